@@ -1,0 +1,1 @@
+// Keeps a game library non-empty while its folders fill up.

@@ -1,0 +1,50 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "frame/ScreenObject.h"
+
+struct ScreenRect {
+    int32_t left, top, right, bottom;
+};
+
+// Methods and functions the dispatcher calls. Derived classes pass their own methods through
+// static_cast to these member-pointer types.
+using MessageMethod = int32_t (ScreenObject::*)(int32_t param);
+using MouseMethod = int32_t (ScreenObject::*)(int32_t x, int32_t y, uint32_t keyState, int32_t param);
+using TickMethod = int32_t (ScreenObject::*)(int32_t param);
+using TickFunction = int32_t (*)(ScreenObject* owner, int32_t message, int32_t param);
+using KeyMethod = int32_t (ScreenObject::*)(int32_t key, int32_t keyData, int32_t param);
+using KeyFunction = int32_t (*)(int32_t key, int32_t keyData, int32_t param);
+
+class EventDispatcher {
+public:
+    EventDispatcher();
+    ~EventDispatcher();
+
+    int32_t AddHandler(ScreenObject* receiver, int32_t message, MessageMethod method);
+    int32_t AddMouseRegion(ScreenObject* owner, const ScreenRect* rect, int32_t event, MouseMethod method,
+                           int32_t param);
+    int32_t AddTickMethod(ScreenObject* owner, TickMethod method, int32_t param);
+    int32_t AddTickFunction(TickFunction function, int32_t param);
+    int32_t RemoveTickFunction(TickFunction function);
+    int32_t SetKeyboardFocus(ScreenObject* owner, KeyMethod method, int32_t param);
+    int32_t SetKeyboardFunction(KeyFunction function, int32_t param);
+    int32_t ClearKeyboardFunction(int32_t ignored);
+    void RemoveOwner(ScreenObject* owner, int32_t notify);
+
+    int32_t Send(int32_t receiverId, int32_t message, int32_t param);
+    void Broadcast(int32_t message, int32_t param);
+    int32_t RouteMouse(uint32_t message, int32_t x, int32_t y, uint32_t keyState);
+    int32_t RouteKey(int32_t key, int32_t keyData);
+    void Tick();
+
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* p);
+
+private:
+    struct Impl;
+    Impl* m_impl;
+};
+
+extern EventDispatcher* gDispatcher;

@@ -1,0 +1,3 @@
+#include "sides/UnitStats.h"
+
+void InitUnitStats() {}
