@@ -1,0 +1,6 @@
+#include "sides/Player.h"
+
+#include "frame/GameHeap.h"
+
+void* Player::operator new(std::size_t bytes) { return GameAlloc(static_cast<uint32_t>(bytes)); }
+void Player::operator delete(void* p) { GameFree(p); }

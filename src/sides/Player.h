@@ -1,0 +1,31 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// A side of the game. Sides 0 to 3 are human, side 4 the Imperium, side 5 the natives.
+// Only what the frame needs so far; the sides' own work fills this in.
+class Player {
+public:
+    explicit Player(int32_t side) : m_side(side) {}
+    virtual ~Player() = default;
+
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* p);
+
+    int32_t m_side;
+};
+
+class HumanPlayer : public Player {
+public:
+    explicit HumanPlayer(int32_t side) : Player(side) {}
+};
+
+class ImperiumPlayer : public Player {
+public:
+    explicit ImperiumPlayer(int32_t side) : Player(side) {}
+};
+
+class NativePlayer : public Player {
+public:
+    explicit NativePlayer(int32_t side) : Player(side) {}
+};
