@@ -39,7 +39,7 @@ public:
     int32_t RouteKey(int32_t key, int32_t keyData);
     void Tick();
 
-    static void* operator new(std::size_t bytes);
+    static void* operator new(std::size_t bytes) noexcept;
     static void operator delete(void* p);
 
 private:

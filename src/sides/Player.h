@@ -9,7 +9,7 @@ public:
     explicit Player(int32_t side) : m_side(side) {}
     virtual ~Player() = default;
 
-    static void* operator new(std::size_t bytes);
+    static void* operator new(std::size_t bytes) noexcept;
     static void operator delete(void* p);
 
     int32_t m_side;
