@@ -1,0 +1,3 @@
+#include "sides/StatFillers.h"
+
+void FillWraithTables() {}
