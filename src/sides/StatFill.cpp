@@ -63,3 +63,21 @@ void SetTitles(WeaponStatRecord* table, int32_t levels, std::initializer_list<co
 void SetDescriptions(WeaponStatRecord* table, int32_t levels, std::initializer_list<const char*> texts) {
     WriteTexts(table, levels, texts, &WeaponStatRecord::m_description);
 }
+
+void SetLevelStats(UnitStatRecord& record, std::initializer_list<int32_t> stored) {
+    int index = 0;
+    for (int32_t v : stored) {
+        if (index >= kUnitStatCount) break;
+        if (v != kLeave) record.SetStat(index, IsTenthsUnitStat(index) ? v / 10 : v);
+        ++index;
+    }
+}
+
+void SetLevelValues(WeaponStatRecord& record, std::initializer_list<int32_t> stored) {
+    int index = 0;
+    for (int32_t v : stored) {
+        if (index >= kWeaponStatCount) break;
+        if (v != kLeave) record.SetStat(index, IsTenthsWeaponStat(index) ? v / 10 : v);
+        ++index;
+    }
+}

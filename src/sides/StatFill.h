@@ -16,6 +16,9 @@ void SetStatRow(UnitStatRecord* table, int32_t levels, int index, std::initializ
 void SetBoostedRow(UnitStatRecord* table, int32_t levels, int index, std::initializer_list<int32_t> stored);
 void SetStatRow(WeaponStatRecord* table, int32_t levels, int index, std::initializer_list<int32_t> stored);
 void SetBoostedRow(WeaponStatRecord* table, int32_t levels, int index, std::initializer_list<int32_t> stored);
+// Column-wise writers: one call sets one level, its figures in index order from index 0.
+void SetLevelStats(UnitStatRecord& record, std::initializer_list<int32_t> stored);
+void SetLevelValues(WeaponStatRecord& record, std::initializer_list<int32_t> stored);
 // Names and descriptions by level; a null entry leaves that level without one.
 void SetTitles(UnitStatRecord* table, int32_t levels, std::initializer_list<const char*> texts);
 void SetDescriptions(UnitStatRecord* table, int32_t levels, std::initializer_list<const char*> texts);

@@ -14,6 +14,7 @@ void FillHumanAirTables();       // AAVs, bombers, convoy trucks and their weapo
 void FillHumanTurretTables();    // turrets, SAM sites, light, heavy and citadel turrets, the turret laser
 void FillHumanStructureTables(); // upgrade buildings, boosters, power and KSAT buildings
 void FillWraithTables();         // the Wraith's chassis and its weapons
+void FillDroneMines();           // the mine layer drone's mines; the earlier build has none
 
 // The Imperium's soldiers, their two weapons and its turrets; part of FillImperiumTables.
 void FillImperiumInfantryTables();

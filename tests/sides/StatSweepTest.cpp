@@ -6,6 +6,7 @@
 namespace {
 
 // Every table after a build: nothing left unset, and the numbers the game divides by, indexes with
+// (13 armour columns, 18 damage rows of the damage-factor table)
 // or charges are within what their readers accept.
 void SweepUnitTable(const UnitStatTable& t) {
     for (int32_t k = 0; k < t.m_levels; ++k) {
@@ -24,9 +25,9 @@ void SweepUnitTable(const UnitStatTable& t) {
             EXPECT_GE(half[kStatShotKind], 2);
             EXPECT_LE(half[kStatShotKind], 22);
             EXPECT_GE(half[kStatDamageClass], 0);
-            EXPECT_LE(half[kStatDamageClass], 12);
+            EXPECT_LE(half[kStatDamageClass], 17);
             EXPECT_GE(half[kStatBlastClass], 0);
-            EXPECT_LE(half[kStatBlastClass], 12);
+            EXPECT_LE(half[kStatBlastClass], 17);
             EXPECT_GE(half[kStatImpactSound], -1);
             EXPECT_GE(half[kStatLevelPrice], 0);
             EXPECT_LE(half[kStatLevelPrice], 1000);
@@ -43,9 +44,9 @@ void SweepWeaponTable(const WeaponStatTable& t) {
             EXPECT_GE(half[kWeaponDamage], 0);
             EXPECT_GE(half[kWeaponRefireDelay], 0);
             EXPECT_GE(half[kWeaponDamageClass], 0);
-            EXPECT_LE(half[kWeaponDamageClass], 12);
+            EXPECT_LE(half[kWeaponDamageClass], 17);
             EXPECT_GE(half[kWeaponBlastClass], 0);
-            EXPECT_LE(half[kWeaponBlastClass], 12);
+            EXPECT_LE(half[kWeaponBlastClass], 17);
             EXPECT_GE(half[kWeaponModel], 0);
             EXPECT_GE(half[kWeaponImpactSound], -1);
             EXPECT_GE(half[kWeaponLevelPrice], 0);
