@@ -1,42 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <vector>
-
+#include "sides/StatSweep.h"
 #include "sides/StatTables.h"
 #include "sides/UnitStats.h"
 
 namespace {
-
-struct Snapshot {
-    std::vector<UnitStatRecord> units;
-    std::vector<WeaponStatRecord> weapons;
-};
-
-Snapshot TakeSnapshot() {
-    Snapshot s;
-    for (StatTableSet set :
-         {HumanStatTables(), ImperiumStatTables(), NativeStatTables(), SceneryStatTables()}) {
-        for (const UnitStatTable& t : set.m_units)
-            s.units.insert(s.units.end(), t.m_records, t.m_records + t.m_levels);
-        for (const WeaponStatTable& t : set.m_weapons)
-            s.weapons.insert(s.weapons.end(), t.m_records, t.m_records + t.m_levels);
-    }
-    s.units.push_back(gFallbackStatRecord);
-    return s;
-}
-
-bool SameRecord(const UnitStatRecord& a, const UnitStatRecord& b) {
-    return std::memcmp(a.m_base, b.m_base, sizeof a.m_base) == 0 &&
-           std::memcmp(a.m_boosted, b.m_boosted, sizeof a.m_boosted) == 0 && a.m_title == b.m_title &&
-           a.m_description == b.m_description;
-}
-
-bool SameRecord(const WeaponStatRecord& a, const WeaponStatRecord& b) {
-    return std::memcmp(a.m_base, b.m_base, sizeof a.m_base) == 0 &&
-           std::memcmp(a.m_boosted, b.m_boosted, sizeof a.m_boosted) == 0 && a.m_title == b.m_title &&
-           a.m_description == b.m_description;
-}
 
 class StatTablesTest : public ::testing::Test {
 protected:
@@ -54,15 +22,9 @@ TEST_F(StatTablesTest, CatalogueHasEveryTableOfEverySide) {
 }
 
 TEST_F(StatTablesTest, SecondBuildChangesNothing) {
-    const Snapshot first = TakeSnapshot();
+    const stat_sweep::Snapshot first = stat_sweep::TakeSnapshot();
     InitUnitStats();
-    const Snapshot second = TakeSnapshot();
-    ASSERT_EQ(first.units.size(), second.units.size());
-    ASSERT_EQ(first.weapons.size(), second.weapons.size());
-    for (size_t i = 0; i < first.units.size(); ++i)
-        EXPECT_TRUE(SameRecord(first.units[i], second.units[i])) << i;
-    for (size_t i = 0; i < first.weapons.size(); ++i)
-        EXPECT_TRUE(SameRecord(first.weapons[i], second.weapons[i])) << i;
+    stat_sweep::ExpectSameSnapshots(first, stat_sweep::TakeSnapshot());
 }
 
 TEST_F(StatTablesTest, FallbackAndCarrierRecordsAreTheDefaults) {
@@ -88,6 +50,30 @@ TEST_F(StatTablesTest, SceneryPropsChainLikeLevels) {
         EXPECT_EQ(gWorldPropStats[s].m_base[kStatModel], s);
         EXPECT_EQ(gWorldPropStats[s].m_base[kStatArmourLevel], 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// What the fillers leave unset must come from the right place once the tables are built.
+TEST_F(StatTablesTest, BuiltTablesCarryValuesUpAndKeepBoostsToTheirLevel) {
+    // A boosted refire delay set at one tank level only.
+    EXPECT_LT(gHumanTankStats[1].m_boosted[kStatRefireDelay], gHumanTankStats[1].m_base[kStatRefireDelay]);
+    EXPECT_EQ(gHumanTankStats[2].m_boosted[kStatRefireDelay], gHumanTankStats[2].m_base[kStatRefireDelay]);
+    // A level that sets no reduction keeps the one below.
+    EXPECT_EQ(gHumanCitadelTurretStats[2].m_base[kStatDamageReduction],
+              gHumanCitadelTurretStats[1].m_base[kStatDamageReduction]);
+    // Set only at the first level, or never: every level agrees.
+    for (int32_t k = 0; k < 5; ++k) {
+        EXPECT_EQ(gHumanInfantryStructureStats[k].m_base[kStatArmourLevel],
+                  gUnitStatDefaults[kStatArmourLevel]);
+        EXPECT_EQ(gHumanTankStructureStats[k].m_base[kStatPrice],
+                  gHumanTankStructureStats[0].m_base[kStatPrice]);
+        EXPECT_EQ(gHumanSoldierStats[k].m_base[kStatHitPoints], 120);
+    }
+    // Texts stay with their level.
+    EXPECT_EQ(gHumanConvoyTruckStats[1].m_description, nullptr);
 }
 
 } // namespace
