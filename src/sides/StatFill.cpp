@@ -2,6 +2,26 @@
 
 namespace {
 
+// A figure the setter cannot produce (a tenths value that is not a whole point) is kept as given
+// rather than rounded away.
+void StoreUnit(int32_t* half, UnitStatRecord& r, int32_t (UnitStatRecord::*set)(int, int32_t), int i,
+               int32_t v) {
+    if (IsTenthsUnitStat(i) && v % 10 != 0) {
+        if (i >= 0 && i < kUnitStatCount) half[i] = v;
+        return;
+    }
+    (r.*set)(i, IsTenthsUnitStat(i) ? v / 10 : v);
+}
+
+void StoreWeapon(int32_t* half, WeaponStatRecord& r, void (WeaponStatRecord::*set)(int, int32_t), int i,
+                 int32_t v) {
+    if (IsTenthsWeaponStat(i) && v % 10 != 0) {
+        if (i >= 0 && i < kWeaponStatCount) half[i] = v;
+        return;
+    }
+    (r.*set)(i, IsTenthsWeaponStat(i) ? v / 10 : v);
+}
+
 // The setters scale the tenths stats up again, so the stored figure comes out unchanged.
 template <class Record, class Setter>
 void WriteRow(Record* table, int32_t levels, std::initializer_list<int32_t> stored, Setter set) {
@@ -28,26 +48,26 @@ void WriteTexts(Record* table, int32_t levels, std::initializer_list<const char*
 
 void SetStatRow(UnitStatRecord* table, int32_t levels, int index, std::initializer_list<int32_t> stored) {
     WriteRow(table, levels, stored, [index](UnitStatRecord& r, int32_t v) {
-        r.SetStat(index, IsTenthsUnitStat(index) ? v / 10 : v);
+        StoreUnit(r.m_base, r, &UnitStatRecord::SetStat, index, v);
     });
 }
 
 void SetBoostedRow(UnitStatRecord* table, int32_t levels, int index, std::initializer_list<int32_t> stored) {
     WriteRow(table, levels, stored, [index](UnitStatRecord& r, int32_t v) {
-        r.SetBoosted(index, IsTenthsUnitStat(index) ? v / 10 : v);
+        StoreUnit(r.m_boosted, r, &UnitStatRecord::SetBoosted, index, v);
     });
 }
 
 void SetStatRow(WeaponStatRecord* table, int32_t levels, int index, std::initializer_list<int32_t> stored) {
     WriteRow(table, levels, stored, [index](WeaponStatRecord& r, int32_t v) {
-        r.SetStat(index, IsTenthsWeaponStat(index) ? v / 10 : v);
+        StoreWeapon(r.m_base, r, &WeaponStatRecord::SetStat, index, v);
     });
 }
 
 void SetBoostedRow(WeaponStatRecord* table, int32_t levels, int index,
                    std::initializer_list<int32_t> stored) {
     WriteRow(table, levels, stored, [index](WeaponStatRecord& r, int32_t v) {
-        r.SetBoosted(index, IsTenthsWeaponStat(index) ? v / 10 : v);
+        StoreWeapon(r.m_boosted, r, &WeaponStatRecord::SetBoosted, index, v);
     });
 }
 
@@ -68,7 +88,7 @@ void SetLevelStats(UnitStatRecord& record, std::initializer_list<int32_t> stored
     int index = 0;
     for (int32_t v : stored) {
         if (index >= kUnitStatCount) break;
-        if (v != kLeave) record.SetStat(index, IsTenthsUnitStat(index) ? v / 10 : v);
+        if (v != kLeave) StoreUnit(record.m_base, record, &UnitStatRecord::SetStat, index, v);
         ++index;
     }
 }
@@ -77,7 +97,7 @@ void SetLevelValues(WeaponStatRecord& record, std::initializer_list<int32_t> sto
     int index = 0;
     for (int32_t v : stored) {
         if (index >= kWeaponStatCount) break;
-        if (v != kLeave) record.SetStat(index, IsTenthsWeaponStat(index) ? v / 10 : v);
+        if (v != kLeave) StoreWeapon(record.m_base, record, &WeaponStatRecord::SetStat, index, v);
         ++index;
     }
 }

@@ -28,4 +28,16 @@ TEST(StatFill, RowsTakeStoredFiguresThroughTheSetters) {
     EXPECT_EQ(weapon.m_base[kWeaponLevelPrice], kUnsetStat);
 }
 
+// Only whole points pass through the setters; a finer figure is kept as written, not rounded away.
+TEST(StatFill, FiguresFinerThanAPointAreKept) {
+    UnitStatRecord table[1];
+    SetStatRow(table, kStatDamage, {125});
+    SetBoostedRow(table, kStatHitPoints, {1205});
+    EXPECT_EQ(table[0].m_base[kStatDamage], 125);
+    EXPECT_EQ(table[0].m_boosted[kStatHitPoints], 1205);
+    WeaponStatRecord weapon[1];
+    SetStatRow(weapon, kWeaponBlastDamage, {455});
+    EXPECT_EQ(weapon[0].m_base[kWeaponBlastDamage], 455);
+}
+
 } // namespace
