@@ -1,3 +1,9 @@
+#include "sides/StatsNative.h"
 #include "sides/StatFillers.h"
 
-void FillNativeTables() {}
+void FillNativeTables() {
+    FillNativeInfantryTables();
+    FillNativeTurretTables();
+    FillNativeVehicleTables();
+    FillNativeBuildingTables();
+}

@@ -2,6 +2,7 @@
 
 #include "sides/StatFillers.h"
 #include "sides/StatRecords.h"
+#include "sides/StatsNative.h"
 
 void InitUnitStats() {
     StoreStatDefaults();
@@ -11,6 +12,7 @@ void InitUnitStats() {
     FillSceneryTables();
 #if PYXEN_BUILD
     FillEarlierBuildTables();
+    FillNativeEarlierBuildTables();
 #endif
     InheritHumanTables();
     InheritImperiumTables();
