@@ -1,6 +1,17 @@
+#include "sides/StatsImperium.h"
+
+#include "sides/StatFill.h"
 #include "sides/StatFillers.h"
+#include "sides/StatTables.h"
 
 void FillImperiumTables() {
     FillImperiumInfantryTables();
-    // The Imperium's vehicles, aircraft, other defences and structures follow here.
+    FillImperiumDefenceTables();
+    FillImperiumTankTables();
+    FillImperiumAirTables();
+    FillImperiumConvoyTables();
+    FillImperiumStructureTables();
+    // The natives' first tank missile takes its round count from here, not from the natives' filler.
+    gNativeTankMissileStats[0].SetStat(kWeaponAmmunition, 0);
+    // The upgrade carrier's table is left to the defaults.
 }
