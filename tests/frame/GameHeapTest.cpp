@@ -295,7 +295,9 @@ TEST_F(GameHeapTest, RandomTrafficKeepsTheHeapSound) {
             live[i] = live.back();
             live.pop_back();
         }
-        if (step % 97 == 0) ASSERT_EQ(HeapProblem(), "") << step;
+        if (step % 97 == 0) {
+            ASSERT_EQ(HeapProblem(), "") << step;
+        }
     }
     for (const Live& l : live) ASSERT_TRUE(intact(l));
     std::shuffle(live.begin(), live.end(), rng);
