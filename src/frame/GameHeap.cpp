@@ -11,10 +11,11 @@
 #include "frame/DriverClient.h"
 
 // Threads: the CD-audio thread and the MIDI refill allocate and release here while the main thread
-// runs, so every step that touches the locked area's lists holds gHeapLock. Without a locked block the
-// calls go straight to the C runtime, which has its own locking, and take no lock of ours: the mode is
-// an atomic that changes only at start-up and at exit. Nothing in here calls back out while holding
-// the lock except DebugPrint, which touches no heap state.
+// runs, so every step that touches the locked area's lists holds gHeapLock, a plain std::mutex. It is
+// almost never contended (the audio threads allocate rarely) and costs two uncontended atomic operations
+// a call; the C runtime's own lock is no cheaper. Without a locked block the calls go straight to the C
+// runtime, which locks for itself, and take no lock of ours: the mode is an atomic that changes only at
+// start-up and at exit. Nothing called with the lock held takes it again (DebugPrint touches no heap).
 
 namespace {
 
@@ -52,7 +53,6 @@ uint32_t gLockSize = 0;
 uint32_t gHeapTop = 0; // offset from the base
 uint32_t gFirstFree = 0;
 uint32_t gLastFree = 0;
-uint32_t gFreeSizeBound = 0; // no free block is larger; lets a hopeless search skip the walk
 CHeapBlock* gCHeapList = nullptr;
 uint64_t gCHeapBytes = 0;
 bool gBlockFromDriver = false;
@@ -71,11 +71,91 @@ inline uint32_t EndOf(uint32_t body) {
     return body + Hdr(body)->size;
 }
 
-inline void NoteFreeSize(uint32_t size) {
-    gFreeSizeBound = std::max(gFreeSizeBound, size);
+// Index of the free list so that first fit and the search for a released block's place need not walk
+// the whole list: the area is cut into chunks; for each chunk we keep the first free block whose body
+// lies in it and, in a max tree, the largest free body there. The lowest chunk holding a large enough
+// block, walked in list order, gives exactly the first fit in address order.
+class FreeIndex {
+public:
+    static constexpr uint32_t kChunkShift = 10;
+
+    void Reset(uint32_t areaBytes) {
+        uint32_t count = (areaBytes >> kChunkShift) + 1;
+        m_levels.clear();
+        for (;;) {
+            m_levels.emplace_back((count + kFan - 1) / kFan * kFan, 0);
+            if (count <= kFan) break;
+            count = (count + kFan - 1) / kFan;
+        }
+        m_first.assign(m_levels[0].size(), 0);
+    }
+    void Release() {
+        std::vector<std::vector<uint32_t>>().swap(m_levels);
+        std::vector<uint32_t>().swap(m_first);
+    }
+    static uint32_t ChunkOf(uint32_t body) { return body >> kChunkShift; }
+    uint32_t First(uint32_t chunk) const { return m_first[chunk]; }
+    void SetFirst(uint32_t chunk, uint32_t body) { m_first[chunk] = body; }
+    uint32_t LargestIn(uint32_t chunk) const { return m_levels[0][chunk]; }
+
+    void Raise(uint32_t chunk, uint32_t size) {
+        for (auto& level : m_levels) {
+            if (level[chunk] >= size) return;
+            level[chunk] = size;
+            chunk /= kFan;
+        }
+    }
+    void Set(uint32_t chunk, uint32_t size) {
+        if (m_levels[0][chunk] == size) return;
+        m_levels[0][chunk] = size;
+        for (size_t l = 1; l < m_levels.size(); ++l) {
+            const uint32_t* group = &m_levels[l - 1][chunk / kFan * kFan];
+            uint32_t v = *std::max_element(group, group + kFan);
+            chunk /= kFan;
+            if (m_levels[l][chunk] == v) return;
+            m_levels[l][chunk] = v;
+        }
+    }
+    // Lowest chunk at or after `from` whose largest free body is at least `size`; -1 when none.
+    int64_t FindFrom(uint32_t from, uint32_t size) const {
+        size_t l = 0;
+        uint32_t i = from;
+        // Climb: look at the rest of each group, then at the rest of the parent's group.
+        for (;; ++l) {
+            const std::vector<uint32_t>& level = m_levels[l];
+            if (i >= level.size()) return -1;
+            uint32_t end =
+                l + 1 == m_levels.size() ? static_cast<uint32_t>(level.size()) : (i / kFan + 1) * kFan;
+            while (i < end && level[i] < size) ++i;
+            if (i < end) break;
+            if (l + 1 == m_levels.size()) return -1;
+            i = end / kFan; // the next group's entry one level up
+        }
+        // Descend along the leftmost fitting child.
+        while (l > 0) {
+            --l;
+            i *= kFan;
+            while (m_levels[l][i] < size) ++i;
+        }
+        return i;
+    }
+
+private:
+    static constexpr uint32_t kFan = 16;         // one cache line of maxima per group
+    std::vector<std::vector<uint32_t>> m_levels; // [0]: per chunk; above: per group of kFan below
+    std::vector<uint32_t> m_first;
+};
+
+FreeIndex gIndex;
+
+void RecomputeChunk(uint32_t chunk) {
+    uint32_t largest = 0;
+    for (uint32_t f = gIndex.First(chunk); f && FreeIndex::ChunkOf(f) == chunk; f = Hdr(f)->next)
+        largest = std::max(largest, Hdr(f)->size);
+    gIndex.Set(chunk, largest);
 }
 
-void Unlink(uint32_t body) {
+void ListRemove(uint32_t body) {
     BlockHeader* h = Hdr(body);
     if (h->prev)
         Hdr(h->prev)->next = h->next;
@@ -85,69 +165,62 @@ void Unlink(uint32_t body) {
         Hdr(h->next)->prev = h->prev;
     else
         gLastFree = h->prev;
-    if (!gFirstFree) gFreeSizeBound = 0;
+    uint32_t chunk = FreeIndex::ChunkOf(body);
+    if (gIndex.First(chunk) == body)
+        gIndex.SetFirst(chunk, h->next && FreeIndex::ChunkOf(h->next) == chunk ? h->next : 0);
+    if (h->size >= gIndex.LargestIn(chunk)) RecomputeChunk(chunk); // else a larger one stays there
 }
 
-// `body` takes the list position of `old`.
-void Replace(uint32_t old, uint32_t body) {
-    BlockHeader* o = Hdr(old);
+// Links `body` (its size already set) after `pred`, or at the head when pred is 0.
+void ListInsertAfter(uint32_t pred, uint32_t body) {
     BlockHeader* h = Hdr(body);
-    h->prev = o->prev;
-    h->next = o->next;
-    if (h->prev)
-        Hdr(h->prev)->next = body;
+    h->prev = pred;
+    h->next = pred ? Hdr(pred)->next : gFirstFree;
+    if (pred)
+        Hdr(pred)->next = body;
     else
         gFirstFree = body;
     if (h->next)
         Hdr(h->next)->prev = body;
     else
         gLastFree = body;
+    uint32_t chunk = FreeIndex::ChunkOf(body);
+    uint32_t first = gIndex.First(chunk);
+    if (!first || body < first) gIndex.SetFirst(chunk, body);
+    gIndex.Raise(chunk, h->size);
 }
 
-void InsertBefore(uint32_t before, uint32_t body) {
-    BlockHeader* h = Hdr(body);
-    BlockHeader* b = Hdr(before);
-    h->next = before;
-    h->prev = b->prev;
-    if (b->prev)
-        Hdr(b->prev)->next = body;
-    else
-        gFirstFree = body;
-    b->prev = body;
-}
-
-void Append(uint32_t body) {
-    BlockHeader* h = Hdr(body);
-    h->next = 0;
-    h->prev = gLastFree;
-    if (gLastFree)
-        Hdr(gLastFree)->next = body;
-    else
-        gFirstFree = body;
-    gLastFree = body;
+// The free block with the lowest address above `body`, or 0.
+uint32_t Successor(uint32_t body) {
+    uint32_t chunk = FreeIndex::ChunkOf(body);
+    uint32_t f = gIndex.First(chunk);
+    if (!f) {
+        int64_t next = gIndex.FindFrom(chunk + 1, 1);
+        return next < 0 ? 0 : gIndex.First(static_cast<uint32_t>(next));
+    }
+    while (f && f < body) f = Hdr(f)->next;
+    return f;
 }
 
 void* TakeFirstFit(uint32_t b) {
-    if (b > gFreeSizeBound) return nullptr;
-    uint32_t largest = 0;
-    for (uint32_t f = gFirstFree; f; f = Hdr(f)->next) {
-        uint32_t size = Hdr(f)->size;
-        if (size < b) {
-            largest = std::max(largest, size);
-            continue;
-        }
-        if (size - b > kMaxSpare) {
-            uint32_t rest = f + b + kHeaderBytes;
-            Hdr(rest)->size = size - b - kHeaderBytes;
-            Replace(f, rest);
-            Hdr(f)->size = b;
-        } else {
-            Unlink(f);
-        }
-        return gHeapBase + f;
+    if (!gFirstFree) return nullptr;
+    // Most requests fit in the lowest chunk that has free space at all; only the others search the tree.
+    int64_t chunk = gIndex.FindFrom(FreeIndex::ChunkOf(gFirstFree), b);
+    if (chunk < 0) return nullptr;
+    uint32_t f = gIndex.First(static_cast<uint32_t>(chunk));
+    while (Hdr(f)->size < b) f = Hdr(f)->next;
+    uint32_t size = Hdr(f)->size;
+    if (size - b > kMaxSpare) {
+        uint32_t pred = Hdr(f)->prev;
+        ListRemove(f);
+        uint32_t rest = f + b + kHeaderBytes;
+        Hdr(rest)->size = size - b - kHeaderBytes;
+        Hdr(f)->size = b;
+        ListInsertAfter(pred, rest);
+    } else {
+        ListRemove(f);
     }
-    gFreeSizeBound = largest;
-    return nullptr;
+    return gHeapBase + f;
 }
 
 void* Carve(uint32_t b) {
@@ -182,36 +255,27 @@ void ReleaseLocked(uint32_t body) {
         gHeapTop = h;
         while (gLastFree && EndOf(gLastFree) == gHeapTop) {
             gHeapTop = gLastFree - kHeaderBytes;
-            Unlink(gLastFree);
+            ListRemove(gLastFree);
         }
         return;
     }
-    if (!gFirstFree) {
-        Hdr(body)->next = Hdr(body)->prev = 0;
-        gFirstFree = gLastFree = body;
-        NoteFreeSize(s);
-        return;
-    }
-    uint32_t f = gFirstFree;
-    while (f && EndOf(f) < h) f = Hdr(f)->next;
-    if (!f) {
-        Append(body);
-        NoteFreeSize(s);
-    } else if (f - kHeaderBytes == body + s) {
-        Hdr(body)->size = s + kHeaderBytes + Hdr(f)->size;
-        Replace(f, body);
-        NoteFreeSize(Hdr(body)->size);
-    } else if (EndOf(f) == h) {
-        Hdr(f)->size += kHeaderBytes + s;
-        uint32_t next = Hdr(f)->next;
-        if (next && EndOf(f) == next - kHeaderBytes) {
-            Hdr(f)->size += kHeaderBytes + Hdr(next)->size;
-            Unlink(next);
+    // The first free block ending at or above h: the one just below when it ends exactly at h (none
+    // lower can reach h), else the one just above.
+    const uint32_t succ = Successor(body);
+    const uint32_t pred = succ ? Hdr(succ)->prev : gLastFree;
+    if (pred && EndOf(pred) == h) {
+        Hdr(pred)->size += kHeaderBytes + s;
+        if (succ && EndOf(pred) == succ - kHeaderBytes) {
+            Hdr(pred)->size += kHeaderBytes + Hdr(succ)->size;
+            ListRemove(succ);
         }
-        NoteFreeSize(Hdr(f)->size);
+        gIndex.Raise(FreeIndex::ChunkOf(pred), Hdr(pred)->size);
+    } else if (succ && succ - kHeaderBytes == body + s) {
+        Hdr(body)->size = s + kHeaderBytes + Hdr(succ)->size;
+        ListRemove(succ);
+        ListInsertAfter(pred, body);
     } else {
-        InsertBefore(f, body);
-        NoteFreeSize(s);
+        ListInsertAfter(pred, body);
     }
 }
 
@@ -239,7 +303,7 @@ void Attach(void* block, uint32_t bytes, bool fromDriver) {
     gLockSize = bytes >= base - address ? static_cast<uint32_t>(address + bytes - base) : 0;
     gHeapTop = 0;
     gFirstFree = gLastFree = 0;
-    gFreeSizeBound = 0;
+    gIndex.Reset(gLockSize);
     gBlockFromDriver = fromDriver;
     gHeapMode.store(kLocked, std::memory_order_release);
 }
@@ -318,7 +382,7 @@ void ShutdownGameHeap() {
     gHeapTop = 0;
     gLockSize = 0;
     gFirstFree = gLastFree = 0;
-    gFreeSizeBound = 0;
+    gIndex.Release();
     gHeapMode.store(kShutDown, std::memory_order_release);
 }
 

@@ -279,12 +279,27 @@ TEST_F(GameHeapTest, RandomTrafficKeepsTheHeapSound) {
     auto intact = [](const Live& l) {
         return std::all_of(l.p, l.p + l.n, [&](unsigned char c) { return c == l.mark; });
     };
+    // Where a request must land: the lowest free block that fits, else the top; null means outside.
+    auto predict = [](uint32_t n) -> unsigned char* {
+        uint32_t b = (n + 3) & ~3u;
+        GameHeapSnapshot s = InspectGameHeap();
+        auto* base = reinterpret_cast<unsigned char*>(s.base);
+        for (const GameHeapBlock& blk : s.blocks)
+            if (blk.free && blk.size >= b) return base + blk.offset;
+        return uint64_t(s.top) + kHeader + b <= s.lockSize ? base + s.top + kHeader : nullptr;
+    };
     for (int step = 0; step < 20000; ++step) {
         bool alloc = live.empty() || rng() % 100 < 55;
         if (alloc) {
             uint32_t n = rng() % 8 == 0 ? 1 + rng() % 6000 : 1 + rng() % 200;
+            unsigned char* want = predict(n);
             auto* p = static_cast<unsigned char*>(GameAlloc(n));
             ASSERT_NE(p, nullptr);
+            if (want) {
+                ASSERT_EQ(p, want) << step;
+            } else {
+                ASSERT_FALSE(InArea(p)) << step;
+            }
             unsigned char mark = static_cast<unsigned char>(step);
             std::memset(p, mark, n);
             live.push_back({p, n, mark});
