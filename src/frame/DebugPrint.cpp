@@ -6,7 +6,9 @@
 
 static std::atomic<DebugPrintSink> gDebugSink{nullptr};
 
-void SetDebugPrintSink(DebugPrintSink sink) { gDebugSink.store(sink); }
+void SetDebugPrintSink(DebugPrintSink sink) {
+    gDebugSink.store(sink);
+}
 
 void DebugPrint(const char* format, ...) {
     DebugPrintSink sink = gDebugSink.load();

@@ -43,8 +43,55 @@ public:
     static void operator delete(void* p);
 
 private:
-    struct Impl;
-    Impl* m_impl;
+    // Doubly linked lists of records; new nodes go in at the head, so every walk meets the newest
+    // registration first. Nodes and records come from the game heap.
+    template <class Record> struct Node {
+        Node* prev;
+        Node* next;
+        Record* record;
+    };
+    template <class Record> struct List {
+        Node<Record>* head = nullptr;
+        Node<Record>* tail = nullptr;
+    };
+    struct HandlerRecord {
+        int32_t message;
+        MessageMethod method;
+    };
+    struct ReceiverRecord {
+        ScreenObject* object;
+        List<HandlerRecord> handlers;
+    };
+    struct RegionRecord {
+        const ScreenRect* rect;
+        int32_t event;
+        ScreenObject* owner;
+        MouseMethod method;
+        int32_t param;
+        int32_t inside;
+    };
+    struct TickRecord {
+        ScreenObject* owner;
+        TickMethod method;
+        TickFunction function;
+        int32_t param;
+    };
+
+    template <class Record> static bool PushHead(List<Record>& list, Record* record);
+    template <class Record> static void Unlink(List<Record>& list, Node<Record>* node);
+    template <class Record> static void FreeAll(List<Record>& list);
+    static void FreeReceiver(ReceiverRecord* receiver);
+    ReceiverRecord* FindReceiver(const ScreenObject* object) const;
+    void NotifyKeyboardLoss();
+
+    int32_t m_noKeyboardHandler = 0;
+    List<ReceiverRecord> m_receivers;
+    List<RegionRecord> m_regions;
+    List<TickRecord> m_ticks;
+    ScreenObject* m_focusOwner = nullptr;
+    KeyMethod m_focusMethod = nullptr;
+    KeyFunction m_keyboardFunction = nullptr;
+    int32_t m_keyboardParam = 0;
 };
 
 extern EventDispatcher* gDispatcher;

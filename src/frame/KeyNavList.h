@@ -1,0 +1,11 @@
+#pragma once
+
+// The list through which the keyboard moves between the buttons of the current menu.
+class KeyNavList {
+public:
+    // Takes the keyboard highlight off the current control, if there is one.
+    void ClearCurrent();
+};
+
+// The current menu's list, or null.
+extern KeyNavList* gKeyNavList;
