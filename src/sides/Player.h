@@ -1,6 +1,7 @@
 #pragma once
-#include <cstddef>
 #include <cstdint>
+
+#include "frame/GameHeap.h"
 
 // A side of the game. Sides 0 to 3 are human, side 4 the Imperium, side 5 the natives.
 // Only what the frame needs so far; the sides' own work fills this in.
@@ -9,8 +10,7 @@ public:
     explicit Player(int32_t side) : m_side(side) {}
     virtual ~Player() = default;
 
-    static void* operator new(std::size_t bytes) noexcept;
-    static void operator delete(void* p);
+    GAME_HEAP_OPERATORS
 
     int32_t m_side;
 };
