@@ -25,9 +25,10 @@ TEST_F(DeviceFixture, OnlyTheDriverPathOpens) {
 }
 
 TEST_F(DeviceFixture, SkeletonDriverAnswersOpenAndCloseOnly) {
-    const char* bin = std::getenv("HALVOREN_BIN");
-    if (!bin || !std::filesystem::exists(std::string(bin) + "/WendrikC.so"))
-        GTEST_SKIP() << "driver not built";
+    // The driver is built beside the programs and the test programs.
+    const char* env = std::getenv("HALVOREN_BIN");
+    std::string bin = env ? env : ProgramFolder();
+    if (!std::filesystem::exists(bin + "/WendrikC.so")) GTEST_SKIP() << "driver not built";
     SetDeviceFolder(bin);
     auto device = OpenDevice("\\\\.\\WendrikC.vxd");
     ASSERT_NE(device, nullptr);
