@@ -17,8 +17,9 @@ TEST_F(WorldGridTest, RegisterChecksTheWorldBounds) {
     struct Case {
         float x;
         int32_t column; // -1: fatal
-    } cases[] = {{131071.9f, 31}, {-0.0f, 0}, {4095.9f, 0}, {4096.0f, 1}, {131072.0f, -1}, {-0.5f, -1},
-                 {__builtin_nanf(""), -1}};
+    } cases[] = {
+        {131071.9f, 31},         {-0.0f, 0}, {4095.9f, 0}, {4096.0f, 1}, {131072.0f, -1}, {-0.5f, -1},
+        {__builtin_nanf(""), -1}};
     for (const Case& c : cases) {
         Thing t(33, 0, c.x, 100.0f);
         plat::Headless()->ClearCaptures();
@@ -49,7 +50,8 @@ TEST_F(WorldGridTest, SecondLayerKeepsAllButMinesTorpedoesAndTeleporters) {
         uint8_t kind;
         uint32_t flags;
         bool second;
-    } cases[] = {{9, 0x400, false}, {12, 0x400, false}, {160, 0x400, false}, {65, 0x400, true}, {65, 0, false}};
+    } cases[] = {
+        {9, 0x400, false}, {12, 0x400, false}, {160, 0x400, false}, {65, 0x400, true}, {65, 0, false}};
     for (const Case& c : cases) {
         Thing t(c.kind, c.flags, 5000.0f, 5000.0f);
         Register(&t);
@@ -88,9 +90,16 @@ TEST_F(WorldGridTest, NeighbourListsRunInTheFixedOrder) {
     } cases[] = {
         {100, 100, {square(0, 0), square(1, 0), square(0, 1), square(1, 1), e, e, e, e, e}},
         {131000, 131000, {square(31, 31), square(30, 31), square(31, 30), square(30, 30), e, e, e, e, e}},
-        {100, 5 * 4096 + 1, {square(0, 4), square(0, 5), square(0, 6), square(1, 4), square(1, 5), square(1, 6), e, e, e}},
-        {5 * 4096 + 1, 131000, {square(4, 31), square(5, 31), square(6, 31), square(4, 30), square(5, 30), square(6, 30), e, e, e}},
-        {5 * 4096 + 1, 7 * 4096, {square(4, 6), square(4, 7), square(4, 8), square(5, 6), square(5, 7), square(5, 8), square(6, 6), square(6, 7), square(6, 8)}},
+        {100,
+         5 * 4096 + 1,
+         {square(0, 4), square(0, 5), square(0, 6), square(1, 4), square(1, 5), square(1, 6), e, e, e}},
+        {5 * 4096 + 1,
+         131000,
+         {square(4, 31), square(5, 31), square(6, 31), square(4, 30), square(5, 30), square(6, 30), e, e, e}},
+        {5 * 4096 + 1,
+         7 * 4096,
+         {square(4, 6), square(4, 7), square(4, 8), square(5, 6), square(5, 7), square(5, 8), square(6, 6),
+          square(6, 7), square(6, 8)}},
     };
     for (const Case& c : cases) {
         ListNode** list = GetSurroundingSquares(c.x, c.z);
@@ -102,7 +111,8 @@ TEST_F(WorldGridTest, AngleFromVectorMeasuresFromPlusB) {
     struct Case {
         float a, b;
         int32_t angle;
-    } cases[] = {{0, 5, 0}, {5, 0, 512}, {0, -5, 1024}, {-5, 0, 1536}, {5, 5, 256}, {-5, -5, 1280}, {1, 1000, 0}};
+    } cases[] = {{0, 5, 0},   {5, 0, 512},    {0, -5, 1024}, {-5, 0, 1536},
+                 {5, 5, 256}, {-5, -5, 1280}, {1, 1000, 0}};
     for (const Case& c : cases) EXPECT_EQ(AngleFromVector(c.a, c.b), c.angle) << c.a << "," << c.b;
 }
 

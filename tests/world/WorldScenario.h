@@ -58,7 +58,8 @@ public:
         m_yaw = static_cast<int16_t>((m_yaw + RandomScaled(33) - 16) & 0x7ff);
         m_position[0] += m_speed * SinOf(m_yaw);
         m_position[2] += m_speed * CosOf(m_yaw);
-        if (m_position[0] < m_low || m_position[0] > m_high || m_position[2] < m_low || m_position[2] > m_high) {
+        if (m_position[0] < m_low || m_position[0] > m_high || m_position[2] < m_low ||
+            m_position[2] > m_high) {
             m_position[0] = previous[0];
             m_position[2] = previous[2];
             m_yaw = static_cast<int16_t>((m_yaw + 1024) & 0x7ff);
@@ -166,13 +167,17 @@ inline void StopWorld() {
     gPlayerList = gLocalPlayer = gCurrentPlayer = nullptr;
     gWorldGrid.DeleteAllObjects();
     ObjectBank::FreeAll();
-    for (ObjectPool* pool : {&gContactPool, &gWeaponSpecPool, &gCommandPoolSmall, &gCommandPoolMedium,
-                             &gCommandPoolLarge})
+    for (ObjectPool* pool :
+         {&gContactPool, &gWeaponSpecPool, &gCommandPoolSmall, &gCommandPoolMedium, &gCommandPoolLarge})
         pool->DeleteAll();
 }
 
-inline BasicObject* CopyWanderer(const BasicObject* p) { return new Wanderer(static_cast<const Wanderer*>(p)); }
-inline BasicObject* CopyShell(const BasicObject* p) { return new Shell(static_cast<const Shell*>(p)); }
+inline BasicObject* CopyWanderer(const BasicObject* p) {
+    return new Wanderer(static_cast<const Wanderer*>(p));
+}
+inline BasicObject* CopyShell(const BasicObject* p) {
+    return new Shell(static_cast<const Shell*>(p));
+}
 
 // Files the two prototypes and places `movers` tanks in the middle `span` units of the world.
 inline void Populate(int32_t movers, float span) {

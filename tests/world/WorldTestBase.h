@@ -1,10 +1,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "WorldScenario.h"
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessHarness.h"
 #include "platform/process/Process.h"
-#include "WorldScenario.h"
 
 // Headless platform (Terminate throws), the scenario's world, nothing placed.
 class WorldTest : public ::testing::Test {
