@@ -1,19 +1,5 @@
 #include "world/CollisionTests.h"
 
-void LerpPoint(float* out, const float* a, float ra, const float* b, float rb) {
-    const float t = ra / (ra + rb);
-    for (int i = 0; i < 3; ++i) out[i] = a[i] + (b[i] - a[i]) * t;
-}
-
-void SubtractVector(float* out, const float* a, const float* b) {
-    for (int i = 0; i < 3; ++i) out[i] = a[i] - b[i];
-}
-
-float DistanceSquared(const float* a, const float* b) {
-    const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-    return dx * dx + dy * dy + dz * dz;
-}
-
 namespace {
 bool Within(const float* a, const float* b, float reach) {
     return DistanceSquared(a, b) <= reach * reach;
@@ -23,8 +9,7 @@ bool HasSpheres(const CollisionShape& s) {
 }
 } // namespace
 
-int32_t ShapesTouch(const CollisionShape& a, const CollisionShape& b, float* contact) {
-    if (!Within(a.position, b.position, a.radius + b.radius)) return 0;
+int32_t SpheresTouch(const CollisionShape& a, const CollisionShape& b, float* contact) {
     const bool aSpheres = HasSpheres(a), bSpheres = HasSpheres(b);
     if (!aSpheres && !bSpheres) {
         LerpPoint(contact, a.position, a.radius, b.position, b.radius);

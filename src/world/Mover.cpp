@@ -249,6 +249,7 @@ int32_t Mover::CollideWithNeighbours(const float* previousPosition) {
     ListNode** squares = GetSurroundingSquares(m_position[0], m_position[2]);
     for (int32_t s = 0; s < 9; ++s) {
         for (ListNode* n = squares[s]->m_next; n; n = n->m_next) {
+            if (n->m_next) __builtin_prefetch(n->m_next); // the square lists are scattered over the heap
             auto* o = static_cast<BasicObject*>(n);
             if (o == this || (o->m_flags & kFlagHidden)) continue;
             if (IsPassedByMoverKind(this, o) || IsPassedByOtherKind(this, o)) continue;

@@ -2,6 +2,7 @@
 #include "objects/Explosion.h"
 #include "objects/WreckDebris.h"
 #include "world/FragmentRecord.h"
+#include "world/StaticObject.h"
 
 using namespace scenario;
 
@@ -235,4 +236,47 @@ TEST_F(MoverTest, FlungPieceAtTheCentreFliesStraightUp) {
     EXPECT_EQ(first->m_sourceId, owner.m_id);
     EXPECT_FLOAT_EQ(second->m_position[0], 5050.0f);
     Unregister(&owner);
+}
+
+TEST_F(MoverTest, StaticSpheresFollowThePoseOnlyWhenPlacedAgain) {
+    CollisionSphere sphere{{10, 10, 10}, {0, 0, 100}, 20};
+    class Post : public StaticObject {
+    public:
+        Post(CollisionSphere* s) : StaticObject(nullptr, 120.0f, s, 1, new TestArt()) {}
+        explicit Post(const Post* p) : StaticObject(p) {}
+    } proto(&sphere);
+    proto.m_flags |= kFlagMoves; // cleared by the copy's constructor
+    Post post(&proto);
+    EXPECT_EQ(post.m_flags & kFlagMoves, 0u);
+    const float at[3] = {8000.0f, 0.0f, 8000.0f};
+    post.Place(1 << 6, at, 512, 0, 0); // facing +x: the sphere sits 100 units along x
+    EXPECT_FLOAT_EQ(post.m_worldSpheres[0], 8100.0f);
+    EXPECT_FLOAT_EQ(post.m_art->m_modelMatrix.m[0][3], 8000.0f);
+    post.m_yaw = 0; // a changed pose alone moves nothing
+    EXPECT_FLOAT_EQ(post.m_worldSpheres[0], 8100.0f);
+    post.UpdateOrientation();
+    post.UpdateCollisionShape();
+    EXPECT_FLOAT_EQ(post.m_worldSpheres[2], 8100.0f);
+    Unregister(&post);
+    proto.m_spheres = nullptr; // the test owns the sphere
+}
+
+TEST_F(MoverTest, MoverSpheresCanBeComputedOnce) {
+    CollisionSphere sphere{{10, 10, 10}, {0, 0, 100}, 20};
+    Probe m(33, kFlagKeepWorldSpheres, 120.0f);
+    m.m_spheres = &sphere;
+    m.m_sphereCount = 1;
+    float centres[3] = {0, 0, 0};
+    m.m_worldSpheres = centres;
+    Put(m, 0, 8000, 0, 8000);
+    EXPECT_FLOAT_EQ(centres[2], 8100.0f);
+    EXPECT_NE(m.m_flags & kFlagWorldSpheresDone, 0u);
+    m.m_position[2] = 9000.0f;
+    m.UpdateOrientation();
+    m.UpdateCollisionShape();
+    EXPECT_FLOAT_EQ(centres[2], 8100.0f); // kept
+    Unregister(&m);
+    m.m_worldSpheres = nullptr;
+    m.m_spheres = nullptr;
+    m.m_sphereCount = 0;
 }

@@ -208,12 +208,14 @@ inline void Populate(int32_t movers, float span) {
     }
 }
 
-// Runs `ticks` ticks one at a time and returns the checksum of every 128th.
+// Runs `ticks` ticks one at a time and returns the checksum of every 128th, taken where the
+// session takes it: at the end of the tick, before the tick count moves on.
 inline std::vector<int32_t> Run(int32_t ticks) {
     std::vector<int32_t> sums;
     for (int32_t t = 0; t < ticks; ++t) {
-        if ((gCurrentTick & 127) == 0) sums.push_back(ComputeWorldChecksum());
+        const bool sample = (gCurrentTick & 127) == 0;
         RunTicksUntil(gCurrentTick + 1);
+        if (sample) sums.push_back(ComputeWorldChecksum());
     }
     return sums;
 }
