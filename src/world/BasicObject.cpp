@@ -457,8 +457,12 @@ void BasicObject::InsertInList(BasicObject* head) {
     head->m_sideNext = this;
 }
 
+// Every member of a side list has a previous link (the first one's is the list head). An object
+// without one is in no list, and the next link it kept when it was removed may point at an object
+// that has since moved on or been deleted: it must not be written through.
 BasicObject* BasicObject::UnlinkFromList() {
-    if (m_sidePrev) m_sidePrev->m_sideNext = m_sideNext;
+    if (!m_sidePrev) return m_sideNext;
+    m_sidePrev->m_sideNext = m_sideNext;
     if (m_sideNext) m_sideNext->m_sidePrev = m_sidePrev;
     m_sidePrev = nullptr;
     return m_sideNext;

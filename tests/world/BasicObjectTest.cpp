@@ -139,6 +139,12 @@ TEST_F(BasicObjectTest, WalkGoesOnWhenTheCurrentObjectRemovesItself) {
     EXPECT_EQ(walked[0], c);
     EXPECT_EQ(walked[2], a);
     EXPECT_EQ(c->m_sideNext, a);
+    // The removed object still points at its old successor; deleting both, successor first (as
+    // the end of a mission may), must not write through that stale link.
+    EXPECT_EQ(b->m_sideNext, a);
+    delete a;
+    delete b;
+    EXPECT_EQ(c->m_sideNext, nullptr);
 }
 
 TEST_F(BasicObjectTest, ChecksumSeesTheSignOfZero) {

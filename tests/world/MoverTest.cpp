@@ -128,7 +128,11 @@ TEST_F(MoverTest, PassByRulesAndSecondLayerContacts) {
         {32, 160, 0, 1, 1, 1},
     };
     for (const Case& c : cases) {
-        Probe mover(c.moverKind, 0, 50.0f);
+        Probe probe(c.moverKind, 0, 50.0f);
+        Explosion blast; // kind 65 is always an explosion
+        blast.m_kind = 65;
+        blast.m_radius = 50.0f;
+        Mover& mover = c.moverKind == 65 ? static_cast<Mover&>(blast) : probe;
         Put(mover, 0, 5000, 100, 5000);
         Probe other(c.otherKind, c.otherFlags, 50.0f);
         Put(other, c.otherSide, 5000, 100, 5080);
