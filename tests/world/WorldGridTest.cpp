@@ -1,4 +1,8 @@
 #include "WorldTestBase.h"
+#include "render/FrameRender.h"
+#include "world/StaticObject.h"
+
+using scenario::TestArt;
 
 namespace {
 
@@ -135,4 +139,57 @@ TEST_F(WorldGridTest, ViewConeLooksAheadAndDropsSquaresOffTheWorld) {
         EXPECT_GE(gVisibleSquares[i].ix, 0);
         EXPECT_GE(gVisibleSquares[i].iz, 0);
     }
+}
+
+TEST_F(WorldGridTest, DeleteAllObjectsEmptiesBothLayers) {
+    auto* ground = new Thing(33, 0, 9000, 9000);
+    auto* second = new Thing(65, kFlagSecondLayer, 9000, 9000);
+    Register(ground);
+    Register(second);
+    EXPECT_EQ(gWorldGrid.IsEmpty(), 0);
+    gWorldGrid.DeleteAllObjects();
+    EXPECT_EQ(gWorldGrid.IsEmpty(), 1);
+}
+
+TEST_F(WorldGridTest, FlightAcrossASquareBorderRefilesTheObject) {
+    class Dart : public Projectile {
+    public:
+        Dart() { m_radius = 10.0f; }
+    } dart;
+    const float at[3] = {4090.0f, 1000.0f, 100.0f};
+    dart.LaunchWithVelocity(1 << 6, at, 0, 0, 0, 20.0f, 4.0f, 0.0f, 0, 0, 0);
+    EXPECT_EQ(gWorldGrid.m_ground[0].m_next, &dart);
+    dart.Move();
+    EXPECT_EQ(gWorldGrid.m_ground[0].m_next, nullptr);
+    EXPECT_EQ(gWorldGrid.m_ground[32].m_next, &dart); // column 1, row 0
+    Unregister(&dart);
+}
+
+TEST_F(WorldGridTest, RenderWalkDrawsWhatTheCameraSeesButNotItsOwnObject) {
+    class Seen : public StaticObject {
+    public:
+        Seen() : StaticObject(nullptr, 50.0f, nullptr, 0, new TestArt()) {}
+        int32_t Draws() const { return static_cast<TestArt*>(m_art)->m_draws; }
+    } ahead, hidden, behind, carrier;
+    const float p1[3] = {65536.0f, 0.0f, 65536.0f + 8000.0f}, p2[3] = {65536.0f, 0.0f, 65536.0f - 9000.0f};
+    ahead.Place(1 << 6, p1, 0, 0, 0);
+    hidden.Place(2 << 6, p1, 0, 0, 0);
+    hidden.m_flags |= kFlagHidden;
+    behind.Place(3 << 6, p2, 0, 0, 0);
+    const float p0[3] = {65536.0f, 0.0f, 65536.0f};
+    carrier.Place(4 << 6, p0, 0, 0, 0);
+    CameraView camera;
+    camera.m_followed = &carrier;
+    camera.m_position[0] = 65536.0f;
+    camera.m_position[2] = 65536.0f;
+    gCurrentCamera = &camera;
+    RenderWorld();
+    gCurrentCamera = nullptr;
+    EXPECT_EQ(ahead.Draws(), 1);
+    EXPECT_EQ(hidden.Draws(), 0);
+    EXPECT_EQ(behind.Draws(), 0);
+    EXPECT_EQ(carrier.Draws(), 0);
+    for (BasicObject* o : {static_cast<BasicObject*>(&ahead), static_cast<BasicObject*>(&hidden),
+                           static_cast<BasicObject*>(&behind), static_cast<BasicObject*>(&carrier)})
+        Unregister(o);
 }
