@@ -2,6 +2,11 @@
 
 SoundManager gSoundManager;
 
+// No sound device is opened yet: the game runs silent.
+void SoundManager::LoadGroup(int32_t) {}
+void SoundInit() {}
+void SoundShutdown() {}
+
 void SoundManager::Play(int32_t row, float, float, float, int32_t, int32_t) {
     m_lastRow = row;
 }

@@ -4,7 +4,6 @@
 #include "world/RandomTable.h"
 #include "world/VisibilityGrid.h"
 
-int32_t gNetworkGame = 0;
 NetSession* gNetSession = nullptr;
 
 int32_t ComputeWorldChecksum() {

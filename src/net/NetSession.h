@@ -3,7 +3,7 @@
 
 class CommandNode;
 
-// Set while a network session is in use.
+// Set while a network session is in use (defined with the start-up globals).
 extern int32_t gNetworkGame;
 
 // The lock-step session: the tick loop pumps it and asks how far the simulation may run.

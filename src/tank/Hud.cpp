@@ -1,12 +1,8 @@
 #include "tank/Hud.h"
 
 plat::Event* gInputEvents[2] = {nullptr, nullptr};
-int32_t gIForceBound = 0;
-int32_t gJoystickPresent = 0;
-int32_t gGameMode = 0;
 int32_t gHudMode = 0;
 
-void PumpDirectInput() {}
 void UpdateForceStick() {}
 void UpdateStickEffects() {}
 void UpdateDirectInputStick() {}

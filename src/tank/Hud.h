@@ -1,17 +1,16 @@
 #pragma once
 #include <cstdint>
 
+#include "frame/StartUp.h"
 #include "platform/clock/Event.h"
+#include "tank/GameMode.h"
+#include "tank/InputDevices.h"
 
 class BasicObject;
 
 // Input devices and the in-mission HUD as the mission frame drives them.
 extern plat::Event* gInputEvents[2]; // the keyboard and mouse notifications
-extern int32_t gIForceBound;
-extern int32_t gJoystickPresent;
-extern int32_t gGameMode;
 extern int32_t gHudMode;
-void PumpDirectInput();
 void UpdateForceStick();
 void UpdateStickEffects();
 void UpdateDirectInputStick();

@@ -45,7 +45,7 @@ uint32_t RunGameLoop() {
         const size_t eventCount = (events[0] && events[1]) ? 2 : 0;
         const int32_t result = queue.WaitAny(std::span<plat::Event* const>(events, eventCount), 0);
         if (result >= 0 && result < static_cast<int32_t>(eventCount)) {
-            PumpDirectInput();
+            PumpDirectInput(plat::kGameWindow);
         } else if (result == static_cast<int32_t>(eventCount)) {
             plat::Msg msg;
             while (queue.Peek(msg, true)) {

@@ -157,6 +157,7 @@ TEST_F(TickLoopTest, LoopEndsOnLeaveMessageOrQuit) {
         if (++frames == 3) PostLeaveLoop();
     };
     gLeaveLoopPosted = 0;
+    gAppActive = 1; // an inactive program waits for messages instead of drawing
     EXPECT_EQ(RunGameLoop(), 0u);
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(PostLeaveLoop(), 1); // already posted: nothing more goes out
@@ -167,5 +168,6 @@ TEST_F(TickLoopTest, LoopEndsOnLeaveMessageOrQuit) {
     EXPECT_EQ(RunGameLoop(), 5u);
     EXPECT_EQ(gQuitRequested, 1);
     gQuitRequested = 0;
+    gAppActive = 0;
     gFrameCallback = nullptr;
 }

@@ -52,6 +52,8 @@ public:
     std::vector<MessageBoxRecord> m_boxes;
     std::vector<std::string> m_debugTexts;
     bool m_boxAnswer = true;
+    // Asked on every pump; true means the user asked to close the window (as Alt+F4 does).
+    std::function<bool()> m_pollCloseRequest;
     void ClearCaptures();
 
     // WindowBackend
