@@ -1,0 +1,11 @@
+#include "frontend/PauseScreens.h"
+
+int32_t gPauseScreen = 0;
+
+void ShowPauseMainScreen(int32_t kind) {
+    gPauseScreen = kind == 4 ? 0 : 1;
+}
+void RefreshPauseScreen() {}
+void CloseAllPauseScreens() {
+    gPauseScreen = 0;
+}

@@ -1,0 +1,3 @@
+#include "mission/ScriptEngine.h"
+
+void ScriptEngineRun() {}

@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+
+#include "frame/ObjectPool.h"
+
+// A network message buffer from the session's pool. The session's own code fills in the rest;
+// the pool needs only that it can be made with its size and made ready again.
+class NetBuffer : public PoolItem {
+public:
+    explicit NetBuffer(int32_t size);
+    ~NetBuffer() override;
+    void Reset() override { m_length = 0; }
+
+    uint8_t* m_data = nullptr;
+    int32_t m_size = 0;
+    int32_t m_length = 0;
+};

@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+
+class CommandNode;
+
+// Set while a network session is in use (defined with the start-up globals).
+extern int32_t gNetworkGame;
+
+// The lock-step session: the tick loop pumps it and asks how far the simulation may run.
+class NetSession {
+public:
+    virtual ~NetSession() = default;
+    virtual void ReceiveMessages() {}
+    virtual void ProcessQueued() {}
+    virtual void SendTickMessage() {}
+    virtual void SendCommand(const CommandNode*) {}
+    // The lowest tick last heard from the other players (the target itself when none).
+    virtual int32_t AllowedTick(int32_t target) { return target; }
+    virtual int32_t IsSendDue() { return 1; }
+    virtual void ClearPauseState() {}
+
+    int32_t m_sendInterval = 3;
+};
+
+extern NetSession* gNetSession;
+
+// Every 128 ticks in a network game: the consistency sum of the shared state.
+void SendChecksum();
+// The value SendChecksum sends: random index + every active side's checksum + the visibility grid's.
+int32_t ComputeWorldChecksum();

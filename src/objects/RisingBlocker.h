@@ -1,0 +1,12 @@
+#pragma once
+#include <cstdint>
+
+#include "world/Mover.h"
+
+// A gate blocker that rises and sinks (kind 162); state 1 lets movers pass.
+class RisingBlocker : public Mover {
+public:
+    using Mover::Mover;
+
+    int32_t m_state = 0;
+};

@@ -1,0 +1,16 @@
+#include "objects/Upgrade.h"
+
+#include "world/BasicObject.h"
+
+int32_t IsFallingUpgrade(const BasicObject*) {
+    return 0;
+}
+
+int32_t UpgradeCrushDamage(const BasicObject* hitter, const BasicObject* victim) {
+    if (hitter->m_flags & kFlagQuietHardPoint) return 0;
+    return IsFallingUpgrade(hitter) ? 2 * victim->m_hitPoints : 0;
+}
+
+Upgrade* HardPointItemOf(const BasicObject*) {
+    return nullptr;
+}

@@ -1,0 +1,3 @@
+#include "objects/UpgradePool.h"
+
+void FreeUpgradePool() {}

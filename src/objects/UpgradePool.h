@@ -1,0 +1,4 @@
+#pragma once
+
+// Deletes the hard-point records retired during the tick.
+void FreeUpgradePool();

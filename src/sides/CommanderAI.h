@@ -1,0 +1,11 @@
+#pragma once
+
+class BasicObject;
+struct Citadel;
+
+// The Imperium's strategist. The world core only reports attacks on its platforms.
+class CommanderAI {
+public:
+    virtual ~CommanderAI() = default;
+    virtual void NoteAttack(Citadel*, BasicObject*) {}
+};

@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+
+// A side's mission statistics. The kill and loss groups are the statistics screens' business.
+class SideStats {
+public:
+    void CountKill(int32_t kind) {
+        (void)kind;
+        ++m_kills;
+    }
+    void CountLoss(int32_t kind) {
+        (void)kind;
+        ++m_losses;
+    }
+
+    int32_t m_kills = 0;
+    int32_t m_losses = 0;
+};

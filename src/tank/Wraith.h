@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+
+#include "world/Mover.h"
+#include "world/TurretControl.h"
+
+// The player's tank (kind 32). The tank's own work gives its control step and commands a body.
+class Wraith : public Mover, public TurretControl {
+public:
+    using Mover::Mover;
+    void ControlStep(int32_t) override {}
+    void IssueStateCommand() override {}
+    void ExecuteCommand(CommandNode*) override {}
+    int32_t GetOwnerId() override { return m_id; }
+
+    uint32_t m_wraithFlags = 0;
+};

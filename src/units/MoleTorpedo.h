@@ -1,0 +1,10 @@
+#pragma once
+#include "world/Projectile.h"
+
+// The mole mine's torpedo (kind 12). Collision searches read which object fired it.
+class MoleTorpedo : public Projectile {
+public:
+    using Projectile::Projectile;
+
+    BasicObject* m_firer = nullptr;
+};

@@ -1,0 +1,119 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "frame/Matrix34.h"
+#include "world/CollisionSphere.h"
+#include "world/ListNode.h"
+
+class Art;
+class Mover;
+class SaveStream;
+struct ModelMesh;
+struct FragmentRecord;
+
+// Flag bits every world object may carry.
+enum : uint32_t {
+    kFlagMoves = 0x1,
+    kFlagProjectile = 0x2,
+    kFlagWeaponShot = 0x4,
+    kFlagUnit = 0x40,
+    kFlagReportsAttacks = 0x80,
+    kFlagHardPoint = 0x100,
+    kFlagSecondLayer = 0x400,
+    kFlagNeverTarget = 0x800,
+    kFlagQuietHardPoint = 0x20000,
+    kFlagKeepDrawnSpheres = 0x40000,
+    kFlagKeepWorldSpheres = 0x80000,
+    kFlagHidden = 0x200000,
+    kFlagDrawnSpheresDone = 0x400000,
+    kFlagWorldSpheresDone = 0x800000,
+};
+
+// Root of everything in the battlefield. The bank makes one prototype per kind and model index
+// and copies instances from it; Remove hands an instance back to its prototype's free list.
+class BasicObject : public ListNode {
+public:
+    BasicObject();
+    BasicObject(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount,
+                Art* art);
+    explicit BasicObject(const BasicObject* prototype);
+    ~BasicObject() override;
+
+    static void* operator new(std::size_t bytes) noexcept;
+    static void operator delete(void* p);
+
+    virtual void Place(int32_t id, const float* position, int32_t yaw, int32_t pitch, int32_t roll);
+    virtual void UpdateOrientation() {}
+    virtual void UpdateCollisionShape() {}
+    virtual void Die(BasicObject* killer);
+    virtual void CreditKill(BasicObject* killer);
+    virtual void Explode(int32_t explosionType, int32_t count, int32_t sound);
+    virtual void SpawnFragments(int32_t, const FragmentRecord*, float, float, float) {}
+    virtual void Remove();
+    virtual int32_t CollidesWith(BasicObject* other, float* contact);
+    virtual int32_t CollidesWithMoving(Mover* other, float* contact, const float* reference);
+    virtual void TakeHit(BasicObject* hitter, float xSpeed, float ySpeed, float zSpeed, const float* contact);
+    virtual void SpawnDebris(const ModelMesh* mesh, const Matrix34* matrix, float xSpeed, float ySpeed,
+                             float zSpeed, int32_t step, int32_t life);
+    virtual void HandleUniverseTick() {}
+    virtual void GetPosition(float* out, int32_t unused);
+    virtual int16_t GetAnimState() { return 0; }
+    virtual void Draw() {}
+    virtual int32_t GetMaxHitPoints();
+    virtual int32_t GetDamageReduction();
+    virtual int32_t GetArmourLevel();
+    virtual BasicObject* NextLiveInList();
+    virtual void FollowPath(void*) {}
+    virtual void Announce(int32_t) {}
+    virtual int32_t RamDamage(BasicObject* rammer);
+    virtual int32_t IsBoosted() { return 0; }
+    virtual int32_t Checksum();
+    virtual void FitToTerrain(float* position, int32_t yaw);
+    virtual void Save(SaveStream& stream);
+    // 0 when the record cannot be used (a short read, or a position outside the world); the
+    // object is then left out of the world.
+    virtual int32_t Load(SaveStream& stream);
+    virtual void OnLoaded() {}
+
+    void InsertInList(BasicObject* head);
+    BasicObject* UnlinkFromList();
+    int32_t IsInsideWorld() const;
+    int32_t IsSpaceFree(const float* point) const;
+    int32_t IsSpaceFreeOnLand(const float* point) const;
+    int32_t IsSpaceFreeExcept(const float* point, const BasicObject* ignored) const;
+    int32_t SpawnSmokePuff(const float* point, int32_t chanceDivisor, int32_t style);
+    int32_t SpawnParticleSpray(const float* point, int32_t a, int32_t size, int32_t b, int32_t c, int32_t d,
+                               int32_t e);
+
+    int32_t Side() const { return m_id & 0x3f; }
+
+    uint8_t m_kind = 0;
+    uint32_t m_flags = 0;
+    int32_t m_id = 0;
+    float m_position[3] = {0.0f, 0.0f, 0.0f};
+    int16_t m_yaw = 0;
+    int16_t m_pitch = 0;
+    int16_t m_roll = 0;
+    float m_halfExtents[3] = {0.0f, 0.0f, 0.0f};
+    float m_radius = 0.0f;
+    CollisionSphere* m_spheres = nullptr;
+    float* m_worldSpheres = nullptr;
+    int16_t m_sphereCount = 0;
+    BasicObject* m_sideNext = nullptr;
+    BasicObject* m_sidePrev = nullptr;
+    BasicObject* m_prototype = nullptr;
+    Art* m_art = nullptr;
+    int32_t m_hitPoints = 0;
+    int32_t m_damageReduction = 0;
+    int32_t m_armourLevel = 0;
+
+private:
+    int32_t IsSpaceFreeImpl(const float* point, const BasicObject* ignored) const;
+    void ReportAttack(BasicObject* hitter);
+};
+
+// The damage a hitter does to a victim, after the victim's reduction.
+int32_t ComputeDamage(BasicObject* victim, BasicObject* hitter);
+
+extern int32_t gArmourCheat;

@@ -1,0 +1,133 @@
+#include "world/Geometry.h"
+
+#include "render/AngleTables.h"
+
+int32_t GetKillBounty(uint8_t kind) {
+    switch (kind) {
+    case 32:
+    case 35:
+        return 40;
+    case 38:
+        return 15;
+    case 39:
+        return 20;
+    case 41:
+    case 96:
+    case 128:
+    case 132:
+        return 50;
+    case 99:
+    case 129:
+    case 133:
+        return 80;
+    case 98:
+    case 130:
+    case 134:
+    case 136:
+    case 137:
+        return 90;
+    case 100:
+    case 131:
+    case 135:
+        return 100;
+    default:
+        return 10;
+    }
+}
+
+void PointToOverheadCell(const float* point, int32_t* column, int32_t* row) {
+    *column = 48 - static_cast<int32_t>(point[0] * 10.0f / 131072.0f);
+    *row = static_cast<int32_t>(point[2] * 10.0f / 131072.0f) + 29;
+}
+
+namespace {
+
+constexpr float kNearOne = 0.9f;
+constexpr float kFineScale = 20479.996f;
+
+int32_t Fine(float v) {
+    int32_t i = static_cast<int32_t>(v * kFineScale);
+    if (i < 0) i = 0;
+    if (i > 2048) i = 2048;
+    return gArcSinFineTable[i];
+}
+
+int32_t Coarse(float v) {
+    int32_t i = static_cast<int32_t>(v * 1024.0f + 1024.0f);
+    if (i < 0) i = 0;
+    if (i > 2048) i = 2048;
+    return gArcSinTable[i];
+}
+
+int32_t ArcSin(float v) {
+    if (v > kNearOne) return Fine(v - kNearOne);
+    if (v < -kNearOne) return -Fine(-kNearOne - v);
+    return Coarse(v);
+}
+
+int32_t NegArcSin(float v) {
+    if (v < -kNearOne) return Fine(-kNearOne - v);
+    if (v > kNearOne) return -Fine(v - kNearOne);
+    return Coarse(-v);
+}
+
+int32_t ArcCos(float v) {
+    if (v > kNearOne) return 512 - Fine(v - kNearOne);
+    if (v < -kNearOne) return Fine(-kNearOne - v) + 512;
+    return 512 - Coarse(v);
+}
+
+int32_t Signed(int32_t a) {
+    a &= 0x7ff;
+    return a > 1024 ? a - 2048 : a;
+}
+
+// Yaw and pitch; returns the pitch's cosine (0 when looking straight up or down).
+float YawPitch(const Matrix34* m, int32_t* yaw, int32_t* pitch) {
+    int32_t p = NegArcSin(m->m[1][2]);
+    if (m->m[1][1] < 0.0f) p = 1024 - p;
+    p = Signed(p);
+    *pitch = p;
+    const float c = CosOf(p);
+    if (c == 0.0f) {
+        int32_t y = NegArcSin(m->m[2][0]);
+        if (m->m[0][0] < 0.0f) y = 1024 - y;
+        *yaw = y & 0x7ff;
+        return c;
+    }
+    const float s = m->m[0][2] / c;
+    int32_t y;
+    if (s > -0.7071067f && s < 0.7071067f) {
+        y = ArcSin(s);
+        if (m->m[2][2] / c < 0.0f) y = 1024 - y;
+    } else {
+        y = ArcCos(m->m[2][2] / c);
+        if (s < 0.0f) y = 2048 - y;
+    }
+    *yaw = y & 0x7ff;
+    return c;
+}
+
+} // namespace
+
+void MatrixToYawPitch(const Matrix34* m, int32_t* yaw, int32_t* pitch) {
+    YawPitch(m, yaw, pitch);
+}
+
+void MatrixToAngles(const Matrix34* m, int32_t* yaw, int32_t* pitch, int32_t* roll) {
+    const float c = YawPitch(m, yaw, pitch);
+    if (c == 0.0f) {
+        *roll = 0;
+        return;
+    }
+    const float s = m->m[1][0] / c;
+    int32_t r;
+    if (s > -0.7071067f && s < 0.7071067f) {
+        r = ArcSin(s);
+        if (m->m[1][1] / c < 0.0f) r = 1024 - r;
+    } else {
+        r = ArcCos(m->m[1][1] / c);
+        if (s < 0.0f) r = 2048 - r;
+    }
+    *roll = Signed(r);
+}

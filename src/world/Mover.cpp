@@ -1,0 +1,361 @@
+#include "world/Mover.h"
+
+#include "frame/GameHeap.h"
+#include "frame/ObjectPool.h"
+#include "net/NetSession.h"
+#include "objects/Explosion.h"
+#include "objects/RisingBlocker.h"
+#include "objects/Upgrade.h"
+#include "objects/WreckDebris.h"
+#include "render/AngleTables.h"
+#include "render/Art.h"
+#include "sides/Player.h"
+#include "tank/Wraith.h"
+#include "units/MoleTorpedo.h"
+#include "world/CollisionTests.h"
+#include "world/ContactRecord.h"
+#include "world/FragmentRecord.h"
+#include "world/Geometry.h"
+#include "world/ObjectBank.h"
+#include "world/RandomTable.h"
+#include "world/TickLoop.h"
+#include "world/WorldGrid.h"
+
+void MakePoseMatrix(Matrix34* out, int32_t yaw, int32_t pitch, int32_t roll, const float* position) {
+    const float cy = CosOf(yaw), sy = SinOf(yaw);
+    const float cp = CosOf(pitch), sp = SinOf(pitch);
+    const float cr = CosOf(roll), sr = SinOf(roll);
+    out->m[0][0] = cy * cr + sy * sp * sr;
+    out->m[0][1] = sy * sp * cr - cy * sr;
+    out->m[0][2] = sy * cp;
+    out->m[1][0] = cp * sr;
+    out->m[1][1] = cp * cr;
+    out->m[1][2] = -sp;
+    out->m[2][0] = cy * sp * sr - sy * cr;
+    out->m[2][1] = cy * sp * cr + sy * sr;
+    out->m[2][2] = cy * cp;
+    for (int r = 0; r < 3; ++r) out->m[r][3] = position[r];
+}
+
+namespace {
+
+float* AllocCentres(int16_t count) {
+    if (count <= 0) return nullptr;
+    const uint32_t floats = 3u * static_cast<uint32_t>(count);
+    auto* p = static_cast<float*>(GameAlloc(floats * sizeof(float)));
+    if (p)
+        for (uint32_t i = 0; i < floats; ++i) p[i] = 0.0f;
+    return p;
+}
+
+void Transform(const Matrix34& m, const float* in, float* out) {
+    for (int r = 0; r < 3; ++r)
+        out[r] = m.m[r][0] * in[0] + m.m[r][1] * in[1] + m.m[r][2] * in[2] + m.m[r][3];
+}
+
+int16_t Wrap16(int32_t angle) {
+    angle &= 0x7ff;
+    return static_cast<int16_t>(angle > 1024 ? angle - 2048 : angle);
+}
+
+} // namespace
+
+Mover::Mover() {
+    m_flags |= kFlagMoves;
+}
+
+Mover::Mover(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount, Art* art)
+    : BasicObject(halfExtents, radius, spheres, sphereCount, art) {
+    m_drawnSpheres = AllocCentres(m_sphereCount);
+    m_flags |= kFlagMoves;
+}
+
+Mover::Mover(const Mover* prototype) : BasicObject(prototype) {
+    m_drawnSpheres = AllocCentres(m_sphereCount);
+    if (m_sphereCount > 0 && !m_drawnSpheres) {
+        // Without room for the drawn centres the object keeps to its bounding sphere.
+        GameFree(m_worldSpheres);
+        m_worldSpheres = nullptr;
+        m_sphereCount = 0;
+    }
+    m_flags |= kFlagMoves;
+}
+
+Mover::~Mover() {
+    ReleaseContacts();
+    GameFree(m_drawnSpheres);
+}
+
+void Mover::ReleaseContacts() {
+    if (m_contacts) gContactPool.ReleaseChain(m_contacts);
+    m_contacts = nullptr;
+}
+
+void Mover::SnapDrawnPose() {
+    for (int i = 0; i < 3; ++i) m_drawnPosition[i] = m_position[i];
+    m_drawnYaw = m_yaw;
+    m_drawnPitch = m_pitch;
+    m_drawnRoll = m_roll;
+}
+
+void Mover::Place(int32_t id, const float* position, int32_t yaw, int32_t pitch, int32_t roll) {
+    BasicObject::Place(id, position, yaw, pitch, roll);
+    SnapDrawnPose();
+    m_lastDrawTick = 0;
+    UpdateModelMatrix();
+    UpdateModelSpheres();
+    ReleaseContacts();
+}
+
+int32_t Mover::Load(SaveStream& stream) {
+    if (!BasicObject::Load(stream)) return 0;
+    SnapDrawnPose();
+    m_lastDrawTick = 0;
+    if (m_kind != 254) {
+        UpdateModelMatrix();
+        UpdateModelSpheres();
+    }
+    ReleaseContacts();
+    return 1;
+}
+
+void Mover::UpdateOrientation() {
+    MakePoseMatrix(&m_orientation, m_yaw, m_pitch, m_roll, m_position);
+}
+
+void Mover::UpdateCollisionShape() {
+    if (m_flags & kFlagWorldSpheresDone) return;
+    if (m_worldSpheres)
+        for (int16_t i = 0; i < m_sphereCount; ++i)
+            Transform(m_orientation, m_spheres[i].m_centre, m_worldSpheres + 3 * i);
+    if (m_flags & kFlagKeepWorldSpheres) m_flags |= kFlagWorldSpheresDone;
+}
+
+void Mover::UpdateModelMatrix() {
+    if (m_art) MakePoseMatrix(&m_art->m_modelMatrix, m_drawnYaw, m_drawnPitch, m_drawnRoll, m_drawnPosition);
+}
+
+void Mover::UpdateModelSpheres() {
+    if (m_flags & kFlagDrawnSpheresDone) return;
+    if (m_drawnSpheres) {
+        Matrix34 local;
+        const Matrix34* m = &local;
+        if (m_art)
+            m = &m_art->m_modelMatrix;
+        else
+            MakePoseMatrix(&local, m_drawnYaw, m_drawnPitch, m_drawnRoll, m_drawnPosition);
+        for (int16_t i = 0; i < m_sphereCount; ++i)
+            Transform(*m, m_spheres[i].m_centre, m_drawnSpheres + 3 * i);
+    }
+    if (m_flags & kFlagKeepDrawnSpheres) m_flags |= kFlagDrawnSpheresDone;
+}
+
+void Mover::Draw() {
+    if (gNetworkGame)
+        Interpolate();
+    else
+        SnapDrawnPose();
+    UpdateModelMatrix();
+    UpdateModelSpheres();
+    if (m_art) m_art->Draw();
+}
+
+void Mover::Interpolate() {
+    const int32_t last = m_lastDrawTick;
+    m_lastDrawTick = gFrameTick;
+    if (gFrameTick - last > 10) {
+        SnapDrawnPose();
+        return;
+    }
+    const float k = static_cast<float>(gAllowedTick - gFrameTick) + gTickAdvanceSmoothed;
+    if (k <= 1.0f) {
+        SnapDrawnPose();
+        return;
+    }
+    const float t = 1.0f / k;
+    for (int i = 0; i < 3; ++i) m_drawnPosition[i] += (m_position[i] - m_drawnPosition[i]) * t;
+    int16_t* drawn[3] = {&m_drawnYaw, &m_drawnPitch, &m_drawnRoll};
+    const int16_t simulated[3] = {m_yaw, m_pitch, m_roll};
+    for (int a = 0; a < 3; ++a) {
+        int32_t d = (simulated[a] - *drawn[a]) & 0x7ff;
+        if (d > 1024) d -= 2048;
+        *drawn[a] = static_cast<int16_t>(*drawn[a] + static_cast<int32_t>(static_cast<float>(d) * t));
+    }
+    m_drawnYaw = static_cast<int16_t>(m_drawnYaw & 0x7ff);
+    m_drawnPitch = Wrap16(m_drawnPitch);
+    m_drawnRoll = Wrap16(m_drawnRoll);
+}
+
+int32_t Mover::CollidesWithMoving(Mover* other, float* contact, const float* reference) {
+    const CollisionShape a{m_drawnPosition, m_radius, m_drawnSpheres, m_spheres, m_sphereCount};
+    const CollisionShape b{other->m_drawnPosition, other->m_radius, other->m_drawnSpheres, other->m_spheres,
+                           other->m_sphereCount};
+    if (!ShapesTouch(a, b, contact)) return 0;
+    return DistanceSquared(reference, m_drawnPosition) >
+                   DistanceSquared(m_drawnPosition, other->m_drawnPosition)
+               ? 1
+               : 0;
+}
+
+namespace {
+
+bool IsPassedByMoverKind(const Mover* self, const BasicObject* o) {
+    switch (self->m_kind) {
+    case 4:
+    case 14:
+    case 38:
+        return o->m_kind == 4 || o->m_kind == 14 || o->m_kind == 38 || o->m_kind == 39;
+    case 10: {
+        const int32_t thrower = static_cast<const WreckDebris*>(self)->m_sourceId;
+        if (o->m_id == thrower) return true;
+        return o->m_kind == 10 && static_cast<const WreckDebris*>(o)->m_sourceId == thrower;
+    }
+    case 35:
+    case 136:
+    case 137:
+        return IsFallingUpgrade(self) && IsFallingUpgrade(o);
+    case 65: {
+        if (o->m_kind == 4) return true;
+        const auto* e = static_cast<const Explosion*>(self);
+        return (e->m_explosionFlags & 2) && o->Side() == self->Side();
+    }
+    default:
+        return false;
+    }
+}
+
+bool IsPassedByOtherKind(const Mover* self, const BasicObject* o) {
+    switch (o->m_kind) {
+    case 9:
+        return self->m_kind != 65 && AreAllied(o->Side(), self->Side());
+    case 10:
+        return static_cast<const WreckDebris*>(o)->m_sourceId == self->m_id;
+    case 12:
+        return static_cast<const MoleTorpedo*>(o)->m_firer == self;
+    case 160:
+        return self->m_kind != 32;
+    case 162:
+        return static_cast<const RisingBlocker*>(o)->m_state == 1;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+int32_t Mover::CollideWithNeighbours(const float* previousPosition) {
+    if (m_flags & kFlagHidden) return 0;
+    int32_t blocked = 0;
+    ListNode** squares = GetSurroundingSquares(m_position[0], m_position[2]);
+    for (int32_t s = 0; s < 9; ++s) {
+        for (ListNode* n = squares[s]->m_next; n; n = n->m_next) {
+            if (n->m_next) __builtin_prefetch(n->m_next); // the square lists are scattered over the heap
+            auto* o = static_cast<BasicObject*>(n);
+            if (o == this || (o->m_flags & kFlagHidden)) continue;
+            if (IsPassedByMoverKind(this, o) || IsPassedByOtherKind(this, o)) continue;
+            float point[3];
+            if (!o->CollidesWith(this, point)) continue;
+            gContactPool.SetTag(0);
+            if (auto* c = static_cast<ContactRecord*>(gContactPool.Get())) {
+                c->m_other = o;
+                for (int i = 0; i < 3; ++i) c->m_point[i] = point[i];
+                c->m_next = m_contacts;
+                m_contacts = c;
+            }
+            if (!(o->m_flags & kFlagSecondLayer) &&
+                DistanceSquared(o->m_position, previousPosition) > DistanceSquared(o->m_position, m_position))
+                blocked = 1;
+        }
+    }
+    return blocked;
+}
+
+BasicObject* Mover::SearchColliders(const float* reference, float* contact, BasicObject* hint,
+                                    bool wraithRules) {
+    ListNode** squares = GetSurroundingSquares(m_position[0], m_position[2]);
+    const bool touchesGround = wraithRules && (static_cast<const Wraith*>(this)->m_wraithFlags & 0x20);
+    for (int32_t s = 0; s < 9; ++s) {
+        for (ListNode* n = squares[s]->m_next; n; n = n->m_next) {
+            auto* o = static_cast<BasicObject*>(n);
+            if (o == this || o == hint || (o->m_flags & kFlagSecondLayer)) continue;
+            if (wraithRules) {
+                if (o->m_kind == 64 && !touchesGround) continue;
+                if (o->m_kind == 10 && (static_cast<const WreckDebris*>(o)->m_wreckFlags & 0x4000)) continue;
+            }
+            if (o->CollidesWithMoving(this, contact, reference)) return o;
+        }
+    }
+    return nullptr;
+}
+
+BasicObject* Mover::FindCollider(const float* reference, float* contact, BasicObject* hint) {
+    if (!hint) return FindColliderAround(reference, contact);
+    if (hint->CollidesWithMoving(this, contact, reference)) return hint;
+    return SearchColliders(reference, contact, hint, m_kind == 32);
+}
+
+BasicObject* Mover::FindColliderAround(const float* reference, float* contact) {
+    return SearchColliders(reference, contact, nullptr, false);
+}
+
+void Mover::Remove() {
+    ReleaseContacts();
+    BasicObject::Remove();
+}
+
+void Mover::SpawnFragments(int32_t count, const FragmentRecord* records, float xSpeed, float ySpeed, float) {
+    ThrowWreckPieces(this, &m_orientation, count, records, xSpeed, ySpeed, 0, false);
+}
+
+void ThrowWreckPieces(BasicObject* owner, const Matrix34* parent, int32_t count,
+                      const FragmentRecord* records, float xSpeed, float ySpeed, int32_t launchFlags,
+                      bool staticOwner) {
+    if (!records) return;
+    for (int32_t i = 0; i < count; ++i) {
+        const FragmentRecord& r = records[i];
+        auto* piece = static_cast<WreckDebris*>(ObjectBank::Take(10, WreckSizeClass(r.m_wreckIndex)));
+        if (piece) {
+            piece->Start(WreckModelMesh(r.m_wreckIndex), nullptr, 0);
+            piece->SetScale(r.m_scale);
+        }
+        Matrix34 local, world;
+        MakePoseMatrix(&local, r.m_yaw, r.m_pitch, r.m_roll, r.m_position);
+        MultiplyMatrix34(&world, parent, &local);
+        const float position[3] = {world.m[0][3], world.m[1][3], world.m[2][3]};
+        int32_t yaw = 0, pitch = 0, roll = 0;
+        MatrixToAngles(&world, &yaw, &pitch, &roll);
+
+        float u = 0.0f, v = 0.0f;
+        int32_t flags = 6 | launchFlags;
+        if (r.m_fling) {
+            float d[3];
+            SubtractVector(d, position, owner->m_position);
+            float a = 0.0f, b = 1.0f;
+            if (!(d[0] == 0.0f && d[1] == 0.0f && d[2] == 0.0f)) {
+                const float length = SqrtFloat(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+                if (length == 1.0f) {
+                    a = d[0];
+                    b = d[1];
+                } else if (length != 0.0f) {
+                    a = d[0] / length;
+                    b = d[1] / length;
+                }
+            }
+            const int32_t k = 20 + static_cast<int32_t>(20.0f * NextRandomValue());
+            const float pieceRadius = piece ? piece->m_radius : 0.0f;
+            const float s = pieceRadius > 0.0f ? SqrtFloat(400.0f / pieceRadius) : 0.0f;
+            u = s * (xSpeed + a * static_cast<float>(k));
+            v = s * (ySpeed + b * static_cast<float>(k));
+            flags |= 1;
+        }
+        if ((gCurrentTick + i) & 3) flags |= 0x10;
+        const int32_t life = 60 + static_cast<int32_t>(180.0f * NextRandomValue());
+        int32_t ninth = (gCurrentTick + i) & 1;
+        if (staticOwner) ninth = static_cast<int32_t>(3.0f * NextRandomValue());
+        if (!piece) continue;
+        Player* side = SideOfId(owner->m_id);
+        piece->Launch(side ? side->NewObjectId() : 0, position, yaw, pitch, roll, u, v, u, ninth, life, flags,
+                      owner->m_id, 0);
+        if (side) side->AddObject(piece);
+    }
+}

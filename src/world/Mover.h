@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+
+#include "frame/Matrix34.h"
+#include "world/BasicObject.h"
+
+class ContactRecord;
+
+// Rotation Ry(yaw) Rx(pitch) Rz(roll) with the position as translation.
+void MakePoseMatrix(Matrix34* out, int32_t yaw, int32_t pitch, int32_t roll, const float* position);
+// The wreck pieces of a breaking object whose pose is the parent matrix (shared by movers and
+// static objects; they differ in the draws after the fling and in the launch flags).
+void ThrowWreckPieces(BasicObject* owner, const Matrix34* parent, int32_t count,
+                      const FragmentRecord* records, float xSpeed, float ySpeed, int32_t launchFlags,
+                      bool staticOwner);
+
+// Everything that changes position or attitude. The drawn pose is kept apart from the simulated
+// one; in a network game it glides toward it frame by frame.
+class Mover : public BasicObject {
+public:
+    Mover();
+    Mover(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount, Art* art);
+    explicit Mover(const Mover* prototype);
+    ~Mover() override;
+
+    void Place(int32_t id, const float* position, int32_t yaw, int32_t pitch, int32_t roll) override;
+    void UpdateOrientation() override;
+    void UpdateCollisionShape() override;
+    void SpawnFragments(int32_t count, const FragmentRecord* records, float xSpeed, float ySpeed,
+                        float extra) override;
+    void Remove() override;
+    int32_t CollidesWithMoving(Mover* other, float* contact, const float* reference) override;
+    void HandleUniverseTick() override { Move(); }
+    void Draw() override;
+    int32_t Load(SaveStream& stream) override;
+
+    virtual int32_t CollideWithNeighbours(const float* previousPosition);
+    virtual BasicObject* FindCollider(const float* reference, float* contact, BasicObject* hint);
+    virtual BasicObject* FindColliderAround(const float* reference, float* contact);
+    virtual void OnTerrainHit(const float*) {}
+    virtual void Move() {}
+    virtual void Interpolate();
+    virtual void UpdateModelMatrix();
+    virtual void UpdateModelSpheres();
+
+    // Returns the contact chain to the pool.
+    void ReleaseContacts();
+
+    float m_drawnPosition[3] = {0.0f, 0.0f, 0.0f};
+    float* m_drawnSpheres = nullptr;
+    int16_t m_drawnRoll = 0;
+    int16_t m_drawnPitch = 0;
+    int16_t m_drawnYaw = 0;
+    int32_t m_lastDrawTick = 0;
+    Matrix34 m_orientation = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
+    ContactRecord* m_contacts = nullptr;
+
+protected:
+    void SnapDrawnPose();
+    BasicObject* SearchColliders(const float* reference, float* contact, BasicObject* hint, bool wraithRules);
+};

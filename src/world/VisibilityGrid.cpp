@@ -1,0 +1,65 @@
+#include "world/VisibilityGrid.h"
+
+#include "sides/Player.h"
+
+uint8_t gVisibilityGrid[1024];
+
+namespace {
+
+int32_t CellOf(const float* p) {
+    const int32_t ix = static_cast<int32_t>(p[0]) >> 12;
+    const int32_t iz = static_cast<int32_t>(p[2]) >> 12;
+    // Registered objects lie inside the world; anything else is treated as unseen.
+    if (ix < 0 || ix > 31 || iz < 0 || iz > 31) return -1;
+    return iz * 32 + ix;
+}
+
+int32_t ByteAt(const float* p) {
+    const int32_t cell = CellOf(p);
+    return cell < 0 ? 0 : gVisibilityGrid[cell];
+}
+
+int32_t Clamp(int32_t v) {
+    return v < 0 ? 0 : (v > 31 ? 31 : v);
+}
+
+} // namespace
+
+void RebuildVisibilityGrid() {
+    for (uint8_t& b : gVisibilityGrid) b = 0;
+    for (int32_t i = 0; i < 4; ++i) {
+        auto* side = static_cast<HumanPlayer*>(gPlayerTable[i]);
+        if (!side) continue;
+        side->m_seenEnemySoldiers = side->m_seenEnemyTanks = side->m_seenEnemyAavs = 0;
+        if (!side->m_present || !side->m_viewed) continue;
+        const int32_t ix = static_cast<int32_t>(side->m_viewed->m_position[0]) >> 12;
+        const int32_t iz = static_cast<int32_t>(side->m_viewed->m_position[2]) >> 12;
+        for (int32_t z = Clamp(iz - 4); z <= Clamp(iz + 4); ++z)
+            for (int32_t x = Clamp(ix - 4); x <= Clamp(ix + 4); ++x)
+                gVisibilityGrid[z * 32 + x] |= uint8_t(1 << i);
+    }
+}
+
+int32_t IsSeenByAnyPlayer(const BasicObject* object, const BasicObject* second) {
+    if (!second) return ByteAt(object->m_position);
+    return (ByteAt(object->m_position) || ByteAt(second->m_position)) ? 1 : 0;
+}
+
+int32_t GetVisibilityAt(const float* point) {
+    return ByteAt(point);
+}
+int32_t IsSeenBySide(int32_t side, const BasicObject* object) {
+    return ByteAt(object->m_position) & (1 << side);
+}
+int32_t IsPointSeenBySide(int32_t side, const float* point) {
+    return ByteAt(point) & (1 << side);
+}
+
+int32_t VisibilityGridChecksum() {
+    uint32_t sum = 0;
+    for (int32_t w = 0; w < 256; ++w) {
+        const uint8_t* b = gVisibilityGrid + 4 * w;
+        sum += uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    }
+    return static_cast<int32_t>(sum);
+}

@@ -1,0 +1,173 @@
+#include <vector>
+
+#include "WorldTestBase.h"
+#include "frame/ShellLoop.h"
+#include "frontend/PauseScreens.h"
+#include "tank/Wraith.h"
+#include "world/CommandNode.h"
+
+using namespace scenario;
+
+namespace {
+
+class CountingWraith : public Wraith {
+public:
+    void AverageAxes(int32_t n) override {
+        m_averages.push_back(n);
+        Wraith::AverageAxes(n);
+    }
+    void ControlStep(int32_t tick) override { m_steps.push_back(tick); }
+    void ExecuteCommand(CommandNode* r) override { m_codes.push_back(r->m_code); }
+    std::vector<int32_t> m_averages, m_steps, m_codes;
+};
+
+std::vector<int32_t> gTickLog;
+
+class LoggingSide : public ScenarioSide<NativePlayer> {
+public:
+    using ScenarioSide::ScenarioSide;
+    void HandleUniverseTick() override { gTickLog.push_back(gCurrentTick * 10 + m_side); }
+};
+
+class TickLoopTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        Clock().Set(5000);
+        gMissionStartTime = 5000;
+        auto* local = static_cast<HumanPlayer*>(gPlayerTable[0]);
+        m_wraith.m_hitPoints = 100;
+        local->m_wraith = local->m_vehicle = &m_wraith;
+        gTickLog.clear();
+    }
+    CountingWraith m_wraith;
+};
+
+} // namespace
+
+TEST_F(TickLoopTest, FrameCatchesUpInWholeTicksAndStepsControlsPerTick) {
+    Clock().Advance(100); // a stalled frame: three whole ticks
+    FrameCallback();
+    EXPECT_EQ(gCurrentTick, 3);
+    EXPECT_EQ(gFrameTick, 3);
+    EXPECT_EQ(m_wraith.m_averages, std::vector<int32_t>{3});
+    EXPECT_EQ(m_wraith.m_steps, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(gFrameDrawn, 1);
+
+    gFrameDrawn = 0;
+    Clock().Advance(20); // 120 ms: still tick 3
+    FrameCallback();
+    EXPECT_EQ(gCurrentTick, 3);
+    EXPECT_EQ(gFrameTick, 3);
+    EXPECT_EQ(m_wraith.m_steps.size(), 3u);
+    EXPECT_EQ(gFrameDrawn, 1); // drawn all the same
+
+    Clock().Advance(1000u * 32u); // a long stall runs every tick in between
+    FrameCallback();
+    EXPECT_EQ(gCurrentTick, 1003);
+}
+
+TEST_F(TickLoopTest, SidesRunHighestFirstOnceEachTick) {
+    delete gPlayerTable[5];
+    gPlayerTable[5] = new LoggingSide(5);
+    gPlayerTable[5]->SetActive();
+    // Rebuild the side list as mission set-up does: each active side pushed to the front.
+    gPlayerList = nullptr;
+    for (Player* side : gPlayerTable) {
+        side->m_next = gPlayerList;
+        gPlayerList = side;
+    }
+    RunTicksUntil(2);
+    EXPECT_EQ(gTickLog, (std::vector<int32_t>{5, 15}));
+    EXPECT_EQ(gPlayerList, gPlayerTable[5]);
+    RunTicksUntil(1); // never backwards
+    EXPECT_EQ(gCurrentTick, 2);
+}
+
+TEST_F(TickLoopTest, PauseStopsTheClockAndResumeKeepsTheTick) {
+    Clock().Advance(64);
+    FrameCallback();
+    EXPECT_EQ(gCurrentTick, 2);
+    PauseGame();
+    EXPECT_EQ(gPaused, 1);
+    EXPECT_NE(gPauseScreen, 0);
+    Clock().Advance(40);
+    FrameCallback(); // first paused frame records the pause
+    const int32_t pausedAt = WallClockTick();
+    Clock().Advance(10000);
+    FrameCallback();
+    EXPECT_EQ(gCurrentTick, 2);
+    EXPECT_EQ(TicksSince(), 10000u);
+    ResumeGame(0);
+    EXPECT_EQ(gPaused, 0);
+    EXPECT_EQ(gPauseScreen, 0);
+    EXPECT_EQ(WallClockTick(), pausedAt);
+    FrameCallback();
+    EXPECT_EQ(gCurrentTick, pausedAt);
+    // The pause queued command 18 for the local tank, stamped with the tick it was issued at.
+    ASSERT_NE(m_wraith.m_queueHead, nullptr);
+    EXPECT_EQ(m_wraith.m_queueHead->m_code, 18);
+    EXPECT_EQ(m_wraith.m_queueHead->m_tick, 2);
+
+    ResumeGame(0); // not paused: nothing changes
+    EXPECT_EQ(WallClockTick(), pausedAt);
+}
+
+TEST_F(TickLoopTest, NetworkResumeWaitsOutTheDuration) {
+    gNetworkGame = 1;
+    NetSession session;
+    gNetSession = &session;
+    PauseGame();
+    Clock().Advance(40);
+    FrameCallback();
+    const uint32_t start = gMissionStartTime;
+    ResumeGame(400);
+    EXPECT_EQ(gMissionStartTime, start + 400);
+    EXPECT_GE(Clock().NowMs() - start, 400u);
+    gNetSession = nullptr;
+    gNetworkGame = 0;
+}
+
+TEST_F(TickLoopTest, NetworkGameRunsOnlyToTheAllowedTick) {
+    class HeldBack : public NetSession {
+    public:
+        int32_t AllowedTick(int32_t) override { return m_allowed; }
+        int32_t m_allowed = 0;
+    } session;
+    gNetworkGame = 1;
+    gNetSession = &session;
+    gTickAdvanceSmoothed = 3.0f;
+    RunTicksUntil(10); // allowed tick 0 is not above tick 0
+    EXPECT_EQ(gCurrentTick, 0);
+    EXPECT_EQ(gTickAdvanceSmoothed, 3.0f);
+    EXPECT_EQ(gTickLagSmoothed, 0.0f);
+    session.m_allowed = 4;
+    RunTicksUntil(10);
+    EXPECT_EQ(gCurrentTick, 4);
+    EXPECT_FLOAT_EQ(gTickAdvanceSmoothed, (3.0f * 9.0f + 10.0f * 2.0f) * 0.1f);
+    EXPECT_FLOAT_EQ(gTickLagSmoothed, 6.0f * 0.1f);
+    gNetSession = nullptr;
+    gNetworkGame = 0;
+}
+
+TEST_F(TickLoopTest, LoopEndsOnLeaveMessageOrQuit) {
+    static int32_t frames;
+    frames = 0;
+    gFrameCallback = [] {
+        if (++frames == 3) PostLeaveLoop();
+    };
+    gLeaveLoopPosted = 0;
+    gAppActive = 1; // an inactive program waits for messages instead of drawing
+    EXPECT_EQ(RunGameLoop(), 0u);
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(PostLeaveLoop(), 1); // already posted: nothing more goes out
+    EXPECT_FALSE(plat::GameWindow().HasPosted());
+
+    gQuitRequested = 0;
+    gFrameCallback = [] { plat::GameWindow().PostQuit(5); };
+    EXPECT_EQ(RunGameLoop(), 5u);
+    EXPECT_EQ(gQuitRequested, 1);
+    gQuitRequested = 0;
+    gAppActive = 0;
+    gFrameCallback = nullptr;
+}
