@@ -26,7 +26,8 @@ std::string BinFolder() {
     return env ? env : plat::ProgramFolder();
 }
 
-// Starts `program` in `folder` with extra environment; sends SIGTERM after `termAfterMs` when it is > 0.
+// Starts `program` in `folder` with extra environment; sends SIGTERM `termAfterMs` after its start-up
+// when that is > 0.
 RunResult RunProgram(const std::string& program, const std::filesystem::path& folder,
                      const std::vector<std::string>& env, int termAfterMs) {
     std::filesystem::path errFile = folder / "stderr.txt";
@@ -41,6 +42,9 @@ RunResult RunProgram(const std::string& program, const std::filesystem::path& fo
     }
     RunResult r;
     if (termAfterMs > 0) {
+        // Signal only once the program is past its set-up (its second folder exists), however slow
+        // the machine; before that the signal would meet no handler.
+        for (int i = 0; i < 2000 && !std::filesystem::exists(folder / "scrshts"); ++i) usleep(10000);
         usleep(termAfterMs * 1000);
         kill(pid, SIGTERM);
     }
