@@ -5,11 +5,15 @@
 
 char gPlayerName[32] = "";
 
-void OpenResourcePack() {}  // no pack: every file is read loose
+void OpenResourcePack() {} // no pack: every file is read loose
 void FreeResourcePack() {}
-int32_t CreateTransparentColorTable() { return 1; }
+int32_t CreateTransparentColorTable() {
+    return 1;
+}
 void BuildGlyphMap() {}
-int32_t LoadPropFile() { return 0; }
+int32_t LoadPropFile() {
+    return 0;
+}
 void FreePropFile() {}
 void CreateKeyNavList() {}
 void DestroyKeyNavList() {}

@@ -4,9 +4,9 @@
 // Frame services the start-up calls that come with their own parts of the frame.
 void OpenResourcePack();
 void FreeResourcePack();
-int32_t CreateTransparentColorTable();  // 1
+int32_t CreateTransparentColorTable(); // 1
 void BuildGlyphMap();
-int32_t LoadPropFile();  // 1, or 0 on failure
+int32_t LoadPropFile(); // 1, or 0 on failure
 void FreePropFile();
 extern char gPlayerName[32];
 void CreateKeyNavList();
