@@ -1,0 +1,36 @@
+#include "platform/present/Presenter.h"
+
+namespace plat {
+
+static std::unique_ptr<Presenter> gPresenter;
+
+void ConvertThroughPalette(const Surface8& surface, const Palette8* palette, std::vector<uint32_t>& out) {
+    uint32_t lookup[256];
+    for (int i = 0; i < 256; ++i) {
+        if (palette) {
+            const PaletteEntry& e = palette->Entries()[i];
+            lookup[i] = 0xFF000000u | (e.red << 16) | (e.green << 8) | e.blue;
+        } else {
+            lookup[i] = 0xFF000000u;
+        }
+    }
+    const int32_t w = surface.Width(), h = surface.Height();
+    out.resize(static_cast<size_t>(w) * h);
+    for (int32_t y = 0; y < h; ++y) {
+        const uint8_t* row = surface.Pixels() + static_cast<size_t>(y) * surface.Pitch();
+        uint32_t* dst = &out[static_cast<size_t>(y) * w];
+        for (int32_t x = 0; x < w; ++x) dst[x] = lookup[row[x]];
+    }
+}
+
+Presenter* Presenter::Current() {
+    if (!gPresenter) gPresenter = MakeSdl();
+    if (!gPresenter) gPresenter = MakeHeadless();
+    return gPresenter.get();
+}
+
+void Presenter::Install(std::unique_ptr<Presenter> presenter) {
+    gPresenter = std::move(presenter);
+}
+
+} // namespace plat

@@ -1,0 +1,32 @@
+#include "platform/present/Presenter.h"
+
+namespace plat {
+namespace {
+
+// Keeps every presented frame readable by tests; nothing reaches a monitor.
+class HeadlessPresenter : public Presenter {
+public:
+    void Show2D(const Surface8& primary, const Palette8* palette) override {
+        ConvertThroughPalette(primary, palette, m_frame);
+        m_width = primary.Width();
+        m_height = primary.Height();
+        ++m_count;
+    }
+    const std::vector<uint32_t>& LastFrame() const override { return m_frame; }
+    int32_t FrameWidth() const override { return m_width; }
+    int32_t FrameHeight() const override { return m_height; }
+    uint32_t PresentCount() const override { return m_count; }
+
+private:
+    std::vector<uint32_t> m_frame;
+    int32_t m_width = 0, m_height = 0;
+    uint32_t m_count = 0;
+};
+
+} // namespace
+
+std::unique_ptr<Presenter> Presenter::MakeHeadless() {
+    return std::make_unique<HeadlessPresenter>();
+}
+
+} // namespace plat
