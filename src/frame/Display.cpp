@@ -241,7 +241,7 @@ void SetGameOption(int32_t option, int32_t value) {
         gScreenLayoutOption = value;
         break;
     case 1:
-        gViewScale = static_cast<float>(value) * 0.01f;
+        gViewScale = static_cast<float>(value * 0.01);
         if (gViewScale < 0.1f) gViewScale = 0.1f;
         if (gViewScale > 1.0f) gViewScale = 1.0f;
         SetHudMode(gHudMode);
@@ -287,7 +287,7 @@ int32_t GetGameOption(int32_t option) {
     case 0:
         return gScreenLayoutOption;
     case 1:
-        return static_cast<int32_t>(gViewScale * 100.0f);
+        return static_cast<int32_t>(gViewScale * 100.0);
     case 2:
         return gTerrainDetail;
     case 3:

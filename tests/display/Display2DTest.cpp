@@ -103,3 +103,53 @@ TEST(Display2DTest, FlipShowsTheBackBufferAndAPaletteChangeRecoloursWithoutRedra
     EXPECT_EQ(plat::Display2D::Create(), nullptr);
     EXPECT_NE(plat::Display2D::Create(), nullptr);
 }
+
+#include "frame/Display.h"
+#include "platform/input/VirtualCursor.h"
+
+TEST(DisplayStateTest, ClipRectOptionsAndCursor) {
+    gScreenWidth = 640;
+    gScreenHeight = 480;
+    SetClipRect(-10, -10, 700, 500);
+    EXPECT_EQ(gClipLeft, 0);
+    EXPECT_EQ(gClipTop, 0);
+    EXPECT_EQ(gClipRight, 640);
+    EXPECT_EQ(gClipBottom, 480);
+
+    SetGameOption(1, 5);
+    EXPECT_EQ(gViewScale, 0.1f);
+    SetGameOption(1, 250);
+    EXPECT_EQ(gViewScale, 1.0f);
+    EXPECT_EQ(GetGameOption(1), 100);
+    SetGameOption(1, 60);
+    EXPECT_EQ(GetGameOption(1), 60);
+    EXPECT_EQ(GetGameOption(12), 0);
+    SetGameOption(12, 5); // ignored
+    ResetGameOptions();
+    EXPECT_EQ(GetGameOption(4), 16000);
+
+    plat::VirtualCursor::Clip(-100, -100, 2000, 2000);
+    plat::VirtualCursor::Set(700, -3);
+    CursorPoint p;
+    GetCursorPosInView(&p);
+    EXPECT_EQ(p.x, 639);
+    EXPECT_EQ(p.y, 0);
+    plat::VirtualCursor::Unclip();
+
+    gCloudOffset = 0.0f;
+    int frames = 0;
+    while (gCloudOffset >= 0.0f && gCloudOffset < 255.95f) {
+        DrawSkyLayer();
+        ++frames;
+    }
+    DrawSkyLayer();
+    DrawSkyLayer();
+    EXPECT_LT(gCloudOffset, 1.0f); // wrapped once past 256
+    EXPECT_GT(frames, 2500);
+
+    EXPECT_EQ(CreateScratchBuffer(64, 32), 1);
+    EXPECT_NE(GetScratchBuffer(), nullptr);
+    FreeScratchBuffer();
+    EXPECT_EQ(GetScratchBuffer(), nullptr);
+    EXPECT_EQ(CreateScratchBuffer(-1, 5), 0);
+}
