@@ -1,2 +1,24 @@
-// The memory-locking driver's entry points. Its services come with the driver's own work.
-extern "C" int WendrikC_Version() { return 1; }
+// The memory-locking driver's entry points. Opening and closing the device succeed; the locking
+// services come later, so every other request is refused with -1.
+#include "platform/lockdev/DriverAbi.h"
+
+namespace {
+int gDeviceToken;
+}
+
+extern "C" __attribute__((visibility("default"))) int32_t WendrikC_Open(void** device) {
+    if (!device) return -1;
+    *device = &gDeviceToken;
+    return 0;
+}
+
+extern "C" __attribute__((visibility("default"))) int32_t WendrikC_Close(void*) {
+    return 0;
+}
+
+extern "C" __attribute__((visibility("default"))) int32_t
+WendrikC_Control(void*, uint32_t code, void*, uint32_t, void*, uint32_t, uint32_t* bytesReturned) {
+    if (bytesReturned) *bytesReturned = 0;
+    if (code == plat::DIOC_OPEN || code == plat::DIOC_CLOSEHANDLE) return 0;
+    return -1;
+}

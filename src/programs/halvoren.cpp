@@ -1,2 +1,4 @@
 // The game program: picks the platform backend, then runs the game's start-up.
-int main() { return 0; }
+#include "frame/ProgramMain.h"
+
+int main(int argc, char** argv) { RunProgram(argc, argv); }

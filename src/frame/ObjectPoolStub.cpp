@@ -1,0 +1,5 @@
+#include "frame/ObjectPool.h"
+
+ObjectPool gContactPool, gWeaponSpecPool, gCommandPoolSmall, gCommandPoolMedium, gCommandPoolLarge;
+
+void ObjectPool::DeleteAll() {}

@@ -1,0 +1,6 @@
+#pragma once
+
+// What both programs do in main: set the platform up (SDL by default; HALVOREN_BACKEND=headless runs
+// with no window, HALVOREN_SCRIPT then gives its timeline), run the game's start-up and end the process
+// with its code. Never returns.
+[[noreturn]] void RunProgram(int argc, char** argv);

@@ -1,0 +1,170 @@
+#include "frame/ShellLoop.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "audio/CdAudio.h"
+#include "frame/AppWindow.h"
+#include "frame/EventDispatcher.h"
+#include "frame/StartUp.h"
+#include "frame/StartUpServicesStub.h"
+#include "frontend/Shell.h"
+#include "net/Lobby.h"
+#include "net/NetCaps.h"
+#include "platform/clock/SuspendGate.h"
+#include "tank/InputDevices.h"
+
+int32_t gQuitRequested = 0;
+int32_t gButtonHeld = 0;
+Control* gCapturedControl = nullptr;
+int32_t gStartedWithLevel = 0;
+char gLevelFileName[72] = "";
+int32_t gCursorShown = 0;
+
+namespace {
+
+constexpr int32_t kRemapKeysState = 5;
+
+int32_t FirstShellState(const char* level) {
+    if (StartFromLobby() && NetGetCaps(1)) return 15;
+    if (!gShowIntro) return 2;
+    if (!level[0]) return 25;
+    return std::strstr(level, "gotocampaign") ? 18 : 17;
+}
+
+void AcquireAllInput() {
+    AcquireInputDevice(0);
+    AcquireInputDevice(1);
+    if (gJoystickPresent) AcquireInputDevice(2);
+}
+
+} // namespace
+
+void RunShell(void* module, int32_t, const char* levelArg) {
+    const char* level = levelArg ? levelArg : "";
+    plat::GameWindowQueue& window = plat::GameWindow();
+    window.SetWindowProc(MainWndProc);
+
+    gAppWindow = new (std::nothrow) AppWindow(module, 0, 640, 480, 1);
+    gDispatcher = new EventDispatcher;
+    gShell = new Shell(Shell::kReceiverId);
+    CreateKeyNavList();
+
+    int32_t state = FirstShellState(level);
+    bool withLevel = state == 17 || state == 18;
+    if (withLevel) {
+        gStartedWithLevel = 1;
+        std::snprintf(gPlayerName, sizeof gPlayerName, "%s", "Hacker");
+        std::snprintf(gLevelFileName, sizeof gLevelFileName, "%s%s", level, std::strstr(level, ".lfl") ? "" : ".lfl");
+    }
+    if (gDispatcher) gDispatcher->Send(Shell::kReceiverId, Shell::kGoToState, state);
+    if (withLevel) {
+        ShowArrowCursor();
+        window.ShowCursor(true);
+    }
+
+    while (!gQuitRequested) {
+        plat::MainThreadGate().SafePoint();
+        plat::Msg message;
+        while (window.Peek(message, true)) {
+            if (message.message == plat::WM_QUIT) {
+                gQuitRequested = 1;
+                continue;
+            }
+            if (gAppActive) RouteInputMessage(message);
+            window.Translate(message);
+            window.Dispatch(message);
+        }
+        if (gAppActive) {
+            if (gShell && gShell->CurrentState() == kRemapKeysState) PumpDirectInput(plat::kGameWindow);
+            if (gDispatcher) gDispatcher->Tick();
+            if (gAppWindow) gAppWindow->Redraw();
+        }
+    }
+
+    delete gShell;
+    gShell = nullptr;
+    delete gDispatcher;
+    gDispatcher = nullptr;
+    DestroyKeyNavList();
+    if (gAppWindow) {
+        gAppWindow->ClearScreen();
+        delete gAppWindow;
+        gAppWindow = nullptr;
+    }
+}
+
+void RouteInputMessage(plat::Msg m) {
+    auto x = m.x, y = m.y;
+    auto keyState = static_cast<uint32_t>(m.wParam);
+    switch (m.message) {
+    case plat::WM_MOVE:
+    case plat::WM_SIZE:
+    case plat::WM_DISPLAYCHANGE:
+        if (gAppWindow) {
+            gAppWindow->m_windowLeft = static_cast<int16_t>(m.lParam & 0xFFFF);
+            gAppWindow->m_windowTop = static_cast<int16_t>((m.lParam >> 16) & 0xFFFF);
+        }
+        return;
+    case plat::WM_KEYDOWN:
+        if ((m.lParam & plat::kKeyExtended) && gDispatcher)
+            gDispatcher->RouteKey(static_cast<int32_t>(m.wParam), static_cast<int32_t>(m.lParam));
+        return;
+    case plat::WM_CHAR:
+        if (gDispatcher) gDispatcher->RouteKey(static_cast<int32_t>(m.wParam), static_cast<int32_t>(m.lParam));
+        return;
+    case plat::WM_LBUTTONDOWN: gButtonHeld = 1; break;
+    case plat::WM_LBUTTONUP:
+        gButtonHeld = 0;
+        gCapturedControl = nullptr;
+        break;
+    case plat::WM_MOUSEMOVE:
+    case plat::WM_LBUTTONDBLCLK:
+    case plat::WM_RBUTTONDOWN:
+    case plat::WM_RBUTTONUP: break;
+    default: return;
+    }
+    if (gDispatcher) gDispatcher->RouteMouse(m.message, x, y, keyState);
+}
+
+int32_t PumpMessages() {
+    plat::GameWindowQueue& window = plat::GameWindow();
+    plat::Msg message;
+    if (!window.Peek(message, false)) return 0;
+    while (window.Peek(message, true)) {
+        if (message.message == plat::WM_QUIT) {
+            gQuitRequested = 1;
+            continue;
+        }
+        window.Translate(message);
+        window.Dispatch(message);
+    }
+    return 1;
+}
+
+intptr_t MainWndProc(plat::WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    plat::GameWindowQueue& queue = plat::GameWindow();
+    switch (message) {
+    case plat::WM_DESTROY: queue.PostQuit(0); break;
+    case plat::WM_SETFOCUS: AcquireAllInput(); break;
+    case plat::WM_ERASEBKGND: return 1;
+    case plat::WM_ACTIVATEAPP:
+        if (wParam && !gAppActive) AcquireAllInput();
+        else if (!wParam && gAppActive) UnacquireInputDevices();
+        gAppActive = wParam ? 1 : 0;
+        if (!gAppActive && gGamePhase == 10) queue.Activate();
+        break;
+    case plat::WM_SETCURSOR:
+        if (queue.Backend()) queue.Backend()->SetCursorVisible(gCursorShown != 0);
+        return 1;
+    case plat::WM_DISPLAYCHANGE:
+        // The platform window always covers its screen; there is nothing to move.
+        break;
+    case plat::MM_MCINOTIFY:
+        if (gCdAudio) gCdAudio->OnNotify(wParam, lParam);
+        break;
+    case plat::WM_INPUTLOST: AcquireInputDevice(static_cast<int32_t>(wParam)); break;
+    }
+    return plat::DefWindowProc(window, message, wParam, lParam);
+}

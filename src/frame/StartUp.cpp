@@ -1,0 +1,337 @@
+#include "frame/StartUp.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <strings.h>
+
+#include "audio/CdAudio.h"
+#include "audio/SoundManager.h"
+#include "frame/DebugPrint.h"
+#include "frame/GameHeap.h"
+#include "frame/ObjectPool.h"
+#include "frame/ShellLoop.h"
+#include "frame/StartUpServicesStub.h"
+#include "frontend/Hints.h"
+#include "objects/BezierTable.h"
+#include "objects/PrototypeOrigin.h"
+#include "objects/ReciprocalTable.h"
+#include "platform/fs/DriveTable.h"
+#include "platform/fs/GameFs.h"
+#include "platform/process/CrtRandom.h"
+#include "platform/process/MessageBox.h"
+#include "platform/process/Process.h"
+#include "platform/process/SystemInfo.h"
+#include "render/AngleTables.h"
+#include "render/DLights.h"
+#include "render/GlideStart.h"
+#include "render/GroundPools.h"
+#include "render/RenderPools.h"
+#include "render/Shadow.h"
+#include "render/SpriteShapes.h"
+#include "render/TerrainRenderBuffers.h"
+#include "sides/Player.h"
+#include "sides/UnitStats.h"
+#include "tank/GameMode.h"
+#include "tank/HudMessages.h"
+#include "tank/IForceKit.h"
+#include "tank/KeyMap.h"
+#include "units/AStarPathFinder.h"
+#include "units/BitMapSet.h"
+#include "units/GridPathFinder.h"
+#include "units/OrderPool.h"
+#include "units/PathPools.h"
+#include "world/ReciprocalTableB.h"
+#include "world/WaveTables.h"
+#include "world/WorldGrid.h"
+
+char gProgramPath[kProgramPathSize] = "";
+int32_t gUseBinaryTiles = 1;
+int32_t gGenerateBinaryTiles = 0;
+int32_t gShowIntro = 1;
+int32_t gTestScript = 0;
+int32_t gIForceBound = 0;
+int32_t gStickRest[2] = {0, 0};
+int32_t gGamePhase = 0;
+int32_t gNetworkGame = 0;
+int32_t gAppActive = 0;
+int32_t gLayoutResetting = 0;
+Player* gPlayerTable[6] = {};
+HudMessages* gHudMessages = nullptr;
+
+namespace {
+
+constexpr uint32_t kLockedHeapMinimumMemory = 0x1300000;
+constexpr uint32_t kGameHeapBytes = 0xf00000;
+constexpr int32_t kExitNoSavesFolder = static_cast<int32_t>(0xdeadbeef);
+constexpr int32_t kExitNoMouse = static_cast<int32_t>(0xf000000d);
+constexpr int32_t kExitAltF4 = 244;
+constexpr size_t kLevelArgSize = 64;
+constexpr int kStickPositionRetries = 101;
+
+// The system's window requests, put as the hook saw them.
+bool AskCbtHook(plat::WindowRequest request, plat::WindowId window) {
+    int32_t code = plat::HCBT_CREATEWND;
+    uintptr_t wParam = window;
+    intptr_t lParam = 0;
+    switch (request) {
+    case plat::WindowRequest::Minimize: code = plat::HCBT_MINMAX, lParam = plat::SW_MINIMIZE; break;
+    case plat::WindowRequest::Maximize: code = plat::HCBT_MINMAX, lParam = plat::SW_MAXIMIZE; break;
+    case plat::WindowRequest::KeyMenu: code = plat::HCBT_SYSCOMMAND, wParam = plat::SC_KEYMENU; break;
+    case plat::WindowRequest::CreateOther: code = plat::HCBT_CREATEWND; break;
+    case plat::WindowRequest::ActivateOther: code = plat::HCBT_ACTIVATE; break;
+    case plat::WindowRequest::FocusOther: code = plat::HCBT_SETFOCUS; break;
+    }
+    return CbtHook(code, wParam, lParam) == 0;
+}
+
+void FilterThroughHook(plat::Msg& message) { GetMessageHook(plat::HC_ACTION, 1, &message); }
+
+bool EndsWithLfl(const char* arg) {
+    size_t len = std::strlen(arg);
+    return len >= 4 && strcasecmp(arg + len - 4, ".lfl") == 0;
+}
+
+// Binds the force-feedback stick. False when a stick answered but never gave a position.
+bool BindIForceStick() {
+    DebugPrint("checking for I-FORCE joystick...\n");
+    if (!LoadIForceKit()) {
+        DebugPrint("iforce.dll not found!\n");
+        return true;
+    }
+    DebugPrint("loaded iforce.dll successfully...\n");
+    if (!DetectIForceStick()) {
+        FreeIForceKit();
+        gIForceBound = 0;
+        DebugPrint("I-FORCE joystick was not detected!\n");
+        return true;
+    }
+    IForcePosition position{};
+    bool got = gIForceKit.GetStickPosition && gIForceKit.GetStickPosition(&position);
+    for (int i = 0; !got && i < kStickPositionRetries; ++i) {
+        plat::SleepMs(50);
+        got = gIForceKit.GetStickPosition && gIForceKit.GetStickPosition(&position);
+    }
+    if (!got) return false;
+    gStickRest[0] = position.x;
+    gStickRest[1] = position.y;
+    gIForceBound = 1;
+    DebugPrint("I-FORCE joystick detected!\n");
+    return true;
+}
+
+const plat::Drive* FindGameCdDrive(const std::vector<plat::Drive>& drives) {
+    for (const plat::Drive& d : drives)
+        if (d.type == plat::DriveType::CdRom && !d.label.empty() && strcasecmp(d.label.c_str(), "Halvoren") == 0)
+            return &d;
+    return nullptr;
+}
+
+} // namespace
+
+int32_t GameWinMain(int argc, char** argv) {
+    if (plat::Fs().MakeDir("saves") != 0 && errno == ENOENT) return kExitNoSavesFolder;
+
+    if (!plat::GetSystemInfo().mousePresent) {
+        plat::ShowMessage("A mouse is required to run Halvoren.  The mouse can be installed in the control panel "
+                          "under Add New Hardware.",
+                          "Halvoren - No mouse detected", plat::MessageIcon::Error);
+        plat::Terminate(kExitNoMouse);
+    }
+
+    std::snprintf(gProgramPath, sizeof gProgramPath, "%s", argc > 0 && argv[0] ? argv[0] : "");
+    ShowLoadingWindow();
+
+    plat::AtExit(ShutdownGameHeap);
+    plat::AtExit(ReleaseGameTables);
+    plat::AtExit(DestroyLoadingWindow);
+
+    plat::SystemInfo info = plat::GetSystemInfo();
+    StartHiddenScreen();
+    if (info.physicalMemoryBytes >= kLockedHeapMinimumMemory) InitGameHeap(kGameHeapBytes);
+
+    plat::GameWindowQueue& window = plat::GameWindow();
+    window.SetPolicy(AskCbtHook);
+    window.SetFilter(FilterThroughHook);
+
+    int32_t result = GameMain(argc, argv);
+
+    window.SetPolicy(nullptr);
+    window.SetFilter(nullptr);
+    return result;
+}
+
+int32_t GameMain(int argc, char** argv) {
+    InitPathPools(1000, 2000);
+    gGridPathFinder.Clear();
+    gAStarPathFinder.Clear();
+
+    OpenResourcePack();
+
+    gUseBinaryTiles = 1;
+    gGenerateBinaryTiles = 0;
+    gShowIntro = 1;
+    gTestScript = 0;
+    char level[kLevelArgSize] = "";
+    bool iforce = false;
+
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (!arg) continue;
+        if (EndsWithLfl(arg)) {
+            std::snprintf(level, sizeof level, "%s", arg);
+        } else if (strcasecmp(arg, "-iforce") == 0) {
+            iforce = true;
+        } else if (strcasecmp(arg, "-generatebinary") == 0) {
+            gGenerateBinaryTiles = 1;
+            gUseBinaryTiles = 0;
+        } else if (strcasecmp(arg, "-dontusebinary") == 0) {
+            gUseBinaryTiles = 0;
+        } else if (strcasecmp(arg, "-dontshowintro") == 0) {
+            gShowIntro = 0;
+        } else if (std::strstr(arg, "-testscript")) {
+            gTestScript = 1;
+        } else {
+            DebugPrint("unknown command: \"%s\"\n", arg);
+        }
+    }
+
+    gGamePhase = 0;
+
+    if (plat::Fs().MakeDir("scrshts") != 0 && errno == ENOENT) {
+        plat::ShowMessage("couldn't create directory", "grawn", plat::MessageIcon::None);
+        return 0;
+    }
+
+    if (iforce && !BindIForceStick()) return 0;
+
+    SetGameMode(0);
+    InitReciprocalTableB();
+
+    RunShell(nullptr, 0, level);
+
+    if (gIForceBound) {
+        if (gIForceKit.CloseStick) gIForceKit.CloseStick();
+        FreeIForceKit();
+    }
+    ShutdownGlide();
+    return 0;
+}
+
+void InitGame() {
+    InitGlide();
+    InitAngleTables();
+    if (!LoadKeyMap()) {
+        SetDefaultKeyMap();
+        InvertKeyMap();
+        RefreshKeyMapTexts(0, 256);
+    }
+    InitUnitStats();
+    LoadPropFile();
+    plat::CrtSrand(static_cast<uint32_t>(std::time(nullptr)));
+    InitBezierTable();
+    InitSpriteShapeTables();
+    gPrototypeOrigin[0] = gPrototypeOrigin[1] = gPrototypeOrigin[2] = 0.0f;
+    SoundInit();
+    gSoundManager.LoadGroup(0);
+    if (!InitReciprocalTable()) plat::Terminate(-50);
+    if (!InitGroundPools()) plat::Terminate(0);
+    if (!InitRenderPools()) plat::Terminate(-55);
+    BuildGlyphMap();
+    InitWaveTables();
+    if (!InitDLights()) plat::Terminate(0);
+    if (!CreateTransparentColorTable()) plat::Terminate(0);
+    if (!InitShadow()) plat::Terminate(0);
+    BuildViewConeTable();
+    gPlayerName[0] = 0;
+    gHudMessages = static_cast<HudMessages*>(GameAlloc(sizeof(HudMessages)));
+    for (int32_t side = 0; side < 4; ++side) gPlayerTable[side] = new HumanPlayer(side);
+    gPlayerTable[4] = new ImperiumPlayer(4);
+    gPlayerTable[5] = new NativePlayer(5);
+}
+
+void ShutdownGame() {
+    ShutdownGlide();
+    FreeHints();
+    CdAudioShutdown();
+    SoundShutdown();
+    for (Player*& player : gPlayerTable) {
+        delete player;
+        player = nullptr;
+    }
+    FreeGroundPools();
+    FreeRenderPools();
+    FreeTerrainRenderBuffers();
+    FreePropFile();
+    GameFree(gHudMessages);
+    gHudMessages = nullptr;
+    FreeDLights();
+    FreeShadow();
+}
+
+void ReleaseGameTables() {
+    FreeOrderPool();
+    gGridPathFinder.Clear();
+    gGridPathFinder.ReleasePathSearch();
+    gAStarPathFinder.Clear();
+    gAStarPathFinder.ReleasePathSearch();
+    FreePathPools();
+    FreeBitMapSet();
+    gContactPool.DeleteAll();
+    gWeaponSpecPool.DeleteAll();
+    gCommandPoolSmall.DeleteAll();
+    gCommandPoolMedium.DeleteAll();
+    gCommandPoolLarge.DeleteAll();
+    FreeResourcePack();
+    CdAudioShutdown();
+}
+
+// The loading picture lives in the resource pack; without the pack there is nothing to show. Reading
+// the picture out of the pack waits for the pack reader, so for now the window is never made.
+void ShowLoadingWindow() {
+    FILE* pack = plat::Fs().Open("Halvoren.cln", "rb");
+    if (!pack) return;
+    std::fclose(pack);
+}
+
+void DestroyLoadingWindow() { gAppActive = 1; }
+
+intptr_t CbtHook(int32_t code, uintptr_t wParam, intptr_t) {
+    if (code < 0) return 0;
+    bool inMission = gGamePhase == 10;
+    switch (code) {
+    case plat::HCBT_MINMAX:
+    case plat::HCBT_SYSCOMMAND:
+        if (wParam == plat::SC_KEYMENU && gAppActive) return 1;
+        return inMission ? 1 : 0;
+    case plat::HCBT_CREATEWND:
+        if (gLayoutResetting) return 0;
+        return inMission && wParam != plat::kGameWindow ? 1 : 0;
+    case plat::HCBT_ACTIVATE:
+    case plat::HCBT_SETFOCUS: return inMission && wParam != plat::kGameWindow ? 1 : 0;
+    default: return 0;
+    }
+}
+
+intptr_t GetMessageHook(int32_t code, uintptr_t, plat::Msg* message) {
+    if (code == plat::HC_ACTION && message && (gNetworkGame || gGamePhase == 10) &&
+        (message->message == plat::WM_SYSKEYDOWN || message->message == plat::WM_ACTIVATEAPP)) {
+        if (message->wParam == uintptr_t(plat::VK_F4)) plat::Terminate(kExitAltF4);
+        message->message = plat::WM_NULL;
+        message->wParam = 0;
+        message->lParam = 0;
+    }
+    return 0;
+}
+
+int32_t FindGameCd() { return FindGameCdDrive(plat::ListDrives()) ? 1 : 0; }
+
+char* GetGameCdRoot() {
+    std::vector<plat::Drive> drives = plat::ListDrives();
+    const plat::Drive* drive = FindGameCdDrive(drives);
+    if (!drive) return nullptr;
+    char* root = static_cast<char*>(GameAlloc(static_cast<uint32_t>(drive->root.size() + 1)));
+    if (root) std::memcpy(root, drive->root.c_str(), drive->root.size() + 1);
+    return root;
+}

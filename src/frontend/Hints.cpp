@@ -1,0 +1,3 @@
+#include "frontend/Hints.h"
+
+void FreeHints() {}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Frees the hint lines.
+void FreeHints();

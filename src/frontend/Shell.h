@@ -1,0 +1,31 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "frame/ScreenObject.h"
+
+// The front end's state machine, receiver 69. Message 1000 moves it to the state in its parameter.
+// Making it enters state 0, which brings the game up; destroying it leaves its state and brings the
+// game down.
+class Shell : public ScreenObject {
+public:
+    static constexpr int32_t kReceiverId = 69;
+    static constexpr int32_t kGoToState = 1000;
+
+    explicit Shell(int32_t id);
+    ~Shell() override;
+
+    int32_t GoToState(int32_t state);
+    int32_t CurrentState() const { return m_state; }
+
+    static void* operator new(std::size_t bytes) noexcept;
+    static void operator delete(void* p);
+
+    int32_t m_state = -1;
+
+private:
+    void EnterState(int32_t state);
+    void LeaveState();
+};
+
+extern Shell* gShell;

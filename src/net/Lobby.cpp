@@ -1,0 +1,3 @@
+#include "net/Lobby.h"
+
+int32_t StartFromLobby() { return 0; }

@@ -1,0 +1,3 @@
+#include "objects/BezierTable.h"
+
+void InitBezierTable() {}

@@ -1,0 +1,3 @@
+#include "objects/PrototypeOrigin.h"
+
+float gPrototypeOrigin[3] = {0.0f, 0.0f, 0.0f};

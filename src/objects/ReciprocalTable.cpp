@@ -1,0 +1,3 @@
+#include "objects/ReciprocalTable.h"
+
+int32_t InitReciprocalTable() { return 1; }

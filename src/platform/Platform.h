@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+class HeadlessHarness;
+
+enum class Backend { Headless, Sdl };
+
+struct PlatformConfig {
+    Backend backend = Backend::Headless;
+    uint32_t clockStart = 0;      // headless: the virtual clock's first value
+    bool terminateThrows = false; // Terminate throws ProcessExit instead of ending the process
+    std::string gameRoot;         // empty: the working folder
+};
+
+// Sets the layer up once per run (the programs) or per test. A second call first stops the first set-up.
+bool StartPlatform(const PlatformConfig& config);
+void StopPlatform();
+
+// The harness of a headless set-up, else null.
+HeadlessHarness* Headless();
+
+} // namespace plat

@@ -1,0 +1,143 @@
+#include "platform/headless/HeadlessHarness.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace plat {
+
+HeadlessHarness::HeadlessHarness(uint32_t clockStart) : m_clock(clockStart) {}
+
+void HeadlessHarness::At(uint32_t delayMs, std::function<void()> action) {
+    m_timeline.push_back(Entry{m_clock.NowMs() + delayMs, m_nextOrder++, std::move(action)});
+}
+
+void HeadlessHarness::PostAt(uint32_t delayMs, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    At(delayMs, [=] { GameWindow().Post(message, wParam, lParam); });
+}
+
+void HeadlessHarness::KeyAt(uint32_t delayMs, int32_t vk, bool extended, uint32_t character) {
+    At(delayMs, [=] {
+        GameWindowQueue& q = GameWindow();
+        intptr_t l = 1 | (extended ? kKeyExtended : 0);
+        q.SetKeyDown(vk, true);
+        q.Post(WM_KEYDOWN, static_cast<uintptr_t>(vk), l);
+        if (character) q.Post(WM_CHAR, character, 1);
+        q.SetKeyDown(vk, false);
+        q.Post(WM_KEYUP, static_cast<uintptr_t>(vk), l | kKeyWasDown | kKeyReleased);
+    });
+}
+
+void HeadlessHarness::SysKeyAt(uint32_t delayMs, int32_t vk) {
+    PostAt(delayMs, WM_SYSKEYDOWN, static_cast<uintptr_t>(vk), 1 | kKeyAltDown);
+}
+
+void HeadlessHarness::MouseAt(uint32_t delayMs, uint32_t message, int32_t x, int32_t y, uintptr_t keyState) {
+    At(delayMs, [=] {
+        GameWindowQueue& q = GameWindow();
+        q.MoveCursor(x, y);
+        q.Post(message, keyState, static_cast<intptr_t>((uint32_t(y) << 16) | (uint32_t(x) & 0xFFFF)));
+    });
+}
+
+void HeadlessHarness::FocusAt(uint32_t delayMs, bool gained) {
+    At(delayMs, [=] {
+        GameWindowQueue& q = GameWindow();
+        q.Send(WM_ACTIVATEAPP, gained ? 1 : 0, 0);
+        if (gained)
+            q.Send(WM_SETFOCUS, 0, 0);
+        else
+            q.Send(WM_KILLFOCUS, 0, 0);
+    });
+}
+
+void HeadlessHarness::CloseAt(uint32_t delayMs) {
+    SysKeyAt(delayMs, VK_F4);
+}
+
+bool HeadlessHarness::AddScript(const std::string& script) {
+    struct Item {
+        std::string what;
+        uint32_t at;
+    };
+    std::vector<Item> items;
+    size_t pos = 0;
+    while (pos < script.size()) {
+        size_t end = script.find(',', pos);
+        if (end == std::string::npos) end = script.size();
+        std::string entry = script.substr(pos, end - pos);
+        pos = end + 1;
+        if (entry.empty()) continue;
+        size_t at = entry.find('@');
+        if (at == std::string::npos || at + 1 >= entry.size()) return false;
+        char* stop = nullptr;
+        unsigned long ms = std::strtoul(entry.c_str() + at + 1, &stop, 10);
+        if (*stop || ms > 0x7FFFFFFFul) return false;
+        std::string what = entry.substr(0, at);
+        if (what != "close" && what != "focus-lost" && what != "focus-gained" && what != "quit") return false;
+        items.push_back(Item{what, static_cast<uint32_t>(ms)});
+    }
+    for (const Item& i : items) {
+        if (i.what == "close")
+            CloseAt(i.at);
+        else if (i.what == "focus-lost")
+            FocusAt(i.at, false);
+        else if (i.what == "focus-gained")
+            FocusAt(i.at, true);
+        else
+            PostAt(i.at, WM_QUIT, 0, 0);
+    }
+    return true;
+}
+
+void HeadlessHarness::ClearCaptures() {
+    m_seen.clear();
+    m_exitCodes.clear();
+    m_boxes.clear();
+    m_debugTexts.clear();
+}
+
+void HeadlessHarness::RunDue() {
+    if (m_running) return; // an action that pumps must not re-enter the timeline
+    m_running = true;
+    for (;;) {
+        uint32_t now = m_clock.NowMs();
+        auto due = m_timeline.end();
+        for (auto it = m_timeline.begin(); it != m_timeline.end(); ++it) {
+            if (static_cast<int32_t>(now - it->time) < 0) continue;
+            if (due == m_timeline.end() || static_cast<int32_t>(it->time - due->time) < 0 ||
+                (it->time == due->time && it->order < due->order))
+                due = it;
+        }
+        if (due == m_timeline.end()) break;
+        std::function<void()> action = std::move(due->action);
+        m_timeline.erase(due);
+        action();
+    }
+    m_running = false;
+}
+
+void HeadlessHarness::Pump(GameWindowQueue&) {
+    RunDue();
+}
+
+void HeadlessHarness::Wait(GameWindowQueue&, uint32_t timeoutMs) {
+    uint32_t now = m_clock.NowMs();
+    uint32_t step = timeoutMs == kInfinite ? std::max<uint32_t>(m_idleStepMs, 1) : timeoutMs;
+    bool any = false;
+    uint32_t next = 0;
+    for (const Entry& e : m_timeline) {
+        uint32_t d = e.time - now;
+        if (static_cast<int32_t>(d) < 0) d = 0;
+        if (!any || d < next) next = d, any = true;
+    }
+    if (any && (timeoutMs == kInfinite || next < step)) step = next;
+    m_clock.Advance(step);
+    RunDue();
+}
+
+void HeadlessHarness::OnIdlePeek(GameWindowQueue&) {
+    if (m_idleStepMs) m_clock.Advance(m_idleStepMs);
+}
+
+} // namespace plat

@@ -1,0 +1,77 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/clock/headless/VirtualClock.h"
+#include "platform/process/MessageBox.h"
+#include "platform/window/Window.h"
+
+namespace plat {
+
+struct MessageBoxRecord {
+    std::string text, caption;
+    MessageIcon icon;
+    bool shown; // false when the window policy refused it
+};
+
+struct SeenMessage {
+    Msg msg;
+    bool sent;
+};
+
+// The no-window backend: a virtual clock, a timeline of scripted input and window events, and the
+// captures a test reads (messages the window procedure saw, exit codes, message boxes, debug texts).
+class HeadlessHarness : public WindowBackend {
+public:
+    explicit HeadlessHarness(uint32_t clockStart = 0);
+
+    VirtualClock m_clock;
+    // Virtual milliseconds that pass on each Peek that finds the queue empty, so loops that never
+    // sleep still move through the timeline. 0 stops time for the test to move by hand.
+    uint32_t m_idleStepMs = 1;
+
+    // Timeline: each entry runs once the clock reaches its time (milliseconds after now).
+    void At(uint32_t delayMs, std::function<void()> action);
+    void PostAt(uint32_t delayMs, uint32_t message, uintptr_t wParam, intptr_t lParam);
+    // A key press and release. Extended keys carry lParam bit 24; `character` (if any) follows as WM_CHAR.
+    void KeyAt(uint32_t delayMs, int32_t vk, bool extended, uint32_t character = 0);
+    void SysKeyAt(uint32_t delayMs, int32_t vk); // the key with Alt held
+    void MouseAt(uint32_t delayMs, uint32_t message, int32_t x, int32_t y, uintptr_t keyState = 0);
+    void FocusAt(uint32_t delayMs, bool gained);
+    void CloseAt(uint32_t delayMs); // the close button: Alt+F4, as the system turns it
+    size_t PendingEvents() const { return m_timeline.size(); }
+    // Reads a timeline from text: entries "close@ms", "focus-lost@ms", "focus-gained@ms", "quit@ms",
+    // separated by commas. False (and nothing added) on a bad entry.
+    bool AddScript(const std::string& script);
+
+    // Captures
+    std::vector<SeenMessage> m_seen;
+    std::vector<int32_t> m_exitCodes;
+    std::vector<MessageBoxRecord> m_boxes;
+    std::vector<std::string> m_debugTexts;
+    bool m_boxAnswer = true;
+    // Asked on every pump; true means the user asked to close the window (as Alt+F4 does).
+    std::function<bool()> m_pollCloseRequest;
+    void ClearCaptures();
+
+    // WindowBackend
+    void Pump(GameWindowQueue& queue) override;
+    void Wait(GameWindowQueue& queue, uint32_t timeoutMs) override;
+    void OnIdlePeek(GameWindowQueue& queue) override;
+
+private:
+    struct Entry {
+        uint32_t time;
+        uint64_t order;
+        std::function<void()> action;
+    };
+    void RunDue();
+
+    std::vector<Entry> m_timeline;
+    uint64_t m_nextOrder = 0;
+    bool m_running = false;
+};
+
+} // namespace plat

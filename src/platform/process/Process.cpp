@@ -1,0 +1,55 @@
+#include "platform/process/Process.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace plat {
+
+static std::mutex gExitMutex;
+static std::vector<void (*)()> gAtExit;
+static bool gThrows = false;
+static std::function<void(int32_t)> gObserver;
+
+void AtExit(void (*handler)()) {
+    std::lock_guard<std::mutex> lock(gExitMutex);
+    gAtExit.push_back(handler);
+}
+
+void RunAtExitHandlers() {
+    for (;;) {
+        void (*handler)() = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(gExitMutex);
+            if (gAtExit.empty()) return;
+            handler = gAtExit.back();
+            gAtExit.pop_back();
+        }
+        if (handler) handler();
+    }
+}
+
+void ClearAtExitHandlers() {
+    std::lock_guard<std::mutex> lock(gExitMutex);
+    gAtExit.clear();
+}
+
+void SetTerminateThrows(bool throws) {
+    gThrows = throws;
+}
+void SetTerminateObserver(std::function<void(int32_t)> observer) {
+    gObserver = std::move(observer);
+}
+
+void Terminate(int32_t code) {
+    std::fprintf(stderr, "exit code 0x%08x\n", static_cast<uint32_t>(code));
+    std::fflush(stderr);
+    if (gObserver) gObserver(code);
+    RunAtExitHandlers();
+    if (gThrows) throw ProcessExit{code};
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
+} // namespace plat

@@ -1,0 +1,266 @@
+#include "platform/window/sdl/SdlWindowBackend.h"
+
+#include <SDL.h>
+
+#include "platform/window/sdl/SdlWindow.h"
+
+namespace plat::sdl {
+
+void NotifyListeners(const SDL_Event& event);
+
+int32_t VirtualKeyOf(int32_t key, bool& extended) {
+    extended = false;
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + (key - SDLK_F1);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return VK_NUMPAD0 + 1 + (key - SDLK_KP_1);
+    switch (key) {
+    case SDLK_BACKSPACE:
+        return VK_BACK;
+    case SDLK_TAB:
+        return VK_TAB;
+    case SDLK_RETURN:
+        return VK_RETURN;
+    case SDLK_ESCAPE:
+        return VK_ESCAPE;
+    case SDLK_SPACE:
+        return VK_SPACE;
+    case SDLK_PAUSE:
+        return VK_PAUSE;
+    case SDLK_CAPSLOCK:
+        return VK_CAPITAL;
+    case SDLK_NUMLOCKCLEAR:
+        extended = true;
+        return VK_NUMLOCK;
+    case SDLK_SCROLLLOCK:
+        return VK_SCROLL;
+    case SDLK_PRINTSCREEN:
+        extended = true;
+        return VK_SNAPSHOT;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return VK_SHIFT;
+    case SDLK_LCTRL:
+        return VK_CONTROL;
+    case SDLK_RCTRL:
+        extended = true;
+        return VK_CONTROL;
+    case SDLK_LALT:
+        return VK_MENU;
+    case SDLK_RALT:
+        extended = true;
+        return VK_MENU;
+    case SDLK_PAGEUP:
+        extended = true;
+        return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+        extended = true;
+        return VK_NEXT;
+    case SDLK_END:
+        extended = true;
+        return VK_END;
+    case SDLK_HOME:
+        extended = true;
+        return VK_HOME;
+    case SDLK_LEFT:
+        extended = true;
+        return VK_LEFT;
+    case SDLK_UP:
+        extended = true;
+        return VK_UP;
+    case SDLK_RIGHT:
+        extended = true;
+        return VK_RIGHT;
+    case SDLK_DOWN:
+        extended = true;
+        return VK_DOWN;
+    case SDLK_INSERT:
+        extended = true;
+        return VK_INSERT;
+    case SDLK_DELETE:
+        extended = true;
+        return VK_DELETE;
+    case SDLK_KP_0:
+        return VK_NUMPAD0;
+    case SDLK_KP_MULTIPLY:
+        return VK_MULTIPLY;
+    case SDLK_KP_PLUS:
+        return VK_ADD;
+    case SDLK_KP_MINUS:
+        return VK_SUBTRACT;
+    case SDLK_KP_PERIOD:
+        return VK_DECIMAL;
+    case SDLK_KP_DIVIDE:
+        extended = true;
+        return VK_DIVIDE;
+    case SDLK_KP_ENTER:
+        extended = true;
+        return VK_RETURN;
+    case SDLK_SEMICOLON:
+        return 0xBA;
+    case SDLK_EQUALS:
+        return 0xBB;
+    case SDLK_COMMA:
+        return 0xBC;
+    case SDLK_MINUS:
+        return 0xBD;
+    case SDLK_PERIOD:
+        return 0xBE;
+    case SDLK_SLASH:
+        return 0xBF;
+    case SDLK_BACKQUOTE:
+        return 0xC0;
+    case SDLK_LEFTBRACKET:
+        return 0xDB;
+    case SDLK_BACKSLASH:
+        return 0xDC;
+    case SDLK_RIGHTBRACKET:
+        return 0xDD;
+    case SDLK_QUOTE:
+        return 0xDE;
+    default:
+        return 0;
+    }
+}
+
+static uintptr_t MouseKeyState(uint32_t buttons) {
+    uintptr_t k = 0;
+    if (buttons & SDL_BUTTON_LMASK) k |= MK_LBUTTON;
+    if (buttons & SDL_BUTTON_RMASK) k |= MK_RBUTTON;
+    SDL_Keymod mod = SDL_GetModState();
+    if (mod & KMOD_SHIFT) k |= MK_SHIFT;
+    if (mod & KMOD_CTRL) k |= MK_CONTROL;
+    return k;
+}
+
+static intptr_t PointParam(int32_t x, int32_t y) {
+    return static_cast<intptr_t>((uint32_t(y & 0xFFFF) << 16) | uint32_t(x & 0xFFFF));
+}
+
+// UTF-8 text to the characters the game's code page has (the Latin-1 range); others are dropped.
+static void PostText(GameWindowQueue& queue, const char* text) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        uint32_t cp = *p++;
+        int more = 0;
+        if (cp >= 0xF0)
+            cp &= 0x07, more = 3;
+        else if (cp >= 0xE0)
+            cp &= 0x0F, more = 2;
+        else if (cp >= 0xC0)
+            cp &= 0x1F, more = 1;
+        for (; more > 0 && (*p & 0xC0) == 0x80; --more) cp = (cp << 6) | (*p++ & 0x3F);
+        if (more == 0 && cp < 0x100 && cp >= 0x20) queue.Post(WM_CHAR, cp, 1);
+    }
+}
+
+void SdlWindowBackend::Translate(GameWindowQueue& queue, const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        // The system asks the program to end (close button, signal): Alt+F4 says the same to the game.
+        queue.Post(WM_SYSKEYDOWN, VK_F4, 1 | kKeyAltDown);
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            queue.Send(WM_ACTIVATEAPP, 1, 0);
+            queue.Send(WM_SETFOCUS, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            queue.Send(WM_ACTIVATEAPP, 0, 0);
+            queue.Send(WM_KILLFOCUS, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            queue.Allow(WindowRequest::Minimize, kGameWindow);
+            break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            queue.Allow(WindowRequest::Maximize, kGameWindow);
+            break;
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        bool extended = false;
+        int32_t vk = VirtualKeyOf(e.key.keysym.sym, extended);
+        if (!vk) break;
+        bool down = e.type == SDL_KEYDOWN;
+        bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        bool wasDown = (queue.GetKeyState(vk) & 0x8000) != 0;
+        queue.SetKeyDown(vk, down);
+        intptr_t l = 1 | (intptr_t(e.key.keysym.scancode & 0xFF) << 16) | (extended ? kKeyExtended : 0) |
+                     (alt ? kKeyAltDown : 0);
+        if (!down)
+            l |= kKeyWasDown | kKeyReleased;
+        else if (wasDown)
+            l |= kKeyWasDown;
+        // Alt combinations and F10 are system keys, as the game's hooks expect.
+        bool system = alt || vk == VK_F10 || vk == VK_MENU;
+        queue.Post(down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP),
+                   static_cast<uintptr_t>(vk), l);
+        // These four make characters of their own that the text events do not carry.
+        if (down && !alt && (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE))
+            queue.Post(WM_CHAR, vk == VK_RETURN ? 13 : static_cast<uintptr_t>(vk), l);
+        break;
+    }
+    case SDL_TEXTINPUT:
+        if (!(SDL_GetModState() & KMOD_ALT)) PostText(queue, e.text.text);
+        break;
+    case SDL_MOUSEMOTION:
+        queue.MoveCursor(e.motion.x, e.motion.y);
+        queue.Post(WM_MOUSEMOVE, MouseKeyState(e.motion.state), PointParam(e.motion.x, e.motion.y));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        uint32_t message;
+        if (e.button.button == SDL_BUTTON_LEFT)
+            message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        else if (e.button.button == SDL_BUTTON_RIGHT)
+            message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        else
+            break;
+        queue.SetKeyDown(e.button.button == SDL_BUTTON_LEFT ? VK_LBUTTON : VK_RBUTTON, down);
+        queue.MoveCursor(e.button.x, e.button.y);
+        queue.Post(message, MouseKeyState(SDL_GetMouseState(nullptr, nullptr)),
+                   PointParam(e.button.x, e.button.y));
+        break;
+    }
+    }
+}
+
+void SdlWindowBackend::Pump(GameWindowQueue& queue) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        NotifyListeners(e);
+        Translate(queue, e);
+    }
+}
+
+void SdlWindowBackend::Wait(GameWindowQueue& queue, uint32_t timeoutMs) {
+    if (timeoutMs == kInfinite)
+        SDL_WaitEvent(nullptr);
+    else
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs));
+    Pump(queue);
+}
+
+void SdlWindowBackend::WarpCursor(int32_t x, int32_t y) {
+    if (SDL_Window* w = GameSdlWindow()) SDL_WarpMouseInWindow(w, x, y);
+}
+
+void SdlWindowBackend::SetCursorVisible(bool visible) {
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlWindowBackend::OnRefusedRequest(WindowRequest request) {
+    SDL_Window* w = GameSdlWindow();
+    if (!w) return;
+    if (request == WindowRequest::Minimize || request == WindowRequest::Maximize) SDL_RestoreWindow(w);
+    if (request == WindowRequest::ActivateOther || request == WindowRequest::FocusOther) SDL_RaiseWindow(w);
+}
+
+void SdlWindowBackend::Activate() {
+    if (SDL_Window* w = GameSdlWindow()) SDL_RaiseWindow(w);
+}
+
+} // namespace plat::sdl

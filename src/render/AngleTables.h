@@ -1,0 +1,4 @@
+#pragma once
+
+// Builds the shared sine, tangent, arctangent and arcsine tables once at program start.
+void InitAngleTables();

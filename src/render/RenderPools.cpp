@@ -1,0 +1,4 @@
+#include "render/RenderPools.h"
+
+int32_t InitRenderPools() { return 1; }
+void FreeRenderPools() {}

@@ -1,0 +1,3 @@
+#include "render/SpriteShapes.h"
+
+void InitSpriteShapeTables() {}

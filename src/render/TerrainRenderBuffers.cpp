@@ -1,0 +1,3 @@
+#include "render/TerrainRenderBuffers.h"
+
+void FreeTerrainRenderBuffers() {}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Frees what the terrain drawing allocated for itself.
+void FreeTerrainRenderBuffers();

@@ -1,0 +1,6 @@
+#pragma once
+#include <cstdint>
+
+// The input and HUD mode.
+extern int32_t gGameMode;
+void SetGameMode(int32_t mode);

@@ -1,0 +1,9 @@
+#pragma once
+#include <cstdint>
+
+// The HUD's message lines. Start-up only allocates the record; the HUD initialises and uses it.
+struct HudMessages {
+    int32_t m_lineCount;
+    int32_t m_firstLine;
+    char m_lines[8][128];
+};

@@ -1,0 +1,6 @@
+#include "units/AStarPathFinder.h"
+
+AStarPathFinder gAStarPathFinder;
+
+void AStarPathFinder::Clear() {}
+void AStarPathFinder::ReleasePathSearch() {}

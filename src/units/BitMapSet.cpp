@@ -1,0 +1,3 @@
+#include "units/BitMapSet.h"
+
+void FreeBitMapSet() {}

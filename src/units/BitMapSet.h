@@ -1,0 +1,4 @@
+#pragma once
+
+// Frees the bit maps kept round base areas.
+void FreeBitMapSet();

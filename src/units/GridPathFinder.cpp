@@ -1,0 +1,6 @@
+#include "units/GridPathFinder.h"
+
+GridPathFinder gGridPathFinder;
+
+void GridPathFinder::Clear() {}
+void GridPathFinder::ReleasePathSearch() {}

@@ -1,0 +1,3 @@
+#include "units/OrderPool.h"
+
+void FreeOrderPool() {}

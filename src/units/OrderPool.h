@@ -1,0 +1,4 @@
+#pragma once
+
+// Deletes every pooled order record.
+void FreeOrderPool();

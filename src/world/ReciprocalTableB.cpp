@@ -1,0 +1,3 @@
+#include "world/ReciprocalTableB.h"
+
+void InitReciprocalTableB() {}

@@ -1,0 +1,3 @@
+#include "world/WaveTables.h"
+
+void InitWaveTables() {}

@@ -1,0 +1,4 @@
+#pragma once
+
+// The two surface wave tables, filled once at start-up.
+void InitWaveTables();

@@ -1,0 +1,3 @@
+#include "world/WorldGrid.h"
+
+void BuildViewConeTable() {}
