@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "frame/GameHeap.h"
-#include "platform/input/VirtualCursor.h"
+#include "platform/window/Window.h"
 #include "render/GlideServices.h"
 #include "tank/HudMode.h"
 
@@ -13,7 +13,6 @@ int32_t gViewportX = 0, gViewportY = 0;
 int32_t gClipLeft = 0, gClipTop = 0, gClipRight = 639, gClipBottom = 479;
 int32_t gModeWidth = 640, gModeHeight = 480;
 int32_t gHighResolution = 1;
-int32_t gCursorShown = 1;
 int32_t gSkyLayerEnabled = 0;
 float gCloudOffset = 0.0f;
 float gHudHeight = 0.0f;
@@ -158,26 +157,26 @@ plat::Surface8* GetBackSurface() {
 
 void ShowArrowCursor() {
     gCursorShown = 1;
-    plat::VirtualCursor::SetShown(true);
+    plat::GameWindow().ShowCursor(true);
 }
 
 int32_t HideCursor() {
     int32_t previous = gCursorShown;
     gCursorShown = 0;
-    plat::VirtualCursor::SetShown(false);
+    plat::GameWindow().ShowCursor(false);
     return previous;
 }
 
 void GetCursorPosInView(CursorPoint* out) {
     int32_t x, y;
-    plat::VirtualCursor::Get(&x, &y);
+    plat::GameWindow().GetCursorPos(x, y);
     out->x = std::clamp(x - gViewportX, 0, std::max(gScreenWidth - 1, 0));
     out->y = std::clamp(y - gViewportY, 0, std::max(gScreenHeight - 1, 0));
 }
 
 void DrawCursorCross() {
     int32_t x, y;
-    plat::VirtualCursor::Get(&x, &y);
+    plat::GameWindow().GetCursorPos(x, y);
     x = std::clamp(x, 0, gScreenWidth - 1);
     y = std::clamp(y, 0, gScreenHeight - 1);
     GlideDrawLine2D(static_cast<float>(x - 5), static_cast<float>(y), static_cast<float>(x + 4),

@@ -1,6 +1,5 @@
 #include "frame/Palettes.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,6 +7,7 @@
 #include "frame/GameFile.h"
 #include "frame/GameHeap.h"
 #include "frame/ResourcePack.h"
+#include "platform/clock/Clock.h"
 #include "platform/gdi/Canvas8.h"
 
 plat::Palette8* gDisplayPalette = nullptr;
@@ -26,8 +26,7 @@ int32_t gFlashSet = 0;
 int32_t gFlashLastTick = 0;
 
 uint32_t SteadyMs() {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return plat::NowMs();
 }
 uint32_t (*gClock)() = SteadyMs;
 int32_t DefaultTick() {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "frame/Display.h"
+#include "platform/process/CrtRandom.h"
 #include "render/GlideServices.h"
 
 const uint8_t ScreenFont[61][25] = {
@@ -84,13 +85,6 @@ uint8_t gFillColor = 0;
 
 namespace {
 
-// The C runtime's generator the colour tables were made with (seed 1 unless reseeded).
-uint32_t gCrtSeed = 1;
-int32_t CrtRand() {
-    gCrtSeed = gCrtSeed * 214013u + 2531011u;
-    return static_cast<int32_t>((gCrtSeed >> 16) & 0x7FFF);
-}
-
 float SineStep(int32_t angle) {
     return static_cast<float>(std::sin(static_cast<double>(angle & 0x7FF) * 6.283185307179586 / 2048.0));
 }
@@ -156,11 +150,11 @@ void BuildGlyphMap() {
     const char* punctuation = ".!? ()/,:-*[]\\<>_\"=+%$#'";
     for (int i = 0; punctuation[i]; ++i)
         gGlyphMap[static_cast<uint8_t>(punctuation[i])] = static_cast<uint8_t>(36 + i);
-    for (int i = 0; i < 16; ++i) gSparkleColors[i] = static_cast<uint8_t>(160 + CrtRand() * 16 / 32768);
+    for (int i = 0; i < 16; ++i) gSparkleColors[i] = static_cast<uint8_t>(160 + plat::CrtRand() * 16 / 32768);
     for (int r = 0; r < 5; ++r) {
         int w = r < 4 ? 6 : 4;
         for (int j = 0; j < 256; ++j)
-            gGradientColors[r][j] = static_cast<uint8_t>(160 + 3 * r + CrtRand() * w / 32768);
+            gGradientColors[r][j] = static_cast<uint8_t>(160 + 3 * r + plat::CrtRand() * w / 32768);
     }
 }
 

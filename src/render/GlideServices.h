@@ -2,8 +2,6 @@
 #include <cstdint>
 
 // Glide set-up and 2D helpers of the renderer that the frame and display code call.
-int32_t InitGlide();
-int32_t ShutdownGlide();
 void BeginTextureFrame();
 void FreeGlideOverlays();
 void GlideDrawLine2D(float x0, float y0, float x1, float y1, int32_t paletteIndex);

@@ -105,7 +105,7 @@ TEST(Display2DTest, FlipShowsTheBackBufferAndAPaletteChangeRecoloursWithoutRedra
 }
 
 #include "frame/Display.h"
-#include "platform/input/VirtualCursor.h"
+#include "platform/window/Window.h"
 
 TEST(DisplayStateTest, ClipRectOptionsAndCursor) {
     gScreenWidth = 640;
@@ -128,13 +128,14 @@ TEST(DisplayStateTest, ClipRectOptionsAndCursor) {
     ResetGameOptions();
     EXPECT_EQ(GetGameOption(4), 16000);
 
-    plat::VirtualCursor::Clip(-100, -100, 2000, 2000);
-    plat::VirtualCursor::Set(700, -3);
+    plat::CursorRect wide{-100, -100, 2000, 2000};
+    plat::GameWindow().ClipCursor(&wide);
+    plat::GameWindow().SetCursorPos(700, -3);
     CursorPoint p;
     GetCursorPosInView(&p);
     EXPECT_EQ(p.x, 639);
     EXPECT_EQ(p.y, 0);
-    plat::VirtualCursor::Unclip();
+    plat::GameWindow().ClipCursor(nullptr);
 
     gCloudOffset = 0.0f;
     int frames = 0;

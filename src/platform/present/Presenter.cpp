@@ -1,8 +1,11 @@
 #include "platform/present/Presenter.h"
 
+#include "platform/window/sdl/SdlWindow.h"
+
 namespace plat {
 
 static std::unique_ptr<Presenter> gPresenter;
+static bool gInstalled = false;
 
 void ConvertThroughPalette(const Surface8& surface, const Palette8* palette, std::vector<uint32_t>& out) {
     uint32_t lookup[256];
@@ -24,13 +27,15 @@ void ConvertThroughPalette(const Surface8& surface, const Palette8* palette, std
 }
 
 Presenter* Presenter::Current() {
-    if (!gPresenter) gPresenter = MakeSdl();
+    // The SDL presenter draws into the platform's game window; a headless run has none.
+    if (!gPresenter && !gInstalled && sdl::GameSdlWindow()) gPresenter = MakeSdl();
     if (!gPresenter) gPresenter = MakeHeadless();
     return gPresenter.get();
 }
 
 void Presenter::Install(std::unique_ptr<Presenter> presenter) {
     gPresenter = std::move(presenter);
+    gInstalled = gPresenter != nullptr;
 }
 
 } // namespace plat

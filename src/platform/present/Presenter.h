@@ -20,7 +20,7 @@ public:
     virtual uint32_t PresentCount() const = 0;
 
     // The presenter the game window uses. Unless one was installed, the first call makes the
-    // SDL one, or the headless one when SDL has no video.
+    // SDL one when the platform has an SDL window, else the headless one.
     static Presenter* Current();
     static void Install(std::unique_ptr<Presenter> presenter);
     static std::unique_ptr<Presenter> MakeHeadless();

@@ -2,6 +2,7 @@
 
 #include "platform/present/Presenter.h"
 #include "platform/present/sdl/SdlPresentWindow.h"
+#include "platform/window/sdl/SdlWindow.h"
 
 namespace plat {
 namespace {
@@ -14,7 +15,7 @@ public:
     bool Open() {
         if (!(SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
-        m_window = gSharedWindow;
+        m_window = gSharedWindow ? gSharedWindow : sdl::GameSdlWindow();
         if (!m_window) {
             m_window = SDL_CreateWindow("Halvoren", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
                                         SDL_WINDOW_RESIZABLE);
