@@ -51,7 +51,7 @@ public:
         SDL_RenderClear(m_renderer);
         SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
         SDL_RenderPresent(m_renderer);
-        SDL_PumpEvents();
+        DumpFrame(w, h);
     }
 
     const std::vector<uint32_t>& LastFrame() const override { return m_frame; }
@@ -60,6 +60,18 @@ public:
     uint32_t PresentCount() const override { return m_count; }
 
 private:
+    // With HALVOREN_FRAME_DUMP set, every shown frame is also written there as a BMP (for smoke
+    // runs on machines whose screen nobody looks at).
+    void DumpFrame(int32_t w, int32_t h) {
+        const char* path = SDL_getenv("HALVOREN_FRAME_DUMP");
+        if (!path || !*path) return;
+        SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormatFrom(m_frame.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (!s) return;
+        SDL_SaveBMP(s, path);
+        SDL_FreeSurface(s);
+    }
+
     SDL_Window* m_window = nullptr;
     bool m_ownWindow = false;
     SDL_Renderer* m_renderer = nullptr;
