@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = "/tmp/halvoren-fuzz-bitmap-" + std::to_string(getpid());
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f) {
-        std::fwrite(data, 1, size, f);
+        if (size) std::fwrite(data, 1, size, f);
         std::fclose(f);
         BitmapInfo info{};
         if (ReadBmpFile(&info, path.c_str())) GameFree(info.m_pixels);

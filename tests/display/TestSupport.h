@@ -30,7 +30,7 @@ protected:
         if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
         FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
     static std::vector<uint8_t> ReadFile(const std::string& path) {
