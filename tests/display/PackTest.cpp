@@ -151,3 +151,11 @@ TEST_F(PackTest, PairsThatStopShortAreRefused) {
     OpenResourcePackAt("halvoren.cln");
     EXPECT_EQ(ReadPackEntry("data\\x.bin", nullptr, nullptr), nullptr);
 }
+
+TEST_F(PackTest, TheGameOpensThePackInItsFolderWhateverItsCase) {
+    PackWriter pack;
+    pack.Add("data\\propfile.txt", Bytes("1"));
+    ASSERT_TRUE(pack.Write("Halvoren.CLN"));
+    OpenResourcePack();
+    EXPECT_NE(FindPackEntry("data\\propfile.txt"), nullptr);
+}
