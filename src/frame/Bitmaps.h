@@ -70,3 +70,12 @@ int32_t BlitDib8Clipped(uint8_t* destination, int32_t pitch, int32_t x, int32_t 
                         const BitmapInfoHeader* header, const uint8_t* bits);
 void CopyRowsStrided(uint8_t* destination, const uint8_t* source, int32_t bytesPerRow, int32_t rows,
                      int32_t destinationStride, int32_t sourceStride);
+
+// Loose picture files into the display's off-screen surfaces, each with its own palette.
+int32_t LoadBitmapToSurfaceSlot(const char* file, int32_t ignored, int32_t slot, int32_t colourKey);
+int32_t LoadBitmapToSmallSurface(const char* file);
+int32_t LoadBitmapToExtraSurface(const char* file);
+// Rotates 60 horizontal bands of a slot surface's bottom rows onto the top of the back buffer.
+void DrawWavingBands(int32_t slot, int32_t bandHeight, int32_t baseX, int32_t baseY, int32_t stepX,
+                     int32_t stepY, float frequency, float frequencyY, float speed, float speedY,
+                     float amplitude, float amplitudeY);

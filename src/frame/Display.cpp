@@ -22,6 +22,9 @@ plat::Surface8* gPrimarySurface = nullptr;
 plat::Surface8* gBackSurface = nullptr;
 plat::Surface8* gBackSurface2 = nullptr;
 SurfaceDesc gSurfaceDesc;
+plat::Surface8* gScreenSurfaces[2] = {nullptr, nullptr};
+plat::Surface8* gSmallSurface = nullptr;
+plat::Surface8* gExtraSurface = nullptr;
 
 int32_t gScreenLayoutOption = 0;
 float gViewScale = 1.0f;
@@ -64,7 +67,37 @@ int32_t RecreateDirectDraw() {
     return gDirectDraw->SetCooperativeLevel(plat::Display2D::kExclusive) ? 1 : 0;
 }
 
+static plat::Surface8** OffscreenSlot(int32_t which) {
+    switch (which) {
+    case 0:
+        return &gScreenSurfaces[0];
+    case 1:
+        return &gScreenSurfaces[1];
+    case 2:
+        return &gSmallSurface;
+    case 3:
+        return &gExtraSurface;
+    default:
+        return nullptr;
+    }
+}
+
+plat::Surface8* GetOffscreenSurface(int32_t which) {
+    plat::Surface8** slot = OffscreenSlot(which);
+    if (!slot || !gDirectDraw) return nullptr;
+    if (!*slot) {
+        const bool small = which == 2;
+        *slot = gDirectDraw->CreateSurface(small ? 160 : gScreenWidth, small ? 120 : gScreenHeight).release();
+    }
+    return *slot;
+}
+
 void ReleaseDisplaySurfaces() {
+    for (int32_t which = 0; which < 4; ++which) {
+        plat::Surface8** slot = OffscreenSlot(which);
+        delete *slot;
+        *slot = nullptr;
+    }
     if (gDirectDraw) gDirectDraw->ReleaseFlipChain();
     PublishSurfaces(nullptr, nullptr, 1);
     FreeGlideOverlays();

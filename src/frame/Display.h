@@ -30,6 +30,9 @@ extern plat::Surface8* gPrimarySurface;
 extern plat::Surface8* gBackSurface;
 extern plat::Surface8* gBackSurface2;
 extern SurfaceDesc gSurfaceDesc;
+extern plat::Surface8* gScreenSurfaces[2]; // off-screen, screen size (the picture slots)
+extern plat::Surface8* gSmallSurface;      // 160 x 120
+extern plat::Surface8* gExtraSurface;
 
 // Game options.
 extern int32_t gScreenLayoutOption;          // 0
@@ -51,6 +54,9 @@ void PublishSurfaces(plat::Surface8* primary, plat::Surface8* back, int32_t back
 
 int32_t RecreateDirectDraw();
 void ReleaseDisplaySurfaces();
+// The off-screen surfaces, made on first use: slot 0 and 1 of screen size, 2 the 160 x 120 one,
+// 3 the extra one (screen size). Null without a display.
+plat::Surface8* GetOffscreenSurface(int32_t which);
 void SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
 void PushFullScreenClip();
 void PopClipRect();

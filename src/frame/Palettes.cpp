@@ -139,10 +139,11 @@ int32_t SetPrimaryPalette(plat::Palette8* palette) {
     return 1;
 }
 
-static int32_t InstallPalette(plat::Palette8* palette) {
-    if (gPrimarySurface && gPrimarySurface->GetPalette() == gDisplayPalette)
-        gPrimarySurface->SetPalette(nullptr);
-    if (gBackSurface && gBackSurface->GetPalette() == gDisplayPalette) gBackSurface->SetPalette(nullptr);
+int32_t InstallDisplayPalette(plat::Palette8* palette) {
+    // No surface may keep pointing at the palette that goes.
+    for (plat::Surface8* s : {gPrimarySurface, gBackSurface, gScreenSurfaces[0], gScreenSurfaces[1],
+                              gSmallSurface, gExtraSurface})
+        if (s && s->GetPalette() == gDisplayPalette) s->SetPalette(nullptr);
     if (gFade.palette == gDisplayPalette) gFade.palette = nullptr;
     ReleasePalette(gDisplayPalette);
     gDisplayPalette = palette;
@@ -153,14 +154,14 @@ static int32_t InstallPalette(plat::Palette8* palette) {
 
 int32_t LoadPalette(const char* name) {
     if (!FindPackEntry(name)) return 0;
-    return InstallPalette(MakePaletteFromBitmap(gDirectDraw, name));
+    return InstallDisplayPalette(MakePaletteFromBitmap(gDirectDraw, name));
 }
 
 int32_t LoadPalette(const char* base, const char* overrideName) {
     FILE* f = OpenGameFile(overrideName, "rb");
     if (!f) return 0;
     std::fclose(f);
-    return InstallPalette(MakePaletteWithOverrides(gDirectDraw, base, overrideName));
+    return InstallDisplayPalette(MakePaletteWithOverrides(gDirectDraw, base, overrideName));
 }
 
 int32_t MatchSurfaceColor(plat::Surface8* surface, int32_t rgb) {

@@ -199,3 +199,58 @@ TEST_F(BitmapTest, SurfaceLoaderStandsThePictureUpright) {
     header.biBitCount = 24;
     EXPECT_EQ(BlitDib8Clipped(dst, 4, 0, 0, &header, bits), 0);
 }
+
+TEST_F(BitmapTest, SlotPicturesAndWavingBands) {
+    auto display = plat::Display2D::Create();
+    ASSERT_TRUE(display->SetMode(640, 480, 8));
+    ASSERT_TRUE(display->CreateFlipChain(1));
+    SetDisplayObject(display.get());
+    PublishSurfaces(display->Primary(), display->Back(), 1);
+    gScreenWidth = 640;
+    gScreenHeight = 480;
+
+    // A 24-bit picture: maps through its colours to the default palette's entries.
+    const int32_t w = 640, h = 480, stride = w * 3;
+    std::vector<uint8_t> file(54 + static_cast<size_t>(stride) * h, 0);
+    file[0] = 'B';
+    file[1] = 'M';
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, w);
+    put32(22, h);
+    file[26] = 1;
+    file[28] = 24;
+    for (int32_t y = 0; y < h; ++y) // file row 0 is the bottom: white there, the rest black
+        for (int32_t x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c)
+                file[54 + static_cast<size_t>(y) * stride + x * 3 + c] = (y == 0 || x == 0) ? 255 : 0;
+    WriteFile("media/dibs/wave.bmp", file);
+
+    EXPECT_EQ(LoadBitmapToSurfaceSlot("media\\dibs\\wave.bmp", 0, 2, 0), 0);
+    EXPECT_EQ(LoadBitmapToSurfaceSlot("media\\dibs\\missing.bmp", 0, 0, 0), 0);
+    ASSERT_EQ(LoadBitmapToSurfaceSlot("media\\dibs\\wave.bmp", 0, 0, 1), 1);
+    plat::Surface8* slot = gScreenSurfaces[0];
+    ASSERT_NE(slot, nullptr);
+    EXPECT_TRUE(slot->HasColorKey());
+    EXPECT_EQ(slot->GetPalette(), gDisplayPalette);
+    EXPECT_EQ(slot->At(5, 479), 255); // white in the cube
+    EXPECT_EQ(slot->At(5, 100), 0);
+    EXPECT_EQ(slot->At(0, 100), 255);
+
+    // No wave: the bottom 60 rows come up rotated by the base offset.
+    DrawWavingBands(0, 60, 100, 0, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(gBackSurface->At(0, 30), 0);
+    EXPECT_EQ(gBackSurface->At(540, 30), 255); // source column 0 lands at width - 100
+    EXPECT_EQ(gBackSurface->At(541, 30), 0);
+    EXPECT_EQ(gBackSurface->At(10, 59), 255); // the picture's bottom row
+    EXPECT_EQ(gBackSurface->At(10, 60), 0);   // below the bands: untouched
+
+    ReleaseDisplaySurfaces();
+    EXPECT_EQ(gScreenSurfaces[0], nullptr);
+    ReleasePalette(gDisplayPalette);
+    gDisplayPalette = nullptr;
+    SetDisplayObject(nullptr);
+}
