@@ -154,3 +154,13 @@ TEST(DisplayStateTest, ClipRectOptionsAndCursor) {
     EXPECT_EQ(GetScratchBuffer(), nullptr);
     EXPECT_EQ(CreateScratchBuffer(-1, 5), 0);
 }
+
+TEST(PresenterTest, ThreeDFramesWidenTheirChannels) {
+    auto presenter = plat::Presenter::MakeHeadless();
+    const uint16_t pixels[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF}; // stride of two pixels, one used per row
+    presenter->Show3D(pixels, 1, 2, 4);
+    ASSERT_EQ(presenter->LastFrame().size(), 2u);
+    EXPECT_EQ(presenter->LastFrame()[0], 0xFFFF0000u);
+    EXPECT_EQ(presenter->LastFrame()[1], 0xFF0000FFu);
+    EXPECT_EQ(presenter->FrameHeight(), 2);
+}

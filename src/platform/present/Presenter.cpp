@@ -26,6 +26,22 @@ void ConvertThroughPalette(const Surface8& surface, const Palette8* palette, std
     }
 }
 
+void Convert565(const uint16_t* pixels, int32_t width, int32_t height, int32_t strideBytes,
+                std::vector<uint32_t>& out) {
+    out.resize(static_cast<size_t>(width) * height);
+    for (int32_t y = 0; y < height; ++y) {
+        const uint16_t* row = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(pixels) +
+                                                                static_cast<size_t>(y) * strideBytes);
+        uint32_t* dst = &out[static_cast<size_t>(y) * width];
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t p = row[x];
+            const uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+            dst[x] = 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) |
+                     ((b << 3) | (b >> 2));
+        }
+    }
+}
+
 Presenter* Presenter::Current() {
     // The SDL presenter draws into the platform's game window; a headless run has none.
     if (!gPresenter && !gInstalled && sdl::GameSdlWindow()) gPresenter = MakeSdl();

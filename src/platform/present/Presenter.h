@@ -13,6 +13,8 @@ class Presenter {
 public:
     virtual ~Presenter() = default;
     virtual void Show2D(const Surface8& primary, const Palette8* palette) = 0;
+    // A 3D card frame: RGB 565 pixels, rows strideBytes apart.
+    virtual void Show3D(const uint16_t* pixels565, int32_t width, int32_t height, int32_t strideBytes) = 0;
     // The last shown frame as 0xAARRGGBB, row by row; empty before the first.
     virtual const std::vector<uint32_t>& LastFrame() const = 0;
     virtual int32_t FrameWidth() const = 0;
@@ -29,5 +31,8 @@ public:
 
 // Converts an 8-bit image to 0xAARRGGBB through a palette (black without one).
 void ConvertThroughPalette(const Surface8& surface, const Palette8* palette, std::vector<uint32_t>& out);
+// Converts RGB 565 to 0xAARRGGBB, widening each channel by repeating its top bits.
+void Convert565(const uint16_t* pixels, int32_t width, int32_t height, int32_t strideBytes,
+                std::vector<uint32_t>& out);
 
 } // namespace plat

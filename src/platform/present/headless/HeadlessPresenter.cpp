@@ -12,6 +12,12 @@ public:
         m_height = primary.Height();
         ++m_count;
     }
+    void Show3D(const uint16_t* pixels565, int32_t width, int32_t height, int32_t strideBytes) override {
+        Convert565(pixels565, width, height, strideBytes, m_frame);
+        m_width = width;
+        m_height = height;
+        ++m_count;
+    }
     const std::vector<uint32_t>& LastFrame() const override { return m_frame; }
     int32_t FrameWidth() const override { return m_width; }
     int32_t FrameHeight() const override { return m_height; }

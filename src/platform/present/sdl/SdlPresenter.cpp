@@ -35,7 +35,15 @@ public:
 
     void Show2D(const Surface8& primary, const Palette8* palette) override {
         ConvertThroughPalette(primary, palette, m_frame);
-        const int32_t w = primary.Width(), h = primary.Height();
+        ShowFrame(primary.Width(), primary.Height());
+    }
+
+    void Show3D(const uint16_t* pixels565, int32_t width, int32_t height, int32_t strideBytes) override {
+        Convert565(pixels565, width, height, strideBytes, m_frame);
+        ShowFrame(width, height);
+    }
+
+    void ShowFrame(int32_t w, int32_t h) {
         if (!m_texture || w != m_width || h != m_height) {
             if (m_texture) SDL_DestroyTexture(m_texture);
             m_texture =
