@@ -171,6 +171,7 @@ int32_t Settings::Load() {
 int32_t Settings::Save() {
     // Written beside the old file and renamed over it, so a failed write keeps the old one.
     std::string target = ResolveGamePath(kSettingsFile);
+    if (target.empty()) return 1; // no folder to write into
     std::string temporary = target + ".new";
     FILE* f = std::fopen(temporary.c_str(), "wb");
     if (!f) return 1;
@@ -235,7 +236,9 @@ int32_t ReadString(char** text, FILE** stream) {
         }
     }
     if (!ok) length = 0;
-    if (!*text) *text = static_cast<char*>(GameAlloc(static_cast<uint32_t>(length + 1)));
+    // A text the caller still holds is of unknown size: it is released and the read gets its own.
+    FreeString(text);
+    *text = static_cast<char*>(GameAlloc(static_cast<uint32_t>(length + 1)));
     if (!*text) return 0;
     if (length > 0 && std::fread(*text, 1, static_cast<size_t>(length), f) != static_cast<size_t>(length)) {
         length = 0;

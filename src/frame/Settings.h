@@ -60,7 +60,8 @@ int32_t CloseSettings();
 // Length-prefixed texts and raw three-value records, shared with the campaign saves.
 // Writes report 1 when every byte went out.
 int32_t WriteString(const char* text, FILE** stream);
-// 1 when a whole text was read; a bad or missing length gives an empty text and 0.
+// 1 when a whole text was read; a bad or missing length gives an empty text and 0. A text that
+// *text still holds is released first.
 int32_t ReadString(char** text, FILE** stream);
 void FreeString(char** text);
 int32_t WriteVector3(const void* values, FILE** stream);

@@ -168,3 +168,10 @@ TEST_F(SettingsTest, LongNamesAreCutAndAFailedSaveKeepsTheOldFile) {
     EXPECT_EQ(CloseSettings(), 1);
     EXPECT_EQ(ReadFile("fonts/settings.cfg"), before);
 }
+
+TEST_F(SettingsTest, NoFolderMeansNothingWrittenAnywhere) {
+    std::filesystem::remove_all("fonts");
+    ASSERT_EQ(OpenSettings(), 1);
+    EXPECT_EQ(CloseSettings(), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::current_path()));
+}
