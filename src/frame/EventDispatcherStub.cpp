@@ -37,19 +37,25 @@ struct EventDispatcher::Impl {
     int32_t keyParam = 0;
 };
 
-void* EventDispatcher::operator new(std::size_t bytes) noexcept { return GameAlloc(static_cast<uint32_t>(bytes)); }
-void EventDispatcher::operator delete(void* p) { GameFree(p); }
+void* EventDispatcher::operator new(std::size_t bytes) noexcept {
+    return GameAlloc(static_cast<uint32_t>(bytes));
+}
+void EventDispatcher::operator delete(void* p) {
+    GameFree(p);
+}
 
 EventDispatcher::EventDispatcher() : m_impl(new Impl) {}
-EventDispatcher::~EventDispatcher() { delete m_impl; }
+EventDispatcher::~EventDispatcher() {
+    delete m_impl;
+}
 
 int32_t EventDispatcher::AddHandler(ScreenObject* receiver, int32_t message, MessageMethod method) {
     m_impl->receivers.insert(m_impl->receivers.begin(), Impl::Receiver{receiver, message, method});
     return 1;
 }
 
-int32_t EventDispatcher::AddMouseRegion(ScreenObject* owner, const ScreenRect* rect, int32_t event, MouseMethod method,
-                                        int32_t param) {
+int32_t EventDispatcher::AddMouseRegion(ScreenObject* owner, const ScreenRect* rect, int32_t event,
+                                        MouseMethod method, int32_t param) {
     if (!method) return 0;
     m_impl->regions.insert(m_impl->regions.begin(), Impl::Region{owner, rect, event, method, param});
     return 1;
@@ -99,7 +105,8 @@ void EventDispatcher::RemoveOwner(ScreenObject* owner, int32_t) {
 
 int32_t EventDispatcher::Send(int32_t receiverId, int32_t message, int32_t param) {
     for (const Impl::Receiver& r : m_impl->receivers)
-        if (r.owner && r.owner->m_id == receiverId && r.message == message) return (r.owner->*r.method)(param);
+        if (r.owner && r.owner->m_id == receiverId && r.message == message)
+            return (r.owner->*r.method)(param);
     return 0;
 }
 
@@ -132,7 +139,9 @@ int32_t EventDispatcher::RouteKey(int32_t key, int32_t keyData) {
 void EventDispatcher::Tick() {
     auto ticks = m_impl->ticks;
     for (const Impl::TickEntry& t : ticks) {
-        if (t.function) t.function(t.owner, 1010, t.param);
-        else if (t.owner && t.method) (t.owner->*t.method)(t.param);
+        if (t.function)
+            t.function(t.owner, 1010, t.param);
+        else if (t.owner && t.method)
+            (t.owner->*t.method)(t.param);
     }
 }

@@ -15,7 +15,9 @@ namespace {
 
 volatile std::sig_atomic_t gSignalled = 0;
 
-void OnSignal(int) { gSignalled = 1; }
+void OnSignal(int) {
+    gSignalled = 1;
+}
 
 } // namespace
 
@@ -29,8 +31,9 @@ void RunProgram(int argc, char** argv) {
         plat::HeadlessHarness* harness = plat::Headless();
         const char* script = std::getenv("HALVOREN_SCRIPT");
         if (script && !harness->AddScript(script)) {
-            std::fprintf(stderr, "HALVOREN_SCRIPT: bad timeline \"%s\" (use close@ms, quit@ms, focus-lost@ms, "
-                                 "focus-gained@ms separated by commas)\n",
+            std::fprintf(stderr,
+                         "HALVOREN_SCRIPT: bad timeline \"%s\" (use close@ms, quit@ms, focus-lost@ms, "
+                         "focus-gained@ms separated by commas)\n",
                          script);
             std::exit(2);
         }

@@ -56,7 +56,8 @@ void RunShell(void* module, int32_t, const char* levelArg) {
     if (withLevel) {
         gStartedWithLevel = 1;
         std::snprintf(gPlayerName, sizeof gPlayerName, "%s", "Hacker");
-        std::snprintf(gLevelFileName, sizeof gLevelFileName, "%s%s", level, std::strstr(level, ".lfl") ? "" : ".lfl");
+        std::snprintf(gLevelFileName, sizeof gLevelFileName, "%s%s", level,
+                      std::strstr(level, ".lfl") ? "" : ".lfl");
     }
     if (gDispatcher) gDispatcher->Send(Shell::kReceiverId, Shell::kGoToState, state);
     if (withLevel) {
@@ -112,9 +113,12 @@ void RouteInputMessage(plat::Msg m) {
             gDispatcher->RouteKey(static_cast<int32_t>(m.wParam), static_cast<int32_t>(m.lParam));
         return;
     case plat::WM_CHAR:
-        if (gDispatcher) gDispatcher->RouteKey(static_cast<int32_t>(m.wParam), static_cast<int32_t>(m.lParam));
+        if (gDispatcher)
+            gDispatcher->RouteKey(static_cast<int32_t>(m.wParam), static_cast<int32_t>(m.lParam));
         return;
-    case plat::WM_LBUTTONDOWN: gButtonHeld = 1; break;
+    case plat::WM_LBUTTONDOWN:
+        gButtonHeld = 1;
+        break;
     case plat::WM_LBUTTONUP:
         gButtonHeld = 0;
         gCapturedControl = nullptr;
@@ -122,8 +126,10 @@ void RouteInputMessage(plat::Msg m) {
     case plat::WM_MOUSEMOVE:
     case plat::WM_LBUTTONDBLCLK:
     case plat::WM_RBUTTONDOWN:
-    case plat::WM_RBUTTONUP: break;
-    default: return;
+    case plat::WM_RBUTTONUP:
+        break;
+    default:
+        return;
     }
     if (gDispatcher) gDispatcher->RouteMouse(m.message, x, y, keyState);
 }
@@ -146,12 +152,19 @@ int32_t PumpMessages() {
 intptr_t MainWndProc(plat::WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     plat::GameWindowQueue& queue = plat::GameWindow();
     switch (message) {
-    case plat::WM_DESTROY: queue.PostQuit(0); break;
-    case plat::WM_SETFOCUS: AcquireAllInput(); break;
-    case plat::WM_ERASEBKGND: return 1;
+    case plat::WM_DESTROY:
+        queue.PostQuit(0);
+        break;
+    case plat::WM_SETFOCUS:
+        AcquireAllInput();
+        break;
+    case plat::WM_ERASEBKGND:
+        return 1;
     case plat::WM_ACTIVATEAPP:
-        if (wParam && !gAppActive) AcquireAllInput();
-        else if (!wParam && gAppActive) UnacquireInputDevices();
+        if (wParam && !gAppActive)
+            AcquireAllInput();
+        else if (!wParam && gAppActive)
+            UnacquireInputDevices();
         gAppActive = wParam ? 1 : 0;
         if (!gAppActive && gGamePhase == 10) queue.Activate();
         break;
@@ -164,7 +177,9 @@ intptr_t MainWndProc(plat::WindowId window, uint32_t message, uintptr_t wParam, 
     case plat::MM_MCINOTIFY:
         if (gCdAudio) gCdAudio->OnNotify(wParam, lParam);
         break;
-    case plat::WM_INPUTLOST: AcquireInputDevice(static_cast<int32_t>(wParam)); break;
+    case plat::WM_INPUTLOST:
+        AcquireInputDevice(static_cast<int32_t>(wParam));
+        break;
     }
     return plat::DefWindowProc(window, message, wParam, lParam);
 }

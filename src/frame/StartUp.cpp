@@ -76,17 +76,31 @@ bool AskCbtHook(plat::WindowRequest request, plat::WindowId window) {
     uintptr_t wParam = window;
     intptr_t lParam = 0;
     switch (request) {
-    case plat::WindowRequest::Minimize: code = plat::HCBT_MINMAX, lParam = plat::SW_MINIMIZE; break;
-    case plat::WindowRequest::Maximize: code = plat::HCBT_MINMAX, lParam = plat::SW_MAXIMIZE; break;
-    case plat::WindowRequest::KeyMenu: code = plat::HCBT_SYSCOMMAND, wParam = plat::SC_KEYMENU; break;
-    case plat::WindowRequest::CreateOther: code = plat::HCBT_CREATEWND; break;
-    case plat::WindowRequest::ActivateOther: code = plat::HCBT_ACTIVATE; break;
-    case plat::WindowRequest::FocusOther: code = plat::HCBT_SETFOCUS; break;
+    case plat::WindowRequest::Minimize:
+        code = plat::HCBT_MINMAX, lParam = plat::SW_MINIMIZE;
+        break;
+    case plat::WindowRequest::Maximize:
+        code = plat::HCBT_MINMAX, lParam = plat::SW_MAXIMIZE;
+        break;
+    case plat::WindowRequest::KeyMenu:
+        code = plat::HCBT_SYSCOMMAND, wParam = plat::SC_KEYMENU;
+        break;
+    case plat::WindowRequest::CreateOther:
+        code = plat::HCBT_CREATEWND;
+        break;
+    case plat::WindowRequest::ActivateOther:
+        code = plat::HCBT_ACTIVATE;
+        break;
+    case plat::WindowRequest::FocusOther:
+        code = plat::HCBT_SETFOCUS;
+        break;
     }
     return CbtHook(code, wParam, lParam) == 0;
 }
 
-void FilterThroughHook(plat::Msg& message) { GetMessageHook(plat::HC_ACTION, 1, &message); }
+void FilterThroughHook(plat::Msg& message) {
+    GetMessageHook(plat::HC_ACTION, 1, &message);
+}
 
 bool EndsWithLfl(const char* arg) {
     size_t len = std::strlen(arg);
@@ -123,7 +137,8 @@ bool BindIForceStick() {
 
 const plat::Drive* FindGameCdDrive(const std::vector<plat::Drive>& drives) {
     for (const plat::Drive& d : drives)
-        if (d.type == plat::DriveType::CdRom && !d.label.empty() && strcasecmp(d.label.c_str(), "Halvoren") == 0)
+        if (d.type == plat::DriveType::CdRom && !d.label.empty() &&
+            strcasecmp(d.label.c_str(), "Halvoren") == 0)
             return &d;
     return nullptr;
 }
@@ -134,9 +149,10 @@ int32_t GameWinMain(int argc, char** argv) {
     if (plat::Fs().MakeDir("saves") != 0 && errno == ENOENT) return kExitNoSavesFolder;
 
     if (!plat::GetSystemInfo().mousePresent) {
-        plat::ShowMessage("A mouse is required to run Halvoren.  The mouse can be installed in the control panel "
-                          "under Add New Hardware.",
-                          "Halvoren - No mouse detected", plat::MessageIcon::Error);
+        plat::ShowMessage(
+            "A mouse is required to run Halvoren.  The mouse can be installed in the control panel "
+            "under Add New Hardware.",
+            "Halvoren - No mouse detected", plat::MessageIcon::Error);
         plat::Terminate(kExitNoMouse);
     }
 
@@ -295,7 +311,9 @@ void ShowLoadingWindow() {
     std::fclose(pack);
 }
 
-void DestroyLoadingWindow() { gAppActive = 1; }
+void DestroyLoadingWindow() {
+    gAppActive = 1;
+}
 
 intptr_t CbtHook(int32_t code, uintptr_t wParam, intptr_t) {
     if (code < 0) return 0;
@@ -309,8 +327,10 @@ intptr_t CbtHook(int32_t code, uintptr_t wParam, intptr_t) {
         if (gLayoutResetting) return 0;
         return inMission && wParam != plat::kGameWindow ? 1 : 0;
     case plat::HCBT_ACTIVATE:
-    case plat::HCBT_SETFOCUS: return inMission && wParam != plat::kGameWindow ? 1 : 0;
-    default: return 0;
+    case plat::HCBT_SETFOCUS:
+        return inMission && wParam != plat::kGameWindow ? 1 : 0;
+    default:
+        return 0;
     }
 }
 
@@ -325,7 +345,9 @@ intptr_t GetMessageHook(int32_t code, uintptr_t, plat::Msg* message) {
     return 0;
 }
 
-int32_t FindGameCd() { return FindGameCdDrive(plat::ListDrives()) ? 1 : 0; }
+int32_t FindGameCd() {
+    return FindGameCdDrive(plat::ListDrives()) ? 1 : 0;
+}
 
 char* GetGameCdRoot() {
     std::vector<plat::Drive> drives = plat::ListDrives();

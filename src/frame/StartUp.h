@@ -9,14 +9,14 @@ struct HudMessages;
 
 constexpr size_t kProgramPathSize = 260;
 
-extern char gProgramPath[kProgramPathSize];  // the program's own path, cut to fit
+extern char gProgramPath[kProgramPathSize]; // the program's own path, cut to fit
 extern int32_t gUseBinaryTiles;
 extern int32_t gGenerateBinaryTiles;
 extern int32_t gShowIntro;
 extern int32_t gTestScript;
 extern int32_t gIForceBound;
 extern int32_t gStickRest[2];
-extern int32_t gGamePhase;  // 10 while a mission runs
+extern int32_t gGamePhase; // 10 while a mission runs
 extern int32_t gNetworkGame;
 extern int32_t gAppActive;
 extern int32_t gLayoutResetting;
@@ -40,4 +40,4 @@ intptr_t CbtHook(int32_t code, uintptr_t wParam, intptr_t lParam);
 intptr_t GetMessageHook(int32_t code, uintptr_t wParam, plat::Msg* message);
 
 int32_t FindGameCd();
-char* GetGameCdRoot();  // game heap copy of the root, or null; the caller frees it
+char* GetGameCdRoot(); // game heap copy of the root, or null; the caller frees it

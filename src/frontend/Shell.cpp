@@ -6,10 +6,16 @@
 
 Shell* gShell = nullptr;
 
-void* Shell::operator new(std::size_t bytes) noexcept { return GameAlloc(static_cast<uint32_t>(bytes)); }
-void Shell::operator delete(void* p) { GameFree(p); }
+void* Shell::operator new(std::size_t bytes) noexcept {
+    return GameAlloc(static_cast<uint32_t>(bytes));
+}
+void Shell::operator delete(void* p) {
+    GameFree(p);
+}
 
-Shell::Shell(int32_t id) : ScreenObject(id) { EnterState(0); }
+Shell::Shell(int32_t id) : ScreenObject(id) {
+    EnterState(0);
+}
 
 Shell::~Shell() {
     if (gDispatcher) gDispatcher->RemoveOwner(this, 0);
@@ -27,7 +33,8 @@ int32_t Shell::GoToState(int32_t state) {
 void Shell::EnterState(int32_t state) {
     m_state = state;
     if (state == 0) {
-        if (gDispatcher) gDispatcher->AddHandler(this, kGoToState, static_cast<MessageMethod>(&Shell::GoToState));
+        if (gDispatcher)
+            gDispatcher->AddHandler(this, kGoToState, static_cast<MessageMethod>(&Shell::GoToState));
         InitGame();
     }
 }

@@ -1,3 +1,5 @@
 #include "net/Lobby.h"
 
-int32_t StartFromLobby() { return 0; }
+int32_t StartFromLobby() {
+    return 0;
+}

@@ -1,3 +1,5 @@
 #include "net/NetCaps.h"
 
-int32_t NetGetCaps(int32_t) { return 0; }
+int32_t NetGetCaps(int32_t) {
+    return 0;
+}

@@ -1,3 +1,5 @@
 #include "objects/ReciprocalTable.h"
 
-int32_t InitReciprocalTable() { return 1; }
+int32_t InitReciprocalTable() {
+    return 1;
+}

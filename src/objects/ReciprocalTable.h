@@ -2,4 +2,4 @@
 #include <cstdint>
 
 // The table of 1/(i-1) and its companion table.
-int32_t InitReciprocalTable();  // 1
+int32_t InitReciprocalTable(); // 1

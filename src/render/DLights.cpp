@@ -1,4 +1,6 @@
 #include "render/DLights.h"
 
-int32_t InitDLights() { return 1; }
+int32_t InitDLights() {
+    return 1;
+}
 void FreeDLights() {}

@@ -2,5 +2,5 @@
 #include <cstdint>
 
 // The dynamic-light buffer.
-int32_t InitDLights();  // 1, or 0 on failure
+int32_t InitDLights(); // 1, or 0 on failure
 void FreeDLights();

@@ -1,4 +1,6 @@
 #include "render/GroundPools.h"
 
-int32_t InitGroundPools() { return 1; }
+int32_t InitGroundPools() {
+    return 1;
+}
 void FreeGroundPools() {}

@@ -2,5 +2,5 @@
 #include <cstdint>
 
 // The polygon work buffers of the ground drawing.
-int32_t InitGroundPools();  // 1, or 0 when an allocation fails
+int32_t InitGroundPools(); // 1, or 0 when an allocation fails
 void FreeGroundPools();

@@ -1,4 +1,6 @@
 #include "render/RenderPools.h"
 
-int32_t InitRenderPools() { return 1; }
+int32_t InitRenderPools() {
+    return 1;
+}
 void FreeRenderPools() {}

@@ -1,4 +1,6 @@
 #include "render/Shadow.h"
 
-int32_t InitShadow() { return 1; }
+int32_t InitShadow() {
+    return 1;
+}
 void FreeShadow() {}

@@ -2,5 +2,5 @@
 #include <cstdint>
 
 // The shadow buffers and the shadow light direction.
-int32_t InitShadow();  // 1, or 0 on failure
+int32_t InitShadow(); // 1, or 0 on failure
 void FreeShadow();

@@ -2,4 +2,6 @@
 
 int32_t gGameMode = 0;
 
-void SetGameMode(int32_t mode) { gGameMode = mode; }
+void SetGameMode(int32_t mode) {
+    gGameMode = mode;
+}

@@ -9,11 +9,11 @@ struct IForcePosition {
 
 // The kit's exports the start-up uses, bound by LoadIForceKit.
 struct IForceKit {
-    int32_t (*GetStickPosition)(IForcePosition* position);  // 1 when it filled the record
+    int32_t (*GetStickPosition)(IForcePosition* position); // 1 when it filled the record
     void (*CloseStick)();
 };
 extern IForceKit gIForceKit;
 
-int32_t LoadIForceKit();      // 1 when the library and every export are there, else 0
-int32_t DetectIForceStick();  // 1 when a stick answered on port 1 to 4
+int32_t LoadIForceKit();     // 1 when the library and every export are there, else 0
+int32_t DetectIForceStick(); // 1 when a stick answered on port 1 to 4
 void FreeIForceKit();

@@ -3,7 +3,7 @@
 // The global A* path finder.
 class AStarPathFinder {
 public:
-    void Clear();              // kept paths back to the pools, search state reset
-    void ReleasePathSearch();  // drops the search object
+    void Clear();             // kept paths back to the pools, search state reset
+    void ReleasePathSearch(); // drops the search object
 };
 extern AStarPathFinder gAStarPathFinder;

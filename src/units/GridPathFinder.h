@@ -3,7 +3,7 @@
 // The global grid path finder.
 class GridPathFinder {
 public:
-    void Clear();              // kept paths back to the pools, search state reset
-    void ReleasePathSearch();  // drops the search object
+    void Clear();             // kept paths back to the pools, search state reset
+    void ReleasePathSearch(); // drops the search object
 };
 extern GridPathFinder gGridPathFinder;

@@ -1,4 +1,6 @@
 #include "units/PathPools.h"
 
-int32_t InitPathPools(int32_t, int32_t) { return 1; }
+int32_t InitPathPools(int32_t, int32_t) {
+    return 1;
+}
 void FreePathPools() {}

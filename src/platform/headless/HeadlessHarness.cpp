@@ -117,7 +117,8 @@ void HeadlessHarness::RunDue() {
     m_running = false;
 }
 
-void HeadlessHarness::Pump(GameWindowQueue&) {
+void HeadlessHarness::Pump(GameWindowQueue& queue) {
+    if (m_pollCloseRequest && m_pollCloseRequest()) queue.Post(WM_SYSKEYDOWN, VK_F4, 1 | kKeyAltDown);
     RunDue();
 }
 

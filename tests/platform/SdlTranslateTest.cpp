@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <cstring>
+
+#include "platform/window/Window.h"
+#include "platform/window/sdl/SdlWindowBackend.h"
+
+using namespace plat;
+
+namespace {
+
+SDL_Event Key(uint32_t type, SDL_Keycode sym, uint16_t mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+std::vector<Msg> Translate(const SDL_Event& e) {
+    GameWindowQueue queue;
+    sdl::SdlWindowBackend backend;
+    backend.Translate(queue, e);
+    std::vector<Msg> out;
+    Msg m;
+    while (queue.Peek(m, true)) out.push_back(m);
+    return out;
+}
+
+} // namespace
+
+TEST(SdlTranslate, KeysBecomeKeyMessagesWithTheExtendedBit) {
+    struct Case {
+        SDL_Event event;
+        std::vector<std::pair<uint32_t, uintptr_t>> messages;
+        bool extended, alt;
+    } cases[] = {
+        {Key(SDL_KEYDOWN, SDLK_UP), {{WM_KEYDOWN, VK_UP}}, true, false},
+        {Key(SDL_KEYDOWN, SDLK_KP_8), {{WM_KEYDOWN, VK_NUMPAD0 + 8}}, false, false},
+        {Key(SDL_KEYDOWN, SDLK_a), {{WM_KEYDOWN, 'A'}}, false, false},
+        {Key(SDL_KEYUP, SDLK_DELETE), {{WM_KEYUP, VK_DELETE}}, true, false},
+        {Key(SDL_KEYDOWN, SDLK_RETURN), {{WM_KEYDOWN, VK_RETURN}, {WM_CHAR, 13}}, false, false},
+        {Key(SDL_KEYDOWN, SDLK_ESCAPE), {{WM_KEYDOWN, VK_ESCAPE}, {WM_CHAR, 27}}, false, false},
+        {Key(SDL_KEYDOWN, SDLK_F4, KMOD_LALT), {{WM_SYSKEYDOWN, VK_F4}}, false, true},
+        {Key(SDL_KEYDOWN, SDLK_F10), {{WM_SYSKEYDOWN, VK_F10}}, false, false},
+        {Key(SDL_KEYDOWN, SDLK_F1), {{WM_KEYDOWN, VK_F1}}, false, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<Msg> got = Translate(c.event);
+        SCOPED_TRACE(c.event.key.keysym.sym);
+        ASSERT_EQ(got.size(), c.messages.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].message, c.messages[i].first);
+            EXPECT_EQ(got[i].wParam, c.messages[i].second);
+        }
+        EXPECT_EQ((got[0].lParam & kKeyExtended) != 0, c.extended);
+        EXPECT_EQ((got[0].lParam & kKeyAltDown) != 0, c.alt);
+    }
+}
+
+TEST(SdlTranslate, QuitBecomesAltF4AndTextBecomesCharacters) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    std::vector<Msg> got = Translate(quit);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].message, WM_SYSKEYDOWN);
+    EXPECT_EQ(got[0].wParam, uintptr_t(VK_F4));
+    EXPECT_TRUE(got[0].lParam & kKeyAltDown);
+
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "a\xC3\xA9\xE2\x82\xAC"); // a, e acute, and a sign outside the code page
+    got = Translate(text);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].wParam, uintptr_t('a'));
+    EXPECT_EQ(got[1].wParam, uintptr_t(0xE9));
+}
+
+TEST(SdlTranslate, MouseButtonsCarryScreenPositions) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.x = 320;
+    e.button.y = 200;
+    std::vector<Msg> got = Translate(e);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].message, WM_RBUTTONDOWN);
+    EXPECT_EQ(got[0].x, 320);
+    EXPECT_EQ(got[0].y, 200);
+    EXPECT_EQ(got[0].lParam, intptr_t((200 << 16) | 320));
+    e.button.button = SDL_BUTTON_MIDDLE; // the game has no use for it
+    EXPECT_TRUE(Translate(e).empty());
+}

@@ -1,0 +1,123 @@
+#include "StartUpFixture.h"
+
+#include <cstring>
+
+#include "sides/Player.h"
+
+TEST_F(StartUpFixture, CommandLineOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        int32_t showIntro, testScript, useBinary, generateBinary;
+        const char* unknown; // the debug text expected, or null
+    } cases[] = {
+        {{}, 1, 0, 1, 0, nullptr},
+        {{"-DontShowIntro"}, 0, 0, 1, 0, nullptr},
+        {{"-DONTUSEBINARY"}, 1, 0, 0, 0, nullptr},
+        {{"-generatebinary"}, 1, 0, 0, 1, nullptr},
+        {{"x-testscript=1"}, 1, 1, 1, 0, nullptr},
+        {{"-TESTSCRIPT"}, 1, 0, 1, 0, "unknown command: \"-TESTSCRIPT\"\n"},
+        {{"-foo"}, 1, 0, 1, 0, "unknown command: \"-foo\"\n"},
+        {{"lfl"}, 1, 0, 1, 0, "unknown command: \"lfl\"\n"},
+        {{"%s%n"}, 1, 0, 1, 0, "unknown command: \"%s%n\"\n"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        QuitAtStart();
+        EXPECT_EQ(Run(c.args), 0);
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+        EXPECT_EQ(gShowIntro, c.showIntro);
+        EXPECT_EQ(gTestScript, c.testScript);
+        EXPECT_EQ(gUseBinaryTiles, c.useBinary);
+        EXPECT_EQ(gGenerateBinaryTiles, c.generateBinary);
+        if (c.unknown) {
+            EXPECT_TRUE(SawDebugText(c.unknown));
+        } else {
+            EXPECT_TRUE(h->m_debugTexts.empty());
+        }
+        TearDown();
+    }
+}
+
+TEST_F(StartUpFixture, FirstShellStateAndLevelName) {
+    struct Case {
+        std::vector<std::string> args;
+        int32_t state;
+        const char* levelFile; // null: no level start
+    } cases[] = {
+        {{}, 25, nullptr},
+        {{"-dontshowintro"}, 2, nullptr},
+        {{"-dontshowintro", "sahara.lfl"}, 2, nullptr},
+        {{"sahara"}, 25, nullptr},
+        {{"sahara.lfl"}, 17, "sahara.lfl"},
+        {{"first.lfl", "second.lfl"}, 17, "second.lfl"},
+        {{"SAHARA.LFL"}, 17, "SAHARA.LFL.lfl"},
+        {{"100%done.lfl"}, 17, "100%done.lfl"},
+        {{"gotocampaign.lfl"}, 18, "gotocampaign.lfl"},
+        {{"GOTOCAMPAIGN.LFL"}, 17, "GOTOCAMPAIGN.LFL.lfl"},
+        {{std::string(70, 'a') + ".lfl"}, 17, nullptr}, // cut to 63 characters, then ".lfl" added
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        int32_t state = -1;
+        QuitAtStart([&] { state = gShell ? gShell->CurrentState() : -1; });
+        Run(c.args);
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.back());
+        EXPECT_EQ(state, c.state);
+        if (c.state == 17 || c.state == 18) {
+            EXPECT_EQ(gStartedWithLevel, 1);
+            EXPECT_STREQ(gPlayerName, "Hacker");
+            if (c.levelFile) {
+                EXPECT_STREQ(gLevelFileName, c.levelFile);
+            } else {
+                EXPECT_EQ(std::string(gLevelFileName), std::string(63, 'a') + ".lfl");
+            }
+            EXPECT_EQ(gCursorShown, 1);
+        } else {
+            EXPECT_EQ(gStartedWithLevel, 0);
+            EXPECT_STREQ(gLevelFileName, "");
+        }
+        TearDown();
+    }
+}
+
+TEST_F(StartUpFixture, GameIsUpWhileTheShellRunsAndDownAfter) {
+    bool sidesMade = false, hudMade = false;
+    QuitAtStart([&] {
+        sidesMade = true;
+        for (int32_t i = 0; i < 6; ++i)
+            sidesMade = sidesMade && gPlayerTable[i] && gPlayerTable[i]->m_side == i;
+        sidesMade = sidesMade && dynamic_cast<HumanPlayer*>(gPlayerTable[3]) &&
+                    dynamic_cast<ImperiumPlayer*>(gPlayerTable[4]) &&
+                    dynamic_cast<NativePlayer*>(gPlayerTable[5]);
+        hudMade = gHudMessages != nullptr;
+    });
+    EXPECT_EQ(Run({}), 0);
+    EXPECT_TRUE(sidesMade);
+    EXPECT_TRUE(hudMade);
+    for (Player* p : gPlayerTable) EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(gHudMessages, nullptr);
+    EXPECT_EQ(gShell, nullptr);
+    EXPECT_EQ(gDispatcher, nullptr);
+    EXPECT_EQ(gAppWindow, nullptr);
+    EXPECT_TRUE(std::filesystem::is_directory(root / "saves"));
+    EXPECT_TRUE(std::filesystem::is_directory(root / "scrshts"));
+    EXPECT_EQ(std::string(gProgramPath), "/opt/game/Halvoren");
+}
+
+TEST_F(StartUpFixture, ProgramPathIsCutToItsBuffer) {
+    QuitAtStart();
+    std::vector<std::string> all{std::string(1000, 'p')};
+    std::vector<char*> argv{all[0].data(), nullptr};
+    EXPECT_EQ(GameWinMain(1, argv.data()), 0);
+    EXPECT_EQ(std::strlen(gProgramPath), kProgramPathSize - 1);
+}
+
+TEST_F(StartUpFixture, ForceFeedbackKitMissingLeavesTheGameRunning) {
+    bool shellRan = false;
+    QuitAtStart([&] { shellRan = gShell != nullptr; });
+    EXPECT_EQ(Run({"-IFORCE"}), 0);
+    EXPECT_TRUE(shellRan);
+    EXPECT_EQ(h->m_debugTexts,
+              (std::vector<std::string>{"checking for I-FORCE joystick...\n", "iforce.dll not found!\n"}));
+    EXPECT_EQ(gIForceBound, 0);
+}

@@ -1,0 +1,113 @@
+// Runs the real programs as a player would start them, and ends them as a player (or the system) would.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/lockdev/Device.h"
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string err;
+};
+
+std::string BinFolder() {
+    const char* env = std::getenv("HALVOREN_BIN");
+    return env ? env : plat::ProgramFolder();
+}
+
+// Starts `program` in `folder` with extra environment; sends SIGTERM `termAfterMs` after its start-up
+// when that is > 0.
+RunResult RunProgram(const std::string& program, const std::filesystem::path& folder,
+                     const std::vector<std::string>& env, int termAfterMs) {
+    std::filesystem::path errFile = folder / "stderr.txt";
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(120);
+        int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) dup2(fd, 2);
+        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+        execl(program.c_str(), program.c_str(), "-dontshowintro", static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    RunResult r;
+    if (termAfterMs > 0) {
+        // Signal only once the program is past its set-up (its second folder exists), however slow
+        // the machine; before that the signal would meet no handler.
+        for (int i = 0; i < 2000 && !std::filesystem::exists(folder / "scrshts"); ++i) usleep(10000);
+        usleep(termAfterMs * 1000);
+        kill(pid, SIGTERM);
+    }
+    // A hung program must not hang the test: give it 20 s.
+    for (int i = 0; i < 2000; ++i) {
+        if (waitpid(pid, &r.status, WNOHANG) == pid) break;
+        usleep(10000);
+        if (i == 1999) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &r.status, 0);
+        }
+    }
+    std::ifstream in(errFile);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    r.err = ss.str();
+    return r;
+}
+
+struct ProgramRun : ::testing::TestWithParam<const char*> {
+    std::filesystem::path folder;
+    std::string program;
+    void SetUp() override {
+        program = BinFolder() + "/" + GetParam();
+        if (!std::filesystem::exists(program)) GTEST_SKIP() << program << " not built";
+        folder =
+            std::filesystem::temp_directory_path() / ("run_" + std::to_string(getpid()) + "_" + GetParam());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+};
+
+} // namespace
+
+TEST_P(ProgramRun, HeadlessCloseRequestEndsInOrder) {
+    RunResult r = RunProgram(program, folder,
+                             {"HALVOREN_BACKEND=headless", "HALVOREN_SCRIPT=focus-gained@10,close@200"}, 0);
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.err;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.err;
+    EXPECT_EQ(r.err, "exit code 0x00000000\n");
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "saves"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "scrshts"));
+}
+
+TEST_P(ProgramRun, HeadlessTerminateSignalIsACloseRequest) {
+    RunResult r = RunProgram(program, folder, {"HALVOREN_BACKEND=headless"}, 300);
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.err;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.err;
+}
+
+TEST_P(ProgramRun, WindowOnDummyVideoEndsOnTerminateSignal) {
+    RunResult r = RunProgram(program, folder, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, 500);
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.err;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.err;
+    EXPECT_NE(r.err.find("exit code 0x00000000"), std::string::npos) << r.err;
+}
+
+TEST_P(ProgramRun, BadHeadlessScriptIsRefusedClearly) {
+    RunResult r = RunProgram(program, folder, {"HALVOREN_BACKEND=headless", "HALVOREN_SCRIPT=close@soon"}, 0);
+    ASSERT_TRUE(WIFEXITED(r.status));
+    EXPECT_EQ(WEXITSTATUS(r.status), 2);
+    EXPECT_NE(r.err.find("bad timeline"), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, ProgramRun, ::testing::Values("Halvoren", "Pyxen"));
