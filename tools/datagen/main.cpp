@@ -74,7 +74,7 @@ std::vector<uint8_t> ReadAll(const fs::path& path) {
 
 class Generator {
 public:
-    Generator(const fs::path& out, bool world) : m_out(out), m_world(world) {
+    explicit Generator(const fs::path& out) : m_out(out) {
         MakeGamePalette(m_palette);
         m_scratch = m_out / ".datagen.bmp";
     }
@@ -127,12 +127,6 @@ private:
         loading.Label((640 - Picture::LabelWidth(name, 2)) / 2, 390, name, 253, 2);
         loading.Label(10, 10, "254", 254, 1);
         if (!Add("media\\dibs\\intros\\loading.bmp", Bmp(loading), true)) return false;
-        if (m_world) {
-            Picture button(380, 44, 254); // magenta corners: colour-keyed by the top-left pixel
-            button.Fill(2, 2, 378, 42, 150);
-            button.Label(20, 12, "START", 253, 4);
-            if (!Add("media\\dibs\\main\\start\\off.bmp", Bmp(button), true)) return false;
-        }
         return true;
     }
 
@@ -193,7 +187,6 @@ private:
     }
 
     fs::path m_out;
-    bool m_world;
     fs::path m_scratch;
     plat::PaletteEntry m_palette[256];
     PackWriter m_pack;
@@ -215,6 +208,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::filesystem::create_directories(out);
-    Generator generator(std::filesystem::absolute(out), profile == "world");
+    // Both profiles share these files; the world's further files come with their own parts.
+    Generator generator(std::filesystem::absolute(out));
     return generator.Run() ? 0 : 1;
 }
