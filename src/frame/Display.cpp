@@ -1,27 +1,364 @@
 #include "frame/Display.h"
 
-namespace {
-int32_t gOptions[16] = {0, 100};
+#include <algorithm>
+#include <cstring>
+
+#include "frame/GameHeap.h"
+#include "platform/window/Window.h"
+#include "render/GlideServices.h"
+#include "tank/HudMode.h"
+
+int32_t gScreenWidth = 640, gScreenHeight = 480;
+int32_t gViewportX = 0, gViewportY = 0;
+int32_t gClipLeft = 0, gClipTop = 0, gClipRight = 639, gClipBottom = 479;
+int32_t gModeWidth = 640, gModeHeight = 480;
+int32_t gHighResolution = 1;
+int32_t gSkyLayerEnabled = 0;
+float gCloudOffset = 0.0f;
+float gHudHeight = 0.0f;
+int32_t gBackBufferCount = 1;
+plat::Display2D* gDirectDraw = nullptr;
+plat::Surface8* gPrimarySurface = nullptr;
+plat::Surface8* gBackSurface = nullptr;
+plat::Surface8* gBackSurface2 = nullptr;
+SurfaceDesc gSurfaceDesc;
+plat::Surface8* gScreenSurfaces[2] = {nullptr, nullptr};
+plat::Surface8* gSmallSurface = nullptr;
+plat::Surface8* gExtraSurface = nullptr;
+
+int32_t gScreenLayoutOption = 0;
+float gViewScale = 1.0f;
+int32_t gTerrainDetail = 1;
+float gFieldOfView = 60.0f, gHalfFieldOfView = 30.0f;
+int32_t gViewDistance = 17000;
+int32_t gDynamicLights = 0;
+int32_t gSkyLayerOption = 1;
+int32_t gSpotLightPass1 = 1;
+int32_t gSpotLightPass2 = 0;
+int32_t gSmokePuffs = 1;
+int32_t gDebrisOn = 1;
+int32_t gSpriteOption = 1;
+
+static int32_t gSavedClip[4] = {0, 0, 640, 480};
+static void* gScratchBuffer = nullptr;
+
+void SetDisplayObject(plat::Display2D* display) {
+    gDirectDraw = display;
+}
+
+void PublishSurfaces(plat::Surface8* primary, plat::Surface8* back, int32_t backCount) {
+    gPrimarySurface = primary;
+    gBackSurface = back;
+    gBackSurface2 = nullptr;
+    gBackBufferCount = backCount;
+    if (primary) {
+        gSurfaceDesc.m_width = primary->Width();
+        gSurfaceDesc.m_height = primary->Height();
+        gSurfaceDesc.m_pitch = primary->Pitch();
+        gSurfaceDesc.m_bitsPerPixel = 8;
+        gSurfaceDesc.m_surface = primary->Pixels();
+    } else {
+        gSurfaceDesc = SurfaceDesc{};
+    }
+}
+
+int32_t RecreateDirectDraw() {
+    if (!gDirectDraw) return 0;
+    return gDirectDraw->SetCooperativeLevel(plat::Display2D::kExclusive) ? 1 : 0;
+}
+
+static plat::Surface8** OffscreenSlot(int32_t which) {
+    switch (which) {
+    case 0:
+        return &gScreenSurfaces[0];
+    case 1:
+        return &gScreenSurfaces[1];
+    case 2:
+        return &gSmallSurface;
+    case 3:
+        return &gExtraSurface;
+    default:
+        return nullptr;
+    }
+}
+
+plat::Surface8* GetOffscreenSurface(int32_t which) {
+    plat::Surface8** slot = OffscreenSlot(which);
+    if (!slot || !gDirectDraw) return nullptr;
+    if (!*slot) {
+        const bool small = which == 2;
+        *slot = gDirectDraw->CreateSurface(small ? 160 : gScreenWidth, small ? 120 : gScreenHeight).release();
+    }
+    return *slot;
+}
+
+void ReleaseDisplaySurfaces() {
+    for (int32_t which = 0; which < 4; ++which) {
+        plat::Surface8** slot = OffscreenSlot(which);
+        delete *slot;
+        *slot = nullptr;
+    }
+    if (gDirectDraw) gDirectDraw->ReleaseFlipChain();
+    PublishSurfaces(nullptr, nullptr, 1);
+    FreeGlideOverlays();
+}
+
+void SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    gClipLeft = std::max(std::min(left, gScreenWidth), gViewportX);
+    gClipRight = std::max(std::min(right, gScreenWidth), gViewportX);
+    gClipTop = std::max(std::min(top, gScreenHeight), gViewportY);
+    gClipBottom = std::max(std::min(bottom, gScreenHeight), gViewportY);
+}
+
+static void SaveClip() {
+    gSavedClip[0] = gClipLeft;
+    gSavedClip[1] = gClipTop;
+    gSavedClip[2] = gClipRight;
+    gSavedClip[3] = gClipBottom;
+}
+
+void PushFullScreenClip() {
+    SaveClip();
+    gClipLeft = 0;
+    gClipTop = 0;
+    gClipRight = gSurfaceDesc.m_width ? gSurfaceDesc.m_width : gScreenWidth;
+    gClipBottom = gSurfaceDesc.m_height ? gSurfaceDesc.m_height : gScreenHeight;
+}
+
+void PopClipRect() {
+    gClipLeft = gSavedClip[0];
+    gClipTop = gSavedClip[1];
+    gClipRight = gSavedClip[2];
+    gClipBottom = gSavedClip[3];
+}
+
+void LockBackBuffer(plat::Surface8* surface) {
+    plat::Surface8::Locked locked;
+    if (!surface || !surface->Lock(&locked)) return;
+    if (locked.bitsPerPixel != 8) {
+        surface->Unlock();
+        return;
+    }
+    gSurfaceDesc.m_surface = locked.px;
+    gSurfaceDesc.m_pitch = locked.pitch;
+    gSurfaceDesc.m_width = locked.width;
+    gSurfaceDesc.m_height = locked.height;
+    gSurfaceDesc.m_bitsPerPixel = 8;
+    SaveClip();
+    gClipLeft = 0;
+    gClipTop = 0;
+    gClipRight = locked.width;
+    gClipBottom = locked.height;
+}
+
+void UnlockBackBuffer(plat::Surface8* surface) {
+    if (surface) {
+        surface->Unlock();
+        if (gBackSurface) {
+            gSurfaceDesc.m_surface = gBackSurface->Pixels();
+            gSurfaceDesc.m_pitch = gBackSurface->Pitch();
+            gSurfaceDesc.m_width = gBackSurface->Width();
+            gSurfaceDesc.m_height = gBackSurface->Height();
+        }
+    }
+    PopClipRect();
+}
+
+void GetSurfaceDesc(SurfaceDesc* destination) {
+    if (destination) *destination = gSurfaceDesc;
 }
 
 void GetScreenSize(int32_t* width, int32_t* height) {
-    *width = 640;
-    *height = 480;
+    *width = gScreenWidth;
+    *height = gScreenHeight;
 }
-void PushFullScreenClip() {}
-void PopClipRect() {}
-void DrawCursorCross() {}
-void BeginGlideFrame() {}
+
+void GetViewportOrigin(int32_t* x, int32_t* y) {
+    *x = gViewportX;
+    *y = gViewportY;
+}
+
+plat::Display2D* GetDirectDraw() {
+    return gDirectDraw;
+}
+plat::Surface8* GetPrimarySurface() {
+    return gPrimarySurface;
+}
+plat::Surface8* GetBackSurface() {
+    return gBackSurface;
+}
+
+void ShowArrowCursor() {
+    gCursorShown = 1;
+    plat::GameWindow().ShowCursor(true);
+}
+
+int32_t HideCursor() {
+    int32_t previous = gCursorShown;
+    gCursorShown = 0;
+    plat::GameWindow().ShowCursor(false);
+    return previous;
+}
+
+void GetCursorPosInView(CursorPoint* out) {
+    int32_t x, y;
+    plat::GameWindow().GetCursorPos(x, y);
+    out->x = std::clamp(x - gViewportX, 0, std::max(gScreenWidth - 1, 0));
+    out->y = std::clamp(y - gViewportY, 0, std::max(gScreenHeight - 1, 0));
+}
+
+void DrawCursorCross() {
+    int32_t x, y;
+    plat::GameWindow().GetCursorPos(x, y);
+    x = std::clamp(x, 0, gScreenWidth - 1);
+    y = std::clamp(y, 0, gScreenHeight - 1);
+    GlideDrawLine2D(static_cast<float>(x - 5), static_cast<float>(y), static_cast<float>(x + 4),
+                    static_cast<float>(y), 169);
+    GlideDrawLine2D(static_cast<float>(x), static_cast<float>(y - 5), static_cast<float>(x),
+                    static_cast<float>(y + 4), 169);
+}
+
+void BeginGlideFrame() {
+    BeginTextureFrame();
+    ClearGlideView(1);
+    if (gSkyLayerEnabled) DrawSkyLayer();
+}
+
+void DrawSkyLayer() {
+    // The plane itself is drawn once the renderer's polygon submission is in; the scroll runs
+    // already so that its timing does not change then.
+    gCloudOffset += 0.1f;
+    if (gCloudOffset > 256.0f) gCloudOffset -= 256.0f;
+}
+
+void ClearGlideView(int32_t) {}
+
 void BeginScene() {}
 void EndScene() {}
-void SwapBuffers() {}
-float GetHudHeight() {
-    return 0.0f;
+
+void SwapBuffers() {
+    GlideSwapBuffers();
+    if (gPrimarySurface && gDirectDraw) gDirectDraw->Flip();
+}
+
+void SetSkyLayerEnabled(int32_t flag) {
+    gSkyLayerEnabled = flag;
+}
+void NoOpDisplayHook() {}
+
+void SetHudHeight(float height) {
+    gHudHeight = height;
+    gClipBottom = gModeHeight - static_cast<int32_t>(height);
+}
+
+void ResetGameOptions() {
+    gScreenLayoutOption = 0;
+    gViewScale = 1.0f;
+    gTerrainDetail = 1;
+    gFieldOfView = 60.0f;
+    gHalfFieldOfView = 30.0f;
+    gViewDistance = 16000;
+    gDynamicLights = 0;
+    gSkyLayerOption = 1;
+    gSpotLightPass1 = 1;
+    gSpotLightPass2 = 0;
+    gSmokePuffs = 1;
+    gDebrisOn = 1;
+    gSpriteOption = 1;
 }
 
 void SetGameOption(int32_t option, int32_t value) {
-    if (option >= 0 && option < 16) gOptions[option] = value;
+    switch (option) {
+    case 0:
+        gScreenLayoutOption = value;
+        break;
+    case 1:
+        gViewScale = static_cast<float>(value * 0.01);
+        if (gViewScale < 0.1f) gViewScale = 0.1f;
+        if (gViewScale > 1.0f) gViewScale = 1.0f;
+        SetHudMode(gHudMode);
+        break;
+    case 2:
+        gTerrainDetail = value;
+        break;
+    case 3:
+        gFieldOfView = static_cast<float>(value);
+        gHalfFieldOfView = gFieldOfView * 0.5f;
+        break;
+    case 4:
+        gViewDistance = value;
+        break;
+    case 5:
+        gDynamicLights = value;
+        break;
+    case 6:
+        gSkyLayerOption = value;
+        break;
+    case 7:
+        gSpotLightPass1 = value;
+        break;
+    case 8:
+        gSpotLightPass2 = value;
+        break;
+    case 9:
+        gSmokePuffs = value;
+        break;
+    case 10:
+        gDebrisOn = value;
+        break;
+    case 11:
+        gSpriteOption = value;
+        break;
+    default:
+        break;
+    }
 }
+
 int32_t GetGameOption(int32_t option) {
-    return option >= 0 && option < 16 ? gOptions[option] : 0;
+    switch (option) {
+    case 0:
+        return gScreenLayoutOption;
+    case 1:
+        return static_cast<int32_t>(gViewScale * 100.0);
+    case 2:
+        return gTerrainDetail;
+    case 3:
+        return static_cast<int32_t>(gFieldOfView);
+    case 4:
+        return gViewDistance;
+    case 5:
+        return gDynamicLights;
+    case 6:
+        return gSkyLayerOption;
+    case 7:
+        return gSpotLightPass1;
+    case 8:
+        return gSpotLightPass2;
+    case 9:
+        return gSmokePuffs;
+    case 10:
+        return gDebrisOn;
+    case 11:
+        return gSpriteOption;
+    default:
+        return 0;
+    }
+}
+
+int32_t CreateScratchBuffer(int32_t width, int32_t height) {
+    FreeScratchBuffer();
+    uint64_t bytes =
+        static_cast<uint64_t>(std::max(width, 0)) * static_cast<uint64_t>(std::max(height, 0)) * 2;
+    if (bytes == 0 || bytes > 0x7FFFFF00u) return 0;
+    gScratchBuffer = GameAlloc(static_cast<uint32_t>(bytes));
+    return gScratchBuffer ? 1 : 0;
+}
+
+void* GetScratchBuffer() {
+    return gScratchBuffer;
+}
+
+void FreeScratchBuffer() {
+    GameFree(gScratchBuffer);
+    gScratchBuffer = nullptr;
 }

@@ -1,15 +1,89 @@
 #pragma once
 #include <cstdint>
 
-// The display calls the mission frame makes.
-void GetScreenSize(int32_t* width, int32_t* height);
+#include "platform/display2d/Display2D.h"
+
+// What the 8-bit drawing routines know of the locked frame buffer.
+struct SurfaceDesc {
+    uint32_t m_size = 108;
+    int32_t m_width = 0, m_height = 0, m_pitch = 0, m_bitsPerPixel = 0;
+    uint8_t* m_surface = nullptr;
+};
+
+struct CursorPoint {
+    int32_t x, y;
+};
+
+// The process-wide display state.
+extern int32_t gScreenWidth, gScreenHeight;
+extern int32_t gViewportX, gViewportY;
+extern int32_t gClipLeft, gClipTop, gClipRight, gClipBottom; // right and bottom exclusive
+extern int32_t gModeWidth, gModeHeight;
+extern int32_t gHighResolution;
+extern int32_t gCursorShown;
+extern int32_t gSkyLayerEnabled;
+extern float gCloudOffset;
+extern float gHudHeight;
+extern int32_t gBackBufferCount;
+extern plat::Display2D* gDirectDraw;
+extern plat::Surface8* gPrimarySurface;
+extern plat::Surface8* gBackSurface;
+extern plat::Surface8* gBackSurface2;
+extern SurfaceDesc gSurfaceDesc;
+extern plat::Surface8* gScreenSurfaces[2]; // off-screen, screen size (the picture slots)
+extern plat::Surface8* gSmallSurface;      // 160 x 120
+extern plat::Surface8* gExtraSurface;
+
+// Game options.
+extern int32_t gScreenLayoutOption;          // 0
+extern float gViewScale;                     // 1
+extern int32_t gTerrainDetail;               // 2
+extern float gFieldOfView, gHalfFieldOfView; // 3
+extern int32_t gViewDistance;                // 4
+extern int32_t gDynamicLights;               // 5
+extern int32_t gSkyLayerOption;              // 6
+extern int32_t gSpotLightPass1;              // 7
+extern int32_t gSpotLightPass2;              // 8
+extern int32_t gSmokePuffs;                  // 9
+extern int32_t gDebrisOn;                    // 10
+extern int32_t gSpriteOption;                // 11
+
+// The display object lives here; the window makes it and hands it over.
+void SetDisplayObject(plat::Display2D* display);
+void PublishSurfaces(plat::Surface8* primary, plat::Surface8* back, int32_t backCount);
+
+int32_t RecreateDirectDraw();
+void ReleaseDisplaySurfaces();
+// The off-screen surfaces, made on first use: slot 0 and 1 of screen size, 2 the 160 x 120 one,
+// 3 the extra one (screen size). Null without a display.
+plat::Surface8* GetOffscreenSurface(int32_t which);
+void SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
 void PushFullScreenClip();
 void PopClipRect();
+void LockBackBuffer(plat::Surface8* surface);
+void UnlockBackBuffer(plat::Surface8* surface);
+void GetSurfaceDesc(SurfaceDesc* destination);
+void GetScreenSize(int32_t* width, int32_t* height);
+void GetViewportOrigin(int32_t* x, int32_t* y);
+plat::Display2D* GetDirectDraw();
+plat::Surface8* GetPrimarySurface();
+plat::Surface8* GetBackSurface();
+void ShowArrowCursor();
+int32_t HideCursor();
+void GetCursorPosInView(CursorPoint* out);
 void DrawCursorCross();
 void BeginGlideFrame();
+void DrawSkyLayer();
+void ClearGlideView(int32_t viewOnly);
 void BeginScene();
 void EndScene();
 void SwapBuffers();
-float GetHudHeight();
+void SetSkyLayerEnabled(int32_t flag);
+void NoOpDisplayHook();
+void SetHudHeight(float height);
+void ResetGameOptions();
 void SetGameOption(int32_t option, int32_t value);
 int32_t GetGameOption(int32_t option);
+int32_t CreateScratchBuffer(int32_t width, int32_t height);
+void* GetScratchBuffer();
+void FreeScratchBuffer();

@@ -1,5 +1,11 @@
 #pragma once
 #include <cstdint>
 
-// The damage factor of a damage row against an armour level, from the number table.
+constexpr int32_t kPropRows = 18;
+constexpr int32_t kPropColumns = 13;
+
+extern float* gPropTable; // 18 rows of 13 damage factors
+
+int32_t LoadPropFile();
 float GetPropValue(int32_t row, int32_t column);
+void FreePropFile();

@@ -2,14 +2,13 @@
 #include <cstdint>
 
 // Frame services the start-up calls that come with their own parts of the frame.
-void OpenResourcePack();
-void FreeResourcePack();
-int32_t CreateTransparentColorTable(); // 1
-void BuildGlyphMap();
-int32_t LoadPropFile(); // 1, or 0 on failure
-void FreePropFile();
-extern char gPlayerName[32];
+#include "frame/Display.h"
+#include "frame/NumberTable.h"
+#include "frame/Palettes.h"
+#include "frame/ResourcePack.h"
+#include "frame/ScreenFont.h"
+#include "frame/Settings.h"
+
 void CreateKeyNavList();
 void DestroyKeyNavList();
-void ShowArrowCursor();
 void StartHiddenScreen();

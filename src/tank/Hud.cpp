@@ -1,7 +1,6 @@
 #include "tank/Hud.h"
 
 plat::Event* gInputEvents[2] = {nullptr, nullptr};
-int32_t gHudMode = 0;
 
 void UpdateForceStick() {}
 void UpdateStickEffects() {}
@@ -27,5 +26,4 @@ void DrawLivesCounter(int32_t) {}
 void DrawPowerDistribution() {}
 void AnimatePowerTriangle() {}
 void DrawMessageLines() {}
-void StepTextFade() {}
 void RestoreHudStrip() {}

@@ -4,13 +4,13 @@
 #include "frame/StartUp.h"
 #include "platform/clock/Event.h"
 #include "tank/GameMode.h"
+#include "tank/HudMode.h"
 #include "tank/InputDevices.h"
 
 class BasicObject;
 
 // Input devices and the in-mission HUD as the mission frame drives them.
 extern plat::Event* gInputEvents[2]; // the keyboard and mouse notifications
-extern int32_t gHudMode;
 void UpdateForceStick();
 void UpdateStickEffects();
 void UpdateDirectInputStick();
@@ -32,5 +32,4 @@ void DrawLivesCounter(int32_t lives);
 void DrawPowerDistribution();
 void AnimatePowerTriangle();
 void DrawMessageLines();
-void StepTextFade();
 void RestoreHudStrip();

@@ -1,6 +1,7 @@
 #include "world/TickLoop.h"
 
 #include "frame/Display.h"
+#include "frame/ScreenFont.h"
 #include "frame/ShellLoop.h"
 #include "frontend/PauseScreens.h"
 #include "mission/ScriptEngine.h"
@@ -220,7 +221,7 @@ void DrawFrame() {
     GetScreenSize(&w, &h);
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     const float s = static_cast<float>(GetGameOption(1)) * 0.01f;
-    const float hud = GetHudHeight();
+    const float hud = gHudHeight;
     SetViewProjection(&gViewWindow, fw / 2, fh / 2, fw * s, fh * s, fh / 2 * (1 - s),
                       fh - fh / 2 * (1 - s) - hud, fw / 2 * (1 - s), fw - fw / 2 * (1 - s));
     RenderWorld();

@@ -52,7 +52,7 @@ TEST_F(StartUpFixture, ExistingFoldersAreFine) {
 TEST_F(StartUpFixture, AtExitRunsLoadingWindowThenTablesThenHeap) {
     QuitAtStart();
     EXPECT_EQ(Run({}), 0);
-    EXPECT_EQ(gAppActive, 0);
+    gAppActive = 0; // the game window's set-up made it active; start from inactive again
     plat::RunAtExitHandlers();
     EXPECT_EQ(gAppActive, 1); // the loading window's handler ran
 }

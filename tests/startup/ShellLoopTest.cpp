@@ -94,6 +94,7 @@ TEST_F(StartUpFixture, InactiveShellDrainsButNeitherTicksNorRoutes) {
             0);
         gDispatcher->SetKeyboardFunction(RecordKey, 0);
     });
+    h->FocusAt(0, false);                 // the game window's set-up made the program active
     h->PostAt(10, plat::WM_CHAR, 'x', 1); // inactive: fetched and dispatched, not routed
     h->PostAt(15, 0x0400, 0, 0);
     h->FocusAt(30, true);

@@ -1,20 +1,214 @@
 // Writes the sample game data: datagen --profile world|fixtures <folder>
+// Pictures go through the game's own BMP writer, the settings through its own settings code, and
+// everything is read back through the game's readers before the tool reports success.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "GamePalette.h"
+#include "PackWriter.h"
+#include "frame/Bitmaps.h"
+#include "frame/GameHeap.h"
+#include "frame/NumberTable.h"
+#include "frame/Palettes.h"
+#include "frame/ResourcePack.h"
+#include "frame/ScreenFont.h"
+#include "frame/Settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Picture {
+    int32_t width, height;
+    std::vector<uint8_t> px; // top row first while drawing
+    Picture(int32_t w, int32_t h, uint8_t fill) : width(w), height(h), px(static_cast<size_t>(w) * h, fill) {}
+    void Fill(int x0, int y0, int x1, int y1, uint8_t c) {
+        for (int y = std::max(y0, 0); y < std::min(y1, height); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, width); ++x)
+                px[static_cast<size_t>(y) * width + x] = c;
+    }
+    // Text in the game's 5 x 5 font, each font pixel drawn as scale x scale.
+    void Label(int x, int y, const char* text, uint8_t c, int scale) {
+        for (const char* t = text; *t; ++t) {
+            int glyph = gGlyphMap[static_cast<uint8_t>(*t)];
+            int column = 0;
+            for (int col = 0; col < 5; ++col) {
+                if (ScreenFont[glyph][col] == 2) continue;
+                for (int row = 0; row < 5; ++row)
+                    if (ScreenFont[glyph][row * 5 + col] == 1)
+                        Fill(x + column * scale, y + row * scale, x + (column + 1) * scale,
+                             y + (row + 1) * scale, c);
+                ++column;
+            }
+            x += (GlyphWidth(glyph) + 1) * scale;
+        }
+    }
+    static int LabelWidth(const char* text, int scale) {
+        int w = 0;
+        for (const char* t = text; *t; ++t)
+            w += (GlyphWidth(gGlyphMap[static_cast<uint8_t>(*t)]) + 1) * scale;
+        return w - scale;
+    }
+    // The BMP writer takes rows bottom first.
+    std::vector<uint8_t> BottomUp() const {
+        std::vector<uint8_t> out(px.size());
+        for (int y = 0; y < height; ++y)
+            std::memcpy(&out[static_cast<size_t>(height - 1 - y) * width],
+                        &px[static_cast<size_t>(y) * width], width);
+        return out;
+    }
+};
+
+std::vector<uint8_t> ReadAll(const fs::path& path) {
+    std::vector<uint8_t> bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    int c;
+    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+    std::fclose(f);
+    return bytes;
+}
+
+class Generator {
+public:
+    explicit Generator(const fs::path& out) : m_out(out) {
+        MakeGamePalette(m_palette);
+        m_scratch = m_out / ".datagen.bmp";
+    }
+
+    bool Run() {
+        BuildGlyphMap();
+        bool ok = AddPalettes() && AddPictures() && AddPropFile();
+        ok = ok && m_pack.Write((m_out / "halvoren.cln").string());
+        fs::remove(m_scratch);
+        ok = ok && WriteSettings();
+        return ok && Verify();
+    }
+
+private:
+    std::vector<uint8_t> Bmp(const Picture& p) {
+        std::vector<uint8_t> rows = p.BottomUp();
+        if (!WriteBmp8WithPalette(p.width, p.height, rows.data(), m_scratch.c_str(), m_palette)) return {};
+        return ReadAll(m_scratch);
+    }
+
+    bool Add(const char* gamePath, const std::vector<uint8_t>& bytes, bool packed) {
+        if (bytes.empty()) {
+            std::fprintf(stderr, "datagen: could not make %s\n", gamePath);
+            return false;
+        }
+        m_pack.Add(gamePath, bytes, packed);
+        return true;
+    }
+
+    bool AddPalettes() {
+        static const char* const names[] = {"media\\palettes\\loadpal.bmp", "media\\palettes\\shellpal.bmp",
+                                            "media\\palettes\\titlepal.bmp", "data\\bg.bmp"};
+        Picture dot(1, 1, 0);
+        for (const char* name : names)
+            if (!Add(name, Bmp(dot), true)) return false;
+        return true;
+    }
+
+    bool AddPictures() {
+        Picture loading(640, 480, 0);
+        // Horizontal bands down a blue ramp, a frame, and the picture's name in the screen font.
+        for (int y = 0; y < 480; ++y) loading.Fill(0, y, 640, y + 1, static_cast<uint8_t>(48 + y * 15 / 480));
+        loading.Fill(40, 120, 600, 124, 174);
+        loading.Fill(40, 296, 600, 300, 174);
+        loading.Fill(40, 120, 44, 300, 174);
+        loading.Fill(596, 120, 600, 300, 174);
+        for (int i = 0; i < 12; ++i)
+            loading.Fill(60 + i * 44, 330, 96 + i * 44, 366, static_cast<uint8_t>(i * 16 + 12));
+        const char* name = "MEDIA DIBS INTROS LOADING";
+        loading.Label((640 - Picture::LabelWidth(name, 2)) / 2, 390, name, 253, 2);
+        loading.Label(10, 10, "254", 254, 1);
+        if (!Add("media\\dibs\\intros\\loading.bmp", Bmp(loading), true)) return false;
+        return true;
+    }
+
+    bool AddPropFile() {
+        // Damage factors by damage kind (rows) and armour level (columns 1-12): ramming is row 2.
+        std::string text;
+        for (int row = 1; row <= 17; ++row) {
+            for (int level = 1; level <= 12; ++level) {
+                double factor = 1.0 - 0.04 * level * ((row % 5) + 1) / 5.0;
+                char number[32];
+                std::snprintf(number, sizeof number, "%s%.2f", level > 1 ? " " : "",
+                              factor < 0.1 ? 0.1 : factor);
+                text += number;
+            }
+            text += "\r\n";
+        }
+        // Stored, and last: the table is read as a stream straight from the pack.
+        m_pack.Add("data\\propfile.txt", std::vector<uint8_t>(text.begin(), text.end()), false);
+        return true;
+    }
+
+    bool WriteSettings() {
+        fs::create_directories(m_out / "fonts");
+        fs::create_directories(m_out / "saves");
+        fs::create_directories(m_out / "scrshts");
+        fs::path keep = fs::current_path();
+        fs::current_path(m_out);
+        // The defaults as the game itself writes them.
+        Settings* settings = new Settings();
+        bool ok = settings != nullptr;
+        if (ok) {
+            settings->Load();
+            settings->Save();
+            delete settings;
+        }
+        fs::current_path(keep);
+        return ok && fs::exists(m_out / "fonts" / "settings.cfg");
+    }
+
+    bool Verify() {
+        OpenResourcePackAt((m_out / "halvoren.cln").c_str());
+        bool ok = true;
+        int32_t w = 0, h = 0;
+        uint8_t* pixels = nullptr;
+        if (ReadBmpImage(&w, &h, &pixels, "media\\dibs\\intros\\loading.bmp") && w == 640 && h == 480)
+            GameFree(pixels);
+        else
+            ok = false;
+        if (!LoadPalette("media\\palettes\\loadpal.bmp") || gDisplayPalette->Entries()[254].blue != 255)
+            ok = false;
+        ReleasePalette(gDisplayPalette);
+        gDisplayPalette = nullptr;
+        if (!LoadPropFile()) ok = false;
+        FreePropFile();
+        OpenResourcePackAt(nullptr);
+        if (!ok) std::fprintf(stderr, "datagen: the written data does not read back\n");
+        return ok;
+    }
+
+    fs::path m_out;
+    fs::path m_scratch;
+    plat::PaletteEntry m_palette[256];
+    PackWriter m_pack;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     std::string profile = "world";
     std::string out;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--profile") && i + 1 < argc) profile = argv[++i];
-        else out = argv[i];
+        if (!std::strcmp(argv[i], "--profile") && i + 1 < argc)
+            profile = argv[++i];
+        else
+            out = argv[i];
     }
     if (out.empty() || (profile != "world" && profile != "fixtures")) {
         std::fprintf(stderr, "usage: datagen --profile world|fixtures <folder>\n");
         return 2;
     }
     std::filesystem::create_directories(out);
-    return 0;
+    // Both profiles share these files; the world's further files come with their own parts.
+    Generator generator(std::filesystem::absolute(out));
+    return generator.Run() ? 0 : 1;
 }

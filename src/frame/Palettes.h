@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/display2d/Display2D.h"
+
+using plat::PaletteEntry;
+
+constexpr int32_t kTransparentIndex = 254;
+
+extern plat::Palette8* gDisplayPalette; // the current palette, attached to the primary surface
+extern uint8_t gShadeTable[16][256];
+extern uint8_t gRampShiftTable[32][256]; // row d + 16 for d = -16 .. 15
+extern uint8_t gTransparentColorTable[256];
+extern uint8_t* gFogTable;            // 8 rows of 256, null until made
+extern uint8_t* gFogDepthLookup[256]; // one row pointer per 256 units of depth
+extern int32_t gFogStart;
+
+void MakeDefaultPalette(PaletteEntry* out);
+plat::Palette8* MakePaletteFromBitmap(plat::Display2D* directDraw, const char* name);
+plat::Palette8* MakePaletteWithOverrides(plat::Display2D* directDraw, const char* base,
+                                         const char* overrideName);
+void ReleasePalette(plat::Palette8* palette);
+int32_t LoadPalette(const char* name);
+int32_t LoadPalette(const char* base, const char* overrideName);
+int32_t SetPrimaryPalette(plat::Palette8* palette);
+// Replaces the current palette (released) by this one and sets it on the screen; 0 for null.
+int32_t InstallDisplayPalette(plat::Palette8* palette);
+int32_t MatchSurfaceColor(plat::Surface8* surface, int32_t rgb);
+int32_t SetSurfaceColorKey(plat::Surface8* surface, int32_t rgb);
+int32_t CreateTranslucencyTable();
+uint8_t RampShift(int32_t d, uint8_t index);
+void BuildRemapShadeTable(uint8_t* out, int32_t count, const uint8_t* newIndices, const uint8_t* oldIndices);
+int32_t CreateTransparentColorTable();
+
+int32_t InitBlinkTables();
+void FreeBlinkTables();
+void StartPaletteFlash();
+void StartWhitePaletteFlash();
+void StepPaletteFlash();
+// The tick the flash counts in (the mission's 32 ms ticks); the mission code installs its own.
+void SetPaletteFlashTickSource(int32_t (*tick)());
+
+int32_t CreateFogTable(int32_t fogIndex);
+void SetFogDistance(int32_t distance);
+void FreeFogTable();
+
+void StartPaletteFade(plat::Palette8* palette, int32_t durationMs, int32_t direction,
+                      const PaletteEntry* target);
+int32_t StepPaletteFade();
+// The millisecond clock the fades read; tests and the platform install theirs.
+void SetPaletteClock(uint32_t (*nowMs)());

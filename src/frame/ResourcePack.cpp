@@ -1,0 +1,313 @@
+#include "frame/ResourcePack.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "frame/DebugPrint.h"
+#include "frame/GameHeap.h"
+
+FILE* gPackFile = nullptr;
+PackFolder* gPackRoot = nullptr;
+int32_t gPackStreamIdle = 0;
+
+static uint64_t gPackFileSize = 0;
+
+static char* CopyText(const char* text, size_t length) {
+    char* copy = static_cast<char*>(GameAlloc(static_cast<uint32_t>(length + 1)));
+    if (!copy) return nullptr;
+    std::memcpy(copy, text, length);
+    copy[length] = 0;
+    return copy;
+}
+
+static void LowerCase(char* text) {
+    for (; *text; ++text) *text = static_cast<char>(std::tolower(static_cast<unsigned char>(*text)));
+}
+
+static bool ReadU32(FILE* f, uint32_t* value) {
+    uint8_t b[4];
+    if (std::fread(b, 1, 4, f) != 4) return false;
+    *value = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    return true;
+}
+
+static PackFolder* NewFolder(const char* name, size_t length) {
+    PackFolder* folder = static_cast<PackFolder*>(GameAlloc(sizeof(PackFolder)));
+    if (!folder) return nullptr;
+    folder->m_entries = nullptr;
+    folder->m_next = nullptr;
+    folder->m_child = nullptr;
+    folder->m_name = CopyText(name, length);
+    if (!folder->m_name) {
+        GameFree(folder);
+        return nullptr;
+    }
+    return folder;
+}
+
+// Walks (and grows) the sibling chain that starts at *head for the component; returns the folder.
+static PackFolder* FolderInChain(PackFolder** head, const char* component, size_t length) {
+    PackFolder** link = head;
+    while (*link) {
+        if (std::strlen((*link)->m_name) == length && std::memcmp((*link)->m_name, component, length) == 0)
+            return *link;
+        link = &(*link)->m_next;
+    }
+    *link = NewFolder(component, length);
+    return *link;
+}
+
+static void InsertPackEntry(const char* path, uint32_t unpacked, uint32_t packed, uint32_t offset) {
+    const char* slash = std::strchr(path, '\\');
+    if (!slash) return; // a file at the top level is never found, so it is not kept
+    PackFolder** chain = &gPackRoot;
+    const char* component = path;
+    for (;;) {
+        size_t length = static_cast<size_t>(slash - component) + 1;
+        PackFolder* folder = FolderInChain(chain, component, length);
+        if (!folder) return;
+        const char* rest = slash + 1;
+        const char* next = std::strchr(rest, '\\');
+        if (!next) {
+            PackEntry* entry = static_cast<PackEntry*>(GameAlloc(sizeof(PackEntry)));
+            if (!entry) return;
+            entry->m_name = CopyText(rest, std::strlen(rest));
+            if (!entry->m_name) {
+                GameFree(entry);
+                return;
+            }
+            entry->m_unpackedSize = unpacked;
+            entry->m_packedSize = packed;
+            entry->m_offset = offset;
+            entry->m_next = folder->m_entries; // at the head: a later duplicate wins
+            folder->m_entries = entry;
+            return;
+        }
+        chain = &folder->m_child;
+        component = rest;
+        slash = next;
+    }
+}
+
+int32_t OpenResourcePackStream(FILE* file) {
+    if (!file) return 0;
+    if (std::fseek(file, 0, SEEK_END) != 0) {
+        std::fclose(file);
+        return 0;
+    }
+    long end = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    uint64_t size = end > 0 ? static_cast<uint64_t>(end) : 0;
+    uint32_t count = 0;
+    if (!ReadU32(file, &count)) {
+        DebugPrint("resource pack: no directory\n");
+        std::fclose(file);
+        return 0;
+    }
+    gPackFile = file;
+    gPackFileSize = size;
+    gPackStreamIdle = 0;
+    // A record takes at least 17 bytes, so the file size bounds how many can be there.
+    uint64_t possible = size > 4 ? (size - 4) / 17 : 0;
+    if (count > possible) {
+        DebugPrint("resource pack: %u entries cannot fit, reading %llu\n", count,
+                   static_cast<unsigned long long>(possible));
+        count = static_cast<uint32_t>(possible);
+    }
+    char name[260];
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t length = 0, unpacked = 0, packed = 0, offset = 0;
+        if (!ReadU32(file, &length)) break;
+        if (length == 0 || length > 259) {
+            DebugPrint("resource pack: record %u has a name of %u bytes\n", i, length);
+            break;
+        }
+        if (std::fread(name, 1, length, file) != length) break;
+        name[length] = 0;
+        if (!ReadU32(file, &unpacked) || !ReadU32(file, &packed) || !ReadU32(file, &offset)) break;
+        if (unpacked == 0 || offset == 0) continue;
+        uint64_t stored = packed ? packed : unpacked;
+        if (static_cast<uint64_t>(offset) + 12 + stored > size || unpacked > kPackEntryLimit ||
+            std::strlen(name) != length) {
+            DebugPrint("resource pack: record %u (%s) lies outside the file\n", i, name);
+            continue;
+        }
+        LowerCase(name);
+        InsertPackEntry(name, unpacked, packed, offset);
+    }
+    return 1;
+}
+
+PackEntry* FindPackEntry(const char* path) {
+    if (!path || !gPackRoot) return nullptr;
+    size_t length = std::strlen(path);
+    char* copy = CopyText(path, length);
+    if (!copy) return nullptr;
+    LowerCase(copy);
+    PackEntry* found = nullptr;
+    PackFolder* folder = gPackRoot;
+    const char* component = copy;
+    const char* slash = std::strchr(component, '\\');
+    while (slash && folder) {
+        size_t partLength = static_cast<size_t>(slash - component) + 1;
+        if (std::strncmp(folder->m_name, component, partLength) != 0) {
+            folder = folder->m_next;
+            continue;
+        }
+        const char* rest = slash + 1;
+        const char* next = std::strchr(rest, '\\');
+        if (next) {
+            folder = folder->m_child;
+            component = rest;
+            slash = next;
+            continue;
+        }
+        for (PackEntry* e = folder->m_entries; e; e = e->m_next) {
+            if (std::strcmp(e->m_name, rest) == 0) {
+                found = e;
+                break;
+            }
+        }
+        break;
+    }
+    GameFree(copy);
+    return found;
+}
+
+void* UnpackPackEntry(PackEntry* entry, void* buffer) {
+    if (!entry || !gPackFile) return nullptr;
+    bool owned = false;
+    if (!buffer) {
+        buffer = GameAlloc(entry->m_unpackedSize);
+        if (!buffer) return nullptr;
+        owned = true;
+    }
+    long remembered = gPackStreamIdle == 0 ? std::ftell(gPackFile) : -1;
+    uint8_t* out = static_cast<uint8_t*>(buffer);
+    bool ok = std::fseek(gPackFile, static_cast<long>(entry->m_offset) + 12, SEEK_SET) == 0;
+    if (ok && entry->m_packedSize == 0) {
+        ok = std::fread(out, 1, entry->m_unpackedSize, gPackFile) == entry->m_unpackedSize;
+    } else if (ok) {
+        uint8_t* packed = static_cast<uint8_t*>(GameAlloc(entry->m_packedSize));
+        ok = packed && std::fread(packed, 1, entry->m_packedSize, gPackFile) == entry->m_packedSize;
+        uint32_t at = 0;
+        if (ok) {
+            for (uint32_t i = 0; i + 1 < entry->m_packedSize && at < entry->m_unpackedSize; i += 2) {
+                uint32_t count = packed[i];
+                if (count > entry->m_unpackedSize - at) count = entry->m_unpackedSize - at;
+                std::memset(out + at, packed[i + 1], count);
+                at += count;
+            }
+            // Pairs that stop short would leave the rest of the block undefined.
+            if (at != entry->m_unpackedSize) {
+                DebugPrint("resource pack: %s unpacks to %u of %u bytes\n", entry->m_name, at,
+                           entry->m_unpackedSize);
+                ok = false;
+            }
+        }
+        GameFree(packed);
+    }
+    if (remembered >= 0) std::fseek(gPackFile, remembered, SEEK_SET);
+    if (!ok) {
+        if (owned) GameFree(buffer);
+        return nullptr;
+    }
+    return buffer;
+}
+
+void* ReadPackEntry(const char* path, uint32_t* sizeOut, void* buffer) {
+    PackEntry* entry = FindPackEntry(path);
+    if (!entry) return nullptr;
+    void* data = UnpackPackEntry(entry, buffer);
+    if (data && sizeOut) *sizeOut = entry->m_unpackedSize;
+    return data;
+}
+
+namespace {
+// The entry's own window on the pack file: its position is kept here, and every read seeks the
+// shared pack file and puts it back, so whole-entry reads in between do not disturb it.
+struct EntryStream {
+    uint64_t start;
+    uint64_t size;
+    uint64_t at;
+};
+
+ssize_t ReadEntryStream(void* cookie, char* buffer, size_t bytes) {
+    EntryStream* s = static_cast<EntryStream*>(cookie);
+    if (!gPackFile) return -1;
+    uint64_t left = s->size - s->at;
+    if (bytes > left) bytes = static_cast<size_t>(left);
+    if (bytes == 0) return 0;
+    long keep = std::ftell(gPackFile);
+    if (std::fseek(gPackFile, static_cast<long>(s->start + s->at), SEEK_SET) != 0) return -1;
+    size_t got = std::fread(buffer, 1, bytes, gPackFile);
+    std::fseek(gPackFile, keep, SEEK_SET);
+    s->at += got;
+    return static_cast<ssize_t>(got);
+}
+
+int SeekEntryStream(void* cookie, off64_t* offset, int whence) {
+    EntryStream* s = static_cast<EntryStream*>(cookie);
+    int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<int64_t>(s->at) : s->size;
+    int64_t target = base + *offset;
+    if (target < 0 || static_cast<uint64_t>(target) > s->size) return -1;
+    s->at = static_cast<uint64_t>(target);
+    *offset = target;
+    return 0;
+}
+
+int CloseEntryStream(void* cookie) {
+    delete static_cast<EntryStream*>(cookie);
+    return 0;
+}
+} // namespace
+
+FILE* OpenPackEntryStream(const char* path, uint32_t* sizeOut) {
+    gPackStreamIdle = 0;
+    PackEntry* entry = FindPackEntry(path);
+    if (!entry) return nullptr;
+    if (entry->m_packedSize != 0) {
+        DebugPrint("resource pack: %s is packed and cannot be streamed\n", path);
+        return nullptr;
+    }
+    if (sizeOut) *sizeOut = entry->m_unpackedSize;
+    EntryStream* s = new EntryStream{static_cast<uint64_t>(entry->m_offset) + 12, entry->m_unpackedSize, 0};
+    cookie_io_functions_t io{ReadEntryStream, nullptr, SeekEntryStream, CloseEntryStream};
+    FILE* stream = fopencookie(s, "rb", io);
+    if (!stream) delete s;
+    return stream;
+}
+
+void ClosePackEntryStream(FILE* file) {
+    if (file) std::fclose(file);
+    gPackStreamIdle = 1;
+}
+
+static void FreeFolders(PackFolder* folder) {
+    while (folder) {
+        PackFolder* next = folder->m_next;
+        FreeFolders(folder->m_child);
+        for (PackEntry* e = folder->m_entries; e;) {
+            PackEntry* after = e->m_next;
+            GameFree(e->m_name);
+            GameFree(e);
+            e = after;
+        }
+        GameFree(folder->m_name);
+        GameFree(folder);
+        folder = next;
+    }
+}
+
+void FreeResourcePack() {
+    FreeFolders(gPackRoot);
+    gPackRoot = nullptr;
+}
+
+void OpenResourcePackAt(const char* hostPath) {
+    FreeResourcePack();
+    if (gPackFile) std::fclose(gPackFile);
+    gPackFile = nullptr;
+    gPackFileSize = 0;
+    if (hostPath) OpenResourcePackStream(std::fopen(hostPath, "rb"));
+}

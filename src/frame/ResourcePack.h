@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+struct PackEntry {
+    char* m_name; // last path component, lower case
+    uint32_t m_unpackedSize;
+    uint32_t m_packedSize; // 0: stored as it is
+    uint32_t m_offset;     // of the entry's 12-byte block header
+    PackEntry* m_next;
+};
+
+struct PackFolder {
+    PackEntry* m_entries;
+    char* m_name; // one component with its trailing backslash, lower case
+    PackFolder* m_next;
+    PackFolder* m_child;
+};
+
+extern FILE* gPackFile;
+extern PackFolder* gPackRoot;
+extern int32_t gPackStreamIdle;
+
+// Entries larger than this are refused: no real entry comes near it, and a lying directory must
+// not steer the heap.
+constexpr uint32_t kPackEntryLimit = 64u << 20;
+
+void OpenResourcePack();
+// Reads the directory of an already open pack; takes ownership of the stream. 1 when it was kept.
+int32_t OpenResourcePackStream(FILE* file);
+// Drops the open pack and opens the one at a host path (none for null).
+void OpenResourcePackAt(const char* hostPath);
+PackEntry* FindPackEntry(const char* path);
+void* ReadPackEntry(const char* path, uint32_t* sizeOut, void* buffer);
+void* UnpackPackEntry(PackEntry* entry, void* buffer);
+// A read-only stream bounded by the entry; closed with ClosePackEntryStream.
+FILE* OpenPackEntryStream(const char* path, uint32_t* sizeOut);
+void ClosePackEntryStream(FILE* file);
+void FreeResourcePack();

@@ -1,0 +1,177 @@
+#include <cstring>
+
+#include "TestSupport.h"
+#include "frame/Display.h"
+#include "frame/GameHeap.h"
+#include "frame/Settings.h"
+#include "tank/HudMode.h"
+
+class SettingsTest : public InTempFolder {
+protected:
+    void SetUp() override {
+        InTempFolder::SetUp();
+        std::filesystem::create_directories("fonts");
+    }
+    void TearDown() override {
+        if (gSettings) {
+            delete gSettings;
+            gSettings = nullptr;
+        }
+        ResetGameOptions();
+        InTempFolder::TearDown();
+    }
+    static void PutInt(std::vector<uint8_t>& b, int32_t v) { PackWriter::Put32(b, static_cast<uint32_t>(v)); }
+    static void PutFloat(std::vector<uint8_t>& b, float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        PackWriter::Put32(b, bits);
+    }
+    static void PutText(std::vector<uint8_t>& b, const std::string& t) {
+        PutInt(b, static_cast<int32_t>(t.size()));
+        b.insert(b.end(), t.begin(), t.end());
+    }
+    static std::vector<uint8_t> Leading() {
+        std::vector<uint8_t> b;
+        for (int32_t v : {0, 1, 45, 9000, 0, 1, 1, 0, 2, 1}) PutInt(b, v);
+        return b;
+    }
+};
+
+TEST_F(SettingsTest, MissingFileGivesDefaultsAndTheWrittenFileReadsBack) {
+    ASSERT_EQ(OpenSettings(), 1);
+    EXPECT_STREQ(gPlayerName, "PLAYER");
+    EXPECT_EQ(gSettings->m_screenSize, 100);
+    EXPECT_EQ(gSettings->m_horizonDistance, 16000);
+    EXPECT_EQ(gSettings->m_hudType, 3);
+    EXPECT_EQ(gSettings->m_cdVolume, -1);
+    EXPECT_EQ(gSettings->m_mouseSensitivity, 0.5f);
+    EXPECT_EQ(gSettings->m_lastLevel, nullptr);
+    std::strcpy(gPlayerName, "ANOTHER");
+    gSettings->m_fieldOfView = 70;
+    ASSERT_EQ(CloseSettings(), 1);
+    EXPECT_EQ(gSettings, nullptr);
+
+    std::vector<uint8_t> file = ReadFile("fonts/settings.cfg");
+    ASSERT_EQ(file.size(), 40u + 4 + 7 + 4 + 4 + 44);
+    ASSERT_EQ(OpenSettings(), 1);
+    EXPECT_STREQ(gPlayerName, "ANOTHER");
+    EXPECT_EQ(gSettings->m_fieldOfView, 70);
+    EXPECT_EQ(GetGameOption(3), 70);
+    ASSERT_NE(gSettings->m_lastLevel, nullptr); // a null text comes back empty
+    EXPECT_STREQ(gSettings->m_lastLevel, "");
+    CloseSettings();
+    EXPECT_EQ(CloseSettings(), 0);
+}
+
+TEST_F(SettingsTest, FileWithoutTrailingValuesTakesTheirDefaults) {
+    std::vector<uint8_t> b = Leading();
+    PutText(b, "PILOT");
+    PutText(b, "sahara");
+    PutText(b, "");
+    WriteFile("fonts/settings.cfg", b);
+    gHudMode = 0;
+    ASSERT_EQ(OpenSettings(), 1);
+    EXPECT_STREQ(gPlayerName, "PILOT");
+    EXPECT_STREQ(gSettings->m_lastLevel, "sahara");
+    EXPECT_EQ(gSettings->m_option11, 1);
+    EXPECT_EQ(gSettings->m_screenSize, 100);
+    EXPECT_EQ(gSettings->m_hudType, 3);
+    EXPECT_EQ(gHudMode, 1);
+    EXPECT_EQ(gSettings->m_hintIndex, 0);
+    EXPECT_EQ(gSettings->m_invertMouse, 0);
+    EXPECT_EQ(gSettings->m_mouseSensitivity, 0.5f);
+    EXPECT_EQ(gSettings->m_mouseAcceleration, 0.25f);
+    EXPECT_EQ(gSettings->m_controlDevice, 1);
+    EXPECT_EQ(gSettings->m_waveVolume, -1);
+    EXPECT_EQ(GetGameOption(4), 9000);
+    EXPECT_EQ(GetGameOption(9), 2);
+}
+
+TEST_F(SettingsTest, TrailingValuesInFileOrder) {
+    struct Case {
+        int32_t hudType;
+        int32_t hudMode;
+    };
+    for (Case c : {Case{0, 0}, Case{3, 1}, Case{7, 1}}) {
+        std::vector<uint8_t> b = Leading();
+        PutText(b, "P");
+        PutText(b, "");
+        PutText(b, "third");
+        for (int32_t v : {0, 60, c.hudType, 4, 14000, 1}) PutInt(b, v);
+        PutFloat(b, 0.75f); // acceleration comes first in the file
+        PutFloat(b, 2.0f);
+        for (int32_t v : {0, 30000, 40000}) PutInt(b, v);
+        WriteFile("fonts/settings.cfg", b);
+        if (gSettings) {
+            delete gSettings;
+            gSettings = nullptr;
+        }
+        ASSERT_EQ(OpenSettings(), 1);
+        EXPECT_EQ(gHudMode, c.hudMode);
+        EXPECT_EQ(gSettings->m_mouseAcceleration, 0.75f);
+        EXPECT_EQ(gSettings->m_mouseSensitivity, 2.0f);
+        EXPECT_EQ(gSettings->m_cdVolume, 30000);
+        EXPECT_EQ(gSettings->m_waveVolume, 40000);
+        EXPECT_EQ(GetGameOption(1), 60);
+        EXPECT_STREQ(gSettings->m_thirdText, "third");
+    }
+}
+
+// Lying files: lengths and values that the option screens would never write.
+TEST_F(SettingsTest, BadValuesAreRefusedOrClamped) {
+    struct Case {
+        const char* what;
+        int32_t nameLength; // as stored; the text bytes that follow are "ABC"
+        int32_t fieldOfView, horizon;
+    };
+    const Case cases[] = {
+        {"length 2^31 - 1", 0x7FFFFFFF, 60, 16000},
+        {"length -5", -5, 0, 1000000000},
+        {"length past the end", 200, 180, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> b;
+        for (int32_t v : {0, 1, c.fieldOfView, c.horizon, 0, 1, 1, 0, 9, 1}) PutInt(b, v);
+        PutInt(b, c.nameLength);
+        b.insert(b.end(), {'A', 'B', 'C'});
+        WriteFile("fonts/settings.cfg", b);
+        if (gSettings) {
+            delete gSettings;
+            gSettings = nullptr;
+        }
+        ASSERT_EQ(OpenSettings(), 1);
+        EXPECT_STREQ(gPlayerName, "");
+        EXPECT_GE(gSettings->m_fieldOfView, 20);
+        EXPECT_LE(gSettings->m_fieldOfView, 89);
+        EXPECT_GE(GetGameOption(4), 7000);
+        EXPECT_LE(GetGameOption(4), 20000);
+        EXPECT_EQ(GetGameOption(9), 2);
+    }
+    // Too short for the leading values: the same as no file.
+    WriteFile("fonts/settings.cfg", std::vector<uint8_t>(20, 0xFF));
+    delete gSettings;
+    gSettings = nullptr;
+    ASSERT_EQ(OpenSettings(), 1);
+    EXPECT_STREQ(gPlayerName, "PLAYER");
+    EXPECT_EQ(GetGameOption(4), 16000);
+}
+
+TEST_F(SettingsTest, LongNamesAreCutAndAFailedSaveKeepsTheOldFile) {
+    std::vector<uint8_t> b = Leading();
+    PutText(b, std::string(40, 'N'));
+    WriteFile("fonts/settings.cfg", b);
+    ASSERT_EQ(OpenSettings(), 1);
+    EXPECT_EQ(std::strlen(gPlayerName), 31u);
+    const std::vector<uint8_t> before = ReadFile("fonts/settings.cfg");
+    std::filesystem::create_directories("fonts/settings.cfg.new"); // the new file cannot be made
+    EXPECT_EQ(CloseSettings(), 1);
+    EXPECT_EQ(ReadFile("fonts/settings.cfg"), before);
+}
+
+TEST_F(SettingsTest, NoFolderMeansNothingWrittenAnywhere) {
+    std::filesystem::remove_all("fonts");
+    ASSERT_EQ(OpenSettings(), 1);
+    EXPECT_EQ(CloseSettings(), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::current_path()));
+}
