@@ -9,3 +9,7 @@ public:
 
 // The current menu's list, or null.
 extern KeyNavList* gKeyNavList;
+
+// Made once by the shell loop at its start, and destroyed at its end.
+void CreateKeyNavList();
+void DestroyKeyNavList();

@@ -8,10 +8,17 @@
 #include <vector>
 
 #include "frame/AppWindow.h"
+#include "frame/Display.h"
 #include "frame/EventDispatcher.h"
+#include "frame/HiddenScreen.h"
+#include "frame/KeyNavList.h"
+#include "frame/NumberTable.h"
+#include "frame/Palettes.h"
+#include "frame/ResourcePack.h"
+#include "frame/ScreenFont.h"
+#include "frame/Settings.h"
 #include "frame/ShellLoop.h"
 #include "frame/StartUp.h"
-#include "frame/StartUpServicesStub.h"
 #include "frontend/Shell.h"
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessHarness.h"
