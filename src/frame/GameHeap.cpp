@@ -421,9 +421,10 @@ inline void* TakeFirstFit(uint32_t b) {
     if (!gFirstFree) return nullptr;
     // Most requests fit in the lowest chunk that has free space at all; only the others climb the tree.
     uint32_t f = gFirstFree;
+    uint32_t from = FreeIndex::ChunkOf(f);
     while (Hdr(f)->size < b) {
         // The lowest free block is too small: ask the index which chunk holds the first fit.
-        const int64_t found = gIndex.FindFrom(FreeIndex::ChunkOf(gFirstFree), b);
+        const int64_t found = gIndex.FindFrom(from, b);
         if (found < 0) return nullptr;
         const uint32_t chunk = static_cast<uint32_t>(found);
         uint32_t largest = 0;
@@ -433,8 +434,9 @@ inline void* TakeFirstFit(uint32_t b) {
             largest = std::max(largest, size);
         }
         if (f && FreeIndex::ChunkOf(f) == chunk) break;
-        gIndex.Set(chunk, largest); // the chunk's maximum was stale; now exact, and below b
+        gIndex.Set(chunk, largest); // the chunk's bound was stale; now exact, and below b
         f = gFirstFree;
+        from = chunk + 1; // every chunk up to this one is known not to fit
     }
     const uint32_t size = Hdr(f)->size;
     if (size - b > kMaxSpare) {
