@@ -5,17 +5,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <thread>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "frame/DebugPrint.h"
 #include "frame/DriverClient.h"
 
 // Threads: the CD-audio thread and the MIDI refill allocate and release here while the main thread
-// runs, so every step that touches the locked area's lists holds gHeapLock, a plain std::mutex. It is
-// almost never contended (the audio threads allocate rarely) and costs two uncontended atomic operations
-// a call; the C runtime's own lock is no cheaper. Without a locked block the calls go straight to the C
-// runtime, which locks for itself, and take no lock of ours: the mode is an atomic that changes only at
-// start-up and at exit. Nothing called with the lock held takes it again (DebugPrint touches no heap).
+// runs, so every step that touches the locked area's lists holds gHeapLock. The lock is a spinlock: it
+// is almost never contended (the audio threads allocate rarely and hold it for a few hundred cycles at
+// most), so one exchange to take it and one plain store to drop it beat a mutex's bookkeeping. Without a
+// locked block the calls go straight to the C runtime, which locks for itself, and take no lock of ours:
+// the mode is an atomic that changes only at start-up and at exit. Nothing called with the lock held
+// takes it again (DebugPrint touches no heap).
 
 namespace {
 
@@ -24,6 +30,9 @@ constexpr uint32_t kMaxSpare = 64;               // a fitting block with more sp
 constexpr uint32_t kLargestRequest = 0x7FFFFF00; // beyond this the size sums could wrap
 constexpr uint8_t kCarveFill = 0xCD;
 constexpr uintptr_t kNoLockedBlock = ~uintptr_t(0);
+// A block in use has this in its next link, which no free block's link can hold; a release sees at once
+// whether the block after it is free.
+constexpr uint32_t kInUse = ~uint32_t(0);
 
 // Header directly before every body in the locked area. The links are body offsets from the heap base,
 // 0 meaning none (no body starts at offset 0), which keeps the header at 12 bytes on 64-bit machines.
@@ -44,7 +53,41 @@ struct alignas(16) CHeapBlock {
 
 enum HeapMode : int { kCHeapOnly, kLocked, kShutDown };
 
-std::mutex gHeapLock;
+class SpinLock {
+public:
+    void lock() {
+        if (!m_held.exchange(true, std::memory_order_acquire)) return;
+        LockContended();
+    }
+    void unlock() { m_held.store(false, std::memory_order_release); }
+
+private:
+    static void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__)
+        asm volatile("yield");
+#endif
+    }
+    __attribute__((noinline)) void LockContended() {
+        for (unsigned spins = 0;; ++spins) {
+            // Wait on a plain load so the cache line is not bounced while the holder works.
+            while (m_held.load(std::memory_order_relaxed)) {
+                if (spins < 64) {
+                    Pause();
+                    ++spins;
+                } else {
+                    std::this_thread::yield(); // the holder may be descheduled
+                }
+            }
+            if (!m_held.exchange(true, std::memory_order_acquire)) return;
+        }
+    }
+
+    std::atomic<bool> m_held{false};
+};
+
+SpinLock gHeapLock;
 std::atomic<int> gHeapMode{kCHeapOnly};
 
 uintptr_t gOrigAllocLoc = kNoLockedBlock;
@@ -73,86 +116,239 @@ inline uint32_t EndOf(uint32_t body) {
 
 // Index of the free list so that first fit and the search for a released block's place need not walk
 // the whole list: the area is cut into chunks; for each chunk we keep the first free block whose body
-// lies in it and, in a max tree, the largest free body there. The lowest chunk holding a large enough
-// block, walked in list order, gives exactly the first fit in address order.
+// lies in it and, in a max tree of fan 16, a bound on the largest free body there. The lowest chunk
+// holding a large enough block, walked in list order, gives exactly the first fit in address order.
+//
+// The bound is never below the true largest body, and is 0 exactly when the chunk has no free block.
+// Taking a chunk's largest block leaves the bound high; a search misled by it walks that chunk, finds
+// nothing, puts the bound right and searches again. That keeps releases and takes of the largest block
+// from walking the chunk each time, and each stale bound costs at most one such walk.
+//
+// A group of 16 maxima is one cache line and is tested in one go (four vector compares and a mask), so
+// a search costs a few masks per level instead of a loop. Maxima are kept below 2^31 (requests never
+// reach that) so that signed vector compares do.
 class FreeIndex {
 public:
-    static constexpr uint32_t kChunkShift = 10;
+    static constexpr uint32_t kChunkShift = 12;
 
     void Reset(uint32_t areaBytes) {
         uint32_t count = (areaBytes >> kChunkShift) + 1;
-        m_levels.clear();
+        m_levelCount = 0;
+        size_t total = 0;
+        size_t sizes[kMaxLevels];
         for (;;) {
-            m_levels.emplace_back((count + kFan - 1) / kFan * kFan, 0);
+            uint32_t padded = (count + kFan - 1) / kFan * kFan;
+            sizes[m_levelCount++] = padded;
+            total += padded;
             if (count <= kFan) break;
             count = (count + kFan - 1) / kFan;
         }
-        m_first.assign(m_levels[0].size(), 0);
+        m_maxima.reset(new Group[total / kFan]());
+        size_t at = 0;
+        for (size_t l = 0; l < m_levelCount; ++l) {
+            m_level[l] = m_maxima[at / kFan].v;
+            m_levelSize[l] = sizes[l];
+            at += sizes[l];
+        }
+        m_first.assign(sizes[0], 0);
     }
     void Release() {
-        std::vector<std::vector<uint32_t>>().swap(m_levels);
+        m_maxima.reset();
         std::vector<uint32_t>().swap(m_first);
+        m_levelCount = 0;
     }
     static uint32_t ChunkOf(uint32_t body) { return body >> kChunkShift; }
     uint32_t First(uint32_t chunk) const { return m_first[chunk]; }
     void SetFirst(uint32_t chunk, uint32_t body) { m_first[chunk] = body; }
-    uint32_t LargestIn(uint32_t chunk) const { return m_levels[0][chunk]; }
+    static uint32_t Clamp(uint32_t size) { return size < kClamp ? size : kClamp; }
 
     void Raise(uint32_t chunk, uint32_t size) {
-        for (auto& level : m_levels) {
-            if (level[chunk] >= size) return;
-            level[chunk] = size;
-            chunk /= kFan;
+        size = Clamp(size);
+        for (size_t l = 0; l < m_levelCount; ++l) {
+            if (m_level[l][chunk] >= size) return;
+            m_level[l][chunk] = size;
+            chunk >>= kFanShift;
         }
     }
     void Set(uint32_t chunk, uint32_t size) {
-        if (m_levels[0][chunk] == size) return;
-        m_levels[0][chunk] = size;
-        for (size_t l = 1; l < m_levels.size(); ++l) {
-            const uint32_t* group = &m_levels[l - 1][chunk / kFan * kFan];
-            uint32_t v = *std::max_element(group, group + kFan);
-            chunk /= kFan;
-            if (m_levels[l][chunk] == v) return;
-            m_levels[l][chunk] = v;
+        uint32_t fresh = Clamp(size);
+        uint32_t* entry = &m_level[0][chunk];
+        uint32_t old = *entry;
+        if (old == fresh) return;
+        *entry = fresh;
+        for (size_t l = 1; l < m_levelCount; ++l) {
+            uint32_t* parent = &m_level[l][chunk >> kFanShift];
+            uint32_t v;
+            if (fresh >= *parent)
+                v = fresh;
+            else if (old < *parent)
+                return; // another entry of the group holds the maximum
+            else
+                v = GroupMax(&m_level[l - 1][chunk & ~(kFan - 1)]);
+            if (v == *parent) return;
+            old = *parent;
+            *parent = fresh = v;
+            chunk >>= kFanShift;
         }
     }
-    // Lowest chunk at or after `from` whose largest free body is at least `size`; -1 when none.
+    // Lowest chunk at or after `from` whose largest free body is at least `size` (>= 1); -1 when none.
     int64_t FindFrom(uint32_t from, uint32_t size) const {
         size_t l = 0;
         uint32_t i = from;
         // Climb: look at the rest of each group, then at the rest of the parent's group.
+        uint32_t mask;
         for (;; ++l) {
-            const std::vector<uint32_t>& level = m_levels[l];
-            if (i >= level.size()) return -1;
-            uint32_t end =
-                l + 1 == m_levels.size() ? static_cast<uint32_t>(level.size()) : (i / kFan + 1) * kFan;
-            while (i < end && level[i] < size) ++i;
-            if (i < end) break;
-            if (l + 1 == m_levels.size()) return -1;
-            i = end / kFan; // the next group's entry one level up
+            if (i >= m_levelSize[l]) return -1;
+            mask = FitMask(&m_level[l][i & ~(kFan - 1)], size) & (~0u << (i & (kFan - 1)));
+            if (mask) break;
+            if (l + 1 == m_levelCount) return -1;
+            i = (i >> kFanShift) + 1; // the next group's entry one level up
         }
+        i = (i & ~(kFan - 1)) + static_cast<uint32_t>(__builtin_ctz(mask));
         // Descend along the leftmost fitting child.
         while (l > 0) {
             --l;
-            i *= kFan;
-            while (m_levels[l][i] < size) ++i;
+            i <<= kFanShift;
+            i += static_cast<uint32_t>(__builtin_ctz(FitMask(&m_level[l][i], size)));
         }
         return i;
     }
 
 private:
-    static constexpr uint32_t kFan = 16;         // one cache line of maxima per group
-    std::vector<std::vector<uint32_t>> m_levels; // [0]: per chunk; above: per group of kFan below
+    static constexpr uint32_t kFanShift = 4;
+    static constexpr uint32_t kFan = 1u << kFanShift;
+    static constexpr uint32_t kMaxLevels = 8;
+    static constexpr uint32_t kClamp = 0x7FFFFFFF;
+    struct alignas(64) Group {
+        uint32_t v[kFan];
+    };
+
+    // Bit k set when group[k] >= size.
+    static uint32_t FitMask(const uint32_t* group, uint32_t size) {
+#if defined(__SSE2__)
+        const __m128i key = _mm_set1_epi32(static_cast<int>(size - 1));
+        const __m128i* g = reinterpret_cast<const __m128i*>(group);
+        __m128i a = _mm_cmpgt_epi32(_mm_load_si128(g), key);
+        __m128i b = _mm_cmpgt_epi32(_mm_load_si128(g + 1), key);
+        __m128i c = _mm_cmpgt_epi32(_mm_load_si128(g + 2), key);
+        __m128i d = _mm_cmpgt_epi32(_mm_load_si128(g + 3), key);
+        return static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d))));
+#else
+        uint32_t mask = 0;
+        for (uint32_t k = 0; k < kFan; ++k) mask |= uint32_t(group[k] >= size) << k;
+        return mask;
+#endif
+    }
+    static uint32_t GroupMax(const uint32_t* group) {
+#if defined(__SSE2__)
+        auto max = [](__m128i x, __m128i y) {
+            __m128i gt = _mm_cmpgt_epi32(x, y);
+            return _mm_or_si128(_mm_and_si128(gt, x), _mm_andnot_si128(gt, y));
+        };
+        const __m128i* g = reinterpret_cast<const __m128i*>(group);
+        __m128i m = max(max(_mm_load_si128(g), _mm_load_si128(g + 1)),
+                        max(_mm_load_si128(g + 2), _mm_load_si128(g + 3)));
+        m = max(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+        m = max(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(m));
+#else
+        return *std::max_element(group, group + kFan);
+#endif
+    }
+
+    std::unique_ptr<Group[]> m_maxima;  // all levels, each padded to whole groups
+    uint32_t* m_level[kMaxLevels] = {}; // [0]: per chunk; above: per group of kFan below
+    // Not uint32_t: these must not look as if every header or maximum store could change them.
+    size_t m_levelSize[kMaxLevels] = {};
+    size_t m_levelCount = 0;
     std::vector<uint32_t> m_first;
 };
 
 FreeIndex gIndex;
 
-void RecomputeChunk(uint32_t chunk) {
-    uint32_t largest = 0;
-    for (uint32_t f = gIndex.First(chunk); f && FreeIndex::ChunkOf(f) == chunk; f = Hdr(f)->next)
-        largest = std::max(largest, Hdr(f)->size);
-    gIndex.Set(chunk, largest);
+// One bit per chunk that holds a free block, in levels of 64, to find the next such chunk in a few
+// word tests when a released block has no free neighbour in its own chunk.
+class ChunkBits {
+public:
+    void Reset(uint32_t count) {
+        m_levelCount = 0;
+        do {
+            count = (count + 63) / 64;
+            m_words[m_levelCount++].assign(count, 0);
+        } while (count > 1);
+    }
+    void Release() {
+        for (auto& words : m_words) std::vector<uint64_t>().swap(words);
+        m_levelCount = 0;
+    }
+    void Set(uint32_t i) {
+        for (size_t l = 0; l < m_levelCount; ++l, i >>= 6) {
+            uint64_t& w = m_words[l][i >> 6];
+            const bool wasEmpty = w == 0;
+            w |= uint64_t(1) << (i & 63);
+            if (!wasEmpty) return;
+        }
+    }
+    void Clear(uint32_t i) {
+        for (size_t l = 0; l < m_levelCount; ++l, i >>= 6) {
+            uint64_t& w = m_words[l][i >> 6];
+            w &= ~(uint64_t(1) << (i & 63));
+            if (w != 0) return;
+        }
+    }
+    // Lowest set index at or after `from`; -1 when none.
+    int64_t NextFrom(uint32_t from) const {
+        size_t l = 0;
+        uint32_t i = from;
+        uint64_t w;
+        for (;; ++l) {
+            if ((i >> 6) >= m_words[l].size()) return -1;
+            w = m_words[l][i >> 6] & (~uint64_t(0) << (i & 63));
+            if (w) break;
+            if (l + 1 == m_levelCount) return -1;
+            i = (i >> 6) + 1;
+        }
+        i = (i & ~63u) + static_cast<uint32_t>(__builtin_ctzll(w));
+        while (l > 0) {
+            --l;
+            i = (i << 6) + static_cast<uint32_t>(__builtin_ctzll(m_words[l][i]));
+        }
+        return i;
+    }
+
+private:
+    static constexpr uint32_t kMaxLevels = 6;
+    std::vector<uint64_t> m_words[kMaxLevels];
+    size_t m_levelCount = 0;
+};
+
+ChunkBits gOccupied;
+
+// Takes `body` out of its chunk's bookkeeping; `next` is its list successor. The chunk's bound stays as
+// it is unless the chunk empties.
+inline void LeaveChunk(uint32_t body, uint32_t next) {
+    const uint32_t chunk = FreeIndex::ChunkOf(body);
+    if (gIndex.First(chunk) != body) return;
+    if (next && FreeIndex::ChunkOf(next) == chunk) {
+        gIndex.SetFirst(chunk, next);
+    } else {
+        gIndex.SetFirst(chunk, 0);
+        gOccupied.Clear(chunk);
+        gIndex.Set(chunk, 0); // an empty chunk reads 0, so searches never stop there
+    }
+}
+
+inline void EnterChunk(uint32_t body, uint32_t size) {
+    const uint32_t chunk = FreeIndex::ChunkOf(body);
+    const uint32_t first = gIndex.First(chunk);
+    if (!first) {
+        gIndex.SetFirst(chunk, body);
+        gOccupied.Set(chunk);
+    } else if (body < first) {
+        gIndex.SetFirst(chunk, body);
+    }
+    gIndex.Raise(chunk, size);
 }
 
 void ListRemove(uint32_t body) {
@@ -165,10 +361,7 @@ void ListRemove(uint32_t body) {
         Hdr(h->next)->prev = h->prev;
     else
         gLastFree = h->prev;
-    uint32_t chunk = FreeIndex::ChunkOf(body);
-    if (gIndex.First(chunk) == body)
-        gIndex.SetFirst(chunk, h->next && FreeIndex::ChunkOf(h->next) == chunk ? h->next : 0);
-    if (h->size >= gIndex.LargestIn(chunk)) RecomputeChunk(chunk); // else a larger one stays there
+    LeaveChunk(body, h->next);
 }
 
 // Links `body` (its size already set) after `pred`, or at the head when pred is 0.
@@ -184,49 +377,85 @@ void ListInsertAfter(uint32_t pred, uint32_t body) {
         Hdr(h->next)->prev = body;
     else
         gLastFree = body;
-    uint32_t chunk = FreeIndex::ChunkOf(body);
-    uint32_t first = gIndex.First(chunk);
-    if (!first || body < first) gIndex.SetFirst(chunk, body);
-    gIndex.Raise(chunk, h->size);
+    EnterChunk(body, h->size);
+}
+
+// `fresh` (its size already set) takes the list place of `old`, which has no free block between them.
+void ListReplace(uint32_t old, uint32_t fresh) {
+    const BlockHeader* o = Hdr(old);
+    BlockHeader* h = Hdr(fresh);
+    const uint32_t prev = o->prev, next = o->next;
+    h->prev = prev;
+    h->next = next;
+    if (prev)
+        Hdr(prev)->next = fresh;
+    else
+        gFirstFree = fresh;
+    if (next)
+        Hdr(next)->prev = fresh;
+    else
+        gLastFree = fresh;
+    const uint32_t chunk = FreeIndex::ChunkOf(old);
+    if (FreeIndex::ChunkOf(fresh) == chunk) {
+        if (gIndex.First(chunk) == old) gIndex.SetFirst(chunk, fresh);
+        gIndex.Raise(chunk, h->size);
+    } else {
+        LeaveChunk(old, next);
+        EnterChunk(fresh, h->size);
+    }
 }
 
 // The free block with the lowest address above `body`, or 0.
-uint32_t Successor(uint32_t body) {
-    uint32_t chunk = FreeIndex::ChunkOf(body);
+inline uint32_t Successor(uint32_t body) {
+    const uint32_t chunk = FreeIndex::ChunkOf(body);
     uint32_t f = gIndex.First(chunk);
     if (!f) {
-        int64_t next = gIndex.FindFrom(chunk + 1, 1);
+        int64_t next = gOccupied.NextFrom(chunk + 1);
         return next < 0 ? 0 : gIndex.First(static_cast<uint32_t>(next));
     }
     while (f && f < body) f = Hdr(f)->next;
     return f;
 }
 
-void* TakeFirstFit(uint32_t b) {
+inline void* TakeFirstFit(uint32_t b) {
     if (!gFirstFree) return nullptr;
-    // Most requests fit in the lowest chunk that has free space at all; only the others search the tree.
-    int64_t chunk = gIndex.FindFrom(FreeIndex::ChunkOf(gFirstFree), b);
-    if (chunk < 0) return nullptr;
-    uint32_t f = gIndex.First(static_cast<uint32_t>(chunk));
-    while (Hdr(f)->size < b) f = Hdr(f)->next;
-    uint32_t size = Hdr(f)->size;
+    // Most requests fit in the lowest chunk that has free space at all; only the others climb the tree.
+    uint32_t f = gFirstFree;
+    uint32_t from = FreeIndex::ChunkOf(f);
+    while (Hdr(f)->size < b) {
+        // The lowest free block is too small: ask the index which chunk holds the first fit.
+        const int64_t found = gIndex.FindFrom(from, b);
+        if (found < 0) return nullptr;
+        const uint32_t chunk = static_cast<uint32_t>(found);
+        uint32_t largest = 0;
+        for (f = gIndex.First(chunk); f && FreeIndex::ChunkOf(f) == chunk; f = Hdr(f)->next) {
+            const uint32_t size = Hdr(f)->size;
+            if (size >= b) break;
+            largest = std::max(largest, size);
+        }
+        if (f && FreeIndex::ChunkOf(f) == chunk) break;
+        gIndex.Set(chunk, largest); // the chunk's bound was stale; now exact, and below b
+        f = gFirstFree;
+        from = chunk + 1; // every chunk up to this one is known not to fit
+    }
+    const uint32_t size = Hdr(f)->size;
     if (size - b > kMaxSpare) {
-        uint32_t pred = Hdr(f)->prev;
-        ListRemove(f);
-        uint32_t rest = f + b + kHeaderBytes;
+        const uint32_t rest = f + b + kHeaderBytes;
         Hdr(rest)->size = size - b - kHeaderBytes;
+        ListReplace(f, rest);
         Hdr(f)->size = b;
-        ListInsertAfter(pred, rest);
     } else {
         ListRemove(f);
     }
+    Hdr(f)->next = kInUse;
     return gHeapBase + f;
 }
 
-void* Carve(uint32_t b) {
+inline void* Carve(uint32_t b) {
     if (uint64_t(gHeapTop) + kHeaderBytes + b > gLockSize) return nullptr;
     uint32_t body = gHeapTop + kHeaderBytes;
     Hdr(body)->size = b;
+    Hdr(body)->next = kInUse;
     gHeapTop = body + b;
     std::memset(gHeapBase + body, kCarveFill, b);
     return gHeapBase + body;
@@ -248,7 +477,7 @@ void* Overflow(uint32_t n, uint32_t b) {
     return block + 1;
 }
 
-void ReleaseLocked(uint32_t body) {
+inline void ReleaseLocked(uint32_t body) {
     const uint32_t s = Hdr(body)->size;
     const uint32_t h = body - kHeaderBytes;
     if (body + s == gHeapTop) {
@@ -261,7 +490,8 @@ void ReleaseLocked(uint32_t body) {
     }
     // The first free block ending at or above h: the one just below when it ends exactly at h (none
     // lower can reach h), else the one just above.
-    const uint32_t succ = Successor(body);
+    const uint32_t after = body + s + kHeaderBytes; // below the top, so a block starts there
+    const uint32_t succ = Hdr(after)->next != kInUse ? after : Successor(body);
     const uint32_t pred = succ ? Hdr(succ)->prev : gLastFree;
     if (pred && EndOf(pred) == h) {
         Hdr(pred)->size += kHeaderBytes + s;
@@ -272,8 +502,7 @@ void ReleaseLocked(uint32_t body) {
         gIndex.Raise(FreeIndex::ChunkOf(pred), Hdr(pred)->size);
     } else if (succ && succ - kHeaderBytes == body + s) {
         Hdr(body)->size = s + kHeaderBytes + Hdr(succ)->size;
-        ListRemove(succ);
-        ListInsertAfter(pred, body);
+        ListReplace(succ, body);
     } else {
         ListInsertAfter(pred, body);
     }
@@ -304,16 +533,17 @@ void Attach(void* block, uint32_t bytes, bool fromDriver) {
     gHeapTop = 0;
     gFirstFree = gLastFree = 0;
     gIndex.Reset(gLockSize);
+    gOccupied.Reset((gLockSize >> FreeIndex::kChunkShift) + 1);
     gBlockFromDriver = fromDriver;
     gHeapMode.store(kLocked, std::memory_order_release);
 }
 
 } // namespace
 
-void* GameAlloc(uint32_t n) {
-    if (n == 0 || n > kLargestRequest) return nullptr;
-    if (gHeapMode.load(std::memory_order_acquire) != kLocked) return std::malloc(n);
-    std::lock_guard<std::mutex> guard(gHeapLock);
+namespace {
+
+__attribute__((noinline)) void* AllocLocked(uint32_t n) {
+    std::lock_guard<SpinLock> guard(gHeapLock);
     if (gHeapMode.load(std::memory_order_relaxed) != kLocked) return std::malloc(n);
     const uint32_t b = (n + 3) & ~uint32_t(3);
     if (void* p = TakeFirstFit(b)) return p;
@@ -321,20 +551,15 @@ void* GameAlloc(uint32_t n) {
     return Overflow(n, b);
 }
 
-void GameFree(void* p) {
-    if (!p) return;
-    if (gHeapMode.load(std::memory_order_acquire) == kCHeapOnly) {
-        std::free(p);
-        return;
-    }
-    std::lock_guard<std::mutex> guard(gHeapLock);
+__attribute__((noinline)) void FreeLocked(void* p) {
+    std::lock_guard<SpinLock> guard(gHeapLock);
     const uintptr_t a = reinterpret_cast<uintptr_t>(p);
     if (gHeapMode.load(std::memory_order_relaxed) == kLocked) {
         const uintptr_t base = reinterpret_cast<uintptr_t>(gHeapBase);
-        if (a >= base && a < base + gLockSize) {
+        if (a - base < gLockSize) {
             // Above the top nothing is handed out; giving such an address to the C runtime would
             // corrupt it, so a stray release there is dropped.
-            if (a < base + gHeapTop) ReleaseLocked(static_cast<uint32_t>(a - base));
+            if (a - base < gHeapTop) ReleaseLocked(static_cast<uint32_t>(a - base));
             return;
         }
     } else if (a >= gOldAreaBegin && a < gOldAreaEnd) {
@@ -343,8 +568,23 @@ void GameFree(void* p) {
     ReleaseOutside(p);
 }
 
+} // namespace
+
+// The C-heap mode stays a check and a jump into the C runtime; all the rest lives out of line.
+void* GameAlloc(uint32_t n) {
+    if (n - 1 >= kLargestRequest) return nullptr; // 0 wraps round to the largest value
+    if (gHeapMode.load(std::memory_order_acquire) != kLocked) return std::malloc(n);
+    return AllocLocked(n);
+}
+
+void GameFree(void* p) {
+    if (!p) return;
+    if (gHeapMode.load(std::memory_order_acquire) == kCHeapOnly) return std::free(p);
+    FreeLocked(p);
+}
+
 void InitGameHeap(uint32_t bytes) {
-    std::lock_guard<std::mutex> guard(gHeapLock);
+    std::lock_guard<SpinLock> guard(gHeapLock);
     if (gLockSize != 0) AssertionFailed("gLockSize == 0");
     uint32_t probed = BrastelRAMProbe(bytes, nullptr);
     DebugPrint("Minimized size : %d\n", static_cast<int>(probed));
@@ -365,13 +605,13 @@ void InitGameHeap(uint32_t bytes) {
 }
 
 void InitGameHeapOnBlock(void* block, uint32_t bytes) {
-    std::lock_guard<std::mutex> guard(gHeapLock);
+    std::lock_guard<SpinLock> guard(gHeapLock);
     if (gLockSize != 0) AssertionFailed("gLockSize == 0");
     Attach(block, bytes, false);
 }
 
 void ShutdownGameHeap() {
-    std::lock_guard<std::mutex> guard(gHeapLock);
+    std::lock_guard<SpinLock> guard(gHeapLock);
     if (gHeapMode.load(std::memory_order_relaxed) != kLocked) return;
     if (gBlockFromDriver && !BrastelRAMFree(reinterpret_cast<void*>(gOrigAllocLoc)))
         AssertionFailed("BrastelRAMFree(gOrigAllocLoc)");
@@ -383,6 +623,7 @@ void ShutdownGameHeap() {
     gLockSize = 0;
     gFirstFree = gLastFree = 0;
     gIndex.Release();
+    gOccupied.Release();
     gHeapMode.store(kShutDown, std::memory_order_release);
 }
 
@@ -405,7 +646,7 @@ void GameFreeObject(void* p) noexcept {
 }
 
 GameHeapSnapshot InspectGameHeap() {
-    std::lock_guard<std::mutex> guard(gHeapLock);
+    std::lock_guard<SpinLock> guard(gHeapLock);
     GameHeapSnapshot s;
     for (CHeapBlock* c = gCHeapList; c; c = c->next) ++s.cHeapBlocks;
     s.cHeapBytes = gCHeapBytes;

@@ -323,6 +323,40 @@ TEST_F(GameHeapTest, RandomTrafficKeepsTheHeapSound) {
     EXPECT_EQ(s.cHeapBlocks, 0u);
 }
 
+// Holes scattered over a large area, far apart and of every size: first fit must still pick the lowest
+// fitting one, also after the holes it skipped have been taken or merged.
+TEST_F(GameHeapTest, FirstFitAcrossALargeArea) {
+    ShutdownGameHeap();
+    std::free(m_block);
+    Use(8 * 1024 * 1024);
+    std::mt19937 rng(777);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 3000; ++i) blocks.push_back(GameAlloc(16 + rng() % 4000));
+    for (size_t i = 0; i < blocks.size(); i += 1 + rng() % 5) {
+        GameFree(blocks[i]);
+        blocks[i] = nullptr;
+    }
+    for (int step = 0; step < 3000; ++step) {
+        uint32_t b = 4 * (1 + rng() % 1500);
+        GameHeapSnapshot s = InspectGameHeap();
+        uint32_t want = 0;
+        for (const GameHeapBlock& blk : s.blocks)
+            if (blk.free && blk.size >= b) {
+                want = blk.offset;
+                break;
+            }
+        if (!want) want = s.top + kHeader;
+        void* p = GameAlloc(b);
+        ASSERT_EQ(Offset(p), want) << step;
+        size_t i = rng() % blocks.size();
+        GameFree(blocks[i]);
+        blocks[i] = p;
+    }
+    ASSERT_EQ(HeapProblem(), "");
+    for (void* p : blocks) GameFree(p);
+    EXPECT_EQ(InspectGameHeap().top, 0u);
+}
+
 // The audio threads share the heap with the main thread.
 TEST_F(GameHeapTest, ThreadsShareTheHeap) {
     auto work = [](unsigned seed) {
