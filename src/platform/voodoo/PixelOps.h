@@ -1,0 +1,320 @@
+#pragma once
+// The per-pixel arithmetic of the card: depth encoding and tests, texel decoding and filtering,
+// the combine equation, blending and the 565 write with or without ordered dither. The span loops
+// are built from these pieces only, so every specialised loop computes what the general one does.
+
+#include "platform/voodoo/RasterState.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+namespace plat::pixel {
+
+// 1/w in 16.32 fixed point to the 16-bit W-buffer value: 4 bits of exponent (leading zeros of the
+// fraction), 12 bits of inverted mantissa, so nearer (larger 1/w) is smaller. Bits above the 16
+// integer bits are not seen at all: 1/w = 65536 (2^48) has no visible bit and lands at 0xFFFF.
+inline uint32_t EncodeW(int64_t w1632) {
+    uint64_t v = static_cast<uint64_t>(w1632) & 0xFFFFFFFFFFFFull;
+    if (v >> 32) return 0;
+    uint32_t f = static_cast<uint32_t>(v);
+    if (f < 0x10000u) return 0xFFFF;
+    uint32_t lz = static_cast<uint32_t>(std::countl_zero(f));
+    uint32_t mant = (~(f << (lz + 1))) >> 20;
+    return (lz << 12) | mant;
+}
+
+inline bool Compare(Cmp cmp, int a, int b) {
+    switch (cmp) {
+    case Cmp::Never:
+        return false;
+    case Cmp::Less:
+        return a < b;
+    case Cmp::Equal:
+        return a == b;
+    case Cmp::LEqual:
+        return a <= b;
+    case Cmp::Greater:
+        return a > b;
+    case Cmp::NotEqual:
+        return a != b;
+    case Cmp::GEqual:
+        return a >= b;
+    case Cmp::Always:
+        return true;
+    }
+    return false;
+}
+
+inline int Clamp255(int64_t fixed12) {
+    int64_t v = fixed12 >> 12;
+    return v < 0 ? 0 : v > 255 ? 255 : static_cast<int>(v);
+}
+
+inline int Clamp8(int v) {
+    return v < 0 ? 0 : v > 255 ? 255 : v;
+}
+
+inline uint32_t Argb(int a, int r, int g, int b) {
+    return (uint32_t(a) << 24) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
+}
+
+inline int ChA(uint32_t c) {
+    return int(c >> 24);
+}
+inline int ChR(uint32_t c) {
+    return int((c >> 16) & 0xFF);
+}
+inline int ChG(uint32_t c) {
+    return int((c >> 8) & 0xFF);
+}
+inline int ChB(uint32_t c) {
+    return int(c & 0xFF);
+}
+
+inline uint32_t Expand565(uint16_t p) {
+    uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
+    return 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+}
+
+inline uint16_t Pack565(uint32_t c) {
+    return static_cast<uint16_t>(((c >> 8) & 0xF800) | ((c >> 5) & 0x07E0) | ((c >> 3) & 0x001F));
+}
+
+// Ordered 4x4 dither, 8 bits to 5 and to 6: index (y & 3) * 4 + (x & 3), then the channel value.
+using DitherTable = std::array<std::array<uint8_t, 256>, 16>;
+extern const DitherTable kDither5;
+extern const DitherTable kDither6;
+
+inline uint16_t Pack565Dither(uint32_t c, int x, int y) {
+    int m = ((y & 3) << 2) | (x & 3);
+    return static_cast<uint16_t>((kDither5[m][ChR(c)] << 11) | (kDither6[m][ChG(c)] << 5) |
+                                 kDither5[m][ChB(c)]);
+}
+
+// ---- texels ----------------------------------------------------------------------------------------
+
+inline uint32_t Expand4(uint32_t v) {
+    return v * 17;
+}
+
+inline uint32_t DecodeNcc(const NccTable& t, uint32_t byte, uint32_t alpha) {
+    int y = t.y[byte >> 4];
+    const auto& i = t.i[(byte >> 2) & 3];
+    const auto& q = t.q[byte & 3];
+    return Argb(int(alpha), Clamp8(y + i[0] + q[0]), Clamp8(y + i[1] + q[1]), Clamp8(y + i[2] + q[2]));
+}
+
+// Texel number idx of the bound level as 0xAARRGGBB; formats without alpha give alpha 255.
+inline uint32_t FetchAny(const RasterState& st, uint32_t idx) {
+    const uint8_t* p = st.texBase;
+    switch (st.format) {
+    case TexFormat::P8:
+        return st.palette[p[idx]];
+    case TexFormat::Ap88:
+        return (uint32_t(p[2 * idx + 1]) << 24) | (st.palette[p[2 * idx]] & 0xFFFFFF);
+    case TexFormat::Rgb565:
+        return Expand565(uint16_t(p[2 * idx] | (p[2 * idx + 1] << 8)));
+    case TexFormat::Rgb332: {
+        uint32_t v = p[idx], r = v >> 5, g = (v >> 2) & 7, b = v & 3;
+        return Argb(255, int((r << 5) | (r << 2) | (r >> 1)), int((g << 5) | (g << 2) | (g >> 1)),
+                    int(b * 85));
+    }
+    case TexFormat::Yiq422:
+        return DecodeNcc(*st.ncc, p[idx], 255);
+    case TexFormat::Alpha8:
+        return Argb(p[idx], p[idx], p[idx], p[idx]);
+    case TexFormat::Intensity8:
+        return Argb(255, p[idx], p[idx], p[idx]);
+    case TexFormat::AlphaIntensity44: {
+        int i = int(Expand4(p[idx] & 15u));
+        return Argb(int(Expand4(p[idx] >> 4)), i, i, i);
+    }
+    case TexFormat::Argb8332: {
+        uint32_t v = p[2 * idx], r = v >> 5, g = (v >> 2) & 7, b = v & 3;
+        return Argb(p[2 * idx + 1], int((r << 5) | (r << 2) | (r >> 1)), int((g << 5) | (g << 2) | (g >> 1)),
+                    int(b * 85));
+    }
+    case TexFormat::Ayiq8422:
+        return DecodeNcc(*st.ncc, p[2 * idx], p[2 * idx + 1]);
+    case TexFormat::Argb1555: {
+        uint32_t v = uint32_t(p[2 * idx] | (p[2 * idx + 1] << 8));
+        uint32_t r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
+        return Argb((v & 0x8000) ? 255 : 0, int((r << 3) | (r >> 2)), int((g << 3) | (g >> 2)),
+                    int((b << 3) | (b >> 2)));
+    }
+    case TexFormat::Argb4444: {
+        uint32_t v = uint32_t(p[2 * idx] | (p[2 * idx + 1] << 8));
+        return Argb(int(Expand4(v >> 12)), int(Expand4((v >> 8) & 15)), int(Expand4((v >> 4) & 15)),
+                    int(Expand4(v & 15)));
+    }
+    case TexFormat::AlphaIntensity88:
+        return Argb(p[2 * idx + 1], p[2 * idx], p[2 * idx], p[2 * idx]);
+    }
+    return 0;
+}
+
+enum class TexKind : uint8_t { None, P8, Ap88, Rgb565, Any };
+
+template <TexKind TK> inline uint32_t Fetch(const RasterState& st, uint32_t idx) {
+    const uint8_t* p = st.texBase;
+    if constexpr (TK == TexKind::P8) {
+        return st.palette[p[idx]];
+    } else if constexpr (TK == TexKind::Ap88) {
+        return (uint32_t(p[2 * idx + 1]) << 24) | (st.palette[p[2 * idx]] & 0xFFFFFF);
+    } else if constexpr (TK == TexKind::Rgb565) {
+        return Expand565(uint16_t(p[2 * idx] | (p[2 * idx + 1] << 8)));
+    } else {
+        return FetchAny(st, idx);
+    }
+}
+
+// Float 1/256-texel coordinate to an integer, rounding toward minus infinity; NaN and huge values
+// are pinned so that the conversion is always defined.
+inline int32_t ToFix(float v) {
+    v = v > -1.0e9f ? v : -1.0e9f;
+    v = v < 1.0e9f ? v : 1.0e9f;
+    int32_t i = static_cast<int32_t>(v);
+    return (static_cast<float>(i) > v) ? i - 1 : i;
+}
+
+inline int WrapOrClamp(int c, int mask, bool wrap) {
+    if (wrap) return c & mask;
+    return c < 0 ? 0 : c > mask ? mask : c;
+}
+
+inline uint64_t Spread(uint32_t c) {
+    uint64_t v = c;
+    v = (v | (v << 16)) & 0x0000FFFF0000FFFFull;
+    return (v | (v << 8)) & 0x00FF00FF00FF00FFull;
+}
+
+inline uint32_t Gather(uint64_t v) {
+    v &= 0x00FF00FF00FF00FFull;
+    v = (v | (v >> 8)) & 0x0000FFFF0000FFFFull;
+    return static_cast<uint32_t>(v | (v >> 16));
+}
+
+inline uint64_t Lerp4(uint64_t a, uint64_t b, uint32_t f) {
+    return ((a * (256 - f) + b * f) >> 8) & 0x00FF00FF00FF00FFull;
+}
+
+template <TexKind TK> inline uint32_t SamplePoint(const RasterState& st, int32_t u, int32_t v) {
+    int tx = WrapOrClamp(u >> 8, st.wMask, st.wrapS);
+    int ty = WrapOrClamp(v >> 8, st.hMask, st.wrapT);
+    return Fetch<TK>(st, uint32_t((ty << st.wShift) + tx));
+}
+
+template <TexKind TK> inline uint32_t SampleBilinear(const RasterState& st, int32_t u, int32_t v) {
+    u -= 128;
+    v -= 128;
+    uint32_t fx = uint32_t(u) & 255, fy = uint32_t(v) & 255;
+    int x0 = WrapOrClamp(u >> 8, st.wMask, st.wrapS), x1 = WrapOrClamp((u >> 8) + 1, st.wMask, st.wrapS);
+    int y0 = WrapOrClamp(v >> 8, st.hMask, st.wrapT), y1 = WrapOrClamp((v >> 8) + 1, st.hMask, st.wrapT);
+    uint32_t r0 = uint32_t(y0 << st.wShift), r1 = uint32_t(y1 << st.wShift);
+    uint64_t top = Lerp4(Spread(Fetch<TK>(st, r0 + x0)), Spread(Fetch<TK>(st, r0 + x1)), fx);
+    uint64_t bot = Lerp4(Spread(Fetch<TK>(st, r1 + x0)), Spread(Fetch<TK>(st, r1 + x1)), fx);
+    return Gather(Lerp4(top, bot, fy));
+}
+
+// ---- combine ---------------------------------------------------------------------------------------
+
+// A 0..255 factor as a multiplier out of 256: 0 stays 0 and 255 becomes 256.
+inline int Scale256(int f) {
+    return f + (f >> 7);
+}
+
+struct CombineIn {
+    uint32_t local; // colour unit: local colour; alpha unit: unused
+    uint32_t other;
+    int localA;
+    int otherA;
+    int texA;
+};
+
+inline int FactorValue(CombineFactor f, int localC, const CombineIn& in) {
+    switch (f) {
+    case CombineFactor::Zero:
+        return 0;
+    case CombineFactor::Local:
+        return localC;
+    case CombineFactor::OtherAlpha:
+        return in.otherA;
+    case CombineFactor::LocalAlpha:
+        return in.localA;
+    case CombineFactor::TextureAlpha:
+        return in.texA;
+    case CombineFactor::One:
+        return 255;
+    case CombineFactor::OneMinusLocal:
+        return 255 - localC;
+    case CombineFactor::OneMinusOtherAlpha:
+        return 255 - in.otherA;
+    case CombineFactor::OneMinusLocalAlpha:
+        return 255 - in.localA;
+    case CombineFactor::OneMinusTextureAlpha:
+        return 255 - in.texA;
+    }
+    return 0;
+}
+
+inline int CombineChannel(const CombineUnit& u, int local, int other, const CombineIn& in) {
+    int f = Scale256(FactorValue(u.factor, local, in));
+    int v = 0;
+    switch (u.fn) {
+    case CombineFn::Zero:
+        v = 0;
+        break;
+    case CombineFn::Local:
+        v = local;
+        break;
+    case CombineFn::LocalAlpha:
+        v = in.localA;
+        break;
+    case CombineFn::ScaleOther:
+        v = (other * f) >> 8;
+        break;
+    case CombineFn::ScaleOtherAddLocal:
+        v = ((other * f) >> 8) + local;
+        break;
+    case CombineFn::ScaleOtherAddLocalAlpha:
+        v = ((other * f) >> 8) + in.localA;
+        break;
+    case CombineFn::ScaleOtherMinusLocal:
+        v = ((other - local) * f) >> 8;
+        break;
+    case CombineFn::ScaleOtherMinusLocalAddLocal:
+        v = (((other - local) * f) >> 8) + local;
+        break;
+    case CombineFn::ScaleOtherMinusLocalAddLocalAlpha:
+        v = (((other - local) * f) >> 8) + in.localA;
+        break;
+    case CombineFn::MinusLocalAddLocal:
+        v = ((-local * f) >> 8) + local;
+        break;
+    case CombineFn::MinusLocalAddLocalAlpha:
+        v = ((-local * f) >> 8) + in.localA;
+        break;
+    }
+    v = Clamp8(v);
+    return u.invert ? 255 - v : v;
+}
+
+inline uint32_t CombineColor(const CombineUnit& u, const CombineIn& in) {
+    return Argb(0, CombineChannel(u, ChR(in.local), ChR(in.other), in),
+                CombineChannel(u, ChG(in.local), ChG(in.other), in),
+                CombineChannel(u, ChB(in.local), ChB(in.other), in));
+}
+
+inline int CombineAlpha(const CombineUnit& u, const CombineIn& in) {
+    return CombineChannel(u, in.localA, in.otherA, in);
+}
+
+// src over dst by the source alpha, per channel, out of 256.
+inline uint32_t BlendOver(uint32_t src, uint16_t dst565, int alpha) {
+    uint32_t f = uint32_t(Scale256(alpha));
+    uint64_t s = Spread(src), d = Spread(Expand565(dst565));
+    return Gather((s * f + d * (256 - f)) >> 8);
+}
+
+} // namespace plat::pixel

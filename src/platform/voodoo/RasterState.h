@@ -1,0 +1,65 @@
+#pragma once
+// The card's state flattened for the pixel loops: what each span needs, resolved once per change of
+// state rather than per pixel. Colours inside are 0xAARRGGBB.
+
+#include "platform/voodoo/TextureMemory.h"
+#include "platform/voodoo/VoodooTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace plat {
+
+struct RasterState {
+    uint16_t* color = nullptr; // back buffer
+    uint16_t* depth = nullptr;
+    int stride = 0; // pixels per row of both buffers
+    int width = 0;
+    int height = 0;
+
+    DepthMode depthMode = DepthMode::Off;
+    Cmp depthCmp = Cmp::Less;
+    bool depthWrite = false;
+    int bias = 0;
+
+    CombineUnit colorUnit;
+    CombineUnit alphaUnit;
+    uint32_t constant = 0;
+    bool blend = false;
+    Cmp alphaCmp = Cmp::Always;
+    int alphaRef = 0;
+    bool needAlpha = false; // blending or an alpha test reads the combined alpha
+    bool chroma = false;
+    uint32_t chromaRgb = 0;
+    bool dither = false;
+
+    // Texture: fetched only when the combine reads it and the texture unit hands it on.
+    bool textured = false;
+    const uint8_t* texBase = nullptr;
+    TexFormat format = TexFormat::P8;
+    int wShift = 0;
+    int wMask = 0;
+    int hMask = 0;
+    float scale = 0; // s and t units to 1/256 texel: the larger side in texels
+    bool bilinear = false;
+    bool wrapS = false;
+    bool wrapT = false;
+    const uint32_t* palette = nullptr;
+    const NccTable* ncc = nullptr;
+};
+
+// One horizontal run of pixels [x0, x1) on row y with its iterators at the first pixel's centre and
+// their steps per pixel. Colours carry 12 fraction bits, w is 1/w in 16.32 fixed point.
+struct SpanIn {
+    int x0 = 0, x1 = 0, y = 0;
+    int64_t r = 0, g = 0, b = 0, a = 0;
+    int64_t drdx = 0, dgdx = 0, dbdx = 0, dadx = 0;
+    int64_t w = 0, dwdx = 0;
+    float oow = 0, doowdx = 0;
+    float s = 0, dsdx = 0;
+    float t = 0, dtdx = 0;
+};
+
+using SpanFn = void (*)(const RasterState&, const SpanIn&);
+
+} // namespace plat
