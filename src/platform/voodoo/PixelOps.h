@@ -7,7 +7,12 @@
 
 #include <array>
 #include <bit>
+#include <climits>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace plat::pixel {
 
@@ -24,26 +29,32 @@ inline uint32_t EncodeW(int64_t w1632) {
     return (lz << 12) | mant;
 }
 
-inline bool Compare(Cmp cmp, int a, int b) {
+// A comparison as three bits (passes when less, equal, greater), so that the loops test it without
+// branching on the function.
+constexpr uint32_t CmpBits(Cmp cmp) {
     switch (cmp) {
     case Cmp::Never:
-        return false;
+        return 0;
     case Cmp::Less:
-        return a < b;
+        return 1;
     case Cmp::Equal:
-        return a == b;
+        return 2;
     case Cmp::LEqual:
-        return a <= b;
+        return 3;
     case Cmp::Greater:
-        return a > b;
+        return 4;
     case Cmp::NotEqual:
-        return a != b;
+        return 5;
     case Cmp::GEqual:
-        return a >= b;
+        return 6;
     case Cmp::Always:
-        return true;
+        return 7;
     }
-    return false;
+    return 0;
+}
+
+inline bool Passes(uint32_t bits, int a, int b) {
+    return (bits >> (int(a >= b) + int(a > b))) & 1;
 }
 
 inline int Clamp255(int64_t fixed12) {
@@ -169,18 +180,23 @@ template <TexKind TK> inline uint32_t Fetch(const RasterState& st, uint32_t idx)
     }
 }
 
-// Float 1/256-texel coordinate to an integer, rounding toward minus infinity; NaN and huge values
-// are pinned so that the conversion is always defined.
+// Float 1/256-texel coordinate to an integer, truncated toward zero; NaN and values out of range give
+// INT32_MIN on every machine (the x86 conversion's own answer), never undefined behaviour.
 inline int32_t ToFix(float v) {
-    v = v > -1.0e9f ? v : -1.0e9f;
-    v = v < 1.0e9f ? v : 1.0e9f;
-    int32_t i = static_cast<int32_t>(v);
-    return (static_cast<float>(i) > v) ? i - 1 : i;
+#if defined(__SSE2__)
+    return _mm_cvttss_si32(_mm_set_ss(v));
+#else
+    if (!(v > -2147483648.0f && v < 2147483648.0f)) return INT32_MIN;
+    return static_cast<int32_t>(v);
+#endif
 }
 
-inline int WrapOrClamp(int c, int mask, bool wrap) {
-    if (wrap) return c & mask;
-    return c < 0 ? 0 : c > mask ? mask : c;
+// Texel column or row: wrapping keeps the low bits (andMask = size - 1), clamping pins to the edges
+// (andMask = all ones); either way the result lies in 0..mask.
+inline int TexelIndex(int c, int andMask, int mask) {
+    c &= andMask;
+    c = c < 0 ? 0 : c;
+    return c > mask ? mask : c;
 }
 
 inline uint64_t Spread(uint32_t c) {
@@ -200,20 +216,23 @@ inline uint64_t Lerp4(uint64_t a, uint64_t b, uint32_t f) {
 }
 
 template <TexKind TK> inline uint32_t SamplePoint(const RasterState& st, int32_t u, int32_t v) {
-    int tx = WrapOrClamp(u >> 8, st.wMask, st.wrapS);
-    int ty = WrapOrClamp(v >> 8, st.hMask, st.wrapT);
+    const int tx = TexelIndex(u >> 8, st.sAnd, st.wMask);
+    const int ty = TexelIndex(v >> 8, st.tAnd, st.hMask);
     return Fetch<TK>(st, uint32_t((ty << st.wShift) + tx));
 }
 
+// Four texels around the sample point weighted by its 8-bit fraction; coordinates wrap modulo 2^32
+// rather than overflow.
 template <TexKind TK> inline uint32_t SampleBilinear(const RasterState& st, int32_t u, int32_t v) {
-    u -= 128;
-    v -= 128;
-    uint32_t fx = uint32_t(u) & 255, fy = uint32_t(v) & 255;
-    int x0 = WrapOrClamp(u >> 8, st.wMask, st.wrapS), x1 = WrapOrClamp((u >> 8) + 1, st.wMask, st.wrapS);
-    int y0 = WrapOrClamp(v >> 8, st.hMask, st.wrapT), y1 = WrapOrClamp((v >> 8) + 1, st.hMask, st.wrapT);
-    uint32_t r0 = uint32_t(y0 << st.wShift), r1 = uint32_t(y1 << st.wShift);
-    uint64_t top = Lerp4(Spread(Fetch<TK>(st, r0 + x0)), Spread(Fetch<TK>(st, r0 + x1)), fx);
-    uint64_t bot = Lerp4(Spread(Fetch<TK>(st, r1 + x0)), Spread(Fetch<TK>(st, r1 + x1)), fx);
+    u = static_cast<int32_t>(static_cast<uint32_t>(u) - 128u);
+    v = static_cast<int32_t>(static_cast<uint32_t>(v) - 128u);
+    const uint32_t fx = uint32_t(u) & 255, fy = uint32_t(v) & 255;
+    const int cx = u >> 8, cy = v >> 8;
+    const int x0 = TexelIndex(cx, st.sAnd, st.wMask), x1 = TexelIndex(cx + 1, st.sAnd, st.wMask);
+    const int y0 = TexelIndex(cy, st.tAnd, st.hMask), y1 = TexelIndex(cy + 1, st.tAnd, st.hMask);
+    const uint32_t r0 = uint32_t(y0 << st.wShift), r1 = uint32_t(y1 << st.wShift);
+    const uint64_t top = Lerp4(Spread(Fetch<TK>(st, r0 + x0)), Spread(Fetch<TK>(st, r0 + x1)), fx);
+    const uint64_t bot = Lerp4(Spread(Fetch<TK>(st, r1 + x0)), Spread(Fetch<TK>(st, r1 + x1)), fx);
     return Gather(Lerp4(top, bot, fy));
 }
 

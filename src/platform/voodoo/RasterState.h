@@ -10,6 +10,9 @@
 
 namespace plat {
 
+// The alpha combine reduced to a plain pick where it is one, else the full equation.
+enum class AlphaSource : uint8_t { Combine, Iterated, Texture, Constant, Zero };
+
 struct RasterState {
     uint16_t* color = nullptr; // back buffer
     uint16_t* depth = nullptr;
@@ -19,6 +22,7 @@ struct RasterState {
 
     DepthMode depthMode = DepthMode::Off;
     Cmp depthCmp = Cmp::Less;
+    uint32_t depthBits = 1; // depthCmp as pixel::CmpBits
     bool depthWrite = false;
     int bias = 0;
 
@@ -27,7 +31,9 @@ struct RasterState {
     uint32_t constant = 0;
     bool blend = false;
     Cmp alphaCmp = Cmp::Always;
+    uint32_t alphaBits = 7; // alphaCmp as pixel::CmpBits
     int alphaRef = 0;
+    AlphaSource alphaSource = AlphaSource::Combine;
     bool needAlpha = false; // blending or an alpha test reads the combined alpha
     bool chroma = false;
     uint32_t chromaRgb = 0;
@@ -44,6 +50,8 @@ struct RasterState {
     bool bilinear = false;
     bool wrapS = false;
     bool wrapT = false;
+    int sAnd = -1; // wMask when wrapping, else all ones
+    int tAnd = -1;
     const uint32_t* palette = nullptr;
     const NccTable* ncc = nullptr;
 };

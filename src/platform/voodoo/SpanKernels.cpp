@@ -45,6 +45,37 @@ inline int SelectOtherAlpha(CombineOther o, int iterA, uint32_t tex, uint32_t co
     return o == CombineOther::Iterated ? iterA : o == CombineOther::Texture ? ChA(tex) : ChA(constant);
 }
 
+constexpr int kRun = 16;
+
+// s/w and t/w divided by 1/w: the texture position in 1/256 texel.
+inline void Project(float s, float t, float oow, int64_t& u, int64_t& v) {
+    const float inv = 1.0f / oow;
+    u = ToFix(s * inv);
+    v = ToFix(t * inv);
+}
+
+inline int AlphaOf(const RasterState& st, int iterA, uint32_t tex) {
+    switch (st.alphaSource) {
+    case AlphaSource::Iterated:
+        return iterA;
+    case AlphaSource::Texture:
+        return ChA(tex);
+    case AlphaSource::Constant:
+        return ChA(st.constant);
+    case AlphaSource::Zero:
+        return 0;
+    case AlphaSource::Combine:
+        break;
+    }
+    CombineIn ai;
+    ai.local = 0;
+    ai.other = 0;
+    ai.localA = st.alphaUnit.local == CombineLocal::Iterated ? iterA : ChA(st.constant);
+    ai.otherA = SelectOtherAlpha(st.alphaUnit.other, iterA, tex, st.constant);
+    ai.texA = ChA(tex);
+    return CombineAlpha(st.alphaUnit, ai);
+}
+
 template <TexKind TK, bool Bilinear, ColorKind CK, bool Blend>
 void SpanKernel(const RasterState& st, const SpanIn& in) {
     const int y = in.y;
@@ -52,77 +83,98 @@ void SpanKernel(const RasterState& st, const SpanIn& in) {
     uint16_t* const drow = st.depth + static_cast<size_t>(y) * st.stride;
     const bool depthOn = st.depthMode != DepthMode::Off;
     const bool toBias = st.depthMode == DepthMode::WBufferCompareToBias;
-    const int biasRef = st.bias < 0 ? 0 : st.bias > 0xFFFF ? 0xFFFF : st.bias;
+    const int bias = st.bias;
+    const int biasRef = bias < 0 ? 0 : bias > 0xFFFF ? 0xFFFF : bias;
+    const uint32_t depthBits = st.depthBits;
     const bool depthWrite = depthOn && st.depthWrite;
-    const bool alphaTest = st.alphaCmp != Cmp::Always;
+    const bool needAlpha = st.needAlpha;
+    const uint32_t alphaBits = st.alphaBits;
+    const int alphaRef = st.alphaRef;
+    const bool chroma = st.chroma;
+    const uint32_t chromaRgb = st.chromaRgb;
+    const bool dither = st.dither;
     const uint32_t constant = st.constant;
 
+    const int64_t drdx = in.drdx, dgdx = in.dgdx, dbdx = in.dbdx, dadx = in.dadx, dwdx = in.dwdx;
     int64_t r = in.r, g = in.g, b = in.b, a = in.a, w = in.w;
-    float oow = in.oow, s = in.s, t = in.t;
-    for (int x = in.x0; x < in.x1; ++x, r += in.drdx, g += in.dgdx, b += in.dbdx, a += in.dadx, w += in.dwdx,
-             oow += in.doowdx, s += in.dsdx, t += in.dtdx) {
-        int dz = 0;
-        if (depthOn) {
-            dz = static_cast<int>(EncodeW(w)) + st.bias;
-            dz = dz < 0 ? 0 : dz > 0xFFFF ? 0xFFFF : dz;
-            if (!Compare(st.depthCmp, toBias ? biasRef : dz, drow[x])) continue;
-        }
 
-        uint32_t tex = 0;
+    // Texture coordinates are divided by 1/w exactly at the ends of runs of kRun pixels and stepped
+    // linearly in between.
+    float oowEnd = in.oow, sEnd = in.s, tEnd = in.t;
+    int64_t uEnd = 0, vEnd = 0;
+    if constexpr (TK != TexKind::None) Project(sEnd, tEnd, oowEnd, uEnd, vEnd);
+
+    for (int x = in.x0; x < in.x1;) {
+        const int n = in.x1 - x < kRun ? in.x1 - x : kRun;
+        int64_t u = uEnd, v = vEnd, du = 0, dv = 0;
         if constexpr (TK != TexKind::None) {
-            const float inv = 1.0f / oow;
-            const int32_t u = ToFix(s * inv), v = ToFix(t * inv);
-            if constexpr (Bilinear) {
-                tex = SampleBilinear<TK>(st, u, v);
-            } else {
-                tex = SamplePoint<TK>(st, u, v);
+            const float fn = static_cast<float>(n);
+            oowEnd = oowEnd + in.doowdx * fn;
+            sEnd = sEnd + in.dsdx * fn;
+            tEnd = tEnd + in.dtdx * fn;
+            Project(sEnd, tEnd, oowEnd, uEnd, vEnd);
+            du = (uEnd - u) / n;
+            dv = (vEnd - v) / n;
+        }
+        const int xEnd = x + n;
+        for (; x < xEnd; ++x, r += drdx, g += dgdx, b += dbdx, a += dadx, w += dwdx, u += du, v += dv) {
+            int dz = 0;
+            if (depthOn) {
+                dz = static_cast<int>(EncodeW(w)) + bias;
+                dz = dz < 0 ? 0 : dz;
+                dz = dz > 0xFFFF ? 0xFFFF : dz;
+                if (!Passes(depthBits, toBias ? biasRef : dz, drow[x])) continue;
             }
-        }
 
-        uint32_t other, color;
-        if constexpr (CK == ColorKind::Iter) {
-            other = color = IterColor(r, g, b);
-        } else if constexpr (CK == ColorKind::Const) {
-            other = constant;
-            color = constant & 0xFFFFFF;
-        } else if constexpr (CK == ColorKind::Tex) {
-            other = tex;
-            color = tex & 0xFFFFFF;
-        } else if constexpr (CK == ColorKind::TexDark) {
-            other = tex;
-            color = Argb(0, (ChR(tex) * Scale256(255 - Clamp255(r))) >> 8,
-                         (ChG(tex) * Scale256(255 - Clamp255(g))) >> 8,
-                         (ChB(tex) * Scale256(255 - Clamp255(b))) >> 8);
-        } else {
-            const uint32_t iter = IterColor(r, g, b);
-            const int iterA = Clamp255(a);
-            const CombineUnit& cu = st.colorUnit;
-            CombineIn ci;
-            ci.local = cu.local == CombineLocal::Iterated ? iter : constant;
-            ci.other = other = SelectOther(cu.other, iter, tex, constant);
-            ci.localA = st.alphaUnit.local == CombineLocal::Iterated ? iterA : ChA(constant);
-            ci.otherA = SelectOtherAlpha(st.alphaUnit.other, iterA, tex, constant);
-            ci.texA = ChA(tex);
-            color = CombineColor(cu, ci);
-        }
-        if (st.chroma && ((other ^ st.chromaRgb) & 0xFFFFFF) == 0) continue;
+            uint32_t tex = 0;
+            if constexpr (TK != TexKind::None) {
+                const int32_t tu = static_cast<int32_t>(static_cast<uint32_t>(u));
+                const int32_t tv = static_cast<int32_t>(static_cast<uint32_t>(v));
+                if constexpr (Bilinear) {
+                    tex = SampleBilinear<TK>(st, tu, tv);
+                } else {
+                    tex = SamplePoint<TK>(st, tu, tv);
+                }
+            }
 
-        int alpha = 255;
-        if (st.needAlpha) {
-            const int iterA = Clamp255(a);
-            CombineIn ai;
-            ai.local = 0;
-            ai.other = 0;
-            ai.localA = st.alphaUnit.local == CombineLocal::Iterated ? iterA : ChA(constant);
-            ai.otherA = SelectOtherAlpha(st.alphaUnit.other, iterA, tex, constant);
-            ai.texA = ChA(tex);
-            alpha = CombineAlpha(st.alphaUnit, ai);
-            if (alphaTest && !Compare(st.alphaCmp, alpha, st.alphaRef)) continue;
-        }
+            uint32_t other, color;
+            if constexpr (CK == ColorKind::Iter) {
+                other = color = IterColor(r, g, b);
+            } else if constexpr (CK == ColorKind::Const) {
+                other = constant;
+                color = constant & 0xFFFFFF;
+            } else if constexpr (CK == ColorKind::Tex) {
+                other = tex;
+                color = tex & 0xFFFFFF;
+            } else if constexpr (CK == ColorKind::TexDark) {
+                other = tex;
+                color = Argb(0, (ChR(tex) * Scale256(255 - Clamp255(r))) >> 8,
+                             (ChG(tex) * Scale256(255 - Clamp255(g))) >> 8,
+                             (ChB(tex) * Scale256(255 - Clamp255(b))) >> 8);
+            } else {
+                const uint32_t iter = IterColor(r, g, b);
+                const int iterA = Clamp255(a);
+                const CombineUnit& cu = st.colorUnit;
+                CombineIn ci;
+                ci.local = cu.local == CombineLocal::Iterated ? iter : constant;
+                ci.other = other = SelectOther(cu.other, iter, tex, constant);
+                ci.localA = st.alphaUnit.local == CombineLocal::Iterated ? iterA : ChA(constant);
+                ci.otherA = SelectOtherAlpha(st.alphaUnit.other, iterA, tex, constant);
+                ci.texA = ChA(tex);
+                color = CombineColor(cu, ci);
+            }
+            if (chroma && ((other ^ chromaRgb) & 0xFFFFFF) == 0) continue;
 
-        if (depthWrite) drow[x] = static_cast<uint16_t>(dz);
-        if constexpr (Blend) color = BlendOver(color, crow[x], alpha);
-        crow[x] = st.dither ? Pack565Dither(color, x, y) : Pack565(color);
+            int alpha = 255;
+            if (needAlpha) {
+                alpha = AlphaOf(st, Clamp255(a), tex);
+                if (!Passes(alphaBits, alpha, alphaRef)) continue;
+            }
+
+            if (depthWrite) drow[x] = static_cast<uint16_t>(dz);
+            if constexpr (Blend) color = BlendOver(color, crow[x], alpha);
+            crow[x] = dither ? Pack565Dither(color, x, y) : Pack565(color);
+        }
     }
 }
 

@@ -22,6 +22,21 @@ bool UsesTexture(const CombineUnit& u) {
            u.factor == CombineFactor::OneMinusTextureAlpha;
 }
 
+AlphaSource PlainAlpha(const CombineUnit& u) {
+    if (u.invert) return AlphaSource::Combine;
+    if (u.fn == CombineFn::Zero) return AlphaSource::Zero;
+    if (u.fn != CombineFn::ScaleOther || u.factor != CombineFactor::One) return AlphaSource::Combine;
+    switch (u.other) {
+    case CombineOther::Iterated:
+        return AlphaSource::Iterated;
+    case CombineOther::Texture:
+        return AlphaSource::Texture;
+    case CombineOther::Constant:
+        return AlphaSource::Constant;
+    }
+    return AlphaSource::Combine;
+}
+
 } // namespace
 
 Voodoo3D::Voodoo3D()
@@ -207,6 +222,9 @@ void Voodoo3D::Prepare() {
     st.color = Buffer(FrameBuffer::Back);
     st.depth = m_depth.data();
     st.needAlpha = st.blend || st.alphaCmp != Cmp::Always;
+    st.depthBits = pixel::CmpBits(st.depthCmp);
+    st.alphaBits = pixel::CmpBits(st.alphaCmp);
+    st.alphaSource = m_forceGeneral ? AlphaSource::Combine : PlainAlpha(st.alphaUnit);
     const bool texUsed = UsesTexture(st.colorUnit) || (st.needAlpha && UsesTexture(st.alphaUnit));
     st.textured = texUsed && m_texBound && m_texCombine == TexCombine::Decal;
     if (m_texBound) {
@@ -217,6 +235,8 @@ void Voodoo3D::Prepare() {
         st.wMask = size.width - 1;
         st.hMask = size.height - 1;
         st.scale = static_cast<float>(std::max(size.width, size.height));
+        st.sAnd = st.wrapS ? st.wMask : -1;
+        st.tAnd = st.wrapT ? st.hMask : -1;
         st.palette = m_tmu.Palette();
         st.ncc = &m_tmu.Ncc(m_ncc);
     } else {
