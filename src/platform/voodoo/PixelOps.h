@@ -14,12 +14,19 @@
 #include <emmintrin.h>
 #endif
 
+// The helpers below sit in the innermost pixel loops: they are always inlined.
+#if defined(__GNUC__)
+#define PLAT_PIXEL_INLINE [[gnu::always_inline]] inline
+#else
+#define PLAT_PIXEL_INLINE inline
+#endif
+
 namespace plat::pixel {
 
 // 1/w in 16.32 fixed point to the 16-bit W-buffer value: 4 bits of exponent (leading zeros of the
 // fraction), 12 bits of inverted mantissa, so nearer (larger 1/w) is smaller. Bits above the 16
 // integer bits are not seen at all: 1/w = 65536 (2^48) has no visible bit and lands at 0xFFFF.
-inline uint32_t EncodeW(int64_t w1632) {
+PLAT_PIXEL_INLINE uint32_t EncodeW(int64_t w1632) {
     uint64_t v = static_cast<uint64_t>(w1632) & 0xFFFFFFFFFFFFull;
     if (v >> 32) return 0;
     uint32_t f = static_cast<uint32_t>(v);
@@ -53,20 +60,20 @@ constexpr uint32_t CmpBits(Cmp cmp) {
     return 0;
 }
 
-inline bool Passes(uint32_t bits, int a, int b) {
+PLAT_PIXEL_INLINE bool Passes(uint32_t bits, int a, int b) {
     return (bits >> (int(a >= b) + int(a > b))) & 1;
 }
 
-inline int Clamp255(int64_t fixed12) {
+PLAT_PIXEL_INLINE int Clamp255(int64_t fixed12) {
     int64_t v = fixed12 >> 12;
     return v < 0 ? 0 : v > 255 ? 255 : static_cast<int>(v);
 }
 
-inline int Clamp8(int v) {
+PLAT_PIXEL_INLINE int Clamp8(int v) {
     return v < 0 ? 0 : v > 255 ? 255 : v;
 }
 
-inline uint32_t Argb(int a, int r, int g, int b) {
+PLAT_PIXEL_INLINE uint32_t Argb(int a, int r, int g, int b) {
     return (uint32_t(a) << 24) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
 }
 
@@ -83,12 +90,12 @@ inline int ChB(uint32_t c) {
     return int(c & 0xFF);
 }
 
-inline uint32_t Expand565(uint16_t p) {
+PLAT_PIXEL_INLINE uint32_t Expand565(uint16_t p) {
     uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
     return 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
 }
 
-inline uint16_t Pack565(uint32_t c) {
+PLAT_PIXEL_INLINE uint16_t Pack565(uint32_t c) {
     return static_cast<uint16_t>(((c >> 8) & 0xF800) | ((c >> 5) & 0x07E0) | ((c >> 3) & 0x001F));
 }
 
@@ -97,7 +104,7 @@ using DitherTable = std::array<std::array<uint8_t, 256>, 16>;
 extern const DitherTable kDither5;
 extern const DitherTable kDither6;
 
-inline uint16_t Pack565Dither(uint32_t c, int x, int y) {
+PLAT_PIXEL_INLINE uint16_t Pack565Dither(uint32_t c, int x, int y) {
     int m = ((y & 3) << 2) | (x & 3);
     return static_cast<uint16_t>((kDither5[m][ChR(c)] << 11) | (kDither6[m][ChG(c)] << 5) |
                                  kDither5[m][ChB(c)]);
@@ -167,7 +174,7 @@ inline uint32_t FetchAny(const RasterState& st, uint32_t idx) {
 
 enum class TexKind : uint8_t { None, P8, Ap88, Rgb565, Any };
 
-template <TexKind TK> inline uint32_t Fetch(const RasterState& st, uint32_t idx) {
+template <TexKind TK> PLAT_PIXEL_INLINE uint32_t Fetch(const RasterState& st, uint32_t idx) {
     const uint8_t* p = st.texBase;
     if constexpr (TK == TexKind::P8) {
         return st.palette[p[idx]];
@@ -182,7 +189,7 @@ template <TexKind TK> inline uint32_t Fetch(const RasterState& st, uint32_t idx)
 
 // Float 1/256-texel coordinate to an integer, truncated toward zero; NaN and values out of range give
 // INT32_MIN on every machine (the x86 conversion's own answer), never undefined behaviour.
-inline int32_t ToFix(float v) {
+PLAT_PIXEL_INLINE int32_t ToFix(float v) {
 #if defined(__SSE2__)
     return _mm_cvttss_si32(_mm_set_ss(v));
 #else
@@ -193,53 +200,38 @@ inline int32_t ToFix(float v) {
 
 // Texel column or row: wrapping keeps the low bits (andMask = size - 1), clamping pins to the edges
 // (andMask = all ones); either way the result lies in 0..mask.
-inline int TexelIndex(int c, int andMask, int mask) {
+PLAT_PIXEL_INLINE int TexelIndex(int c, int andMask, int mask) {
     c &= andMask;
     c = c < 0 ? 0 : c;
     return c > mask ? mask : c;
 }
 
-inline uint64_t Spread(uint32_t c) {
+PLAT_PIXEL_INLINE uint64_t Spread(uint32_t c) {
     uint64_t v = c;
     v = (v | (v << 16)) & 0x0000FFFF0000FFFFull;
     return (v | (v << 8)) & 0x00FF00FF00FF00FFull;
 }
 
-inline uint32_t Gather(uint64_t v) {
+PLAT_PIXEL_INLINE uint32_t Gather(uint64_t v) {
     v &= 0x00FF00FF00FF00FFull;
     v = (v | (v >> 8)) & 0x0000FFFF0000FFFFull;
     return static_cast<uint32_t>(v | (v >> 16));
 }
 
-inline uint64_t Lerp4(uint64_t a, uint64_t b, uint32_t f) {
+PLAT_PIXEL_INLINE uint64_t Lerp4(uint64_t a, uint64_t b, uint32_t f) {
     return ((a * (256 - f) + b * f) >> 8) & 0x00FF00FF00FF00FFull;
 }
 
-template <TexKind TK> inline uint32_t SamplePoint(const RasterState& st, int32_t u, int32_t v) {
+template <TexKind TK> PLAT_PIXEL_INLINE uint32_t SamplePoint(const RasterState& st, int32_t u, int32_t v) {
     const int tx = TexelIndex(u >> 8, st.sAnd, st.wMask);
     const int ty = TexelIndex(v >> 8, st.tAnd, st.hMask);
     return Fetch<TK>(st, uint32_t((ty << st.wShift) + tx));
 }
 
-// Four texels around the sample point weighted by its 8-bit fraction; coordinates wrap modulo 2^32
-// rather than overflow.
-template <TexKind TK> inline uint32_t SampleBilinear(const RasterState& st, int32_t u, int32_t v) {
-    u = static_cast<int32_t>(static_cast<uint32_t>(u) - 128u);
-    v = static_cast<int32_t>(static_cast<uint32_t>(v) - 128u);
-    const uint32_t fx = uint32_t(u) & 255, fy = uint32_t(v) & 255;
-    const int cx = u >> 8, cy = v >> 8;
-    const int x0 = TexelIndex(cx, st.sAnd, st.wMask), x1 = TexelIndex(cx + 1, st.sAnd, st.wMask);
-    const int y0 = TexelIndex(cy, st.tAnd, st.hMask), y1 = TexelIndex(cy + 1, st.tAnd, st.hMask);
-    const uint32_t r0 = uint32_t(y0 << st.wShift), r1 = uint32_t(y1 << st.wShift);
-    const uint64_t top = Lerp4(Spread(Fetch<TK>(st, r0 + x0)), Spread(Fetch<TK>(st, r0 + x1)), fx);
-    const uint64_t bot = Lerp4(Spread(Fetch<TK>(st, r1 + x0)), Spread(Fetch<TK>(st, r1 + x1)), fx);
-    return Gather(Lerp4(top, bot, fy));
-}
-
 // ---- combine ---------------------------------------------------------------------------------------
 
 // A 0..255 factor as a multiplier out of 256: 0 stays 0 and 255 becomes 256.
-inline int Scale256(int f) {
+PLAT_PIXEL_INLINE int Scale256(int f) {
     return f + (f >> 7);
 }
 
@@ -330,7 +322,7 @@ inline int CombineAlpha(const CombineUnit& u, const CombineIn& in) {
 }
 
 // src over dst by the source alpha, per channel, out of 256.
-inline uint32_t BlendOver(uint32_t src, uint16_t dst565, int alpha) {
+PLAT_PIXEL_INLINE uint32_t BlendOver(uint32_t src, uint16_t dst565, int alpha) {
     uint32_t f = uint32_t(Scale256(alpha));
     uint64_t s = Spread(src), d = Spread(Expand565(dst565));
     return Gather((s * f + d * (256 - f)) >> 8);

@@ -54,7 +54,20 @@ struct RasterState {
     int tAnd = -1;
     const uint32_t* palette = nullptr;
     const NccTable* ncc = nullptr;
+    // Derived from the palette and the key: each entry in 16-bit lanes (for filtering), and as the
+    // finished 565 pixel with bit 16 set where the entry is the chroma key.
+    const uint64_t* paletteLanes = nullptr;
+    const uint32_t* palette565Key = nullptr;
 };
+
+// Division rounding toward minus and plus infinity, for d > 0.
+inline int64_t FloorDiv(int64_t n, int64_t d) {
+    const int64_t q = n / d;
+    return (n % d != 0 && n < 0) ? q - 1 : q;
+}
+inline int64_t CeilDiv(int64_t n, int64_t d) {
+    return -FloorDiv(-n, d);
+}
 
 // One horizontal run of pixels [x0, x1) on row y with its iterators at the first pixel's centre and
 // their steps per pixel. Colours carry 12 fraction bits, w is 1/w in 16.32 fixed point.
@@ -68,6 +81,31 @@ struct SpanIn {
     float t = 0, dtdx = 0;
 };
 
+// A triangle ready for the row walk: its three edges on the 1/16-pixel grid, the rows it covers and
+// its attribute planes, given at the centre of pixel (originX, rowFirst) with steps per pixel in x
+// and per row in y.
+struct TriSetup {
+    struct Edge {
+        int64_t x0 = 0, y0 = 0, dx = 0, dy = 1; // dy > 0 wherever the edge is used
+    };
+    Edge longEdge, upper, lower;
+    bool longOnLeft = false;
+    int rowFirst = 0, rowMid = 0, rowEnd = 0;
+    int originX = 0;
+    int64_t r = 0, g = 0, b = 0, a = 0, w = 0;
+    int64_t drdy = 0, dgdy = 0, dbdy = 0, dady = 0, dwdy = 0;
+    double oow = 0, s = 0, t = 0;
+    double doowdx = 0, dsdx = 0, dtdx = 0;
+    double doowdy = 0, dsdy = 0, dtdy = 0;
+    SpanIn step; // the per-pixel steps (x0, x1, y and start values unused)
+};
+
 using SpanFn = void (*)(const RasterState&, const SpanIn&);
+using TriFn = void (*)(const RasterState&, const TriSetup&);
+
+struct PixelLoops {
+    SpanFn span = nullptr;
+    TriFn triangle = nullptr;
+};
 
 } // namespace plat

@@ -1,5 +1,6 @@
 #include "platform/voodoo/Rasterizer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -12,12 +13,12 @@ namespace {
 // far inside 64 bits whatever the caller sends.
 constexpr double kCoordLimit = 16384.0;
 
-constexpr double kColorOne = 4096.0;               // 12 fraction bits
-constexpr double kWOne = 4294967296.0;             // 1/w in 16.32
-constexpr double kColorLimit = 1099511627776.0;    // 2^40
-constexpr double kWLimit = 1152921504606846976.0;  // 2^60
-constexpr double kColorStepLimit = 1073741824.0;   // 2^30
-constexpr double kWStepLimit = 4503599627370496.0; // 2^52
+constexpr double kColorOne = 4096.0;              // 12 fraction bits
+constexpr double kWOne = 4294967296.0;            // 1/w in 16.32
+constexpr double kColorLimit = 1099511627776.0;   // 2^40
+constexpr double kWLimit = 1152921504606846976.0; // 2^60
+constexpr double kColorStepLimit = 1073741824.0;  // 2^30
+constexpr double kWStepLimit = 281474976710656.0; // 2^48
 
 int64_t ToFixed(double v, double one, double limit) {
     double f = v * one;
@@ -31,15 +32,6 @@ float ToFloat(double v) {
     v = v > -kLimit ? v : -kLimit;
     v = v < kLimit ? v : kLimit;
     return static_cast<float>(v);
-}
-
-int64_t FloorDiv(int64_t n, int64_t d) { // d > 0
-    int64_t q = n / d;
-    return (n % d != 0 && n < 0) ? q - 1 : q;
-}
-
-int64_t CeilDiv(int64_t n, int64_t d) {
-    return -FloorDiv(-n, d);
 }
 
 bool Finite(const VVertex& v) {
@@ -94,16 +86,9 @@ FixedVertex ToGrid(const VVertex& v) {
     return {grid(v.x), grid(v.y), &v};
 }
 
-// x (in 1/16 pixel) of the first pixel column whose centre is at or right of the edge on the row
-// whose centre is yc: pixels on a left edge are in, on a right edge out.
-struct Edge {
-    int64_t x0, y0, dx, dy; // dy > 0
-    int64_t FirstColumn(int64_t yc) const { return CeilDiv((x0 - 8) * dy + (yc - y0) * dx, 16 * dy); }
-};
-
 } // namespace
 
-void RasterTriangle(const RasterState& st, SpanFn span, const VVertex& va, const VVertex& vb,
+void RasterTriangle(const RasterState& st, TriFn loop, const VVertex& va, const VVertex& vb,
                     const VVertex& vc) {
     if (!Finite(va) || !Finite(vb) || !Finite(vc)) return;
     FixedVertex p[3] = {ToGrid(va), ToGrid(vb), ToGrid(vc)};
@@ -115,51 +100,63 @@ void RasterTriangle(const RasterState& st, SpanFn span, const VVertex& va, const
     const int64_t cross = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
     if (cross == 0) return;
 
+    TriSetup t;
     int64_t rowFirst = CeilDiv(p[0].y - 8, 16);
-    int64_t rowMid = CeilDiv(p[1].y - 8, 16);
     int64_t rowEnd = CeilDiv(p[2].y - 8, 16);
     if (rowFirst < 0) rowFirst = 0;
     if (rowEnd > st.height) rowEnd = st.height;
     if (rowFirst >= rowEnd) return;
+    int64_t rowMid = CeilDiv(p[1].y - 8, 16);
+    t.rowFirst = static_cast<int>(rowFirst);
+    t.rowEnd = static_cast<int>(rowEnd);
+    t.rowMid = static_cast<int>(rowMid < rowFirst ? rowFirst : rowMid > rowEnd ? rowEnd : rowMid);
+    t.longEdge = {p[0].x, p[0].y, p[2].x - p[0].x, p[2].y - p[0].y};
+    t.upper = {p[0].x, p[0].y, p[1].x - p[0].x, p[1].y - p[0].y};
+    t.lower = {p[1].x, p[1].y, p[2].x - p[1].x, p[2].y - p[1].y};
+    // An edge with no height is never walked; keep its divisor harmless.
+    if (t.upper.dy == 0) t.upper.dy = 1;
+    if (t.lower.dy == 0) t.lower.dy = 1;
+    t.longOnLeft = cross > 0;
+    int64_t left = FloorDiv(std::min({p[0].x, p[1].x, p[2].x}), 16);
+    t.originX = static_cast<int>(left < 0 ? 0 : left > st.width ? st.width : left);
 
     // Attribute planes: value = a0 + ddx (x - x0) + ddy (y - y0), from the three vertices.
     const double x0 = p[0].x / 16.0, y0 = p[0].y / 16.0;
     const double e1x = (p[1].x - p[0].x) / 16.0, e1y = (p[1].y - p[0].y) / 16.0;
     const double e2x = (p[2].x - p[0].x) / 16.0, e2y = (p[2].y - p[0].y) / 16.0;
-    const double area = e1x * e2y - e2x * e1y;
-    double a0[kAttrCount], a1[kAttrCount], a2[kAttrCount], ddx[kAttrCount], ddy[kAttrCount];
+    const double inverseArea = 1.0 / (e1x * e2y - e2x * e1y);
+    double a0[kAttrCount], a1[kAttrCount], a2[kAttrCount], ddx[kAttrCount], ddy[kAttrCount], at[kAttrCount];
     LoadAttrs(*p[0].v, st.scale, a0);
     LoadAttrs(*p[1].v, st.scale, a1);
     LoadAttrs(*p[2].v, st.scale, a2);
+    const double cx = t.originX + 0.5 - x0, cy = t.rowFirst + 0.5 - y0;
     for (int i = 0; i < kAttrCount; ++i) {
         const double d1 = a1[i] - a0[i], d2 = a2[i] - a0[i];
-        ddx[i] = (d1 * e2y - d2 * e1y) / area;
-        ddy[i] = (d2 * e1x - d1 * e2x) / area;
+        ddx[i] = (d1 * e2y - d2 * e1y) * inverseArea;
+        ddy[i] = (d2 * e1x - d1 * e2x) * inverseArea;
+        at[i] = a0[i] + ddx[i] * cx + ddy[i] * cy;
     }
-
-    const Edge longEdge{p[0].x, p[0].y, p[2].x - p[0].x, p[2].y - p[0].y};
-    const Edge upper{p[0].x, p[0].y, p[1].x - p[0].x, p[1].y - p[0].y};
-    const Edge lower{p[1].x, p[1].y, p[2].x - p[1].x, p[2].y - p[1].y};
-    const bool longOnLeft = cross > 0;
-
-    SpanIn s;
-    double at[kAttrCount];
-    for (int64_t row = rowFirst; row < rowEnd; ++row) {
-        const int64_t yc = row * 16 + 8;
-        const Edge& shortEdge = row < rowMid ? upper : lower;
-        int64_t xl = longEdge.FirstColumn(yc), xr = shortEdge.FirstColumn(yc);
-        if (!longOnLeft) std::swap(xl, xr);
-        if (xl < 0) xl = 0;
-        if (xr > st.width) xr = st.width;
-        if (xl >= xr) continue;
-        const double cx = static_cast<double>(xl) + 0.5 - x0, cy = static_cast<double>(row) + 0.5 - y0;
-        for (int i = 0; i < kAttrCount; ++i) at[i] = a0[i] + ddx[i] * cx + ddy[i] * cy;
-        FillSpan(s, at, ddx);
-        s.x0 = static_cast<int>(xl);
-        s.x1 = static_cast<int>(xr);
-        s.y = static_cast<int>(row);
-        span(st, s);
-    }
+    FillSpan(t.step, at, ddx);
+    t.r = t.step.r;
+    t.g = t.step.g;
+    t.b = t.step.b;
+    t.a = t.step.a;
+    t.w = t.step.w;
+    t.drdy = ToFixed(ddy[kR], kColorOne, kColorStepLimit);
+    t.dgdy = ToFixed(ddy[kG], kColorOne, kColorStepLimit);
+    t.dbdy = ToFixed(ddy[kB], kColorOne, kColorStepLimit);
+    t.dady = ToFixed(ddy[kA], kColorOne, kColorStepLimit);
+    t.dwdy = ToFixed(ddy[kOow], kWOne, kWStepLimit);
+    t.oow = at[kOow];
+    t.s = at[kS];
+    t.t = at[kT];
+    t.doowdx = ddx[kOow];
+    t.dsdx = ddx[kS];
+    t.dtdx = ddx[kT];
+    t.doowdy = ddy[kOow];
+    t.dsdy = ddy[kS];
+    t.dtdy = ddy[kT];
+    loop(st, t);
 }
 
 void RasterLine(const RasterState& st, SpanFn span, const VVertex& va, const VVertex& vb) {

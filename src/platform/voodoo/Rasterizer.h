@@ -13,7 +13,7 @@
 
 namespace plat {
 
-void RasterTriangle(const RasterState& st, SpanFn span, const VVertex& a, const VVertex& b, const VVertex& c);
+void RasterTriangle(const RasterState& st, TriFn loop, const VVertex& a, const VVertex& b, const VVertex& c);
 void RasterLine(const RasterState& st, SpanFn span, const VVertex& a, const VVertex& b);
 void RasterPoint(const RasterState& st, SpanFn span, const VVertex& v);
 

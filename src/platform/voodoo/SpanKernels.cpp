@@ -2,6 +2,8 @@
 
 #include "platform/voodoo/PixelOps.h"
 
+#include <utility>
+
 namespace plat {
 namespace pixel {
 
@@ -30,10 +32,12 @@ namespace {
 
 using namespace pixel;
 
-// How the colour combine unit is set: the four settings the game uses, or anything else.
-enum class ColorKind : uint8_t { Iter, Const, Tex, TexDark, Any };
+// How the colour combine unit is set: the settings the game uses, or anything else. TexDirect is
+// Tex for an opaque, undithered palette texture with no alpha test, written from the palette's
+// finished 565 pixels.
+enum class ColorKind : uint8_t { Iter, Const, Tex, TexDark, TexDirect, Any };
 
-inline uint32_t IterColor(int64_t r, int64_t g, int64_t b) {
+PLAT_PIXEL_INLINE uint32_t IterColor(int64_t r, int64_t g, int64_t b) {
     return Argb(0, Clamp255(r), Clamp255(g), Clamp255(b));
 }
 
@@ -48,7 +52,7 @@ inline int SelectOtherAlpha(CombineOther o, int iterA, uint32_t tex, uint32_t co
 constexpr int kRun = 16;
 
 // s/w and t/w divided by 1/w: the texture position in 1/256 texel.
-inline void Project(float s, float t, float oow, int64_t& u, int64_t& v) {
+PLAT_PIXEL_INLINE void Project(float s, float t, float oow, int64_t& u, int64_t& v) {
     const float inv = 1.0f / oow;
     u = ToFix(s * inv);
     v = ToFix(t * inv);
@@ -76,25 +80,52 @@ inline int AlphaOf(const RasterState& st, int iterA, uint32_t tex) {
     return CombineAlpha(st.alphaUnit, ai);
 }
 
-template <TexKind TK, bool Bilinear, ColorKind CK, bool Blend>
-void SpanKernel(const RasterState& st, const SpanIn& in) {
+// Texel in 16-bit lanes, straight from the lane palette where the format has one.
+template <TexKind TK> PLAT_PIXEL_INLINE uint64_t FetchLanes(const RasterState& st, uint32_t idx) {
+    if constexpr (TK == TexKind::P8) {
+        return st.paletteLanes[st.texBase[idx]];
+    } else if constexpr (TK == TexKind::Ap88) {
+        return (st.paletteLanes[st.texBase[2 * idx]] & 0x0000FFFFFFFFFFFFull) |
+               (uint64_t(st.texBase[2 * idx + 1]) << 48);
+    } else {
+        return Spread(Fetch<TK>(st, idx));
+    }
+}
+
+template <TexKind TK> PLAT_PIXEL_INLINE uint32_t Bilinear(const RasterState& st, int32_t u, int32_t v) {
+    u = static_cast<int32_t>(static_cast<uint32_t>(u) - 128u);
+    v = static_cast<int32_t>(static_cast<uint32_t>(v) - 128u);
+    const uint32_t fx = uint32_t(u) & 255, fy = uint32_t(v) & 255;
+    const int cx = u >> 8, cy = v >> 8;
+    const int x0 = TexelIndex(cx, st.sAnd, st.wMask), x1 = TexelIndex(cx + 1, st.sAnd, st.wMask);
+    const int y0 = TexelIndex(cy, st.tAnd, st.hMask), y1 = TexelIndex(cy + 1, st.tAnd, st.hMask);
+    const uint32_t r0 = uint32_t(y0 << st.wShift), r1 = uint32_t(y1 << st.wShift);
+    const uint64_t top = Lerp4(FetchLanes<TK>(st, r0 + x0), FetchLanes<TK>(st, r0 + x1), fx);
+    const uint64_t bot = Lerp4(FetchLanes<TK>(st, r1 + x0), FetchLanes<TK>(st, r1 + x1), fx);
+    return Gather(Lerp4(top, bot, fy));
+}
+
+// State read by every pixel, copied out once per span or triangle.
+struct Ctx {
+    bool depthOn, toBias, depthWrite, needAlpha, chroma, dither;
+    int bias, biasRef, alphaRef;
+    uint32_t depthBits, alphaBits, chromaRgb, constant;
+
+    explicit Ctx(const RasterState& st)
+        : depthOn(st.depthMode != DepthMode::Off), toBias(st.depthMode == DepthMode::WBufferCompareToBias),
+          depthWrite(depthOn && st.depthWrite), needAlpha(st.needAlpha), chroma(st.chroma), dither(st.dither),
+          bias(st.bias), biasRef(st.bias < 0        ? 0
+                                 : st.bias > 0xFFFF ? 0xFFFF
+                                                    : st.bias),
+          alphaRef(st.alphaRef), depthBits(st.depthBits), alphaBits(st.alphaBits), chromaRgb(st.chromaRgb),
+          constant(st.constant) {}
+};
+
+template <TexKind TK, bool Bil, ColorKind CK, bool Blend>
+inline void SpanBody(const RasterState& st, const Ctx& c, const SpanIn& in) {
     const int y = in.y;
     uint16_t* const crow = st.color + static_cast<size_t>(y) * st.stride;
     uint16_t* const drow = st.depth + static_cast<size_t>(y) * st.stride;
-    const bool depthOn = st.depthMode != DepthMode::Off;
-    const bool toBias = st.depthMode == DepthMode::WBufferCompareToBias;
-    const int bias = st.bias;
-    const int biasRef = bias < 0 ? 0 : bias > 0xFFFF ? 0xFFFF : bias;
-    const uint32_t depthBits = st.depthBits;
-    const bool depthWrite = depthOn && st.depthWrite;
-    const bool needAlpha = st.needAlpha;
-    const uint32_t alphaBits = st.alphaBits;
-    const int alphaRef = st.alphaRef;
-    const bool chroma = st.chroma;
-    const uint32_t chromaRgb = st.chromaRgb;
-    const bool dither = st.dither;
-    const uint32_t constant = st.constant;
-
     const int64_t drdx = in.drdx, dgdx = in.dgdx, dbdx = in.dbdx, dadx = in.dadx, dwdx = in.dwdx;
     int64_t r = in.r, g = in.g, b = in.b, a = in.a, w = in.w;
 
@@ -119,19 +150,29 @@ void SpanKernel(const RasterState& st, const SpanIn& in) {
         const int xEnd = x + n;
         for (; x < xEnd; ++x, r += drdx, g += dgdx, b += dbdx, a += dadx, w += dwdx, u += du, v += dv) {
             int dz = 0;
-            if (depthOn) {
-                dz = static_cast<int>(EncodeW(w)) + bias;
+            if (c.depthOn) {
+                dz = static_cast<int>(EncodeW(w)) + c.bias;
                 dz = dz < 0 ? 0 : dz;
                 dz = dz > 0xFFFF ? 0xFFFF : dz;
-                if (!Passes(depthBits, toBias ? biasRef : dz, drow[x])) continue;
+                if (!Passes(c.depthBits, c.toBias ? c.biasRef : dz, drow[x])) continue;
+            }
+
+            const int32_t tu = static_cast<int32_t>(static_cast<uint32_t>(u));
+            const int32_t tv = static_cast<int32_t>(static_cast<uint32_t>(v));
+            if constexpr (CK == ColorKind::TexDirect) {
+                const int tx = TexelIndex(tu >> 8, st.sAnd, st.wMask);
+                const int ty = TexelIndex(tv >> 8, st.tAnd, st.hMask);
+                const uint32_t e = st.palette565Key[st.texBase[(ty << st.wShift) + tx]];
+                if (e >> 16) continue;
+                if (c.depthWrite) drow[x] = static_cast<uint16_t>(dz);
+                crow[x] = static_cast<uint16_t>(e);
+                continue;
             }
 
             uint32_t tex = 0;
             if constexpr (TK != TexKind::None) {
-                const int32_t tu = static_cast<int32_t>(static_cast<uint32_t>(u));
-                const int32_t tv = static_cast<int32_t>(static_cast<uint32_t>(v));
-                if constexpr (Bilinear) {
-                    tex = SampleBilinear<TK>(st, tu, tv);
+                if constexpr (Bil) {
+                    tex = Bilinear<TK>(st, tu, tv);
                 } else {
                     tex = SamplePoint<TK>(st, tu, tv);
                 }
@@ -141,8 +182,8 @@ void SpanKernel(const RasterState& st, const SpanIn& in) {
             if constexpr (CK == ColorKind::Iter) {
                 other = color = IterColor(r, g, b);
             } else if constexpr (CK == ColorKind::Const) {
-                other = constant;
-                color = constant & 0xFFFFFF;
+                other = c.constant;
+                color = c.constant & 0xFFFFFF;
             } else if constexpr (CK == ColorKind::Tex) {
                 other = tex;
                 color = tex & 0xFFFFFF;
@@ -156,58 +197,107 @@ void SpanKernel(const RasterState& st, const SpanIn& in) {
                 const int iterA = Clamp255(a);
                 const CombineUnit& cu = st.colorUnit;
                 CombineIn ci;
-                ci.local = cu.local == CombineLocal::Iterated ? iter : constant;
-                ci.other = other = SelectOther(cu.other, iter, tex, constant);
-                ci.localA = st.alphaUnit.local == CombineLocal::Iterated ? iterA : ChA(constant);
-                ci.otherA = SelectOtherAlpha(st.alphaUnit.other, iterA, tex, constant);
+                ci.local = cu.local == CombineLocal::Iterated ? iter : c.constant;
+                ci.other = other = SelectOther(cu.other, iter, tex, c.constant);
+                ci.localA = st.alphaUnit.local == CombineLocal::Iterated ? iterA : ChA(c.constant);
+                ci.otherA = SelectOtherAlpha(st.alphaUnit.other, iterA, tex, c.constant);
                 ci.texA = ChA(tex);
                 color = CombineColor(cu, ci);
             }
-            if (chroma && ((other ^ chromaRgb) & 0xFFFFFF) == 0) continue;
+            if (c.chroma && ((other ^ c.chromaRgb) & 0xFFFFFF) == 0) continue;
 
             int alpha = 255;
-            if (needAlpha) {
+            if (c.needAlpha) {
                 alpha = AlphaOf(st, Clamp255(a), tex);
-                if (!Passes(alphaBits, alpha, alphaRef)) continue;
+                if (!Passes(c.alphaBits, alpha, c.alphaRef)) continue;
             }
 
-            if (depthWrite) drow[x] = static_cast<uint16_t>(dz);
+            if (c.depthWrite) drow[x] = static_cast<uint16_t>(dz);
             if constexpr (Blend) color = BlendOver(color, crow[x], alpha);
-            crow[x] = dither ? Pack565Dither(color, x, y) : Pack565(color);
+            crow[x] = c.dither ? Pack565Dither(color, x, y) : Pack565(color);
         }
     }
 }
 
-template <TexKind TK, bool Bil> SpanFn PickTextured(ColorKind ck, bool blend) {
-    switch (ck) {
-    case ColorKind::Tex:
-        return blend ? &SpanKernel<TK, Bil, ColorKind::Tex, true>
-                     : &SpanKernel<TK, Bil, ColorKind::Tex, false>;
-    case ColorKind::TexDark:
-        return blend ? &SpanKernel<TK, Bil, ColorKind::TexDark, true>
-                     : &SpanKernel<TK, Bil, ColorKind::TexDark, false>;
-    default:
-        return blend ? &SpanKernel<TK, Bil, ColorKind::Any, true>
-                     : &SpanKernel<TK, Bil, ColorKind::Any, false>;
+// The pixels of row `row` of the triangle and its iterators at the first of them; false when the row
+// has none on the screen.
+inline bool RowSpan(const RasterState& st, const TriSetup& t, int row, SpanIn& s) {
+    auto first = [](const TriSetup::Edge& e, int64_t yc) {
+        return CeilDiv((e.x0 - 8) * e.dy + (yc - e.y0) * e.dx, 16 * e.dy);
+    };
+    const int64_t yc = int64_t(row) * 16 + 8;
+    int64_t xl = first(t.longEdge, yc), xr = first(row < t.rowMid ? t.upper : t.lower, yc);
+    if (!t.longOnLeft) std::swap(xl, xr);
+    if (xl < 0) xl = 0;
+    if (xr > st.width) xr = st.width;
+    if (xl >= xr) return false;
+    const int64_t dx = xl - t.originX, dy = row - t.rowFirst;
+    s.x0 = static_cast<int>(xl);
+    s.x1 = static_cast<int>(xr);
+    s.y = row;
+    s.r = t.r + t.step.drdx * dx + t.drdy * dy;
+    s.g = t.g + t.step.dgdx * dx + t.dgdy * dy;
+    s.b = t.b + t.step.dbdx * dx + t.dbdy * dy;
+    s.a = t.a + t.step.dadx * dx + t.dady * dy;
+    s.w = t.w + t.step.dwdx * dx + t.dwdy * dy;
+    auto flt = [](double v) {
+        v = v > -1.0e30 ? v : -1.0e30;
+        return static_cast<float>(v < 1.0e30 ? v : 1.0e30);
+    };
+    const double fdx = double(dx), fdy = double(dy);
+    s.oow = flt(t.oow + t.doowdx * fdx + t.doowdy * fdy);
+    s.s = flt(t.s + t.dsdx * fdx + t.dsdy * fdy);
+    s.t = flt(t.t + t.dtdx * fdx + t.dtdy * fdy);
+    return true;
+}
+
+template <TexKind TK, bool Bil, ColorKind CK, bool Blend>
+void SpanLoop(const RasterState& st, const SpanIn& in) {
+    const Ctx c(st);
+    SpanBody<TK, Bil, CK, Blend>(st, c, in);
+}
+
+template <TexKind TK, bool Bil, ColorKind CK, bool Blend>
+void TriangleLoop(const RasterState& st, const TriSetup& t) {
+    const Ctx c(st);
+    SpanIn s = t.step;
+    for (int row = t.rowFirst; row < t.rowEnd; ++row) {
+        if (RowSpan(st, t, row, s)) SpanBody<TK, Bil, CK, Blend>(st, c, s);
     }
 }
 
-template <TexKind TK> SpanFn PickFilter(bool bilinear, ColorKind ck, bool blend) {
+template <TexKind TK, bool Bil, ColorKind CK, bool Blend> PixelLoops Loops() {
+    return {&SpanLoop<TK, Bil, CK, Blend>, &TriangleLoop<TK, Bil, CK, Blend>};
+}
+
+template <TexKind TK, bool Bil, ColorKind CK> PixelLoops PickBlend(bool blend) {
+    return blend ? Loops<TK, Bil, CK, true>() : Loops<TK, Bil, CK, false>();
+}
+
+template <TexKind TK, bool Bil> PixelLoops PickTextured(ColorKind ck, bool blend) {
+    switch (ck) {
+    case ColorKind::Tex:
+        return PickBlend<TK, Bil, ColorKind::Tex>(blend);
+    case ColorKind::TexDark:
+        return PickBlend<TK, Bil, ColorKind::TexDark>(blend);
+    default:
+        return PickBlend<TK, Bil, ColorKind::Any>(blend);
+    }
+}
+
+template <TexKind TK> PixelLoops PickFilter(bool bilinear, ColorKind ck, bool blend) {
     return bilinear ? PickTextured<TK, true>(ck, blend) : PickTextured<TK, false>(ck, blend);
 }
 
-SpanFn PickUntextured(ColorKind ck, bool blend) {
+PixelLoops PickUntextured(ColorKind ck, bool blend) {
     constexpr TexKind N = TexKind::None;
     switch (ck) {
     case ColorKind::Iter:
-        return blend ? &SpanKernel<N, false, ColorKind::Iter, true>
-                     : &SpanKernel<N, false, ColorKind::Iter, false>;
+        return PickBlend<N, false, ColorKind::Iter>(blend);
     case ColorKind::Const:
-        return blend ? &SpanKernel<N, false, ColorKind::Const, true>
-                     : &SpanKernel<N, false, ColorKind::Const, false>;
+        return PickBlend<N, false, ColorKind::Const>(blend);
     default:
-        return blend ? &SpanKernel<N, false, ColorKind::Any, true>
-                     : &SpanKernel<N, false, ColorKind::Any, false>;
+        return PickBlend<N, false, ColorKind::Any>(blend);
     }
 }
 
@@ -233,35 +323,22 @@ ColorKind Classify(const CombineUnit& u) {
 
 } // namespace
 
-SpanFn SelectSpan(const RasterState& st, bool forceGeneral) {
+PixelLoops SelectLoops(const RasterState& st, bool forceGeneral) {
     ColorKind ck = forceGeneral ? ColorKind::Any : Classify(st.colorUnit);
     if (!st.textured) {
         if (ck == ColorKind::Tex || ck == ColorKind::TexDark) ck = ColorKind::Any;
         return PickUntextured(ck, st.blend);
     }
     if (ck == ColorKind::Iter || ck == ColorKind::Const) ck = ColorKind::Any;
-    TexKind tk = TexKind::Any;
-    if (!forceGeneral) {
-        switch (st.format) {
-        case TexFormat::P8:
-            tk = TexKind::P8;
-            break;
-        case TexFormat::Ap88:
-            tk = TexKind::Ap88;
-            break;
-        case TexFormat::Rgb565:
-            tk = TexKind::Rgb565;
-            break;
-        default:
-            break;
-        }
-    }
-    switch (tk) {
-    case TexKind::P8:
+    if (forceGeneral) return PickFilter<TexKind::Any>(st.bilinear, ck, st.blend);
+    switch (st.format) {
+    case TexFormat::P8:
+        if (ck == ColorKind::Tex && !st.bilinear && !st.blend && !st.dither && !st.needAlpha)
+            return Loops<TexKind::P8, false, ColorKind::TexDirect, false>();
         return PickFilter<TexKind::P8>(st.bilinear, ck, st.blend);
-    case TexKind::Ap88:
+    case TexFormat::Ap88:
         return PickFilter<TexKind::Ap88>(st.bilinear, ck, st.blend);
-    case TexKind::Rgb565:
+    case TexFormat::Rgb565:
         return PickFilter<TexKind::Rgb565>(st.bilinear, ck, st.blend);
     default:
         return PickFilter<TexKind::Any>(st.bilinear, ck, st.blend);

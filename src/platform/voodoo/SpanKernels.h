@@ -8,6 +8,6 @@
 namespace plat {
 
 // forceGeneral picks the general loop whatever the state (tests compare it with the fast ones).
-SpanFn SelectSpan(const RasterState& st, bool forceGeneral);
+PixelLoops SelectLoops(const RasterState& st, bool forceGeneral);
 
 } // namespace plat

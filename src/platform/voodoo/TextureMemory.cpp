@@ -70,6 +70,7 @@ bool TextureMemory::DownloadPalette(int first, int last, const uint8_t* entries)
         const uint8_t* e = entries + 4 * (i - first);
         m_palette[i] = 0xFF000000u | (uint32_t(e[2]) << 16) | (uint32_t(e[1]) << 8) | e[0];
     }
+    ++m_paletteVersion;
     return true;
 }
 

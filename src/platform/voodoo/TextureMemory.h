@@ -60,11 +60,14 @@ public:
     // 0xAARRGGBB with alpha 255, as sampling reads it.
     const uint32_t* Palette() const { return m_palette.data(); }
     const NccTable& Ncc(int which) const { return m_ncc[which & 1]; }
+    // Changes whenever palette entries are downloaded.
+    uint32_t PaletteVersion() const { return m_paletteVersion; }
 
 private:
     std::vector<uint8_t> m_bytes;
     std::array<uint32_t, 256> m_palette{};
     std::array<NccTable, 2> m_ncc{};
+    uint32_t m_paletteVersion = 0;
 };
 
 } // namespace plat

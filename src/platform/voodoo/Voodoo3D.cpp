@@ -216,7 +216,24 @@ std::array<uint8_t, Voodoo3D::kFogTableSize> Voodoo3D::MakeExp2FogTable(float de
     return table;
 }
 
+void Voodoo3D::RebuildPaletteTables() {
+    const uint32_t* pal = m_tmu.Palette();
+    for (int i = 0; i < 256; ++i) {
+        m_paletteLanes[i] = pixel::Spread(pal[i]);
+        const bool key = m_rs.chroma && ((pal[i] ^ m_rs.chromaRgb) & 0xFFFFFF) == 0;
+        m_palette565Key[i] = pixel::Pack565(pal[i]) | (key ? 0x10000u : 0u);
+    }
+    m_paletteSeen = m_tmu.PaletteVersion();
+    m_tablesChroma = m_rs.chroma;
+    m_tablesKey = m_rs.chromaRgb;
+}
+
 void Voodoo3D::Prepare() {
+    const bool keyChanged = m_rs.chroma != m_tablesChroma || m_rs.chromaRgb != m_tablesKey;
+    if (m_paletteSeen != m_tmu.PaletteVersion() || keyChanged) {
+        RebuildPaletteTables();
+        m_dirty = true;
+    }
     if (!m_dirty) return;
     RasterState& st = m_rs;
     st.color = Buffer(FrameBuffer::Back);
@@ -238,30 +255,32 @@ void Voodoo3D::Prepare() {
         st.sAnd = st.wrapS ? st.wMask : -1;
         st.tAnd = st.wrapT ? st.hMask : -1;
         st.palette = m_tmu.Palette();
+        st.paletteLanes = m_paletteLanes.data();
+        st.palette565Key = m_palette565Key.data();
         st.ncc = &m_tmu.Ncc(m_ncc);
     } else {
         st.scale = 0;
     }
-    m_span = SelectSpan(st, m_forceGeneral);
+    m_loops = SelectLoops(st, m_forceGeneral);
     m_dirty = false;
 }
 
 void Voodoo3D::DrawTriangle(const VVertex& a, const VVertex& b, const VVertex& c) {
     if (!m_open) return;
     Prepare();
-    RasterTriangle(m_rs, m_span, a, b, c);
+    RasterTriangle(m_rs, m_loops.triangle, a, b, c);
 }
 
 void Voodoo3D::DrawLine(const VVertex& a, const VVertex& b) {
     if (!m_open) return;
     Prepare();
-    RasterLine(m_rs, m_span, a, b);
+    RasterLine(m_rs, m_loops.span, a, b);
 }
 
 void Voodoo3D::DrawPoint(const VVertex& v) {
     if (!m_open) return;
     Prepare();
-    RasterPoint(m_rs, m_span, v);
+    RasterPoint(m_rs, m_loops.span, v);
 }
 
 std::optional<FrameView> Voodoo3D::LockFrame(FrameBuffer buffer, FrameAccess /*access*/) {

@@ -104,6 +104,7 @@ public:
 private:
     void Touch() { m_dirty = true; }
     void Prepare();
+    void RebuildPaletteTables();
     uint16_t* Buffer(FrameBuffer buffer);
 
     bool m_board = true;
@@ -125,7 +126,12 @@ private:
     uint32_t m_fogColor = 0;
 
     RasterState m_rs;
-    SpanFn m_span = nullptr;
+    PixelLoops m_loops;
+    std::array<uint64_t, 256> m_paletteLanes{};
+    std::array<uint32_t, 256> m_palette565Key{};
+    uint32_t m_paletteSeen = ~0u;
+    bool m_tablesChroma = false;
+    uint32_t m_tablesKey = 0;
     bool m_dirty = true;
     bool m_forceGeneral = false;
 };
