@@ -36,32 +36,32 @@ PLAT_PIXEL_INLINE uint32_t EncodeW(int64_t w1632) {
     return (lz << 12) | mant;
 }
 
-// A comparison as three bits (passes when less, equal, greater), so that the loops test it without
-// branching on the function.
-constexpr uint32_t CmpBits(Cmp cmp) {
+// A comparison of a (incoming) with b (stored), both 0..65535, as a window on d = b - a taken modulo
+// 2^17: it passes when (d - lo) mod 2^17 <= len. One subtraction and one compare, whatever the function.
+constexpr CmpWindow WindowOf(Cmp cmp) {
     switch (cmp) {
     case Cmp::Never:
-        return 0;
+        return {65536, 0}; // d is never +-65536
     case Cmp::Less:
-        return 1;
+        return {1, 65534};
     case Cmp::Equal:
-        return 2;
+        return {0, 0};
     case Cmp::LEqual:
-        return 3;
+        return {0, 65535};
     case Cmp::Greater:
-        return 4;
+        return {-65535, 65534};
     case Cmp::NotEqual:
-        return 5;
+        return {1, 131070};
     case Cmp::GEqual:
-        return 6;
+        return {-65535, 65535};
     case Cmp::Always:
-        return 7;
+        return {0, 131071};
     }
-    return 0;
+    return {65536, 0};
 }
 
-PLAT_PIXEL_INLINE bool Passes(uint32_t bits, int a, int b) {
-    return (bits >> (int(a >= b) + int(a > b))) & 1;
+PLAT_PIXEL_INLINE bool Passes(CmpWindow w, int a, int b) {
+    return (static_cast<uint32_t>(b - a - w.lo) & 0x1FFFFu) <= w.len;
 }
 
 PLAT_PIXEL_INLINE int Clamp255(int64_t fixed12) {
@@ -319,6 +319,22 @@ inline uint32_t CombineColor(const CombineUnit& u, const CombineIn& in) {
 
 inline int CombineAlpha(const CombineUnit& u, const CombineIn& in) {
     return CombineChannel(u, in.localA, in.otherA, in);
+}
+
+// A 565 pixel in 16-bit lanes (alpha lane 0), and back: the lane forms of Spread(Expand565(p)) and
+// Pack565(Gather(l)).
+PLAT_PIXEL_INLINE uint64_t Lanes565(uint16_t p) {
+    const uint64_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
+    return (((r << 3) | (r >> 2)) << 32) | (((g << 2) | (g >> 4)) << 16) | ((b << 3) | (b >> 2));
+}
+
+PLAT_PIXEL_INLINE uint16_t Pack565Lanes(uint64_t l) {
+    return static_cast<uint16_t>(((l >> 24) & 0xF800) | ((l >> 13) & 0x07E0) | ((l >> 3) & 0x001F));
+}
+
+PLAT_PIXEL_INLINE uint64_t BlendLanes(uint64_t src, uint16_t dst565, int alpha) {
+    const uint64_t f = uint64_t(Scale256(alpha));
+    return ((src * f + Lanes565(dst565) * (256 - f)) >> 8) & 0x00FF00FF00FF00FFull;
 }
 
 // src over dst by the source alpha, per channel, out of 256.

@@ -10,6 +10,12 @@
 
 namespace plat {
 
+// A comparison function as a window of differences (see pixel::WindowOf).
+struct CmpWindow {
+    int lo = 0;
+    uint32_t len = 0;
+};
+
 // The alpha combine reduced to a plain pick where it is one, else the full equation.
 enum class AlphaSource : uint8_t { Combine, Iterated, Texture, Constant, Zero };
 
@@ -22,7 +28,7 @@ struct RasterState {
 
     DepthMode depthMode = DepthMode::Off;
     Cmp depthCmp = Cmp::Less;
-    uint32_t depthBits = 1; // depthCmp as pixel::CmpBits
+    CmpWindow depthWindow{1, 65534};
     bool depthWrite = false;
     int bias = 0;
 
@@ -31,7 +37,7 @@ struct RasterState {
     uint32_t constant = 0;
     bool blend = false;
     Cmp alphaCmp = Cmp::Always;
-    uint32_t alphaBits = 7; // alphaCmp as pixel::CmpBits
+    CmpWindow alphaWindow{0, 131071};
     int alphaRef = 0;
     AlphaSource alphaSource = AlphaSource::Combine;
     bool needAlpha = false; // blending or an alpha test reads the combined alpha

@@ -80,36 +80,69 @@ inline int AlphaOf(const RasterState& st, int iterA, uint32_t tex) {
     return CombineAlpha(st.alphaUnit, ai);
 }
 
+// Texture addressing: both axes clamped, both wrapped, or one of each (read from the state).
+enum class Addr : uint8_t { Clamp, Wrap, Mixed };
+
+// The bound texture, copied out of the state once per span so that the loop keeps it in registers.
+struct TexCtx {
+    const uint8_t* base;
+    const uint64_t* lanes;
+    const uint32_t* pal565Key;
+    int wShift, wMask, hMask, sAnd, tAnd;
+
+    explicit TexCtx(const RasterState& st)
+        : base(st.texBase), lanes(st.paletteLanes), pal565Key(st.palette565Key), wShift(st.wShift),
+          wMask(st.wMask), hMask(st.hMask), sAnd(st.sAnd), tAnd(st.tAnd) {}
+
+    template <Addr A> PLAT_PIXEL_INLINE int Column(int c) const {
+        if constexpr (A == Addr::Wrap) return c & wMask;
+        if constexpr (A == Addr::Clamp) return c < 0 ? 0 : c > wMask ? wMask : c;
+        return TexelIndex(c, sAnd, wMask);
+    }
+    template <Addr A> PLAT_PIXEL_INLINE int Row(int c) const {
+        if constexpr (A == Addr::Wrap) return c & hMask;
+        if constexpr (A == Addr::Clamp) return c < 0 ? 0 : c > hMask ? hMask : c;
+        return TexelIndex(c, tAnd, hMask);
+    }
+    template <Addr A> PLAT_PIXEL_INLINE uint32_t Index(int32_t u, int32_t v) const {
+        return uint32_t((Row<A>(v >> 8) << wShift) + Column<A>(u >> 8));
+    }
+};
+
 // Texel in 16-bit lanes, straight from the lane palette where the format has one.
-template <TexKind TK> PLAT_PIXEL_INLINE uint64_t FetchLanes(const RasterState& st, uint32_t idx) {
+template <TexKind TK>
+PLAT_PIXEL_INLINE uint64_t FetchLanes(const RasterState& st, const TexCtx& tc, uint32_t idx) {
     if constexpr (TK == TexKind::P8) {
-        return st.paletteLanes[st.texBase[idx]];
+        return tc.lanes[tc.base[idx]];
     } else if constexpr (TK == TexKind::Ap88) {
-        return (st.paletteLanes[st.texBase[2 * idx]] & 0x0000FFFFFFFFFFFFull) |
-               (uint64_t(st.texBase[2 * idx + 1]) << 48);
+        return (tc.lanes[tc.base[2 * idx]] & 0x0000FFFFFFFFFFFFull) | (uint64_t(tc.base[2 * idx + 1]) << 48);
     } else {
         return Spread(Fetch<TK>(st, idx));
     }
 }
 
-template <TexKind TK> PLAT_PIXEL_INLINE uint32_t Bilinear(const RasterState& st, int32_t u, int32_t v) {
+// Four texels around the sample point weighted by its 8-bit fraction, in lanes. Coordinates wrap
+// modulo 2^32 rather than overflow.
+template <TexKind TK, Addr A>
+PLAT_PIXEL_INLINE uint64_t BilinearLanes(const RasterState& st, const TexCtx& tc, int32_t u, int32_t v) {
     u = static_cast<int32_t>(static_cast<uint32_t>(u) - 128u);
     v = static_cast<int32_t>(static_cast<uint32_t>(v) - 128u);
     const uint32_t fx = uint32_t(u) & 255, fy = uint32_t(v) & 255;
     const int cx = u >> 8, cy = v >> 8;
-    const int x0 = TexelIndex(cx, st.sAnd, st.wMask), x1 = TexelIndex(cx + 1, st.sAnd, st.wMask);
-    const int y0 = TexelIndex(cy, st.tAnd, st.hMask), y1 = TexelIndex(cy + 1, st.tAnd, st.hMask);
-    const uint32_t r0 = uint32_t(y0 << st.wShift), r1 = uint32_t(y1 << st.wShift);
-    const uint64_t top = Lerp4(FetchLanes<TK>(st, r0 + x0), FetchLanes<TK>(st, r0 + x1), fx);
-    const uint64_t bot = Lerp4(FetchLanes<TK>(st, r1 + x0), FetchLanes<TK>(st, r1 + x1), fx);
-    return Gather(Lerp4(top, bot, fy));
+    const int x0 = tc.Column<A>(cx), x1 = tc.Column<A>(cx + 1);
+    const uint32_t r0 = uint32_t(tc.Row<A>(cy) << tc.wShift), r1 = uint32_t(tc.Row<A>(cy + 1) << tc.wShift);
+    const uint64_t top = Lerp4(FetchLanes<TK>(st, tc, r0 + x0), FetchLanes<TK>(st, tc, r0 + x1), fx);
+    const uint64_t bot = Lerp4(FetchLanes<TK>(st, tc, r1 + x0), FetchLanes<TK>(st, tc, r1 + x1), fx);
+    return Lerp4(top, bot, fy);
 }
 
 // State read by every pixel, copied out once per span or triangle.
 struct Ctx {
     bool depthOn, toBias, depthWrite, needAlpha, chroma, dither;
     int bias, biasRef, alphaRef;
-    uint32_t depthBits, alphaBits, chromaRgb, constant;
+    CmpWindow depthWindow, alphaWindow;
+    uint32_t chromaRgb, constant;
+    uint64_t chromaLanes;
 
     explicit Ctx(const RasterState& st)
         : depthOn(st.depthMode != DepthMode::Off), toBias(st.depthMode == DepthMode::WBufferCompareToBias),
@@ -117,17 +150,21 @@ struct Ctx {
           bias(st.bias), biasRef(st.bias < 0        ? 0
                                  : st.bias > 0xFFFF ? 0xFFFF
                                                     : st.bias),
-          alphaRef(st.alphaRef), depthBits(st.depthBits), alphaBits(st.alphaBits), chromaRgb(st.chromaRgb),
-          constant(st.constant) {}
+          alphaRef(st.alphaRef), depthWindow(st.depthWindow), alphaWindow(st.alphaWindow),
+          chromaRgb(st.chromaRgb), constant(st.constant), chromaLanes(Spread(st.chromaRgb)) {}
 };
 
-template <TexKind TK, bool Bil, ColorKind CK, bool Blend>
-inline void SpanBody(const RasterState& st, const Ctx& c, const SpanIn& in) {
+template <TexKind TK, bool Bil, Addr A, ColorKind CK, bool Blend>
+inline void SpanBody(const RasterState& st, const Ctx& ctx, const SpanIn& in) {
     const int y = in.y;
     uint16_t* const crow = st.color + static_cast<size_t>(y) * st.stride;
     uint16_t* const drow = st.depth + static_cast<size_t>(y) * st.stride;
+    const Ctx c = ctx;
+    const TexCtx tc(st);
     const int64_t drdx = in.drdx, dgdx = in.dgdx, dbdx = in.dbdx, dadx = in.dadx, dwdx = in.dwdx;
     int64_t r = in.r, g = in.g, b = in.b, a = in.a, w = in.w;
+    // Filtered texels stay in lanes through the key, blend and write when the colour is the texture.
+    constexpr bool kLanes = Bil && CK == ColorKind::Tex;
 
     // Texture coordinates are divided by 1/w exactly at the ends of runs of kRun pixels and stepped
     // linearly in between.
@@ -147,34 +184,64 @@ inline void SpanBody(const RasterState& st, const Ctx& c, const SpanIn& in) {
             du = (uEnd - u) / n;
             dv = (vEnd - v) / n;
         }
-        const int xEnd = x + n;
-        for (; x < xEnd; ++x, r += drdx, g += dgdx, b += dbdx, a += dadx, w += dwdx, u += du, v += dv) {
-            int dz = 0;
-            if (c.depthOn) {
-                dz = static_cast<int>(EncodeW(w)) + c.bias;
-                dz = dz < 0 ? 0 : dz;
-                dz = dz > 0xFFFF ? 0xFFFF : dz;
-                if (!Passes(c.depthBits, c.toBias ? c.biasRef : dz, drow[x])) continue;
+        // Depth first, for the whole run: a mask of the pixels that pass and their depth values.
+        uint32_t live = (1u << n) - 1;
+        uint16_t dzs[kRun];
+        if (c.depthOn) {
+            live = 0;
+            const uint16_t* dp = drow + x;
+            for (int i = 0; i < n; ++i, w += dwdx) {
+                int dz = static_cast<int>(EncodeW(w));
+                if (c.bias != 0) {
+                    dz += c.bias;
+                    dz = dz < 0 ? 0 : dz;
+                    dz = dz > 0xFFFF ? 0xFFFF : dz;
+                }
+                dzs[i] = static_cast<uint16_t>(dz);
+                live |= uint32_t(Passes(c.depthWindow, c.toBias ? c.biasRef : dz, dp[i])) << i;
             }
+        }
+        if (live == 0) {
+            x += n;
+            r += drdx * n, g += dgdx * n, b += dbdx * n, a += dadx * n;
+            continue;
+        }
+        const int xEnd = x + n;
+        for (int i = 0; x < xEnd; ++x, ++i, r += drdx, g += dgdx, b += dbdx, a += dadx, u += du, v += dv) {
+            if (!((live >> i) & 1)) continue;
 
             const int32_t tu = static_cast<int32_t>(static_cast<uint32_t>(u));
             const int32_t tv = static_cast<int32_t>(static_cast<uint32_t>(v));
             if constexpr (CK == ColorKind::TexDirect) {
-                const int tx = TexelIndex(tu >> 8, st.sAnd, st.wMask);
-                const int ty = TexelIndex(tv >> 8, st.tAnd, st.hMask);
-                const uint32_t e = st.palette565Key[st.texBase[(ty << st.wShift) + tx]];
+                const uint32_t e = tc.pal565Key[tc.base[tc.Index<A>(tu, tv)]];
                 if (e >> 16) continue;
-                if (c.depthWrite) drow[x] = static_cast<uint16_t>(dz);
+                if (c.depthWrite) drow[x] = dzs[i];
                 crow[x] = static_cast<uint16_t>(e);
+                continue;
+            }
+
+            if constexpr (kLanes) {
+                const uint64_t lanes = BilinearLanes<TK, A>(st, tc, tu, tv);
+                if (c.chroma && ((lanes ^ c.chromaLanes) & 0x000000FF00FF00FFull) == 0) continue;
+                uint64_t out = lanes;
+                if (c.needAlpha) {
+                    const int alpha = AlphaOf(st, Clamp255(a), uint32_t(lanes >> 24) & 0xFF000000u);
+                    if (!Passes(c.alphaWindow, alpha, c.alphaRef)) continue;
+                    if constexpr (Blend) out = BlendLanes(lanes, crow[x], alpha);
+                }
+                if (c.depthWrite) drow[x] = dzs[i];
+                crow[x] = c.dither ? Pack565Dither(Gather(out), x, y) : Pack565Lanes(out);
                 continue;
             }
 
             uint32_t tex = 0;
             if constexpr (TK != TexKind::None) {
                 if constexpr (Bil) {
-                    tex = Bilinear<TK>(st, tu, tv);
+                    tex = Gather(BilinearLanes<TK, A>(st, tc, tu, tv));
+                } else if constexpr (TK == TexKind::P8) {
+                    tex = st.palette[tc.base[tc.Index<A>(tu, tv)]];
                 } else {
-                    tex = SamplePoint<TK>(st, tu, tv);
+                    tex = Fetch<TK>(st, tc.Index<A>(tu, tv));
                 }
             }
 
@@ -209,10 +276,10 @@ inline void SpanBody(const RasterState& st, const Ctx& c, const SpanIn& in) {
             int alpha = 255;
             if (c.needAlpha) {
                 alpha = AlphaOf(st, Clamp255(a), tex);
-                if (!Passes(c.alphaBits, alpha, c.alphaRef)) continue;
+                if (!Passes(c.alphaWindow, alpha, c.alphaRef)) continue;
             }
 
-            if (c.depthWrite) drow[x] = static_cast<uint16_t>(dz);
+            if (c.depthWrite) drow[x] = dzs[i];
             if constexpr (Blend) color = BlendOver(color, crow[x], alpha);
             crow[x] = c.dither ? Pack565Dither(color, x, y) : Pack565(color);
         }
@@ -251,53 +318,58 @@ inline bool RowSpan(const RasterState& st, const TriSetup& t, int row, SpanIn& s
     return true;
 }
 
-template <TexKind TK, bool Bil, ColorKind CK, bool Blend>
+template <TexKind TK, bool Bil, Addr A, ColorKind CK, bool Blend>
 void SpanLoop(const RasterState& st, const SpanIn& in) {
     const Ctx c(st);
-    SpanBody<TK, Bil, CK, Blend>(st, c, in);
+    SpanBody<TK, Bil, A, CK, Blend>(st, c, in);
 }
 
-template <TexKind TK, bool Bil, ColorKind CK, bool Blend>
+template <TexKind TK, bool Bil, Addr A, ColorKind CK, bool Blend>
 void TriangleLoop(const RasterState& st, const TriSetup& t) {
     const Ctx c(st);
     SpanIn s = t.step;
     for (int row = t.rowFirst; row < t.rowEnd; ++row) {
-        if (RowSpan(st, t, row, s)) SpanBody<TK, Bil, CK, Blend>(st, c, s);
+        if (RowSpan(st, t, row, s)) SpanBody<TK, Bil, A, CK, Blend>(st, c, s);
     }
 }
 
-template <TexKind TK, bool Bil, ColorKind CK, bool Blend> PixelLoops Loops() {
-    return {&SpanLoop<TK, Bil, CK, Blend>, &TriangleLoop<TK, Bil, CK, Blend>};
+template <TexKind TK, bool Bil, Addr A, ColorKind CK, bool Blend> PixelLoops Loops() {
+    return {&SpanLoop<TK, Bil, A, CK, Blend>, &TriangleLoop<TK, Bil, A, CK, Blend>};
 }
 
-template <TexKind TK, bool Bil, ColorKind CK> PixelLoops PickBlend(bool blend) {
-    return blend ? Loops<TK, Bil, CK, true>() : Loops<TK, Bil, CK, false>();
+template <TexKind TK, bool Bil, Addr A, ColorKind CK> PixelLoops PickBlend(bool blend) {
+    return blend ? Loops<TK, Bil, A, CK, true>() : Loops<TK, Bil, A, CK, false>();
 }
 
-template <TexKind TK, bool Bil> PixelLoops PickTextured(ColorKind ck, bool blend) {
+template <TexKind TK, bool Bil, Addr A> PixelLoops PickColor(ColorKind ck, bool blend) {
     switch (ck) {
     case ColorKind::Tex:
-        return PickBlend<TK, Bil, ColorKind::Tex>(blend);
+        return PickBlend<TK, Bil, A, ColorKind::Tex>(blend);
     case ColorKind::TexDark:
-        return PickBlend<TK, Bil, ColorKind::TexDark>(blend);
+        return PickBlend<TK, Bil, A, ColorKind::TexDark>(blend);
     default:
-        return PickBlend<TK, Bil, ColorKind::Any>(blend);
+        return PickBlend<TK, Bil, A, ColorKind::Any>(blend);
     }
 }
 
-template <TexKind TK> PixelLoops PickFilter(bool bilinear, ColorKind ck, bool blend) {
-    return bilinear ? PickTextured<TK, true>(ck, blend) : PickTextured<TK, false>(ck, blend);
+template <TexKind TK, Addr A> PixelLoops PickFilter(bool bilinear, ColorKind ck, bool blend) {
+    return bilinear ? PickColor<TK, true, A>(ck, blend) : PickColor<TK, false, A>(ck, blend);
+}
+
+template <TexKind TK> PixelLoops PickAddr(const RasterState& st, ColorKind ck) {
+    if (st.wrapS && st.wrapT) return PickFilter<TK, Addr::Wrap>(st.bilinear, ck, st.blend);
+    return PickFilter<TK, Addr::Clamp>(st.bilinear, ck, st.blend);
 }
 
 PixelLoops PickUntextured(ColorKind ck, bool blend) {
     constexpr TexKind N = TexKind::None;
     switch (ck) {
     case ColorKind::Iter:
-        return PickBlend<N, false, ColorKind::Iter>(blend);
+        return PickBlend<N, false, Addr::Mixed, ColorKind::Iter>(blend);
     case ColorKind::Const:
-        return PickBlend<N, false, ColorKind::Const>(blend);
+        return PickBlend<N, false, Addr::Mixed, ColorKind::Const>(blend);
     default:
-        return PickBlend<N, false, ColorKind::Any>(blend);
+        return PickBlend<N, false, Addr::Mixed, ColorKind::Any>(blend);
     }
 }
 
@@ -330,18 +402,23 @@ PixelLoops SelectLoops(const RasterState& st, bool forceGeneral) {
         return PickUntextured(ck, st.blend);
     }
     if (ck == ColorKind::Iter || ck == ColorKind::Const) ck = ColorKind::Any;
-    if (forceGeneral) return PickFilter<TexKind::Any>(st.bilinear, ck, st.blend);
+    // The general loop reads the format and the addressing from the state; so does any texture whose
+    // axes are addressed differently.
+    if (forceGeneral || st.wrapS != st.wrapT)
+        return PickFilter<TexKind::Any, Addr::Mixed>(st.bilinear, ck, st.blend);
     switch (st.format) {
     case TexFormat::P8:
-        if (ck == ColorKind::Tex && !st.bilinear && !st.blend && !st.dither && !st.needAlpha)
-            return Loops<TexKind::P8, false, ColorKind::TexDirect, false>();
-        return PickFilter<TexKind::P8>(st.bilinear, ck, st.blend);
+        if (ck == ColorKind::Tex && !st.bilinear && !st.blend && !st.dither && !st.needAlpha) {
+            return st.wrapS ? Loops<TexKind::P8, false, Addr::Wrap, ColorKind::TexDirect, false>()
+                            : Loops<TexKind::P8, false, Addr::Clamp, ColorKind::TexDirect, false>();
+        }
+        return PickAddr<TexKind::P8>(st, ck);
     case TexFormat::Ap88:
-        return PickFilter<TexKind::Ap88>(st.bilinear, ck, st.blend);
+        return PickAddr<TexKind::Ap88>(st, ck);
     case TexFormat::Rgb565:
-        return PickFilter<TexKind::Rgb565>(st.bilinear, ck, st.blend);
+        return PickAddr<TexKind::Rgb565>(st, ck);
     default:
-        return PickFilter<TexKind::Any>(st.bilinear, ck, st.blend);
+        return PickAddr<TexKind::Any>(st, ck);
     }
 }
 

@@ -239,8 +239,8 @@ void Voodoo3D::Prepare() {
     st.color = Buffer(FrameBuffer::Back);
     st.depth = m_depth.data();
     st.needAlpha = st.blend || st.alphaCmp != Cmp::Always;
-    st.depthBits = pixel::CmpBits(st.depthCmp);
-    st.alphaBits = pixel::CmpBits(st.alphaCmp);
+    st.depthWindow = pixel::WindowOf(st.depthCmp);
+    st.alphaWindow = pixel::WindowOf(st.alphaCmp);
     st.alphaSource = m_forceGeneral ? AlphaSource::Combine : PlainAlpha(st.alphaUnit);
     const bool texUsed = UsesTexture(st.colorUnit) || (st.needAlpha && UsesTexture(st.alphaUnit));
     st.textured = texUsed && m_texBound && m_texCombine == TexCombine::Decal;
