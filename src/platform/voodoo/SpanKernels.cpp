@@ -37,10 +37,6 @@ using namespace pixel;
 // finished 565 pixels.
 enum class ColorKind : uint8_t { Iter, Const, Tex, TexDark, TexDirect, Any };
 
-PLAT_PIXEL_INLINE uint32_t IterColor(int64_t r, int64_t g, int64_t b) {
-    return Argb(0, Clamp255(r), Clamp255(g), Clamp255(b));
-}
-
 inline uint32_t SelectOther(CombineOther o, uint32_t iter, uint32_t tex, uint32_t constant) {
     return o == CombineOther::Iterated ? iter : o == CombineOther::Texture ? tex : constant;
 }
@@ -154,17 +150,63 @@ struct Ctx {
           chromaRgb(st.chromaRgb), constant(st.constant), chromaLanes(Spread(st.chromaRgb)) {}
 };
 
-template <TexKind TK, bool Bil, Addr A, ColorKind CK, bool Blend>
-inline void SpanBody(const RasterState& st, const Ctx& ctx, const SpanIn& in) {
+// An iterated channel (12 fraction bits) as 0..255; spans whose iterators stay in range skip the clamp.
+template <bool Clamp> PLAT_PIXEL_INLINE int Chan(int64_t v) {
+    if constexpr (Clamp) return Clamp255(v);
+    return static_cast<int>(v >> 12);
+}
+
+// The iterated colour of a span. Where the span stays in range the three channels share one 64-bit
+// word (21 bits each, 12 of them fraction): one addition steps all three, and since every value along
+// the span is in range, the lanes never disturb each other.
+template <bool Clamp> struct IterRgb {
+    int64_t r, g, b, dr, dg, db;
+    explicit IterRgb(const SpanIn& s) : r(s.r), g(s.g), b(s.b), dr(s.drdx), dg(s.dgdx), db(s.dbdx) {}
+    PLAT_PIXEL_INLINE void Step() { r += dr, g += dg, b += db; }
+    void Skip(int n) { r += dr * n, g += dg * n, b += db * n; }
+    PLAT_PIXEL_INLINE int R() const { return Clamp255(r); }
+    PLAT_PIXEL_INLINE int G() const { return Clamp255(g); }
+    PLAT_PIXEL_INLINE int B() const { return Clamp255(b); }
+};
+
+template <> struct IterRgb<false> {
+    uint64_t p, d;
+    explicit IterRgb(const SpanIn& s)
+        : p((uint64_t(s.r) << 42) + (uint64_t(s.g) << 21) + uint64_t(s.b)),
+          d((uint64_t(s.drdx) << 42) + (uint64_t(s.dgdx) << 21) + uint64_t(s.dbdx)) {}
+    PLAT_PIXEL_INLINE void Step() { p += d; }
+    void Skip(int n) { p += d * uint64_t(n); }
+    PLAT_PIXEL_INLINE int R() const { return int(p >> 54) & 0xFF; }
+    PLAT_PIXEL_INLINE int G() const { return int(p >> 33) & 0xFF; }
+    PLAT_PIXEL_INLINE int B() const { return int(p >> 12) & 0xFF; }
+};
+
+// Texel lanes darkened channel by channel: texel x (1 - iterated / 255), out of 256.
+template <bool Clamp> PLAT_PIXEL_INLINE uint64_t DarkenLanes(uint64_t tex, const IterRgb<Clamp>& it) {
+    const uint64_t fr = uint64_t(Scale256(255 - it.R())), fg = uint64_t(Scale256(255 - it.G()));
+    const uint64_t fb = uint64_t(Scale256(255 - it.B()));
+    return ((((tex >> 32) & 0xFF) * fr >> 8) << 32) | ((((tex >> 16) & 0xFF) * fg >> 8) << 16) |
+           ((tex & 0xFF) * fb >> 8) | (tex & 0x00FF000000000000ull);
+}
+
+PLAT_PIXEL_INLINE uint16_t Pack565DitherLanes(uint64_t l, int x, int y) {
+    const int m = ((y & 3) << 2) | (x & 3);
+    return static_cast<uint16_t>((kDither5[m][(l >> 32) & 0xFF] << 11) |
+                                 (kDither6[m][(l >> 16) & 0xFF] << 5) | kDither5[m][l & 0xFF]);
+}
+
+template <TexKind TK, bool Bil, Addr A, ColorKind CK, bool Blend, bool Clamp>
+inline void SpanBody(const RasterState& st, const Ctx& c, const SpanIn& in) {
     const int y = in.y;
     uint16_t* const crow = st.color + static_cast<size_t>(y) * st.stride;
     uint16_t* const drow = st.depth + static_cast<size_t>(y) * st.stride;
-    const Ctx c = ctx;
     const TexCtx tc(st);
-    const int64_t drdx = in.drdx, dgdx = in.dgdx, dbdx = in.dbdx, dadx = in.dadx, dwdx = in.dwdx;
-    int64_t r = in.r, g = in.g, b = in.b, a = in.a, w = in.w;
-    // Filtered texels stay in lanes through the key, blend and write when the colour is the texture.
-    constexpr bool kLanes = Bil && CK == ColorKind::Tex;
+    const int64_t dadx = in.dadx, dwdx = in.dwdx;
+    int64_t a = in.a, w = in.w;
+    IterRgb<Clamp> rgb(in);
+    // Texels stay in 16-bit lanes through the key, darkening, blend and write when the colour is the
+    // texture, plain or darkened.
+    constexpr bool kLanes = TK != TexKind::None && (CK == ColorKind::Tex || CK == ColorKind::TexDark);
 
     // Texture coordinates are divided by 1/w exactly at the ends of runs of kRun pixels and stepped
     // linearly in between.
@@ -174,15 +216,18 @@ inline void SpanBody(const RasterState& st, const Ctx& ctx, const SpanIn& in) {
 
     for (int x = in.x0; x < in.x1;) {
         const int n = in.x1 - x < kRun ? in.x1 - x : kRun;
-        int64_t u = uEnd, v = vEnd, du = 0, dv = 0;
+        const int64_t u0 = uEnd, v0 = vEnd;
+        int64_t du = 0, dv = 0;
         if constexpr (TK != TexKind::None) {
             const float fn = static_cast<float>(n);
             oowEnd = oowEnd + in.doowdx * fn;
             sEnd = sEnd + in.dsdx * fn;
             tEnd = tEnd + in.dtdx * fn;
             Project(sEnd, tEnd, oowEnd, uEnd, vEnd);
-            du = (uEnd - u) / n;
-            dv = (vEnd - v) / n;
+            // Exact truncating division: the quotients are far from the next integer at this size.
+            const double fnd = static_cast<double>(n);
+            du = static_cast<int64_t>(static_cast<double>(uEnd - u0) / fnd);
+            dv = static_cast<int64_t>(static_cast<double>(vEnd - v0) / fnd);
         }
         // Depth first, for the whole run: a mask of the pixels that pass and their depth values.
         uint32_t live = (1u << n) - 1;
@@ -203,15 +248,19 @@ inline void SpanBody(const RasterState& st, const Ctx& ctx, const SpanIn& in) {
         }
         if (live == 0) {
             x += n;
-            r += drdx * n, g += dgdx * n, b += dbdx * n, a += dadx * n;
+            rgb.Skip(n);
+            a += dadx * n;
             continue;
         }
         const int xEnd = x + n;
-        for (int i = 0; x < xEnd; ++x, ++i, r += drdx, g += dgdx, b += dbdx, a += dadx, u += du, v += dv) {
+        // u and v share one word, each offset by 2^31 so that both stay positive along the run.
+        uint64_t uv = (uint64_t(u0 + 0x80000000ll) << 32) + uint64_t(v0 + 0x80000000ll);
+        const uint64_t duv = (uint64_t(du) << 32) + uint64_t(dv);
+        for (int i = 0; x < xEnd; ++x, ++i, rgb.Step(), a += dadx, uv += duv) {
             if (!((live >> i) & 1)) continue;
 
-            const int32_t tu = static_cast<int32_t>(static_cast<uint32_t>(u));
-            const int32_t tv = static_cast<int32_t>(static_cast<uint32_t>(v));
+            const int32_t tu = static_cast<int32_t>(static_cast<uint32_t>(uv >> 32) - 0x80000000u);
+            const int32_t tv = static_cast<int32_t>(static_cast<uint32_t>(uv) - 0x80000000u);
             if constexpr (CK == ColorKind::TexDirect) {
                 const uint32_t e = tc.pal565Key[tc.base[tc.Index<A>(tu, tv)]];
                 if (e >> 16) continue;
@@ -221,16 +270,22 @@ inline void SpanBody(const RasterState& st, const Ctx& ctx, const SpanIn& in) {
             }
 
             if constexpr (kLanes) {
-                const uint64_t lanes = BilinearLanes<TK, A>(st, tc, tu, tv);
+                uint64_t lanes;
+                if constexpr (Bil) {
+                    lanes = BilinearLanes<TK, A>(st, tc, tu, tv);
+                } else {
+                    lanes = FetchLanes<TK>(st, tc, tc.Index<A>(tu, tv));
+                }
                 if (c.chroma && ((lanes ^ c.chromaLanes) & 0x000000FF00FF00FFull) == 0) continue;
                 uint64_t out = lanes;
+                if constexpr (CK == ColorKind::TexDark) out = DarkenLanes<Clamp>(lanes, rgb);
                 if (c.needAlpha) {
-                    const int alpha = AlphaOf(st, Clamp255(a), uint32_t(lanes >> 24) & 0xFF000000u);
+                    const int alpha = AlphaOf(st, Chan<Clamp>(a), uint32_t(lanes >> 24) & 0xFF000000u);
                     if (!Passes(c.alphaWindow, alpha, c.alphaRef)) continue;
-                    if constexpr (Blend) out = BlendLanes(lanes, crow[x], alpha);
+                    if constexpr (Blend) out = BlendLanes(out, crow[x], alpha);
                 }
                 if (c.depthWrite) drow[x] = dzs[i];
-                crow[x] = c.dither ? Pack565Dither(Gather(out), x, y) : Pack565Lanes(out);
+                crow[x] = c.dither ? Pack565DitherLanes(out, x, y) : Pack565Lanes(out);
                 continue;
             }
 
@@ -247,7 +302,7 @@ inline void SpanBody(const RasterState& st, const Ctx& ctx, const SpanIn& in) {
 
             uint32_t other, color;
             if constexpr (CK == ColorKind::Iter) {
-                other = color = IterColor(r, g, b);
+                other = color = Argb(0, rgb.R(), rgb.G(), rgb.B());
             } else if constexpr (CK == ColorKind::Const) {
                 other = c.constant;
                 color = c.constant & 0xFFFFFF;
@@ -256,11 +311,11 @@ inline void SpanBody(const RasterState& st, const Ctx& ctx, const SpanIn& in) {
                 color = tex & 0xFFFFFF;
             } else if constexpr (CK == ColorKind::TexDark) {
                 other = tex;
-                color = Argb(0, (ChR(tex) * Scale256(255 - Clamp255(r))) >> 8,
-                             (ChG(tex) * Scale256(255 - Clamp255(g))) >> 8,
-                             (ChB(tex) * Scale256(255 - Clamp255(b))) >> 8);
+                color = Argb(0, (ChR(tex) * Scale256(255 - rgb.R())) >> 8,
+                             (ChG(tex) * Scale256(255 - rgb.G())) >> 8,
+                             (ChB(tex) * Scale256(255 - rgb.B())) >> 8);
             } else {
-                const uint32_t iter = IterColor(r, g, b);
+                const uint32_t iter = Argb(0, rgb.R(), rgb.G(), rgb.B());
                 const int iterA = Clamp255(a);
                 const CombineUnit& cu = st.colorUnit;
                 CombineIn ci;
@@ -275,7 +330,7 @@ inline void SpanBody(const RasterState& st, const Ctx& ctx, const SpanIn& in) {
 
             int alpha = 255;
             if (c.needAlpha) {
-                alpha = AlphaOf(st, Clamp255(a), tex);
+                alpha = AlphaOf(st, Chan<Clamp>(a), tex);
                 if (!Passes(c.alphaWindow, alpha, c.alphaRef)) continue;
             }
 
@@ -286,22 +341,33 @@ inline void SpanBody(const RasterState& st, const Ctx& ctx, const SpanIn& in) {
     }
 }
 
-// The pixels of row `row` of the triangle and its iterators at the first of them; false when the row
-// has none on the screen.
-inline bool RowSpan(const RasterState& st, const TriSetup& t, int row, SpanIn& s) {
-    auto first = [](const TriSetup::Edge& e, int64_t yc) {
-        return CeilDiv((e.x0 - 8) * e.dy + (yc - e.y0) * e.dx, 16 * e.dy);
-    };
-    const int64_t yc = int64_t(row) * 16 + 8;
-    int64_t xl = first(t.longEdge, yc), xr = first(row < t.rowMid ? t.upper : t.lower, yc);
-    if (!t.longOnLeft) std::swap(xl, xr);
-    if (xl < 0) xl = 0;
-    if (xr > st.width) xr = st.width;
-    if (xl >= xr) return false;
+// An edge stepped down the rows: the first pixel column at or right of the edge on the current row,
+// kept exactly with an integer remainder (column = ceil(num / den), num = column * den - rem).
+struct EdgeWalk {
+    int64_t column = 0, rem = 0, den = 1, stepColumns = 0, stepRem = 0;
+
+    void Start(const TriSetup::Edge& e, int row) {
+        const int64_t num = (e.x0 - 8) * e.dy + (int64_t(row) * 16 + 8 - e.y0) * e.dx;
+        den = 16 * e.dy;
+        column = CeilDiv(num, den);
+        rem = column * den - num;
+        const int64_t step = 16 * e.dx; // num grows by this per row
+        stepColumns = FloorDiv(step, den);
+        stepRem = step - stepColumns * den;
+    }
+    void Next() {
+        column += stepColumns;
+        rem -= stepRem;
+        if (rem < 0) {
+            ++column;
+            rem += den;
+        }
+    }
+};
+
+// The iterators of the span from column xl on the given row.
+inline void SpanAt(const TriSetup& t, int64_t xl, int row, SpanIn& s) {
     const int64_t dx = xl - t.originX, dy = row - t.rowFirst;
-    s.x0 = static_cast<int>(xl);
-    s.x1 = static_cast<int>(xr);
-    s.y = row;
     s.r = t.r + t.step.drdx * dx + t.drdy * dy;
     s.g = t.g + t.step.dgdx * dx + t.dgdy * dy;
     s.b = t.b + t.step.dbdx * dx + t.dbdy * dy;
@@ -315,21 +381,53 @@ inline bool RowSpan(const RasterState& st, const TriSetup& t, int row, SpanIn& s
     s.oow = flt(t.oow + t.doowdx * fdx + t.doowdy * fdy);
     s.s = flt(t.s + t.dsdx * fdx + t.dsdy * fdy);
     s.t = flt(t.t + t.dtdx * fdx + t.dtdy * fdy);
-    return true;
+}
+
+// True when every iterated channel stays within 0..255 over the whole span, so that no pixel needs
+// clamping.
+inline bool InRange(const SpanIn& s) {
+    const int64_t last = s.x1 - s.x0 - 1;
+    auto ok = [last](int64_t v, int64_t d) {
+        const int64_t end = v + d * last;
+        return v >= 0 && v < (256 << 12) && end >= 0 && end < (256 << 12);
+    };
+    return ok(s.r, s.drdx) && ok(s.g, s.dgdx) && ok(s.b, s.dbdx) && ok(s.a, s.dadx);
+}
+
+template <TexKind TK, bool Bil, Addr A, ColorKind CK, bool Blend>
+inline void SpanAny(const RasterState& st, const Ctx& c, const SpanIn& in) {
+    // The general loop always clamps; the others skip it where the span allows.
+    if (CK != ColorKind::Any && InRange(in))
+        SpanBody<TK, Bil, A, CK, Blend, false>(st, c, in);
+    else
+        SpanBody<TK, Bil, A, CK, Blend, true>(st, c, in);
 }
 
 template <TexKind TK, bool Bil, Addr A, ColorKind CK, bool Blend>
 void SpanLoop(const RasterState& st, const SpanIn& in) {
     const Ctx c(st);
-    SpanBody<TK, Bil, A, CK, Blend>(st, c, in);
+    SpanAny<TK, Bil, A, CK, Blend>(st, c, in);
 }
 
 template <TexKind TK, bool Bil, Addr A, ColorKind CK, bool Blend>
 void TriangleLoop(const RasterState& st, const TriSetup& t) {
     const Ctx c(st);
     SpanIn s = t.step;
-    for (int row = t.rowFirst; row < t.rowEnd; ++row) {
-        if (RowSpan(st, t, row, s)) SpanBody<TK, Bil, A, CK, Blend>(st, c, s);
+    EdgeWalk longEdge, shortEdge;
+    longEdge.Start(t.longEdge, t.rowFirst);
+    if (t.rowFirst < t.rowMid) shortEdge.Start(t.upper, t.rowFirst);
+    for (int row = t.rowFirst; row < t.rowEnd; ++row, longEdge.Next(), shortEdge.Next()) {
+        if (row == t.rowMid) shortEdge.Start(t.lower, row);
+        int64_t xl = longEdge.column, xr = shortEdge.column;
+        if (!t.longOnLeft) std::swap(xl, xr);
+        if (xl < 0) xl = 0;
+        if (xr > st.width) xr = st.width;
+        if (xl >= xr) continue;
+        SpanAt(t, xl, row, s);
+        s.x0 = static_cast<int>(xl);
+        s.x1 = static_cast<int>(xr);
+        s.y = row;
+        SpanAny<TK, Bil, A, CK, Blend>(st, c, s);
     }
 }
 
