@@ -323,17 +323,24 @@ inline int CombineAlpha(const CombineUnit& u, const CombineIn& in) {
 
 // A 565 pixel in 16-bit lanes (alpha lane 0), and back: the lane forms of Spread(Expand565(p)) and
 // Pack565(Gather(l)).
+// Lanes of a 565 pixel from two small tables: red and blue by (r5 << 5 | b5), green by g6.
+extern const std::array<uint64_t, 1024> kLanesRedBlue;
+extern const std::array<uint64_t, 64> kLanesGreen;
+
 PLAT_PIXEL_INLINE uint64_t Lanes565(uint16_t p) {
-    const uint64_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
-    return (((r << 3) | (r >> 2)) << 32) | (((g << 2) | (g >> 4)) << 16) | ((b << 3) | (b >> 2));
+    return kLanesRedBlue[((p >> 6) & 0x3E0) | (p & 0x1F)] | kLanesGreen[(p >> 5) & 0x3F];
 }
 
 PLAT_PIXEL_INLINE uint16_t Pack565Lanes(uint64_t l) {
     return static_cast<uint16_t>(((l >> 24) & 0xF800) | ((l >> 13) & 0x07E0) | ((l >> 3) & 0x001F));
 }
 
+// Scale256(c) and Scale256(255 - c) by table.
+extern const std::array<uint16_t, 256> kScale256;
+extern const std::array<uint16_t, 256> kScale256Inverse;
+
 PLAT_PIXEL_INLINE uint64_t BlendLanes(uint64_t src, uint16_t dst565, int alpha) {
-    const uint64_t f = uint64_t(Scale256(alpha));
+    const uint64_t f = kScale256[alpha & 0xFF];
     return ((src * f + Lanes565(dst565) * (256 - f)) >> 8) & 0x00FF00FF00FF00FFull;
 }
 

@@ -21,10 +21,39 @@ template <int Max> constexpr DitherTable MakeDither() {
     return t;
 }
 
+constexpr uint64_t Expand5(uint64_t v) {
+    return (v << 3) | (v >> 2);
+}
+
+constexpr std::array<uint64_t, 1024> MakeLanesRedBlue() {
+    std::array<uint64_t, 1024> t{};
+    for (uint64_t i = 0; i < 1024; ++i) t[i] = (Expand5(i >> 5) << 32) | Expand5(i & 31);
+    return t;
+}
+
+constexpr std::array<uint64_t, 64> MakeLanesGreen() {
+    std::array<uint64_t, 64> t{};
+    for (uint64_t g = 0; g < 64; ++g) t[g] = ((g << 2) | (g >> 4)) << 16;
+    return t;
+}
+
+template <bool Inverse> constexpr std::array<uint16_t, 256> MakeScale() {
+    std::array<uint16_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        const int f = Inverse ? 255 - c : c;
+        t[c] = uint16_t(f + (f >> 7));
+    }
+    return t;
+}
+
 } // namespace
 
 constinit const DitherTable kDither5 = MakeDither<31>();
 constinit const DitherTable kDither6 = MakeDither<63>();
+constinit const std::array<uint64_t, 1024> kLanesRedBlue = MakeLanesRedBlue();
+constinit const std::array<uint64_t, 64> kLanesGreen = MakeLanesGreen();
+constinit const std::array<uint16_t, 256> kScale256 = MakeScale<false>();
+constinit const std::array<uint16_t, 256> kScale256Inverse = MakeScale<true>();
 
 } // namespace pixel
 
@@ -134,7 +163,7 @@ PLAT_PIXEL_INLINE uint64_t BilinearLanes(const RasterState& st, const TexCtx& tc
 
 // State read by every pixel, copied out once per span or triangle.
 struct Ctx {
-    bool depthOn, toBias, depthWrite, needAlpha, chroma, dither;
+    bool depthOn, toBias, depthWrite, needAlpha, chroma, dither, alphaFromTexture, alphaFromIterated;
     int bias, biasRef, alphaRef;
     CmpWindow depthWindow, alphaWindow;
     uint32_t chromaRgb, constant;
@@ -143,9 +172,11 @@ struct Ctx {
     explicit Ctx(const RasterState& st)
         : depthOn(st.depthMode != DepthMode::Off), toBias(st.depthMode == DepthMode::WBufferCompareToBias),
           depthWrite(depthOn && st.depthWrite), needAlpha(st.needAlpha), chroma(st.chroma), dither(st.dither),
-          bias(st.bias), biasRef(st.bias < 0        ? 0
-                                 : st.bias > 0xFFFF ? 0xFFFF
-                                                    : st.bias),
+          alphaFromTexture(st.alphaSource == AlphaSource::Texture),
+          alphaFromIterated(st.alphaSource == AlphaSource::Iterated), bias(st.bias),
+          biasRef(st.bias < 0        ? 0
+                  : st.bias > 0xFFFF ? 0xFFFF
+                                     : st.bias),
           alphaRef(st.alphaRef), depthWindow(st.depthWindow), alphaWindow(st.alphaWindow),
           chromaRgb(st.chromaRgb), constant(st.constant), chromaLanes(Spread(st.chromaRgb)) {}
 };
@@ -183,8 +214,8 @@ template <> struct IterRgb<false> {
 
 // Texel lanes darkened channel by channel: texel x (1 - iterated / 255), out of 256.
 template <bool Clamp> PLAT_PIXEL_INLINE uint64_t DarkenLanes(uint64_t tex, const IterRgb<Clamp>& it) {
-    const uint64_t fr = uint64_t(Scale256(255 - it.R())), fg = uint64_t(Scale256(255 - it.G()));
-    const uint64_t fb = uint64_t(Scale256(255 - it.B()));
+    const uint64_t fr = kScale256Inverse[it.R()], fg = kScale256Inverse[it.G()],
+                   fb = kScale256Inverse[it.B()];
     return ((((tex >> 32) & 0xFF) * fr >> 8) << 32) | ((((tex >> 16) & 0xFF) * fg >> 8) << 16) |
            ((tex & 0xFF) * fb >> 8) | (tex & 0x00FF000000000000ull);
 }
@@ -280,7 +311,10 @@ inline void SpanBody(const RasterState& st, const Ctx& c, const SpanIn& in) {
                 uint64_t out = lanes;
                 if constexpr (CK == ColorKind::TexDark) out = DarkenLanes<Clamp>(lanes, rgb);
                 if (c.needAlpha) {
-                    const int alpha = AlphaOf(st, Chan<Clamp>(a), uint32_t(lanes >> 24) & 0xFF000000u);
+                    const int alpha = c.alphaFromTexture ? int(lanes >> 48) & 0xFF
+                                      : c.alphaFromIterated
+                                          ? Chan<Clamp>(a)
+                                          : AlphaOf(st, Chan<Clamp>(a), uint32_t(lanes >> 24) & 0xFF000000u);
                     if (!Passes(c.alphaWindow, alpha, c.alphaRef)) continue;
                     if constexpr (Blend) out = BlendLanes(out, crow[x], alpha);
                 }
