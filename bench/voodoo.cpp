@@ -144,26 +144,35 @@ void BM_Frame3000SmallTriangles(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame3000SmallTriangles)->Unit(benchmark::kMillisecond);
 
+// The yardstick: a plain loop writing point-sampled palette texels with a 16-bit depth test and write,
+// no perspective, no key, nothing else. The card's loops are read against it.
+void BM_ReferencePlainLoop(benchmark::State& state) {
+    std::vector<uint16_t> colour(size_t(Voodoo3D::kStridePixels) * Voodoo3D::kHeight);
+    std::vector<uint16_t> depth(colour.size(), 0xFFFF);
+    std::vector<uint8_t> texels(256 * 256);
+    std::vector<uint32_t> palette(256);
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t(i * 7);
+    for (int i = 0; i < 256; ++i) palette[i] = uint32_t(i) * 0x10101u;
+    const uint16_t z = 0x1234; // the same surface again each pass, as in the card's depth benchmark
+    for (auto _ : state) {
+        for (int y = 0; y < Voodoo3D::kHeight; ++y) {
+            uint16_t* c = colour.data() + size_t(y) * Voodoo3D::kStridePixels;
+            uint16_t* d = depth.data() + size_t(y) * Voodoo3D::kStridePixels;
+            uint32_t u = uint32_t(y) << 16, v = 0;
+            for (int x = 0; x < Voodoo3D::kWidth; ++x, u += 3000, v += 700) {
+                if (!(z <= d[x])) continue;
+                d[x] = z;
+                const uint32_t t = palette[texels[((v >> 16) & 255) * 256 + ((u >> 16) & 255)]];
+                c[x] = uint16_t(((t >> 8) & 0xF800) | ((t >> 5) & 0x7E0) | ((t >> 3) & 0x1F));
+            }
+        }
+        benchmark::DoNotOptimize(colour.data());
+        benchmark::DoNotOptimize(depth.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPixels);
+}
+BENCHMARK(BM_ReferencePlainLoop);
+
 } // namespace
 
 BENCHMARK_MAIN();
-namespace {
-void BM_Exp_NoDepth(benchmark::State& state) {
-    Card c;
-    c.ColorFrom(CombineOther::Texture);
-    c.card.SetDepthMode(DepthMode::Off);
-    c.card.SetChromaKey(false);
-    for (auto _ : state) c.FullScreen();
-    state.SetItemsProcessed(int64_t(state.iterations()) * kPixels);
-}
-BENCHMARK(BM_Exp_NoDepth);
-void BM_Exp_DepthOnlyConst(benchmark::State& state) {
-    Card c;
-    c.ColorFrom(CombineOther::Constant);
-    c.card.SetDepthFunction(Cmp::LEqual);
-    c.card.SetChromaKey(false);
-    for (auto _ : state) c.FullScreen();
-    state.SetItemsProcessed(int64_t(state.iterations()) * kPixels);
-}
-BENCHMARK(BM_Exp_DepthOnlyConst);
-} // namespace

@@ -137,6 +137,7 @@ TEST_F(CardTest, SpecialisedLoopsMatchTheGeneralLoop) {
         CombineOther alphaOther;
         bool blend, bilinear, dither, chroma, wrap;
         Cmp alphaTest;
+        bool wideColours = false; // vertex colours beyond 0..255, as unclamped darkening sends them
     } modes[] = {
         {TexFormat::P8, &p8, CombineFn::ScaleOther, CombineFactor::One, CombineLocal::Constant,
          CombineOther::Texture, CombineOther::Texture, false, false, false, true, false, Cmp::Always},
@@ -155,6 +156,16 @@ TEST_F(CardTest, SpecialisedLoopsMatchTheGeneralLoop) {
         {TexFormat::P8, &p8, CombineFn::ScaleOtherMinusLocalAddLocal, CombineFactor::TextureAlpha,
          CombineLocal::Iterated, CombineOther::Texture, CombineOther::Texture, false, true, false, true, true,
          Cmp::Always},
+        {TexFormat::P8, &p8, CombineFn::ScaleOther, CombineFactor::OneMinusLocal, CombineLocal::Iterated,
+         CombineOther::Texture, CombineOther::Texture, true, false, true, true, true, Cmp::Always, true},
+        {TexFormat::P8, &p8, CombineFn::ScaleOther, CombineFactor::OneMinusLocal, CombineLocal::Iterated,
+         CombineOther::Texture, CombineOther::Texture, true, false, true, true, true, Cmp::Always},
+        {TexFormat::Rgb565, &rgb, CombineFn::ScaleOther, CombineFactor::One, CombineLocal::Constant,
+         CombineOther::Texture, CombineOther::Iterated, true, false, false, true, false, Cmp::Always, true},
+        {TexFormat::Ap88, &ap88, CombineFn::ScaleOther, CombineFactor::OneMinusLocal, CombineLocal::Iterated,
+         CombineOther::Texture, CombineOther::Texture, false, true, false, true, false, Cmp::Equal, true},
+        {TexFormat::P8, &p8, CombineFn::ScaleOther, CombineFactor::One, CombineLocal::Constant,
+         CombineOther::Iterated, CombineOther::Iterated, false, false, true, false, false, Cmp::Always, true},
     };
     for (const auto& m : modes) {
         std::vector<uint16_t> images[2];
@@ -178,13 +189,14 @@ TEST_F(CardTest, SpecialisedLoopsMatchTheGeneralLoop) {
             card.SetTextureClamp(cl, cl);
             uint32_t tri = 777;
             auto rnd = [&tri](int n) { return int(((tri = tri * 1103515245u + 12345u) >> 8) % uint32_t(n)); };
+            auto colour = [&] { return m.wideColours ? rnd(384) - 64 : rnd(256); };
             for (int k = 0; k < 60; ++k) {
                 VVertex v[3];
                 for (auto& vx : v) {
                     vx = Colored(V(float(rnd(640 * 16) - 640) / 16.0f, float(rnd(480 * 16) - 480) / 16.0f,
                                    0.002f + float(rnd(1000)) / 1000.0f, float(rnd(1024)) - 256.0f,
                                    float(rnd(1024)) - 256.0f),
-                                 rnd(256), rnd(256), rnd(256), rnd(256));
+                                 colour(), colour(), colour(), colour());
                 }
                 card.DrawTriangle(v[0], v[1], v[2]);
             }
