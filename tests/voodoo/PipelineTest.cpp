@@ -212,3 +212,48 @@ TEST_F(CardTest, SpecialisedLoopsMatchTheGeneralLoop) {
 
 } // namespace
 } // namespace vtest
+
+namespace vtest {
+namespace {
+
+// One scene in the mission frame's own states, dither on, reduced to a hash: the same calls must give
+// the same pixels on every machine and in every build.
+TEST_F(CardTest, GoldenFrameIsStable) {
+    std::vector<uint8_t> texels(64 * 64);
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t((i * 37) ^ (i >> 6));
+    std::vector<uint8_t> pal(1024);
+    for (int i = 0; i < 256; ++i)
+        pal[4 * i] = uint8_t(i), pal[4 * i + 1] = uint8_t(255 - i), pal[4 * i + 2] = uint8_t(i * 3);
+    ASSERT_TRUE(card.Tmu().DownloadPalette(0, 255, pal.data()));
+    card.SetDepthMode(DepthMode::WBuffer);
+    card.Clear(0xAF9471, 0, 0xFFFF);
+    Texture(0x2000, 2, 3, TexFormat::P8, texels);
+    card.SetDither(true);
+    card.SetChromaKey(true);
+    card.SetAlphaBlend(true);
+    card.SetDepthFunction(Cmp::Less);
+    card.SetColorCombine(CombineFn::ScaleOther, CombineFactor::OneMinusLocal, CombineLocal::Iterated,
+                         CombineOther::Texture, false);
+    AlphaIs(CombineOther::Texture);
+    card.SetTextureFilter(TexFilter::Bilinear);
+    for (int k = 0; k < 40; ++k) {
+        const float x = float(k % 8) * 75 + 10.3125f, y = float(k / 8) * 90 + 5.5f,
+                    w = 0.01f + 0.001f * float(k);
+        Quad(Colored(V(x, y, w, 0, 0), k * 3, k * 3, k * 3),
+             Colored(V(x + 90, y + 7, w * 0.5f, 256, 0), 0, 0, 0),
+             Colored(V(x + 80, y + 100, w * 0.5f, 256, 256), 40, 40, 40),
+             Colored(V(x - 5, y + 95, w, 0, 256), 200, 200, 200));
+    }
+    card.SetTextureFilter(TexFilter::Point);
+    card.SetDepthBias(-512);
+    Rect(100, 100, 400, 300, 0, 0, 0, 0.0105f, 0, 0, 512, 512);
+    card.SetDepthBias(0);
+    uint64_t hash = 1469598103934665603ull;
+    for (uint16_t p : BackImage()) hash = (hash ^ p) * 1099511628211ull;
+    for (int y = 0; y < Voodoo3D::kHeight; ++y)
+        for (int x = 0; x < Voodoo3D::kWidth; ++x) hash = (hash ^ card.DepthAt(x, y)) * 1099511628211ull;
+    EXPECT_EQ(hash, 4906432986879430868ull) << "the frame changed: if on purpose, record the new value";
+}
+
+} // namespace
+} // namespace vtest

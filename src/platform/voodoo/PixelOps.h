@@ -222,11 +222,6 @@ PLAT_PIXEL_INLINE uint64_t Lerp4(uint64_t a, uint64_t b, uint32_t f) {
     return ((a * (256 - f) + b * f) >> 8) & 0x00FF00FF00FF00FFull;
 }
 
-template <TexKind TK> PLAT_PIXEL_INLINE uint32_t SamplePoint(const RasterState& st, int32_t u, int32_t v) {
-    const int tx = TexelIndex(u >> 8, st.sAnd, st.wMask);
-    const int ty = TexelIndex(v >> 8, st.tAnd, st.hMask);
-    return Fetch<TK>(st, uint32_t((ty << st.wShift) + tx));
-}
 
 // ---- combine ---------------------------------------------------------------------------------------
 
