@@ -1,5 +1,5 @@
 #pragma once
-// The per-pixel arithmetic of the card: depth encoding and tests, texel decoding and filtering,
+// The per-pixel arithmetic of the card: depth encoding and tests, texel decoding, lane arithmetic,
 // the combine equation, blending and the 565 write with or without ordered dither. The span loops
 // are built from these pieces only, so every specialised loop computes what the general one does.
 
@@ -221,7 +221,6 @@ PLAT_PIXEL_INLINE uint32_t Gather(uint64_t v) {
 PLAT_PIXEL_INLINE uint64_t Lerp4(uint64_t a, uint64_t b, uint32_t f) {
     return ((a * (256 - f) + b * f) >> 8) & 0x00FF00FF00FF00FFull;
 }
-
 
 // ---- combine ---------------------------------------------------------------------------------------
 
