@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/display2d/Display2D.h"
+#include "platform/present/CardScreen.h"
 #include "platform/present/Presenter.h"
+#include "platform/voodoo/Voodoo3D.h"
 
 using plat::BlitFx;
 using plat::BlitResult;
@@ -163,4 +165,21 @@ TEST(PresenterTest, ThreeDFramesWidenTheirChannels) {
     EXPECT_EQ(presenter->LastFrame()[0], 0xFFFF0000u);
     EXPECT_EQ(presenter->LastFrame()[1], 0xFF0000FFu);
     EXPECT_EQ(presenter->FrameHeight(), 2);
+}
+
+// The card's swap reaches the game window: the shown frame is the new front buffer, not the back.
+TEST(PresenterTest, CardSwapsShowTheFrontBuffer) {
+    plat::Presenter::Install(plat::Presenter::MakeHeadless());
+    plat::Voodoo3D card;
+    ASSERT_TRUE(card.Open());
+    plat::ShowCardFramesOnScreen(card);
+    const uint32_t before = plat::Presenter::Current()->PresentCount();
+    card.Clear(0x0000FF, 0, 0); // red, in the window's colour word
+    card.Swap(false);
+    card.Clear(0xFF0000, 0, 0); // blue into the new back buffer: not shown yet
+    EXPECT_EQ(plat::Presenter::Current()->PresentCount(), before + 1);
+    ASSERT_EQ(plat::Presenter::Current()->FrameWidth(), 640);
+    EXPECT_EQ(plat::Presenter::Current()->LastFrame()[0], 0xFFFF0000u);
+    EXPECT_EQ(plat::Presenter::Current()->LastFrame()[640 * 480 - 1], 0xFFFF0000u);
+    plat::Presenter::Install(nullptr);
 }
