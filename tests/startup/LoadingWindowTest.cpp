@@ -175,7 +175,6 @@ TEST_F(LoadingWindowTest, NothingShownForMissingOrLyingPictures) {
     trueColour.bits = 24;
     trueColour.used = 0;
     trueColour.tableSize = 0;
-    trueColour.rows.clear();
     Bmp lyingTable; // claims 200 colours, the image ends inside them
     lyingTable.used = 200;
     lyingTable.tableSize = 4;
