@@ -310,18 +310,6 @@ void ReleaseGameTables() {
     CdAudioShutdown();
 }
 
-// The loading picture lives in the resource pack; without the pack there is nothing to show. Reading
-// the picture out of the pack waits for the pack reader, so for now the window is never made.
-void ShowLoadingWindow() {
-    FILE* pack = plat::Fs().Open("Halvoren.cln", "rb");
-    if (!pack) return;
-    std::fclose(pack);
-}
-
-void DestroyLoadingWindow() {
-    gAppActive = 1;
-}
-
 intptr_t CbtHook(int32_t code, uintptr_t wParam, intptr_t) {
     if (code < 0) return 0;
     bool inMission = gGamePhase == 10;

@@ -10,10 +10,12 @@ using namespace plat;
 
 namespace {
 
-SDL_Event Key(uint32_t type, SDL_Keycode sym, uint16_t mod = KMOD_NONE) {
+SDL_Event Key(uint32_t type, SDL_Keycode sym, uint16_t mod = KMOD_NONE,
+              SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN) {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.sym = sym;
+    e.key.keysym.scancode = scancode;
     e.key.keysym.mod = mod;
     return e;
 }
@@ -57,6 +59,43 @@ TEST(SdlTranslate, KeysBecomeKeyMessagesWithTheExtendedBit) {
         EXPECT_EQ((got[0].lParam & kKeyExtended) != 0, c.extended);
         EXPECT_EQ((got[0].lParam & kKeyAltDown) != 0, c.alt);
     }
+}
+
+// The game reads the PC keyboard's scan code from a key message, not SDL's own numbering: the
+// arrows and the keypad share scan codes and differ only in the extended bit.
+TEST(SdlTranslate, KeyMessagesCarryThePcScanCode) {
+    struct Case {
+        SDL_Scancode scancode;
+        SDL_Keycode sym;
+        uintptr_t vk;
+        intptr_t scan;
+        bool extended;
+    } cases[] = {
+        {SDL_SCANCODE_UP, SDLK_UP, 0x26, 0x48, true},
+        {SDL_SCANCODE_KP_8, SDLK_KP_8, 0x68, 0x48, false},
+        {SDL_SCANCODE_A, SDLK_a, 'A', 0x1E, false},
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, 0x0D, 0x1C, false},
+        {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, 0x0D, 0x1C, true},
+        {SDL_SCANCODE_RCTRL, SDLK_RCTRL, 0x11, 0x1D, true},
+        {SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, 0x6E, 0x53, false},
+        {SDL_SCANCODE_DELETE, SDLK_DELETE, 0x2E, 0x53, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scancode);
+        for (uint32_t type : {uint32_t(SDL_KEYDOWN), uint32_t(SDL_KEYUP)}) {
+            std::vector<Msg> got = Translate(Key(type, c.sym, KMOD_NONE, c.scancode));
+            ASSERT_FALSE(got.empty());
+            EXPECT_EQ(got[0].wParam, c.vk);
+            EXPECT_EQ((got[0].lParam >> 16) & 0xFF, c.scan);
+            EXPECT_EQ((got[0].lParam & kKeyExtended) != 0, c.extended);
+            EXPECT_EQ(got[0].lParam & 0xFFFF, 1);
+            EXPECT_EQ((got[0].lParam & kKeyReleased) != 0, type == SDL_KEYUP);
+        }
+    }
+    // The characters Enter makes carry the same scan code as its key message.
+    std::vector<Msg> enter = Translate(Key(SDL_KEYDOWN, SDLK_RETURN, KMOD_NONE, SDL_SCANCODE_RETURN));
+    ASSERT_EQ(enter.size(), 2u);
+    EXPECT_EQ((enter[1].lParam >> 16) & 0xFF, 0x1C);
 }
 
 TEST(SdlTranslate, QuitBecomesAltF4AndTextBecomesCharacters) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/input/KeyCodes.h"
 #include "platform/window/sdl/SdlWindow.h"
 
 namespace plat::sdl {
@@ -123,6 +124,13 @@ int32_t VirtualKeyOf(int32_t key, bool& extended) {
     }
 }
 
+intptr_t KeyParam(int32_t sdlScancode, bool extended) {
+    // The keyboard table answers with the extended block as code + 0x80; the message wants the bare
+    // scan code, and takes its extended bit from the key's place, where the keypad counts as main block.
+    const intptr_t scan = DikOfScancode(sdlScancode) & 0x7F;
+    return 1 | (scan << 16) | (extended ? kKeyExtended : 0);
+}
+
 static uintptr_t MouseKeyState(uint32_t buttons) {
     uintptr_t k = 0;
     if (buttons & SDL_BUTTON_LMASK) k |= MK_LBUTTON;
@@ -187,8 +195,7 @@ void SdlWindowBackend::Translate(GameWindowQueue& queue, const SDL_Event& e) {
         bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
         bool wasDown = (queue.GetKeyState(vk) & 0x8000) != 0;
         queue.SetKeyDown(vk, down);
-        intptr_t l = 1 | (intptr_t(e.key.keysym.scancode & 0xFF) << 16) | (extended ? kKeyExtended : 0) |
-                     (alt ? kKeyAltDown : 0);
+        intptr_t l = KeyParam(e.key.keysym.scancode, extended) | (alt ? kKeyAltDown : 0);
         if (!down)
             l |= kKeyWasDown | kKeyReleased;
         else if (wasDown)

@@ -21,5 +21,8 @@ public:
 
 // Windows virtual-key code of an SDL key, and whether it sits on the extended block; 0 when none.
 int32_t VirtualKeyOf(int32_t sdlKey, bool& extended);
+// A key message's lParam for one press: repeat count 1, the PC scan code of the SDL scan code in bits
+// 16-23 and the extended bit (24) as VirtualKeyOf gave it.
+intptr_t KeyParam(int32_t sdlScancode, bool extended);
 
 } // namespace plat::sdl
