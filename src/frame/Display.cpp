@@ -333,6 +333,9 @@ void DrawSkyLayer() {
         Matrix34 composite;
         MultiplyMatrix34(&composite, &tilt, &gViewMatrix);
 
+        // The cloud plane goes through the model pipeline on a list of its own; whatever the frame
+        // has gathered there already is put back afterwards.
+        PolygonRecord* const frameObjects = gObjectPolygonList;
         gObjectPolygonList = nullptr;
         SubmitModelPolygons(&composite, 5, static_cast<float>(gViewDistance - 512), nullptr, 0.0f,
                             gCloudVertices, gCloudWork, kCloudGrid * kCloudGrid, gCloudPolygons, kCloudQuads,
@@ -351,6 +354,7 @@ void DrawSkyLayer() {
             }
             GlideDrawPolygon(count, corners);
         }
+        gObjectPolygonList = frameObjects;
     }
     card.SetTextureClamp(plat::TexClamp::Clamp, plat::TexClamp::Clamp);
 }
