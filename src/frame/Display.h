@@ -57,6 +57,8 @@ void ReleaseDisplaySurfaces();
 // The off-screen surfaces, made on first use: slot 0 and 1 of screen size, 2 the 160 x 120 one,
 // 3 the extra one (screen size). Null without a display.
 plat::Surface8* GetOffscreenSurface(int32_t which);
+// Lays the in-mission screen out for 640 x 480 again; the argument is not used.
+void ResetScreenLayout(int32_t ignored);
 void SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
 void PushFullScreenClip();
 void PopClipRect();

@@ -6,8 +6,13 @@
 #include <cstring>
 
 #include "frame/Display.h"
+#include "mission/DisplayFlags.h"
 #include "platform/process/CrtRandom.h"
+#include "platform/voodoo/Voodoo3D.h"
 #include "render/GlideServices.h"
+#include "render/GlideStart.h"
+#include "render/PolygonRecord.h"
+#include "render/TexturePalette.h"
 
 const uint8_t ScreenFont[61][25] = {
     {2, 0, 1, 0, 2, 2, 1, 0, 1, 2, 2, 1, 1, 1, 2, 2, 1, 0, 1, 2, 2, 1, 0, 1, 2},
@@ -89,12 +94,23 @@ float SineStep(int32_t angle) {
     return static_cast<float>(std::sin(static_cast<double>(angle & 0x7FF) * 6.283185307179586 / 2048.0));
 }
 
+// The card's back buffer while text goes through its linear frame buffer; null otherwise.
+uint16_t* gLfbPixels = nullptr;
+int32_t gLfbStrideBytes = 0;
+
 void Put(int32_t x, int32_t y, uint8_t colour) {
     // Whatever the clipping flag says, nothing lands outside the locked frame buffer.
+    if (gLfbPixels) {
+        if (x < 0 || y < 0 || x >= plat::Voodoo3D::kWidth || y >= plat::Voodoo3D::kHeight) return;
+        gLfbPixels[static_cast<int64_t>(y) * (gLfbStrideBytes / 2) + x] = Palette565(colour);
+        return;
+    }
     if (!gSurfaceDesc.m_surface || x < 0 || y < 0 || x >= gSurfaceDesc.m_width || y >= gSurfaceDesc.m_height)
         return;
     gSurfaceDesc.m_surface[static_cast<int64_t>(y) * gSurfaceDesc.m_pitch + x] = colour;
 }
+
+void WriteGlyphRows(const char* text);
 
 } // namespace
 
@@ -167,6 +183,30 @@ int32_t GlyphWidth(int32_t glyph) {
 
 void DrawTextGlyphs(const char* text) {
     if (!text) return;
+    if (!gGlideDrawing) {
+        WriteGlyphRows(text);
+        return;
+    }
+    // Straight into the card's back buffer, past the pixel pipeline. A refused lock draws nothing;
+    // the depth state the 2D drawing expects is restored either way.
+    plat::Voodoo3D& card = GameCard();
+    card.SetDepthMode(plat::DepthMode::Off);
+    card.SetDepthMask(false);
+    if (auto view = card.LockFrame(plat::FrameBuffer::Back, plat::FrameAccess::WriteOnly)) {
+        gLfbPixels = view->px;
+        gLfbStrideBytes = view->strideBytes;
+        WriteGlyphRows(text);
+        gLfbPixels = nullptr;
+        card.UnlockFrame(plat::FrameBuffer::Back, plat::FrameAccess::WriteOnly);
+    }
+    card.SetDepthMode(plat::DepthMode::WBuffer);
+    card.SetDepthFunction(plat::Cmp::LEqual);
+    card.SetDepthMask(true);
+}
+
+namespace {
+
+void WriteGlyphRows(const char* text) {
     const size_t length = std::strlen(text);
     for (int32_t r = 0; r < 5; ++r) {
         const int32_t y = gTextCursorY + r;
@@ -235,6 +275,8 @@ void DrawTextGlyphs(const char* text) {
         }
     }
 }
+
+} // namespace
 
 void DrawText(const char* text) {
     DrawTextGlyphs(text);
@@ -351,6 +393,38 @@ void DrawLine8(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour) {
 
 void DrawLineClipped(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour) {
     if (ClipLine(&x0, &y0, &x1, &y1)) DrawLine8(x0, y0, x1, y1, colour);
+}
+
+void DrawPolygonOutlines(const PolygonRecord* list, int32_t colour) {
+    for (const PolygonRecord* polygon = list; polygon; polygon = polygon->next) {
+        if (polygon->flags & kPolyPointKind) continue;
+        int32_t index = colour;
+        if (index == -1) {
+            if (polygon->flags & kPolyTextured) {
+                const uint8_t* texels =
+                    polygon->texture ? static_cast<const uint8_t*>(polygon->texture->pixels) : nullptr;
+                index = texels ? texels[0] : 0;
+            } else if (polygon->flags & kPolyColourRamp) {
+                index = polygon->coords ? static_cast<int32_t>(polygon->coords[0]) : 0;
+            } else {
+                index = static_cast<int32_t>(polygon->colour & 0xFF);
+            }
+        }
+        const int32_t count = polygon->vertexCount;
+        if (count <= 0 || !polygon->vertices) continue;
+        for (int32_t i = 0; i < count; ++i) {
+            const ScreenVertex* a = polygon->vertices[i];
+            const ScreenVertex* b = polygon->vertices[(i + 1) % count];
+            if (!a || !b) continue;
+            if (gGlideDrawing) {
+                GlideDrawLine2D(a->x, a->y, b->x, b->y, index);
+            } else {
+                DrawLineClipped(static_cast<int32_t>(a->x), static_cast<int32_t>(a->y),
+                                static_cast<int32_t>(b->x), static_cast<int32_t>(b->y),
+                                static_cast<uint8_t>(index));
+            }
+        }
+    }
 }
 
 void BlitImageClipped(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t, int32_t width,

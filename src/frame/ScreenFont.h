@@ -2,7 +2,8 @@
 #include <cstdint>
 
 // The built-in 5 x 5 font and the small software drawing primitives of the 8-bit frame buffer.
-// Text goes to the frame buffer the display state's surface description points at.
+// Text goes to the frame buffer the display state's surface description points at, or, while a
+// mission draws through the 3D card, into the card's back buffer.
 
 extern const uint8_t ScreenFont[61][25]; // 0 background, 1 ink, 2 no column
 
@@ -37,6 +38,10 @@ int32_t GlyphWidth(int32_t glyph);
 int32_t ClipLine(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1);
 void DrawLine8(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour);
 void DrawLineClipped(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour);
+struct PolygonRecord;
+// Outlines every polygon of a renderer list (particle records excepted) in a palette colour, or with
+// -1 in each polygon's own colour.
+void DrawPolygonOutlines(const PolygonRecord* list, int32_t colour);
 void BlitImageClipped(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ignored,
                       int32_t width, int32_t height, int32_t ignored1, int32_t ignored2,
                       const uint8_t* pixels);

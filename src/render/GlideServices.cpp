@@ -1,10 +1,68 @@
 #include "render/GlideServices.h"
 
-// Until the software card is wired in there is no board: the 2D
-// helpers draw nothing.
-void BeginTextureFrame() {}
+#include "frame/ScreenFont.h"
+#include "platform/voodoo/Voodoo3D.h"
+#include "render/GlideStart.h"
+#include "render/TexturePalette.h"
+
+int32_t gTextureFrame = 0;
+
+void BeginTextureFrame() {
+    ++gTextureFrame;
+}
+
+// The overlay and sky buffers come with the renderer's overlay code; nothing is held yet.
 void FreeGlideOverlays() {}
-void GlideDrawLine2D(float, float, float, float, int32_t) {}
+
+void GlideDrawLine2D(float x0, float y0, float x1, float y1, int32_t paletteIndex) {
+    int32_t ix0 = static_cast<int32_t>(x0), iy0 = static_cast<int32_t>(y0);
+    int32_t ix1 = static_cast<int32_t>(x1), iy1 = static_cast<int32_t>(y1);
+    // Wholly outside: no state is touched either.
+    if (!ClipLine(&ix0, &iy0, &ix1, &iy1)) return;
+    plat::Voodoo3D& card = GameCard();
+    card.SetColorCombine(plat::CombineFn::ScaleOther, plat::CombineFactor::One, plat::CombineLocal::Iterated,
+                         plat::CombineOther::Iterated, false);
+    card.SetAlphaBlend(false);
+    card.SetDepthMode(plat::DepthMode::WBuffer);
+    card.SetDepthFunction(plat::Cmp::LEqual);
+    card.SetDepthMask(true);
+    const uint8_t index = static_cast<uint8_t>(paletteIndex);
+    plat::VVertex a, b;
+    a.r = b.r = PaletteRed(index);
+    a.g = b.g = PaletteGreen(index);
+    a.b = b.b = PaletteBlue(index);
+    a.oow = b.oow = 0.5f;
+    a.x = static_cast<float>(ix0);
+    a.y = static_cast<float>(iy0);
+    b.x = static_cast<float>(ix1);
+    b.y = static_cast<float>(iy1);
+    card.DrawLine(a, b);
+}
+
+void GlideDrawPolygon(int32_t count, const plat::VVertex* v) {
+    if (count < 3 || !v) return;
+    plat::Voodoo3D& card = GameCard();
+    auto before = [count](int32_t i) { return (i + count - 1) % count; };
+    auto after = [count](int32_t i) { return (i + 1) % count; };
+    int32_t top = 0;
+    for (int32_t i = 1; i < count; ++i)
+        if (v[i].y < v[top].y) top = i;
+    int32_t left = before(top), right = after(top);
+    card.DrawTriangle(v[top], v[left], v[right]);
+    for (int32_t step = 0; step < count - 4; ++step) {
+        const int32_t nextLeft = before(left), nextRight = after(right);
+        if (v[nextRight].y > v[nextLeft].y) {
+            card.DrawTriangle(v[left], v[nextLeft], v[right]);
+            left = nextLeft;
+        } else {
+            card.DrawTriangle(v[right], v[left], v[nextRight]);
+            right = nextRight;
+        }
+    }
+    card.DrawTriangle(v[left], v[before(left)], v[right]);
+}
+
+// The full-screen overlay swap and the image blits come with the renderer's overlay code.
 void GlideSwapBuffers() {}
 void GlideBlitImage(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                     const uint8_t*) {}

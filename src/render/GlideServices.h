@@ -1,10 +1,17 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/voodoo/VoodooTypes.h"
+
 // Glide set-up and 2D helpers of the renderer that the frame and display code call.
+extern int32_t gTextureFrame; // counts mission frames; resident textures are stamped with it
 void BeginTextureFrame();
 void FreeGlideOverlays();
+// A clipped screen line in a palette colour at 1/w 0.5, depth tested and written.
 void GlideDrawLine2D(float x0, float y0, float x1, float y1, int32_t paletteIndex);
+// A convex polygon as count - 2 triangles zig-zagging down from its top corner, with the card's
+// state as the caller set it.
+void GlideDrawPolygon(int32_t count, const plat::VVertex* vertices);
 void GlideSwapBuffers();
 void GlideBlitImage(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t unused0, int32_t width,
                     int32_t height, int32_t unused1, int32_t unused2, const uint8_t* pixels);

@@ -1,9 +1,29 @@
 #include "render/GlideStart.h"
 
-// No 3D board is brought up yet: the front end runs without it.
-int32_t InitGlide() {
-    return 0;
+#include "platform/present/CardScreen.h"
+#include "platform/voodoo/Voodoo3D.h"
+
+plat::Voodoo3D& GameCard() {
+    // Made on first use: the card's buffers are a few megabytes that a test of something else
+    // should not pay for.
+    static plat::Voodoo3D card;
+    return card;
 }
+
+// The board is brought up once for the whole run; the window, fog, filter and palette set-up of the
+// mission display follow with the renderer's window code.
+int32_t InitGlide() {
+    plat::Voodoo3D& card = GameCard();
+    if (!card.BoardPresent()) return 0;
+    if (!card.IsOpen() && !card.Open()) return 0;
+    plat::ShowCardFramesOnScreen(card);
+    return 1;
+}
+
+// Called both after the shell and by the game's shutdown: the second call finds the card closed.
 int32_t ShutdownGlide() {
+    plat::Voodoo3D& card = GameCard();
+    if (card.IsOpen()) card.Close();
+    card.SetPresentHook(nullptr);
     return 1;
 }

@@ -6,4 +6,7 @@ struct HudMessages {
     int32_t m_lineCount;
     int32_t m_firstLine;
     char m_lines[8][128];
+
+    // Lays the lines out for the current game mode and empties them.
+    void Reset();
 };

@@ -1,0 +1,3 @@
+#include "mission/DisplayFlags.h"
+
+int32_t gGlideDrawing = 0;

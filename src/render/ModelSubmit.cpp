@@ -1,0 +1,7 @@
+#include "render/ModelSubmit.h"
+
+Matrix34 gViewMatrix = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
+
+// Projection and clipping come with the renderer's model pipeline; until then nothing is kept.
+void SubmitModelPolygons(const Matrix34*, uint32_t, float, const float*, float, const ScreenVertex*,
+                         ScreenVertex*, int32_t, PolygonRecord*, int32_t, const void*, const uint8_t*) {}

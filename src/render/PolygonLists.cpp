@@ -1,0 +1,3 @@
+#include "render/PolygonRecord.h"
+
+PolygonRecord* gObjectPolygonList = nullptr;

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/voodoo/VoodooTypes.h"
+
+// The Glide texture manager's record of one texture.
+struct TextureRecord {
+    plat::TexInfo info;    // size codes, format and the texels in system memory
+    uint32_t startAddress; // where it lies in texture memory while resident
+    int32_t resident;      // 1 while its texels are in texture memory
+    int32_t frameStamp;    // the texture frame it was last used in
+};
+
+// The 256 x 256 RGB565 cloud texture of the sky layer; null until LoadSkyTexture made it.
+extern TextureRecord* gSkyTexture;
+int32_t LoadSkyTexture(); // 1, or 0 when the cloud bitmap is not there
+// Copies the record's texels to its start address in texture memory and marks it resident;
+// 0 when the card refuses the description.
+int32_t DownloadTexture(TextureRecord* texture);

@@ -1,0 +1,3 @@
+#include "render/TexturePalette.h"
+
+uint32_t gTexturePalette[256] = {};

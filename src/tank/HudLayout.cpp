@@ -1,0 +1,49 @@
+#include "tank/HudLayout.h"
+
+#include "frame/Display.h"
+#include "tank/HudMode.h"
+
+HudRect gOverheadMapArea = {0, 0, 0, 0}, gOverheadMapSmallView = {0, 0, 0, 0};
+HudRect gCallInMenuRect = {0, 0, 0, 0};
+HudRect gWeaponPanelRect = {0, 0, 0, 0};
+int32_t gRadarSize = 128;
+int32_t gTowerHud = 0;
+HudTrack gHudTracking[64] = {};
+
+// The places only; the buttons and bitmaps of each piece, and the small-screen map, come with the
+// HUD itself.
+void LayoutOverheadMap(int32_t highResolution) {
+    if (!highResolution) return;
+    gOverheadMapArea = {26, 33, 360, 367};
+    gOverheadMapSmallView = {386, 98, 478, 190};
+}
+
+void LayoutCallInMenu(int32_t highResolution) {
+    gCallInMenuRect.right = gModeWidth - 2;
+    gCallInMenuRect.left = gModeWidth - (highResolution ? 62 : 43);
+}
+
+void LayoutWeaponPanel(int32_t highResolution) {
+    if (highResolution)
+        gWeaponPanelRect = {578, 331, 638, 331};
+    else
+        gWeaponPanelRect = {277, 146, 318, 146};
+}
+
+void ResetRadar() {
+    gRadarSize = gHighResolution ? 128 : 56;
+}
+
+void ApplyHudViewInset() {
+    float height = 0.0f;
+    if (gHudMode >= 2 && gViewScale == 1.0f) height = gTowerHud ? 16.0f : (gHighResolution ? 99.0f : 51.0f);
+    SetHudHeight(height);
+}
+
+void RefreshHudView() {
+    ApplyHudViewInset();
+}
+
+void ResetHudTracking() {
+    for (HudTrack& track : gHudTracking) track = {gScreenWidth / 2, gScreenHeight / 2};
+}

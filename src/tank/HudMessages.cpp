@@ -1,0 +1,8 @@
+#include "tank/HudMessages.h"
+
+// The ticker's window and timing come with the HUD; emptying is what the layout reset relies on.
+void HudMessages::Reset() {
+    m_lineCount = 0;
+    m_firstLine = 0;
+    for (auto& line : m_lines) line[0] = 0;
+}

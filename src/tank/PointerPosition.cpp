@@ -1,0 +1,3 @@
+#include "tank/PointerPosition.h"
+
+int32_t gPointerX = 0, gPointerY = 0;
