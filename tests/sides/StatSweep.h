@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -14,20 +15,30 @@ namespace stat_sweep {
 // Every table after a build: nothing left unset, and the numbers the game divides by, indexes with
 // (13 armour columns, 18 damage rows of the damage-factor table)
 // or charges are within what their readers accept.
-inline void SweepUnitTable(const UnitStatTable& t) {
+// How far the values of one side's tables may go; the strict checks hold for the sides whose
+// tables give every figure in whole points.
+struct Limits {
+    int32_t maxHitPoints = 200000;
+    int32_t maxPrice = 100000;
+    int32_t maxModel = INT32_MAX;
+    bool strict = false; // whole hit points, reduction below hit points, explosion types 0-6
+};
+
+inline void SweepUnitTable(const UnitStatTable& t, const Limits& limits = {}) {
     for (int32_t k = 0; k < t.m_levels; ++k) {
         const UnitStatRecord& r = t.m_records[k];
         SCOPED_TRACE(testing::Message() << t.m_name << " level " << k);
         for (const int32_t* half : {r.m_base, r.m_boosted}) {
             for (int i = 0; i < kUnitStatCount; ++i) EXPECT_NE(half[i], kUnsetStat) << "stat " << i;
             EXPECT_GT(half[kStatHitPoints], 0);
-            EXPECT_LE(half[kStatHitPoints], 200000);
+            EXPECT_LE(half[kStatHitPoints], limits.maxHitPoints);
             EXPECT_GE(half[kStatDamageReduction], 0);
             EXPECT_GE(half[kStatArmourLevel], 0);
             EXPECT_LE(half[kStatArmourLevel], 12);
             EXPECT_GE(half[kStatModel], 0);
+            EXPECT_LE(half[kStatModel], limits.maxModel);
             EXPECT_GE(half[kStatPrice], 0);
-            EXPECT_LE(half[kStatPrice], 100000);
+            EXPECT_LE(half[kStatPrice], limits.maxPrice);
             EXPECT_GE(half[kStatShotKind], 2);
             EXPECT_LE(half[kStatShotKind], 22);
             EXPECT_GE(half[kStatDamageClass], 0);
@@ -37,11 +48,17 @@ inline void SweepUnitTable(const UnitStatTable& t) {
             EXPECT_GE(half[kStatImpactSound], -1);
             EXPECT_GE(half[kStatLevelPrice], 0);
             EXPECT_LE(half[kStatLevelPrice], 1000);
+            if (limits.strict) {
+                EXPECT_EQ(half[kStatHitPoints] % 10, 0);
+                EXPECT_LT(half[kStatDamageReduction], half[kStatHitPoints]);
+                EXPECT_GE(half[kStatExplosionType], 0);
+                EXPECT_LE(half[kStatExplosionType], 6);
+            }
         }
     }
 }
 
-inline void SweepWeaponTable(const WeaponStatTable& t) {
+inline void SweepWeaponTable(const WeaponStatTable& t, bool strict = false) {
     for (int32_t k = 0; k < t.m_levels; ++k) {
         const WeaponStatRecord& r = t.m_records[k];
         SCOPED_TRACE(testing::Message() << t.m_name << " level " << k);
@@ -57,6 +74,10 @@ inline void SweepWeaponTable(const WeaponStatTable& t) {
             EXPECT_GE(half[kWeaponImpactSound], -1);
             EXPECT_GE(half[kWeaponLevelPrice], 0);
             EXPECT_LE(half[kWeaponLevelPrice], 1000);
+            if (strict) {
+                EXPECT_GE(half[kWeaponExplosionType], 0);
+                EXPECT_LE(half[kWeaponExplosionType], 6);
+            }
         }
     }
 }
