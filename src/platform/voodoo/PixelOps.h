@@ -26,14 +26,15 @@ namespace plat::pixel {
 // 1/w in 16.32 fixed point to the 16-bit W-buffer value: 4 bits of exponent (leading zeros of the
 // fraction), 12 bits of inverted mantissa, so nearer (larger 1/w) is smaller. Bits above the 16
 // integer bits are not seen at all: 1/w = 65536 (2^48) has no visible bit and lands at 0xFFFF.
+// Written without branches: along a span the cases mix freely and would defeat prediction.
 PLAT_PIXEL_INLINE uint32_t EncodeW(int64_t w1632) {
-    uint64_t v = static_cast<uint64_t>(w1632) & 0xFFFFFFFFFFFFull;
-    if (v >> 32) return 0;
-    uint32_t f = static_cast<uint32_t>(v);
-    if (f < 0x10000u) return 0xFFFF;
-    uint32_t lz = static_cast<uint32_t>(std::countl_zero(f));
-    uint32_t mant = (~(f << (lz + 1))) >> 20;
-    return (lz << 12) | mant;
+    const uint64_t v = static_cast<uint64_t>(w1632) & 0xFFFFFFFFFFFFull;
+    const uint32_t f = static_cast<uint32_t>(v);
+    // Bit 15 set changes nothing where the count matters (f >= 2^16) and keeps the count defined.
+    const uint32_t lz = static_cast<uint32_t>(std::countl_zero(f | 0x8000u));
+    uint32_t out = (lz << 12) | ((~(f << (lz + 1))) >> 20);
+    out = f < 0x10000u ? 0xFFFFu : out;
+    return (v >> 32) ? 0u : out;
 }
 
 // A comparison of a (incoming) with b (stored), both 0..65535, as a window on d = b - a taken modulo
@@ -221,6 +222,39 @@ PLAT_PIXEL_INLINE uint32_t Gather(uint64_t v) {
 PLAT_PIXEL_INLINE uint64_t Lerp4(uint64_t a, uint64_t b, uint32_t f) {
     return ((a * (256 - f) + b * f) >> 8) & 0x00FF00FF00FF00FFull;
 }
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#define PLAT_PIXEL_SSE2_LANES 1
+// Lerp4 on two pixels at once, one per 64-bit half, with the same factor: every 16-bit lane product
+// and sum stays below 2^16, so the lane arithmetic gives exactly what the 64-bit form does.
+PLAT_PIXEL_INLINE __m128i Lerp4Pair(__m128i a, __m128i b, uint32_t f) {
+    const __m128i fv = _mm_set1_epi16(static_cast<int16_t>(f));
+    const __m128i gv = _mm_sub_epi16(_mm_set1_epi16(256), fv);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, gv), _mm_mullo_epi16(b, fv)), 8);
+}
+
+// The bilinear weighting of four texels in lanes: t00 t01 on the upper row, t10 t11 below.
+PLAT_PIXEL_INLINE uint64_t Bilerp4(uint64_t t00, uint64_t t01, uint64_t t10, uint64_t t11, uint32_t fx,
+                                   uint32_t fy) {
+    const __m128i left = _mm_set_epi64x(static_cast<int64_t>(t10), static_cast<int64_t>(t00));
+    const __m128i right = _mm_set_epi64x(static_cast<int64_t>(t11), static_cast<int64_t>(t01));
+    const __m128i rows = Lerp4Pair(left, right, fx);
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(Lerp4Pair(rows, _mm_unpackhi_epi64(rows, rows), fy)));
+}
+#endif
+
+// The same weighting in 64-bit words only.
+PLAT_PIXEL_INLINE uint64_t Bilerp4Scalar(uint64_t t00, uint64_t t01, uint64_t t10, uint64_t t11, uint32_t fx,
+                                         uint32_t fy) {
+    return Lerp4(Lerp4(t00, t01, fx), Lerp4(t10, t11, fx), fy);
+}
+
+#if !defined(PLAT_PIXEL_SSE2_LANES)
+PLAT_PIXEL_INLINE uint64_t Bilerp4(uint64_t t00, uint64_t t01, uint64_t t10, uint64_t t11, uint32_t fx,
+                                   uint32_t fy) {
+    return Bilerp4Scalar(t00, t01, t10, t11, fx, fy);
+}
+#endif
 
 // ---- combine ---------------------------------------------------------------------------------------
 
