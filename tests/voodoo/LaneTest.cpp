@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -49,7 +50,8 @@ TEST(Lanes, DepthRunMatchesScalarAtTheEncodingEdges) {
                     const uint32_t ls = DepthRunScalar(w, d, n, stored.data(), win, a.data());
                     const uint32_t lv = DepthRunSse2(w, d, n, stored.data(), win, b.data());
                     ASSERT_EQ(ls, lv) << "cmp " << cmp << " w " << w << " step " << d << " n " << n;
-                    ASSERT_EQ(a, b) << "cmp " << cmp << " w " << w << " step " << d << " n " << n;
+                    ASSERT_TRUE(std::equal(a.begin(), a.begin() + n, b.begin()))
+                        << "cmp " << cmp << " w " << w << " step " << d << " n " << n;
                 }
             }
         }
@@ -65,7 +67,7 @@ TEST(Lanes, DepthRunMatchesScalarAtTheEncodingEdges) {
         const int n = 1 + int(rng() % kDepthRunMax);
         ASSERT_EQ(DepthRunScalar(w, d, n, near.data(), win, a.data()),
                   DepthRunSse2(w, d, n, near.data(), win, b.data()));
-        ASSERT_EQ(a, b);
+        ASSERT_TRUE(std::equal(a.begin(), a.begin() + n, b.begin()));
     }
 }
 #endif

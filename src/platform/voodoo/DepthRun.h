@@ -11,8 +11,10 @@ namespace plat::pixel {
 
 constexpr int kDepthRunMax = 16;
 
-// w is the first pixel's 1/w in 16.32, dwdx its step; dp the stored depths of the n pixels. Fills
-// dzs[0..n) and returns bit i set where pixel i passes.
+// w is the first pixel's 1/w in 16.32, dwdx its step; dp the stored depths of the n pixels (1..16).
+// Fills dzs[0..n) and returns bit i set where pixel i passes. The SSE2 form works in whole groups of
+// four: it may read the stored depths and fill dzs up to the next multiple of four past n (the
+// buffers' rows are padded for it; see RasterState).
 inline uint32_t DepthRunScalar(int64_t w, int64_t dwdx, int n, const uint16_t* dp, CmpWindow win,
                                uint16_t* dzs) {
     uint32_t live = 0;
@@ -25,32 +27,31 @@ inline uint32_t DepthRunScalar(int64_t w, int64_t dwdx, int n, const uint16_t* d
 }
 
 #if defined(__SSE2__)
-// Two pixels per 64-bit lane pair. The fraction f goes into a double exactly (2^52 + f, less 2^52):
-// its exponent is then 31 - leading zeros and the top 12 bits of its mantissa are the bits after the
-// leading one, so (lz << 12) | ~mantissa is one subtraction from the double's upper bits.
-PLAT_PIXEL_INLINE __m128i EncodeWPair(__m128i w) {
-    const __m128i v = _mm_and_si128(w, _mm_set1_epi64x(0x0000FFFFFFFFFFFFll));
-    const __m128i f = _mm_and_si128(v, _mm_set1_epi64x(0xFFFFFFFFll));
-    const __m128d magic = _mm_castsi128_pd(_mm_set1_epi64x(0x4330000000000000ll));
-    const __m128d d = _mm_sub_pd(_mm_castsi128_pd(_mm_or_si128(f, _mm_castpd_si128(magic))), magic);
-    __m128i out = _mm_sub_epi64(_mm_set1_epi64x(0x41EFFF), _mm_srli_epi64(_mm_castpd_si128(d), 40));
-    // Both tests look at values below 2^16 held in the low half of each lane.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i small = _mm_cmpeq_epi32(_mm_srli_epi64(f, 16), zero);
-    const __m128i inRange = _mm_cmpeq_epi32(_mm_srli_epi64(v, 32), zero);
-    out = _mm_or_si128(_mm_andnot_si128(small, out), _mm_and_si128(small, _mm_set1_epi64x(0xFFFF)));
-    return _mm_and_si128(out, inRange);
-}
-
-// Four pixels' depth values, one per 32-bit lane.
+// Four pixels' depth values, one per 32-bit lane, from their 1/w in two pairs of 64-bit lanes. The
+// fraction f is turned into a float exactly (below 2^24 as it is, above with its low 8 bits dropped,
+// which lie below the 12 bits kept): the float's exponent is then 31 - leading zeros (less 8 for the
+// shifted ones) and the top 12 bits of its mantissa are the bits after the leading one, so
+// (lz << 12) | ~mantissa is one subtraction from the float's upper bits.
 PLAT_PIXEL_INLINE __m128i EncodeWQuad(__m128i w01, __m128i w23) {
-    const __m128i a = _mm_shuffle_epi32(EncodeWPair(w01), _MM_SHUFFLE(3, 1, 2, 0));
-    const __m128i b = _mm_shuffle_epi32(EncodeWPair(w23), _MM_SHUFFLE(3, 1, 2, 0));
-    return _mm_unpacklo_epi64(a, b);
+    const __m128i f = _mm_castps_si128(
+        _mm_shuffle_ps(_mm_castsi128_ps(w01), _mm_castsi128_ps(w23), _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128i high = _mm_castps_si128(
+        _mm_shuffle_ps(_mm_castsi128_ps(w01), _mm_castsi128_ps(w23), _MM_SHUFFLE(3, 1, 3, 1)));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i narrow = _mm_cmpeq_epi32(_mm_srli_epi32(f, 24), zero); // f < 2^24
+    const __m128i g = _mm_or_si128(_mm_and_si128(narrow, f), _mm_andnot_si128(narrow, _mm_srli_epi32(f, 8)));
+    const __m128i upper = _mm_srli_epi32(_mm_castps_si128(_mm_cvtepi32_ps(g)), 11);
+    __m128i out = _mm_sub_epi32(_mm_set1_epi32(0x9EFFF), upper);
+    out = _mm_sub_epi32(out, _mm_andnot_si128(narrow, _mm_set1_epi32(0x8000)));
+    // Below 2^16 of fraction: the farthest value (every bit set, then cut to 16 bits).
+    out = _mm_and_si128(_mm_or_si128(out, _mm_cmpeq_epi32(_mm_srli_epi32(f, 16), zero)),
+                        _mm_set1_epi32(0xFFFF));
+    // Any of the 16 integer bits set: the nearest.
+    return _mm_and_si128(out, _mm_cmpeq_epi32(_mm_and_si128(high, _mm_set1_epi32(0xFFFF)), zero));
 }
 
-inline uint32_t DepthRunSse2(int64_t w, int64_t dwdx, int n, const uint16_t* dp, CmpWindow win,
-                             uint16_t* dzs) {
+PLAT_PIXEL_INLINE uint32_t DepthRunSse2(int64_t w, int64_t dwdx, int n, const uint16_t* dp, CmpWindow win,
+                                        uint16_t* dzs) {
     uint32_t live = 0;
     int i = 0;
     // Lane values wrap exactly as the scalar sums do (two's complement, 64 bits).
@@ -61,7 +62,7 @@ inline uint32_t DepthRunSse2(int64_t w, int64_t dwdx, int n, const uint16_t* dp,
     const __m128i lo = _mm_set1_epi32(win.lo), len = _mm_set1_epi32(static_cast<int>(win.len));
     const __m128i mask17 = _mm_set1_epi32(0x1FFFF), bias16 = _mm_set1_epi32(0x8000);
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 4 <= n; i += 4) {
+    for (; i < n; i += 4) {
         const __m128i z = EncodeWQuad(w01, w23);
         w01 = _mm_add_epi64(w01, step4);
         w23 = _mm_add_epi64(w23, step4);
@@ -74,11 +75,7 @@ inline uint32_t DepthRunSse2(int64_t w, int64_t dwdx, int n, const uint16_t* dp,
         const int fail = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(d, len)));
         live |= uint32_t(~fail & 0xF) << i;
     }
-    if (i < n) {
-        live |= DepthRunScalar(static_cast<int64_t>(uw + uint64_t(i) * ud), dwdx, n - i, dp + i, win, dzs + i)
-                << i;
-    }
-    return live;
+    return live & ((2u << (n - 1)) - 1);
 }
 #endif
 

@@ -225,21 +225,32 @@ PLAT_PIXEL_INLINE uint64_t Lerp4(uint64_t a, uint64_t b, uint32_t f) {
 
 #if defined(__SSE2__) && defined(__x86_64__)
 #define PLAT_PIXEL_SSE2_LANES 1
-// Lerp4 on two pixels at once, one per 64-bit half, with the same factor: every 16-bit lane product
-// and sum stays below 2^16, so the lane arithmetic gives exactly what the 64-bit form does.
-PLAT_PIXEL_INLINE __m128i Lerp4Pair(__m128i a, __m128i b, uint32_t f) {
-    const __m128i fv = _mm_set1_epi16(static_cast<int16_t>(f));
-    const __m128i gv = _mm_sub_epi16(_mm_set1_epi16(256), fv);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, gv), _mm_mullo_epi16(b, fv)), 8);
+// The bilinear weighting in 16-bit lanes: each pair of neighbours interleaved and multiplied by
+// (256 - f, f) with one multiply-add. Every product and sum stays far inside 32 bits and is floored
+// by the same shift, so the result is exactly that of the 64-bit form below.
+struct LerpWeights {
+    alignas(16) int16_t w[256][8];
+};
+extern const LerpWeights kLerpWeights;
+
+PLAT_PIXEL_INLINE __m128i WeightsOf(uint32_t f) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(kLerpWeights.w[f & 255]));
 }
 
-// The bilinear weighting of four texels in lanes: t00 t01 on the upper row, t10 t11 below.
 PLAT_PIXEL_INLINE uint64_t Bilerp4(uint64_t t00, uint64_t t01, uint64_t t10, uint64_t t11, uint32_t fx,
                                    uint32_t fy) {
-    const __m128i left = _mm_set_epi64x(static_cast<int64_t>(t10), static_cast<int64_t>(t00));
-    const __m128i right = _mm_set_epi64x(static_cast<int64_t>(t11), static_cast<int64_t>(t01));
-    const __m128i rows = Lerp4Pair(left, right, fx);
-    return static_cast<uint64_t>(_mm_cvtsi128_si64(Lerp4Pair(rows, _mm_unpackhi_epi64(rows, rows), fy)));
+    const __m128i wx = WeightsOf(fx);
+    const __m128i top = _mm_madd_epi16(_mm_unpacklo_epi16(_mm_cvtsi64_si128(static_cast<int64_t>(t00)),
+                                                          _mm_cvtsi64_si128(static_cast<int64_t>(t01))),
+                                       wx);
+    const __m128i bot = _mm_madd_epi16(_mm_unpacklo_epi16(_mm_cvtsi64_si128(static_cast<int64_t>(t10)),
+                                                          _mm_cvtsi64_si128(static_cast<int64_t>(t11))),
+                                       wx);
+    // top in lanes 0-3, bottom in 4-7, then each channel's pair side by side.
+    const __m128i rows = _mm_packs_epi32(_mm_srli_epi32(top, 8), _mm_srli_epi32(bot, 8));
+    const __m128i mixed = _mm_madd_epi16(_mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8)), WeightsOf(fy));
+    const __m128i out = _mm_srli_epi32(mixed, 8);
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_packs_epi32(out, out)));
 }
 #endif
 

@@ -50,6 +50,20 @@ template <bool Inverse> constexpr std::array<uint16_t, 256> MakeScale() {
 
 } // namespace
 
+#if defined(PLAT_PIXEL_SSE2_LANES)
+constexpr LerpWeights MakeLerpWeights() {
+    LerpWeights t{};
+    for (int f = 0; f < 256; ++f) {
+        for (int k = 0; k < 4; ++k) {
+            t.w[f][2 * k] = int16_t(256 - f);
+            t.w[f][2 * k + 1] = int16_t(f);
+        }
+    }
+    return t;
+}
+constinit const LerpWeights kLerpWeights = MakeLerpWeights();
+#endif
+
 constinit const DitherTable kDither5 = MakeDither<31>();
 constinit const DitherTable kDither6 = MakeDither<63>();
 constinit const std::array<uint64_t, 1024> kLanesRedBlue = MakeLanesRedBlue();
