@@ -21,6 +21,14 @@
 #define PLAT_PIXEL_INLINE inline
 #endif
 
+// The shared lookup tables live in this library only: hidden, they are addressed directly rather than
+// through the position-independent code's indirection table, which costs a register in every loop.
+#if defined(__GNUC__)
+#define PLAT_PIXEL_TABLE [[gnu::visibility("hidden")]]
+#else
+#define PLAT_PIXEL_TABLE
+#endif
+
 namespace plat::pixel {
 
 // 1/w in 16.32 fixed point to the 16-bit W-buffer value: 4 bits of exponent (leading zeros of the
@@ -102,8 +110,8 @@ PLAT_PIXEL_INLINE uint16_t Pack565(uint32_t c) {
 
 // Ordered 4x4 dither, 8 bits to 5 and to 6: index (y & 3) * 4 + (x & 3), then the channel value.
 using DitherTable = std::array<std::array<uint8_t, 256>, 16>;
-extern const DitherTable kDither5;
-extern const DitherTable kDither6;
+PLAT_PIXEL_TABLE extern const DitherTable kDither5;
+PLAT_PIXEL_TABLE extern const DitherTable kDither6;
 
 PLAT_PIXEL_INLINE uint16_t Pack565Dither(uint32_t c, int x, int y) {
     int m = ((y & 3) << 2) | (x & 3);
@@ -231,7 +239,7 @@ PLAT_PIXEL_INLINE uint64_t Lerp4(uint64_t a, uint64_t b, uint32_t f) {
 struct LerpWeights {
     alignas(16) int16_t w[256][8];
 };
-extern const LerpWeights kLerpWeights;
+PLAT_PIXEL_TABLE extern const LerpWeights kLerpWeights;
 
 PLAT_PIXEL_INLINE __m128i WeightsOf(uint32_t f) {
     return _mm_load_si128(reinterpret_cast<const __m128i*>(kLerpWeights.w[f & 255]));
@@ -363,8 +371,8 @@ inline int CombineAlpha(const CombineUnit& u, const CombineIn& in) {
 // A 565 pixel in 16-bit lanes (alpha lane 0), and back: the lane forms of Spread(Expand565(p)) and
 // Pack565(Gather(l)).
 // Lanes of a 565 pixel from two small tables: red and blue by (r5 << 5 | b5), green by g6.
-extern const std::array<uint64_t, 1024> kLanesRedBlue;
-extern const std::array<uint64_t, 64> kLanesGreen;
+PLAT_PIXEL_TABLE extern const std::array<uint64_t, 1024> kLanesRedBlue;
+PLAT_PIXEL_TABLE extern const std::array<uint64_t, 64> kLanesGreen;
 
 PLAT_PIXEL_INLINE uint64_t Lanes565(uint16_t p) {
     return kLanesRedBlue[((p >> 6) & 0x3E0) | (p & 0x1F)] | kLanesGreen[(p >> 5) & 0x3F];
@@ -375,8 +383,8 @@ PLAT_PIXEL_INLINE uint16_t Pack565Lanes(uint64_t l) {
 }
 
 // Scale256(c) and Scale256(255 - c) by table.
-extern const std::array<uint16_t, 256> kScale256;
-extern const std::array<uint16_t, 256> kScale256Inverse;
+PLAT_PIXEL_TABLE extern const std::array<uint16_t, 256> kScale256;
+PLAT_PIXEL_TABLE extern const std::array<uint16_t, 256> kScale256Inverse;
 
 PLAT_PIXEL_INLINE uint64_t BlendLanes(uint64_t src, uint16_t dst565, int alpha) {
     const uint64_t f = kScale256[alpha & 0xFF];
