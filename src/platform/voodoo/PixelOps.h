@@ -21,19 +21,28 @@
 #define PLAT_PIXEL_INLINE inline
 #endif
 
+// The shared lookup tables live in this library only: hidden, they are addressed directly rather than
+// through the position-independent code's indirection table, which costs a register in every loop.
+#if defined(__GNUC__)
+#define PLAT_PIXEL_TABLE [[gnu::visibility("hidden")]]
+#else
+#define PLAT_PIXEL_TABLE
+#endif
+
 namespace plat::pixel {
 
 // 1/w in 16.32 fixed point to the 16-bit W-buffer value: 4 bits of exponent (leading zeros of the
 // fraction), 12 bits of inverted mantissa, so nearer (larger 1/w) is smaller. Bits above the 16
 // integer bits are not seen at all: 1/w = 65536 (2^48) has no visible bit and lands at 0xFFFF.
+// Written without branches: along a span the cases mix freely and would defeat prediction.
 PLAT_PIXEL_INLINE uint32_t EncodeW(int64_t w1632) {
-    uint64_t v = static_cast<uint64_t>(w1632) & 0xFFFFFFFFFFFFull;
-    if (v >> 32) return 0;
-    uint32_t f = static_cast<uint32_t>(v);
-    if (f < 0x10000u) return 0xFFFF;
-    uint32_t lz = static_cast<uint32_t>(std::countl_zero(f));
-    uint32_t mant = (~(f << (lz + 1))) >> 20;
-    return (lz << 12) | mant;
+    const uint64_t v = static_cast<uint64_t>(w1632) & 0xFFFFFFFFFFFFull;
+    const uint32_t f = static_cast<uint32_t>(v);
+    // Bit 15 set changes nothing where the count matters (f >= 2^16) and keeps the count defined.
+    const uint32_t lz = static_cast<uint32_t>(std::countl_zero(f | 0x8000u));
+    uint32_t out = (lz << 12) | ((~(f << (lz + 1))) >> 20);
+    out = f < 0x10000u ? 0xFFFFu : out;
+    return (v >> 32) ? 0u : out;
 }
 
 // A comparison of a (incoming) with b (stored), both 0..65535, as a window on d = b - a taken modulo
@@ -101,8 +110,8 @@ PLAT_PIXEL_INLINE uint16_t Pack565(uint32_t c) {
 
 // Ordered 4x4 dither, 8 bits to 5 and to 6: index (y & 3) * 4 + (x & 3), then the channel value.
 using DitherTable = std::array<std::array<uint8_t, 256>, 16>;
-extern const DitherTable kDither5;
-extern const DitherTable kDither6;
+PLAT_PIXEL_TABLE extern const DitherTable kDither5;
+PLAT_PIXEL_TABLE extern const DitherTable kDither6;
 
 PLAT_PIXEL_INLINE uint16_t Pack565Dither(uint32_t c, int x, int y) {
     int m = ((y & 3) << 2) | (x & 3);
@@ -222,6 +231,50 @@ PLAT_PIXEL_INLINE uint64_t Lerp4(uint64_t a, uint64_t b, uint32_t f) {
     return ((a * (256 - f) + b * f) >> 8) & 0x00FF00FF00FF00FFull;
 }
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#define PLAT_PIXEL_SSE2_LANES 1
+// The bilinear weighting in 16-bit lanes: each pair of neighbours interleaved and multiplied by
+// (256 - f, f) with one multiply-add. Every product and sum stays far inside 32 bits and is floored
+// by the same shift, so the result is exactly that of the 64-bit form below.
+struct LerpWeights {
+    alignas(16) int16_t w[256][8];
+};
+PLAT_PIXEL_TABLE extern const LerpWeights kLerpWeights;
+
+PLAT_PIXEL_INLINE __m128i WeightsOf(uint32_t f) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(kLerpWeights.w[f & 255]));
+}
+
+PLAT_PIXEL_INLINE uint64_t Bilerp4(uint64_t t00, uint64_t t01, uint64_t t10, uint64_t t11, uint32_t fx,
+                                   uint32_t fy) {
+    const __m128i wx = WeightsOf(fx);
+    const __m128i top = _mm_madd_epi16(_mm_unpacklo_epi16(_mm_cvtsi64_si128(static_cast<int64_t>(t00)),
+                                                          _mm_cvtsi64_si128(static_cast<int64_t>(t01))),
+                                       wx);
+    const __m128i bot = _mm_madd_epi16(_mm_unpacklo_epi16(_mm_cvtsi64_si128(static_cast<int64_t>(t10)),
+                                                          _mm_cvtsi64_si128(static_cast<int64_t>(t11))),
+                                       wx);
+    // top in lanes 0-3, bottom in 4-7, then each channel's pair side by side.
+    const __m128i rows = _mm_packs_epi32(_mm_srli_epi32(top, 8), _mm_srli_epi32(bot, 8));
+    const __m128i mixed = _mm_madd_epi16(_mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8)), WeightsOf(fy));
+    const __m128i out = _mm_srli_epi32(mixed, 8);
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_packs_epi32(out, out)));
+}
+#endif
+
+// The same weighting in 64-bit words only.
+PLAT_PIXEL_INLINE uint64_t Bilerp4Scalar(uint64_t t00, uint64_t t01, uint64_t t10, uint64_t t11, uint32_t fx,
+                                         uint32_t fy) {
+    return Lerp4(Lerp4(t00, t01, fx), Lerp4(t10, t11, fx), fy);
+}
+
+#if !defined(PLAT_PIXEL_SSE2_LANES)
+PLAT_PIXEL_INLINE uint64_t Bilerp4(uint64_t t00, uint64_t t01, uint64_t t10, uint64_t t11, uint32_t fx,
+                                   uint32_t fy) {
+    return Bilerp4Scalar(t00, t01, t10, t11, fx, fy);
+}
+#endif
+
 // ---- combine ---------------------------------------------------------------------------------------
 
 // A 0..255 factor as a multiplier out of 256: 0 stays 0 and 255 becomes 256.
@@ -318,8 +371,8 @@ inline int CombineAlpha(const CombineUnit& u, const CombineIn& in) {
 // A 565 pixel in 16-bit lanes (alpha lane 0), and back: the lane forms of Spread(Expand565(p)) and
 // Pack565(Gather(l)).
 // Lanes of a 565 pixel from two small tables: red and blue by (r5 << 5 | b5), green by g6.
-extern const std::array<uint64_t, 1024> kLanesRedBlue;
-extern const std::array<uint64_t, 64> kLanesGreen;
+PLAT_PIXEL_TABLE extern const std::array<uint64_t, 1024> kLanesRedBlue;
+PLAT_PIXEL_TABLE extern const std::array<uint64_t, 64> kLanesGreen;
 
 PLAT_PIXEL_INLINE uint64_t Lanes565(uint16_t p) {
     return kLanesRedBlue[((p >> 6) & 0x3E0) | (p & 0x1F)] | kLanesGreen[(p >> 5) & 0x3F];
@@ -330,8 +383,8 @@ PLAT_PIXEL_INLINE uint16_t Pack565Lanes(uint64_t l) {
 }
 
 // Scale256(c) and Scale256(255 - c) by table.
-extern const std::array<uint16_t, 256> kScale256;
-extern const std::array<uint16_t, 256> kScale256Inverse;
+PLAT_PIXEL_TABLE extern const std::array<uint16_t, 256> kScale256;
+PLAT_PIXEL_TABLE extern const std::array<uint16_t, 256> kScale256Inverse;
 
 PLAT_PIXEL_INLINE uint64_t BlendLanes(uint64_t src, uint16_t dst565, int alpha) {
     const uint64_t f = kScale256[alpha & 0xFF];

@@ -22,7 +22,9 @@ enum class AlphaSource : uint8_t { Combine, Iterated, Texture, Constant, Zero };
 struct RasterState {
     uint16_t* color = nullptr; // back buffer
     uint16_t* depth = nullptr;
-    int stride = 0; // pixels per row of both buffers
+    // Pixels per row of both buffers. At least width + 16: the pixel loops may read (never write) a
+    // few pixels past the end of a span.
+    int stride = 0;
     int width = 0;
     int height = 0;
 

@@ -1,7 +1,9 @@
 #include "platform/voodoo/SpanKernels.h"
 
+#include "platform/voodoo/DepthRun.h"
 #include "platform/voodoo/PixelOps.h"
 
+#include <climits>
 #include <utility>
 
 namespace plat {
@@ -47,6 +49,20 @@ template <bool Inverse> constexpr std::array<uint16_t, 256> MakeScale() {
 }
 
 } // namespace
+
+#if defined(PLAT_PIXEL_SSE2_LANES)
+constexpr LerpWeights MakeLerpWeights() {
+    LerpWeights t{};
+    for (int f = 0; f < 256; ++f) {
+        for (int k = 0; k < 4; ++k) {
+            t.w[f][2 * k] = int16_t(256 - f);
+            t.w[f][2 * k + 1] = int16_t(f);
+        }
+    }
+    return t;
+}
+constinit const LerpWeights kLerpWeights = MakeLerpWeights();
+#endif
 
 constinit const DitherTable kDither5 = MakeDither<31>();
 constinit const DitherTable kDither6 = MakeDither<63>();
@@ -156,14 +172,14 @@ PLAT_PIXEL_INLINE uint64_t BilinearLanes(const RasterState& st, const TexCtx& tc
     const int cx = u >> 8, cy = v >> 8;
     const int x0 = tc.Column<A>(cx), x1 = tc.Column<A>(cx + 1);
     const uint32_t r0 = uint32_t(tc.Row<A>(cy) << tc.wShift), r1 = uint32_t(tc.Row<A>(cy + 1) << tc.wShift);
-    const uint64_t top = Lerp4(FetchLanes<TK>(st, tc, r0 + x0), FetchLanes<TK>(st, tc, r0 + x1), fx);
-    const uint64_t bot = Lerp4(FetchLanes<TK>(st, tc, r1 + x0), FetchLanes<TK>(st, tc, r1 + x1), fx);
-    return Lerp4(top, bot, fy);
+    return Bilerp4(FetchLanes<TK>(st, tc, r0 + x0), FetchLanes<TK>(st, tc, r0 + x1),
+                   FetchLanes<TK>(st, tc, r1 + x0), FetchLanes<TK>(st, tc, r1 + x1), fx, fy);
 }
 
 // State read by every pixel, copied out once per span or triangle.
 struct Ctx {
-    bool depthOn, toBias, depthWrite, needAlpha, chroma, dither, alphaFromTexture, alphaFromIterated;
+    bool depthOn, toBias, plainDepth, depthWrite, needAlpha, alphaTest, chroma, dither, alphaFromTexture,
+        alphaFromIterated;
     int bias, biasRef, alphaRef;
     CmpWindow depthWindow, alphaWindow;
     uint32_t chromaRgb, constant;
@@ -171,7 +187,8 @@ struct Ctx {
 
     explicit Ctx(const RasterState& st)
         : depthOn(st.depthMode != DepthMode::Off), toBias(st.depthMode == DepthMode::WBufferCompareToBias),
-          depthWrite(depthOn && st.depthWrite), needAlpha(st.needAlpha), chroma(st.chroma), dither(st.dither),
+          plainDepth(!toBias && st.bias == 0), depthWrite(depthOn && st.depthWrite), needAlpha(st.needAlpha),
+          alphaTest(st.alphaCmp != Cmp::Always), chroma(st.chroma), dither(st.dither),
           alphaFromTexture(st.alphaSource == AlphaSource::Texture),
           alphaFromIterated(st.alphaSource == AlphaSource::Iterated), bias(st.bias),
           biasRef(st.bias < 0        ? 0
@@ -213,11 +230,32 @@ template <> struct IterRgb<false> {
 };
 
 // Texel lanes darkened channel by channel: texel x (1 - iterated / 255), out of 256.
+#if defined(PLAT_PIXEL_SSE2_LANES)
+// Scale256(255 - c) placed in the lane of its channel.
+template <int Shift> constexpr std::array<uint64_t, 256> MakeDarkLanes() {
+    std::array<uint64_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = uint64_t((255 - c) + ((255 - c) >> 7)) << Shift;
+    return t;
+}
+constinit const std::array<uint64_t, 256> kDarkRed = MakeDarkLanes<32>();
+constinit const std::array<uint64_t, 256> kDarkGreen = MakeDarkLanes<16>();
+constinit const std::array<uint64_t, 256> kDarkBlue = MakeDarkLanes<0>();
+#endif
+
 template <bool Clamp> PLAT_PIXEL_INLINE uint64_t DarkenLanes(uint64_t tex, const IterRgb<Clamp>& it) {
+#if defined(PLAT_PIXEL_SSE2_LANES)
+    // Each lane times its factor (the alpha lane times 256) stays below 2^16: the 16-bit products
+    // are the 64-bit ones.
+    const uint64_t f = kDarkRed[it.R()] | kDarkGreen[it.G()] | kDarkBlue[it.B()] | (uint64_t(256) << 48);
+    const __m128i p = _mm_mullo_epi16(_mm_cvtsi64_si128(static_cast<int64_t>(tex)),
+                                      _mm_cvtsi64_si128(static_cast<int64_t>(f)));
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_srli_epi16(p, 8)));
+#else
     const uint64_t fr = kScale256Inverse[it.R()], fg = kScale256Inverse[it.G()],
                    fb = kScale256Inverse[it.B()];
     return ((((tex >> 32) & 0xFF) * fr >> 8) << 32) | ((((tex >> 16) & 0xFF) * fg >> 8) << 16) |
            ((tex & 0xFF) * fb >> 8) | (tex & 0x00FF000000000000ull);
+#endif
 }
 
 PLAT_PIXEL_INLINE uint16_t Pack565DitherLanes(uint64_t l, int x, int y) {
@@ -257,13 +295,24 @@ inline void SpanBody(const RasterState& st, const Ctx& c, const SpanIn& in) {
             Project(sEnd, tEnd, oowEnd, uEnd, vEnd);
             // Exact truncating division: the quotients are far from the next integer at this size.
             const double fnd = static_cast<double>(n);
+#if defined(PLAT_PIXEL_SSE2_LANES)
+            // Both quotients from one packed division: the same correctly rounded results.
+            const __m128d q = _mm_div_pd(
+                _mm_set_pd(static_cast<double>(vEnd - v0), static_cast<double>(uEnd - u0)), _mm_set1_pd(fnd));
+            du = _mm_cvttsd_si64(q);
+            dv = _mm_cvttsd_si64(_mm_unpackhi_pd(q, q));
+#else
             du = static_cast<int64_t>(static_cast<double>(uEnd - u0) / fnd);
             dv = static_cast<int64_t>(static_cast<double>(vEnd - v0) / fnd);
+#endif
         }
         // Depth first, for the whole run: a mask of the pixels that pass and their depth values.
         uint32_t live = (1u << n) - 1;
         uint16_t dzs[kRun];
-        if (c.depthOn) {
+        if (c.depthOn && c.plainDepth) {
+            live = DepthRun(w, dwdx, n, drow + x, c.depthWindow, dzs);
+            w += dwdx * n;
+        } else if (c.depthOn) {
             live = 0;
             const uint16_t* dp = drow + x;
             for (int i = 0; i < n; ++i, w += dwdx) {
@@ -287,19 +336,28 @@ inline void SpanBody(const RasterState& st, const Ctx& c, const SpanIn& in) {
         // u and v share one word, each offset by 2^31 so that both stay positive along the run.
         uint64_t uv = (uint64_t(u0 + 0x80000000ll) << 32) + uint64_t(v0 + 0x80000000ll);
         const uint64_t duv = (uint64_t(du) << 32) + uint64_t(dv);
+        if constexpr (CK == ColorKind::TexDirect) {
+            // Every pixel of the run is fetched (a texel read has no effect), then the pixels that
+            // pass and are not keyed are stored together.
+            uint16_t cs[kRun];
+            uint32_t keep = live;
+            for (int i = 0; i < n; ++i, uv += duv) {
+                const int32_t tu = static_cast<int32_t>(static_cast<uint32_t>(uv >> 32) - 0x80000000u);
+                const int32_t tv = static_cast<int32_t>(static_cast<uint32_t>(uv) - 0x80000000u);
+                const uint32_t e = tc.pal565Key[tc.base[tc.Index<A>(tu, tv)]];
+                cs[i] = static_cast<uint16_t>(e);
+                keep &= ~((e >> 16) << i);
+            }
+            StoreMasked(crow + x, cs, keep, n);
+            if (c.depthWrite) StoreMasked(drow + x, dzs, keep, n);
+            x = xEnd;
+            continue;
+        }
         for (int i = 0; x < xEnd; ++x, ++i, rgb.Step(), a += dadx, uv += duv) {
             if (!((live >> i) & 1)) continue;
 
             const int32_t tu = static_cast<int32_t>(static_cast<uint32_t>(uv >> 32) - 0x80000000u);
             const int32_t tv = static_cast<int32_t>(static_cast<uint32_t>(uv) - 0x80000000u);
-            if constexpr (CK == ColorKind::TexDirect) {
-                const uint32_t e = tc.pal565Key[tc.base[tc.Index<A>(tu, tv)]];
-                if (e >> 16) continue;
-                if (c.depthWrite) drow[x] = dzs[i];
-                crow[x] = static_cast<uint16_t>(e);
-                continue;
-            }
-
             if constexpr (kLanes) {
                 uint64_t lanes;
                 if constexpr (Bil) {
@@ -315,7 +373,7 @@ inline void SpanBody(const RasterState& st, const Ctx& c, const SpanIn& in) {
                                       : c.alphaFromIterated
                                           ? Chan<Clamp>(a)
                                           : AlphaOf(st, Chan<Clamp>(a), uint32_t(lanes >> 24) & 0xFF000000u);
-                    if (!Passes(c.alphaWindow, alpha, c.alphaRef)) continue;
+                    if (c.alphaTest && !Passes(c.alphaWindow, alpha, c.alphaRef)) continue;
                     if constexpr (Blend) out = BlendLanes(out, crow[x], alpha);
                 }
                 if (c.depthWrite) drow[x] = dzs[i];
@@ -365,7 +423,7 @@ inline void SpanBody(const RasterState& st, const Ctx& c, const SpanIn& in) {
             int alpha = 255;
             if (c.needAlpha) {
                 alpha = AlphaOf(st, Chan<Clamp>(a), tex);
-                if (!Passes(c.alphaWindow, alpha, c.alphaRef)) continue;
+                if (c.alphaTest && !Passes(c.alphaWindow, alpha, c.alphaRef)) continue;
             }
 
             if (c.depthWrite) drow[x] = dzs[i];
@@ -383,12 +441,24 @@ struct EdgeWalk {
     void Start(const TriSetup::Edge& e, int row) {
         const int64_t num = (e.x0 - 8) * e.dy + (int64_t(row) * 16 + 8 - e.y0) * e.dx;
         den = 16 * e.dy;
-        column = CeilDiv(num, den);
-        rem = column * den - num;
         const int64_t step = 16 * e.dx; // num grows by this per row
-        stepColumns = FloorDiv(step, den);
+        if (Fits32(num) && Fits32(step) && Fits32(den)) {
+            // Small triangles, the common case: the same quotients from the much quicker 32-bit divide.
+            column = CeilDiv32(int32_t(num), int32_t(den));
+            stepColumns = FloorDiv32(int32_t(step), int32_t(den));
+        } else {
+            column = CeilDiv(num, den);
+            stepColumns = FloorDiv(step, den);
+        }
+        rem = column * den - num;
         stepRem = step - stepColumns * den;
     }
+    static bool Fits32(int64_t v) { return v > INT32_MIN && v <= INT32_MAX; }
+    static int32_t FloorDiv32(int32_t n, int32_t d) {
+        const int32_t q = n / d;
+        return (n % d != 0 && n < 0) ? q - 1 : q;
+    }
+    static int32_t CeilDiv32(int32_t n, int32_t d) { return -FloorDiv32(-n, d); }
     void Next() {
         column += stepColumns;
         rem -= stepRem;

@@ -39,6 +39,8 @@ AlphaSource PlainAlpha(const CombineUnit& u) {
 
 } // namespace
 
+static_assert(Voodoo3D::kStridePixels >= Voodoo3D::kWidth + 16, "the pixel loops read a little past a span");
+
 Voodoo3D::Voodoo3D()
     : m_colour{std::vector<uint16_t>(size_t(kStridePixels) * kHeight, 0),
                std::vector<uint16_t>(size_t(kStridePixels) * kHeight, 0)},
