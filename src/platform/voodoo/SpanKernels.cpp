@@ -264,6 +264,56 @@ PLAT_PIXEL_INLINE uint16_t Pack565DitherLanes(uint64_t l, int x, int y) {
                                  (kDither6[m][(l >> 16) & 0xFF] << 5) | kDither5[m][l & 0xFF]);
 }
 
+// The pixels of one run whose texels stay in 16-bit lanes through the key, darkening, blend and
+// write (the colour is the texture, plain or darkened). Inside: every sample of the run lies in the
+// texture, so the texel index needs no wrapping or clamping. Listed: the state of the game's 3D list
+// (chroma key, alpha from the texture with no alpha test, depth written, dither), fixed at compile
+// time. Steps x, rgb and a past the run.
+template <TexKind TK, bool Bil, Addr A, ColorKind CK, bool Blend, bool Clamp, bool Inside, bool Listed>
+PLAT_PIXEL_INLINE void LaneRun(const RasterState& st, const Ctx& c, const TexCtx& tc, uint16_t* crow,
+                               uint16_t* drow, const uint16_t* dzs, uint32_t live, int& x, int xEnd, int y,
+                               IterRgb<Clamp>& rgb, int64_t& a, int64_t dadx, uint64_t uv, uint64_t duv) {
+    const uint8_t* const dither5 = kDither5[(y & 3) << 2].data();
+    const uint8_t* const dither6 = kDither6[(y & 3) << 2].data();
+    int64_t ai = a; // unread, and so dropped, where alpha comes from the texture
+    a += dadx * (xEnd - x);
+    for (int i = 0; x < xEnd; ++x, ++i, rgb.Step(), ai += dadx, uv += duv) {
+        if (!((live >> i) & 1)) continue;
+        const int32_t tu = static_cast<int32_t>(static_cast<uint32_t>(uv >> 32) - 0x80000000u);
+        const int32_t tv = static_cast<int32_t>(static_cast<uint32_t>(uv) - 0x80000000u);
+        uint64_t lanes;
+        if constexpr (Bil) {
+            lanes = BilinearLanes<TK, A>(st, tc, tu, tv);
+        } else if constexpr (Inside) {
+            lanes = FetchLanes<TK>(st, tc, uint32_t(((tv >> 8) << tc.wShift) + (tu >> 8)));
+        } else {
+            lanes = FetchLanes<TK>(st, tc, tc.Index<A>(tu, tv));
+        }
+        if ((Listed || c.chroma) && ((lanes ^ c.chromaLanes) & 0x000000FF00FF00FFull) == 0) continue;
+        uint64_t out = lanes;
+        if constexpr (CK == ColorKind::TexDark) out = DarkenLanes<Clamp>(lanes, rgb);
+        if constexpr (Listed) {
+            if constexpr (Blend) out = BlendLanes(out, crow[x], int(lanes >> 48) & 0xFF);
+        } else if (c.needAlpha) {
+            const int alpha = c.alphaFromTexture ? int(lanes >> 48) & 0xFF
+                              : c.alphaFromIterated
+                                  ? Chan<Clamp>(ai)
+                                  : AlphaOf(st, Chan<Clamp>(ai), uint32_t(lanes >> 24) & 0xFF000000u);
+            if (c.alphaTest && !Passes(c.alphaWindow, alpha, c.alphaRef)) continue;
+            if constexpr (Blend) out = BlendLanes(out, crow[x], alpha);
+        }
+        if (Listed || c.depthWrite) drow[x] = dzs[i];
+        if (Listed || c.dither) {
+            const int k = x & 3;
+            crow[x] = static_cast<uint16_t>((dither5[k * 256 + ((out >> 32) & 0xFF)] << 11) |
+                                            (dither6[k * 256 + ((out >> 16) & 0xFF)] << 5) |
+                                            dither5[k * 256 + (out & 0xFF)]);
+        } else {
+            crow[x] = Pack565Lanes(out);
+        }
+    }
+}
+
 template <TexKind TK, bool Bil, Addr A, ColorKind CK, bool Blend, bool Clamp>
 inline void SpanBody(const RasterState& st, const Ctx& c, const SpanIn& in) {
     const int y = in.y;
@@ -276,6 +326,8 @@ inline void SpanBody(const RasterState& st, const Ctx& c, const SpanIn& in) {
     // Texels stay in 16-bit lanes through the key, darkening, blend and write when the colour is the
     // texture, plain or darkened.
     constexpr bool kLanes = TK != TexKind::None && (CK == ColorKind::Tex || CK == ColorKind::TexDark);
+    const bool listed =
+        c.chroma && c.needAlpha && c.alphaFromTexture && !c.alphaTest && c.depthWrite && c.dither && !Bil;
 
     // Texture coordinates are divided by 1/w exactly at the ends of runs of kRun pixels and stepped
     // linearly in between.
@@ -353,34 +405,35 @@ inline void SpanBody(const RasterState& st, const Ctx& c, const SpanIn& in) {
             x = xEnd;
             continue;
         }
+        if constexpr (kLanes) {
+            // Where the whole run samples inside the texture no coordinate needs wrapping or
+            // clamping: both are then the identity, and the texel index is a shift and an add.
+            bool inside = false;
+            if constexpr (A != Addr::Wrap) {
+                const int64_t uLimit = int64_t(tc.wMask + 1) << 8, vLimit = int64_t(tc.hMask + 1) << 8;
+                const int64_t uLast = u0 + du * (n - 1), vLast = v0 + dv * (n - 1);
+                inside = uint64_t(u0) < uint64_t(uLimit) && uint64_t(uLast) < uint64_t(uLimit) &&
+                         uint64_t(v0) < uint64_t(vLimit) && uint64_t(vLast) < uint64_t(vLimit);
+            }
+            if (listed && inside)
+                LaneRun<TK, Bil, A, CK, Blend, Clamp, true, true>(st, c, tc, crow, drow, dzs, live, x, xEnd,
+                                                                  y, rgb, a, dadx, uv, duv);
+            else if (listed)
+                LaneRun<TK, Bil, A, CK, Blend, Clamp, false, true>(st, c, tc, crow, drow, dzs, live, x, xEnd,
+                                                                   y, rgb, a, dadx, uv, duv);
+            else if (inside)
+                LaneRun<TK, Bil, A, CK, Blend, Clamp, true, false>(st, c, tc, crow, drow, dzs, live, x, xEnd,
+                                                                   y, rgb, a, dadx, uv, duv);
+            else
+                LaneRun<TK, Bil, A, CK, Blend, Clamp, false, false>(st, c, tc, crow, drow, dzs, live, x, xEnd,
+                                                                    y, rgb, a, dadx, uv, duv);
+            continue;
+        }
         for (int i = 0; x < xEnd; ++x, ++i, rgb.Step(), a += dadx, uv += duv) {
             if (!((live >> i) & 1)) continue;
 
             const int32_t tu = static_cast<int32_t>(static_cast<uint32_t>(uv >> 32) - 0x80000000u);
             const int32_t tv = static_cast<int32_t>(static_cast<uint32_t>(uv) - 0x80000000u);
-            if constexpr (kLanes) {
-                uint64_t lanes;
-                if constexpr (Bil) {
-                    lanes = BilinearLanes<TK, A>(st, tc, tu, tv);
-                } else {
-                    lanes = FetchLanes<TK>(st, tc, tc.Index<A>(tu, tv));
-                }
-                if (c.chroma && ((lanes ^ c.chromaLanes) & 0x000000FF00FF00FFull) == 0) continue;
-                uint64_t out = lanes;
-                if constexpr (CK == ColorKind::TexDark) out = DarkenLanes<Clamp>(lanes, rgb);
-                if (c.needAlpha) {
-                    const int alpha = c.alphaFromTexture ? int(lanes >> 48) & 0xFF
-                                      : c.alphaFromIterated
-                                          ? Chan<Clamp>(a)
-                                          : AlphaOf(st, Chan<Clamp>(a), uint32_t(lanes >> 24) & 0xFF000000u);
-                    if (c.alphaTest && !Passes(c.alphaWindow, alpha, c.alphaRef)) continue;
-                    if constexpr (Blend) out = BlendLanes(out, crow[x], alpha);
-                }
-                if (c.depthWrite) drow[x] = dzs[i];
-                crow[x] = c.dither ? Pack565DitherLanes(out, x, y) : Pack565Lanes(out);
-                continue;
-            }
-
             uint32_t tex = 0;
             if constexpr (TK != TexKind::None) {
                 if constexpr (Bil) {
