@@ -219,9 +219,12 @@ template <bool Clamp> struct IterRgb {
 
 template <> struct IterRgb<false> {
     uint64_t p, d;
+    // The steps alone; wherever a span has two pixels or more they lie within +-2^20.
+    int32_t dr, dg, db;
     explicit IterRgb(const SpanIn& s)
         : p((uint64_t(s.r) << 42) + (uint64_t(s.g) << 21) + uint64_t(s.b)),
-          d((uint64_t(s.drdx) << 42) + (uint64_t(s.dgdx) << 21) + uint64_t(s.dbdx)) {}
+          d((uint64_t(s.drdx) << 42) + (uint64_t(s.dgdx) << 21) + uint64_t(s.dbdx)), dr(int32_t(s.drdx)),
+          dg(int32_t(s.dgdx)), db(int32_t(s.dbdx)) {}
     PLAT_PIXEL_INLINE void Step() { p += d; }
     void Skip(int n) { p += d * uint64_t(n); }
     PLAT_PIXEL_INLINE int R() const { return int(p >> 54) & 0xFF; }
@@ -269,10 +272,88 @@ PLAT_PIXEL_INLINE uint16_t Pack565DitherLanes(uint64_t l, int x, int y) {
 // texture, so the texel index needs no wrapping or clamping. Listed: the state of the game's 3D list
 // (chroma key, alpha from the texture with no alpha test, depth written, dither), fixed at compile
 // time. Steps x, rgb and a past the run.
+#if defined(PLAT_PIXEL_SSE2_LANES)
+// Per alpha: Scale256(alpha) in the low four 16-bit lanes, 256 less it in the high four.
+struct BlendWeights {
+    alignas(16) int16_t w[256][8];
+};
+constexpr BlendWeights MakeBlendWeights() {
+    BlendWeights t{};
+    for (int a = 0; a < 256; ++a) {
+        for (int k = 0; k < 4; ++k) {
+            t.w[a][k] = int16_t(a + (a >> 7));
+            t.w[a][k + 4] = int16_t(256 - (a + (a >> 7)));
+        }
+    }
+    return t;
+}
+constinit const BlendWeights kBlendWeights = MakeBlendWeights();
+
+// The 3D list's run with every channel in range, in SSE2 lanes throughout: the same arithmetic as
+// DarkenLanes, Lanes565, BlendLanes and the dither tables, whose products all stay below 2^16. The
+// iterated colour steps in 32-bit lanes (b, g, r, 0); a zero channel gives the factor 256, so the
+// alpha lane passes the darkening unchanged.
+template <TexKind TK, Addr A, ColorKind CK, bool Blend, bool Inside>
+PLAT_PIXEL_INLINE void ListedRunSse2(const RasterState& st, const Ctx& c, const TexCtx& tc, uint16_t* crow,
+                                     uint16_t* drow, const uint16_t* dzs, uint32_t live, int x, int xEnd,
+                                     int y, const IterRgb<false>& rgb, uint64_t uv, uint64_t duv) {
+    const uint8_t* const dither5 = kDither5[(y & 3) << 2].data();
+    const uint8_t* const dither6 = kDither6[(y & 3) << 2].data();
+    constexpr uint64_t kField = 0x1FFFFF;
+    __m128i it = _mm_setr_epi32(int(rgb.p & kField), int((rgb.p >> 21) & kField), int(rgb.p >> 42), 0);
+    const __m128i dit = _mm_setr_epi32(rgb.db, rgb.dg, rgb.dr, 0);
+    const __m128i c255 = _mm_set1_epi32(255);
+    const __m128i spread = _mm_setr_epi16(2048, 1, 1, 0, 0, 0, 0, 0);
+    const __m128i fields = _mm_setr_epi16(int16_t(0xF800), 0x07E0, int16_t(0xF800), 0, 0, 0, 0, 0);
+    const __m128i widen = _mm_setr_epi16(264, 8320, 264, 0, 0, 0, 0, 0);
+    for (int i = 0; x < xEnd; ++x, ++i, it = _mm_add_epi32(it, dit), uv += duv) {
+        if (!((live >> i) & 1)) continue;
+        const int32_t tu = static_cast<int32_t>(static_cast<uint32_t>(uv >> 32) - 0x80000000u);
+        const int32_t tv = static_cast<int32_t>(static_cast<uint32_t>(uv) - 0x80000000u);
+        uint64_t lanes;
+        if constexpr (Inside) {
+            lanes = FetchLanes<TK>(st, tc, uint32_t(((tv >> 8) << tc.wShift) + (tu >> 8)));
+        } else {
+            lanes = FetchLanes<TK>(st, tc, tc.Index<A>(tu, tv));
+        }
+        if (((lanes ^ c.chromaLanes) & 0x000000FF00FF00FFull) == 0) continue;
+        __m128i out = _mm_cvtsi64_si128(static_cast<int64_t>(lanes));
+        if constexpr (CK == ColorKind::TexDark) {
+            const __m128i inv = _mm_sub_epi32(c255, _mm_srli_epi32(it, 12));
+            const __m128i f = _mm_add_epi32(inv, _mm_srli_epi32(inv, 7));
+            out = _mm_srli_epi16(_mm_mullo_epi16(out, _mm_packs_epi32(f, f)), 8);
+        }
+        if constexpr (Blend) {
+            __m128i d = _mm_shufflelo_epi16(_mm_cvtsi32_si128(crow[x]), 0);
+            d = _mm_mulhi_epu16(_mm_and_si128(_mm_mullo_epi16(d, spread), fields), widen);
+            const __m128i w =
+                _mm_load_si128(reinterpret_cast<const __m128i*>(kBlendWeights.w[(lanes >> 48) & 0xFF]));
+            const __m128i prod = _mm_mullo_epi16(_mm_unpacklo_epi64(out, d), w);
+            out = _mm_srli_epi16(_mm_add_epi16(prod, _mm_srli_si128(prod, 8)), 8);
+        }
+        drow[x] = dzs[i];
+        const int k = (x & 3) << 8;
+        crow[x] = static_cast<uint16_t>((dither5[k + _mm_extract_epi16(out, 2)] << 11) |
+                                        (dither6[k + _mm_extract_epi16(out, 1)] << 5) |
+                                        dither5[k + _mm_extract_epi16(out, 0)]);
+    }
+}
+#endif
+
 template <TexKind TK, bool Bil, Addr A, ColorKind CK, bool Blend, bool Clamp, bool Inside, bool Listed>
 PLAT_PIXEL_INLINE void LaneRun(const RasterState& st, const Ctx& c, const TexCtx& tc, uint16_t* crow,
                                uint16_t* drow, const uint16_t* dzs, uint32_t live, int& x, int xEnd, int y,
                                IterRgb<Clamp>& rgb, int64_t& a, int64_t dadx, uint64_t uv, uint64_t duv) {
+#if defined(PLAT_PIXEL_SSE2_LANES)
+    if constexpr (Listed && !Clamp && !Bil) {
+        const int n = xEnd - x;
+        ListedRunSse2<TK, A, CK, Blend, Inside>(st, c, tc, crow, drow, dzs, live, x, xEnd, y, rgb, uv, duv);
+        x = xEnd;
+        rgb.Skip(n);
+        a += dadx * n;
+        return;
+    }
+#endif
     const uint8_t* const dither5 = kDither5[(y & 3) << 2].data();
     const uint8_t* const dither6 = kDither6[(y & 3) << 2].data();
     int64_t ai = a; // unread, and so dropped, where alpha comes from the texture
