@@ -179,7 +179,7 @@ PLAT_PIXEL_INLINE uint64_t BilinearLanes(const RasterState& st, const TexCtx& tc
 // State read by every pixel, copied out once per span or triangle.
 struct Ctx {
     bool depthOn, toBias, plainDepth, depthWrite, needAlpha, alphaTest, chroma, dither, alphaFromTexture,
-        alphaFromIterated;
+        alphaFromIterated, listed;
     int bias, biasRef, alphaRef;
     CmpWindow depthWindow, alphaWindow;
     uint32_t chromaRgb, constant;
@@ -195,7 +195,10 @@ struct Ctx {
                   : st.bias > 0xFFFF ? 0xFFFF
                                      : st.bias),
           alphaRef(st.alphaRef), depthWindow(st.depthWindow), alphaWindow(st.alphaWindow),
-          chromaRgb(st.chromaRgb), constant(st.constant), chromaLanes(Spread(st.chromaRgb)) {}
+          chromaRgb(st.chromaRgb), constant(st.constant), chromaLanes(Spread(st.chromaRgb)) {
+        // The game's 3D list: chroma key, alpha from the texture untested, depth written, dither.
+        listed = chroma && needAlpha && alphaFromTexture && !alphaTest && depthWrite && dither;
+    }
 };
 
 // An iterated channel (12 fraction bits) as 0..255; spans whose iterators stay in range skip the clamp.
@@ -407,8 +410,7 @@ inline void SpanBody(const RasterState& st, const Ctx& c, const SpanIn& in) {
     // Texels stay in 16-bit lanes through the key, darkening, blend and write when the colour is the
     // texture, plain or darkened.
     constexpr bool kLanes = TK != TexKind::None && (CK == ColorKind::Tex || CK == ColorKind::TexDark);
-    const bool listed =
-        c.chroma && c.needAlpha && c.alphaFromTexture && !c.alphaTest && c.depthWrite && c.dither && !Bil;
+    const bool listed = !Bil && c.listed;
 
     // Texture coordinates are divided by 1/w exactly at the ends of runs of kRun pixels and stepped
     // linearly in between.
@@ -603,14 +605,22 @@ struct EdgeWalk {
     }
 };
 
+// The integer iterators at column originX of the current row, stepped a row at a time: the same sums
+// as the plane equations give, in exact integer arithmetic.
+struct RowStart {
+    int64_t r, g, b, a, w;
+    explicit RowStart(const TriSetup& t) : r(t.r), g(t.g), b(t.b), a(t.a), w(t.w) {}
+    void Next(const TriSetup& t) { r += t.drdy, g += t.dgdy, b += t.dbdy, a += t.dady, w += t.dwdy; }
+};
+
 // The iterators of the span from column xl on the given row.
-inline void SpanAt(const TriSetup& t, int64_t xl, int row, SpanIn& s) {
+inline void SpanAt(const TriSetup& t, const RowStart& rs, int64_t xl, int row, SpanIn& s) {
     const int64_t dx = xl - t.originX, dy = row - t.rowFirst;
-    s.r = t.r + t.step.drdx * dx + t.drdy * dy;
-    s.g = t.g + t.step.dgdx * dx + t.dgdy * dy;
-    s.b = t.b + t.step.dbdx * dx + t.dbdy * dy;
-    s.a = t.a + t.step.dadx * dx + t.dady * dy;
-    s.w = t.w + t.step.dwdx * dx + t.dwdy * dy;
+    s.r = rs.r + t.step.drdx * dx;
+    s.g = rs.g + t.step.dgdx * dx;
+    s.b = rs.b + t.step.dbdx * dx;
+    s.a = rs.a + t.step.dadx * dx;
+    s.w = rs.w + t.step.dwdx * dx;
     auto flt = [](double v) {
         v = v > -1.0e30 ? v : -1.0e30;
         return static_cast<float>(v < 1.0e30 ? v : 1.0e30);
@@ -654,14 +664,15 @@ void TriangleLoop(const RasterState& st, const TriSetup& t) {
     EdgeWalk longEdge, shortEdge;
     longEdge.Start(t.longEdge, t.rowFirst);
     if (t.rowFirst < t.rowMid) shortEdge.Start(t.upper, t.rowFirst);
-    for (int row = t.rowFirst; row < t.rowEnd; ++row, longEdge.Next(), shortEdge.Next()) {
+    RowStart rs(t);
+    for (int row = t.rowFirst; row < t.rowEnd; ++row, longEdge.Next(), shortEdge.Next(), rs.Next(t)) {
         if (row == t.rowMid) shortEdge.Start(t.lower, row);
         int64_t xl = longEdge.column, xr = shortEdge.column;
         if (!t.longOnLeft) std::swap(xl, xr);
         if (xl < 0) xl = 0;
         if (xr > st.width) xr = st.width;
         if (xl >= xr) continue;
-        SpanAt(t, xl, row, s);
+        SpanAt(t, rs, xl, row, s);
         s.x0 = static_cast<int>(xl);
         s.x1 = static_cast<int>(xr);
         s.y = row;
