@@ -626,20 +626,36 @@ inline void SpanAt(const TriSetup& t, const RowStart& rs, int64_t xl, int row, S
         return static_cast<float>(v < 1.0e30 ? v : 1.0e30);
     };
     const double fdx = double(dx), fdy = double(dy);
+#if defined(PLAT_PIXEL_SSE2_LANES)
+    // The same sums and clamps, two lanes at a time (max and min pick the limit for NaN as the
+    // comparisons do).
+    (void)flt;
+    const __m128d mx = _mm_set1_pd(fdx), my = _mm_set1_pd(fdy);
+    const __m128d lo = _mm_set1_pd(-1.0e30), hi = _mm_set1_pd(1.0e30);
+    auto at = [&](__m128d base, __m128d ddx, __m128d ddy) {
+        const __m128d v = _mm_add_pd(_mm_add_pd(base, _mm_mul_pd(ddx, mx)), _mm_mul_pd(ddy, my));
+        return _mm_cvtpd_ps(_mm_min_pd(_mm_max_pd(v, lo), hi));
+    };
+    const __m128 os =
+        at(_mm_setr_pd(t.oow, t.s), _mm_setr_pd(t.doowdx, t.dsdx), _mm_setr_pd(t.doowdy, t.dsdy));
+    const __m128 tt = at(_mm_load_sd(&t.t), _mm_load_sd(&t.dtdx), _mm_load_sd(&t.dtdy));
+    s.oow = _mm_cvtss_f32(os);
+    s.s = _mm_cvtss_f32(_mm_shuffle_ps(os, os, 1));
+    s.t = _mm_cvtss_f32(tt);
+#else
     s.oow = flt(t.oow + t.doowdx * fdx + t.doowdy * fdy);
     s.s = flt(t.s + t.dsdx * fdx + t.dsdy * fdy);
     s.t = flt(t.t + t.dtdx * fdx + t.dtdy * fdy);
+#endif
 }
 
 // True when every iterated channel stays within 0..255 over the whole span, so that no pixel needs
 // clamping.
 inline bool InRange(const SpanIn& s) {
     const int64_t last = s.x1 - s.x0 - 1;
-    auto ok = [last](int64_t v, int64_t d) {
-        const int64_t end = v + d * last;
-        return v >= 0 && v < (256 << 12) && end >= 0 && end < (256 << 12);
-    };
-    return ok(s.r, s.drdx) && ok(s.g, s.dgdx) && ok(s.b, s.dbdx) && ok(s.a, s.dadx);
+    // 0 <= v < 256 << 12 for every first and last value at once: no bit at 20 or above, sign included.
+    auto ends = [last](int64_t v, int64_t d) { return uint64_t(v) | uint64_t(v + d * last); };
+    return ((ends(s.r, s.drdx) | ends(s.g, s.dgdx) | ends(s.b, s.dbdx) | ends(s.a, s.dadx)) >> 20) == 0;
 }
 
 template <TexKind TK, bool Bil, Addr A, ColorKind CK, bool Blend>
