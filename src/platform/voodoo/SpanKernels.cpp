@@ -309,17 +309,20 @@ PLAT_PIXEL_INLINE void ListedRunSse2(const RasterState& st, const Ctx& c, const 
     const __m128i spread = _mm_setr_epi16(2048, 1, 1, 0, 0, 0, 0, 0);
     const __m128i fields = _mm_setr_epi16(int16_t(0xF800), 0x07E0, int16_t(0xF800), 0, 0, 0, 0, 0);
     const __m128i widen = _mm_setr_epi16(264, 8320, 264, 0, 0, 0, 0, 0);
+    // Local copies, which the stores below cannot be thought to change.
+    const TexCtx tcl = tc;
+    const uint64_t key = c.chromaLanes;
     for (int i = 0; x < xEnd; ++x, ++i, it = _mm_add_epi32(it, dit), uv += duv) {
         if (!((live >> i) & 1)) continue;
         const int32_t tu = static_cast<int32_t>(static_cast<uint32_t>(uv >> 32) - 0x80000000u);
         const int32_t tv = static_cast<int32_t>(static_cast<uint32_t>(uv) - 0x80000000u);
         uint64_t lanes;
         if constexpr (Inside) {
-            lanes = FetchLanes<TK>(st, tc, uint32_t(((tv >> 8) << tc.wShift) + (tu >> 8)));
+            lanes = FetchLanes<TK>(st, tcl, uint32_t(((tv >> 8) << tcl.wShift) + (tu >> 8)));
         } else {
-            lanes = FetchLanes<TK>(st, tc, tc.Index<A>(tu, tv));
+            lanes = FetchLanes<TK>(st, tcl, tcl.Index<A>(tu, tv));
         }
-        if (((lanes ^ c.chromaLanes) & 0x000000FF00FF00FFull) == 0) continue;
+        if (((lanes ^ key) & 0x000000FF00FF00FFull) == 0) continue;
         __m128i out = _mm_cvtsi64_si128(static_cast<int64_t>(lanes));
         if constexpr (CK == ColorKind::TexDark) {
             const __m128i inv = _mm_sub_epi32(c255, _mm_srli_epi32(it, 12));
