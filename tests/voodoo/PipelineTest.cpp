@@ -166,6 +166,11 @@ TEST_F(CardTest, SpecialisedLoopsMatchTheGeneralLoop) {
          CombineOther::Texture, CombineOther::Texture, false, true, false, true, false, Cmp::Equal, true},
         {TexFormat::P8, &p8, CombineFn::ScaleOther, CombineFactor::One, CombineLocal::Constant,
          CombineOther::Iterated, CombineOther::Iterated, false, false, true, false, false, Cmp::Always, true},
+        // The 3D list's state, clamped: runs wholly inside the texture and runs reaching past it.
+        {TexFormat::P8, &p8, CombineFn::ScaleOther, CombineFactor::OneMinusLocal, CombineLocal::Iterated,
+         CombineOther::Texture, CombineOther::Texture, true, false, true, true, false, Cmp::Always},
+        {TexFormat::Ap88, &ap88, CombineFn::ScaleOther, CombineFactor::OneMinusLocal, CombineLocal::Iterated,
+         CombineOther::Texture, CombineOther::Texture, true, false, true, true, false, Cmp::Always, true},
     };
     for (const auto& m : modes) {
         std::vector<uint16_t> images[2];

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace plat {
 
 namespace {
@@ -20,11 +24,20 @@ constexpr double kWLimit = 1152921504606846976.0; // 2^60
 constexpr double kColorStepLimit = 1073741824.0;  // 2^30
 constexpr double kWStepLimit = 281474976710656.0; // 2^48
 
+// Rounds to nearest, ties to even (the default rounding, as llrint in it); |v| below 2^62.
+inline int64_t RoundToInt(double v) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    return _mm_cvtsd_si64(_mm_set_sd(v));
+#else
+    return std::llrint(v);
+#endif
+}
+
 int64_t ToFixed(double v, double one, double limit) {
     double f = v * one;
     f = f > -limit ? f : -limit; // NaN lands here too
     f = f < limit ? f : limit;
-    return std::llrint(f);
+    return RoundToInt(f);
 }
 
 float ToFloat(double v) {
@@ -81,7 +94,7 @@ FixedVertex ToGrid(const VVertex& v) {
         double d = c;
         d = d > -kCoordLimit ? d : -kCoordLimit;
         d = d < kCoordLimit ? d : kCoordLimit;
-        return std::llrint(d * 16.0);
+        return RoundToInt(d * 16.0);
     };
     return {grid(v.x), grid(v.y), &v};
 }

@@ -179,7 +179,7 @@ PLAT_PIXEL_INLINE uint64_t BilinearLanes(const RasterState& st, const TexCtx& tc
 // State read by every pixel, copied out once per span or triangle.
 struct Ctx {
     bool depthOn, toBias, plainDepth, depthWrite, needAlpha, alphaTest, chroma, dither, alphaFromTexture,
-        alphaFromIterated;
+        alphaFromIterated, listed;
     int bias, biasRef, alphaRef;
     CmpWindow depthWindow, alphaWindow;
     uint32_t chromaRgb, constant;
@@ -195,7 +195,10 @@ struct Ctx {
                   : st.bias > 0xFFFF ? 0xFFFF
                                      : st.bias),
           alphaRef(st.alphaRef), depthWindow(st.depthWindow), alphaWindow(st.alphaWindow),
-          chromaRgb(st.chromaRgb), constant(st.constant), chromaLanes(Spread(st.chromaRgb)) {}
+          chromaRgb(st.chromaRgb), constant(st.constant), chromaLanes(Spread(st.chromaRgb)) {
+        // The game's 3D list: chroma key, alpha from the texture untested, depth written, dither.
+        listed = chroma && needAlpha && alphaFromTexture && !alphaTest && depthWrite && dither;
+    }
 };
 
 // An iterated channel (12 fraction bits) as 0..255; spans whose iterators stay in range skip the clamp.
@@ -219,9 +222,12 @@ template <bool Clamp> struct IterRgb {
 
 template <> struct IterRgb<false> {
     uint64_t p, d;
+    // The steps alone; wherever a span has two pixels or more they lie within +-2^20.
+    int32_t dr, dg, db;
     explicit IterRgb(const SpanIn& s)
         : p((uint64_t(s.r) << 42) + (uint64_t(s.g) << 21) + uint64_t(s.b)),
-          d((uint64_t(s.drdx) << 42) + (uint64_t(s.dgdx) << 21) + uint64_t(s.dbdx)) {}
+          d((uint64_t(s.drdx) << 42) + (uint64_t(s.dgdx) << 21) + uint64_t(s.dbdx)), dr(int32_t(s.drdx)),
+          dg(int32_t(s.dgdx)), db(int32_t(s.dbdx)) {}
     PLAT_PIXEL_INLINE void Step() { p += d; }
     void Skip(int n) { p += d * uint64_t(n); }
     PLAT_PIXEL_INLINE int R() const { return int(p >> 54) & 0xFF; }
@@ -264,6 +270,137 @@ PLAT_PIXEL_INLINE uint16_t Pack565DitherLanes(uint64_t l, int x, int y) {
                                  (kDither6[m][(l >> 16) & 0xFF] << 5) | kDither5[m][l & 0xFF]);
 }
 
+// The pixels of one run whose texels stay in 16-bit lanes through the key, darkening, blend and
+// write (the colour is the texture, plain or darkened). Inside: every sample of the run lies in the
+// texture, so the texel index needs no wrapping or clamping. Listed: the state of the game's 3D list
+// (chroma key, alpha from the texture with no alpha test, depth written, dither), fixed at compile
+// time. Steps x, rgb and a past the run.
+#if defined(PLAT_PIXEL_SSE2_LANES)
+// Per alpha: Scale256(alpha) in the low four 16-bit lanes, 256 less it in the high four.
+struct BlendWeights {
+    alignas(16) int16_t w[256][8];
+};
+constexpr BlendWeights MakeBlendWeights() {
+    BlendWeights t{};
+    for (int a = 0; a < 256; ++a) {
+        for (int k = 0; k < 4; ++k) {
+            t.w[a][k] = int16_t(a + (a >> 7));
+            t.w[a][k + 4] = int16_t(256 - (a + (a >> 7)));
+        }
+    }
+    return t;
+}
+constinit const BlendWeights kBlendWeights = MakeBlendWeights();
+
+// The 3D list's run with every channel in range, in SSE2 lanes throughout: the same arithmetic as
+// DarkenLanes, Lanes565, BlendLanes and the dither tables, whose products all stay below 2^16. The
+// iterated colour steps in 32-bit lanes (b, g, r, 0); a zero channel gives the factor 256, so the
+// alpha lane passes the darkening unchanged.
+template <TexKind TK, Addr A, ColorKind CK, bool Blend, bool Inside>
+PLAT_PIXEL_INLINE void ListedRunSse2(const RasterState& st, const Ctx& c, const TexCtx& tc, uint16_t* crow,
+                                     uint16_t* drow, const uint16_t* dzs, uint32_t live, int x, int xEnd,
+                                     int y, const IterRgb<false>& rgb, uint64_t uv, uint64_t duv) {
+    const uint8_t* const dither5 = kDither5[(y & 3) << 2].data();
+    const uint8_t* const dither6 = kDither6[(y & 3) << 2].data();
+    constexpr uint64_t kField = 0x1FFFFF;
+    __m128i it = _mm_setr_epi32(int(rgb.p & kField), int((rgb.p >> 21) & kField), int(rgb.p >> 42), 0);
+    const __m128i dit = _mm_setr_epi32(rgb.db, rgb.dg, rgb.dr, 0);
+    const __m128i c255 = _mm_set1_epi32(255);
+    const __m128i spread = _mm_setr_epi16(2048, 1, 1, 0, 0, 0, 0, 0);
+    const __m128i fields = _mm_setr_epi16(int16_t(0xF800), 0x07E0, int16_t(0xF800), 0, 0, 0, 0, 0);
+    const __m128i widen = _mm_setr_epi16(264, 8320, 264, 0, 0, 0, 0, 0);
+    // Local copies, which the stores below cannot be thought to change.
+    const TexCtx tcl = tc;
+    const uint64_t key = c.chromaLanes;
+    for (int i = 0; x < xEnd; ++x, ++i, it = _mm_add_epi32(it, dit), uv += duv) {
+        if (!((live >> i) & 1)) continue;
+        const int32_t tu = static_cast<int32_t>(static_cast<uint32_t>(uv >> 32) - 0x80000000u);
+        const int32_t tv = static_cast<int32_t>(static_cast<uint32_t>(uv) - 0x80000000u);
+        uint64_t lanes;
+        if constexpr (Inside) {
+            lanes = FetchLanes<TK>(st, tcl, uint32_t(((tv >> 8) << tcl.wShift) + (tu >> 8)));
+        } else {
+            lanes = FetchLanes<TK>(st, tcl, tcl.Index<A>(tu, tv));
+        }
+        if (((lanes ^ key) & 0x000000FF00FF00FFull) == 0) continue;
+        __m128i out = _mm_cvtsi64_si128(static_cast<int64_t>(lanes));
+        if constexpr (CK == ColorKind::TexDark) {
+            const __m128i inv = _mm_sub_epi32(c255, _mm_srli_epi32(it, 12));
+            const __m128i f = _mm_add_epi32(inv, _mm_srli_epi32(inv, 7));
+            out = _mm_srli_epi16(_mm_mullo_epi16(out, _mm_packs_epi32(f, f)), 8);
+        }
+        if constexpr (Blend) {
+            __m128i d = _mm_shufflelo_epi16(_mm_cvtsi32_si128(crow[x]), 0);
+            d = _mm_mulhi_epu16(_mm_and_si128(_mm_mullo_epi16(d, spread), fields), widen);
+            const __m128i w =
+                _mm_load_si128(reinterpret_cast<const __m128i*>(kBlendWeights.w[(lanes >> 48) & 0xFF]));
+            const __m128i prod = _mm_mullo_epi16(_mm_unpacklo_epi64(out, d), w);
+            out = _mm_srli_epi16(_mm_add_epi16(prod, _mm_srli_si128(prod, 8)), 8);
+        }
+        drow[x] = dzs[i];
+        const int k = (x & 3) << 8;
+        crow[x] = static_cast<uint16_t>((dither5[k + _mm_extract_epi16(out, 2)] << 11) |
+                                        (dither6[k + _mm_extract_epi16(out, 1)] << 5) |
+                                        dither5[k + _mm_extract_epi16(out, 0)]);
+    }
+}
+#endif
+
+template <TexKind TK, bool Bil, Addr A, ColorKind CK, bool Blend, bool Clamp, bool Inside, bool Listed>
+PLAT_PIXEL_INLINE void LaneRun(const RasterState& st, const Ctx& c, const TexCtx& tc, uint16_t* crow,
+                               uint16_t* drow, const uint16_t* dzs, uint32_t live, int& x, int xEnd, int y,
+                               IterRgb<Clamp>& rgb, int64_t& a, int64_t dadx, uint64_t uv, uint64_t duv) {
+#if defined(PLAT_PIXEL_SSE2_LANES)
+    if constexpr (Listed && !Clamp && !Bil) {
+        const int n = xEnd - x;
+        ListedRunSse2<TK, A, CK, Blend, Inside>(st, c, tc, crow, drow, dzs, live, x, xEnd, y, rgb, uv, duv);
+        x = xEnd;
+        rgb.Skip(n);
+        a += dadx * n;
+        return;
+    }
+#endif
+    const uint8_t* const dither5 = kDither5[(y & 3) << 2].data();
+    const uint8_t* const dither6 = kDither6[(y & 3) << 2].data();
+    int64_t ai = a; // unread, and so dropped, where alpha comes from the texture
+    a += dadx * (xEnd - x);
+    for (int i = 0; x < xEnd; ++x, ++i, rgb.Step(), ai += dadx, uv += duv) {
+        if (!((live >> i) & 1)) continue;
+        const int32_t tu = static_cast<int32_t>(static_cast<uint32_t>(uv >> 32) - 0x80000000u);
+        const int32_t tv = static_cast<int32_t>(static_cast<uint32_t>(uv) - 0x80000000u);
+        uint64_t lanes;
+        if constexpr (Bil) {
+            lanes = BilinearLanes<TK, A>(st, tc, tu, tv);
+        } else if constexpr (Inside) {
+            lanes = FetchLanes<TK>(st, tc, uint32_t(((tv >> 8) << tc.wShift) + (tu >> 8)));
+        } else {
+            lanes = FetchLanes<TK>(st, tc, tc.Index<A>(tu, tv));
+        }
+        if ((Listed || c.chroma) && ((lanes ^ c.chromaLanes) & 0x000000FF00FF00FFull) == 0) continue;
+        uint64_t out = lanes;
+        if constexpr (CK == ColorKind::TexDark) out = DarkenLanes<Clamp>(lanes, rgb);
+        if constexpr (Listed) {
+            if constexpr (Blend) out = BlendLanes(out, crow[x], int(lanes >> 48) & 0xFF);
+        } else if (c.needAlpha) {
+            const int alpha = c.alphaFromTexture ? int(lanes >> 48) & 0xFF
+                              : c.alphaFromIterated
+                                  ? Chan<Clamp>(ai)
+                                  : AlphaOf(st, Chan<Clamp>(ai), uint32_t(lanes >> 24) & 0xFF000000u);
+            if (c.alphaTest && !Passes(c.alphaWindow, alpha, c.alphaRef)) continue;
+            if constexpr (Blend) out = BlendLanes(out, crow[x], alpha);
+        }
+        if (Listed || c.depthWrite) drow[x] = dzs[i];
+        if (Listed || c.dither) {
+            const int k = x & 3;
+            crow[x] = static_cast<uint16_t>((dither5[k * 256 + ((out >> 32) & 0xFF)] << 11) |
+                                            (dither6[k * 256 + ((out >> 16) & 0xFF)] << 5) |
+                                            dither5[k * 256 + (out & 0xFF)]);
+        } else {
+            crow[x] = Pack565Lanes(out);
+        }
+    }
+}
+
 template <TexKind TK, bool Bil, Addr A, ColorKind CK, bool Blend, bool Clamp>
 inline void SpanBody(const RasterState& st, const Ctx& c, const SpanIn& in) {
     const int y = in.y;
@@ -276,6 +413,7 @@ inline void SpanBody(const RasterState& st, const Ctx& c, const SpanIn& in) {
     // Texels stay in 16-bit lanes through the key, darkening, blend and write when the colour is the
     // texture, plain or darkened.
     constexpr bool kLanes = TK != TexKind::None && (CK == ColorKind::Tex || CK == ColorKind::TexDark);
+    const bool listed = !Bil && c.listed;
 
     // Texture coordinates are divided by 1/w exactly at the ends of runs of kRun pixels and stepped
     // linearly in between.
@@ -353,34 +491,35 @@ inline void SpanBody(const RasterState& st, const Ctx& c, const SpanIn& in) {
             x = xEnd;
             continue;
         }
+        if constexpr (kLanes) {
+            // Where the whole run samples inside the texture no coordinate needs wrapping or
+            // clamping: both are then the identity, and the texel index is a shift and an add.
+            bool inside = false;
+            if constexpr (A != Addr::Wrap) {
+                const int64_t uLimit = int64_t(tc.wMask + 1) << 8, vLimit = int64_t(tc.hMask + 1) << 8;
+                const int64_t uLast = u0 + du * (n - 1), vLast = v0 + dv * (n - 1);
+                inside = uint64_t(u0) < uint64_t(uLimit) && uint64_t(uLast) < uint64_t(uLimit) &&
+                         uint64_t(v0) < uint64_t(vLimit) && uint64_t(vLast) < uint64_t(vLimit);
+            }
+            if (listed && inside)
+                LaneRun<TK, Bil, A, CK, Blend, Clamp, true, true>(st, c, tc, crow, drow, dzs, live, x, xEnd,
+                                                                  y, rgb, a, dadx, uv, duv);
+            else if (listed)
+                LaneRun<TK, Bil, A, CK, Blend, Clamp, false, true>(st, c, tc, crow, drow, dzs, live, x, xEnd,
+                                                                   y, rgb, a, dadx, uv, duv);
+            else if (inside)
+                LaneRun<TK, Bil, A, CK, Blend, Clamp, true, false>(st, c, tc, crow, drow, dzs, live, x, xEnd,
+                                                                   y, rgb, a, dadx, uv, duv);
+            else
+                LaneRun<TK, Bil, A, CK, Blend, Clamp, false, false>(st, c, tc, crow, drow, dzs, live, x, xEnd,
+                                                                    y, rgb, a, dadx, uv, duv);
+            continue;
+        }
         for (int i = 0; x < xEnd; ++x, ++i, rgb.Step(), a += dadx, uv += duv) {
             if (!((live >> i) & 1)) continue;
 
             const int32_t tu = static_cast<int32_t>(static_cast<uint32_t>(uv >> 32) - 0x80000000u);
             const int32_t tv = static_cast<int32_t>(static_cast<uint32_t>(uv) - 0x80000000u);
-            if constexpr (kLanes) {
-                uint64_t lanes;
-                if constexpr (Bil) {
-                    lanes = BilinearLanes<TK, A>(st, tc, tu, tv);
-                } else {
-                    lanes = FetchLanes<TK>(st, tc, tc.Index<A>(tu, tv));
-                }
-                if (c.chroma && ((lanes ^ c.chromaLanes) & 0x000000FF00FF00FFull) == 0) continue;
-                uint64_t out = lanes;
-                if constexpr (CK == ColorKind::TexDark) out = DarkenLanes<Clamp>(lanes, rgb);
-                if (c.needAlpha) {
-                    const int alpha = c.alphaFromTexture ? int(lanes >> 48) & 0xFF
-                                      : c.alphaFromIterated
-                                          ? Chan<Clamp>(a)
-                                          : AlphaOf(st, Chan<Clamp>(a), uint32_t(lanes >> 24) & 0xFF000000u);
-                    if (c.alphaTest && !Passes(c.alphaWindow, alpha, c.alphaRef)) continue;
-                    if constexpr (Blend) out = BlendLanes(out, crow[x], alpha);
-                }
-                if (c.depthWrite) drow[x] = dzs[i];
-                crow[x] = c.dither ? Pack565DitherLanes(out, x, y) : Pack565Lanes(out);
-                continue;
-            }
-
             uint32_t tex = 0;
             if constexpr (TK != TexKind::None) {
                 if constexpr (Bil) {
@@ -469,33 +608,57 @@ struct EdgeWalk {
     }
 };
 
+// The integer iterators at column originX of the current row, stepped a row at a time: the same sums
+// as the plane equations give, in exact integer arithmetic.
+struct RowStart {
+    int64_t r, g, b, a, w;
+    explicit RowStart(const TriSetup& t) : r(t.r), g(t.g), b(t.b), a(t.a), w(t.w) {}
+    void Next(const TriSetup& t) { r += t.drdy, g += t.dgdy, b += t.dbdy, a += t.dady, w += t.dwdy; }
+};
+
 // The iterators of the span from column xl on the given row.
-inline void SpanAt(const TriSetup& t, int64_t xl, int row, SpanIn& s) {
+inline void SpanAt(const TriSetup& t, const RowStart& rs, int64_t xl, int row, SpanIn& s) {
     const int64_t dx = xl - t.originX, dy = row - t.rowFirst;
-    s.r = t.r + t.step.drdx * dx + t.drdy * dy;
-    s.g = t.g + t.step.dgdx * dx + t.dgdy * dy;
-    s.b = t.b + t.step.dbdx * dx + t.dbdy * dy;
-    s.a = t.a + t.step.dadx * dx + t.dady * dy;
-    s.w = t.w + t.step.dwdx * dx + t.dwdy * dy;
+    s.r = rs.r + t.step.drdx * dx;
+    s.g = rs.g + t.step.dgdx * dx;
+    s.b = rs.b + t.step.dbdx * dx;
+    s.a = rs.a + t.step.dadx * dx;
+    s.w = rs.w + t.step.dwdx * dx;
     auto flt = [](double v) {
         v = v > -1.0e30 ? v : -1.0e30;
         return static_cast<float>(v < 1.0e30 ? v : 1.0e30);
     };
     const double fdx = double(dx), fdy = double(dy);
+#if defined(PLAT_PIXEL_SSE2_LANES)
+    // The same sums and clamps, two lanes at a time (max and min pick the limit for NaN as the
+    // comparisons do).
+    (void)flt;
+    const __m128d mx = _mm_set1_pd(fdx), my = _mm_set1_pd(fdy);
+    const __m128d lo = _mm_set1_pd(-1.0e30), hi = _mm_set1_pd(1.0e30);
+    auto at = [&](__m128d base, __m128d ddx, __m128d ddy) {
+        const __m128d v = _mm_add_pd(_mm_add_pd(base, _mm_mul_pd(ddx, mx)), _mm_mul_pd(ddy, my));
+        return _mm_cvtpd_ps(_mm_min_pd(_mm_max_pd(v, lo), hi));
+    };
+    const __m128 os =
+        at(_mm_setr_pd(t.oow, t.s), _mm_setr_pd(t.doowdx, t.dsdx), _mm_setr_pd(t.doowdy, t.dsdy));
+    const __m128 tt = at(_mm_load_sd(&t.t), _mm_load_sd(&t.dtdx), _mm_load_sd(&t.dtdy));
+    s.oow = _mm_cvtss_f32(os);
+    s.s = _mm_cvtss_f32(_mm_shuffle_ps(os, os, 1));
+    s.t = _mm_cvtss_f32(tt);
+#else
     s.oow = flt(t.oow + t.doowdx * fdx + t.doowdy * fdy);
     s.s = flt(t.s + t.dsdx * fdx + t.dsdy * fdy);
     s.t = flt(t.t + t.dtdx * fdx + t.dtdy * fdy);
+#endif
 }
 
 // True when every iterated channel stays within 0..255 over the whole span, so that no pixel needs
 // clamping.
 inline bool InRange(const SpanIn& s) {
     const int64_t last = s.x1 - s.x0 - 1;
-    auto ok = [last](int64_t v, int64_t d) {
-        const int64_t end = v + d * last;
-        return v >= 0 && v < (256 << 12) && end >= 0 && end < (256 << 12);
-    };
-    return ok(s.r, s.drdx) && ok(s.g, s.dgdx) && ok(s.b, s.dbdx) && ok(s.a, s.dadx);
+    // 0 <= v < 256 << 12 for every first and last value at once: no bit at 20 or above, sign included.
+    auto ends = [last](int64_t v, int64_t d) { return uint64_t(v) | uint64_t(v + d * last); };
+    return ((ends(s.r, s.drdx) | ends(s.g, s.dgdx) | ends(s.b, s.dbdx) | ends(s.a, s.dadx)) >> 20) == 0;
 }
 
 template <TexKind TK, bool Bil, Addr A, ColorKind CK, bool Blend>
@@ -520,14 +683,15 @@ void TriangleLoop(const RasterState& st, const TriSetup& t) {
     EdgeWalk longEdge, shortEdge;
     longEdge.Start(t.longEdge, t.rowFirst);
     if (t.rowFirst < t.rowMid) shortEdge.Start(t.upper, t.rowFirst);
-    for (int row = t.rowFirst; row < t.rowEnd; ++row, longEdge.Next(), shortEdge.Next()) {
+    RowStart rs(t);
+    for (int row = t.rowFirst; row < t.rowEnd; ++row, longEdge.Next(), shortEdge.Next(), rs.Next(t)) {
         if (row == t.rowMid) shortEdge.Start(t.lower, row);
         int64_t xl = longEdge.column, xr = shortEdge.column;
         if (!t.longOnLeft) std::swap(xl, xr);
         if (xl < 0) xl = 0;
         if (xr > st.width) xr = st.width;
         if (xl >= xr) continue;
-        SpanAt(t, xl, row, s);
+        SpanAt(t, rs, xl, row, s);
         s.x0 = static_cast<int>(xl);
         s.x1 = static_cast<int>(xr);
         s.y = row;
