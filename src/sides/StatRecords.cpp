@@ -10,6 +10,21 @@ bool InRange(int index, int count) {
     return index >= 0 && index < count;
 }
 
+// Both record kinds complete alike: an unset base value comes from the level below (or the defaults
+// on a first level); an unset boosted value from the record's own base, since a booster changes only
+// what its level says, never the level below's boosted value.
+void CompleteValues(int32_t* base, int32_t* boosted, const int32_t* below, const int32_t* defaults,
+                    int count) {
+    for (int i = 0; i < count; ++i) {
+        if (base[i] == kUnsetStat) base[i] = below ? below[i] : defaults[i];
+        if (boosted[i] == kUnsetStat) boosted[i] = base[i];
+    }
+}
+
+template <class Record> void InheritEachLevel(Record* records, int32_t levels) {
+    for (int32_t k = 0; k < levels; ++k) records[k].Inherit(k == 0 ? nullptr : &records[k - 1]);
+}
+
 } // namespace
 
 // Written by StoreStatDefaults at every table build.
@@ -40,11 +55,8 @@ int32_t UnitStatRecord::SetBoosted(int index, int32_t value) {
 }
 
 void UnitStatRecord::Inherit(const UnitStatRecord* previous) {
-    for (int i = 0; i < kUnitStatCount; ++i) {
-        if (m_base[i] == kUnsetStat) m_base[i] = previous ? previous->m_base[i] : gUnitStatDefaults[i];
-        // A booster changes only what its level says: never the level below's boosted value.
-        if (m_boosted[i] == kUnsetStat) m_boosted[i] = m_base[i];
-    }
+    CompleteValues(m_base, m_boosted, previous ? previous->m_base : nullptr, gUnitStatDefaults,
+                   kUnitStatCount);
 }
 
 WeaponStatRecord::WeaponStatRecord() : m_description(nullptr), m_title(nullptr) {
@@ -60,16 +72,14 @@ void WeaponStatRecord::SetBoosted(int index, int32_t value) {
 }
 
 void WeaponStatRecord::Inherit(const WeaponStatRecord* previous) {
-    for (int i = 0; i < kWeaponStatCount; ++i) {
-        if (m_base[i] == kUnsetStat) m_base[i] = previous ? previous->m_base[i] : gWeaponStatDefaults[i];
-        if (m_boosted[i] == kUnsetStat) m_boosted[i] = m_base[i];
-    }
+    CompleteValues(m_base, m_boosted, previous ? previous->m_base : nullptr, gWeaponStatDefaults,
+                   kWeaponStatCount);
 }
 
 void InheritLevels(UnitStatRecord* records, int32_t levels) {
-    for (int32_t k = 0; k < levels; ++k) records[k].Inherit(k == 0 ? nullptr : &records[k - 1]);
+    InheritEachLevel(records, levels);
 }
 
 void InheritLevels(WeaponStatRecord* records, int32_t levels) {
-    for (int32_t k = 0; k < levels; ++k) records[k].Inherit(k == 0 ? nullptr : &records[k - 1]);
+    InheritEachLevel(records, levels);
 }
