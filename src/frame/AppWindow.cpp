@@ -138,13 +138,7 @@ plat::Font* AppWindow::GetFont(int32_t index) const {
 
 void AppWindow::SetMode(int32_t width, int32_t height, int32_t bitsPerPixel) {
     if (m_primary) {
-        for (int32_t i = 0; i < kDrawingSurfaceSlots; ++i) FreeDrawingSurface(i);
-        if (gDisplayPalette) {
-            ReleasePalette(gDisplayPalette);
-            gDisplayPalette = nullptr;
-        }
-        m_directDraw->ReleaseFlipChain();
-        m_primary = m_back = nullptr;
+        ReleaseSurfaces();
         PublishSurfaces(nullptr, nullptr, 1);
     }
     if (!m_directDraw->SetMode(width, height, bitsPerPixel)) {
@@ -160,16 +154,19 @@ void AppWindow::SetMode(int32_t width, int32_t height, int32_t bitsPerPixel) {
     gClipBottom = height;
 }
 
-int32_t AppWindow::CreateSurfaces() {
-    if (m_primary) {
-        for (int32_t i = 0; i < kDrawingSurfaceSlots; ++i) FreeDrawingSurface(i);
-        if (gDisplayPalette) {
-            ReleasePalette(gDisplayPalette);
-            gDisplayPalette = nullptr;
-        }
-        m_directDraw->ReleaseFlipChain();
-        m_primary = m_back = nullptr;
+// The drawing surfaces, the palette and the flip chain go before the mode or the chain is made anew.
+void AppWindow::ReleaseSurfaces() {
+    for (int32_t i = 0; i < kDrawingSurfaceSlots; ++i) FreeDrawingSurface(i);
+    if (gDisplayPalette) {
+        ReleasePalette(gDisplayPalette);
+        gDisplayPalette = nullptr;
     }
+    m_directDraw->ReleaseFlipChain();
+    m_primary = m_back = nullptr;
+}
+
+int32_t AppWindow::CreateSurfaces() {
+    if (m_primary) ReleaseSurfaces();
     m_directDraw->CreateFlipChain(1);
     m_primary = m_directDraw->Primary();
     m_back = m_directDraw->Back();

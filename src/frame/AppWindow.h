@@ -72,6 +72,7 @@ public:
     ScreenRect m_screenRect{0, 0, 0, 0};
 
 private:
+    void ReleaseSurfaces();
     void CreateFonts();
     void CopyToScreen(const ScreenRect& rect);
     void DrawClipped(ScreenElement* element, const ScreenRect& clip);
