@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <thread>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -15,19 +15,17 @@
 #include "frame/DebugPrint.h"
 #include "frame/DriverClient.h"
 
-// Threads: the CD-audio thread and the MIDI refill allocate and release here while the main thread
-// runs, so every step that touches the locked area's lists holds gHeapLock. The lock is a spinlock: it
-// is almost never contended (the audio threads allocate rarely and hold it for a few hundred cycles at
-// most), so one exchange to take it and one plain store to drop it beat a mutex's bookkeeping. Without a
-// locked block the calls go straight to the C runtime, which locks for itself, and take no lock of ours:
-// the mode is an atomic that changes only at start-up and at exit. Nothing called with the lock held
-// takes it again (DebugPrint touches no heap).
+// Threads: the CD-audio thread and the MIDI refill allocate and release while the main thread runs.
+// The locked area belongs to the thread that made it (the main thread) and is touched by no other, so
+// it needs no lock: another thread's requests go to the C heap, and its releases wait in a short queue
+// until the owner's next call (a block may be made on one thread and given back on another). Without a
+// locked block every thread calls the C runtime directly, which locks for itself. The mode is an atomic
+// that changes only at start-up and at exit.
 
 namespace {
 
 constexpr uint32_t kHeaderBytes = 12;
 constexpr uint32_t kMaxSpare = 64;               // a fitting block with more spare than this is split
-constexpr uint32_t kLargestRequest = 0x7FFFFF00; // beyond this the size sums could wrap
 constexpr uint8_t kCarveFill = 0xCD;
 constexpr uintptr_t kNoLockedBlock = ~uintptr_t(0);
 // A block in use has this in its next link, which no free block's link can hold; a release sees at once
@@ -51,44 +49,20 @@ struct alignas(16) CHeapBlock {
     uint32_t size;
 };
 
-enum HeapMode : int { kCHeapOnly, kLocked, kShutDown };
+using game_heap::kCHeapOnly;
+using game_heap::kLargestRequest;
+using game_heap::kLocked;
+using game_heap::kShutDown;
+using game_heap::gMode;
 
-class SpinLock {
-public:
-    void lock() {
-        if (!m_held.exchange(true, std::memory_order_acquire)) return;
-        LockContended();
-    }
-    void unlock() { m_held.store(false, std::memory_order_release); }
+// The owner is told apart by the address of a per-thread byte.
+__attribute__((tls_model("initial-exec"))) thread_local char tThreadMark;
+std::atomic<const char*> gOwner{nullptr};
 
-private:
-    static void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#elif defined(__aarch64__)
-        asm volatile("yield");
-#endif
-    }
-    __attribute__((noinline)) void LockContended() {
-        for (unsigned spins = 0;; ++spins) {
-            // Wait on a plain load so the cache line is not bounced while the holder works.
-            while (m_held.load(std::memory_order_relaxed)) {
-                if (spins < 64) {
-                    Pause();
-                    ++spins;
-                } else {
-                    std::this_thread::yield(); // the holder may be descheduled
-                }
-            }
-            if (!m_held.exchange(true, std::memory_order_acquire)) return;
-        }
-    }
-
-    std::atomic<bool> m_held{false};
-};
-
-SpinLock gHeapLock;
-std::atomic<int> gHeapMode{kCHeapOnly};
+// Releases made on other threads while the area exists, for the owner to carry out.
+std::mutex gPendingLock;
+std::vector<void*> gPending;
+std::atomic<bool> gHasPending{false};
 
 uintptr_t gOrigAllocLoc = kNoLockedBlock;
 char* gHeapBase = nullptr;
@@ -112,6 +86,10 @@ inline BlockHeader* Hdr(uint32_t body) {
 }
 inline uint32_t EndOf(uint32_t body) {
     return body + Hdr(body)->size;
+}
+
+inline bool IsOwner() {
+    return gOwner.load(std::memory_order_relaxed) == &tThreadMark;
 }
 
 // Index of the free list so that first fit and the search for a released block's place need not walk
@@ -524,6 +502,32 @@ void ReleaseOutside(void* p) {
     std::free(p);
 }
 
+// The owner's release in locked mode.
+void ReleaseOwned(void* p) {
+    const uintptr_t a = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(gHeapBase);
+    if (a < gLockSize) {
+        // Above the top nothing is handed out; giving such an address to the C runtime would corrupt
+        // it, so a stray release there is dropped.
+        if (a < gHeapTop) ReleaseLocked(static_cast<uint32_t>(a));
+        return;
+    }
+    ReleaseOutside(p);
+}
+
+__attribute__((noinline)) void TakePendingReleases() {
+    std::vector<void*> pending;
+    {
+        std::lock_guard<std::mutex> guard(gPendingLock);
+        pending.swap(gPending);
+        gHasPending.store(false, std::memory_order_relaxed);
+    }
+    for (void* p : pending) ReleaseOwned(p);
+}
+
+inline void CatchUp() {
+    if (gHasPending.load(std::memory_order_relaxed)) TakePendingReleases();
+}
+
 void Attach(void* block, uint32_t bytes, bool fromDriver) {
     uintptr_t address = reinterpret_cast<uintptr_t>(block);
     uintptr_t base = (address + 3) & ~uintptr_t(3);
@@ -535,56 +539,51 @@ void Attach(void* block, uint32_t bytes, bool fromDriver) {
     gIndex.Reset(gLockSize);
     gOccupied.Reset((gLockSize >> FreeIndex::kChunkShift) + 1);
     gBlockFromDriver = fromDriver;
-    gHeapMode.store(kLocked, std::memory_order_release);
+    gOwner.store(&tThreadMark, std::memory_order_relaxed);
+    gMode.store(kLocked, std::memory_order_release);
+}
+
+void FreeLocked(void* p) {
+    if (!IsOwner()) {
+        std::lock_guard<std::mutex> guard(gPendingLock);
+        gPending.push_back(p);
+        gHasPending.store(true, std::memory_order_release);
+        return;
+    }
+    CatchUp();
+    ReleaseOwned(p);
+}
+
+void FreeAfterShutdown(void* p) {
+    const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    if (a >= gOldAreaBegin && a < gOldAreaEnd) return; // the locked block is gone; its blocks died with it
+    // Overflow blocks made before the shutdown still carry their header, and any thread may give one
+    // back now, so the list is walked under the queue's lock.
+    std::lock_guard<std::mutex> guard(gPendingLock);
+    ReleaseOutside(p);
 }
 
 } // namespace
 
-namespace {
+std::atomic<int> game_heap::gMode{kCHeapOnly};
 
-__attribute__((noinline)) void* AllocLocked(uint32_t n) {
-    std::lock_guard<SpinLock> guard(gHeapLock);
-    if (gHeapMode.load(std::memory_order_relaxed) != kLocked) return std::malloc(n);
+void* game_heap::AllocLocked(uint32_t n) {
+    if (!IsOwner()) return std::malloc(n);
+    CatchUp();
     const uint32_t b = (n + 3) & ~uint32_t(3);
     if (void* p = TakeFirstFit(b)) return p;
     if (void* p = Carve(b)) return p;
     return Overflow(n, b);
 }
 
-__attribute__((noinline)) void FreeLocked(void* p) {
-    std::lock_guard<SpinLock> guard(gHeapLock);
-    const uintptr_t a = reinterpret_cast<uintptr_t>(p);
-    if (gHeapMode.load(std::memory_order_relaxed) == kLocked) {
-        const uintptr_t base = reinterpret_cast<uintptr_t>(gHeapBase);
-        if (a - base < gLockSize) {
-            // Above the top nothing is handed out; giving such an address to the C runtime would
-            // corrupt it, so a stray release there is dropped.
-            if (a - base < gHeapTop) ReleaseLocked(static_cast<uint32_t>(a - base));
-            return;
-        }
-    } else if (a >= gOldAreaBegin && a < gOldAreaEnd) {
-        return; // the locked block is gone; its blocks died with it
-    }
-    ReleaseOutside(p);
-}
-
-} // namespace
-
-// The C-heap mode stays a check and a jump into the C runtime; all the rest lives out of line.
-void* GameAlloc(uint32_t n) {
-    if (n - 1 >= kLargestRequest) return nullptr; // 0 wraps round to the largest value
-    if (gHeapMode.load(std::memory_order_acquire) != kLocked) return std::malloc(n);
-    return AllocLocked(n);
-}
-
-void GameFree(void* p) {
-    if (!p) return;
-    if (gHeapMode.load(std::memory_order_acquire) == kCHeapOnly) return std::free(p);
-    FreeLocked(p);
+void game_heap::Release(void* p) {
+    if (gMode.load(std::memory_order_acquire) == kLocked)
+        FreeLocked(p);
+    else
+        FreeAfterShutdown(p);
 }
 
 void InitGameHeap(uint32_t bytes) {
-    std::lock_guard<SpinLock> guard(gHeapLock);
     if (gLockSize != 0) AssertionFailed("gLockSize == 0");
     uint32_t probed = BrastelRAMProbe(bytes, nullptr);
     DebugPrint("Minimized size : %d\n", static_cast<int>(probed));
@@ -605,18 +604,18 @@ void InitGameHeap(uint32_t bytes) {
 }
 
 void InitGameHeapOnBlock(void* block, uint32_t bytes) {
-    std::lock_guard<SpinLock> guard(gHeapLock);
     if (gLockSize != 0) AssertionFailed("gLockSize == 0");
     Attach(block, bytes, false);
 }
 
 void ShutdownGameHeap() {
-    std::lock_guard<SpinLock> guard(gHeapLock);
-    if (gHeapMode.load(std::memory_order_relaxed) != kLocked) return;
+    if (gMode.load(std::memory_order_relaxed) != kLocked) return;
+    TakePendingReleases();
     if (gBlockFromDriver && !BrastelRAMFree(reinterpret_cast<void*>(gOrigAllocLoc)))
         AssertionFailed("BrastelRAMFree(gOrigAllocLoc)");
     gOldAreaBegin = reinterpret_cast<uintptr_t>(gHeapBase);
     gOldAreaEnd = gOldAreaBegin + gLockSize;
+    gMode.store(kShutDown, std::memory_order_release);
     gOrigAllocLoc = 0;
     gHeapBase = nullptr;
     gHeapTop = 0;
@@ -624,7 +623,6 @@ void ShutdownGameHeap() {
     gFirstFree = gLastFree = 0;
     gIndex.Release();
     gOccupied.Release();
-    gHeapMode.store(kShutDown, std::memory_order_release);
 }
 
 void* GameAllocObject(std::size_t bytes) noexcept {
@@ -646,11 +644,11 @@ void GameFreeObject(void* p) noexcept {
 }
 
 GameHeapSnapshot InspectGameHeap() {
-    std::lock_guard<SpinLock> guard(gHeapLock);
     GameHeapSnapshot s;
+    if (gMode.load(std::memory_order_relaxed) == kLocked && IsOwner()) CatchUp();
     for (CHeapBlock* c = gCHeapList; c; c = c->next) ++s.cHeapBlocks;
     s.cHeapBytes = gCHeapBytes;
-    if (gHeapMode.load(std::memory_order_relaxed) != kLocked) return s;
+    if (gMode.load(std::memory_order_relaxed) != kLocked) return s;
     s.locked = true;
     s.base = reinterpret_cast<uintptr_t>(gHeapBase);
     s.lockSize = gLockSize;

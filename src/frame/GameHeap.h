@@ -1,6 +1,8 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 // The game's own allocator. Every class and buffer of the game takes its memory here.
@@ -8,8 +10,8 @@
 // With the locked block from the driver, requests are served first fit from that block (12-byte
 // header, bodies in steps of 4 bytes and 4-aligned); what does not fit goes to the C heap. Without the
 // block every call is a plain C-heap call. Safe to call from any thread (see GameHeap.cpp).
-void* GameAlloc(uint32_t bytes);
-void GameFree(void* p);
+inline void* GameAlloc(uint32_t bytes);
+inline void GameFree(void* p);
 void InitGameHeap(uint32_t bytes);
 void ShutdownGameHeap();
 
@@ -55,3 +57,25 @@ struct GameHeapSnapshot {
     uint64_t cHeapBytes = 0;
 };
 GameHeapSnapshot InspectGameHeap();
+
+// What the inline calls need of the heap's inside; not for callers.
+namespace game_heap {
+enum Mode : int { kCHeapOnly, kLocked, kShutDown };
+extern std::atomic<int> gMode;
+constexpr uint32_t kLargestRequest = 0x7FFFFF00; // beyond this the size sums could wrap
+void* AllocLocked(uint32_t bytes);
+void Release(void* p); // in locked mode and after the shutdown
+} // namespace game_heap
+
+// Without a locked block a call is a check and a call of the C runtime, made at the caller.
+inline void* GameAlloc(uint32_t bytes) {
+    if (bytes - 1 >= game_heap::kLargestRequest) return nullptr; // 0 wraps round to the largest value
+    if (game_heap::gMode.load(std::memory_order_acquire) != game_heap::kLocked) return std::malloc(bytes);
+    return game_heap::AllocLocked(bytes);
+}
+
+inline void GameFree(void* p) {
+    if (!p) return;
+    if (game_heap::gMode.load(std::memory_order_acquire) == game_heap::kCHeapOnly) return std::free(p);
+    game_heap::Release(p);
+}

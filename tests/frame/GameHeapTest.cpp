@@ -240,7 +240,8 @@ TEST_F(GameHeapTest, StrayReleaseAboveTheTopIsDropped) {
     void* a = GameAlloc(16);
     GameFree(a);
     GameFree(a); // the top already went below it
-    GameFree(m_block + 4096);
+    char* volatile stray = m_block + 4096; // inside the area, above the top
+    GameFree(stray);
     EXPECT_EQ(InspectGameHeap().top, 0u);
     EXPECT_EQ(HeapProblem(), "");
 }
@@ -355,6 +356,28 @@ TEST_F(GameHeapTest, FirstFitAcrossALargeArea) {
     ASSERT_EQ(HeapProblem(), "");
     for (void* p : blocks) GameFree(p);
     EXPECT_EQ(InspectGameHeap().top, 0u);
+}
+
+// Another thread takes its blocks from the C heap; the area's blocks it gives back return to the area
+// at the main thread's next call.
+TEST_F(GameHeapTest, OtherThreadsUseTheCHeapAndHandBackAreaBlocks) {
+    std::vector<void*> made;
+    for (int i = 0; i < 50; ++i) made.push_back(GameAlloc(24));
+    void* theirs = nullptr;
+    std::thread audio([&] {
+        for (void* p : made) GameFree(p);
+        theirs = GameAlloc(24);
+    });
+    audio.join();
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_FALSE(InArea(theirs));
+    void* next = GameAlloc(24); // the main thread's call takes the released blocks back first
+    EXPECT_EQ(next, made[0]);
+    GameFree(next);
+    GameFree(theirs); // a C-heap block from another thread goes back to the C heap
+    GameHeapSnapshot s = InspectGameHeap();
+    EXPECT_EQ(s.top, 0u);
+    EXPECT_EQ(s.cHeapBlocks, 0u);
 }
 
 // The audio threads share the heap with the main thread.
