@@ -1,35 +1,19 @@
 #include "frame/Display.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 
 #include "frame/GameHeap.h"
-#include "frame/Matrix34.h"
-#include "frame/ScreenFont.h"
-#include "frame/StartUp.h"
-#include "platform/voodoo/Voodoo3D.h"
 #include "platform/window/Window.h"
-#include "render/AngleTables.h"
-#include "render/FrameRender.h"
 #include "render/GlideServices.h"
-#include "render/GlideStart.h"
-#include "render/ModelSubmit.h"
-#include "render/SkyTexture.h"
-#include "tank/GameMode.h"
-#include "tank/HudLayout.h"
-#include "tank/HudMessages.h"
 #include "tank/HudMode.h"
-#include "tank/PointerPosition.h"
-#include "world/TickLoop.h"
 
 int32_t gScreenWidth = 640, gScreenHeight = 480;
 int32_t gViewportX = 0, gViewportY = 0;
 int32_t gClipLeft = 0, gClipTop = 0, gClipRight = 639, gClipBottom = 479;
 int32_t gModeWidth = 640, gModeHeight = 480;
 int32_t gHighResolution = 1;
-int32_t gSkyLayerEnabled = 0;
-float gCloudOffset = 0.0f;
+int32_t gCursorShown = 0;
+int32_t gGlideDrawing = 0;
 float gHudHeight = 0.0f;
 int32_t gBackBufferCount = 1;
 plat::Display2D* gDirectDraw = nullptr;
@@ -222,205 +206,6 @@ void GetCursorPosInView(CursorPoint* out) {
     out->y = std::clamp(y - gViewportY, 0, std::max(gScreenHeight - 1, 0));
 }
 
-void DrawCursorCross() {
-    int32_t x, y;
-    plat::GameWindow().GetCursorPos(x, y);
-    x = std::clamp(x, 0, gScreenWidth - 1);
-    y = std::clamp(y, 0, gScreenHeight - 1);
-    GlideDrawLine2D(static_cast<float>(x - 5), static_cast<float>(y), static_cast<float>(x + 4),
-                    static_cast<float>(y), 169);
-    GlideDrawLine2D(static_cast<float>(x), static_cast<float>(y - 5), static_cast<float>(x),
-                    static_cast<float>(y + 4), 169);
-}
-
-void BeginGlideFrame() {
-    BeginTextureFrame();
-    ClearGlideView(1);
-    if (gSkyLayerEnabled) DrawSkyLayer();
-}
-
-namespace {
-
-// The fog colour in the card's colour format (red in the low byte).
-constexpr uint32_t kViewClearColour = 0xAF9471;
-
-// Covers a screen rectangle with one quad at 1/w 65536, under the state the caller set.
-void CoverRect(float left, float top, float right, float bottom) {
-    plat::VVertex quad[4];
-    const float xs[4] = {left, right, right, left}, ys[4] = {top, top, bottom, bottom};
-    for (int i = 0; i < 4; ++i) {
-        quad[i].x = static_cast<float>(static_cast<int32_t>(xs[i]));
-        quad[i].y = static_cast<float>(static_cast<int32_t>(ys[i]));
-        quad[i].oow = 65536.0f;
-    }
-    GlideDrawPolygon(4, quad);
-}
-
-// Snaps a screen coordinate to 1/16 pixel, as the card's set-up expects.
-float SnapSixteenth(float v) {
-    volatile float shifted = v + 524288.0f;
-    return shifted - 524288.0f;
-}
-
-constexpr int32_t kCloudGrid = 6, kCloudQuads = 25;
-ScreenVertex gCloudVertices[kCloudGrid * kCloudGrid];
-ScreenVertex gCloudWork[kCloudGrid * kCloudGrid];
-ScreenVertex* gCloudCorners[kCloudQuads][4];
-float gCloudCoords[kCloudQuads][8];
-PolygonRecord gCloudPolygons[kCloudQuads];
-
-} // namespace
-
-void DrawSkyLayer() {
-    plat::Voodoo3D& card = GameCard();
-    card.SetTextureCombine(plat::TexCombine::Decal);
-    card.SetColorCombine(plat::CombineFn::ScaleOther, plat::CombineFactor::One, plat::CombineLocal::Constant,
-                         plat::CombineOther::Texture, false);
-    card.SetAlphaBlend(false);
-    card.SetAlphaCombine(plat::CombineFn::Zero, plat::CombineFactor::Zero, plat::CombineLocal::Constant,
-                         plat::CombineOther::Constant, false);
-    card.SetDepthMode(plat::DepthMode::WBuffer);
-    card.SetDepthFunction(plat::Cmp::Less);
-    card.SetDepthMask(false);
-    card.SetDither(true);
-
-    if (gSkyTexture) {
-        if (!gSkyTexture->resident) DownloadTexture(gSkyTexture);
-        gSkyTexture->frameStamp = gTextureFrame;
-        card.SetTextureSource(gSkyTexture->startAddress, gSkyTexture->info);
-    }
-    card.SetTextureClamp(plat::TexClamp::Wrap, plat::TexClamp::Wrap);
-
-    gCloudOffset += 0.1f;
-    if (gCloudOffset > 256.0f) gCloudOffset -= 256.0f;
-
-    if (gCurrentCamera) {
-        const float camX = gCurrentCamera->m_position[0], camY = gCurrentCamera->m_position[1],
-                    camZ = gCurrentCamera->m_position[2];
-        // The texture origin repeats every 200000 units so that the coordinates stay small.
-        const float u =
-            static_cast<float>((camX - std::floor(camX / 200000.0f) * 200000.0f) * 0.00128f) + gCloudOffset;
-        const float v =
-            static_cast<float>((camZ - std::floor(camZ / 200000.0f) * 200000.0f) * 0.00128f) + gCloudOffset;
-        for (int32_t row = 0; row < kCloudGrid; ++row)
-            for (int32_t column = 0; column < kCloudGrid; ++column)
-                gCloudVertices[row * kCloudGrid + column] = {camX - 20000.0f + 8000.0f * column,
-                                                             camY + 1500.0f, camZ - 20000.0f + 8000.0f * row,
-                                                             0.0f};
-        for (int32_t row = 0; row < kCloudGrid - 1; ++row) {
-            for (int32_t column = 0; column < kCloudGrid - 1; ++column) {
-                const int32_t q = row * (kCloudGrid - 1) + column;
-                const int32_t corner[4] = {row * kCloudGrid + column, row * kCloudGrid + column + 1,
-                                           (row + 1) * kCloudGrid + column + 1,
-                                           (row + 1) * kCloudGrid + column};
-                for (int i = 0; i < 4; ++i) gCloudCorners[q][i] = &gCloudWork[corner[i]];
-                const float coords[8] = {u, v, u + 256.0f, v, u + 256.0f, v + 256.0f, u, v + 256.0f};
-                std::memcpy(gCloudCoords[q], coords, sizeof coords);
-                PolygonRecord& polygon = gCloudPolygons[q];
-                polygon = PolygonRecord{};
-                polygon.vertexCount = 4;
-                polygon.vertices = gCloudCorners[q];
-                polygon.coords = gCloudCoords[q];
-            }
-        }
-
-        // Tilt the plane by 100 angle units about the camera's own heading: R = Rz(-yaw) Rx(100) Rz(yaw).
-        const int32_t yaw = gCurrentCamera->m_yaw;
-        const float s = SinOf(yaw), c = CosOf(yaw), sp = SinOf(100), cp = CosOf(100);
-        const Matrix34 tilt = {{{c * c + cp * s * s, cp * c * s - s * c, -sp * s, 0.0f},
-                                {cp * s * c - s * c, s * s + cp * c * c, -sp * c, 0.0f},
-                                {sp * s, sp * c, cp, 0.0f}}};
-        Matrix34 composite;
-        MultiplyMatrix34(&composite, &tilt, &gViewMatrix);
-
-        // The cloud plane goes through the model pipeline on a list of its own; whatever the frame
-        // has gathered there already is put back afterwards.
-        PolygonRecord* const frameObjects = gObjectPolygonList;
-        gObjectPolygonList = nullptr;
-        SubmitModelPolygons(&composite, 5, static_cast<float>(gViewDistance - 512), nullptr, 0.0f,
-                            gCloudVertices, gCloudWork, kCloudGrid * kCloudGrid, gCloudPolygons, kCloudQuads,
-                            nullptr, nullptr);
-        plat::VVertex corners[32];
-        for (const PolygonRecord* polygon = gObjectPolygonList; polygon; polygon = polygon->next) {
-            const int32_t count = std::min(polygon->vertexCount, 32);
-            for (int32_t i = 0; i < count; ++i) {
-                const ScreenVertex* vertex = polygon->vertices[i];
-                corners[i] = plat::VVertex{};
-                corners[i].x = SnapSixteenth(vertex->x);
-                corners[i].y = SnapSixteenth(vertex->y);
-                corners[i].oow = vertex->z;
-                corners[i].sow = polygon->coords ? polygon->coords[2 * i] : 0.0f;
-                corners[i].tow = polygon->coords ? polygon->coords[2 * i + 1] : 0.0f;
-            }
-            GlideDrawPolygon(count, corners);
-        }
-        gObjectPolygonList = frameObjects;
-    }
-    card.SetTextureClamp(plat::TexClamp::Clamp, plat::TexClamp::Clamp);
-}
-
-void ClearGlideView(int32_t viewOnly) {
-    plat::Voodoo3D& card = GameCard();
-    if (!viewOnly) {
-        card.SetDepthMode(plat::DepthMode::WBuffer);
-        card.SetDepthMask(true);
-        card.Clear(kViewClearColour, 0, 0xFFFF);
-        return;
-    }
-    // Compare-to-bias with bias 0: every view pixel that an overlay has not claimed at the nearest
-    // depth takes the fog colour and, from the quad's 1/w of 65536, the farthest depth. Overlay
-    // pixels keep both, so nothing has to redraw them.
-    card.SetAlphaBlend(false);
-    card.SetAlphaCombine(plat::CombineFn::Zero, plat::CombineFactor::Zero, plat::CombineLocal::Constant,
-                         plat::CombineOther::Constant, false);
-    card.SetTextureCombine(plat::TexCombine::Zero);
-    card.SetDepthMode(plat::DepthMode::WBufferCompareToBias);
-    card.SetDepthFunction(plat::Cmp::NotEqual);
-    card.SetDepthBias(0);
-    card.SetDepthMask(true);
-    card.SetColorCombine(plat::CombineFn::Local, plat::CombineFactor::Zero, plat::CombineLocal::Constant,
-                         plat::CombineOther::Constant, false);
-    card.SetConstantColor(kViewClearColour);
-    CoverRect(gViewWindow.left, gViewWindow.top, gViewWindow.right, gViewWindow.bottom);
-    if (gGameMode == 7) {
-        for (const HudRect* area : {&gOverheadMapArea, &gOverheadMapSmallView})
-            CoverRect(static_cast<float>(area->left), static_cast<float>(area->top),
-                      static_cast<float>(area->right), static_cast<float>(area->bottom));
-    }
-}
-
-void BeginScene() {}
-void EndScene() {}
-
-void SwapBuffers() {
-    GameCard().Swap(true);
-    if (gPrimarySurface && gDirectDraw) gDirectDraw->Flip();
-}
-
-void ResetScreenLayout(int32_t) {
-    gLayoutResetting = 1;
-    gModeWidth = 640;
-    gModeHeight = 480;
-    gHighResolution = 1;
-    LayoutOverheadMap(1);
-    LayoutCallInMenu(1);
-    LayoutWeaponPanel(1);
-    if (gHudMessages) gHudMessages->Reset();
-    ResetRadar();
-    RefreshHudView();
-    gPointerX = gScreenWidth / 2;
-    gPointerY = gScreenHeight / 2;
-    plat::GameWindow().SetCursorPos(gPointerX, gPointerY);
-    SetViewCenter();
-    ResetHudTracking();
-    ApplyHudViewInset();
-    SetTextWindow(0, 0, gScreenWidth, gScreenHeight);
-    gLayoutResetting = 0;
-}
-
-void SetSkyLayerEnabled(int32_t flag) {
-    gSkyLayerEnabled = flag;
-}
 void NoOpDisplayHook() {}
 
 void SetHudHeight(float height) {

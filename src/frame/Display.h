@@ -21,8 +21,9 @@ extern int32_t gClipLeft, gClipTop, gClipRight, gClipBottom; // right and bottom
 extern int32_t gModeWidth, gModeHeight;
 extern int32_t gHighResolution;
 extern int32_t gCursorShown;
-extern int32_t gSkyLayerEnabled;
-extern float gCloudOffset;
+// 1 while a mission runs on the 3D card: the screen font, the message boxes and the HUD then draw
+// through the card instead of the 8-bit back buffer.
+extern int32_t gGlideDrawing;
 extern float gHudHeight;
 extern int32_t gBackBufferCount;
 extern plat::Display2D* gDirectDraw;
@@ -57,8 +58,6 @@ void ReleaseDisplaySurfaces();
 // The off-screen surfaces, made on first use: slot 0 and 1 of screen size, 2 the 160 x 120 one,
 // 3 the extra one (screen size). Null without a display.
 plat::Surface8* GetOffscreenSurface(int32_t which);
-// Lays the in-mission screen out for 640 x 480 again; the argument is not used.
-void ResetScreenLayout(int32_t ignored);
 void SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
 void PushFullScreenClip();
 void PopClipRect();
@@ -73,14 +72,6 @@ plat::Surface8* GetBackSurface();
 void ShowArrowCursor();
 int32_t HideCursor();
 void GetCursorPosInView(CursorPoint* out);
-void DrawCursorCross();
-void BeginGlideFrame();
-void DrawSkyLayer();
-void ClearGlideView(int32_t viewOnly);
-void BeginScene();
-void EndScene();
-void SwapBuffers();
-void SetSkyLayerEnabled(int32_t flag);
 void NoOpDisplayHook();
 void SetHudHeight(float height);
 void ResetGameOptions();

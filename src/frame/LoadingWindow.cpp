@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "frame/AppState.h"
 #include "frame/Bitmaps.h"
 #include "frame/DebugPrint.h"
 #include "frame/ResourcePack.h"
-#include "frame/StartUp.h"
 #include "platform/display2d/Surface8.h"
 #include "platform/fs/GameFs.h"
 #include "platform/present/Presenter.h"

@@ -1,16 +1,6 @@
 #include "frame/ObjectPool.h"
 
 #include "frame/GameHeap.h"
-#include "net/NetBuffer.h"
-#include "objects/WeaponSpec.h"
-#include "world/CommandNode.h"
-#include "world/ContactRecord.h"
-
-ObjectPool gContactPool;
-ObjectPool gWeaponSpecPool;
-ObjectPool gCommandPoolSmall;
-ObjectPool gCommandPoolMedium;
-ObjectPool gCommandPoolLarge;
 
 void* PoolItem::operator new(std::size_t bytes) noexcept {
     return GameAlloc(static_cast<uint32_t>(bytes));
@@ -20,22 +10,7 @@ void PoolItem::operator delete(void* p) {
 }
 
 PoolItem* ObjectPool::MakeRecord() const {
-    switch (m_kind) {
-    case 0:
-        return new ContactRecord();
-    case 1:
-        return new SmallCommandNode();
-    case 2:
-        return new MediumCommandNode();
-    case 3:
-        return new LargeCommandNode();
-    case 4:
-        return new NetBuffer(m_bufferSize);
-    case 5:
-        return new WeaponSpec();
-    default:
-        return nullptr;
-    }
+    return m_maker ? m_maker(m_bufferSize) : nullptr;
 }
 
 // Returns how many records were made; fewer than asked only when the heap ran dry, and the

@@ -17,19 +17,33 @@ public:
     int32_t m_tag = 0;
 };
 
+// The record kinds a pool is made for.
+enum PoolKind : int16_t {
+    kPoolContact = 0,       // ContactRecord
+    kPoolCommandSmall = 1,  // CommandNode of size class 0
+    kPoolCommandMedium = 2, // ... 1
+    kPoolCommandLarge = 3,  // ... 2
+    kPoolNetBuffer = 4,     // NetBuffer
+    kPoolWeaponSpec = 5,    // WeaponSpec
+};
+
+// Makes one record of a pool's kind; bufferSize is the adaptive variant's buffer size.
+using PoolRecordMaker = PoolItem* (*)(int32_t bufferSize);
+
 // Free list of ready-made records of one kind. The plain variant (Init, Get, Release,
 // ReleaseChain) keeps everything it ever made; the adaptive variant (InitTyped, GetTyped,
 // ReleaseTrimmed, ReleaseChainTrimmed) deletes returned records when far more are free than the
-// running average in use.
-//   kind 0 ContactRecord, 1..3 CommandNode of size class 0..2, 4 NetBuffer, 5 WeaponSpec
+// running average in use. The pool is a mechanism only: whoever owns the record type defines the
+// pool beside it and gives it the maker.
 class ObjectPool {
 public:
-    ObjectPool() = default;
+    constexpr explicit ObjectPool(PoolRecordMaker maker = nullptr) : m_maker(maker) {}
     ~ObjectPool() {} // records go only through DeleteAll
 
     void Init(int32_t count, int16_t kind, int32_t growStep);
     void InitTyped(int32_t count, int16_t kind, int32_t growStep, int32_t bufferSize);
     void SetTag(int32_t tag) { m_pendingTag = tag; }
+    PoolRecordMaker Maker() const { return m_maker; }
 
     // Null only when the game heap cannot supply a single record.
     PoolItem* Get();
@@ -53,14 +67,10 @@ public:
     int32_t m_bufferSize = 0;
 
 private:
+    PoolRecordMaker m_maker;
+
     PoolItem* MakeRecord() const;
     int32_t MakeOntoFreeList(int32_t count);
     PoolItem* TakeHead();
     void UpdateAverage();
 };
-
-extern ObjectPool gContactPool;
-extern ObjectPool gWeaponSpecPool;
-extern ObjectPool gCommandPoolSmall;
-extern ObjectPool gCommandPoolMedium;
-extern ObjectPool gCommandPoolLarge;

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "frame/Display.h"
-#include "mission/DisplayFlags.h"
 #include "platform/process/CrtRandom.h"
 #include "platform/voodoo/Voodoo3D.h"
 #include "render/GlideServices.h"

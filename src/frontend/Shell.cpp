@@ -2,7 +2,6 @@
 
 #include "frame/EventDispatcher.h"
 #include "frame/GameHeap.h"
-#include "frame/StartUp.h"
 
 Shell* gShell = nullptr;
 
@@ -13,14 +12,15 @@ void Shell::operator delete(void* p) {
     GameFree(p);
 }
 
-Shell::Shell(int32_t id) : ScreenObject(id) {
+Shell::Shell(int32_t id, GameRoutine bringUp, GameRoutine bringDown)
+    : ScreenObject(id), m_bringUp(bringUp), m_bringDown(bringDown) {
     EnterState(0);
 }
 
 Shell::~Shell() {
     if (gDispatcher) gDispatcher->RemoveOwner(this, 0);
     LeaveState();
-    ShutdownGame();
+    if (m_bringDown) m_bringDown();
 }
 
 int32_t Shell::GoToState(int32_t state) {
@@ -35,7 +35,7 @@ void Shell::EnterState(int32_t state) {
     if (state == 0) {
         if (gDispatcher)
             gDispatcher->AddHandler(this, kGoToState, static_cast<MessageMethod>(&Shell::GoToState));
-        InitGame();
+        if (m_bringUp) m_bringUp();
     }
 }
 

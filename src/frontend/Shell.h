@@ -6,13 +6,14 @@
 
 // The front end's state machine, receiver 69. Message 1000 moves it to the state in its parameter.
 // Making it enters state 0, which brings the game up; destroying it leaves its state and brings the
-// game down.
+// game down. Bringing the game up and down is the start-up's work, which hands its two routines over.
 class Shell : public ScreenObject {
 public:
     static constexpr int32_t kReceiverId = 69;
     static constexpr int32_t kGoToState = 1000;
 
-    explicit Shell(int32_t id);
+    using GameRoutine = void (*)();
+    Shell(int32_t id, GameRoutine bringUp, GameRoutine bringDown);
     ~Shell() override;
 
     int32_t GoToState(int32_t state);
@@ -24,6 +25,9 @@ public:
     int32_t m_state = -1;
 
 private:
+    GameRoutine m_bringUp;
+    GameRoutine m_bringDown;
+
     void EnterState(int32_t state);
     void LeaveState();
 };

@@ -15,3 +15,6 @@ public:
     int32_t m_size = 0;
     int32_t m_length = 0;
 };
+
+// The session's message buffers (made with the pool's buffer size).
+extern ObjectPool gNetBufferPool;

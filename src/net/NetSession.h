@@ -1,10 +1,9 @@
 #pragma once
 #include <cstdint>
 
-class CommandNode;
+#include "world/MissionLink.h"
 
-// Set while a network session is in use (defined with the start-up globals).
-extern int32_t gNetworkGame;
+class CommandNode;
 
 // The lock-step session: the tick loop pumps it and asks how far the simulation may run.
 class NetSession {

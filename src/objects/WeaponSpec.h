@@ -39,3 +39,5 @@ private:
         m_blastScale = 0.0f;
     }
 };
+
+extern ObjectPool gWeaponSpecPool;

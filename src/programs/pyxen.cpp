@@ -1,5 +1,5 @@
 // The earlier build of the game: picks the platform backend, then runs the game's start-up.
-#include "frame/ProgramMain.h"
+#include "app/ProgramMain.h"
 
 int main(int argc, char** argv) {
     RunProgram(argc, argv);

@@ -5,6 +5,7 @@
 #include "frame/GameHeap.h"
 #include "units/AI.h"
 
+Player* gPlayerTable[6] = {};
 Player* gPlayerList = nullptr;
 Player* gCurrentPlayer = nullptr;
 Player* gLocalPlayer = nullptr;

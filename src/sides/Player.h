@@ -81,7 +81,7 @@ public:
     explicit NativePlayer(int32_t side) : Player(side) {}
 };
 
-extern Player* gPlayerTable[6]; // defined with the start-up globals
+extern Player* gPlayerTable[6];
 extern Player* gPlayerList;
 extern Player* gCurrentPlayer;
 extern Player* gLocalPlayer;

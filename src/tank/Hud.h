@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 
-#include "frame/StartUp.h"
 #include "platform/clock/Event.h"
 #include "tank/GameMode.h"
 #include "tank/HudMode.h"

@@ -1,5 +1,7 @@
 #include "tank/HudMessages.h"
 
+HudMessages* gHudMessages = nullptr;
+
 // The ticker's window and timing come with the HUD; emptying is what the layout reset relies on.
 void HudMessages::Reset() {
     m_lineCount = 0;

@@ -10,3 +10,6 @@ struct HudMessages {
     // Lays the lines out for the current game mode and empties them.
     void Reset();
 };
+
+// Allocated by the start-up, null outside the run.
+extern HudMessages* gHudMessages;

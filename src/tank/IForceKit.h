@@ -13,6 +13,7 @@ struct IForceKit {
     void (*CloseStick)();
 };
 extern IForceKit gIForceKit;
+extern int32_t gIForceBound; // 1 while the kit drives a stick
 
 int32_t LoadIForceKit();     // 1 when the library and every export are there, else 0
 int32_t DetectIForceStick(); // 1 when a stick answered on port 1 to 4

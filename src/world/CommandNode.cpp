@@ -2,6 +2,10 @@
 
 #include <bit>
 
+ObjectPool gCommandPoolSmall{[](int32_t) -> PoolItem* { return new SmallCommandNode(); }};
+ObjectPool gCommandPoolMedium{[](int32_t) -> PoolItem* { return new MediumCommandNode(); }};
+ObjectPool gCommandPoolLarge{[](int32_t) -> PoolItem* { return new LargeCommandNode(); }};
+
 void MediumCommandNode::Reset() {
     CommandNode::Reset();
     for (uint8_t& b : m_payload) b = 0;

@@ -52,4 +52,7 @@ int32_t CompareCommandKeys(const CommandNode* a, const CommandNode* b);
 
 // Back to the pool of its size class, trimmed.
 void ReleaseCommandRecord(CommandNode* record);
+extern ObjectPool gCommandPoolSmall;
+extern ObjectPool gCommandPoolMedium;
+extern ObjectPool gCommandPoolLarge;
 ObjectPool& CommandPoolOfClass(int32_t sizeClass);

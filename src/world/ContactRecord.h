@@ -15,3 +15,5 @@ public:
     BasicObject* m_other = nullptr;
     float m_point[3] = {0.0f, 0.0f, 0.0f};
 };
+
+extern ObjectPool gContactPool;

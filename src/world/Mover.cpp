@@ -2,7 +2,6 @@
 
 #include "frame/GameHeap.h"
 #include "frame/ObjectPool.h"
-#include "net/NetSession.h"
 #include "objects/Explosion.h"
 #include "objects/RisingBlocker.h"
 #include "objects/Upgrade.h"
@@ -16,6 +15,7 @@
 #include "world/ContactRecord.h"
 #include "world/FragmentRecord.h"
 #include "world/Geometry.h"
+#include "world/MissionLink.h"
 #include "world/ObjectBank.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"

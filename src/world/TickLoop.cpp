@@ -1,276 +1,37 @@
 #include "world/TickLoop.h"
 
 #include "frame/Display.h"
-#include "frame/ScreenFont.h"
-#include "frame/ShellLoop.h"
-#include "frontend/PauseScreens.h"
-#include "mission/ScriptEngine.h"
-#include "net/NetSession.h"
-#include "objects/Explosion.h"
 #include "objects/UpgradePool.h"
 #include "platform/clock/Clock.h"
-#include "platform/window/Window.h"
 #include "render/FrameRender.h"
 #include "sides/Player.h"
-#include "tank/Hud.h"
-#include "world/TurretControl.h"
+#include "world/MissionLink.h"
 #include "world/VisibilityGrid.h"
-#include "world/WorldGrid.h"
 
 uint32_t gMissionStartTime = 0;
 int32_t gCurrentTick = 0;
 int32_t gFrameTick = 0;
-void (*gFrameCallback)() = nullptr;
-int32_t gPaused = 0;
-uint32_t gPauseStart = 0;
 int32_t gAllowedTick = 0;
-int32_t gPrevTargetTick = 0;
 float gTickAdvanceSmoothed = 0.0f;
 float gTickLagSmoothed = 0.0f;
-int32_t gLeaveLoopPosted = 0;
-int32_t gFrameDrawn = 0;
 ScreenWindow TargetWindow = {0, 0, 0, 0};
 
 int32_t WallClockTick() {
     return static_cast<int32_t>((plat::NowMs() - gMissionStartTime) >> 5);
 }
 
-void SetFrameCallback(void (*routine)()) {
-    gFrameCallback = routine;
-}
-
-uint32_t RunGameLoop() {
-    plat::GameWindowQueue& queue = plat::GameWindow();
-    for (;;) {
-        plat::Event* events[2] = {gInputEvents[0], gInputEvents[1]};
-        const size_t eventCount = (events[0] && events[1]) ? 2 : 0;
-        const int32_t result = queue.WaitAny(std::span<plat::Event* const>(events, eventCount), 0);
-        if (result >= 0 && result < static_cast<int32_t>(eventCount)) {
-            PumpDirectInput(plat::kGameWindow);
-        } else if (result == static_cast<int32_t>(eventCount)) {
-            plat::Msg msg;
-            while (queue.Peek(msg, true)) {
-                if (msg.message == plat::WM_QUIT) {
-                    gQuitRequested = 1;
-                    return static_cast<uint32_t>(msg.wParam);
-                }
-                if (msg.message == plat::WM_LEAVELOOP) return static_cast<uint32_t>(msg.wParam);
-                if (gPauseScreen) RouteInputMessage(msg);
-                queue.Translate(msg);
-                queue.Dispatch(msg);
-            }
-        } else if (gAppActive) {
-            if (gFrameCallback) gFrameCallback();
-        } else {
-            queue.WaitMessage();
-        }
-        if (gIForceBound) {
-            UpdateForceStick();
-            UpdateStickEffects();
-        }
-        if (gJoystickPresent) UpdateDirectInputStick();
+void SimulateTick() {
+    RebuildVisibilityGrid();
+    if ((gCurrentTick & 31) == 0) Mission().RunScripts();
+    for (Player* side = gPlayerList; side; side = side->m_next) {
+        gCurrentPlayer = side;
+        side->ThinkUnits();
+        side->HandleUniverseTick();
     }
-}
-
-int32_t PostLeaveLoop() {
-    if (gLeaveLoopPosted) return gLeaveLoopPosted;
-    gLeaveLoopPosted = 1;
-    plat::GameWindow().Post(plat::WM_LEAVELOOP, 0, 0);
-    return 1;
-}
-
-namespace {
-
-TurretControl* ControlOf(BasicObject* vehicle) {
-    return dynamic_cast<TurretControl*>(vehicle);
-}
-
-bool GetKeyStateHeld(int32_t vk) {
-    return plat::GameWindow().GetKeyState(vk) < 0;
-}
-
-void StepLocalControls(int32_t elapsed, int32_t frameTick) {
-    auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer);
-    if (!local) return;
-    TurretControl* w = ControlOf(local->m_wraith);
-    TurretControl* t = ControlOf(local->m_vehicle);
-    if (t == w) t = nullptr;
-    if (w) w->AverageAxes(elapsed);
-    if (t) t->AverageAxes(elapsed);
-    for (int32_t i = gFrameTick; i < frameTick; ++i) {
-        if (w) w->ControlStep(i);
-        if (t) t->ControlStep(i);
-    }
-    if (!gNetworkGame) {
-        local->UpdateTargetLock(local->m_side, frameTick);
-    } else if (gNetSession && gNetSession->IsSendDue()) {
-        local->UpdateTargetLock(local->m_side, frameTick);
-        gNetSession->SendTickMessage();
-    }
-    if (w) w->ResetAxes();
-    if (t) t->ResetAxes();
-}
-
-} // namespace
-
-void FrameCallback() {
-    if (gPaused) {
-        NotePauseTime();
-        if (gNetworkGame && gNetSession) {
-            gNetSession->ReceiveMessages();
-            gNetSession->ProcessQueued();
-            gNetSession->SendTickMessage();
-        }
-    } else {
-        RunTicksUntil(WallClockTick());
-        const int32_t frameTick = WallClockTick();
-        const int32_t elapsed = frameTick - gFrameTick;
-        if (elapsed > 0) StepLocalControls(elapsed, frameTick);
-        gFrameTick = frameTick;
-    }
-    if (gGameMode == 7)
-        DrawOverheadMap();
-    else
-        DrawFrame();
-    gFrameDrawn = 1;
-}
-
-void RunTicksUntil(int32_t target) {
-    if (gNetworkGame && gNetSession) {
-        gNetSession->ReceiveMessages();
-        gNetSession->ProcessQueued();
-        gAllowedTick = gNetSession->AllowedTick(target);
-        if (gAllowedTick > gCurrentTick) {
-            gTickAdvanceSmoothed =
-                (gTickAdvanceSmoothed * 9.0f + static_cast<float>(target - gPrevTargetTick) * 2.0f) * 0.1f;
-            gPrevTargetTick = target;
-            gTickLagSmoothed = (gTickLagSmoothed * 9.0f + static_cast<float>(target - gAllowedTick)) * 0.1f;
-        }
-        target = gAllowedTick;
-    }
-    while (target > gCurrentTick) {
-        RebuildVisibilityGrid();
-        if ((gCurrentTick & 31) == 0) ScriptEngineRun();
-        for (Player* side = gPlayerList; side; side = side->m_next) {
-            gCurrentPlayer = side;
-            side->ThinkUnits();
-            side->HandleUniverseTick();
-        }
-        gCurrentPlayer = nullptr;
-        FreeUpgradePool();
-        if (gNetworkGame && (gCurrentTick & 127) == 0) SendChecksum();
-        gCurrentTick += 1;
-    }
-}
-
-void DrawPaletteTest() {
-    int32_t w = 0, h = 0;
-    GetScreenSize(&w, &h);
-    ResetRenderPools();
-    BeginGlideFrame();
-    BeginScene();
-    const int32_t cw = w >> 4, ch = h >> 4;
-    for (int32_t i = 0; i < 256; ++i) {
-        const int32_t c = i & 15, r = i >> 4;
-        GlideFillRect2D(cw * c + 1, ch * r + 1, cw * (c + 1) - 1, ch * (r + 1) - 1, i);
-    }
-    EndScene();
-    SwapBuffers();
-}
-
-void RenderWorld() {
-    ClearTargetCandidate();
-    ResetRenderPools();
-    ResetDLights();
-    ResetShadowLists();
-    ClearPendingGlideSprites();
-    if (gCurrentCamera) gCurrentCamera->Apply();
-    auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer);
-    if (local && local->m_wraith)
-        RevealExploredMap(local->m_wraith->m_position[0], local->m_wraith->m_position[2], 15000.0f);
-    // The object the camera sits in is not drawn.
-    BasicObject* inside = nullptr;
-    if (gCurrentCamera)
-        inside = gCurrentCamera->m_isEye ? (local ? local->m_wraith : nullptr) : gCurrentCamera->m_followed;
-    for (int32_t s = 0; s < gVisibleSquareCount; ++s) {
-        const int32_t square = gVisibleSquares[s].ix * kSquaresPerSide + gVisibleSquares[s].iz;
-        for (ListNode* n = gWorldGrid.m_ground[square].m_next; n; n = n->m_next) {
-            auto* o = static_cast<BasicObject*>(n);
-            if (o == inside || (o->m_flags & kFlagHidden)) continue;
-            o->Draw();
-            if (o->m_flags & 0x1c0) ConsiderTargetCandidate(o);
-        }
-        for (ListNode* n = gWorldGrid.m_second[square].m_next; n; n = n->m_next) {
-            auto* o = static_cast<BasicObject*>(n);
-            // An explosion that follows the camera's own object stays out of its eyes.
-            if (inside && o->m_kind == 65 && static_cast<Explosion*>(o)->m_source == inside) continue;
-            o->Draw();
-        }
-    }
-    SelectTarget();
-    ClipPolygonsToWindow();
-    if (FrameHas2DPolygonsOrRects()) MarkPolygonsInScreenRects();
-}
-
-void DrawFrame() {
-    if (GetKeyStateHeld(plat::VK_PRIOR) && GetKeyStateHeld(plat::VK_NEXT)) {
-        DrawPaletteTest();
-        return;
-    }
-    int32_t w = 0, h = 0;
-    GetScreenSize(&w, &h);
-    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    const float s = static_cast<float>(GetGameOption(1)) * 0.01f;
-    const float hud = gHudHeight;
-    SetViewProjection(&gViewWindow, fw / 2, fh / 2, fw * s, fh * s, fh / 2 * (1 - s),
-                      fh - fh / 2 * (1 - s) - hud, fw / 2 * (1 - s), fw - fw / 2 * (1 - s));
-    RenderWorld();
-    StepTextFade();
-    BeginGlideFrame();
-    BeginScene();
-    GlideDrawSpriteList();
-    GlideDrawPolyList();
-    DrawShadowPolygons();
-    DrawLightSpots();
-    DrawLightPolygons();
-    DrawPendingGlideSprites();
-    ResetPolyList2D();
-    EndScene();
-    bool anyPanel = false;
-    for (int32_t flag = 0; flag < 2; ++flag) {
-        if (CallInMenuFlag(flag)) UpdateCallInMenu(), anyPanel = true;
-        if (WeaponPanelFlag(flag)) UpdateWeaponPanel(), anyPanel = true;
-    }
-    if (gHudMode == 1 && anyPanel) RestoreHudStrip();
-    DrawCenterMessage();
-    switch (gGameMode) {
-    case 1:
-    case 2:
-        DrawTargetPanel();
-        break;
-    case 3: {
-        auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer);
-        DrawLivesCounter(local ? local->m_lives : 0);
-        break;
-    }
-    case 5:
-        DrawTargetPanel(), DrawPowerDistribution();
-        break;
-    case 6:
-        DrawTargetPanel(), AnimatePowerTriangle();
-        break;
-    default:
-        break;
-    }
-    DrawMessageLines();
-    EndScene();
-    if (gPauseScreen) {
-        if (!GetKeyStateHeld(plat::VK_CONTROL)) RefreshPauseScreen();
-        PushFullScreenClip();
-        DrawCursorCross();
-        PopClipRect();
-    }
-    SwapBuffers();
+    gCurrentPlayer = nullptr;
+    FreeUpgradePool();
+    if (gNetworkGame && (gCurrentTick & 127) == 0) Mission().SendChecksum();
+    gCurrentTick += 1;
 }
 
 void SetViewCenter() {
@@ -288,55 +49,4 @@ void UpdateViewCenter() {
         TargetWindow.top = (h >> 2) - (h >> 3);
         TargetWindow.bottom = (h >> 1) + (h >> 3);
     }
-}
-
-void PauseGame() {
-    gPaused = 1;
-    auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer);
-    if (local) {
-        if (local->m_wraith && local->m_wraith->m_hitPoints > 0)
-            if (TurretControl* w = ControlOf(local->m_wraith)) w->IssueCommand(18);
-        if (local->m_vehicle && local->m_vehicle != local->m_wraith && local->m_vehicle->m_hitPoints > 0)
-            if (TurretControl* t = ControlOf(local->m_vehicle)) t->IssueCommand(24);
-    }
-    if (gNetworkGame) {
-        ShowCenterMessage(30000, "Game Paused.");
-    } else {
-        ShowPauseMainScreen(0);
-        ShowPauseMainScreen(1);
-    }
-}
-
-uint32_t NotePauseTime() {
-    const uint32_t t = plat::NowMs() - gMissionStartTime;
-    if (gPauseStart == 0) gPauseStart = t;
-    return t;
-}
-
-uint32_t TicksSince() {
-    return gPauseStart == 0 ? 0 : plat::NowMs() - gMissionStartTime - gPauseStart;
-}
-
-void ResumeGame(uint32_t duration) {
-    if (gPauseStart == 0) return;
-    if (duration == 0) {
-        gMissionStartTime = plat::NowMs() - gPauseStart;
-    } else {
-        plat::Clock& clock = plat::GetClock();
-        while (!(clock.NowMs() - gMissionStartTime > gPauseStart + duration)) clock.Sleep(1);
-        gMissionStartTime += duration;
-    }
-    gPaused = 0;
-    gPauseStart = 0;
-    if (gNetworkGame) {
-        if (gNetSession) gNetSession->ClearPauseState();
-        HideCenterMessage();
-    } else {
-        CloseAllPauseScreens();
-    }
-}
-
-void ClearPause() {
-    gPauseStart = 0;
-    gPaused = 0;
 }

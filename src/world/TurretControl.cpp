@@ -1,8 +1,8 @@
 #include "world/TurretControl.h"
 
 #include "frame/DebugPrint.h"
-#include "net/NetSession.h"
 #include "world/CommandNode.h"
+#include "world/MissionLink.h"
 #include "world/TickLoop.h"
 
 TurretControl::~TurretControl() {
@@ -42,7 +42,7 @@ CommandNode* TurretControl::TakeRecord(int32_t sizeClass, int32_t tag, uint8_t c
 
 void TurretControl::Issue(CommandNode* record) {
     QueueCommand(record);
-    if (gNetworkGame && gNetSession) gNetSession->SendCommand(record);
+    if (gNetworkGame) Mission().SendCommand(record);
 }
 
 CommandNode* TurretControl::IssueCommand(uint8_t code) {

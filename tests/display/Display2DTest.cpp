@@ -108,6 +108,7 @@ TEST(Display2DTest, FlipShowsTheBackBufferAndAPaletteChangeRecoloursWithoutRedra
 
 #include "frame/Display.h"
 #include "platform/window/Window.h"
+#include "render/SkyLayer.h"
 
 TEST(DisplayStateTest, ClipRectOptionsAndCursor) {
     gScreenWidth = 640;

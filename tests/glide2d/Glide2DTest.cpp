@@ -2,14 +2,15 @@
 
 #include <vector>
 
+#include "app/StartUp.h"
+#include "frame/AppState.h"
 #include "frame/Display.h"
 #include "frame/ScreenFont.h"
-#include "frame/StartUp.h"
-#include "mission/DisplayFlags.h"
 #include "platform/Platform.h"
 #include "platform/voodoo/Voodoo3D.h"
 #include "platform/window/Window.h"
 #include "render/FrameRender.h"
+#include "render/GlideFrame.h"
 #include "render/GlideServices.h"
 #include "render/GlideStart.h"
 #include "render/PolygonRecord.h"
@@ -18,6 +19,7 @@
 #include "tank/HudLayout.h"
 #include "tank/HudMode.h"
 #include "tank/PointerPosition.h"
+#include "tank/ScreenLayout.h"
 #include "world/TickLoop.h"
 
 using plat::FrameBuffer;

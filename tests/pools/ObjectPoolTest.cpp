@@ -14,6 +14,24 @@ int32_t FreeListLength(const ObjectPool& pool) {
     return n;
 }
 
+// A pool that makes the records of a kind, as the pool beside that record type does.
+ObjectPool PoolOfKind(int16_t kind) {
+    switch (kind) {
+    case kPoolContact:
+        return ObjectPool{gContactPool.Maker()};
+    case kPoolCommandSmall:
+        return ObjectPool{gCommandPoolSmall.Maker()};
+    case kPoolCommandMedium:
+        return ObjectPool{gCommandPoolMedium.Maker()};
+    case kPoolCommandLarge:
+        return ObjectPool{gCommandPoolLarge.Maker()};
+    case kPoolNetBuffer:
+        return ObjectPool{gNetBufferPool.Maker()};
+    default:
+        return ObjectPool{gWeaponSpecPool.Maker()};
+    }
+}
+
 struct PoolGuard {
     ObjectPool& pool;
     ~PoolGuard() { pool.DeleteAll(); }
@@ -22,7 +40,7 @@ struct PoolGuard {
 } // namespace
 
 TEST(ObjectPool, PlainPoolGrowsByItsStepWhenDry) {
-    ObjectPool pool;
+    ObjectPool pool = PoolOfKind(0);
     PoolGuard guard{pool};
     pool.Init(5, 0, 5);
     PoolItem* taken[6];
@@ -39,7 +57,7 @@ TEST(ObjectPool, PlainPoolGrowsByItsStepWhenDry) {
 }
 
 TEST(ObjectPool, PendingTagStampsOnlyTheNextTake) {
-    ObjectPool pool;
+    ObjectPool pool = PoolOfKind(5);
     PoolGuard guard{pool};
     pool.Init(2, 5, 1);
     pool.SetTag(7);
@@ -52,7 +70,7 @@ TEST(ObjectPool, PendingTagStampsOnlyTheNextTake) {
 }
 
 TEST(ObjectPool, ReturnedRecordsAreReset) {
-    ObjectPool contacts;
+    ObjectPool contacts = PoolOfKind(0);
     PoolGuard g1{contacts};
     contacts.Init(1, 0, 1);
     auto* c = static_cast<ContactRecord*>(contacts.Get());
@@ -62,7 +80,7 @@ TEST(ObjectPool, ReturnedRecordsAreReset) {
     EXPECT_EQ(c->m_other, nullptr);
     EXPECT_EQ(c->m_point[1], 0.0f);
 
-    ObjectPool specs;
+    ObjectPool specs = PoolOfKind(5);
     PoolGuard g2{specs};
     specs.Init(1, 5, 1);
     auto* w = static_cast<WeaponSpec*>(specs.Get());
@@ -76,7 +94,7 @@ TEST(ObjectPool, ReturnedRecordsAreReset) {
     EXPECT_EQ(w->m_impactSound, 1);
     EXPECT_EQ(w->m_targetFlags, 0x14000);
 
-    ObjectPool large;
+    ObjectPool large = PoolOfKind(3);
     PoolGuard g3{large};
     large.InitTyped(1, 3, 1, 0);
     auto* l = static_cast<LargeCommandNode*>(large.GetTyped());
@@ -92,7 +110,7 @@ TEST(ObjectPool, ReturnedRecordsAreReset) {
 }
 
 TEST(ObjectPool, AdaptiveAverageCountsOneSamplePerBurst) {
-    ObjectPool pool;
+    ObjectPool pool = PoolOfKind(1);
     PoolGuard guard{pool};
     pool.InitTyped(6, 1, 4, 0);
     PoolItem* a = pool.GetTyped();
@@ -107,7 +125,7 @@ TEST(ObjectPool, AdaptiveAverageCountsOneSamplePerBurst) {
 }
 
 TEST(ObjectPool, AdaptivePoolDeletesWhenFarMoreAreFree) {
-    ObjectPool pool;
+    ObjectPool pool = PoolOfKind(2);
     PoolGuard guard{pool};
     pool.InitTyped(6, 2, 4, 0);
     PoolItem* a = pool.GetTyped();
@@ -128,7 +146,7 @@ TEST(ObjectPool, TrimmedChainIsOneDecision) {
         {6.0f, 9, 9}, // 6 free before the chain is not > 12: all kept
     };
     for (const Case& c : cases) {
-        ObjectPool pool;
+        ObjectPool pool = PoolOfKind(1);
         PoolGuard guard{pool};
         pool.InitTyped(9, 1, 4, 0);
         PoolItem* r[3] = {pool.GetTyped(), pool.GetTyped(), pool.GetTyped()};
@@ -146,7 +164,7 @@ TEST(ObjectPool, TrimmedChainIsOneDecision) {
 }
 
 TEST(ObjectPool, ChainReturnKeepsOrderAndEmptyChainIsHarmless) {
-    ObjectPool pool;
+    ObjectPool pool = PoolOfKind(0);
     PoolGuard guard{pool};
     pool.Init(3, 0, 1);
     PoolItem* a = pool.Get();
@@ -162,7 +180,7 @@ TEST(ObjectPool, ChainReturnKeepsOrderAndEmptyChainIsHarmless) {
 }
 
 TEST(ObjectPool, DeleteAllEmptiesButPlainPoolStillGrows) {
-    ObjectPool pool;
+    ObjectPool pool = PoolOfKind(0);
     pool.Init(5, 0, 5);
     pool.DeleteAll();
     EXPECT_EQ(pool.m_free, nullptr);
@@ -175,7 +193,7 @@ TEST(ObjectPool, DeleteAllEmptiesButPlainPoolStillGrows) {
 }
 
 TEST(ObjectPool, KindsMakeTheirRecords) {
-    ObjectPool net;
+    ObjectPool net = PoolOfKind(4);
     PoolGuard guard{net};
     net.InitTyped(2, 4, 1, 64);
     auto* buffer = dynamic_cast<NetBuffer*>(net.GetTyped());
@@ -183,7 +201,7 @@ TEST(ObjectPool, KindsMakeTheirRecords) {
     EXPECT_EQ(buffer->m_size, 64);
     net.ReleaseTrimmed(buffer);
     for (int16_t kind = 1; kind <= 3; ++kind) {
-        ObjectPool p;
+        ObjectPool p = PoolOfKind(kind);
         PoolGuard g{p};
         p.InitTyped(1, kind, 1, 0);
         auto* node = dynamic_cast<CommandNode*>(p.GetTyped());

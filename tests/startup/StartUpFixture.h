@@ -7,6 +7,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/ShellLoop.h"
+#include "app/StartUp.h"
+#include "frame/AppState.h"
 #include "frame/AppWindow.h"
 #include "frame/Display.h"
 #include "frame/EventDispatcher.h"
@@ -17,14 +20,15 @@
 #include "frame/ResourcePack.h"
 #include "frame/ScreenFont.h"
 #include "frame/Settings.h"
-#include "frame/ShellLoop.h"
-#include "frame/StartUp.h"
 #include "frontend/Shell.h"
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessHarness.h"
 #include "platform/process/Process.h"
 #include "platform/process/SystemInfo.h"
 #include "platform/window/Window.h"
+#include "tank/HudMessages.h"
+#include "tank/IForceKit.h"
+#include "world/MissionLink.h"
 
 // A headless platform over a fresh game folder, with the process-wide state of the start-up put back.
 struct StartUpFixture : ::testing::Test {

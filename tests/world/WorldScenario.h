@@ -6,6 +6,7 @@
 
 #include "frame/GameHeap.h"
 #include "frame/ObjectPool.h"
+#include "mission/MissionLoop.h"
 #include "net/NetSession.h"
 #include "objects/Shot.h"
 #include "objects/WeaponSpec.h"
@@ -13,6 +14,7 @@
 #include "render/Art.h"
 #include "sides/Player.h"
 #include "units/AI.h"
+#include "world/CommandNode.h"
 #include "world/ContactRecord.h"
 #include "world/ObjectBank.h"
 #include "world/RandomTable.h"

@@ -1,4 +1,4 @@
-#include "frame/StartUp.h"
+#include "app/StartUp.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,24 +6,28 @@
 #include <ctime>
 #include <strings.h>
 
+#include "app/ShellLoop.h"
 #include "audio/CdAudio.h"
 #include "audio/SoundManager.h"
+#include "frame/AppState.h"
 #include "frame/DebugPrint.h"
 #include "frame/Display.h"
 #include "frame/GameHeap.h"
 #include "frame/HiddenScreen.h"
 #include "frame/KeyNavList.h"
+#include "frame/LoadingWindow.h"
 #include "frame/NumberTable.h"
 #include "frame/ObjectPool.h"
 #include "frame/Palettes.h"
 #include "frame/ResourcePack.h"
 #include "frame/ScreenFont.h"
 #include "frame/Settings.h"
-#include "frame/ShellLoop.h"
 #include "frontend/Hints.h"
+#include "mission/MissionLoop.h"
 #include "objects/BezierTable.h"
 #include "objects/PrototypeOrigin.h"
 #include "objects/ReciprocalTable.h"
+#include "objects/WeaponSpec.h"
 #include "platform/fs/DriveTable.h"
 #include "platform/fs/GameFs.h"
 #include "platform/process/CrtRandom.h"
@@ -49,6 +53,9 @@
 #include "units/GridPathFinder.h"
 #include "units/OrderPool.h"
 #include "units/PathPools.h"
+#include "world/CommandNode.h"
+#include "world/ContactRecord.h"
+#include "world/MissionLink.h"
 #include "world/ReciprocalTableB.h"
 #include "world/WaveTables.h"
 #include "world/WorldGrid.h"
@@ -58,14 +65,7 @@ int32_t gUseBinaryTiles = 1;
 int32_t gGenerateBinaryTiles = 0;
 int32_t gShowIntro = 1;
 int32_t gTestScript = 0;
-int32_t gIForceBound = 0;
 int32_t gStickRest[2] = {0, 0};
-int32_t gGamePhase = 0;
-int32_t gNetworkGame = 0;
-int32_t gAppActive = 0;
-int32_t gLayoutResetting = 0;
-Player* gPlayerTable[6] = {};
-HudMessages* gHudMessages = nullptr;
 
 namespace {
 
@@ -232,6 +232,8 @@ int32_t GameMain(int argc, char** argv) {
     SetGameMode(0);
     InitReciprocalTableB();
 
+    // The simulation reaches the network session and the scripts through the mission.
+    InstallMissionLink();
     RunShell(nullptr, 0, level);
 
     if (gIForceBound) {
@@ -312,7 +314,7 @@ void ReleaseGameTables() {
 
 intptr_t CbtHook(int32_t code, uintptr_t wParam, intptr_t) {
     if (code < 0) return 0;
-    bool inMission = gGamePhase == 10;
+    bool inMission = gGamePhase == kPhaseMission;
     switch (code) {
     case plat::HCBT_MINMAX:
     case plat::HCBT_SYSCOMMAND:
@@ -330,7 +332,7 @@ intptr_t CbtHook(int32_t code, uintptr_t wParam, intptr_t) {
 }
 
 intptr_t GetMessageHook(int32_t code, uintptr_t, plat::Msg* message) {
-    if (code == plat::HC_ACTION && message && (gNetworkGame || gGamePhase == 10) &&
+    if (code == plat::HC_ACTION && message && (gNetworkGame || gGamePhase == kPhaseMission) &&
         (message->message == plat::WM_SYSKEYDOWN || message->message == plat::WM_ACTIVATEAPP)) {
         if (message->wParam == uintptr_t(plat::VK_F4)) plat::Terminate(kExitAltF4);
         message->message = plat::WM_NULL;

@@ -1,4 +1,4 @@
-#include "frame/ProgramMain.h"
+#include "app/ProgramMain.h"
 
 #include <atomic>
 #include <csignal>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frame/StartUp.h"
+#include "app/StartUp.h"
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessHarness.h"
 #include "platform/process/Process.h"

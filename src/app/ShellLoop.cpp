@@ -1,10 +1,12 @@
-#include "frame/ShellLoop.h"
+#include "app/ShellLoop.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "app/StartUp.h"
 #include "audio/CdAudio.h"
+#include "frame/AppState.h"
 #include "frame/AppWindow.h"
 #include "frame/Display.h"
 #include "frame/EventDispatcher.h"
@@ -15,19 +17,14 @@
 #include "frame/ResourcePack.h"
 #include "frame/ScreenFont.h"
 #include "frame/Settings.h"
-#include "frame/StartUp.h"
 #include "frontend/Shell.h"
 #include "net/Lobby.h"
 #include "net/NetCaps.h"
 #include "platform/clock/SuspendGate.h"
 #include "tank/InputDevices.h"
 
-int32_t gQuitRequested = 0;
-int32_t gButtonHeld = 0;
-Control* gCapturedControl = nullptr;
 int32_t gStartedWithLevel = 0;
 char gLevelFileName[72] = "";
-int32_t gCursorShown = 0;
 
 namespace {
 
@@ -55,7 +52,7 @@ void RunShell(void* module, int32_t, const char* levelArg) {
 
     gAppWindow = new (std::nothrow) AppWindow(module, 0, 640, 480, 1);
     gDispatcher = new EventDispatcher;
-    gShell = new Shell(Shell::kReceiverId);
+    gShell = new Shell(Shell::kReceiverId, InitGame, ShutdownGame);
     CreateKeyNavList();
 
     int32_t state = FirstShellState(level);
@@ -103,59 +100,6 @@ void RunShell(void* module, int32_t, const char* levelArg) {
     }
 }
 
-void RouteInputMessage(plat::Msg m) {
-    auto x = m.x, y = m.y;
-    auto keyState = static_cast<uint32_t>(m.wParam);
-    switch (m.message) {
-    case plat::WM_MOVE:
-    case plat::WM_SIZE:
-    case plat::WM_DISPLAYCHANGE:
-        if (gAppWindow) {
-            gAppWindow->m_windowLeft = static_cast<int16_t>(m.lParam & 0xFFFF);
-            gAppWindow->m_windowTop = static_cast<int16_t>((m.lParam >> 16) & 0xFFFF);
-        }
-        return;
-    case plat::WM_KEYDOWN:
-        if ((m.lParam & plat::kKeyExtended) && gDispatcher)
-            gDispatcher->RouteKey(static_cast<int32_t>(m.wParam), static_cast<int32_t>(m.lParam));
-        return;
-    case plat::WM_CHAR:
-        if (gDispatcher)
-            gDispatcher->RouteKey(static_cast<int32_t>(m.wParam), static_cast<int32_t>(m.lParam));
-        return;
-    case plat::WM_LBUTTONDOWN:
-        gButtonHeld = 1;
-        break;
-    case plat::WM_LBUTTONUP:
-        gButtonHeld = 0;
-        gCapturedControl = nullptr;
-        break;
-    case plat::WM_MOUSEMOVE:
-    case plat::WM_LBUTTONDBLCLK:
-    case plat::WM_RBUTTONDOWN:
-    case plat::WM_RBUTTONUP:
-        break;
-    default:
-        return;
-    }
-    if (gDispatcher) gDispatcher->RouteMouse(m.message, x, y, keyState);
-}
-
-int32_t PumpMessages() {
-    plat::GameWindowQueue& window = plat::GameWindow();
-    plat::Msg message;
-    if (!window.Peek(message, false)) return 0;
-    while (window.Peek(message, true)) {
-        if (message.message == plat::WM_QUIT) {
-            gQuitRequested = 1;
-            continue;
-        }
-        window.Translate(message);
-        window.Dispatch(message);
-    }
-    return 1;
-}
-
 intptr_t MainWndProc(plat::WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     plat::GameWindowQueue& queue = plat::GameWindow();
     switch (message) {
@@ -173,7 +117,7 @@ intptr_t MainWndProc(plat::WindowId window, uint32_t message, uintptr_t wParam, 
         else if (!wParam && gAppActive)
             UnacquireInputDevices();
         gAppActive = wParam ? 1 : 0;
-        if (!gAppActive && gGamePhase == 10) queue.Activate();
+        if (!gAppActive && gGamePhase == kPhaseMission) queue.Activate();
         break;
     case plat::WM_SETCURSOR:
         if (queue.Backend()) queue.Backend()->SetCursorVisible(gCursorShown != 0);

@@ -1,10 +1,11 @@
 #include <vector>
 
-#include "WorldTestBase.h"
-#include "frame/ShellLoop.h"
+#include "app/ShellLoop.h"
+#include "frame/AppState.h"
 #include "frontend/PauseScreens.h"
 #include "tank/Wraith.h"
 #include "world/CommandNode.h"
+#include "world/WorldTestBase.h"
 
 using namespace scenario;
 
@@ -29,7 +30,7 @@ public:
     void HandleUniverseTick() override { gTickLog.push_back(gCurrentTick * 10 + m_side); }
 };
 
-class TickLoopTest : public WorldTest {
+class MissionLoopTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
@@ -45,7 +46,7 @@ protected:
 
 } // namespace
 
-TEST_F(TickLoopTest, FrameCatchesUpInWholeTicksAndStepsControlsPerTick) {
+TEST_F(MissionLoopTest, FrameCatchesUpInWholeTicksAndStepsControlsPerTick) {
     Clock().Advance(100); // a stalled frame: three whole ticks
     FrameCallback();
     EXPECT_EQ(gCurrentTick, 3);
@@ -67,7 +68,7 @@ TEST_F(TickLoopTest, FrameCatchesUpInWholeTicksAndStepsControlsPerTick) {
     EXPECT_EQ(gCurrentTick, 1003);
 }
 
-TEST_F(TickLoopTest, SidesRunHighestFirstOnceEachTick) {
+TEST_F(MissionLoopTest, SidesRunHighestFirstOnceEachTick) {
     delete gPlayerTable[5];
     gPlayerTable[5] = new LoggingSide(5);
     gPlayerTable[5]->SetActive();
@@ -84,7 +85,7 @@ TEST_F(TickLoopTest, SidesRunHighestFirstOnceEachTick) {
     EXPECT_EQ(gCurrentTick, 2);
 }
 
-TEST_F(TickLoopTest, PauseStopsTheClockAndResumeKeepsTheTick) {
+TEST_F(MissionLoopTest, PauseStopsTheClockAndResumeKeepsTheTick) {
     Clock().Advance(64);
     FrameCallback();
     EXPECT_EQ(gCurrentTick, 2);
@@ -113,7 +114,7 @@ TEST_F(TickLoopTest, PauseStopsTheClockAndResumeKeepsTheTick) {
     EXPECT_EQ(WallClockTick(), pausedAt);
 }
 
-TEST_F(TickLoopTest, NetworkResumeWaitsOutTheDuration) {
+TEST_F(MissionLoopTest, NetworkResumeWaitsOutTheDuration) {
     gNetworkGame = 1;
     NetSession session;
     gNetSession = &session;
@@ -128,7 +129,7 @@ TEST_F(TickLoopTest, NetworkResumeWaitsOutTheDuration) {
     gNetworkGame = 0;
 }
 
-TEST_F(TickLoopTest, NetworkGameRunsOnlyToTheAllowedTick) {
+TEST_F(MissionLoopTest, NetworkGameRunsOnlyToTheAllowedTick) {
     class HeldBack : public NetSession {
     public:
         int32_t AllowedTick(int32_t) override { return m_allowed; }
@@ -150,7 +151,7 @@ TEST_F(TickLoopTest, NetworkGameRunsOnlyToTheAllowedTick) {
     gNetworkGame = 0;
 }
 
-TEST_F(TickLoopTest, LoopEndsOnLeaveMessageOrQuit) {
+TEST_F(MissionLoopTest, LoopEndsOnLeaveMessageOrQuit) {
     static int32_t frames;
     frames = 0;
     gFrameCallback = [] {

@@ -4,9 +4,6 @@
 
 #include "platform/window/Window.h"
 
-class Player;
-struct HudMessages;
-
 constexpr size_t kProgramPathSize = 260;
 
 extern char gProgramPath[kProgramPathSize]; // the program's own path, cut to fit
@@ -14,14 +11,7 @@ extern int32_t gUseBinaryTiles;
 extern int32_t gGenerateBinaryTiles;
 extern int32_t gShowIntro;
 extern int32_t gTestScript;
-extern int32_t gIForceBound;
 extern int32_t gStickRest[2];
-extern int32_t gGamePhase; // 10 while a mission runs
-extern int32_t gNetworkGame;
-extern int32_t gAppActive;
-extern int32_t gLayoutResetting;
-extern Player* gPlayerTable[6];
-extern HudMessages* gHudMessages;
 
 // The program's entry: prepares the process and runs the game. Returns the process exit code.
 int32_t GameWinMain(int argc, char** argv);
@@ -31,8 +21,6 @@ int32_t GameMain(int argc, char** argv);
 void InitGame();
 void ShutdownGame();
 void ReleaseGameTables();
-void ShowLoadingWindow();
-void DestroyLoadingWindow();
 
 // The window policy and the message filter that keep a running mission in the foreground. Both take
 // and return what the system's hooks did: CbtHook returns 1 to refuse.

@@ -1,0 +1,11 @@
+#pragma once
+#include <cstdint>
+
+// The run state of the application that every floor of the game reads: whether the window is the
+// active one, whether the player asked to quit, and the phase the game is in.
+extern int32_t gAppActive;
+extern int32_t gQuitRequested;
+extern int32_t gGamePhase;       // kPhaseMission while a mission runs
+extern int32_t gLayoutResetting; // 1 while the in-mission screen is laid out again
+
+constexpr int32_t kPhaseMission = 10;

@@ -1,3 +1,0 @@
-#include "mission/DisplayFlags.h"
-
-int32_t gGlideDrawing = 0;

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+
+// The in-mission loop: it waits for input and messages, runs the ticks that the clock (and in a
+// network game the session) allows, steps the local controls, draws the frame, and pauses.
+extern void (*gFrameCallback)();
+extern int32_t gPaused;
+extern uint32_t gPauseStart;
+extern int32_t gPrevTargetTick;
+extern int32_t gLeaveLoopPosted;
+extern int32_t gFrameDrawn;
+
+// Plugs the network session and the scripts into the simulation's tick.
+void InstallMissionLink();
+
+void SetFrameCallback(void (*routine)());
+uint32_t RunGameLoop();
+int32_t PostLeaveLoop();
+void FrameCallback();
+void RunTicksUntil(int32_t target);
+void DrawFrame();
+void RenderWorld();
+void DrawPaletteTest();
+void PauseGame();
+void ResumeGame(uint32_t duration);
+uint32_t NotePauseTime();
+uint32_t TicksSince();
+void ClearPause();

@@ -1,0 +1,92 @@
+#include "render/GlideFrame.h"
+
+#include <algorithm>
+
+#include "frame/Display.h"
+#include "platform/voodoo/Voodoo3D.h"
+#include "platform/window/Window.h"
+#include "render/FrameRender.h"
+#include "render/GlideServices.h"
+#include "render/GlideStart.h"
+#include "render/SkyLayer.h"
+#include "tank/GameMode.h"
+#include "tank/HudLayout.h"
+
+void DrawCursorCross() {
+    int32_t x, y;
+    plat::GameWindow().GetCursorPos(x, y);
+    x = std::clamp(x, 0, gScreenWidth - 1);
+    y = std::clamp(y, 0, gScreenHeight - 1);
+    GlideDrawLine2D(static_cast<float>(x - 5), static_cast<float>(y), static_cast<float>(x + 4),
+                    static_cast<float>(y), 169);
+    GlideDrawLine2D(static_cast<float>(x), static_cast<float>(y - 5), static_cast<float>(x),
+                    static_cast<float>(y + 4), 169);
+}
+
+void BeginGlideFrame() {
+    BeginTextureFrame();
+    ClearGlideView(1);
+    if (gSkyLayerEnabled) DrawSkyLayer();
+}
+
+namespace {
+
+// The fog colour in the card's colour format (red in the low byte).
+constexpr uint32_t kViewClearColour = 0xAF9471;
+
+// Covers a screen rectangle with one quad at 1/w 65536, under the state the caller set.
+void CoverRect(float left, float top, float right, float bottom) {
+    plat::VVertex quad[4];
+    const float xs[4] = {left, right, right, left}, ys[4] = {top, top, bottom, bottom};
+    for (int i = 0; i < 4; ++i) {
+        quad[i].x = static_cast<float>(static_cast<int32_t>(xs[i]));
+        quad[i].y = static_cast<float>(static_cast<int32_t>(ys[i]));
+        quad[i].oow = 65536.0f;
+    }
+    GlideDrawPolygon(4, quad);
+}
+
+} // namespace
+
+float SnapSixteenth(float v) {
+    volatile float shifted = v + 524288.0f;
+    return shifted - 524288.0f;
+}
+
+void ClearGlideView(int32_t viewOnly) {
+    plat::Voodoo3D& card = GameCard();
+    if (!viewOnly) {
+        card.SetDepthMode(plat::DepthMode::WBuffer);
+        card.SetDepthMask(true);
+        card.Clear(kViewClearColour, 0, 0xFFFF);
+        return;
+    }
+    // Compare-to-bias with bias 0: every view pixel that an overlay has not claimed at the nearest
+    // depth takes the fog colour and, from the quad's 1/w of 65536, the farthest depth. Overlay
+    // pixels keep both, so nothing has to redraw them.
+    card.SetAlphaBlend(false);
+    card.SetAlphaCombine(plat::CombineFn::Zero, plat::CombineFactor::Zero, plat::CombineLocal::Constant,
+                         plat::CombineOther::Constant, false);
+    card.SetTextureCombine(plat::TexCombine::Zero);
+    card.SetDepthMode(plat::DepthMode::WBufferCompareToBias);
+    card.SetDepthFunction(plat::Cmp::NotEqual);
+    card.SetDepthBias(0);
+    card.SetDepthMask(true);
+    card.SetColorCombine(plat::CombineFn::Local, plat::CombineFactor::Zero, plat::CombineLocal::Constant,
+                         plat::CombineOther::Constant, false);
+    card.SetConstantColor(kViewClearColour);
+    CoverRect(gViewWindow.left, gViewWindow.top, gViewWindow.right, gViewWindow.bottom);
+    if (gGameMode == 7) {
+        for (const HudRect* area : {&gOverheadMapArea, &gOverheadMapSmallView})
+            CoverRect(static_cast<float>(area->left), static_cast<float>(area->top),
+                      static_cast<float>(area->right), static_cast<float>(area->bottom));
+    }
+}
+
+void BeginScene() {}
+void EndScene() {}
+
+void SwapBuffers() {
+    GameCard().Swap(true);
+    if (gPrimarySurface && gDirectDraw) gDirectDraw->Flip();
+}
