@@ -5,6 +5,7 @@
 
 using plat::PaletteEntry;
 
+constexpr int32_t kPaletteBlack = 0;
 constexpr int32_t kTransparentIndex = 254;
 
 extern plat::Palette8* gDisplayPalette; // the current palette, attached to the primary surface

@@ -3,6 +3,7 @@
 #include "frame/AppState.h"
 #include "frame/Display.h"
 #include "frame/InputRouting.h"
+#include "frame/Palettes.h"
 #include "frame/ScreenFont.h"
 #include "frontend/PauseScreens.h"
 #include "mission/ScriptEngine.h"
@@ -166,13 +167,21 @@ void RunTicksUntil(int32_t target) {
 void DrawPaletteTest() {
     int32_t w = 0, h = 0;
     GetScreenSize(&w, &h);
+    SetTextWindow(0, 0, w, h);
     ResetRenderPools();
     BeginGlideFrame();
     BeginScene();
+    // With Shift held every cell also shows its number, white on a black label at the cell's middle.
+    const bool numbered = GetKeyStateHeld(plat::VK_SHIFT);
     const int32_t cw = w >> 4, ch = h >> 4;
     for (int32_t i = 0; i < 256; ++i) {
         const int32_t c = i & 15, r = i >> 4;
         GlideFillRect2D(cw * c + 1, ch * r + 1, cw * (c + 1) - 1, ch * (r + 1) - 1, i);
+        if (numbered) {
+            const int32_t middle = cw * c + (w >> 5);
+            GlideFillRect2D(middle - 6, ch * r + 4, middle + 6, ch * r + 8, kPaletteBlack);
+            PrintTextAt(middle - 5, ch * r + 4, "\v255%3d", i);
+        }
     }
     EndScene();
     SwapBuffers();
@@ -188,10 +197,14 @@ void RenderWorld() {
     auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer);
     if (local && local->m_wraith)
         RevealExploredMap(local->m_wraith->m_position[0], local->m_wraith->m_position[2], 15000.0f);
-    // The object the camera sits in is not drawn.
+    // The object the camera sits in is not drawn, and from the eye camera and the attached view
+    // neither are the explosions that belong to it.
     BasicObject* inside = nullptr;
-    if (gCurrentCamera)
+    BasicObject* explosionsOf = nullptr;
+    if (gCurrentCamera) {
         inside = gCurrentCamera->m_isEye ? (local ? local->m_wraith : nullptr) : gCurrentCamera->m_followed;
+        if (gCurrentCamera->m_isEye || gCurrentCamera->m_type == kAttachedView) explosionsOf = inside;
+    }
     for (int32_t s = 0; s < gVisibleSquareCount; ++s) {
         const int32_t square = gVisibleSquares[s].ix * kSquaresPerSide + gVisibleSquares[s].iz;
         for (ListNode* n = gWorldGrid.m_ground[square].m_next; n; n = n->m_next) {
@@ -202,8 +215,8 @@ void RenderWorld() {
         }
         for (ListNode* n = gWorldGrid.m_second[square].m_next; n; n = n->m_next) {
             auto* o = static_cast<BasicObject*>(n);
-            // An explosion that follows the camera's own object stays out of its eyes.
-            if (inside && o->m_kind == 65 && static_cast<Explosion*>(o)->m_source == inside) continue;
+            if (explosionsOf && o->m_kind == 65 && static_cast<Explosion*>(o)->m_source == explosionsOf)
+                continue;
             o->Draw();
         }
     }
@@ -220,7 +233,7 @@ void DrawFrame() {
     int32_t w = 0, h = 0;
     GetScreenSize(&w, &h);
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    const float s = static_cast<float>(GetGameOption(1)) * 0.01f;
+    const float s = gViewScale;
     const float hud = gHudHeight;
     SetViewProjection(&gViewWindow, fw / 2, fh / 2, fw * s, fh * s, fh / 2 * (1 - s),
                       fh - fh / 2 * (1 - s) - hud, fw / 2 * (1 - s), fw - fw / 2 * (1 - s));

@@ -29,6 +29,17 @@ void GlideFillRect2D(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t col
 class BasicObject;
 // The current camera: it fills the visible-squares list. The eye camera sits in the local tank;
 // the attached and tank views follow an object.
+// The kinds of camera a mission has, one camera of each.
+enum CameraKind : int32_t {
+    kMountedView = 0, // the eye camera on the tank
+    kObjectView = 1,
+    kFreeView = 2,
+    kAttachedView = 3,
+    kTargetView = 4,
+    kObjectEyeView = 5,
+    kChaseView = 6,
+};
+
 class CameraView {
 public:
     virtual ~CameraView() = default;

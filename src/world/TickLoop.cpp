@@ -43,7 +43,7 @@ void SetViewCenter() {
 
 void UpdateViewCenter() {
     SetViewCenter();
-    if (gCurrentCamera && gCurrentCamera->m_type == 1) {
+    if (gCurrentCamera && gCurrentCamera->m_type == kObjectView) {
         int32_t w = 0, h = 0;
         GetScreenSize(&w, &h);
         TargetWindow.top = (h >> 2) - (h >> 3);

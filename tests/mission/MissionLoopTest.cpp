@@ -2,9 +2,15 @@
 
 #include "app/ShellLoop.h"
 #include "frame/AppState.h"
+#include "frame/Display.h"
+#include "frame/ScreenFont.h"
 #include "frontend/PauseScreens.h"
+#include "mission/MissionLoop.h"
+#include "objects/Explosion.h"
+#include "render/FrameRender.h"
 #include "tank/Wraith.h"
 #include "world/CommandNode.h"
+#include "world/WorldGrid.h"
 #include "world/WorldTestBase.h"
 
 using namespace scenario;
@@ -171,4 +177,81 @@ TEST_F(MissionLoopTest, LoopEndsOnLeaveMessageOrQuit) {
     gQuitRequested = 0;
     gAppActive = 0;
     gFrameCallback = nullptr;
+}
+
+TEST_F(MissionLoopTest, ViewTakesTheStoredScaleNotItsPercentage) {
+    // 70 and 90 per cent do not survive the round trip through the stored float: read back as
+    // percentages they give 69 and 89.
+    for (int32_t size : {70, 90, 100}) {
+        SetGameOption(1, size);
+        DrawFrame();
+        const float s = gViewScale;
+        EXPECT_EQ(gViewWindow.widthScale, 640.0f * s) << size;
+        EXPECT_EQ(gViewWindow.left, 640.0f / 2 * (1 - s)) << size;
+        EXPECT_EQ(gViewWindow.top, 480.0f / 2 * (1 - s)) << size;
+    }
+}
+
+TEST_F(MissionLoopTest, PaletteTestTakesTheWholeScreenAndNumbersItsCellsWithShift) {
+    plat::GameWindowQueue& window = plat::GameWindow();
+    window.SetKeyDown(plat::VK_PRIOR, true);
+    window.SetKeyDown(plat::VK_NEXT, true);
+    SetTextWindow(10, 10, 20, 20);
+    gTextCursorX = gTextCursorY = 0;
+    DrawFrame();
+    EXPECT_EQ(gTextWindowLeft, 0);
+    EXPECT_EQ(gTextWindowTop, 0);
+    EXPECT_EQ(gTextWindowRight, 640);
+    EXPECT_EQ(gTextWindowBottom, 480);
+    EXPECT_EQ(gTextCursorY, 0); // no numbers without Shift
+
+    // With Shift every cell is numbered; the last number, cell 255's, starts at the middle of
+    // column 15 (15 x 40 + 20 - 5) on row 15 (15 x 30 + 4).
+    window.SetKeyDown(plat::VK_SHIFT, true);
+    DrawFrame();
+    EXPECT_EQ(gTextCursorX, 615);
+    EXPECT_EQ(gTextCursorY, 454);
+    for (int32_t vk : {plat::VK_PRIOR, plat::VK_NEXT, plat::VK_SHIFT}) window.SetKeyDown(vk, false);
+}
+
+TEST_F(MissionLoopTest, OnlyTheEyeAndTheAttachedViewHideTheirObjectsExplosions) {
+    class CountingBlast : public Explosion {
+    public:
+        void Draw() override { ++m_draws; }
+        int32_t m_draws = 0;
+    };
+    Thing tank(33, 0, 5000.0f, 5000.0f);
+    auto* local = static_cast<HumanPlayer*>(gPlayerTable[0]);
+    struct Case {
+        int32_t kind;
+        int32_t isEye;
+        BasicObject* followed;
+        int32_t draws;
+    } cases[] = {
+        {kMountedView, 1, nullptr, 0}, // the eye camera sits in the local tank
+        {kAttachedView, 0, &tank, 0},
+        {kObjectView, 0, &tank, 1},
+        {kTargetView, 0, &tank, 1},
+    };
+    for (const Case& c : cases) {
+        local->m_wraith = &m_wraith;
+        m_wraith.m_position[0] = m_wraith.m_position[2] = 5000.0f;
+        BasicObject* owner = c.isEye ? static_cast<BasicObject*>(&m_wraith) : &tank;
+        CountingBlast blast;
+        blast.m_kind = 65;
+        blast.m_flags = 0x400; // the second layer
+        blast.m_position[0] = blast.m_position[2] = 5000.0f;
+        blast.m_source = owner;
+        Register(&blast);
+        CameraView camera;
+        camera.m_type = c.kind;
+        camera.m_isEye = c.isEye;
+        camera.m_followed = c.followed;
+        camera.m_position[0] = camera.m_position[2] = 5000.0f;
+        gCurrentCamera = &camera;
+        RenderWorld();
+        gCurrentCamera = nullptr;
+        Unregister(&blast);
+        EXPECT_EQ(blast.m_draws, c.draws) << c.kind;
+    }
 }
