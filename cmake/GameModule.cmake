@@ -5,12 +5,15 @@
 #
 #   game_module(frame [VARIANT a.cpp ...] [PYXEN_ONLY b.cpp ...] [HALVOREN_ONLY c.cpp ...] [LIBS ...])
 #
+# LIBS are the folder's own libraries: only its files see their headers, and the two game libraries
+# pass them on to the link alone. (The platform's backends keep SDL and FreeType to themselves.)
+#
 # All the folders together make two static libraries, game_halvoren and game_pyxen; tests link
 # game_halvoren (or game_pyxen for the earlier build's own behaviour).
 
 add_library(game_common INTERFACE)
 target_include_directories(game_common INTERFACE ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(game_common INTERFACE PkgConfig::SDL2 Freetype::Freetype Threads::Threads ${CMAKE_DL_LIBS})
+target_link_libraries(game_common INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
 
 set_property(GLOBAL PROPERTY GAME_OBJECT_LIBS "")
 set_property(GLOBAL PROPERTY GAME_VARIANT_SOURCES "")
@@ -53,6 +56,10 @@ function(game_finish_libraries)
   get_property(ponly GLOBAL PROPERTY GAME_PYXEN_SOURCES)
   get_property(honly GLOBAL PROPERTY GAME_HALVOREN_SOURCES)
   get_property(extra GLOBAL PROPERTY GAME_EXTRA_LIBS)
+  set(link_only "")
+  foreach(lib IN LISTS extra)
+    list(APPEND link_only "$<LINK_ONLY:${lib}>")
+  endforeach()
   set(objfiles "")
   foreach(o IN LISTS objs)
     list(APPEND objfiles $<TARGET_OBJECTS:${o}>)
@@ -67,6 +74,6 @@ function(game_finish_libraries)
     endif()
     add_library(game_${build} STATIC ${objfiles} ${own} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
     target_compile_definitions(game_${build} PUBLIC PYXEN_BUILD=${flag})
-    target_link_libraries(game_${build} PUBLIC game_common ${extra})
+    target_link_libraries(game_${build} PUBLIC game_common INTERFACE ${link_only})
   endforeach()
 endfunction()

@@ -1,22 +1,16 @@
 #include "frame/DebugPrint.h"
 
-#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 
-static std::atomic<DebugPrintSink> gDebugSink{nullptr};
-
-void SetDebugPrintSink(DebugPrintSink sink) {
-    gDebugSink.store(sink);
-}
+#include "platform/process/DebugOutput.h"
 
 void DebugPrint(const char* format, ...) {
-    DebugPrintSink sink = gDebugSink.load();
-    if (!sink || !format) return;
+    if (!format || !plat::DebugOutputHeard()) return;
     char text[1024];
     va_list args;
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    sink(text);
+    plat::OutputDebugText(text);
 }

@@ -1,8 +1,5 @@
 #pragma once
 
-// Diagnostic texts of every subsystem. Halvoren formats and shows nothing; a sink set by a test
-// (or the earlier build's log) receives each formatted text.
+// Diagnostic texts of every subsystem. Halvoren shows nothing itself: each formatted text goes to the
+// platform's debug output, and only when something listens there (a test, the headless harness).
 void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-using DebugPrintSink = void (*)(const char* text);
-void SetDebugPrintSink(DebugPrintSink sink);

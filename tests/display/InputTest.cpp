@@ -4,7 +4,8 @@
 
 #include "platform/Platform.h"
 #include "platform/input/InputDevices.h"
-#include "platform/input/KeyCodes.h"
+#include "platform/input/sdl/SdlInput.h"
+#include "platform/input/sdl/SdlKeyCodes.h"
 #include "platform/window/Window.h"
 #include "platform/window/sdl/SdlWindowBackend.h"
 
@@ -48,7 +49,7 @@ TEST_F(InputTest, ScanCodesOfTheKeyboard) {
         {SDL_SCANCODE_PAGEDOWN, 0xD1},  {SDL_SCANCODE_RALT, 0xB8},
         {SDL_SCANCODE_KP_DIVIDE, 0xB5}, {SDL_SCANCODE_MUTE, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(DikOfScancode(c.scan), c.dik) << SDL_GetScancodeName(c.scan);
+    for (const Case& c : cases) EXPECT_EQ(sdl::DikOfScancode(c.scan), c.dik) << SDL_GetScancodeName(c.scan);
 }
 
 TEST_F(InputTest, OneKeyGivesTheRecordTheWindowMessageAndTheCharacter) {
@@ -58,10 +59,10 @@ TEST_F(InputTest, OneKeyGivesTheRecordTheWindowMessageAndTheCharacter) {
     GameWindowQueue& q = GameWindow();
 
     const SDL_Event up = Key(SDL_SCANCODE_UP, SDLK_UP, true);
-    in.Translate(up);
+    sdl::TranslateInput(in, up);
     window.Translate(q, up);
     const SDL_Event enter = Key(SDL_SCANCODE_RETURN, SDLK_RETURN, true);
-    in.Translate(enter);
+    sdl::TranslateInput(in, enter);
     window.Translate(q, enter);
 
     DeviceRecord records[8];

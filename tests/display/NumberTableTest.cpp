@@ -1,6 +1,6 @@
 #include "frame/NumberTable.h"
 #include "TestSupport.h"
-#include "frame/DebugPrint.h"
+#include "platform/process/DebugOutput.h"
 
 namespace {
 std::string gLastReport;
@@ -13,11 +13,11 @@ class NumberTableTest : public InTempFolder {
 protected:
     void SetUp() override {
         InTempFolder::SetUp();
-        SetDebugPrintSink(Capture);
+        plat::SetDebugOutputSink(Capture);
         gLastReport.clear();
     }
     void TearDown() override {
-        SetDebugPrintSink(nullptr);
+        plat::SetDebugOutputSink(nullptr);
         FreePropFile();
         InTempFolder::TearDown();
     }

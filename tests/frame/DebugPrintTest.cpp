@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frame/DebugPrint.h"
+#include "platform/process/DebugOutput.h"
 
 namespace {
 
@@ -15,11 +16,11 @@ void Collect(const char* text) {
 TEST(DebugPrintTest, SilentWithoutSinkAndSafeWithNullFormat) {
     gTexts.clear();
     DebugPrint("Locked bytes   : %d\n", 5); // no sink: nothing anywhere
-    SetDebugPrintSink(Collect);
+    plat::SetDebugOutputSink(Collect);
     DebugPrint(nullptr);
     DebugPrint("No more heap memory for alloc %d bytes\n", 12);
     DebugPrint("%s", std::string(3000, 'x').c_str()); // longer than the text buffer: cut, not overrun
-    SetDebugPrintSink(nullptr);
+    plat::SetDebugOutputSink(nullptr);
     DebugPrint("after %d\n", 1);
     ASSERT_EQ(gTexts.size(), 2u);
     EXPECT_EQ(gTexts[0], "No more heap memory for alloc 12 bytes\n");

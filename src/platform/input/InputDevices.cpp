@@ -1,12 +1,8 @@
 #include "platform/input/InputDevices.h"
 
-#include <SDL.h>
-
 #include "platform/clock/Clock.h"
 #include "platform/clock/Event.h"
-#include "platform/input/KeyCodes.h"
 #include "platform/window/Window.h"
-#include "platform/window/sdl/SdlWindow.h"
 
 namespace plat {
 
@@ -90,11 +86,15 @@ void InputDevices::KeyChanged(uint8_t scanCode, bool down) {
 
 void InputDevices::MouseMoved(int32_t dx, int32_t dy) {
     if (!IsAcquired(InputDevice::Mouse)) return;
-    if (dx) Add(InputDevice::Mouse, kMouseX, static_cast<uint32_t>(dx));
-    if (dy) Add(InputDevice::Mouse, kMouseY, static_cast<uint32_t>(dy));
+    MouseMotion(dx, dy);
     int32_t x, y;
     GameWindow().GetCursorPos(x, y);
     GameWindow().MoveCursor(x + dx, y + dy);
+}
+
+void InputDevices::MouseMotion(int32_t dx, int32_t dy) {
+    if (dx) Add(InputDevice::Mouse, kMouseX, static_cast<uint32_t>(dx));
+    if (dy) Add(InputDevice::Mouse, kMouseY, static_cast<uint32_t>(dy));
 }
 
 void InputDevices::MouseWheel(int32_t dz) {
@@ -113,51 +113,6 @@ void InputDevices::FocusLost() {
         b.lost = true;
         b.records.clear();
     }
-}
-
-void InputDevices::Translate(const SDL_Event& e) {
-    switch (e.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        if (e.key.repeat) break; // held keys give one record each way, not one per repeat
-        KeyChanged(DikOfScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
-        break;
-    case SDL_MOUSEMOTION:
-        if (SDL_GetRelativeMouseMode()) {
-            // The system cursor stands still in relative mode: the deltas move the game's cursor.
-            MouseMoved(e.motion.xrel, e.motion.yrel);
-        } else {
-            if (e.motion.xrel) Add(InputDevice::Mouse, kMouseX, static_cast<uint32_t>(e.motion.xrel));
-            if (e.motion.yrel) Add(InputDevice::Mouse, kMouseY, static_cast<uint32_t>(e.motion.yrel));
-        }
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT)
-            MouseButton(0, e.type == SDL_MOUSEBUTTONDOWN);
-        else if (e.button.button == SDL_BUTTON_RIGHT)
-            MouseButton(1, e.type == SDL_MOUSEBUTTONDOWN);
-        break;
-    case SDL_MOUSEWHEEL:
-        MouseWheel(e.wheel.y * 120);
-        break;
-    case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) FocusLost();
-        break;
-    default:
-        break;
-    }
-}
-
-void InputDevices::AttachToSdl() {
-    if (m_listener) return;
-    m_listener = sdl::AddEventListener([this](const SDL_Event& e) { Translate(e); });
-}
-
-void InputDevices::DetachFromSdl() {
-    if (!m_listener) return;
-    sdl::RemoveEventListener(m_listener);
-    m_listener = 0;
 }
 
 } // namespace plat

@@ -2,8 +2,6 @@
 #include <cstdint>
 #include <deque>
 
-union SDL_Event;
-
 namespace plat {
 
 class Event;
@@ -41,15 +39,11 @@ public:
     void KeyChanged(uint8_t scanCode, bool down);
     // A relative move: also moves the game window's one cursor while the mouse is acquired.
     void MouseMoved(int32_t dx, int32_t dy);
+    // A relative move the system cursor has already made: records only.
+    void MouseMotion(int32_t dx, int32_t dy);
     void MouseWheel(int32_t dz);
     void MouseButton(int32_t button, bool down);
     void FocusLost();
-
-    // Turns an SDL event into records (keys, relative motion, buttons, wheel, focus).
-    void Translate(const SDL_Event& event);
-    // Listens to the platform's SDL event pump; a no-op without an SDL window.
-    void AttachToSdl();
-    void DetachFromSdl();
 
 private:
     struct Buffer {
@@ -66,7 +60,6 @@ private:
 
     Buffer m_buffers[2];
     uint32_t m_sequence = 0;
-    int m_listener = 0;
 };
 
 } // namespace plat

@@ -1,11 +1,10 @@
 #include "platform/present/Presenter.h"
 
-#include "platform/window/sdl/SdlWindow.h"
-
 namespace plat {
 
 static std::unique_ptr<Presenter> gPresenter;
 static bool gInstalled = false;
+static Presenter::Maker gMaker = nullptr;
 
 void ConvertThroughPalette(const Surface8& surface, const Palette8* palette, std::vector<uint32_t>& out) {
     uint32_t lookup[256];
@@ -43,10 +42,13 @@ void Convert565(const uint16_t* pixels, int32_t width, int32_t height, int32_t s
 }
 
 Presenter* Presenter::Current() {
-    // The SDL presenter draws into the platform's game window; a headless run has none.
-    if (!gPresenter && !gInstalled && sdl::GameSdlWindow()) gPresenter = MakeSdl();
+    if (!gPresenter && !gInstalled && gMaker) gPresenter = gMaker();
     if (!gPresenter) gPresenter = MakeHeadless();
     return gPresenter.get();
+}
+
+void Presenter::SetMaker(Maker maker) {
+    gMaker = maker;
 }
 
 void Presenter::Install(std::unique_ptr<Presenter> presenter) {

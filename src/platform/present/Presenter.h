@@ -21,12 +21,14 @@ public:
     virtual int32_t FrameHeight() const = 0;
     virtual uint32_t PresentCount() const = 0;
 
-    // The presenter the game window uses. Unless one was installed, the first call makes the
-    // SDL one when the platform has an SDL window, else the headless one.
+    // The presenter the game window uses. Unless one was installed, the first call makes it with
+    // the running backend's maker, else (or when that fails) the headless one.
     static Presenter* Current();
     static void Install(std::unique_ptr<Presenter> presenter);
     static std::unique_ptr<Presenter> MakeHeadless();
-    static std::unique_ptr<Presenter> MakeSdl(); // null when SDL video cannot start
+    // The running backend's maker: a backend with a screen sets it when it starts.
+    using Maker = std::unique_ptr<Presenter> (*)();
+    static void SetMaker(Maker maker);
 };
 
 // Converts an 8-bit image to 0xAARRGGBB through a palette (black without one).

@@ -1,7 +1,7 @@
+#include "platform/present/sdl/SdlPresenter.h"
+
 #include <SDL.h>
 
-#include "platform/present/Presenter.h"
-#include "platform/present/sdl/SdlPresentWindow.h"
 #include "platform/window/sdl/SdlWindow.h"
 
 namespace plat {
@@ -95,7 +95,7 @@ void SetPresentWindow(SDL_Window* window) {
     gSharedWindow = window;
 }
 
-std::unique_ptr<Presenter> Presenter::MakeSdl() {
+std::unique_ptr<Presenter> MakeSdlPresenter() {
     auto presenter = std::make_unique<SdlPresenter>();
     if (!presenter->Open()) return nullptr;
     return presenter;

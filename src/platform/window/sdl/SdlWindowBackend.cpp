@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/input/KeyCodes.h"
+#include "platform/input/sdl/SdlKeyCodes.h"
 #include "platform/window/sdl/SdlWindow.h"
 
 namespace plat::sdl {

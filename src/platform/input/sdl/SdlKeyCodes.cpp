@@ -1,8 +1,8 @@
-#include "platform/input/KeyCodes.h"
+#include "platform/input/sdl/SdlKeyCodes.h"
 
 #include <SDL_scancode.h>
 
-namespace plat {
+namespace plat::sdl {
 
 uint8_t DikOfScancode(int32_t sdlScancode) {
     static const uint8_t letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
@@ -138,4 +138,4 @@ uint8_t DikOfScancode(int32_t sdlScancode) {
     }
 }
 
-} // namespace plat
+} // namespace plat::sdl

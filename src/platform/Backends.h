@@ -1,0 +1,14 @@
+#pragma once
+
+namespace plat {
+
+struct PlatformConfig;
+
+// Each backend's own part of StartPlatform and StopPlatform: it sets the layer's clock, window pump
+// and other services to its own. A stop undoes its start and does nothing when that backend is not up.
+bool StartHeadlessBackend(const PlatformConfig& config);
+void StopHeadlessBackend();
+bool StartSdlBackend(const PlatformConfig& config);
+void StopSdlBackend();
+
+} // namespace plat

@@ -1,0 +1,43 @@
+#include <memory>
+
+#include "platform/Backends.h"
+#include "platform/Platform.h"
+#include "platform/clock/Clock.h"
+#include "platform/headless/HeadlessHarness.h"
+#include "platform/process/DebugOutput.h"
+#include "platform/process/MessageBox.h"
+#include "platform/process/Process.h"
+#include "platform/window/Window.h"
+
+namespace plat {
+
+static std::unique_ptr<HeadlessHarness> gHarness;
+
+HeadlessHarness* Headless() {
+    return gHarness.get();
+}
+
+static void CaptureDebugText(const char* text) {
+    if (gHarness) gHarness->m_debugTexts.emplace_back(text);
+}
+
+bool StartHeadlessBackend(const PlatformConfig& config) {
+    gHarness = std::make_unique<HeadlessHarness>(config.clockStart);
+    HeadlessHarness* h = gHarness.get();
+    SetClock(&h->m_clock);
+    GameWindow().SetBackend(h);
+    GameWindow().m_observer = [h](const Msg& m, bool sent) { h->m_seen.push_back(SeenMessage{m, sent}); };
+    SetMessagePresenter([h](const std::string& text, const std::string& caption, MessageIcon icon) {
+        h->m_boxes.push_back(MessageBoxRecord{text, caption, icon, true});
+        return h->m_boxAnswer;
+    });
+    SetTerminateObserver([h](int32_t code) { h->m_exitCodes.push_back(code); });
+    SetDebugOutputSink(CaptureDebugText);
+    return true;
+}
+
+void StopHeadlessBackend() {
+    gHarness.reset();
+}
+
+} // namespace plat

@@ -1,0 +1,62 @@
+#include <SDL.h>
+#include <cstdio>
+#include <memory>
+
+#include "platform/Backends.h"
+#include "platform/Platform.h"
+#include "platform/clock/sdl/SdlClock.h"
+#include "platform/input/sdl/SdlInput.h"
+#include "platform/present/Presenter.h"
+#include "platform/present/sdl/SdlPresenter.h"
+#include "platform/process/MessageBox.h"
+#include "platform/window/Window.h"
+#include "platform/window/sdl/SdlWindow.h"
+#include "platform/window/sdl/SdlWindowBackend.h"
+
+namespace plat {
+
+static std::unique_ptr<sdl::SdlWindowBackend> gWindowBackend;
+static std::unique_ptr<SdlClock> gClock;
+
+static bool ShowSdlMessage(const std::string& text, const std::string& caption, MessageIcon icon) {
+    uint32_t flags = icon == MessageIcon::Error     ? SDL_MESSAGEBOX_ERROR
+                     : icon == MessageIcon::Warning ? SDL_MESSAGEBOX_WARNING
+                                                    : SDL_MESSAGEBOX_INFORMATION;
+    if (SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), sdl::GameSdlWindow()) == 0)
+        return true;
+    // No screen to show it on (a dummy video driver): the text still reaches the user.
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    return true;
+}
+
+bool StartSdlBackend(const PlatformConfig&) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "SDL could not start: %s\n", SDL_GetError());
+        return false;
+    }
+    if (!sdl::CreateGameSdlWindow()) {
+        std::fprintf(stderr, "SDL could not make the window: %s\n", SDL_GetError());
+        SDL_Quit();
+        return false;
+    }
+    gClock = std::make_unique<SdlClock>();
+    SetClock(gClock.get());
+    gWindowBackend = std::make_unique<sdl::SdlWindowBackend>();
+    GameWindow().SetBackend(gWindowBackend.get());
+    SetMessagePresenter(ShowSdlMessage);
+    Presenter::SetMaker(MakeSdlPresenter);
+    sdl::AttachInput(); // records collect only while the game has a device acquired
+    return true;
+}
+
+void StopSdlBackend() {
+    if (!gWindowBackend) return;
+    sdl::DetachInput();
+    Presenter::SetMaker(nullptr);
+    sdl::DestroyGameSdlWindow();
+    SDL_Quit();
+    gWindowBackend.reset();
+    gClock.reset();
+}
+
+} // namespace plat
