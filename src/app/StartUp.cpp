@@ -229,7 +229,7 @@ int32_t GameMain(int argc, char** argv) {
 
     if (iforce && !BindIForceStick()) return 0;
 
-    SetGameMode(0);
+    SetGameMode(kModeNoMission);
     InitReciprocalTableB();
 
     // The simulation reaches the network session and the scripts through the mission.

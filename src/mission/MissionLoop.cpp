@@ -141,7 +141,7 @@ void FrameCallback() {
         if (elapsed > 0) StepLocalControls(elapsed, frameTick);
         gFrameTick = frameTick;
     }
-    if (gGameMode == 7)
+    if (gGameMode == kModeOverheadMap)
         DrawOverheadMap();
     else
         DrawFrame();
@@ -257,19 +257,19 @@ void DrawFrame() {
     if (gHudMode == 1 && anyPanel) RestoreHudStrip();
     DrawCenterMessage();
     switch (gGameMode) {
-    case 1:
-    case 2:
+    case kModeDriving:
+    case kModeTowerView:
         DrawTargetPanel();
         break;
-    case 3: {
+    case kModeWraithDestroyed: {
         auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer);
         DrawLivesCounter(local ? local->m_lives : 0);
         break;
     }
-    case 5:
+    case kModePowerScreen:
         DrawTargetPanel(), DrawPowerDistribution();
         break;
-    case 6:
+    case kModePowerEntering:
         DrawTargetPanel(), AnimatePowerTriangle();
         break;
     default:

@@ -76,7 +76,7 @@ void ClearGlideView(int32_t viewOnly) {
                          plat::CombineOther::Constant, false);
     card.SetConstantColor(kViewClearColour);
     CoverRect(gViewWindow.left, gViewWindow.top, gViewWindow.right, gViewWindow.bottom);
-    if (gGameMode == 7) {
+    if (gGameMode == kModeOverheadMap) {
         for (const HudRect* area : {&gOverheadMapArea, &gOverheadMapSmallView})
             CoverRect(static_cast<float>(area->left), static_cast<float>(area->top),
                       static_cast<float>(area->right), static_cast<float>(area->bottom));
