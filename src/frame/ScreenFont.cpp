@@ -1,11 +1,11 @@
 #include "frame/ScreenFont.h"
 
-#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "frame/Display.h"
+#include "frame/SineTable.h"
 #include "platform/process/CrtRandom.h"
 #include "platform/voodoo/Voodoo3D.h"
 #include "render/GlideServices.h"
@@ -88,10 +88,6 @@ uint8_t gGradientColors[5][256];
 uint8_t gFillColor = 0;
 
 namespace {
-
-float SineStep(int32_t angle) {
-    return static_cast<float>(std::sin(static_cast<double>(angle & 0x7FF) * 6.283185307179586 / 2048.0));
-}
 
 // The card's back buffer while text goes through its linear frame buffer; null otherwise.
 uint16_t* gLfbPixels = nullptr;
@@ -437,7 +433,7 @@ void BlitImageClipped(int32_t left, int32_t top, int32_t right, int32_t bottom, 
 }
 
 void RotateVectorAxis(float* out, const float* in, int32_t angle, int32_t axis) {
-    const float s = SineStep(angle), c = SineStep(angle + 512);
+    const float s = SinOf(angle), c = CosOf(angle);
     const float x = in[0], y = in[1], z = in[2];
     switch (axis) {
     case 0:
@@ -462,7 +458,7 @@ void RotateVectorAxis(float* out, const float* in, int32_t angle, int32_t axis) 
 
 void RotateVectorAboutAxis(float* out, const float* in, int32_t angle, const float* axis) {
     const int32_t h = angle >> 1;
-    const float c = SineStep(h + 512), s = SineStep(h);
+    const float c = CosOf(h), s = SinOf(h);
     const float u[3] = {s * axis[0], s * axis[1], s * axis[2]};
     const float v[3] = {in[0], in[1], in[2]};
     const float uu = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];

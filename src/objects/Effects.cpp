@@ -1,9 +1,11 @@
 #include "objects/Effects.h"
 
-void DebrisChunk::Launch(int32_t id, const float* point, int32_t, int32_t, float xSpeed, float ySpeed,
-                         float zSpeed, int32_t, int32_t, int32_t) {
-    float velocity[3] = {xSpeed, ySpeed, zSpeed};
-    LaunchWithVelocity(id, point, 0, 0, 0, velocity[0], velocity[1], velocity[2], 0, 0, 0);
+void DebrisChunk::Launch(int32_t id, const float* point, int32_t, int32_t size, float xSpeed, float ySpeed,
+                         float zSpeed, int32_t variant, int32_t ownerId, int32_t) {
+    m_size = size;
+    m_variant = variant;
+    m_ownerId = ownerId;
+    LaunchWithVelocity(id, point, 0, 0, 0, xSpeed, ySpeed, zSpeed, 0, 0, 0);
 }
 
 void SmokePuff::Start(int32_t id, const float* point, int32_t) {

@@ -11,6 +11,9 @@ public:
                 float zSpeed, int32_t variant, int32_t ownerId, int32_t unused);
     void SetLife(int32_t life) { m_life = static_cast<int16_t>(life); }
     int16_t m_life = 0;
+    int32_t m_size = 0;
+    int32_t m_variant = 0;
+    int32_t m_ownerId = 0;
 };
 
 class SmokePuff : public Projectile {

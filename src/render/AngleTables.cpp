@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-float gSinTable[2048];
 float gTanTable[2048];
 int16_t gArcSinTable[2049];
 int16_t gArcSinFineTable[2049];
@@ -16,15 +15,9 @@ int16_t AngleOf(double radians) {
 } // namespace
 
 void InitAngleTables() {
+    InitSineTable();
     const float step = static_cast<float>(kTurn / 2048.0);
-    for (int i = 0; i < 2048; ++i) {
-        gSinTable[i] = static_cast<float>(std::sin(double(i * step)));
-        gTanTable[i] = static_cast<float>(std::tan(double(i * step)));
-    }
-    gSinTable[0] = 0.0f;
-    gSinTable[512] = 1.0f;
-    gSinTable[1024] = 0.0f;
-    gSinTable[1536] = -1.0f;
+    for (int i = 0; i < 2048; ++i) gTanTable[i] = static_cast<float>(std::tan(double(i * step)));
     for (int i = 0; i <= 2048; ++i) {
         gArcSinTable[i] = AngleOf(std::asin((i - 1024) * (1.0 / 1024)));
         double fine = i * 0.1 * (1.0 / 2048) + 0.9;

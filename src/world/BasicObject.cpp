@@ -24,6 +24,7 @@
 #include "world/ModelMesh.h"
 #include "world/Mover.h"
 #include "world/ObjectBank.h"
+#include "world/ObjectKinds.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
 #include "world/VisibilityGrid.h"
@@ -161,7 +162,7 @@ void BasicObject::CreditKill(BasicObject* killer) {
 // shared table alike.
 void BasicObject::Explode(int32_t explosionType, int32_t count, int32_t sound) {
     const float size = 2.0f * m_radius;
-    if (auto* e = static_cast<Explosion*>(ObjectBank::Take(65, 0))) {
+    if (auto* e = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0))) {
         e->Detonate(NewIdLike(this), m_position, nullptr, m_kind, explosionType, size, size, 0, 0, 0.0f, 0, 0,
                     0, 0.0f, -1);
         AddToSideOf(this, e);
@@ -175,7 +176,7 @@ void BasicObject::Explode(int32_t explosionType, int32_t count, int32_t sound) {
             const bool plus = static_cast<int32_t>(2.0f * NextRandomValue()) != 0;
             corner[axis] = plus ? m_position[axis] + half : m_position[axis] - half;
         }
-        if (auto* e = static_cast<Explosion*>(ObjectBank::Take(65, 0))) {
+        if (auto* e = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0))) {
             e->Detonate(NewIdLike(this), corner, nullptr, m_kind, explosionType, extraSize, extraSize, 0, 0,
                         0.0f, 0, 0, 0, 0.0f, -1);
             AddToSideOf(this, e);
@@ -190,19 +191,20 @@ int32_t BasicObject::CollidesWith(BasicObject* other, float* contact) {
     return ShapesTouch(a, b, contact);
 }
 
+// Both objects take part with the pose of the tick, never the drawn one: in a network game the
+// drawn pose trails the simulation by an amount that depends on each machine's frame rate, and a
+// hit decided on it could differ between machines and break the lock step. Movers use this too.
 int32_t BasicObject::CollidesWithMoving(Mover* other, float* contact, const float* reference) {
-    const CollisionShape a{m_position, m_radius, m_worldSpheres, m_spheres, m_sphereCount};
-    const CollisionShape b{other->m_drawnPosition, other->m_radius, other->m_drawnSpheres, other->m_spheres,
-                           other->m_sphereCount};
-    if (!ShapesTouch(a, b, contact)) return 0;
-    return DistanceSquared(m_position, reference) > DistanceSquared(m_position, other->m_drawnPosition) ? 1
-                                                                                                        : 0;
+    if (!BasicObject::CollidesWith(other, contact)) return 0;
+    // The hit counts only when the mover has come nearer to this object than its reference point.
+    return DistanceSquared(m_position, reference) > DistanceSquared(m_position, other->m_position) ? 1 : 0;
 }
 
 void BasicObject::TakeHit(BasicObject* hitter, float, float, float, const float*) {
     if (m_hitPoints <= 0 || !hitter) return;
     const uint8_t k = hitter->m_kind;
-    if (!IsFallingUpgrade(hitter) && !(hitter->m_flags & kFlagWeaponShot) && k != 65 && k != 11 && k != 10)
+    if (!IsFallingUpgrade(hitter) && !(hitter->m_flags & kFlagWeaponShot) && k != kKindExplosion &&
+        k != kKindKsatStrike && k != kKindWreckPiece)
         return;
     if (m_flags & kFlagHardPoint) {
         Upgrade* item = HardPointItemOf(this);
@@ -226,13 +228,13 @@ void BasicObject::ReportAttack(BasicObject* hitter) {
     Player* side = SideOfId(m_id);
     if (!side || !citadel) return;
     if (side->m_colourIndex == 4) {
-        if (m_kind == 136 || m_kind == 137 || (m_flags & kFlagReportsAttacks)) {
+        if (m_kind == kKindEnergyBuilding || m_kind == kKindKsatDish || (m_flags & kFlagReportsAttacks)) {
             auto* imperium = dynamic_cast<ImperiumPlayer*>(side);
             if (imperium && imperium->m_strategist) imperium->m_strategist->NoteAttack(citadel, hitter);
         }
         return;
     }
-    if (!(m_kind == 35 || (m_kind >= 128 && m_kind <= 137))) return;
+    if (!(m_kind == kKindCitadelTurret || IsHardPointBuildingKind(m_kind))) return;
     auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer);
     if (!local || citadel->m_owner != gLocalPlayer) return;
     const int32_t since = gCurrentTick - local->m_attackWarnTick;
@@ -258,18 +260,18 @@ int32_t ComputeDamage(BasicObject* victim, BasicObject* hitter) {
     const int32_t armour = victim->m_armourLevel;
     if (hitter->m_flags & kFlagHardPoint) {
         raw = UpgradeCrushDamage(hitter, victim);
-    } else if (hitter->m_kind == 10) {
+    } else if (hitter->m_kind == kKindWreckPiece) {
         raw = victim->RamDamage(hitter);
-    } else if (hitter->m_kind == 11) {
+    } else if (hitter->m_kind == kKindKsatStrike) {
         Player* side = SideOfId(hitter->m_id);
-        UnitStatRecord* record = side ? side->GetStatRecord(137) : nullptr;
+        UnitStatRecord* record = side ? side->GetStatRecord(kKindKsatDish) : nullptr;
         if (record)
             raw = static_cast<int32_t>(static_cast<float>(StatWord(record, 10)) *
                                        GetPropValue(StatWord(record, 11), armour));
-    } else if (hitter->m_kind == 65) {
+    } else if (hitter->m_kind == kKindExplosion) {
         auto* e = static_cast<Explosion*>(hitter);
         if ((victim->m_flags & kFlagHardPoint) && AreAllied(hitter->Side(), victim->Side()) &&
-            e->m_sourceKind != 32)
+            e->m_sourceKind != kKindWraith)
             raw = 0;
         else
             raw = static_cast<int32_t>(static_cast<float>(e->m_damage) *
@@ -278,9 +280,10 @@ int32_t ComputeDamage(BasicObject* victim, BasicObject* hitter) {
         auto* shot = static_cast<Shot*>(hitter);
         float factor = GetPropValue(shot->DamageClass(), armour);
         if (AreAllied(hitter->Side(), victim->Side())) {
-            if ((victim->m_flags & kFlagHardPoint) && (!shot->m_owner || shot->m_owner->m_kind != 32)) {
+            if ((victim->m_flags & kFlagHardPoint) &&
+                (!shot->m_owner || shot->m_owner->m_kind != kKindWraith)) {
                 factor = 0.0f;
-            } else if (hitter->m_kind == 2) {
+            } else if (hitter->m_kind == kKindLaserShot) {
                 factor = factor / 2.0f;
             }
         }
@@ -288,14 +291,14 @@ int32_t ComputeDamage(BasicObject* victim, BasicObject* hitter) {
     }
     if (raw > victim->m_damageReduction) return raw - victim->m_damageReduction;
     if (raw > 0) return 1;
-    if (hitter->m_kind == 11 || (hitter->m_flags & kFlagWeaponShot)) return 1;
+    if (hitter->m_kind == kKindKsatStrike || (hitter->m_flags & kFlagWeaponShot)) return 1;
     return 0;
 }
 
 void BasicObject::SpawnDebris(const ModelMesh* mesh, const Matrix34* matrix, float xSpeed, float ySpeed,
                               float zSpeed, int32_t step, int32_t life) {
     if (!mesh || !matrix || step <= 0) return;
-    if (!GetGameOption(10) || !IsSeenByAnyPlayer(this)) return;
+    if (!gDebrisOn || !IsSeenByAnyPlayer(this)) return;
     const float scale = 20.0f / m_radius;
     for (int32_t i = 0; i < mesh->m_vertexCount; i += step) {
         const float* v = mesh->m_vertices + 3 * i;
@@ -304,7 +307,7 @@ void BasicObject::SpawnDebris(const ModelMesh* mesh, const Matrix34* matrix, flo
             w[r] = matrix->m[r][0] * v[0] + matrix->m[r][1] * v[1] + matrix->m[r][2] * v[2] + matrix->m[r][3];
             d[r] = w[r] - m_position[r];
         }
-        auto* chunk = static_cast<DebrisChunk*>(ObjectBank::Take(5, 0));
+        auto* chunk = static_cast<DebrisChunk*>(ObjectBank::Take(kKindDebrisChunk, 0));
         if (!chunk) continue;
         const int32_t k = i / step;
         chunk->Launch(NewIdLike(this), w, 1, 100 + 25 * (i & 3), scale * d[0] + xSpeed, scale * d[1] + ySpeed,
@@ -315,7 +318,7 @@ void BasicObject::SpawnDebris(const ModelMesh* mesh, const Matrix34* matrix, flo
 }
 
 int32_t BasicObject::SpawnSmokePuff(const float* point, int32_t chanceDivisor, int32_t style) {
-    if (!GetGameOption(9) || !IsSeenByAnyPlayer(this)) return 0;
+    if (!gSmokePuffs || !IsSeenByAnyPlayer(this)) return 0;
     const float margin = 2.0f * m_radius;
     if (!(point[1] >= -30000.0f && point[1] <= 30000.0f)) return 0;
     if (!(point[0] >= margin && point[0] <= 131072.0f - margin && point[2] >= margin &&
@@ -324,7 +327,7 @@ int32_t BasicObject::SpawnSmokePuff(const float* point, int32_t chanceDivisor, i
     if (chanceDivisor != 0 &&
         static_cast<int32_t>(static_cast<float>(chanceDivisor) * NextRandomValue()) != 0)
         return 0;
-    auto* puff = static_cast<SmokePuff*>(ObjectBank::Take(67, 0));
+    auto* puff = static_cast<SmokePuff*>(ObjectBank::Take(kKindSmokePuff, 0));
     if (!puff) return 0;
     puff->Start(NewIdLike(this), point, style);
     AddToSideOf(this, puff);
@@ -338,7 +341,7 @@ int32_t BasicObject::SpawnParticleSpray(const float* point, int32_t a, int32_t s
     if (m_hitPoints == 0) return 0;
     const float s = static_cast<float>(size);
     if (!(point[0] >= s && point[0] <= 131072.0f - s && point[2] >= s && point[2] <= 131072.0f - s)) return 0;
-    auto* spray = static_cast<ParticleSpray*>(ObjectBank::Take(66, 0));
+    auto* spray = static_cast<ParticleSpray*>(ObjectBank::Take(kKindParticleSpray, 0));
     if (!spray) return 0;
     spray->Start(NewIdLike(this), point, a, size, b, c, d, e);
     AddToSideOf(this, spray);
@@ -393,15 +396,22 @@ int32_t BasicObject::Checksum() {
     return static_cast<int32_t>(sum);
 }
 
-void BasicObject::FitToTerrain(float* position, int32_t yaw) {
-    float lowest = GetTerrainHeight(position[0], position[2]);
+void BasicObject::FootprintCorners(const float* position, int32_t yaw, float corners[4][2]) const {
     const float c = CosOf(yaw), s = SinOf(yaw);
     const float ex = m_halfExtents[0], ez = m_halfExtents[2];
-    const float corners[4][2] = {{ex, ez}, {ex, -ez}, {-ex, -ez}, {-ex, ez}};
-    for (const auto& pq : corners) {
-        const float x = position[0] + pq[0] * c + pq[1] * s;
-        const float z = position[2] - pq[0] * s + pq[1] * c;
-        const float h = GetTerrainHeight(x, z);
+    const float pq[4][2] = {{ex, ez}, {ex, -ez}, {-ex, -ez}, {-ex, ez}};
+    for (int i = 0; i < 4; ++i) {
+        corners[i][0] = position[0] + pq[i][0] * c + pq[i][1] * s;
+        corners[i][1] = position[2] - pq[i][0] * s + pq[i][1] * c;
+    }
+}
+
+void BasicObject::FitToTerrain(float* position, int32_t yaw) {
+    float lowest = GetTerrainHeight(position[0], position[2]);
+    float corners[4][2];
+    FootprintCorners(position, yaw, corners);
+    for (const auto& xz : corners) {
+        const float h = GetTerrainHeight(xz[0], xz[1]);
         if (h < lowest) lowest = h;
     }
     position[1] = lowest + m_halfExtents[1];
@@ -426,7 +436,8 @@ int32_t BasicObject::Load(SaveStream& stream) {
         DebugPrint("%s", "Saved object record is cut short\n");
         return 0;
     }
-    const bool registers = !(m_flags & kFlagHardPoint) && m_kind != 254 && m_kind != 162;
+    const bool registers =
+        !(m_flags & kFlagHardPoint) && m_kind != kKindUnitBuildingGroup && m_kind != kKindRisingBlocker;
     if (!IsFinite(position[1]) || (registers && !IsWorldPoint(position[0], position[2]))) {
         DebugPrint("Saved object %d of type %d lies outside the world\n", id, m_kind);
         stream.m_failed = 1;
@@ -440,7 +451,7 @@ int32_t BasicObject::Load(SaveStream& stream) {
     m_hitPoints = hitPoints;
     m_damageReduction = reduction;
     m_armourLevel = armour;
-    if (m_kind != 254) {
+    if (m_kind != kKindUnitBuildingGroup) {
         Player* side = SideOfId(m_id);
         if (m_art) m_art->SetTeamColors(side ? side->m_artColours : nullptr);
         UpdateOrientation();

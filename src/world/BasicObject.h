@@ -79,6 +79,9 @@ public:
     void InsertInList(BasicObject* head);
     BasicObject* UnlinkFromList();
     int32_t IsInsideWorld() const;
+    // The four corners of the object's footprint (half extents x and z, turned by the yaw) round a
+    // position, as x, z pairs: where FitToTerrain samples the ground besides the centre.
+    void FootprintCorners(const float* position, int32_t yaw, float corners[4][2]) const;
     int32_t IsSpaceFree(const float* point) const;
     int32_t IsSpaceFreeOnLand(const float* point) const;
     int32_t IsSpaceFreeExcept(const float* point, const BasicObject* ignored) const;

@@ -1,34 +1,35 @@
 #include "world/Geometry.h"
 
 #include "render/AngleTables.h"
+#include "world/ObjectKinds.h"
 
 int32_t GetKillBounty(uint8_t kind) {
     switch (kind) {
-    case 32:
-    case 35:
+    case kKindWraith:
+    case kKindCitadelTurret:
         return 40;
-    case 38:
+    case kKindBomber:
         return 15;
-    case 39:
+    case kKindAav:
         return 20;
-    case 41:
-    case 96:
-    case 128:
-    case 132:
+    case kKindConvoyTruck:
+    case kKindSoldierGenerator:
+    case kKindInfantryUpgrade:
+    case kKindInfantryBooster:
         return 50;
-    case 99:
-    case 129:
-    case 133:
+    case kKindTankGenerator:
+    case kKindTankUpgrade:
+    case kKindTankBooster:
         return 80;
-    case 98:
-    case 130:
-    case 134:
-    case 136:
-    case 137:
+    case kKindAavGenerator:
+    case kKindAavUpgrade:
+    case kKindAavBooster:
+    case kKindEnergyBuilding:
+    case kKindKsatDish:
         return 90;
-    case 100:
-    case 131:
-    case 135:
+    case kKindBomberGenerator:
+    case kKindBomberUpgrade:
+    case kKindBomberBooster:
         return 100;
     default:
         return 10;

@@ -17,6 +17,7 @@
 #include "world/Geometry.h"
 #include "world/MissionLink.h"
 #include "world/ObjectBank.h"
+#include "world/ObjectKinds.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
 #include "world/WorldGrid.h"
@@ -111,7 +112,7 @@ int32_t Mover::Load(SaveStream& stream) {
     if (!BasicObject::Load(stream)) return 0;
     SnapDrawnPose();
     m_lastDrawTick = 0;
-    if (m_kind != 254) {
+    if (m_kind != kKindUnitBuildingGroup) {
         UpdateModelMatrix();
         UpdateModelSpheres();
     }
@@ -186,36 +187,26 @@ void Mover::Interpolate() {
     m_drawnRoll = Wrap16(m_drawnRoll);
 }
 
-int32_t Mover::CollidesWithMoving(Mover* other, float* contact, const float* reference) {
-    const CollisionShape a{m_drawnPosition, m_radius, m_drawnSpheres, m_spheres, m_sphereCount};
-    const CollisionShape b{other->m_drawnPosition, other->m_radius, other->m_drawnSpheres, other->m_spheres,
-                           other->m_sphereCount};
-    if (!ShapesTouch(a, b, contact)) return 0;
-    return DistanceSquared(reference, m_drawnPosition) >
-                   DistanceSquared(m_drawnPosition, other->m_drawnPosition)
-               ? 1
-               : 0;
-}
-
 namespace {
 
 bool IsPassedByMoverKind(const Mover* self, const BasicObject* o) {
     switch (self->m_kind) {
-    case 4:
-    case 14:
-    case 38:
-        return o->m_kind == 4 || o->m_kind == 14 || o->m_kind == 38 || o->m_kind == 39;
-    case 10: {
+    case kKindBomb:
+    case kKindFlare:
+    case kKindBomber:
+        return o->m_kind == kKindBomb || o->m_kind == kKindFlare || o->m_kind == kKindBomber ||
+               o->m_kind == kKindAav;
+    case kKindWreckPiece: {
         const int32_t thrower = static_cast<const WreckDebris*>(self)->m_sourceId;
         if (o->m_id == thrower) return true;
-        return o->m_kind == 10 && static_cast<const WreckDebris*>(o)->m_sourceId == thrower;
+        return o->m_kind == kKindWreckPiece && static_cast<const WreckDebris*>(o)->m_sourceId == thrower;
     }
-    case 35:
-    case 136:
-    case 137:
+    case kKindCitadelTurret:
+    case kKindEnergyBuilding:
+    case kKindKsatDish:
         return IsFallingUpgrade(self) && IsFallingUpgrade(o);
-    case 65: {
-        if (o->m_kind == 4) return true;
+    case kKindExplosion: {
+        if (o->m_kind == kKindBomb) return true;
         const auto* e = static_cast<const Explosion*>(self);
         return (e->m_explosionFlags & 2) && o->Side() == self->Side();
     }
@@ -226,15 +217,15 @@ bool IsPassedByMoverKind(const Mover* self, const BasicObject* o) {
 
 bool IsPassedByOtherKind(const Mover* self, const BasicObject* o) {
     switch (o->m_kind) {
-    case 9:
-        return self->m_kind != 65 && AreAllied(o->Side(), self->Side());
-    case 10:
+    case kKindGroundMine:
+        return self->m_kind != kKindExplosion && AreAllied(o->Side(), self->Side());
+    case kKindWreckPiece:
         return static_cast<const WreckDebris*>(o)->m_sourceId == self->m_id;
-    case 12:
+    case kKindMoleTorpedo:
         return static_cast<const MoleTorpedo*>(o)->m_firer == self;
-    case 160:
-        return self->m_kind != 32;
-    case 162:
+    case kKindTeleporter:
+        return self->m_kind != kKindWraith;
+    case kKindRisingBlocker:
         return static_cast<const RisingBlocker*>(o)->m_state == 1;
     default:
         return false;
@@ -279,8 +270,10 @@ BasicObject* Mover::SearchColliders(const float* reference, float* contact, Basi
             auto* o = static_cast<BasicObject*>(n);
             if (o == this || o == hint || (o->m_flags & kFlagSecondLayer)) continue;
             if (wraithRules) {
-                if (o->m_kind == 64 && !touchesGround) continue;
-                if (o->m_kind == 10 && (static_cast<const WreckDebris*>(o)->m_wreckFlags & 0x4000)) continue;
+                if (o->m_kind == kKindSoldier && !touchesGround) continue;
+                if (o->m_kind == kKindWreckPiece &&
+                    (static_cast<const WreckDebris*>(o)->m_wreckFlags & 0x4000))
+                    continue;
             }
             if (o->CollidesWithMoving(this, contact, reference)) return o;
         }
@@ -291,7 +284,7 @@ BasicObject* Mover::SearchColliders(const float* reference, float* contact, Basi
 BasicObject* Mover::FindCollider(const float* reference, float* contact, BasicObject* hint) {
     if (!hint) return FindColliderAround(reference, contact);
     if (hint->CollidesWithMoving(this, contact, reference)) return hint;
-    return SearchColliders(reference, contact, hint, m_kind == 32);
+    return SearchColliders(reference, contact, hint, m_kind == kKindWraith);
 }
 
 BasicObject* Mover::FindColliderAround(const float* reference, float* contact) {
@@ -313,7 +306,8 @@ void ThrowWreckPieces(BasicObject* owner, const Matrix34* parent, int32_t count,
     if (!records) return;
     for (int32_t i = 0; i < count; ++i) {
         const FragmentRecord& r = records[i];
-        auto* piece = static_cast<WreckDebris*>(ObjectBank::Take(10, WreckSizeClass(r.m_wreckIndex)));
+        auto* piece =
+            static_cast<WreckDebris*>(ObjectBank::Take(kKindWreckPiece, WreckSizeClass(r.m_wreckIndex)));
         if (piece) {
             piece->Start(WreckModelMesh(r.m_wreckIndex), nullptr, 0);
             piece->SetScale(r.m_scale);

@@ -15,7 +15,8 @@ void ThrowWreckPieces(BasicObject* owner, const Matrix34* parent, int32_t count,
                       bool staticOwner);
 
 // Everything that changes position or attitude. The drawn pose is kept apart from the simulated
-// one; in a network game it glides toward it frame by frame.
+// one; in a network game it glides toward it frame by frame. Only drawing reads it: collisions
+// are decided on the simulated pose (BasicObject::CollidesWithMoving).
 class Mover : public BasicObject {
 public:
     Mover();
@@ -29,7 +30,6 @@ public:
     void SpawnFragments(int32_t count, const FragmentRecord* records, float xSpeed, float ySpeed,
                         float extra) override;
     void Remove() override;
-    int32_t CollidesWithMoving(Mover* other, float* contact, const float* reference) override;
     void HandleUniverseTick() override { Move(); }
     void Draw() override;
     int32_t Load(SaveStream& stream) override;

@@ -6,6 +6,7 @@
 #include "platform/process/Process.h"
 #include "render/AngleTables.h"
 #include "world/BasicObject.h"
+#include "world/ObjectKinds.h"
 
 WorldGrid gWorldGrid;
 SquareIndex gVisibleSquares[81];
@@ -91,7 +92,8 @@ void Register(BasicObject* object) {
     }
     const int32_t square = IndexOf(static_cast<int32_t>(x) >> 12, static_cast<int32_t>(z) >> 12);
     const uint8_t kind = object->m_kind;
-    const bool second = (object->m_flags & kFlagSecondLayer) && kind != 9 && kind != 12 && kind != 160;
+    const bool second = (object->m_flags & kFlagSecondLayer) && kind != kKindGroundMine &&
+                        kind != kKindMoleTorpedo && kind != kKindTeleporter;
     ListNode* head = second ? &gWorldGrid.m_second[square] : &gWorldGrid.m_ground[square];
     object->m_prev = head;
     object->m_next = head->m_next;

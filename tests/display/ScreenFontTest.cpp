@@ -4,6 +4,7 @@
 
 #include "frame/Display.h"
 #include "frame/ScreenFont.h"
+#include "frame/SineTable.h"
 
 // A small frame buffer published as the locked back buffer.
 class ScreenFontTest : public ::testing::Test {
@@ -15,6 +16,7 @@ protected:
         gSurfaceDesc.m_width = 320;
         gSurfaceDesc.m_height = 240;
         BuildGlyphMap();
+        InitSineTable();
         SetTextWindow(0, 0, 320, 200);
         SetTextClipping(1);
         SetTextMode(1);
@@ -133,4 +135,49 @@ TEST_F(ScreenFontTest, VectorRotations) {
     EXPECT_NEAR(out[0], 0, 1e-5);
     EXPECT_NEAR(out[1], 1, 1e-5);
     EXPECT_EQ(out[3], 7);
+}
+
+// The rotations read the shared sine table, so every machine turns a vector alike: a unit vector
+// turned by any angle lands exactly on the table's cosine and sine, and a quarter turn is exact.
+TEST_F(ScreenFontTest, VectorRotationsReadTheSineTable) {
+    struct Axis {
+        int32_t axis;
+        int32_t from, to; // the component the unit vector lies along, and where a quarter turn takes it
+    } axes[] = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}};
+    for (const Axis& a : axes) {
+        for (int32_t angle = -2048; angle < 4096; ++angle) {
+            float in[4] = {0, 0, 0, 5};
+            in[a.from] = 1.0f;
+            float out[4] = {9, 9, 9, 9};
+            RotateVectorAxis(out, in, angle, a.axis);
+            ASSERT_EQ(out[a.from], gSinTable[(angle + 512) & 0x7ff]) << a.axis << " " << angle;
+            ASSERT_EQ(out[a.to], gSinTable[angle & 0x7ff]) << a.axis << " " << angle;
+            ASSERT_EQ(out[3 - a.from - a.to], 0.0f) << a.axis << " " << angle;
+        }
+    }
+    const float in[4] = {1, 2, 3, 4};
+    float out[4] = {0, 0, 0, 0};
+    RotateVectorAxis(out, in, 7, 3); // no such axis: nothing changes
+    EXPECT_EQ(out[0], 0.0f);
+
+    // About an axis the half angle is read: c = cos h, s = sin h with h = angle >> 1.
+    const float z[3] = {0, 0, 1};
+    const float x[4] = {1, 0, 0, 7};
+    for (int32_t angle = -2048; angle < 4096; ++angle) {
+        RotateVectorAboutAxis(out, x, angle, z);
+        const float c = gSinTable[((angle >> 1) + 512) & 0x7ff], s = gSinTable[(angle >> 1) & 0x7ff];
+        ASSERT_EQ(out[0], (c * c - s * s) * 1.0f) << angle;
+        ASSERT_EQ(out[1], 2.0f * c * s) << angle;
+        ASSERT_EQ(out[2], 0.0f) << angle;
+        ASSERT_EQ(out[3], 7.0f) << angle;
+    }
+    struct Exact {
+        int32_t angle;
+        float x, y;
+    } exact[] = {{0, 1, 0}, {1, 1, 0}, {1024, -1, 0}, {1025, -1, 0}, {2048, 1, 0}, {-2048, 1, 0}};
+    for (const Exact& e : exact) {
+        RotateVectorAboutAxis(out, x, e.angle, z);
+        EXPECT_EQ(out[0], e.x) << e.angle;
+        EXPECT_EQ(out[1], e.y) << e.angle;
+    }
 }
