@@ -6,6 +6,7 @@
 
 #include "frame/GameHeap.h"
 #include "frame/Matrix34.h"
+#include "frame/Palettes.h"
 #include "frame/ScreenFont.h"
 #include "frame/StartUp.h"
 #include "platform/voodoo/Voodoo3D.h"
@@ -108,13 +109,14 @@ plat::Surface8* GetOffscreenSurface(int32_t which) {
 }
 
 void ReleaseDisplaySurfaces() {
+    ReleaseDisplayPalette();
+    if (gDirectDraw) gDirectDraw->ReleaseFlipChain();
+    PublishSurfaces(nullptr, nullptr, 1);
     for (int32_t which = 0; which < 4; ++which) {
         plat::Surface8** slot = OffscreenSlot(which);
         delete *slot;
         *slot = nullptr;
     }
-    if (gDirectDraw) gDirectDraw->ReleaseFlipChain();
-    PublishSurfaces(nullptr, nullptr, 1);
     FreeGlideOverlays();
 }
 
