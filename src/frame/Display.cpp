@@ -207,14 +207,17 @@ plat::Surface8* GetBackSurface() {
 
 void ShowArrowCursor() {
     gCursorShown = 1;
-    plat::GameWindow().ShowCursor(true);
+    plat::GameWindowQueue& window = plat::GameWindow();
+    window.SetCursor(plat::CursorShape::Arrow);
+    window.ShowCursor(true);
 }
 
+// Takes the cursor away rather than counting the display down, so one ShowArrowCursor brings it
+// back however often it was hidden. Returns the cursor that was set (a plat::CursorShape).
 int32_t HideCursor() {
-    int32_t previous = gCursorShown;
+    plat::CursorShape previous = plat::GameWindow().SetCursor(plat::CursorShape::None);
     gCursorShown = 0;
-    plat::GameWindow().ShowCursor(false);
-    return previous;
+    return static_cast<int32_t>(previous);
 }
 
 void GetCursorPosInView(CursorPoint* out) {

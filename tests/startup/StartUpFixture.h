@@ -26,6 +26,9 @@
 #include "platform/process/SystemInfo.h"
 #include "platform/window/Window.h"
 
+// The flag as the program starts with it, read before any test changes it.
+inline const int32_t kCursorShownAtStart = gCursorShown;
+
 // A headless platform over a fresh game folder, with the process-wide state of the start-up put back.
 struct StartUpFixture : ::testing::Test {
     std::filesystem::path root;
@@ -51,7 +54,7 @@ struct StartUpFixture : ::testing::Test {
         gStartedWithLevel = 0;
         gLevelFileName[0] = 0;
         gPlayerName[0] = 0;
-        gCursorShown = 0;
+        gCursorShown = kCursorShownAtStart;
         gButtonHeld = 0;
     }
     void TearDown() override {
