@@ -29,12 +29,17 @@ char gLevelFileName[72] = "";
 namespace {
 
 constexpr int32_t kRemapKeysState = 5;
+constexpr int32_t kLobbyGameState = 15;
+constexpr int32_t kMainMenuState = 2;
+constexpr int32_t kIntroState = 25;
+constexpr int32_t kLevelMissionState = 17;
+constexpr int32_t kCampaignMapState = 18;
 
 int32_t FirstShellState(const char* level) {
-    if (StartFromLobby() && NetGetCaps(1)) return 15;
-    if (!gShowIntro) return 2;
-    if (!level[0]) return 25;
-    return std::strstr(level, "gotocampaign") ? 18 : 17;
+    if (StartFromLobby() && NetGetCaps(1)) return kLobbyGameState;
+    if (!gShowIntro) return kMainMenuState;
+    if (!level[0]) return kIntroState;
+    return std::strstr(level, "gotocampaign") ? kCampaignMapState : kLevelMissionState;
 }
 
 void AcquireAllInput() {
@@ -56,7 +61,7 @@ void RunShell(void* module, int32_t, const char* levelArg) {
     CreateKeyNavList();
 
     int32_t state = FirstShellState(level);
-    bool withLevel = state == 17 || state == 18;
+    bool withLevel = state == kLevelMissionState || state == kCampaignMapState;
     if (withLevel) {
         gStartedWithLevel = 1;
         std::snprintf(gPlayerName, sizeof gPlayerName, "%s", "Hacker");
@@ -64,7 +69,8 @@ void RunShell(void* module, int32_t, const char* levelArg) {
                       std::strstr(level, ".lfl") ? "" : ".lfl");
     }
     if (gDispatcher) gDispatcher->Send(Shell::kReceiverId, Shell::kGoToState, state);
-    if (withLevel) {
+    // The campaign map wants the pointer; a mission started from the command line does not.
+    if (state == kCampaignMapState) {
         ShowArrowCursor();
         window.ShowCursor(true);
     }
@@ -120,7 +126,7 @@ intptr_t MainWndProc(plat::WindowId window, uint32_t message, uintptr_t wParam, 
         if (!gAppActive && gGamePhase == kPhaseMission) queue.Activate();
         break;
     case plat::WM_SETCURSOR:
-        if (queue.Backend()) queue.Backend()->SetCursorVisible(gCursorShown != 0);
+        queue.SetCursor(gCursorShown ? plat::CursorShape::Arrow : plat::CursorShape::None);
         return 1;
     case plat::WM_DISPLAYCHANGE:
         // The platform window always covers its screen; there is nothing to move.

@@ -98,10 +98,7 @@ AppWindow::~AppWindow() {
         e = next;
     }
     m_first = m_last = nullptr;
-    if (gDisplayPalette) {
-        ReleasePalette(gDisplayPalette);
-        gDisplayPalette = nullptr;
-    }
+    ReleaseDisplayPalette();
     PublishSurfaces(nullptr, nullptr, 1);
     if (m_directDraw) {
         m_directDraw->RestoreMode();
@@ -157,10 +154,7 @@ void AppWindow::SetMode(int32_t width, int32_t height, int32_t bitsPerPixel) {
 // The drawing surfaces, the palette and the flip chain go before the mode or the chain is made anew.
 void AppWindow::ReleaseSurfaces() {
     for (int32_t i = 0; i < kDrawingSurfaceSlots; ++i) FreeDrawingSurface(i);
-    if (gDisplayPalette) {
-        ReleasePalette(gDisplayPalette);
-        gDisplayPalette = nullptr;
-    }
+    ReleaseDisplayPalette();
     m_directDraw->ReleaseFlipChain();
     m_primary = m_back = nullptr;
 }

@@ -50,10 +50,16 @@ BitmapInfoHeader ParseInfoHeader(const uint8_t* p) {
     return h;
 }
 
-const plat::PaletteEntry* DisplayEntries() {
+// The writers take the colours from the screen itself: no primary surface or no palette on it, no file.
+const plat::PaletteEntry* PrimaryEntries() {
     plat::Palette8* palette = gPrimarySurface ? gPrimarySurface->GetPalette() : nullptr;
-    if (!palette) palette = gDisplayPalette;
     return palette ? palette->Entries() : nullptr;
+}
+
+// The colours a device-context copy maps to: the screen's, else the current palette's.
+const plat::PaletteEntry* DisplayEntries() {
+    if (const plat::PaletteEntry* entries = PrimaryEntries()) return entries;
+    return gDisplayPalette ? gDisplayPalette->Entries() : nullptr;
 }
 
 } // namespace
@@ -191,7 +197,7 @@ int32_t WriteTga8WithPalette(int32_t width, int32_t height, const uint8_t* pixel
 }
 
 int32_t WriteTga8(int32_t width, int32_t height, const uint8_t* pixels, const char* name) {
-    return WriteTga8WithPalette(width, height, pixels, name, DisplayEntries());
+    return WriteTga8WithPalette(width, height, pixels, name, PrimaryEntries());
 }
 
 int32_t WriteBmp8WithPalette(int32_t width, int32_t height, const uint8_t* pixels, const char* name,
@@ -234,7 +240,7 @@ int32_t WriteBmp8WithPalette(int32_t width, int32_t height, const uint8_t* pixel
 }
 
 int32_t WriteBmp8(int32_t width, int32_t height, const uint8_t* pixels, const char* name) {
-    return WriteBmp8WithPalette(width, height, pixels, name, DisplayEntries());
+    return WriteBmp8WithPalette(width, height, pixels, name, PrimaryEntries());
 }
 
 int32_t GrabScreenRect(ImageRecord* image, int32_t left, int32_t top, int32_t right, int32_t bottom) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/GameHeap.h"
+#include "frame/Palettes.h"
 #include "platform/window/Window.h"
 #include "render/GlideServices.h"
 #include "tank/HudMode.h"
@@ -12,7 +13,7 @@ int32_t gViewportX = 0, gViewportY = 0;
 int32_t gClipLeft = 0, gClipTop = 0, gClipRight = 639, gClipBottom = 479;
 int32_t gModeWidth = 640, gModeHeight = 480;
 int32_t gHighResolution = 1;
-int32_t gCursorShown = 0;
+int32_t gCursorShown = 1; // the arrow is up at start; the window's first mode switch hides it
 int32_t gGlideDrawing = 0;
 float gHudHeight = 0.0f;
 int32_t gBackBufferCount = 1;
@@ -92,13 +93,14 @@ plat::Surface8* GetOffscreenSurface(int32_t which) {
 }
 
 void ReleaseDisplaySurfaces() {
+    ReleaseDisplayPalette();
+    if (gDirectDraw) gDirectDraw->ReleaseFlipChain();
+    PublishSurfaces(nullptr, nullptr, 1);
     for (int32_t which = 0; which < 4; ++which) {
         plat::Surface8** slot = OffscreenSlot(which);
         delete *slot;
         *slot = nullptr;
     }
-    if (gDirectDraw) gDirectDraw->ReleaseFlipChain();
-    PublishSurfaces(nullptr, nullptr, 1);
     FreeGlideOverlays();
 }
 
@@ -189,14 +191,17 @@ plat::Surface8* GetBackSurface() {
 
 void ShowArrowCursor() {
     gCursorShown = 1;
-    plat::GameWindow().ShowCursor(true);
+    plat::GameWindowQueue& window = plat::GameWindow();
+    window.SetCursor(plat::CursorShape::Arrow);
+    window.ShowCursor(true);
 }
 
+// Takes the cursor away rather than counting the display down, so one ShowArrowCursor brings it
+// back however often it was hidden. Returns the cursor that was set (a plat::CursorShape).
 int32_t HideCursor() {
-    int32_t previous = gCursorShown;
+    plat::CursorShape previous = plat::GameWindow().SetCursor(plat::CursorShape::None);
     gCursorShown = 0;
-    plat::GameWindow().ShowCursor(false);
-    return previous;
+    return static_cast<int32_t>(previous);
 }
 
 void GetCursorPosInView(CursorPoint* out) {

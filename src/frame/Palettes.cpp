@@ -1,5 +1,7 @@
 #include "frame/Palettes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -139,13 +141,19 @@ int32_t SetPrimaryPalette(plat::Palette8* palette) {
     return 1;
 }
 
-int32_t InstallDisplayPalette(plat::Palette8* palette) {
+void ReleaseDisplayPalette() {
+    if (!gDisplayPalette) return;
     // No surface may keep pointing at the palette that goes.
     for (plat::Surface8* s : {gPrimarySurface, gBackSurface, gScreenSurfaces[0], gScreenSurfaces[1],
                               gSmallSurface, gExtraSurface})
         if (s && s->GetPalette() == gDisplayPalette) s->SetPalette(nullptr);
     if (gFade.palette == gDisplayPalette) gFade.palette = nullptr;
     ReleasePalette(gDisplayPalette);
+    gDisplayPalette = nullptr;
+}
+
+int32_t InstallDisplayPalette(plat::Palette8* palette) {
+    ReleaseDisplayPalette();
     gDisplayPalette = palette;
     if (!palette) return 0;
     SetPrimaryPalette(palette);
@@ -161,6 +169,7 @@ int32_t LoadPalette(const char* base, const char* overrideName) {
     FILE* f = OpenGameFile(overrideName, "rb");
     if (!f) return 0;
     std::fclose(f);
+    if (!FindPackEntry(base)) return 0;
     return InstallDisplayPalette(MakePaletteWithOverrides(gDirectDraw, base, overrideName));
 }
 
@@ -199,15 +208,14 @@ int32_t CreateTranslucencyTable() {
         std::memcpy(p, CurrentEntries(), sizeof p);
     else
         MakeDefaultPalette(p);
+    // The scaled channels keep their fractions (sixteenths) through the largest-channel test and the
+    // distance; only the distance is truncated. Doubles hold every value here exactly.
     for (int level = 0; level < 16; ++level) {
         for (int i = 0; i < 256; ++i) {
-            int ch[3] = {p[i].red, p[i].green, p[i].blue};
-            int scaled[3];
-            for (int c = 0; c < 3; ++c) {
-                double v = ch[c] * level * 0.0625;
-                scaled[c] = v > 255 ? 255 : static_cast<int>(v);
-            }
-            int w[3] = {1, 1, 1};
+            const int ch[3] = {p[i].red, p[i].green, p[i].blue};
+            double scaled[3];
+            for (int c = 0; c < 3; ++c) scaled[c] = std::min(255.0, ch[c] * level * 0.0625);
+            double w[3] = {1, 1, 1};
             int largest = 0;
             for (int c = 1; c < 3; ++c)
                 if (scaled[c] > scaled[largest]) largest = c;
@@ -218,10 +226,10 @@ int32_t CreateTranslucencyTable() {
             int best = 0;
             int64_t bestDistance = 0x7FFFFFFF;
             for (int k = 0; k < 256; ++k) {
-                int64_t dr = w[0] * std::abs(scaled[0] - p[k].red);
-                int64_t dg = w[1] * std::abs(scaled[1] - p[k].green);
-                int64_t db = w[2] * std::abs(scaled[2] - p[k].blue);
-                int64_t d = dr * dr + dg * dg + db * db;
+                const double dr = w[0] * std::fabs(scaled[0] - p[k].red);
+                const double dg = w[1] * std::fabs(scaled[1] - p[k].green);
+                const double db = w[2] * std::fabs(scaled[2] - p[k].blue);
+                const auto d = static_cast<int64_t>(dr * dr + dg * dg + db * db);
                 if (d < bestDistance) {
                     bestDistance = d;
                     best = k;

@@ -26,6 +26,8 @@ int32_t LoadPalette(const char* base, const char* overrideName);
 int32_t SetPrimaryPalette(plat::Palette8* palette);
 // Replaces the current palette (released) by this one and sets it on the screen; 0 for null.
 int32_t InstallDisplayPalette(plat::Palette8* palette);
+// Releases the current palette; no surface and no fade keeps pointing at it.
+void ReleaseDisplayPalette();
 int32_t MatchSurfaceColor(plat::Surface8* surface, int32_t rgb);
 int32_t SetSurfaceColorKey(plat::Surface8* surface, int32_t rgb);
 int32_t CreateTranslucencyTable();

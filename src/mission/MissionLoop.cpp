@@ -16,6 +16,7 @@
 #include "sides/Player.h"
 #include "tank/Hud.h"
 #include "tank/IForceKit.h"
+#include "world/ObjectKinds.h"
 #include "world/TickLoop.h"
 #include "world/TurretControl.h"
 #include "world/WorldGrid.h"
@@ -215,7 +216,7 @@ void RenderWorld() {
         }
         for (ListNode* n = gWorldGrid.m_second[square].m_next; n; n = n->m_next) {
             auto* o = static_cast<BasicObject*>(n);
-            if (explosionsOf && o->m_kind == 65 && static_cast<Explosion*>(o)->m_source == explosionsOf)
+            if (explosionsOf && o->m_kind == kKindExplosion && static_cast<Explosion*>(o)->m_source == explosionsOf)
                 continue;
             o->Draw();
         }

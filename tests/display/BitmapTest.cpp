@@ -152,10 +152,16 @@ TEST_F(BitmapTest, ScreenshotOfTheWholeScreenAndBmpWriter) {
     EXPECT_EQ(info.m_pixels[5], 5);
     GameFree(info.m_pixels);
 
+    // The colours come from the screen's palette alone: a current palette that is not on the
+    // primary surface, or no primary surface, writes nothing.
+    gPrimarySurface->SetPalette(nullptr);
+    EXPECT_EQ(WriteBmp8(3, 2, rows, "nopalette.bmp"), 0);
+    EXPECT_EQ(WriteTga8(3, 2, rows, "nopalette.tga"), 0);
     PublishSurfaces(nullptr, nullptr, 1);
+    EXPECT_EQ(WriteBmp8(3, 2, rows, "noscreen.bmp"), 0);
+    EXPECT_EQ(WriteTga8(3, 2, rows, "noscreen.tga"), 0);
     ReleasePalette(gDisplayPalette);
     gDisplayPalette = nullptr;
-    EXPECT_EQ(WriteBmp8(3, 2, rows, "nopalette.bmp"), 0);
 }
 
 TEST_F(BitmapTest, ManagerFreesOnceAndRefusesPastItsTable) {
@@ -248,9 +254,16 @@ TEST_F(BitmapTest, SlotPicturesAndWavingBands) {
     EXPECT_EQ(gBackSurface->At(10, 59), 255); // the picture's bottom row
     EXPECT_EQ(gBackSurface->At(10, 60), 0);   // below the bands: untouched
 
+    ASSERT_NE(gDisplayPalette, nullptr);
+    ASSERT_NE(GetOffscreenSurface(2), nullptr);
+    ASSERT_NE(GetOffscreenSurface(3), nullptr);
     ReleaseDisplaySurfaces();
+    EXPECT_EQ(gDisplayPalette, nullptr);
+    EXPECT_EQ(GetPrimarySurface(), nullptr);
+    EXPECT_EQ(GetBackSurface(), nullptr);
+    EXPECT_EQ(display->Primary(), nullptr);
     EXPECT_EQ(gScreenSurfaces[0], nullptr);
-    ReleasePalette(gDisplayPalette);
-    gDisplayPalette = nullptr;
+    EXPECT_EQ(gSmallSurface, nullptr);
+    EXPECT_EQ(gExtraSurface, nullptr);
     SetDisplayObject(nullptr);
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "TestSupport.h"
@@ -14,6 +15,34 @@ int32_t gTick = 0;
 int32_t FakeTick() {
     return gTick;
 }
+
+// The shade table entry worked out in whole numbers: a scaled channel is channel x L sixteenths, so
+// a weighted difference is counted in sixteenths, its square in 1/256, and the sum is truncated by
+// dividing by 256 only at the end.
+uint8_t ShadeByHand(const PaletteEntry* p, int level, int i) {
+    const int64_t scaled[3] = {p[i].red * level, p[i].green * level, p[i].blue * level};
+    int64_t weight[3] = {1, 1, 1};
+    const int64_t top = std::max({scaled[0], scaled[1], scaled[2]});
+    const int atTop = (scaled[0] == top) + (scaled[1] == top) + (scaled[2] == top);
+    for (int c = 0; c < 3; ++c)
+        if (atTop == 1 && scaled[c] == top) weight[c] = 2;
+    int best = 0;
+    int64_t bestDistance = 0x7FFFFFFF;
+    for (int k = 0; k < 256; ++k) {
+        const int64_t entry[3] = {p[k].red, p[k].green, p[k].blue};
+        int64_t sum = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int64_t d = weight[c] * (scaled[c] - 16 * entry[c]);
+            sum += d * d;
+        }
+        if (sum / 256 < bestDistance) {
+            bestDistance = sum / 256;
+            best = k;
+        }
+    }
+    return static_cast<uint8_t>(best);
+}
+
 } // namespace
 
 class PaletteTest : public InTempFolder {
@@ -84,6 +113,53 @@ TEST_F(PaletteTest, OverridesReplaceTheThreeRamps) {
     const PaletteEntry* e = gDisplayPalette->Entries();
     for (int i : {64, 79, 208, 239}) EXPECT_EQ(e[i].red, 99) << i;
     for (int i : {63, 80, 207, 240}) EXPECT_EQ(e[i].red, 7) << i;
+
+    // A base the pack does not hold is refused like a missing override, and the palette stays.
+    plat::Palette8* before = gDisplayPalette;
+    EXPECT_EQ(LoadPalette("data\\missing.bmp", "grids\\palettes\\level.bmp"), 0);
+    EXPECT_EQ(gDisplayPalette, before);
+}
+
+TEST_F(PaletteTest, ShadeTableMatchesTheStepsWorkedByHand) {
+    struct Case {
+        const char* name;
+        void (*fill)(PaletteEntry* p);
+    } cases[] = {
+        {"colour cube", [](PaletteEntry* p) { MakeDefaultPalette(p); }},
+        {"grey ramp",
+         [](PaletteEntry* p) {
+             for (int i = 0; i < 256; ++i) p[i] = {uint8_t(i), uint8_t(i), uint8_t(i), 0};
+         }},
+        {"channels that tie",
+         [](PaletteEntry* p) { // many entries with two equal largest channels
+             for (int i = 0; i < 256; ++i) p[i] = {uint8_t(i), uint8_t(i), uint8_t(255 - i), 0};
+         }},
+        {"scattered",
+         [](PaletteEntry* p) {
+             uint32_t seed = 12345;
+             auto next = [&] { return static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16); };
+             for (int i = 0; i < 256; ++i) p[i] = {next(), next(), next(), 0};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaletteEntry p[256];
+        c.fill(p);
+        ReleasePalette(gDisplayPalette);
+        gDisplayPalette = new plat::Palette8();
+        gDisplayPalette->Set(0, 256, p);
+        ASSERT_EQ(CreateTranslucencyTable(), 1);
+        int differing = 0;
+        for (int level = 0; level < 16; ++level)
+            for (int i = 0; i < 256; ++i)
+                if (gShadeTable[level][i] != ShadeByHand(p, level, i)) {
+                    if (++differing <= 5)
+                        ADD_FAILURE()
+                            << "row " << level << " colour " << i << ": " << int(gShadeTable[level][i])
+                            << ", by hand " << int(ShadeByHand(p, level, i));
+                }
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST_F(PaletteTest, FadesOutToBlackAtHalfTimeAndStopsAfterTheDuration) {

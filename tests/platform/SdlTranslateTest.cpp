@@ -131,3 +131,38 @@ TEST(SdlTranslate, MouseButtonsCarryScreenPositions) {
     e.button.button = SDL_BUTTON_MIDDLE; // the game has no use for it
     EXPECT_TRUE(Translate(e).empty());
 }
+
+// The pointer over the window asks it for its cursor before the mouse message; the system cursor
+// shows and hides as the layer's cursor state says.
+TEST(SdlTranslate, PointerAsksForTheCursorAndTheSystemCursorFollows) {
+    static std::vector<std::pair<uint32_t, intptr_t>> sent;
+    sent.clear();
+    GameWindowQueue queue;
+    queue.SetWindowProc([](WindowId, uint32_t message, uintptr_t, intptr_t lParam) -> intptr_t {
+        sent.emplace_back(message, lParam);
+        return 1;
+    });
+    sdl::SdlWindowBackend backend;
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 10;
+    e.motion.y = 20;
+    backend.Translate(queue, e);
+    EXPECT_EQ(sent, (std::vector<std::pair<uint32_t, intptr_t>>{
+                        {WM_SETCURSOR, HTCLIENT | (intptr_t(WM_MOUSEMOVE) << 16)}}));
+    Msg m;
+    ASSERT_TRUE(queue.Peek(m, true));
+    EXPECT_EQ(m.message, WM_MOUSEMOVE);
+    EXPECT_EQ(m.lParam, intptr_t((20 << 16) | 10));
+
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    queue.SetBackend(&backend);
+    queue.SetCursor(CursorShape::None);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    queue.SetCursor(CursorShape::Arrow);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    queue.ShowCursor(false);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    queue.SetBackend(nullptr);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}

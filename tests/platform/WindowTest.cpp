@@ -166,6 +166,29 @@ TEST_F(WindowFixture, CursorStaysInsideItsClipAndKeysKeepState) {
     EXPECT_EQ(q.GetKeyState(VK_PRIOR), 1);
 }
 
+// As the system keeps it: the pointer shows while the display counter is not negative and a cursor
+// is set; the backend hears every change. A pointer over the window first asks for the cursor.
+TEST_F(WindowFixture, CursorShowsWhileCountedInAndSetAndIsAskedForByThePointer) {
+    EXPECT_EQ(q.GetCursor(), CursorShape::Arrow);
+    EXPECT_TRUE(h->m_cursorVisible);
+    EXPECT_EQ(q.SetCursor(CursorShape::None), CursorShape::Arrow);
+    EXPECT_FALSE(h->m_cursorVisible);
+    EXPECT_EQ(q.ShowCursor(false), -1);
+    EXPECT_EQ(q.SetCursor(CursorShape::Arrow), CursorShape::None);
+    EXPECT_FALSE(h->m_cursorVisible); // counted out
+    EXPECT_EQ(q.ShowCursor(true), 0);
+    EXPECT_TRUE(h->m_cursorVisible);
+
+    h->MouseAt(0, WM_RBUTTONDOWN, 30, 40, MK_RBUTTON);
+    EXPECT_EQ(Drain(), (std::vector<uint32_t>{WM_RBUTTONDOWN}));
+    EXPECT_EQ(gProcSaw, (std::vector<uint32_t>{WM_SETCURSOR, WM_RBUTTONDOWN}));
+    ASSERT_EQ(h->m_seen.size(), 2u);
+    EXPECT_TRUE(h->m_seen[0].sent);
+    EXPECT_EQ(h->m_seen[0].msg.lParam, HTCLIENT | (intptr_t(WM_RBUTTONDOWN) << 16));
+    EXPECT_EQ(h->m_seen[1].msg.lParam, intptr_t((40 << 16) | 30));
+    EXPECT_EQ(h->m_seen[1].msg.wParam, MK_RBUTTON);
+}
+
 TEST_F(WindowFixture, HeadlessScriptText) {
     EXPECT_FALSE(h->AddScript("close@abc"));
     EXPECT_FALSE(h->AddScript("explode@5"));

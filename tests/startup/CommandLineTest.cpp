@@ -60,11 +60,19 @@ TEST_F(StartUpFixture, FirstShellStateAndLevelName) {
     };
     for (const Case& c : cases) {
         SetUp();
-        int32_t state = -1;
-        QuitAtStart([&] { state = gShell ? gShell->CurrentState() : -1; });
+        int32_t state = -1, cursorShown = -1;
+        bool cursorVisible = false;
+        QuitAtStart([&] {
+            state = gShell ? gShell->CurrentState() : -1;
+            cursorShown = gCursorShown;
+            cursorVisible = h->m_cursorVisible;
+        });
         Run(c.args);
         SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.back());
         EXPECT_EQ(state, c.state);
+        // Only the campaign map brings the arrow back after the window's set-up hid it.
+        EXPECT_EQ(cursorShown, c.state == 18 ? 1 : 0);
+        EXPECT_EQ(cursorVisible, c.state == 18);
         if (c.state == 17 || c.state == 18) {
             EXPECT_EQ(gStartedWithLevel, 1);
             EXPECT_STREQ(gPlayerName, "Hacker");
@@ -73,7 +81,6 @@ TEST_F(StartUpFixture, FirstShellStateAndLevelName) {
             } else {
                 EXPECT_EQ(std::string(gLevelFileName), std::string(63, 'a') + ".lfl");
             }
-            EXPECT_EQ(gCursorShown, 1);
         } else {
             EXPECT_EQ(gStartedWithLevel, 0);
             EXPECT_STREQ(gLevelFileName, "");

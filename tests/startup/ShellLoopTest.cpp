@@ -210,3 +210,58 @@ TEST_F(StartUpFixture, PumpMessagesDrainsAndNotesQuit) {
     EXPECT_EQ(gQuitRequested, 1);
     EXPECT_FALSE(plat::GameWindow().HasPosted());
 }
+
+// The pointer shows only while the arrow is asked for: the window's set-up hides the one the program
+// starts with, one show undoes any number of hides, and a pointer moving over the window makes the
+// window set the cursor its flag names, whatever was set in between.
+TEST_F(StartUpFixture, CursorFollowsTheShownFlagThroughTheWindow) {
+    plat::GameWindowQueue& window = plat::GameWindow();
+    struct Look {
+        int32_t flag;
+        bool visible;
+        bool operator==(const Look&) const = default;
+    };
+    std::vector<Look> looks;
+    auto look = [&] { looks.push_back({gCursorShown, h->m_cursorVisible}); };
+    // Each step is timed from the one before, so the shell loop drains the messages in between.
+    h->At(0, [&] {
+        look();
+        HideCursor();
+        HideCursor();
+        ShowArrowCursor();
+        look();
+        window.SetCursor(plat::CursorShape::None); // as another window's cursor would
+        look();
+        h->MouseAt(5, plat::WM_MOUSEMOVE, 100, 100);
+        h->At(10, [&] {
+            look();
+            HideCursor();
+            window.SetCursor(plat::CursorShape::Arrow);
+            look();
+            h->MouseAt(5, plat::WM_LBUTTONDOWN, 120, 100, plat::MK_LBUTTON);
+            h->At(10, [&] {
+                look();
+                window.PostQuit(0);
+            });
+        });
+    });
+    EXPECT_EQ(Run({}), 0);
+    EXPECT_EQ(looks,
+              (std::vector<Look>{{0, false}, {1, true}, {1, false}, {1, true}, {0, true}, {0, false}}));
+
+    // Each pointer message is preceded by the cursor question, sent with the message in its high word.
+    std::vector<std::pair<uint32_t, bool>> order;
+    for (const plat::SeenMessage& s : h->m_seen) {
+        if (s.msg.message == plat::WM_SETCURSOR) {
+            EXPECT_EQ(s.msg.wParam, uintptr_t(plat::kGameWindow));
+            EXPECT_EQ(s.msg.lParam & 0xFFFF, plat::HTCLIENT);
+            order.emplace_back(static_cast<uint32_t>(s.msg.lParam >> 16), s.sent);
+        } else if (s.msg.message == plat::WM_MOUSEMOVE || s.msg.message == plat::WM_LBUTTONDOWN) {
+            order.emplace_back(s.msg.message, s.sent);
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::pair<uint32_t, bool>>{{plat::WM_MOUSEMOVE, true},
+                                                             {plat::WM_MOUSEMOVE, false},
+                                                             {plat::WM_LBUTTONDOWN, true},
+                                                             {plat::WM_LBUTTONDOWN, false}}));
+}

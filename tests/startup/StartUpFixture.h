@@ -30,6 +30,9 @@
 #include "tank/IForceKit.h"
 #include "world/MissionLink.h"
 
+// The flag as the program starts with it, read before any test changes it.
+inline const int32_t kCursorShownAtStart = gCursorShown;
+
 // A headless platform over a fresh game folder, with the process-wide state of the start-up put back.
 struct StartUpFixture : ::testing::Test {
     std::filesystem::path root;
@@ -55,7 +58,7 @@ struct StartUpFixture : ::testing::Test {
         gStartedWithLevel = 0;
         gLevelFileName[0] = 0;
         gPlayerName[0] = 0;
-        gCursorShown = 0;
+        gCursorShown = kCursorShownAtStart;
         gButtonHeld = 0;
     }
     void TearDown() override {

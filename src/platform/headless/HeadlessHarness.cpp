@@ -33,11 +33,7 @@ void HeadlessHarness::SysKeyAt(uint32_t delayMs, int32_t vk) {
 }
 
 void HeadlessHarness::MouseAt(uint32_t delayMs, uint32_t message, int32_t x, int32_t y, uintptr_t keyState) {
-    At(delayMs, [=] {
-        GameWindowQueue& q = GameWindow();
-        q.MoveCursor(x, y);
-        q.Post(message, keyState, static_cast<intptr_t>((uint32_t(y) << 16) | (uint32_t(x) & 0xFFFF)));
-    });
+    At(delayMs, [=] { GameWindow().PointerInput(message, keyState, x, y); });
 }
 
 void HeadlessHarness::FocusAt(uint32_t delayMs, bool gained) {

@@ -52,6 +52,7 @@ public:
     std::vector<MessageBoxRecord> m_boxes;
     std::vector<std::string> m_debugTexts;
     bool m_boxAnswer = true;
+    bool m_cursorVisible = true; // what the window layer last said of the system cursor
     // Asked on every pump; true means the user asked to close the window (as Alt+F4 does).
     std::function<bool()> m_pollCloseRequest;
     void ClearCaptures();
@@ -60,6 +61,7 @@ public:
     void Pump(GameWindowQueue& queue) override;
     void Wait(GameWindowQueue& queue, uint32_t timeoutMs) override;
     void OnIdlePeek(GameWindowQueue& queue) override;
+    void SetCursorVisible(bool visible) override { m_cursorVisible = visible; }
 
 private:
     struct Entry {

@@ -39,6 +39,9 @@ constexpr uint32_t SC_KEYMENU = 0xF100;
 constexpr uint32_t SC_MINIMIZE = 0xF020;
 constexpr uint32_t SC_MAXIMIZE = 0xF030;
 
+// Hit-test code in the low word of WM_SETCURSOR's lParam: the pointer is over the client area.
+constexpr intptr_t HTCLIENT = 1;
+
 constexpr uintptr_t MK_LBUTTON = 0x0001;
 constexpr uintptr_t MK_RBUTTON = 0x0002;
 constexpr uintptr_t MK_SHIFT = 0x0004;

@@ -13,6 +13,11 @@ GameWindowQueue& GameWindow() {
     return queue;
 }
 
+void GameWindowQueue::SetBackend(WindowBackend* backend) {
+    m_backend = backend;
+    TellCursorVisibility();
+}
+
 bool GameWindowQueue::Allow(WindowRequest request, WindowId window) const {
     bool allowed = !m_policy || m_policy(request, window);
     if (!allowed && m_backend) m_backend->OnRefusedRequest(request);
@@ -32,6 +37,7 @@ void GameWindowQueue::Reset() {
     m_timers.clear();
     m_clip.reset();
     m_showCount = 0;
+    m_cursor = CursorShape::Arrow;
     m_cursorX = m_cursorY = 0;
     std::fill(std::begin(m_keys), std::end(m_keys), 0);
     m_destroyed = false;
@@ -184,6 +190,12 @@ void GameWindowQueue::MoveCursor(int32_t x, int32_t y) {
     m_cursorY = std::clamp(y, top, std::max(top, bottom - 1));
 }
 
+void GameWindowQueue::PointerInput(uint32_t message, uintptr_t keyState, int32_t x, int32_t y) {
+    MoveCursor(x, y);
+    Send(WM_SETCURSOR, kGameWindow, HTCLIENT | (static_cast<intptr_t>(message) << 16));
+    Post(message, keyState, static_cast<intptr_t>((uint32_t(y & 0xFFFF) << 16) | uint32_t(x & 0xFFFF)));
+}
+
 void GameWindowQueue::SetCursorPos(int32_t x, int32_t y) {
     MoveCursor(x, y);
     if (m_backend) m_backend->WarpCursor(m_cursorX, m_cursorY);
@@ -200,8 +212,19 @@ void GameWindowQueue::ClipCursor(const CursorRect* rect) {
 
 int32_t GameWindowQueue::ShowCursor(bool show) {
     m_showCount += show ? 1 : -1;
-    if (m_backend) m_backend->SetCursorVisible(m_showCount >= 0);
+    TellCursorVisibility();
     return m_showCount;
+}
+
+CursorShape GameWindowQueue::SetCursor(CursorShape shape) {
+    CursorShape previous = m_cursor;
+    m_cursor = shape;
+    TellCursorVisibility();
+    return previous;
+}
+
+void GameWindowQueue::TellCursorVisibility() {
+    if (m_backend) m_backend->SetCursorVisible(CursorVisible());
 }
 
 int16_t GameWindowQueue::GetKeyState(int32_t vk) const {

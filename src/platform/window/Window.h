@@ -39,6 +39,9 @@ struct CursorRect {
     int32_t left, top, right, bottom;
 };
 
+// The cursor set on the game window: the system arrow, or none (the pointer is not drawn).
+enum class CursorShape : int32_t { None = 0, Arrow = 1 };
+
 class GameWindowQueue;
 
 // Where the queue's messages come from: the SDL event pump or the headless timeline.
@@ -61,7 +64,7 @@ class GameWindowQueue {
 public:
     GameWindowQueue();
 
-    void SetBackend(WindowBackend* backend) { m_backend = backend; }
+    void SetBackend(WindowBackend* backend); // the backend learns whether the cursor shows
     WindowBackend* Backend() const { return m_backend; }
     void SetWindowProc(WindowProc proc) { m_proc = proc; }
     WindowProc Proc() const { return m_proc; }
@@ -93,8 +96,15 @@ public:
     void GetCursorPos(int32_t& x, int32_t& y) const;
     void SetCursorPos(int32_t x, int32_t y); // warps the real pointer as well
     void MoveCursor(int32_t x, int32_t y);   // the pointer moved by itself
+    // The pointer moved or a button changed over the game window: the window is asked for its
+    // cursor (WM_SETCURSOR, sent), then gets the mouse message (posted, lParam the point).
+    void PointerInput(uint32_t message, uintptr_t keyState, int32_t x, int32_t y);
     void ClipCursor(const CursorRect* rect);
-    int32_t ShowCursor(bool show); // the display counter, as the system keeps it
+    int32_t ShowCursor(bool show);            // the display counter, as the system keeps it
+    CursorShape SetCursor(CursorShape shape); // returns the cursor set before
+    CursorShape GetCursor() const { return m_cursor; }
+    // The pointer is drawn while the display counter is not negative and a cursor is set.
+    bool CursorVisible() const { return m_showCount >= 0 && m_cursor != CursorShape::None; }
     void SetScreenSize(int32_t w, int32_t h) { m_screenW = w, m_screenH = h; }
 
     // Key state: bit 15 held, bit 0 toggled.
@@ -113,6 +123,7 @@ public:
 
 private:
     void FireTimers();
+    void TellCursorVisibility();
     Msg Make(uint32_t message, uintptr_t wParam, intptr_t lParam) const;
 
     mutable std::mutex m_mutex;
@@ -131,6 +142,7 @@ private:
     int32_t m_cursorX = 0, m_cursorY = 0;
     std::optional<CursorRect> m_clip;
     int32_t m_showCount = 0;
+    CursorShape m_cursor = CursorShape::Arrow;
     int32_t m_screenW = 640, m_screenH = 480;
     uint8_t m_keys[256] = {};
     bool m_destroyed = false;

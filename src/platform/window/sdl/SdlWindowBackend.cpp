@@ -141,10 +141,6 @@ static uintptr_t MouseKeyState(uint32_t buttons) {
     return k;
 }
 
-static intptr_t PointParam(int32_t x, int32_t y) {
-    return static_cast<intptr_t>((uint32_t(y & 0xFFFF) << 16) | uint32_t(x & 0xFFFF));
-}
-
 // UTF-8 text to the characters the game's code page has (the Latin-1 range); others are dropped.
 static void PostText(GameWindowQueue& queue, const char* text) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
@@ -213,8 +209,7 @@ void SdlWindowBackend::Translate(GameWindowQueue& queue, const SDL_Event& e) {
         if (!(SDL_GetModState() & KMOD_ALT)) PostText(queue, e.text.text);
         break;
     case SDL_MOUSEMOTION:
-        queue.MoveCursor(e.motion.x, e.motion.y);
-        queue.Post(WM_MOUSEMOVE, MouseKeyState(e.motion.state), PointParam(e.motion.x, e.motion.y));
+        queue.PointerInput(WM_MOUSEMOVE, MouseKeyState(e.motion.state), e.motion.x, e.motion.y);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -227,9 +222,8 @@ void SdlWindowBackend::Translate(GameWindowQueue& queue, const SDL_Event& e) {
         else
             break;
         queue.SetKeyDown(e.button.button == SDL_BUTTON_LEFT ? VK_LBUTTON : VK_RBUTTON, down);
-        queue.MoveCursor(e.button.x, e.button.y);
-        queue.Post(message, MouseKeyState(SDL_GetMouseState(nullptr, nullptr)),
-                   PointParam(e.button.x, e.button.y));
+        queue.PointerInput(message, MouseKeyState(SDL_GetMouseState(nullptr, nullptr)), e.button.x,
+                           e.button.y);
         break;
     }
     }
