@@ -12,6 +12,7 @@
 #include "frame/AppState.h"
 #include "frame/DebugPrint.h"
 #include "frame/Display.h"
+#include "frame/ExitCodes.h"
 #include "frame/GameHeap.h"
 #include "frame/HiddenScreen.h"
 #include "frame/KeyNavList.h"
@@ -71,9 +72,6 @@ namespace {
 
 constexpr uint32_t kLockedHeapMinimumMemory = 0x1300000;
 constexpr uint32_t kGameHeapBytes = 0xf00000;
-constexpr int32_t kExitNoSavesFolder = static_cast<int32_t>(0xdeadbeef);
-constexpr int32_t kExitNoMouse = static_cast<int32_t>(0xf000000d);
-constexpr int32_t kExitAltF4 = 244;
 constexpr size_t kLevelArgSize = 64;
 constexpr int kStickPositionRetries = 101;
 
@@ -224,10 +222,10 @@ int32_t GameMain(int argc, char** argv) {
 
     if (plat::Fs().MakeDir("scrshts") != 0 && errno == ENOENT) {
         plat::ShowMessage("couldn't create directory", "grawn", plat::MessageIcon::None);
-        return 0;
+        return kExitNormal;
     }
 
-    if (iforce && !BindIForceStick()) return 0;
+    if (iforce && !BindIForceStick()) return kExitNormal;
 
     SetGameMode(kModeNoMission);
     InitReciprocalTableB();
@@ -241,7 +239,7 @@ int32_t GameMain(int argc, char** argv) {
         FreeIForceKit();
     }
     ShutdownGlide();
-    return 0;
+    return kExitNormal;
 }
 
 void InitGame() {
@@ -260,14 +258,14 @@ void InitGame() {
     gPrototypeOrigin[0] = gPrototypeOrigin[1] = gPrototypeOrigin[2] = 0.0f;
     SoundInit();
     gSoundManager.LoadGroup(0);
-    if (!InitReciprocalTable()) plat::Terminate(-50);
-    if (!InitGroundPools()) plat::Terminate(0);
-    if (!InitRenderPools()) plat::Terminate(-55);
+    if (!InitReciprocalTable()) plat::Terminate(kExitNoReciprocalTable);
+    if (!InitGroundPools()) plat::Terminate(kExitInitFailed);
+    if (!InitRenderPools()) plat::Terminate(kExitNoRenderPools);
     BuildGlyphMap();
     InitWaveTables();
-    if (!InitDLights()) plat::Terminate(0);
-    if (!CreateTransparentColorTable()) plat::Terminate(0);
-    if (!InitShadow()) plat::Terminate(0);
+    if (!InitDLights()) plat::Terminate(kExitInitFailed);
+    if (!CreateTransparentColorTable()) plat::Terminate(kExitInitFailed);
+    if (!InitShadow()) plat::Terminate(kExitInitFailed);
     BuildViewConeTable();
     gPlayerName[0] = 0;
     gHudMessages = static_cast<HudMessages*>(GameAlloc(sizeof(HudMessages)));

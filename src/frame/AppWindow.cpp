@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/Display.h"
+#include "frame/ExitCodes.h"
 #include "frame/GameFile.h"
 #include "frame/GameHeap.h"
 #include "frame/LoadingWindow.h"
@@ -74,7 +75,7 @@ AppWindow::AppWindow(void*, int32_t, int32_t width, int32_t height, int32_t full
     CreateFonts();
     m_directDraw = plat::Display2D::Create().release();
     if (!m_directDraw || !m_directDraw->SetCooperativeLevel(plat::Display2D::kExclusive))
-        plat::Terminate(0xffff);
+        plat::Terminate(kExitNoDisplay);
     m_directDraw->SetPresenter(plat::Presenter::Current());
     SetDisplayObject(m_directDraw);
     SetMode(640, 480, 8);

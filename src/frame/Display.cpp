@@ -33,8 +33,8 @@ float gFieldOfView = 60.0f, gHalfFieldOfView = 30.0f;
 int32_t gViewDistance = 17000;
 int32_t gDynamicLights = 0;
 int32_t gSkyLayerOption = 1;
-int32_t gSpotLightPass1 = 1;
-int32_t gSpotLightPass2 = 0;
+int32_t gSpotLightsOption = 1;
+int32_t gShadowsOption = 0;
 int32_t gSmokePuffs = 1;
 int32_t gDebrisOn = 1;
 int32_t gSpriteOption = 1;
@@ -227,8 +227,8 @@ void ResetGameOptions() {
     gViewDistance = 16000;
     gDynamicLights = 0;
     gSkyLayerOption = 1;
-    gSpotLightPass1 = 1;
-    gSpotLightPass2 = 0;
+    gSpotLightsOption = 1;
+    gShadowsOption = 0;
     gSmokePuffs = 1;
     gDebrisOn = 1;
     gSpriteOption = 1;
@@ -236,44 +236,44 @@ void ResetGameOptions() {
 
 void SetGameOption(int32_t option, int32_t value) {
     switch (option) {
-    case 0:
+    case kOptionScreenLayout:
         gScreenLayoutOption = value;
         break;
-    case 1:
+    case kOptionViewSize:
         gViewScale = static_cast<float>(value * 0.01);
         if (gViewScale < 0.1f) gViewScale = 0.1f;
         if (gViewScale > 1.0f) gViewScale = 1.0f;
         SetHudMode(gHudMode);
         break;
-    case 2:
+    case kOptionTerrainDetail:
         gTerrainDetail = value;
         break;
-    case 3:
+    case kOptionFieldOfView:
         gFieldOfView = static_cast<float>(value);
         gHalfFieldOfView = gFieldOfView * 0.5f;
         break;
-    case 4:
+    case kOptionViewDistance:
         gViewDistance = value;
         break;
-    case 5:
+    case kOptionDynamicLights:
         gDynamicLights = value;
         break;
-    case 6:
+    case kOptionSkyLayer:
         gSkyLayerOption = value;
         break;
-    case 7:
-        gSpotLightPass1 = value;
+    case kOptionSpotLights:
+        gSpotLightsOption = value;
         break;
-    case 8:
-        gSpotLightPass2 = value;
+    case kOptionShadows:
+        gShadowsOption = value;
         break;
-    case 9:
+    case kOptionSmokePuffs:
         gSmokePuffs = value;
         break;
-    case 10:
+    case kOptionDebris:
         gDebrisOn = value;
         break;
-    case 11:
+    case kOptionSprites:
         gSpriteOption = value;
         break;
     default:
@@ -283,29 +283,29 @@ void SetGameOption(int32_t option, int32_t value) {
 
 int32_t GetGameOption(int32_t option) {
     switch (option) {
-    case 0:
+    case kOptionScreenLayout:
         return gScreenLayoutOption;
-    case 1:
+    case kOptionViewSize:
         return static_cast<int32_t>(gViewScale * 100.0);
-    case 2:
+    case kOptionTerrainDetail:
         return gTerrainDetail;
-    case 3:
+    case kOptionFieldOfView:
         return static_cast<int32_t>(gFieldOfView);
-    case 4:
+    case kOptionViewDistance:
         return gViewDistance;
-    case 5:
+    case kOptionDynamicLights:
         return gDynamicLights;
-    case 6:
+    case kOptionSkyLayer:
         return gSkyLayerOption;
-    case 7:
-        return gSpotLightPass1;
-    case 8:
-        return gSpotLightPass2;
-    case 9:
+    case kOptionSpotLights:
+        return gSpotLightsOption;
+    case kOptionShadows:
+        return gShadowsOption;
+    case kOptionSmokePuffs:
         return gSmokePuffs;
-    case 10:
+    case kOptionDebris:
         return gDebrisOn;
-    case 11:
+    case kOptionSprites:
         return gSpriteOption;
     default:
         return 0;

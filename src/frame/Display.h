@@ -35,19 +35,34 @@ extern plat::Surface8* gScreenSurfaces[2]; // off-screen, screen size (the pictu
 extern plat::Surface8* gSmallSurface;      // 160 x 120
 extern plat::Surface8* gExtraSurface;
 
-// Game options.
-extern int32_t gScreenLayoutOption;          // 0
-extern float gViewScale;                     // 1
-extern int32_t gTerrainDetail;               // 2
-extern float gFieldOfView, gHalfFieldOfView; // 3
-extern int32_t gViewDistance;                // 4
-extern int32_t gDynamicLights;               // 5
-extern int32_t gSkyLayerOption;              // 6
-extern int32_t gSpotLightPass1;              // 7
-extern int32_t gSpotLightPass2;              // 8
-extern int32_t gSmokePuffs;                  // 9
-extern int32_t gDebrisOn;                    // 10
-extern int32_t gSpriteOption;                // 11
+// The game options, each stored where its user reads it. The options screen and the settings file
+// set them by number.
+enum GameOption : int32_t {
+    kOptionScreenLayout = 0,  // handed to ResetScreenLayout at mission start
+    kOptionViewSize = 1,      // the view's share of the screen in per cent ("SCREEN SIZE")
+    kOptionTerrainDetail = 2, // the terrain texturing detail switch
+    kOptionFieldOfView = 3,   // degrees
+    kOptionViewDistance = 4,  // world units ("HORIZON DISTANCE")
+    kOptionDynamicLights = 5,
+    kOptionSkyLayer = 6,   // the scrolling sky layer ("BACKGROUND BITMAP")
+    kOptionSpotLights = 7, // first switch of the spot-light and light-map passes
+    kOptionShadows = 8,    // second switch of the same passes ("SHADOWS")
+    kOptionSmokePuffs = 9, // "SMOKE LEVEL"
+    kOptionDebris = 10,    // "DEBRIS ON"
+    kOptionSprites = 11,   // read by the sprite sequence loader
+};
+extern int32_t gScreenLayoutOption;
+extern float gViewScale;
+extern int32_t gTerrainDetail;
+extern float gFieldOfView, gHalfFieldOfView;
+extern int32_t gViewDistance;
+extern int32_t gDynamicLights;
+extern int32_t gSkyLayerOption;
+extern int32_t gSpotLightsOption;
+extern int32_t gShadowsOption;
+extern int32_t gSmokePuffs;
+extern int32_t gDebrisOn;
+extern int32_t gSpriteOption;
 
 // The display object lives here; the window makes it and hands it over.
 void SetDisplayObject(plat::Display2D* display);

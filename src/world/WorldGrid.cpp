@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "frame/DebugPrint.h"
+#include "frame/ExitCodes.h"
 #include "platform/process/Process.h"
 #include "render/AngleTables.h"
 #include "world/BasicObject.h"
@@ -88,7 +89,7 @@ void Register(BasicObject* object) {
         DebugPrint(
             "FatalError in Register: Object %d of type %d stepped out of the world with x-z coords %f, %f\n",
             object->m_id, object->m_kind, double(x), double(z));
-        plat::Terminate(666);
+        plat::Terminate(kExitOutsideWorld);
     }
     const int32_t square = IndexOf(static_cast<int32_t>(x) >> 12, static_cast<int32_t>(z) >> 12);
     const uint8_t kind = object->m_kind;
@@ -112,7 +113,7 @@ ListNode** GetSurroundingSquares(float x, float z) {
         DebugPrint(
             "FatalError in GetSurroundingSquares: someone stepped out of the world with x-z coords %f, %f\n",
             double(x), double(z));
-        plat::Terminate(666);
+        plat::Terminate(kExitOutsideWorld);
     }
     return gWorldGrid.m_neighbours[IndexOf(static_cast<int32_t>(x) >> 12, static_cast<int32_t>(z) >> 12)];
 }
