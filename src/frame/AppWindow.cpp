@@ -52,13 +52,6 @@ bool AddGameFont(const char* gamePath) {
 
 } // namespace
 
-void* DrawingSurface::operator new(std::size_t bytes) noexcept {
-    return GameAlloc(static_cast<uint32_t>(bytes));
-}
-void DrawingSurface::operator delete(void* p) {
-    GameFree(p);
-}
-
 DrawingSurface::DrawingSurface(int32_t width, int32_t height) {
     if (gDirectDraw) m_surface = gDirectDraw->CreateSurface(width, height).release();
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "frame/EventDispatcher.h"
+#include "frame/GameHeap.h"
 #include "platform/display2d/Display2D.h"
 #include "platform/gdi/Font.h"
 
@@ -13,8 +14,7 @@ class ScreenElement;
 struct DrawingSurface {
     DrawingSurface(int32_t width, int32_t height);
     ~DrawingSurface();
-    static void* operator new(std::size_t bytes) noexcept;
-    static void operator delete(void* p);
+    GAME_HEAP_OPERATORS
 
     int32_t m_words[3] = {0, 0, 0};
     plat::Surface8* m_surface = nullptr;

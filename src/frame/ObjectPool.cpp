@@ -2,13 +2,6 @@
 
 #include "frame/GameHeap.h"
 
-void* PoolItem::operator new(std::size_t bytes) noexcept {
-    return GameAlloc(static_cast<uint32_t>(bytes));
-}
-void PoolItem::operator delete(void* p) {
-    GameFree(p);
-}
-
 PoolItem* ObjectPool::MakeRecord() const {
     return m_maker ? m_maker(m_bufferSize) : nullptr;
 }

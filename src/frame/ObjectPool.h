@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frame/GameHeap.h"
+
 // A record that lives on an ObjectPool's free list while nobody holds it. The destructor is
 // slot 0 and Reset slot 1; a returned record is reset before anyone can take it again.
 class PoolItem {
@@ -10,8 +12,7 @@ public:
     virtual ~PoolItem() = default;
     virtual void Reset() {}
 
-    static void* operator new(std::size_t bytes) noexcept;
-    static void operator delete(void* p);
+    GAME_HEAP_OPERATORS
 
     PoolItem* m_next = nullptr;
     int32_t m_tag = 0;

@@ -5,13 +5,6 @@
 
 Shell* gShell = nullptr;
 
-void* Shell::operator new(std::size_t bytes) noexcept {
-    return GameAlloc(static_cast<uint32_t>(bytes));
-}
-void Shell::operator delete(void* p) {
-    GameFree(p);
-}
-
 Shell::Shell(int32_t id, GameRoutine bringUp, GameRoutine bringDown)
     : ScreenObject(id), m_bringUp(bringUp), m_bringDown(bringDown) {
     EnterState(0);

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frame/GameHeap.h"
 #include "frame/ScreenObject.h"
 
 // The front end's state machine, receiver 69. Message 1000 moves it to the state in its parameter.
@@ -19,8 +20,7 @@ public:
     int32_t GoToState(int32_t state);
     int32_t CurrentState() const { return m_state; }
 
-    static void* operator new(std::size_t bytes) noexcept;
-    static void operator delete(void* p);
+    GAME_HEAP_OPERATORS
 
     int32_t m_state = -1;
 

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frame/GameHeap.h"
 #include "frame/Matrix34.h"
 
 // Base of every drawable. Every world object owns one; the owner writes its pose into the model
@@ -18,8 +19,7 @@ public:
         m_drawColours = colours;
     }
 
-    static void* operator new(std::size_t bytes) noexcept;
-    static void operator delete(void* p);
+    GAME_HEAP_OPERATORS
 
     Matrix34 m_modelMatrix;
     const uint8_t* m_colours = nullptr;

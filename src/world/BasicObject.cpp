@@ -66,13 +66,6 @@ bool IsFinite(float v) {
 
 } // namespace
 
-void* BasicObject::operator new(std::size_t bytes) noexcept {
-    return GameAlloc(static_cast<uint32_t>(bytes));
-}
-void BasicObject::operator delete(void* p) {
-    GameFree(p);
-}
-
 BasicObject::BasicObject() = default;
 
 BasicObject::BasicObject(const float* halfExtents, float radius, CollisionSphere* spheres,

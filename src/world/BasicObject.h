@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frame/GameHeap.h"
 #include "frame/Matrix34.h"
 #include "world/CollisionSphere.h"
 #include "world/ListNode.h"
@@ -40,8 +41,7 @@ public:
     explicit BasicObject(const BasicObject* prototype);
     ~BasicObject() override;
 
-    static void* operator new(std::size_t bytes) noexcept;
-    static void operator delete(void* p);
+    GAME_HEAP_OPERATORS
 
     virtual void Place(int32_t id, const float* position, int32_t yaw, int32_t pitch, int32_t roll);
     virtual void UpdateOrientation() {}
