@@ -7,6 +7,7 @@
 #include "frame/Display.h"
 #include "frame/GameFile.h"
 #include "frame/GameHeap.h"
+#include "frame/LittleEndian.h"
 #include "frame/Palettes.h"
 #include "frame/ResourcePack.h"
 
@@ -15,20 +16,6 @@ namespace {
 uint8_t* gBitmapTable[kBitmapManagerSize];
 int32_t gBitmapCount = 0;
 bool gBitmapTableZeroed = false;
-
-uint32_t Le32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-uint16_t Le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void Put16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
 
 bool SaneSize(int64_t width, int64_t height) {
     return width > 0 && height > 0 && width <= kBitmapSideLimit && height <= kBitmapSideLimit;

@@ -8,6 +8,7 @@
 #include "frame/AppState.h"
 #include "frame/Bitmaps.h"
 #include "frame/DebugPrint.h"
+#include "frame/LittleEndian.h"
 #include "frame/ResourcePack.h"
 #include "platform/display2d/Surface8.h"
 #include "platform/fs/GameFs.h"
@@ -25,17 +26,6 @@ constexpr int32_t kScreenHeight = 480;
 
 int32_t gLoadingShown = 0;
 
-uint32_t U32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-bool ReadU32(FILE* f, uint32_t* value) {
-    uint8_t b[4];
-    if (std::fread(b, 1, 4, f) != 4) return false;
-    *value = U32(b);
-    return true;
-}
-
 // The entry's data, unpacked; empty when the pack has no such entry or the entry does not add up.
 std::vector<uint8_t> ReadLoadingEntry(FILE* f) {
     if (std::fseek(f, 0, SEEK_END) != 0) return {};
@@ -44,17 +34,17 @@ std::vector<uint8_t> ReadLoadingEntry(FILE* f) {
     const uint64_t fileSize = static_cast<uint64_t>(end);
 
     uint32_t count = 0;
-    if (!ReadU32(f, &count)) return {};
+    if (!ReadLe32(f, &count)) return {};
     const uint64_t possible = fileSize > 4 ? (fileSize - 4) / 17 : 0; // a record takes 17 bytes or more
     if (count > possible) count = static_cast<uint32_t>(possible);
 
     char name[260];
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t length = 0, unpacked = 0, packed = 0, offset = 0;
-        if (!ReadU32(f, &length) || length == 0 || length > 259) return {};
+        if (!ReadLe32(f, &length) || length == 0 || length > 259) return {};
         if (std::fread(name, 1, length, f) != length) return {};
         name[length] = 0;
-        if (!ReadU32(f, &unpacked) || !ReadU32(f, &packed) || !ReadU32(f, &offset)) return {};
+        if (!ReadLe32(f, &unpacked) || !ReadLe32(f, &packed) || !ReadLe32(f, &offset)) return {};
         for (uint32_t c = 0; c < length; ++c)
             name[c] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[c])));
         if (std::strlen(name) != length || std::strcmp(name, kLoadingPicture) != 0) continue;
@@ -99,13 +89,13 @@ bool DecodeLoadingPicture(const std::vector<uint8_t>& image, LoadingPicture* out
     const uint64_t size = image.size();
     if (size < 54) return false;
     const uint8_t* b = image.data();
-    const uint32_t pixelOffset = U32(b + 10);
-    const uint32_t infoSize = U32(b + 14);
-    const int32_t width = static_cast<int32_t>(U32(b + 18));
-    const int32_t height = static_cast<int32_t>(U32(b + 22));
-    const uint32_t bits = b[28] | (b[29] << 8);
-    const uint32_t compression = U32(b + 30);
-    const uint32_t used = U32(b + 46);
+    const uint32_t pixelOffset = Le32(b + 10);
+    const uint32_t infoSize = Le32(b + 14);
+    const int32_t width = static_cast<int32_t>(Le32(b + 18));
+    const int32_t height = static_cast<int32_t>(Le32(b + 22));
+    const uint32_t bits = Le16(b + 28);
+    const uint32_t compression = Le32(b + 30);
+    const uint32_t used = Le32(b + 46);
     if (infoSize != 40 || compression != 0 || (bits != 1 && bits != 4 && bits != 8)) return false;
 
     const uint32_t colours = used ? used : 1u << bits;

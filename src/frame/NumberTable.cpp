@@ -2,59 +2,86 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "frame/DebugPrint.h"
 #include "frame/GameHeap.h"
 #include "frame/ResourcePack.h"
+#include "frame/TextCopy.h"
 
 float* gPropTable = nullptr;
 
-static bool IsNumberChar(char c) {
+namespace {
+
+constexpr int32_t kPropValues = kPropRows * kPropColumns;
+
+// Damage is multiplied by these factors and truncated to an int; a factor past this cap (a run of
+// forty digits, say) would make that truncation undefined. No real factor comes near it.
+constexpr double kPropValueLimit = 1000.0;
+
+bool IsNumberChar(char c) {
     return (c >= '0' && c <= '9') || c == '.';
 }
 
-int32_t LoadPropFile() {
-    if (!gPropTable) gPropTable = static_cast<float*>(GameAlloc(kPropRows * kPropColumns * sizeof(float)));
-    if (!gPropTable) return 0;
-    FILE* stream = OpenPackEntryStream("data\\propfile.txt", nullptr);
-    if (!stream) return 0;
-    for (int c = 0; c < kPropColumns; ++c) gPropTable[c] = 1.0f;
+// Every factor 1.0: damage unchanged by armour. What the table holds whenever the file does not load.
+void FillNeutral(float* table) {
+    for (int32_t i = 0; i < kPropValues; ++i) table[i] = 1.0f;
+}
+
+float ToFactor(const char* text) {
+    double value = std::strtod(text, nullptr);
+    if (!(value <= kPropValueLimit)) value = kPropValueLimit; // also catches the overflow's infinity
+    return static_cast<float>(value);
+}
+
+// Reads the 17 lines into rows 1 to 17 of the table; false, with the report given, at the first bad line.
+bool ReadRows(FILE* stream, float* table) {
     char line[510];
     char number[496];
     for (int r = 1; r < kPropRows; ++r) {
-        gPropTable[r * kPropColumns] = 1.0f;
         if (!std::fgets(line, sizeof line, stream)) {
             DebugPrint("Not enough numbers in propfile.txt line %d\n", r + 1);
-            ClosePackEntryStream(stream);
-            return 0;
+            return false;
         }
         const char* p = line;
         for (int c = 1; c < kPropColumns; ++c) {
             while (*p && !IsNumberChar(*p)) ++p;
             if (!*p) {
                 DebugPrint("Not enough numbers in propfile.txt line %d\n", r + 1);
-                ClosePackEntryStream(stream);
-                return 0;
+                return false;
             }
-            size_t n = 0;
-            // A run longer than the buffer is cut; the rest of it is skipped.
-            while (IsNumberChar(*p)) {
-                if (n + 1 < sizeof number) number[n++] = *p;
-                ++p;
-            }
-            number[n] = 0;
-            gPropTable[r * kPropColumns + c] = static_cast<float>(std::strtod(number, nullptr));
+            const char* start = p;
+            while (IsNumberChar(*p)) ++p;
+            // A run longer than the buffer is cut; the rest of it is passed over.
+            CopyTextInto(number, start, static_cast<size_t>(p - start));
+            table[r * kPropColumns + c] = ToFactor(number);
         }
         for (; *p; ++p) {
             if (IsNumberChar(*p)) {
                 DebugPrint("Too many numbers in propfile.txt line %d\n", r + 1);
-                ClosePackEntryStream(stream);
-                return 0;
+                return false;
             }
         }
     }
+    return true;
+}
+
+} // namespace
+
+int32_t LoadPropFile() {
+    if (!gPropTable) gPropTable = static_cast<float*>(GameAlloc(kPropValues * sizeof(float)));
+    if (!gPropTable) return 0;
+    // The damage code reads the table whether or not the load succeeds, so it is never left
+    // unfilled: a missing, empty or damaged file leaves every factor 1.0, and a good one is
+    // taken only when all its lines have been read.
+    FillNeutral(gPropTable);
+    FILE* stream = OpenPackEntryStream("data\\propfile.txt", nullptr);
+    if (!stream) return 0;
+    float read[kPropValues];
+    FillNeutral(read);
+    const bool ok = ReadRows(stream, read);
     ClosePackEntryStream(stream);
+    if (!ok) return 0;
+    for (int32_t i = 0; i < kPropValues; ++i) gPropTable[i] = read[i];
     return 1;
 }
 

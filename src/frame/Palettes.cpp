@@ -8,6 +8,7 @@
 #include "frame/Display.h"
 #include "frame/GameFile.h"
 #include "frame/GameHeap.h"
+#include "frame/LittleEndian.h"
 #include "frame/ResourcePack.h"
 #include "platform/clock/Clock.h"
 #include "platform/gdi/Canvas8.h"
@@ -44,17 +45,10 @@ struct FadeState {
     PaletteEntry saved[256];
 } gFade;
 
-uint32_t ReadLe32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-uint16_t ReadLe16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
 // Colour count of an information header: colours used, else 1 << bit count; never past the table.
 uint32_t ColourCount(const uint8_t* info) {
-    uint32_t used = ReadLe32(info + 32);
-    uint16_t bits = ReadLe16(info + 14);
+    uint32_t used = Le32(info + 32);
+    uint16_t bits = Le16(info + 14);
     uint32_t count = used ? used : (bits < 9 ? 1u << bits : 256u);
     return count > 256 ? 256 : count;
 }
@@ -70,7 +64,7 @@ bool PaletteFromPack(const char* name, PaletteEntry* out) {
     }
     std::memcpy(out, data + 54, 1024);
     const uint8_t* info = data + 14;
-    if (ReadLe32(info) == 40 && ReadLe16(info + 14) < 9) {
+    if (Le32(info) == 40 && Le16(info + 14) < 9) {
         uint32_t count = ColourCount(info);
         for (uint32_t i = 0; i < count; ++i) std::swap(out[i].red, out[i].blue);
     }

@@ -5,6 +5,8 @@
 
 #include "frame/DebugPrint.h"
 #include "frame/GameHeap.h"
+#include "frame/LittleEndian.h"
+#include "platform/fs/GameFs.h"
 
 FILE* gPackFile = nullptr;
 PackFolder* gPackRoot = nullptr;
@@ -22,13 +24,6 @@ static char* CopyText(const char* text, size_t length) {
 
 static void LowerCase(char* text) {
     for (; *text; ++text) *text = static_cast<char>(std::tolower(static_cast<unsigned char>(*text)));
-}
-
-static bool ReadU32(FILE* f, uint32_t* value) {
-    uint8_t b[4];
-    if (std::fread(b, 1, 4, f) != 4) return false;
-    *value = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
-    return true;
 }
 
 static PackFolder* NewFolder(const char* name, size_t length) {
@@ -58,8 +53,11 @@ static PackFolder* FolderInChain(PackFolder** head, const char* component, size_
 }
 
 static void InsertPackEntry(const char* path, uint32_t unpacked, uint32_t packed, uint32_t offset) {
-    const char* slash = std::strchr(path, '\\');
-    if (!slash) return; // a file at the top level is never found, so it is not kept
+    const char* slash = std::strrchr(path, '\\');
+    // A file at the top level is never found, and a record named like a folder ("data\\") has no
+    // file name to find it by, so neither is kept.
+    if (!slash || slash[1] == 0) return;
+    slash = std::strchr(path, '\\');
     PackFolder** chain = &gPackRoot;
     const char* component = path;
     for (;;) {
@@ -99,7 +97,7 @@ int32_t OpenResourcePackStream(FILE* file) {
     std::fseek(file, 0, SEEK_SET);
     uint64_t size = end > 0 ? static_cast<uint64_t>(end) : 0;
     uint32_t count = 0;
-    if (!ReadU32(file, &count)) {
+    if (!ReadLe32(file, &count)) {
         DebugPrint("resource pack: no directory\n");
         std::fclose(file);
         return 0;
@@ -117,14 +115,14 @@ int32_t OpenResourcePackStream(FILE* file) {
     char name[260];
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t length = 0, unpacked = 0, packed = 0, offset = 0;
-        if (!ReadU32(file, &length)) break;
+        if (!ReadLe32(file, &length)) break;
         if (length == 0 || length > 259) {
             DebugPrint("resource pack: record %u has a name of %u bytes\n", i, length);
             break;
         }
         if (std::fread(name, 1, length, file) != length) break;
         name[length] = 0;
-        if (!ReadU32(file, &unpacked) || !ReadU32(file, &packed) || !ReadU32(file, &offset)) break;
+        if (!ReadLe32(file, &unpacked) || !ReadLe32(file, &packed) || !ReadLe32(file, &offset)) break;
         if (unpacked == 0 || offset == 0) continue;
         uint64_t stored = packed ? packed : unpacked;
         if (static_cast<uint64_t>(offset) + 12 + stored > size || unpacked > kPackEntryLimit ||
@@ -156,6 +154,7 @@ PackEntry* FindPackEntry(const char* path) {
         }
         const char* rest = slash + 1;
         const char* next = std::strchr(rest, '\\');
+        if (!next && *rest == 0) break; // a path ending in a folder names no entry
         if (next) {
             folder = folder->m_child;
             component = rest;
@@ -223,59 +222,22 @@ void* ReadPackEntry(const char* path, uint32_t* sizeOut, void* buffer) {
     return data;
 }
 
-namespace {
-// The entry's own window on the pack file: its position is kept here, and every read seeks the
-// shared pack file and puts it back, so whole-entry reads in between do not disturb it.
-struct EntryStream {
-    uint64_t start;
-    uint64_t size;
-    uint64_t at;
-};
-
-ssize_t ReadEntryStream(void* cookie, char* buffer, size_t bytes) {
-    EntryStream* s = static_cast<EntryStream*>(cookie);
-    if (!gPackFile) return -1;
-    uint64_t left = s->size - s->at;
-    if (bytes > left) bytes = static_cast<size_t>(left);
-    if (bytes == 0) return 0;
-    long keep = std::ftell(gPackFile);
-    if (std::fseek(gPackFile, static_cast<long>(s->start + s->at), SEEK_SET) != 0) return -1;
-    size_t got = std::fread(buffer, 1, bytes, gPackFile);
-    std::fseek(gPackFile, keep, SEEK_SET);
-    s->at += got;
-    return static_cast<ssize_t>(got);
-}
-
-int SeekEntryStream(void* cookie, off64_t* offset, int whence) {
-    EntryStream* s = static_cast<EntryStream*>(cookie);
-    int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<int64_t>(s->at) : s->size;
-    int64_t target = base + *offset;
-    if (target < 0 || static_cast<uint64_t>(target) > s->size) return -1;
-    s->at = static_cast<uint64_t>(target);
-    *offset = target;
-    return 0;
-}
-
-int CloseEntryStream(void* cookie) {
-    delete static_cast<EntryStream*>(cookie);
-    return 0;
-}
-} // namespace
-
 FILE* OpenPackEntryStream(const char* path, uint32_t* sizeOut) {
     gPackStreamIdle = 0;
     PackEntry* entry = FindPackEntry(path);
     if (!entry) return nullptr;
+    // Only stored entries can be read in place. The pack file put at a packed entry's data would
+    // hand the caller run-length pairs as if they were the file, so a packed entry is refused and
+    // the caller takes its missing-file path instead of reading garbage.
     if (entry->m_packedSize != 0) {
         DebugPrint("resource pack: %s is packed and cannot be streamed\n", path);
         return nullptr;
     }
     if (sizeOut) *sizeOut = entry->m_unpackedSize;
-    EntryStream* s = new EntryStream{static_cast<uint64_t>(entry->m_offset) + 12, entry->m_unpackedSize, 0};
-    cookie_io_functions_t io{ReadEntryStream, nullptr, SeekEntryStream, CloseEntryStream};
-    FILE* stream = fopencookie(s, "rb", io);
-    if (!stream) delete s;
-    return stream;
+    // The stream ends with the entry: a reader that asks for one more line gets the end of the file,
+    // not the next entry's data.
+    return plat::OpenRangeStream(gPackFile, static_cast<uint64_t>(entry->m_offset) + 12,
+                                 entry->m_unpackedSize);
 }
 
 void ClosePackEntryStream(FILE* file) {
@@ -304,10 +266,10 @@ void FreeResourcePack() {
     gPackRoot = nullptr;
 }
 
-void OpenResourcePackAt(const char* hostPath) {
+void OpenResourcePackAt(const char* path) {
     FreeResourcePack();
     if (gPackFile) std::fclose(gPackFile);
     gPackFile = nullptr;
     gPackFileSize = 0;
-    if (hostPath) OpenResourcePackStream(std::fopen(hostPath, "rb"));
+    if (path) OpenResourcePackStream(plat::Fs().Open(path, "rb"));
 }

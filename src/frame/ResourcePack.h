@@ -28,8 +28,8 @@ constexpr uint32_t kPackEntryLimit = 64u << 20;
 void OpenResourcePack();
 // Reads the directory of an already open pack; takes ownership of the stream. 1 when it was kept.
 int32_t OpenResourcePackStream(FILE* file);
-// Drops the open pack and opens the one at a host path (none for null).
-void OpenResourcePackAt(const char* hostPath);
+// Drops the open pack and opens the one at a path, the game's or a host path from '/' (none for null).
+void OpenResourcePackAt(const char* path);
 PackEntry* FindPackEntry(const char* path);
 void* ReadPackEntry(const char* path, uint32_t* sizeOut, void* buffer);
 void* UnpackPackEntry(PackEntry* entry, void* buffer);

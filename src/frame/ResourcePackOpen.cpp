@@ -1,4 +1,3 @@
-#include "frame/GameFile.h"
 #include "frame/ResourcePack.h"
 
 #if PYXEN_BUILD
@@ -8,6 +7,6 @@ void OpenResourcePack() {
 }
 #else
 void OpenResourcePack() {
-    OpenResourcePackAt(ResolveGamePath("halvoren.cln").c_str());
+    OpenResourcePackAt("halvoren.cln");
 }
 #endif

@@ -2,17 +2,20 @@
 
 #include <cmath>
 #include <cstring>
-#include <string>
 
 #include "frame/Display.h"
-#include "frame/GameFile.h"
 #include "frame/GameHeap.h"
+#include "frame/LittleEndian.h"
+#include "frame/TextCopy.h"
+#include "platform/fs/GameFs.h"
 #include "tank/HudMode.h"
 
 Settings* gSettings = nullptr;
 char gPlayerName[32] = "";
 
 static const char kSettingsFile[] = "fonts\\settings.cfg";
+// Written first and moved over the settings file only when whole.
+static const char kSettingsScratch[] = "fonts\\settings.cfg.new";
 
 static char* CopyText(const char* text) {
     if (!text) return nullptr;
@@ -82,48 +85,27 @@ void Settings::ClampValues() {
     m_fieldOfView = clamp(m_fieldOfView, 20, 89);
     m_horizonDistance = clamp(m_horizonDistance, 7000, 20000);
     m_smokeLevel = clamp(m_smokeLevel, 0, 2);
+    m_screenSize = clamp(m_screenSize, kScreenSizeMin, kScreenSizeMax);
+    // Any type above 1 counts as 1 (3 is the "not chosen yet" of a new file); below 0 means nothing.
+    if (m_hudType < 0) m_hudType = 0;
+    // -1 switches hints off; the loading screens step the index modulo the number of hints, which
+    // is never near the cap, so only a lying file is changed here.
+    m_hintIndex = clamp(m_hintIndex, -1, kHintIndexLimit);
     if (m_cdVolume != -1) m_cdVolume = clamp(m_cdVolume, 0, 65535);
     if (m_waveVolume != -1) m_waveVolume = clamp(m_waveVolume, 0, 65535);
-    if (m_hintIndex < -1) m_hintIndex = -1;
     if (!std::isfinite(m_mouseSensitivity)) m_mouseSensitivity = 0.5f;
     if (!std::isfinite(m_mouseAcceleration)) m_mouseAcceleration = 0.25f;
 }
 
-static bool ReadInt(FILE* f, int32_t* value) {
-    uint8_t b[4];
-    if (std::fread(b, 1, 4, f) != 4) return false;
-    *value = static_cast<int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24));
-    return true;
-}
-
-static bool ReadFloat(FILE* f, float* value) {
-    int32_t bits;
-    if (!ReadInt(f, &bits)) return false;
-    std::memcpy(value, &bits, 4);
-    return true;
-}
-
-static bool WriteInt(FILE* f, int32_t value) {
-    uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                    static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    return std::fwrite(b, 1, 4, f) == 4;
-}
-
-static bool WriteFloat(FILE* f, float value) {
-    int32_t bits;
-    std::memcpy(&bits, &value, 4);
-    return WriteInt(f, bits);
-}
-
 int32_t Settings::Load() {
-    FILE* f = OpenGameFile(kSettingsFile, "rb");
+    FILE* f = plat::Fs().Open(kSettingsFile, "rb");
     if (!f) {
         SetMissingFileDefaults();
         return 1;
     }
     int32_t lead[10];
     for (int i = 0; i < 10; ++i) {
-        if (!ReadInt(f, &lead[i])) {
+        if (!ReadLeInt(f, &lead[i])) {
             // Too short to hold even the options: treat it like no file at all.
             std::fclose(f);
             SetMissingFileDefaults();
@@ -146,17 +128,17 @@ int32_t Settings::Load() {
     ReadString(&m_playerName, &f);
     ReadString(&m_lastLevel, &f);
     ReadString(&m_thirdText, &f);
-    if (!ReadInt(f, &m_option11)) m_option11 = 1;
-    if (!ReadInt(f, &m_screenSize)) m_screenSize = 100;
-    if (!ReadInt(f, &m_hudType)) m_hudType = 3;
-    if (!ReadInt(f, &m_hintIndex)) m_hintIndex = 0;
-    if (!ReadInt(f, &m_reserved)) m_reserved = 14000;
-    if (!ReadInt(f, &m_invertMouse)) m_invertMouse = 0;
-    if (!ReadFloat(f, &m_mouseAcceleration)) m_mouseAcceleration = 0.25f;
-    if (!ReadFloat(f, &m_mouseSensitivity)) m_mouseSensitivity = 0.5f;
-    if (!ReadInt(f, &m_controlDevice)) m_controlDevice = 1;
-    if (!ReadInt(f, &m_cdVolume)) m_cdVolume = -1;
-    if (!ReadInt(f, &m_waveVolume)) m_waveVolume = -1;
+    if (!ReadLeInt(f, &m_option11)) m_option11 = 1;
+    if (!ReadLeInt(f, &m_screenSize)) m_screenSize = 100;
+    if (!ReadLeInt(f, &m_hudType)) m_hudType = 3;
+    if (!ReadLeInt(f, &m_hintIndex)) m_hintIndex = 0;
+    if (!ReadLeInt(f, &m_reserved)) m_reserved = 14000;
+    if (!ReadLeInt(f, &m_invertMouse)) m_invertMouse = 0;
+    if (!ReadLeFloat(f, &m_mouseAcceleration)) m_mouseAcceleration = 0.25f;
+    if (!ReadLeFloat(f, &m_mouseSensitivity)) m_mouseSensitivity = 0.5f;
+    if (!ReadLeInt(f, &m_controlDevice)) m_controlDevice = 1;
+    if (!ReadLeInt(f, &m_cdVolume)) m_cdVolume = -1;
+    if (!ReadLeInt(f, &m_waveVolume)) m_waveVolume = -1;
     ClampValues();
     SetGameOption(0, m_option0);
     const int32_t values[10] = {m_option2, m_fieldOfView, m_horizonDistance, m_option5, m_backgroundBitmap,
@@ -169,27 +151,25 @@ int32_t Settings::Load() {
 }
 
 int32_t Settings::Save() {
-    // Written beside the old file and renamed over it, so a failed write keeps the old one.
-    std::string target = ResolveGamePath(kSettingsFile);
-    if (target.empty()) return 1; // no folder to write into
-    std::string temporary = target + ".new";
-    FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return 1;
+    // Written beside the old file and moved over it, so a failed write keeps the old one.
+    FILE* f = plat::Fs().Open(kSettingsScratch, "wb");
+    if (!f) return 0;
     bool ok = true;
     const int32_t lead[10] = {m_option0,          m_option2, m_fieldOfView, m_horizonDistance, m_option5,
                               m_backgroundBitmap, m_option7, m_shadows,     m_smokeLevel,      m_debris};
-    for (int32_t v : lead) ok = WriteInt(f, v) && ok;
+    for (int32_t v : lead) ok = WriteLeInt(f, v) && ok;
     ok = WriteString(m_playerName, &f) && ok;
     ok = WriteString(m_lastLevel, &f) && ok;
     ok = WriteString(m_thirdText, &f) && ok;
     for (int32_t v : {m_option11, m_screenSize, m_hudType, m_hintIndex, m_reserved, m_invertMouse})
-        ok = WriteInt(f, v) && ok;
-    ok = WriteFloat(f, m_mouseAcceleration) && ok;
-    ok = WriteFloat(f, m_mouseSensitivity) && ok;
-    for (int32_t v : {m_controlDevice, m_cdVolume, m_waveVolume}) ok = WriteInt(f, v) && ok;
+        ok = WriteLeInt(f, v) && ok;
+    ok = WriteLeFloat(f, m_mouseAcceleration) && ok;
+    ok = WriteLeFloat(f, m_mouseSensitivity) && ok;
+    for (int32_t v : {m_controlDevice, m_cdVolume, m_waveVolume}) ok = WriteLeInt(f, v) && ok;
     ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), target.c_str()) != 0) std::remove(temporary.c_str());
-    return 1;
+    if (ok && plat::Fs().Rename(kSettingsScratch, kSettingsFile)) return 1;
+    plat::Fs().Delete(kSettingsScratch);
+    return 0;
 }
 
 int32_t OpenSettings() {
@@ -198,8 +178,7 @@ int32_t OpenSettings() {
         if (!gSettings) return 0;
     }
     gSettings->Load();
-    std::strncpy(gPlayerName, gSettings->m_playerName ? gSettings->m_playerName : "", 31);
-    gPlayerName[31] = 0;
+    CopyTextInto(gPlayerName, gSettings->m_playerName);
     return 1;
 }
 
@@ -215,29 +194,52 @@ int32_t CloseSettings() {
 
 int32_t WriteString(const char* text, FILE** stream) {
     int32_t length = text ? static_cast<int32_t>(std::strlen(text)) : 0;
-    bool ok = WriteInt(*stream, length);
+    bool ok = WriteLeInt(*stream, length);
     if (length > 0)
         ok = std::fwrite(text, 1, static_cast<size_t>(length), *stream) == static_cast<size_t>(length) && ok;
     return ok ? 1 : 0;
 }
 
+// Bytes between the stream's position and its end; -1 when the stream cannot tell.
+static int64_t BytesLeft(FILE* f) {
+    const long at = std::ftell(f);
+    if (at < 0 || std::fseek(f, 0, SEEK_END) != 0) return -1;
+    const long end = std::ftell(f);
+    std::fseek(f, at, SEEK_SET);
+    return end >= at ? end - at : -1;
+}
+
+static void SkipBytes(FILE* f, int64_t count) {
+    if (std::fseek(f, static_cast<long>(count), SEEK_CUR) == 0) return;
+    char scrap[256];
+    while (count > 0) {
+        const size_t part =
+            count < static_cast<int64_t>(sizeof scrap) ? static_cast<size_t>(count) : sizeof scrap;
+        if (std::fread(scrap, 1, part, f) != part) return;
+        count -= static_cast<int64_t>(part);
+    }
+}
+
 int32_t ReadString(char** text, FILE** stream) {
     FILE* f = *stream;
-    int32_t length = 0;
-    bool ok = ReadInt(f, &length);
-    // The length must be sane and fit in what is left of the file.
-    if (ok && (length < 0 || length > kStoredTextLimit)) ok = false;
-    if (ok && length > 0) {
-        long at = std::ftell(f);
-        if (at >= 0 && std::fseek(f, 0, SEEK_END) == 0) {
-            long end = std::ftell(f);
-            std::fseek(f, at, SEEK_SET);
-            if (end - at < length) ok = false;
-        }
-    }
-    if (!ok) length = 0;
     // A text the caller still holds is of unknown size: it is released and the read gets its own.
     FreeString(text);
+    int32_t length = 0;
+    bool ok = ReadLeInt(f, &length);
+    const int64_t left = ok ? BytesLeft(f) : -1;
+    if (ok && (length < 0 || (left >= 0 && length > left))) {
+        // No file holds such a text: it is damaged from here on. Reading on would take the values
+        // that follow out of whatever bytes come next, so the reader goes to the end instead and
+        // they take their defaults, as in a file that ends here.
+        std::fseek(f, 0, SEEK_END);
+        ok = false;
+    } else if (ok && length > kStoredTextLimit) {
+        // A whole text, but longer than any the game writes: refused, and its bytes are passed over
+        // so that the values after it are still read in step.
+        SkipBytes(f, length);
+        ok = false;
+    }
+    if (!ok) length = 0;
     *text = static_cast<char*>(GameAlloc(static_cast<uint32_t>(length + 1)));
     if (!*text) return 0;
     if (length > 0 && std::fread(*text, 1, static_cast<size_t>(length), f) != static_cast<size_t>(length)) {
@@ -253,9 +255,15 @@ void FreeString(char** text) {
     *text = nullptr;
 }
 
-int32_t WriteVector3(const void* values, FILE** stream) {
-    return std::fwrite(values, 1, 12, *stream) == 12 ? 1 : 0;
+int32_t WriteVector3(const float* values, FILE** stream) {
+    uint8_t bytes[12];
+    for (int i = 0; i < 3; ++i) PutFloat(bytes + 4 * i, values[i]);
+    return std::fwrite(bytes, 1, 12, *stream) == 12 ? 1 : 0;
 }
-int32_t ReadVector3(void* values, FILE** stream) {
-    return std::fread(values, 1, 12, *stream) == 12 ? 1 : 0;
+
+int32_t ReadVector3(float* values, FILE** stream) {
+    uint8_t bytes[12];
+    if (std::fread(bytes, 1, 12, *stream) != 12) return 0;
+    for (int i = 0; i < 3; ++i) values[i] = LeFloat(bytes + 4 * i);
+    return 1;
 }

@@ -51,18 +51,25 @@ private:
 extern Settings* gSettings;
 extern char gPlayerName[32];
 
-// Longest text a settings or save file may hold; longer lengths read as an empty text.
+// Longest text a settings or save file may hold; longer texts are passed over and read as empty.
 constexpr int32_t kStoredTextLimit = 4096;
+// The screen size option's range, in percent of the full view.
+constexpr int32_t kScreenSizeMin = 40;
+constexpr int32_t kScreenSizeMax = 100;
+// Far more hints than any hints file holds; a stored index past it is cut to it.
+constexpr int32_t kHintIndexLimit = 9999;
 
 int32_t OpenSettings();
 int32_t CloseSettings();
 
-// Length-prefixed texts and raw three-value records, shared with the campaign saves.
+// Length-prefixed texts and three-float records, shared with the campaign saves.
 // Writes report 1 when every byte went out.
 int32_t WriteString(const char* text, FILE** stream);
 // 1 when a whole text was read; a bad or missing length gives an empty text and 0. A text that
-// *text still holds is released first.
+// *text still holds is released first. A refused text never leaves the stream inside its bytes: a
+// length above kStoredTextLimit is skipped, one that the file cannot hold moves to the file's end.
 int32_t ReadString(char** text, FILE** stream);
 void FreeString(char** text);
-int32_t WriteVector3(const void* values, FILE** stream);
-int32_t ReadVector3(void* values, FILE** stream);
+// Three floats, little-endian; a short read leaves the values as they were and gives 0.
+int32_t WriteVector3(const float* values, FILE** stream);
+int32_t ReadVector3(float* values, FILE** stream);

@@ -4,6 +4,7 @@
 #include "frame/Bitmaps.h"
 #include "frame/Display.h"
 #include "frame/GameFile.h"
+#include "frame/LittleEndian.h"
 #include "frame/Palettes.h"
 #include "platform/clock/Clock.h"
 
@@ -14,10 +15,6 @@ struct LooseDib {
     std::vector<plat::PaletteEntry> colours;
     plat::Canvas8::Dib dib{};
 };
-
-uint32_t Le32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 // A whole BMP file from the folders: 8, 24 or 32 bits, uncompressed, either row order.
 bool ReadLooseDib(const char* name, LooseDib& out) {
@@ -31,7 +28,7 @@ bool ReadLooseDib(const char* name, LooseDib& out) {
     if (d.size() < 54 || d[0] != 'B' || d[1] != 'M') return false;
     const uint32_t headerSize = Le32(&d[14]);
     const int32_t width = static_cast<int32_t>(Le32(&d[18])), height = static_cast<int32_t>(Le32(&d[22]));
-    const uint16_t bits = static_cast<uint16_t>(d[28] | (d[29] << 8));
+    const uint16_t bits = Le16(&d[28]);
     const uint32_t compression = Le32(&d[30]), offset = Le32(&d[10]);
     const int64_t rows = height < 0 ? -static_cast<int64_t>(height) : height;
     if (headerSize < 40 || compression != 0 || width <= 0 || rows <= 0 || width > kBitmapSideLimit ||

@@ -7,7 +7,7 @@
 #include "frame/Display.h"
 #include "frame/GameHeap.h"
 #include "frame/NumberTable.h"
-#include "mission/SaveStream.h"
+#include "frame/SaveStream.h"
 #include "objects/Effects.h"
 #include "objects/Explosion.h"
 #include "objects/Shot.h"

@@ -1,4 +1,6 @@
 #include "frame/NumberTable.h"
+#include <cmath>
+
 #include "TestSupport.h"
 #include "platform/process/DebugOutput.h"
 
@@ -90,4 +92,58 @@ TEST_F(NumberTableTest, BadFilesFailWithTheirReport) {
     WriteFile("data/propfile.txt", Bytes(Lines(twelve, 17)));
     OpenResourcePackAt(nullptr);
     EXPECT_EQ(LoadPropFile(), 0);
+}
+
+// The damage code reads the table whatever the load answered: a failed load, at any point, leaves
+// every factor defined (1.0, damage unchanged), never a stale or half-read row.
+TEST_F(NumberTableTest, AFailedLoadLeavesEveryFactorNeutral) {
+    const std::string twelve = "2 2 2 2 2 2 2 2 2 2 2 2";
+    auto expectNeutral = [] {
+        for (int r = 0; r < kPropRows; ++r)
+            for (int c = 0; c < kPropColumns; ++c)
+                ASSERT_EQ(gPropTable[r * kPropColumns + c], 1.0f) << r << "," << c;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"an empty entry, which the pack does not keep", ""},
+        {"a bad line after good ones", Lines(twelve, 9) + "1 2 3\n" + Lines(twelve, 7)},
+        {"too many numbers in the last line", Lines(twelve, 16) + twelve + " 5\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(LoadWith(Lines(twelve, 17)), 1); // a good table first: nothing of it may stay
+        EXPECT_EQ(GetPropValue(3, 3), 2.0f);
+        EXPECT_EQ(LoadWith(c.text), 0);
+        ASSERT_NE(gPropTable, nullptr);
+        expectNeutral();
+    }
+    FreePropFile();
+    OpenResourcePackAt(nullptr); // no pack at all
+    EXPECT_EQ(LoadPropFile(), 0);
+    ASSERT_NE(gPropTable, nullptr);
+    expectNeutral();
+}
+
+// A number too large for a float is capped before it is stored, so every factor stays finite and
+// a factor times a damage value can still be truncated to an int.
+TEST_F(NumberTableTest, HugeNumbersAreCapped) {
+    const std::string rest = " 2 3 4 5 6 7 8 9 10 11 12";
+    const std::string text = Lines("1" + std::string(40, '0') + rest, 8) + // 1e40, past any float
+                             Lines(std::string(400, '9') + rest, 8) +      // past any double
+                             "999.5 1000 1000.5" + " 4 5 6 7 8 9 10 11 12\n";
+    ASSERT_EQ(LoadWith(text), 1);
+    for (int r = 0; r < kPropRows; ++r)
+        for (int c = 0; c < kPropColumns; ++c) {
+            const float v = GetPropValue(r, c);
+            EXPECT_TRUE(std::isfinite(v) && v >= 0.0f && v <= 1000.0f) << r << "," << c << " " << v;
+        }
+    EXPECT_EQ(GetPropValue(1, 1), 1000.0f);
+    EXPECT_EQ(GetPropValue(9, 1), 1000.0f);
+    EXPECT_EQ(GetPropValue(17, 1), 999.5f);
+    EXPECT_EQ(GetPropValue(17, 2), 1000.0f);
+    EXPECT_EQ(GetPropValue(17, 3), 1000.0f);
+    EXPECT_EQ(GetPropValue(17, 4), 4.0f);
 }

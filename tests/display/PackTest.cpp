@@ -85,6 +85,24 @@ TEST_F(PackTest, StreamKeepsItsPlaceAcrossWholeEntryReadsAndStopsAtItsEnd) {
     EXPECT_EQ(gPackStreamIdle, 1);
 }
 
+// A record named like a folder ("data\\") has an empty file name: it is no entry, and the folder's
+// own path never finds anything, whatever the directory holds.
+TEST_F(PackTest, APathEndingInAFolderIsNeverAnEntry) {
+    PackWriter pack;
+    pack.Add("data\\", Bytes("folder record"));
+    pack.Add("data\\sub\\", Bytes("deeper folder record"));
+    pack.Add("data\\sub\\x.txt", Bytes("x"));
+    pack.Add("media\\", Bytes("a folder of its own"));
+    UsePack(pack);
+    for (const char* path : {"data\\", "DATA\\", "data\\sub\\", "media\\"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(FindPackEntry(path), nullptr);
+        EXPECT_EQ(ReadPackEntry(path, nullptr, nullptr), nullptr);
+        EXPECT_EQ(OpenPackEntryStream(path, nullptr), nullptr);
+    }
+    EXPECT_NE(FindPackEntry("data\\sub\\x.txt"), nullptr);
+}
+
 TEST_F(PackTest, NoPackAnswersNothing) {
     OpenResourcePackAt("missing.cln");
     EXPECT_EQ(FindPackEntry("data\\propfile.txt"), nullptr);

@@ -175,3 +175,141 @@ TEST_F(SettingsTest, NoFolderMeansNothingWrittenAnywhere) {
     EXPECT_EQ(CloseSettings(), 1);
     EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::current_path()));
 }
+
+// A refused text never leaves the reader inside its bytes. A text longer than the game ever writes
+// is passed over and the values after it still read in step; a length no file can hold means the
+// file is damaged from there, and what follows takes its defaults as in a file that ends there.
+TEST_F(SettingsTest, ARefusedTextKeepsTheReaderInStep) {
+    auto file = [&](int32_t nameLength, const std::string& nameBytes) {
+        std::vector<uint8_t> b = Leading();
+        PutInt(b, nameLength);
+        b.insert(b.end(), nameBytes.begin(), nameBytes.end());
+        PutText(b, "sahara");
+        PutText(b, "third");
+        for (int32_t v : {0, 70, 0, 4, 14000, 1}) PutInt(b, v);
+        PutFloat(b, 0.75f);
+        PutFloat(b, 2.0f);
+        for (int32_t v : {0, 30000, 40000}) PutInt(b, v);
+        return b;
+    };
+    const std::string longName(kStoredTextLimit + 1, 'N');
+    WriteFile("fonts/settings.cfg", file(static_cast<int32_t>(longName.size()), longName));
+    ASSERT_EQ(OpenSettings(), 1);
+    EXPECT_STREQ(gPlayerName, "");
+    EXPECT_STREQ(gSettings->m_lastLevel, "sahara");
+    EXPECT_STREQ(gSettings->m_thirdText, "third");
+    EXPECT_EQ(gSettings->m_screenSize, 70);
+    EXPECT_EQ(gSettings->m_hintIndex, 4);
+    EXPECT_EQ(gSettings->m_invertMouse, 1);
+    EXPECT_EQ(gSettings->m_mouseSensitivity, 2.0f);
+    EXPECT_EQ(gSettings->m_waveVolume, 40000);
+
+    for (int32_t length : {-5, 100000, 0x7FFFFFFF}) {
+        SCOPED_TRACE(length);
+        WriteFile("fonts/settings.cfg", file(length, "ABC"));
+        delete gSettings;
+        gSettings = nullptr;
+        ASSERT_EQ(OpenSettings(), 1);
+        EXPECT_STREQ(gSettings->m_playerName, "");
+        EXPECT_STREQ(gSettings->m_lastLevel, "");
+        EXPECT_STREQ(gSettings->m_thirdText, "");
+        EXPECT_EQ(gSettings->m_screenSize, 100);
+        EXPECT_EQ(gSettings->m_hintIndex, 0);
+        EXPECT_EQ(gSettings->m_invertMouse, 0);
+        EXPECT_EQ(gSettings->m_mouseSensitivity, 0.5f);
+        EXPECT_EQ(gSettings->m_waveVolume, -1);
+        EXPECT_EQ(GetGameOption(4), 9000); // the leading values before the text stand
+    }
+}
+
+// Values the option screens keep in range are clamped in the record itself, not only where applied.
+TEST_F(SettingsTest, TrailingValuesOutOfRangeAreClampedInTheRecord) {
+    struct Case {
+        int32_t screenSize, hudType, hintIndex;
+        int32_t wantScreenSize, wantHudType, wantHudMode, wantHintIndex;
+    };
+    const Case cases[] = {
+        {5, -4, -7, kScreenSizeMin, 0, 0, -1},
+        {500, 2, 1000000, kScreenSizeMax, 2, 1, kHintIndexLimit},
+        {-2147483647 - 1, -2147483647 - 1, 0x7FFFFFFF, kScreenSizeMin, 0, 0, kHintIndexLimit},
+        {60, 1, -1, 60, 1, 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screenSize);
+        std::vector<uint8_t> b = Leading();
+        PutText(b, "P");
+        PutText(b, "");
+        PutText(b, "");
+        for (int32_t v : {0, c.screenSize, c.hudType, c.hintIndex}) PutInt(b, v);
+        WriteFile("fonts/settings.cfg", b);
+        delete gSettings;
+        gSettings = nullptr;
+        gHudMode = 3;
+        ASSERT_EQ(OpenSettings(), 1);
+        EXPECT_EQ(gSettings->m_screenSize, c.wantScreenSize);
+        EXPECT_EQ(GetGameOption(1), c.wantScreenSize);
+        EXPECT_EQ(gSettings->m_hudType, c.wantHudType);
+        EXPECT_EQ(gHudMode, c.wantHudMode);
+        EXPECT_EQ(gSettings->m_hintIndex, c.wantHintIndex);
+    }
+}
+
+TEST_F(SettingsTest, SaveReportsAFailedWriteAndKeepsTheOldFile) {
+    ASSERT_EQ(OpenSettings(), 1);
+    EXPECT_EQ(gSettings->Save(), 1);
+    const std::vector<uint8_t> good = ReadFile("fonts/settings.cfg");
+    ASSERT_FALSE(good.empty());
+    EXPECT_FALSE(std::filesystem::exists("fonts/settings.cfg.new"));
+    gSettings->m_fieldOfView = 33; // what a failed save must not write
+
+    // The new file cannot be made.
+    std::filesystem::create_directories("fonts/settings.cfg.new");
+    EXPECT_EQ(gSettings->Save(), 0);
+    EXPECT_EQ(ReadFile("fonts/settings.cfg"), good);
+    std::filesystem::remove("fonts/settings.cfg.new");
+
+    // The writes fail: the device is full.
+    if (std::filesystem::exists("/dev/full")) {
+        std::filesystem::create_symlink("/dev/full", "fonts/settings.cfg.new");
+        EXPECT_EQ(gSettings->Save(), 0);
+        EXPECT_EQ(ReadFile("fonts/settings.cfg"), good);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("fonts/settings.cfg.new")));
+    }
+
+    // The finished file cannot be moved into place: a folder stands there.
+    std::filesystem::rename("fonts/settings.cfg", "fonts/old.cfg");
+    std::filesystem::create_directories("fonts/settings.cfg/inside");
+    EXPECT_EQ(gSettings->Save(), 0);
+    EXPECT_TRUE(std::filesystem::is_directory("fonts/settings.cfg"));
+    EXPECT_FALSE(std::filesystem::exists("fonts/settings.cfg.new"));
+    std::filesystem::remove_all("fonts/settings.cfg");
+
+    // No folder at all.
+    std::filesystem::remove_all("fonts");
+    EXPECT_EQ(gSettings->Save(), 0);
+}
+
+TEST_F(SettingsTest, VectorsAreThreeLittleEndianFloats) {
+    const float values[3] = {1.0f, -2.5f, 0.15625f};
+    FILE* f = std::fopen("vector.bin", "wb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(WriteVector3(values, &f), 1);
+    std::fclose(f);
+    EXPECT_EQ(ReadFile("vector.bin"),
+              (std::vector<uint8_t>{0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x20, 0xC0, 0x00, 0x00, 0x20, 0x3E}));
+
+    float back[3] = {};
+    f = std::fopen("vector.bin", "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(ReadVector3(back, &f), 1);
+    EXPECT_EQ(back[0], 1.0f);
+    EXPECT_EQ(back[1], -2.5f);
+    EXPECT_EQ(back[2], 0.15625f);
+    // Short: nothing is taken.
+    float kept[3] = {7.0f, 7.0f, 7.0f};
+    std::fseek(f, 4, SEEK_SET);
+    EXPECT_EQ(ReadVector3(kept, &f), 0);
+    EXPECT_EQ(kept[0], 7.0f);
+    EXPECT_EQ(kept[2], 7.0f);
+    std::fclose(f);
+}

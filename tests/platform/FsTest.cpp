@@ -196,3 +196,65 @@ TEST_F(FsFixture, DriveRootsMapThroughTheDriveTable) {
     SetDrives({});
     EXPECT_EQ(fs.Resolve("D:\\video\\intro.smk"), "");
 }
+
+TEST_F(FsFixture, RenameReplacesTheTargetWholeOrNotAtAll) {
+    Write("fonts/Settings.CFG", "old");
+    Write("fonts/settings.cfg.new", "new");
+    EXPECT_TRUE(fs.Rename("fonts\\settings.cfg.new", "FONTS\\settings.cfg"));
+    EXPECT_EQ(Rel(fs.Resolve("fonts\\settings.cfg")), "fonts/Settings.CFG"); // the existing spelling stays
+    EXPECT_EQ(ReadAll("fonts\\settings.cfg", "rb"), "new");
+    EXPECT_FALSE(fs.Exists("fonts\\settings.cfg.new"));
+
+    EXPECT_FALSE(fs.Rename("fonts\\none", "fonts\\settings.cfg")); // no source
+    EXPECT_FALSE(fs.Rename("fonts\\settings.cfg", "nofolder\\x.cfg"));
+    fsys::create_directories(root / "saves" / "slot");
+    Write("saves/slot/keep", "k");
+    Write("saves/a.sav", "a");
+    EXPECT_FALSE(fs.Rename("saves\\a.sav", "saves\\slot")); // a folder is not replaced
+    EXPECT_FALSE(fs.Rename("saves\\slot", "saves\\b.sav"));
+    EXPECT_EQ(ReadAll("saves\\a.sav", "rb"), "a");
+}
+
+TEST_F(FsFixture, HostPathsFromTheFileSystemRoot) {
+    Write("Data/Pack.CLN", "pack");
+    EXPECT_EQ(ReadAll((root / "Data" / "Pack.CLN").string(), "rb"), "pack");
+    EXPECT_EQ(ReadAll((root / "data" / "pack.cln").string(), "rb"), "pack"); // case-blind there too
+    EXPECT_EQ(ReadAll("/no/such/folder/pack.cln", "rb"), "<none>");
+}
+
+TEST_F(FsFixture, RangeStreamReadsItsWindowOnly) {
+    Write("pack.bin", "HEADERline one\nline two\nNEXT ENTRY\n");
+    FILE* base = fs.Open("pack.bin", "rb");
+    ASSERT_NE(base, nullptr);
+    FILE* window = OpenRangeStream(base, 6, 18);
+    ASSERT_NE(window, nullptr);
+    char line[64];
+    ASSERT_NE(std::fgets(line, sizeof line, window), nullptr);
+    EXPECT_STREQ(line, "line one\n");
+    // Someone else moves the base in between: the window keeps its own place, and the base its own.
+    std::fseek(base, 0, SEEK_SET);
+    EXPECT_EQ(std::fgetc(base), 'H');
+    ASSERT_NE(std::fgets(line, sizeof line, window), nullptr);
+    EXPECT_STREQ(line, "line two\n");
+    EXPECT_EQ(std::fgets(line, sizeof line, window), nullptr); // the next entry is outside
+    EXPECT_EQ(std::fgetc(base), 'E');
+    // Seeks stay inside the window.
+    EXPECT_EQ(std::fseek(window, 5, SEEK_SET), 0);
+    EXPECT_EQ(std::fgetc(window), 'o');
+    EXPECT_NE(std::fseek(window, 19, SEEK_SET), 0);
+    EXPECT_NE(std::fseek(window, -1, SEEK_SET), 0);
+    EXPECT_EQ(std::fseek(window, 0, SEEK_END), 0);
+    EXPECT_EQ(std::ftell(window), 18);
+    std::fclose(window);
+    EXPECT_EQ(std::fgetc(base), 'A'); // the base stays open and where it was
+
+    // A window that claims more than the file holds ends with the file.
+    FILE* past = OpenRangeStream(base, 30, 1000);
+    ASSERT_NE(past, nullptr);
+    std::string rest;
+    int c;
+    while ((c = std::fgetc(past)) != EOF) rest += static_cast<char>(c);
+    EXPECT_EQ(rest, "NTRY\n");
+    std::fclose(past);
+    std::fclose(base);
+}

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "WorldTestBase.h"
-#include "mission/SaveStream.h"
+#include "frame/SaveStream.h"
 #include "objects/Explosion.h"
 #include "objects/WreckDebris.h"
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <strings.h>
@@ -98,11 +99,13 @@ void GameFs::SetRoot(const std::string& root) {
     m_root = root;
 }
 
-std::string GameFs::WalkFolders(const std::vector<std::string>& parts, size_t count) const {
-    std::string path = m_root.empty() ? "." : m_root;
+std::string GameFs::WalkFolders(const std::string& gamePath, const std::vector<std::string>& parts,
+                                size_t count) const {
+    const bool hostPath = !gamePath.empty() && gamePath[0] == '/';
+    std::string path = hostPath ? "/" : m_root.empty() ? "." : m_root;
     size_t first = 0;
     // "D:\..." names a drive: its files live in the folder the drive table gives for it.
-    if (!parts.empty() && parts[0].size() == 2 && parts[0][1] == ':') {
+    if (!hostPath && !parts.empty() && parts[0].size() == 2 && parts[0][1] == ':') {
         path.clear();
         for (const Drive& d : ListDrives())
             if (!d.root.empty() && !strncasecmp(d.root.c_str(), parts[0].c_str(), 2)) path = d.folder;
@@ -121,7 +124,7 @@ std::string GameFs::WalkFolders(const std::vector<std::string>& parts, size_t co
 std::string GameFs::Resolve(const std::string& gamePath) const {
     std::vector<std::string> parts = SplitGamePath(gamePath);
     if (parts.empty()) return "";
-    std::string folder = WalkFolders(parts, parts.size() - 1);
+    std::string folder = WalkFolders(gamePath, parts, parts.size() - 1);
     if (folder.empty()) return "";
     std::string entry = MatchEntry(folder, parts.back());
     if (entry.empty()) return "";
@@ -131,7 +134,7 @@ std::string GameFs::Resolve(const std::string& gamePath) const {
 std::string GameFs::ResolveForCreate(const std::string& gamePath) const {
     std::vector<std::string> parts = SplitGamePath(gamePath);
     if (parts.empty()) return "";
-    std::string folder = WalkFolders(parts, parts.size() - 1);
+    std::string folder = WalkFolders(gamePath, parts, parts.size() - 1);
     if (folder.empty()) return "";
     std::string entry = MatchEntry(folder, parts.back());
     return Join(folder, entry.empty() ? parts.back() : entry);
@@ -163,7 +166,7 @@ int GameFs::MakeDir(const std::string& gamePath) const {
         errno = ENOENT;
         return -1;
     }
-    std::string folder = WalkFolders(parts, parts.size() - 1);
+    std::string folder = WalkFolders(gamePath, parts, parts.size() - 1);
     if (folder.empty()) {
         errno = ENOENT;
         return -1;
@@ -205,11 +208,18 @@ bool GameFs::Copy(const std::string& fromGamePath, const std::string& toGamePath
     return ok;
 }
 
+bool GameFs::Rename(const std::string& fromGamePath, const std::string& toGamePath) const {
+    std::string from = Resolve(fromGamePath);
+    std::string to = ResolveForCreate(toGamePath);
+    if (from.empty() || to.empty() || IsDir(from)) return false;
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
 std::vector<std::string> GameFs::Find(const std::string& gamePattern) const {
     std::vector<std::string> result;
     std::vector<std::string> parts = SplitGamePath(gamePattern);
     if (parts.empty()) return result;
-    std::string folder = WalkFolders(parts, parts.size() - 1);
+    std::string folder = WalkFolders(gamePattern, parts, parts.size() - 1);
     if (folder.empty()) return result;
     for (const std::string& name : ListFolder(folder)) {
         if (name[0] == '.') continue;

@@ -1,6 +1,6 @@
-#include "mission/SaveStream.h"
+#include "frame/SaveStream.h"
 
-#include <cstring>
+#include "frame/LittleEndian.h"
 
 namespace {
 
@@ -33,21 +33,12 @@ int32_t TagWidth(uint32_t tag) {
     }
 }
 
-void PutLe(uint8_t* out, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t GetLe(const uint8_t* in, int bytes) {
-    uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v |= uint32_t(in[i]) << (8 * i);
-    return v;
-}
-
 } // namespace
 
 void SaveStream::Write(uint32_t tag, const void* bytes, size_t size) {
     m_tag = tag;
     uint8_t t[4];
-    PutLe(t, tag, 4);
+    Put32(t, tag);
     if (!m_file || std::fwrite(t, 1, 4, m_file) != 4 ||
         (size && std::fwrite(bytes, 1, size, m_file) != size) || std::fflush(m_file) != 0)
         m_failed = 1;
@@ -59,7 +50,7 @@ bool SaveStream::Read(int32_t width, void* bytes, size_t size) {
         m_failed = 1;
         return false;
     }
-    m_tag = GetLe(t, 4);
+    m_tag = Le32(t);
     if (TagWidth(m_tag) != width || (size && std::fread(bytes, 1, size, m_file) != size)) {
         m_failed = 1;
         return false;
@@ -69,21 +60,21 @@ bool SaveStream::Read(int32_t width, void* bytes, size_t size) {
 
 SaveStream& SaveStream::WriteShort(int16_t value) {
     uint8_t b[2];
-    PutLe(b, static_cast<uint16_t>(value), 2);
+    Put16(b, static_cast<uint16_t>(value));
     Write(kTagShort, b, 2);
     return *this;
 }
 
 SaveStream& SaveStream::WriteInt(int32_t value) {
     uint8_t b[4];
-    PutLe(b, static_cast<uint32_t>(value), 4);
+    Put32(b, static_cast<uint32_t>(value));
     Write(kTagInt, b, 4);
     return *this;
 }
 
 SaveStream& SaveStream::WriteLong(int32_t value) {
     uint8_t b[4];
-    PutLe(b, static_cast<uint32_t>(value), 4);
+    Put32(b, static_cast<uint32_t>(value));
     Write(kTagLong, b, 4);
     return *this;
 }
@@ -96,28 +87,26 @@ void SaveStream::WriteFloatArray(const float* values, int32_t count) {
         return;
     }
     for (int32_t i = 0; i < count; ++i) {
-        uint32_t bits;
-        std::memcpy(&bits, &values[i], 4);
-        PutLe(b + 4 * i, bits, 4);
+        PutFloat(b + 4 * i, values[i]);
     }
     Write(kTagFloatArray, b, size_t(4) * count);
 }
 
 SaveStream& SaveStream::ReadShort(int16_t& value) {
     uint8_t b[2];
-    if (Read(2, b, 2)) value = static_cast<int16_t>(GetLe(b, 2));
+    if (Read(2, b, 2)) value = static_cast<int16_t>(Le16(b));
     return *this;
 }
 
 SaveStream& SaveStream::ReadInt(int32_t& value) {
     uint8_t b[4];
-    if (Read(4, b, 4)) value = static_cast<int32_t>(GetLe(b, 4));
+    if (Read(4, b, 4)) value = static_cast<int32_t>(Le32(b));
     return *this;
 }
 
 SaveStream& SaveStream::ReadLong(int32_t& value) {
     uint8_t b[4];
-    if (Read(4, b, 4)) value = static_cast<int32_t>(GetLe(b, 4));
+    if (Read(4, b, 4)) value = static_cast<int32_t>(Le32(b));
     return *this;
 }
 
@@ -129,7 +118,6 @@ void SaveStream::ReadFloatArray(float* values, int32_t count) {
     }
     if (!Read(4, b, size_t(4) * count)) return;
     for (int32_t i = 0; i < count; ++i) {
-        uint32_t bits = GetLe(b + 4 * i, 4);
-        std::memcpy(&values[i], &bits, 4);
+        values[i] = LeFloat(b + 4 * i);
     }
 }
