@@ -27,14 +27,14 @@ static void LowerCase(char* text) {
 }
 
 static PackFolder* NewFolder(const char* name, size_t length) {
-    PackFolder* folder = static_cast<PackFolder*>(GameAlloc(sizeof(PackFolder)));
+    PackFolder* folder = static_cast<PackFolder*>(GameAllocObject(sizeof(PackFolder)));
     if (!folder) return nullptr;
     folder->m_entries = nullptr;
     folder->m_next = nullptr;
     folder->m_child = nullptr;
     folder->m_name = CopyText(name, length);
     if (!folder->m_name) {
-        GameFree(folder);
+        GameFreeObject(folder);
         return nullptr;
     }
     return folder;
@@ -67,11 +67,11 @@ static void InsertPackEntry(const char* path, uint32_t unpacked, uint32_t packed
         const char* rest = slash + 1;
         const char* next = std::strchr(rest, '\\');
         if (!next) {
-            PackEntry* entry = static_cast<PackEntry*>(GameAlloc(sizeof(PackEntry)));
+            PackEntry* entry = static_cast<PackEntry*>(GameAllocObject(sizeof(PackEntry)));
             if (!entry) return;
             entry->m_name = CopyText(rest, std::strlen(rest));
             if (!entry->m_name) {
-                GameFree(entry);
+                GameFreeObject(entry);
                 return;
             }
             entry->m_unpackedSize = unpacked;
@@ -252,11 +252,11 @@ static void FreeFolders(PackFolder* folder) {
         for (PackEntry* e = folder->m_entries; e;) {
             PackEntry* after = e->m_next;
             GameFree(e->m_name);
-            GameFree(e);
+            GameFreeObject(e);
             e = after;
         }
         GameFree(folder->m_name);
-        GameFree(folder);
+        GameFreeObject(folder);
         folder = next;
     }
 }

@@ -25,13 +25,6 @@ static char* CopyText(const char* text) {
     return copy;
 }
 
-void* Settings::operator new(std::size_t bytes) noexcept {
-    return GameAlloc(static_cast<uint32_t>(bytes));
-}
-void Settings::operator delete(void* p) {
-    GameFree(p);
-}
-
 Settings::Settings()
     : m_playerName(nullptr), m_lastLevel(nullptr), m_option0(0), m_option2(1), m_fieldOfView(60),
       m_horizonDistance(16000), m_option5(0), m_backgroundBitmap(1), m_option7(1), m_shadows(0),

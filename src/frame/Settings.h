@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+
+#include "frame/GameHeap.h"
 #include <cstdio>
 
 // The player's preferences, read from "fonts\\settings.cfg" when the front end starts and
@@ -14,8 +16,7 @@ public:
     int32_t Save();
     void SetLastLevel(const char* text);
 
-    static void* operator new(std::size_t bytes) noexcept;
-    static void operator delete(void* p);
+    GAME_HEAP_OPERATORS
 
     char* m_playerName;
     char* m_lastLevel;

@@ -10,7 +10,14 @@
 #include <thread>
 #include <vector>
 
+#include "frame/AppWindow.h"
 #include "frame/GameHeap.h"
+#include "frame/Settings.h"
+#include "frontend/Shell.h"
+#include "objects/WeaponSpec.h"
+#include "render/Art.h"
+#include "world/BasicObject.h"
+#include "world/ContactRecord.h"
 
 namespace {
 
@@ -239,7 +246,7 @@ TEST_F(GameHeapTest, OverflowBlocksFromBeforeShutdownCanBeReleasedAfterIt) {
 TEST_F(GameHeapTest, StrayReleaseAboveTheTopIsDropped) {
     void* a = GameAlloc(16);
     GameFree(a);
-    GameFree(a); // the top already went below it
+    GameFree(a);                           // the top already went below it
     char* volatile stray = m_block + 4096; // inside the area, above the top
     GameFree(stray);
     EXPECT_EQ(InspectGameHeap().top, 0u);
@@ -263,6 +270,44 @@ TEST_F(GameHeapTest, ObjectsAreEightAligned) {
     }
     EXPECT_EQ(InspectGameHeap().top, 0u);
     EXPECT_EQ(GameAllocObject(0xFFFFFFFFull), nullptr);
+}
+
+// Every game class with a virtual table or pointers takes 8-aligned storage from the locked area,
+// whatever the 4-byte steps of the blocks before it left.
+class PlainArt : public Art {
+public:
+    Art* Clone() const override { return nullptr; }
+    void Draw() override {}
+};
+
+template <typename T, typename... Args>
+void CheckPlacedInArea(const char* name, bool (*inArea)(void*), Args... args) {
+    for (uint32_t shift : {4u, 8u, 12u}) {
+        void* guard = GameAlloc(shift);
+        T* object = new T(args...);
+        ASSERT_NE(object, nullptr) << name;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(object) % 8, 0u) << name << " after " << shift;
+        EXPECT_TRUE(inArea(object)) << name;
+        delete object;
+        GameFree(guard);
+    }
+}
+
+TEST_F(GameHeapTest, GameClassesLiveEightAlignedInTheLockedArea) {
+    bool (*inArea)(void*) = [](void* p) {
+        const GameHeapSnapshot heap = InspectGameHeap();
+        const auto at = reinterpret_cast<uintptr_t>(p);
+        return at >= heap.base && at < heap.base + heap.lockSize;
+    };
+    CheckPlacedInArea<Settings>("Settings", inArea);
+    CheckPlacedInArea<ContactRecord>("ContactRecord", inArea);
+    CheckPlacedInArea<WeaponSpec>("WeaponSpec", inArea);
+    CheckPlacedInArea<Shell>("Shell", inArea, Shell::kReceiverId, Shell::GameRoutine{}, Shell::GameRoutine{});
+    CheckPlacedInArea<DrawingSurface>("DrawingSurface", inArea, 8, 8);
+    CheckPlacedInArea<BasicObject>("BasicObject", inArea);
+    CheckPlacedInArea<PlainArt>("Art", inArea);
+    EXPECT_EQ(InspectGameHeap().top, 0u);
+    EXPECT_EQ(HeapProblem(), "");
 }
 
 // Random requests and releases against a model: every live body keeps its bytes, the rules hold.
