@@ -39,8 +39,8 @@ bool Within(int32_t v, int32_t lo, int32_t hi) {
 }
 
 void CheckRanges(const Settings& s) {
-    const bool ok = Within(s.m_fieldOfView, 20, 89) && Within(s.m_horizonDistance, 7000, 20000) &&
-                    Within(s.m_smokeLevel, 0, 2) && Within(s.m_screenSize, kScreenSizeMin, kScreenSizeMax) &&
+    const bool ok = Within(s.m_fieldOfView, 20, 89) && Within(s.m_viewDistance, 7000, 20000) &&
+                    Within(s.m_smokePuffs, 0, 2) && Within(s.m_screenSize, kScreenSizeMin, kScreenSizeMax) &&
                     s.m_hudType >= 0 && Within(s.m_hintIndex, -1, kHintIndexLimit) &&
                     Within(s.m_cdVolume, -1, 65535) && Within(s.m_waveVolume, -1, 65535) &&
                     std::isfinite(s.m_mouseSensitivity) && std::isfinite(s.m_mouseAcceleration) &&
@@ -51,17 +51,17 @@ void CheckRanges(const Settings& s) {
 // Every number of the record, the floats as their bits.
 std::array<uint32_t, 21> Numbers(const Settings& s) {
     auto u = [](int32_t v) { return static_cast<uint32_t>(v); };
-    return {u(s.m_option0),
-            u(s.m_option2),
+    return {u(s.m_screenLayout),
+            u(s.m_terrainDetail),
             u(s.m_fieldOfView),
-            u(s.m_horizonDistance),
-            u(s.m_option5),
-            u(s.m_backgroundBitmap),
-            u(s.m_option7),
+            u(s.m_viewDistance),
+            u(s.m_dynamicLights),
+            u(s.m_skyLayer),
+            u(s.m_spotLights),
             u(s.m_shadows),
-            u(s.m_smokeLevel),
+            u(s.m_smokePuffs),
             u(s.m_debris),
-            u(s.m_option11),
+            u(s.m_sprites),
             u(s.m_screenSize),
             u(s.m_hudType),
             u(s.m_hintIndex),

@@ -239,7 +239,7 @@ void SetGameOption(int32_t option, int32_t value) {
     case kOptionScreenLayout:
         gScreenLayoutOption = value;
         break;
-    case kOptionViewSize:
+    case kOptionScreenSize:
         gViewScale = static_cast<float>(value * 0.01);
         if (gViewScale < 0.1f) gViewScale = 0.1f;
         if (gViewScale > 1.0f) gViewScale = 1.0f;
@@ -285,7 +285,7 @@ int32_t GetGameOption(int32_t option) {
     switch (option) {
     case kOptionScreenLayout:
         return gScreenLayoutOption;
-    case kOptionViewSize:
+    case kOptionScreenSize:
         return static_cast<int32_t>(gViewScale * 100.0);
     case kOptionTerrainDetail:
         return gTerrainDetail;

@@ -39,7 +39,7 @@ extern plat::Surface8* gExtraSurface;
 // set them by number.
 enum GameOption : int32_t {
     kOptionScreenLayout = 0,  // handed to ResetScreenLayout at mission start
-    kOptionViewSize = 1,      // the view's share of the screen in per cent ("SCREEN SIZE")
+    kOptionScreenSize = 1,    // the view's share of the screen in per cent ("SCREEN SIZE")
     kOptionTerrainDetail = 2, // the terrain texturing detail switch
     kOptionFieldOfView = 3,   // degrees
     kOptionViewDistance = 4,  // world units ("HORIZON DISTANCE")

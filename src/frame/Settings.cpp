@@ -26,9 +26,9 @@ static char* CopyText(const char* text) {
 }
 
 Settings::Settings()
-    : m_playerName(nullptr), m_lastLevel(nullptr), m_option0(0), m_option2(1), m_fieldOfView(60),
-      m_horizonDistance(16000), m_option5(0), m_backgroundBitmap(1), m_option7(1), m_shadows(0),
-      m_smokeLevel(1), m_debris(1), m_option11(1), m_screenSize(100), m_hudType(3), m_hintIndex(0),
+    : m_playerName(nullptr), m_lastLevel(nullptr), m_screenLayout(0), m_terrainDetail(1), m_fieldOfView(60),
+      m_viewDistance(16000), m_dynamicLights(0), m_skyLayer(1), m_spotLights(1), m_shadows(0),
+      m_smokePuffs(1), m_debris(1), m_sprites(1), m_screenSize(100), m_hudType(3), m_hintIndex(0),
       m_reserved(14000), m_invertMouse(0), m_mouseSensitivity(0.5f), m_mouseAcceleration(0.25f),
       m_controlDevice(1), m_cdVolume(-1), m_waveVolume(-1), m_thirdText(nullptr), m_fourthText(nullptr) {}
 
@@ -48,18 +48,18 @@ void Settings::SetMissingFileDefaults() {
     FreeString(&m_playerName);
     m_playerName = CopyText("PLAYER");
     ResetGameOptions();
-    m_option0 = GetGameOption(0);
-    m_option2 = GetGameOption(2);
-    m_fieldOfView = GetGameOption(3);
-    m_horizonDistance = GetGameOption(4);
-    m_option5 = GetGameOption(5);
-    m_backgroundBitmap = GetGameOption(6);
-    m_option7 = GetGameOption(7);
-    m_shadows = GetGameOption(8);
-    m_smokeLevel = GetGameOption(9);
-    m_debris = GetGameOption(10);
-    m_option11 = GetGameOption(11);
-    m_screenSize = GetGameOption(1);
+    m_screenLayout = GetGameOption(kOptionScreenLayout);
+    m_terrainDetail = GetGameOption(kOptionTerrainDetail);
+    m_fieldOfView = GetGameOption(kOptionFieldOfView);
+    m_viewDistance = GetGameOption(kOptionViewDistance);
+    m_dynamicLights = GetGameOption(kOptionDynamicLights);
+    m_skyLayer = GetGameOption(kOptionSkyLayer);
+    m_spotLights = GetGameOption(kOptionSpotLights);
+    m_shadows = GetGameOption(kOptionShadows);
+    m_smokePuffs = GetGameOption(kOptionSmokePuffs);
+    m_debris = GetGameOption(kOptionDebris);
+    m_sprites = GetGameOption(kOptionSprites);
+    m_screenSize = GetGameOption(kOptionScreenSize);
     m_hudType = 3;
     m_hintIndex = 0;
     m_reserved = 14000;
@@ -76,8 +76,8 @@ void Settings::SetMissingFileDefaults() {
 void Settings::ClampValues() {
     auto clamp = [](int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); };
     m_fieldOfView = clamp(m_fieldOfView, 20, 89);
-    m_horizonDistance = clamp(m_horizonDistance, 7000, 20000);
-    m_smokeLevel = clamp(m_smokeLevel, 0, 2);
+    m_viewDistance = clamp(m_viewDistance, 7000, 20000);
+    m_smokePuffs = clamp(m_smokePuffs, 0, 2);
     m_screenSize = clamp(m_screenSize, kScreenSizeMin, kScreenSizeMax);
     // Any type above 1 counts as 1 (3 is the "not chosen yet" of a new file); below 0 means nothing.
     if (m_hudType < 0) m_hudType = 0;
@@ -105,15 +105,15 @@ int32_t Settings::Load() {
             return 1;
         }
     }
-    m_option0 = lead[0];
-    m_option2 = lead[1];
+    m_screenLayout = lead[0];
+    m_terrainDetail = lead[1];
     m_fieldOfView = lead[2];
-    m_horizonDistance = lead[3];
-    m_option5 = lead[4];
-    m_backgroundBitmap = lead[5];
-    m_option7 = lead[6];
+    m_viewDistance = lead[3];
+    m_dynamicLights = lead[4];
+    m_skyLayer = lead[5];
+    m_spotLights = lead[6];
     m_shadows = lead[7];
-    m_smokeLevel = lead[8];
+    m_smokePuffs = lead[8];
     m_debris = lead[9];
     FreeString(&m_playerName);
     FreeString(&m_lastLevel);
@@ -121,7 +121,7 @@ int32_t Settings::Load() {
     ReadString(&m_playerName, &f);
     ReadString(&m_lastLevel, &f);
     ReadString(&m_thirdText, &f);
-    if (!ReadLeInt(f, &m_option11)) m_option11 = 1;
+    if (!ReadLeInt(f, &m_sprites)) m_sprites = 1;
     if (!ReadLeInt(f, &m_screenSize)) m_screenSize = 100;
     if (!ReadLeInt(f, &m_hudType)) m_hudType = 3;
     if (!ReadLeInt(f, &m_hintIndex)) m_hintIndex = 0;
@@ -133,12 +133,13 @@ int32_t Settings::Load() {
     if (!ReadLeInt(f, &m_cdVolume)) m_cdVolume = -1;
     if (!ReadLeInt(f, &m_waveVolume)) m_waveVolume = -1;
     ClampValues();
-    SetGameOption(0, m_option0);
-    const int32_t values[10] = {m_option2, m_fieldOfView, m_horizonDistance, m_option5, m_backgroundBitmap,
-                                m_option7, m_shadows,     m_smokeLevel,      m_debris,  m_option11};
-    for (int k = 2; k <= 11; ++k) SetGameOption(k, values[k - 2]);
+    SetGameOption(kOptionScreenLayout, m_screenLayout);
+    const int32_t values[10] = {m_terrainDetail, m_fieldOfView, m_viewDistance, m_dynamicLights, m_skyLayer,
+                                m_spotLights,    m_shadows,     m_smokePuffs,   m_debris,        m_sprites};
+    for (int k = kOptionTerrainDetail; k <= kOptionSprites; ++k)
+        SetGameOption(k, values[k - kOptionTerrainDetail]);
     SetHudMode(m_hudType > 1 ? 1 : m_hudType);
-    SetGameOption(1, m_screenSize);
+    SetGameOption(kOptionScreenSize, m_screenSize);
     std::fclose(f);
     return 1;
 }
@@ -148,13 +149,13 @@ int32_t Settings::Save() {
     FILE* f = plat::Fs().Open(kSettingsScratch, "wb");
     if (!f) return 0;
     bool ok = true;
-    const int32_t lead[10] = {m_option0,          m_option2, m_fieldOfView, m_horizonDistance, m_option5,
-                              m_backgroundBitmap, m_option7, m_shadows,     m_smokeLevel,      m_debris};
+    const int32_t lead[10] = {m_screenLayout, m_terrainDetail, m_fieldOfView, m_viewDistance, m_dynamicLights,
+                              m_skyLayer,     m_spotLights,    m_shadows,     m_smokePuffs,   m_debris};
     for (int32_t v : lead) ok = WriteLeInt(f, v) && ok;
     ok = WriteString(m_playerName, &f) && ok;
     ok = WriteString(m_lastLevel, &f) && ok;
     ok = WriteString(m_thirdText, &f) && ok;
-    for (int32_t v : {m_option11, m_screenSize, m_hudType, m_hintIndex, m_reserved, m_invertMouse})
+    for (int32_t v : {m_sprites, m_screenSize, m_hudType, m_hintIndex, m_reserved, m_invertMouse})
         ok = WriteLeInt(f, v) && ok;
     ok = WriteLeFloat(f, m_mouseAcceleration) && ok;
     ok = WriteLeFloat(f, m_mouseSensitivity) && ok;

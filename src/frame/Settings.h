@@ -20,17 +20,17 @@ public:
 
     char* m_playerName;
     char* m_lastLevel;
-    int32_t m_option0;
-    int32_t m_option2;
+    int32_t m_screenLayout;
+    int32_t m_terrainDetail;
     int32_t m_fieldOfView;
-    int32_t m_horizonDistance;
-    int32_t m_option5;
-    int32_t m_backgroundBitmap;
-    int32_t m_option7;
+    int32_t m_viewDistance;
+    int32_t m_dynamicLights;
+    int32_t m_skyLayer;
+    int32_t m_spotLights;
     int32_t m_shadows;
-    int32_t m_smokeLevel;
+    int32_t m_smokePuffs;
     int32_t m_debris;
-    int32_t m_option11;
+    int32_t m_sprites;
     int32_t m_screenSize;
     int32_t m_hudType;
     int32_t m_hintIndex;

@@ -41,7 +41,7 @@ TEST_F(SettingsTest, MissingFileGivesDefaultsAndTheWrittenFileReadsBack) {
     ASSERT_EQ(OpenSettings(), 1);
     EXPECT_STREQ(gPlayerName, "PLAYER");
     EXPECT_EQ(gSettings->m_screenSize, 100);
-    EXPECT_EQ(gSettings->m_horizonDistance, 16000);
+    EXPECT_EQ(gSettings->m_viewDistance, 16000);
     EXPECT_EQ(gSettings->m_hudType, 3);
     EXPECT_EQ(gSettings->m_cdVolume, -1);
     EXPECT_EQ(gSettings->m_mouseSensitivity, 0.5f);
@@ -73,7 +73,7 @@ TEST_F(SettingsTest, FileWithoutTrailingValuesTakesTheirDefaults) {
     ASSERT_EQ(OpenSettings(), 1);
     EXPECT_STREQ(gPlayerName, "PILOT");
     EXPECT_STREQ(gSettings->m_lastLevel, "sahara");
-    EXPECT_EQ(gSettings->m_option11, 1);
+    EXPECT_EQ(gSettings->m_sprites, 1);
     EXPECT_EQ(gSettings->m_screenSize, 100);
     EXPECT_EQ(gSettings->m_hudType, 3);
     EXPECT_EQ(gHudMode, 1);

@@ -183,7 +183,7 @@ TEST_F(MissionLoopTest, ViewTakesTheStoredScaleNotItsPercentage) {
     // 70 and 90 per cent do not survive the round trip through the stored float: read back as
     // percentages they give 69 and 89.
     for (int32_t size : {70, 90, 100}) {
-        SetGameOption(kOptionViewSize, size);
+        SetGameOption(kOptionScreenSize, size);
         DrawFrame();
         const float s = gViewScale;
         EXPECT_EQ(gViewWindow.widthScale, 640.0f * s) << size;
