@@ -2,7 +2,8 @@
 
 SoundManager gSoundManager;
 
-// No sound device is opened yet: the game runs silent.
+// Stand-in: built with the sound manager. Every routine of this file: no sound device is opened yet, so the
+// game runs silent.
 void SoundManager::LoadGroup(int32_t) {}
 void SoundInit() {}
 void SoundShutdown() {}

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 // The sound list and its channels.
+// Stand-in: built with the sound manager. Only what its callers read so far; no sound list yet.
 class SoundManager {
 public:
     void LoadGroup(int32_t group);

@@ -1,5 +1,4 @@
-// The memory-locking driver's entry points. Opening and closing the device succeed; the locking
-// services come later, so every other request is refused with -1.
+// The memory-locking driver's entry points.
 #include "platform/lockdev/DriverAbi.h"
 
 namespace {
@@ -12,6 +11,8 @@ extern "C" __attribute__((visibility("default"))) int32_t WendrikC_Open(void** d
     return 0;
 }
 
+// Stand-in: built with the memory-locking driver. Close and Control below: opening and closing succeed and
+// every other request is refused with -1, so no block is ever locked or freed.
 extern "C" __attribute__((visibility("default"))) int32_t WendrikC_Close(void*) {
     return 0;
 }

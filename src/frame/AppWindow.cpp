@@ -77,7 +77,8 @@ AppWindow::AppWindow(void*, int32_t, int32_t width, int32_t height, int32_t full
     ReadWindowRect();
     m_displayWidth = 640;
     m_displayHeight = 480;
-    // Until the front end's screens are in, the first screen is the start picture.
+    // Stand-in: built with the front end. Until its screens are in, the first screen is the start
+    // picture.
     gAppWindow = this;
     ShowStartPicture();
 }

@@ -1,6 +1,7 @@
 #include "frame/DriverClient.h"
 
-// No driver yet: nothing can be locked, so the game heap stays on the C heap.
+// Stand-in: built with the memory-locking driver client. The three routines below: no driver yet, so
+// nothing can be locked and the game heap stays on the C heap.
 // Error code 1 is "driver missing".
 
 uint32_t BrastelRAMProbe(uint32_t, int32_t* errorOut) {

@@ -1,4 +1,4 @@
 #include "frame/HiddenScreen.h"
 
-// Placeholder until the hidden screen is in: its gate never opens.
+// Stand-in: built with the hidden screen. Its gate never opens.
 void StartHiddenScreen() {}

@@ -2,7 +2,7 @@
 
 KeyNavList* gKeyNavList = nullptr;
 
-// Placeholder until the controls are in: no control is ever highlighted.
+// Stand-in: built with the screen controls. The three routines below: no control is ever highlighted.
 void KeyNavList::ClearCurrent() {}
 
 void CreateKeyNavList() {}

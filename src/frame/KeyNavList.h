@@ -1,6 +1,7 @@
 #pragma once
 
 // The list through which the keyboard moves between the buttons of the current menu.
+// Stand-in: built with the screen controls. Only the call the shell loop makes so far.
 class KeyNavList {
 public:
     // Takes the keyboard highlight off the current control, if there is one.

@@ -17,6 +17,7 @@ namespace {
 const char kPicture[] = "media\\dibs\\intros\\loading.bmp";
 const char kPalette[] = "media\\palettes\\loadpal.bmp";
 
+// Stand-in: built with the front end. The first screen until the shell's own screens take over.
 class StartPicture : public ScreenElement {
 public:
     StartPicture() : ScreenElement(0) {

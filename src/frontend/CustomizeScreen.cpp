@@ -1,6 +1,6 @@
 #include "frontend/CustomizeScreen.h"
 
-// No customize screen is shown yet, so it never redraws itself.
+// Stand-in: built with the customize screen. None is shown yet, so it never redraws itself.
 int32_t RefreshCustomizeScreen() {
     return 0;
 }

@@ -22,7 +22,7 @@ int32_t Shell::GoToState(int32_t state) {
     return 1;
 }
 
-// The screens of each state come with the front end; so far a state is only its number.
+// Stand-in: built with the front end's screens. So far a state is only its number.
 void Shell::EnterState(int32_t state) {
     m_state = state;
     if (state == 0) {
@@ -32,4 +32,5 @@ void Shell::EnterState(int32_t state) {
     }
 }
 
+// Stand-in: built with the front end's screens.
 void Shell::LeaveState() {}

@@ -6,7 +6,7 @@ void SetTypedMenuWordsProbe(TypedMenuWordsProbe probe) {
     gProbe = probe;
 }
 
-// Placeholder until the menus' navigation and typed words are in.
+// Stand-in: built with the typed menu words (the menus' key navigation comes with them).
 int32_t CheckTypedMenuWords(int32_t key, int32_t keyData, int32_t param) {
     if (gProbe) gProbe(key, keyData, param);
     return 0;

@@ -1,3 +1,4 @@
 #include "mission/ScriptEngine.h"
 
+// Stand-in: built with the mission scripts.
 void ScriptEngineRun() {}

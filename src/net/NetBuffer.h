@@ -3,8 +3,9 @@
 
 #include "frame/ObjectPool.h"
 
-// A network message buffer from the session's pool. The session's own code fills in the rest;
-// the pool needs only that it can be made with its size and made ready again.
+// A network message buffer from the session's pool; the pool needs only that it can be made with
+// its size and made ready again.
+// Stand-in: built with the network session, which fills in the rest.
 class NetBuffer : public PoolItem {
 public:
     explicit NetBuffer(int32_t size);

@@ -14,6 +14,7 @@ int32_t ComputeWorldChecksum() {
     return static_cast<int32_t>(sum);
 }
 
+// Stand-in: built with the network session. The sum is made but not sent yet.
 void SendChecksum() {
     (void)ComputeWorldChecksum();
 }

@@ -6,6 +6,7 @@
 class CommandNode;
 
 // The lock-step session: the tick loop pumps it and asks how far the simulation may run.
+// Stand-in: built with the network session. Its operations do nothing yet and allow every tick.
 class NetSession {
 public:
     virtual ~NetSession() = default;

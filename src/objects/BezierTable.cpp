@@ -1,3 +1,4 @@
 #include "objects/BezierTable.h"
 
+// Stand-in: built with the spline shots.
 void InitBezierTable() {}

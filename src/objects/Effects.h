@@ -4,6 +4,7 @@
 #include "world/Projectile.h"
 
 // Debris chunk (kind 5), smoke puff (67) and particle spray (66): the world core only starts them.
+// Stand-in: built with the debris chunks.
 class DebrisChunk : public Projectile {
 public:
     using Projectile::Projectile;
@@ -16,12 +17,14 @@ public:
     int32_t m_ownerId = 0;
 };
 
+// Stand-in: built with the smoke puffs.
 class SmokePuff : public Projectile {
 public:
     using Projectile::Projectile;
     void Start(int32_t id, const float* point, int32_t style);
 };
 
+// Stand-in: built with the particle sprays.
 class ParticleSpray : public Mover {
 public:
     using Mover::Mover;

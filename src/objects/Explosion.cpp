@@ -2,6 +2,7 @@
 
 #include "world/TickLoop.h"
 
+// Stand-in: built with the explosions. Placed with its damage only; its look comes with them.
 void Explosion::Detonate(int32_t id, const float* position, BasicObject* source, int32_t sourceKind, int32_t,
                          float width, float, int32_t damage, int32_t damageClass, float radius, int32_t flags,
                          int32_t, int32_t, float, int32_t) {

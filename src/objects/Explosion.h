@@ -4,6 +4,7 @@
 #include "world/Mover.h"
 
 // A blast (kind 65). Its damage and class are read by the victims' damage rule.
+// Stand-in: built with the explosions.
 class Explosion : public Mover {
 public:
     using Mover::Mover;

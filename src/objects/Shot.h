@@ -5,6 +5,7 @@
 #include "world/Projectile.h"
 
 // Base of the weapon shots: it knows the weapon that fired it.
+// Stand-in: built with the weapon shots. Only what the damage rule reads so far.
 class Shot : public Projectile {
 public:
     Shot() { m_flags |= 0xC04; }

@@ -2,6 +2,7 @@
 
 #include "world/BasicObject.h"
 
+// Stand-in: built with the upgrade records. No structure is ever dropping in yet.
 int32_t IsFallingUpgrade(const BasicObject*) {
     return 0;
 }
@@ -11,6 +12,7 @@ int32_t UpgradeCrushDamage(const BasicObject* hitter, const BasicObject* victim)
     return IsFallingUpgrade(hitter) ? 2 * victim->m_hitPoints : 0;
 }
 
+// Stand-in: built with the upgrade records.
 Upgrade* HardPointItemOf(const BasicObject*) {
     return nullptr;
 }

@@ -6,6 +6,7 @@ class Player;
 struct Upgrade;
 
 // One citadel platform: its hard-point slots (slot 0 holds the citadel turret's item).
+// Stand-in: built with the citadels. Only the members the world core touches so far.
 struct Citadel {
     int32_t m_index = 0;
     Upgrade* m_slots[4] = {};
@@ -14,6 +15,7 @@ struct Citadel {
 };
 
 // A hard-point item: the structure standing in one citadel slot.
+// Stand-in: built with the upgrade records. Only the members the world core touches so far.
 struct Upgrade {
     Citadel* m_citadel = nullptr;
     BasicObject* m_structure = nullptr;

@@ -5,6 +5,7 @@
 
 // What a weapon fires. Filled by WeaponSpec::Set from a side's stat tables; the pool makes the
 // record and clears it on return.
+// Stand-in: built with the weapon mounts, which bring WeaponSpec::Set.
 class WeaponSpec : public PoolItem {
 public:
     WeaponSpec() { Clear(); }

@@ -6,6 +6,7 @@
 struct ModelMesh;
 
 // A flying wreck piece (kind 10).
+// Stand-in: built with the wreck pieces.
 class WreckDebris : public Projectile {
 public:
     using Projectile::Launch;

@@ -7,6 +7,8 @@
 
 // Base of every drawable. Every world object owns one; the owner writes its pose into the model
 // matrix, and the renderer reads it when the art draws itself into the frame's lists.
+// Stand-in: built with the renderer's drawables. Art::SetLight and the earlier build's colour offsets come
+// with them.
 class Art {
 public:
     Art();

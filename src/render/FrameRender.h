@@ -2,6 +2,8 @@
 #include <cstdint>
 
 // The frame's render lists and the current camera, in the order the mission frame drives them.
+// Stand-in: built with the renderer's view projection. The integer edges, aspect and focal length come
+// with it.
 struct ViewWindow {
     float centreX, centreY, widthScale, heightScale;
     float top, bottom, left, right;
@@ -40,6 +42,7 @@ enum CameraKind : int32_t {
     kChaseView = 6,
 };
 
+// Stand-in: built with the cameras. Only what the frame reads so far.
 class CameraView {
 public:
     virtual ~CameraView() = default;

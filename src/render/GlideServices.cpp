@@ -11,7 +11,7 @@ void BeginTextureFrame() {
     ++gTextureFrame;
 }
 
-// The overlay and sky buffers come with the renderer's overlay code; nothing is held yet.
+// Stand-in: built with the renderer's overlay code. The overlay and sky buffers: nothing is held yet.
 void FreeGlideOverlays() {}
 
 void GlideDrawLine2D(float x0, float y0, float x1, float y1, int32_t paletteIndex) {
@@ -62,7 +62,7 @@ void GlideDrawPolygon(int32_t count, const plat::VVertex* v) {
     card.DrawTriangle(v[left], v[before(left)], v[right]);
 }
 
-// The full-screen overlay swap and the image blits come with the renderer's overlay code.
+// Stand-in: built with the renderer's overlay code. GlideSwapBuffers and GlideBlitImage below.
 void GlideSwapBuffers() {}
 void GlideBlitImage(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                     const uint8_t*) {}

@@ -10,8 +10,8 @@ plat::Voodoo3D& GameCard() {
     return card;
 }
 
-// The board is brought up once for the whole run; the window, fog, filter and palette set-up of the
-// mission display follow with the renderer's window code.
+// Stand-in: built with the renderer's window code. Until then the board's screen is opened here for the
+// whole run, without the mission window's fog, filter and palette set-up.
 int32_t InitGlide() {
     plat::Voodoo3D& card = GameCard();
     if (!card.BoardPresent()) return 0;

@@ -2,6 +2,6 @@
 
 Matrix34 gViewMatrix = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
 
-// Projection and clipping come with the renderer's model pipeline; until then nothing is kept.
+// Stand-in: built with the renderer's model pipeline. No projection or clipping yet: nothing is kept.
 void SubmitModelPolygons(const Matrix34*, uint32_t, float, const float*, float, const ScreenVertex*,
                          ScreenVertex*, int32_t, PolygonRecord*, int32_t, const void*, const uint8_t*) {}

@@ -1,5 +1,6 @@
 #include "render/Shadow.h"
 
+// Stand-in: built with the shadows. InitShadow and FreeShadow: no buffers yet.
 int32_t InitShadow() {
     return 1;
 }

@@ -5,11 +5,13 @@
 
 TextureRecord* gSkyTexture = nullptr;
 
-// The cloud bitmap is loaded with the renderer's mission textures; until then there is no sky.
+// Stand-in: built with the sky layer. The cloud bitmap is not loaded yet, so there is no sky.
 int32_t LoadSkyTexture() {
     return 0;
 }
 
+// Stand-in: built with the Glide texture manager. No placement in texture memory yet: the texels go to
+// the record's own start address.
 int32_t DownloadTexture(TextureRecord* texture) {
     if (!texture || !GameCard().Tmu().DownloadMipMap(texture->startAddress, texture->info)) return 0;
     texture->resident = 1;

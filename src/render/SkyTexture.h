@@ -4,6 +4,7 @@
 #include "platform/voodoo/VoodooTypes.h"
 
 // The Glide texture manager's record of one texture.
+// Stand-in: built with the Glide texture manager. Only the fields the sky layer uses so far.
 struct TextureRecord {
     plat::TexInfo info;    // size codes, format and the texels in system memory
     uint32_t startAddress; // where it lies in texture memory while resident

@@ -1,5 +1,7 @@
 #include "render/Terrain.h"
 
+// Stand-in: built with the terrain. The three queries below: until a terrain is loaded the ground is flat
+// at height 0.
 float GetTerrainHeight(float, float) {
     return 0.0f;
 }

@@ -10,7 +10,7 @@ struct UnitStatRecord;
 class CommanderAI;
 
 // A side of the game. Sides 0 to 3 are human, side 4 the Imperium, side 5 the natives.
-// Only what the frame and the world core need so far; the sides' own work fills this in.
+// Stand-in: built with the sides. Only what the frame and the world core need so far.
 class Player {
 public:
     explicit Player(int32_t side) : m_side(side) {}
@@ -28,6 +28,7 @@ public:
     virtual void SetColour(int32_t index);
     virtual void EarnBounty(int32_t) {}
     // The side's record for the kind at its current level, or null.
+    // Stand-in: built with the per-side stat look-ups.
     virtual UnitStatRecord* GetStatRecord(int32_t) { return nullptr; }
     virtual void ObjectRemoved(int32_t) {}
 
@@ -48,11 +49,13 @@ public:
     int32_t m_convoyCount = 0;
 };
 
+// Stand-in: built with the human sides.
 class HumanPlayer : public Player {
 public:
     explicit HumanPlayer(int32_t side) : Player(side) {}
 
     // Queues the target-lock command when the object under the sight changed.
+    // Stand-in: built with the human sides' command queue.
     void UpdateTargetLock(int32_t, int32_t) {}
 
     BasicObject* m_wraith = nullptr;
@@ -69,6 +72,7 @@ public:
     int16_t m_lastSpeech = 0;
 };
 
+// Stand-in: built with the Imperium side.
 class ImperiumPlayer : public Player {
 public:
     explicit ImperiumPlayer(int32_t side) : Player(side) {}
@@ -76,6 +80,7 @@ public:
     CommanderAI* m_strategist = nullptr;
 };
 
+// Stand-in: built with the native side.
 class NativePlayer : public Player {
 public:
     explicit NativePlayer(int32_t side) : Player(side) {}

@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
 
-// A side's mission statistics. The kill and loss groups are the statistics screens' business.
+// A side's mission statistics.
+// Stand-in: built with the side statistics. No kind groups yet: every kill and loss counts alike.
 class SideStats {
 public:
     void CountKill(int32_t kind) {

@@ -10,19 +10,21 @@ int32_t gRadarSize = 128;
 int32_t gTowerHud = 0;
 HudTrack gHudTracking[64] = {};
 
-// The places only; the buttons and bitmaps of each piece, and the small-screen map, come with the
-// HUD itself.
+// Stand-in: built with the overhead map screen. The places only; its buttons, tooltips and small-screen
+// map come with it.
 void LayoutOverheadMap(int32_t highResolution) {
     if (!highResolution) return;
     gOverheadMapArea = {26, 33, 360, 367};
     gOverheadMapSmallView = {386, 98, 478, 190};
 }
 
+// Stand-in: built with the call-in menu. Left and right only; its height and buttons come with it.
 void LayoutCallInMenu(int32_t highResolution) {
     gCallInMenuRect.right = gModeWidth - 2;
     gCallInMenuRect.left = gModeWidth - (highResolution ? 62 : 43);
 }
 
+// Stand-in: built with the weapon panel. Its place only; its height and buttons come with it.
 void LayoutWeaponPanel(int32_t highResolution) {
     if (highResolution)
         gWeaponPanelRect = {578, 331, 638, 331};
@@ -30,6 +32,7 @@ void LayoutWeaponPanel(int32_t highResolution) {
         gWeaponPanelRect = {277, 146, 318, 146};
 }
 
+// Stand-in: built with the HUD. The radar size only; the radar mask and the tank HUD layout come with it.
 void ResetRadar() {
     gRadarSize = gHighResolution ? 128 : 56;
 }
@@ -40,6 +43,7 @@ void ApplyHudViewInset() {
     SetHudHeight(height);
 }
 
+// Stand-in: built with the HUD. The inset only; the production panel's layout comes with it.
 void RefreshHudView() {
     ApplyHudViewInset();
 }

@@ -2,7 +2,8 @@
 
 HudMessages* gHudMessages = nullptr;
 
-// The ticker's window and timing come with the HUD; emptying is what the layout reset relies on.
+// Stand-in: built with the message lines. The ticker's window and timing come with them; emptying is
+// what the layout reset relies on.
 void HudMessages::Reset() {
     m_lineCount = 0;
     m_firstLine = 0;

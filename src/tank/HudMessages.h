@@ -2,6 +2,7 @@
 #include <cstdint>
 
 // The HUD's message lines. Start-up only allocates the record; the HUD initialises and uses it.
+// Stand-in: built with the message lines. Only the lines so far.
 struct HudMessages {
     int32_t m_lineCount;
     int32_t m_firstLine;

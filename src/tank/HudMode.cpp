@@ -2,7 +2,7 @@
 
 int32_t gHudMode = 3;
 
-// The view inset follows when the HUD layout is in; for now the mode is only kept.
+// Stand-in: built with the HUD. For now the mode is only kept; the view inset comes with it.
 void SetHudMode(int32_t mode) {
     gHudMode = mode;
 }

@@ -3,7 +3,8 @@
 IForceKit gIForceKit = {nullptr, nullptr};
 int32_t gIForceBound = 0;
 
-// The kit is looked for only beside the program, never along a search path; this build has none.
+// Stand-in: built with the force-feedback stick binding. The three routines below: no kit is loaded yet
+// (it will be looked for only beside the program, never along a search path).
 int32_t LoadIForceKit() {
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "tank/KeyMap.h"
 
-// No key map file is read yet: the caller falls back to the defaults.
+// Stand-in: built with the key map. The four routines below: no key map file is read yet, and the
+// defaults the caller falls back to, the reverse map and the key texts are empty.
 int32_t LoadKeyMap() {
     return 0;
 }

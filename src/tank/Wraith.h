@@ -4,7 +4,8 @@
 #include "world/Mover.h"
 #include "world/TurretControl.h"
 
-// The player's tank (kind 32). The tank's own work gives its control step and commands a body.
+// The player's tank (kind 32).
+// Stand-in: built with the Wraith. Its control step and commands have no body yet.
 class Wraith : public Mover, public TurretControl {
 public:
     using Mover::Mover;

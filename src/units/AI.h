@@ -3,7 +3,8 @@
 
 #include "world/Mover.h"
 
-// Base of every thinking unit. The unit classes give Think its body.
+// Base of every thinking unit.
+// Stand-in: built with the AI units. Think and the orders come with them.
 class AI : public Mover {
 public:
     using Mover::Mover;

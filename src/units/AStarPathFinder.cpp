@@ -2,5 +2,6 @@
 
 AStarPathFinder gAStarPathFinder;
 
+// Stand-in: built with the path finders. Clear and ReleasePathSearch: nothing is kept yet.
 void AStarPathFinder::Clear() {}
 void AStarPathFinder::ReleasePathSearch() {}

@@ -1,6 +1,7 @@
 #pragma once
 
 // The global A* path finder.
+// Stand-in: built with the path finders.
 class AStarPathFinder {
 public:
     void Clear();             // kept paths back to the pools, search state reset

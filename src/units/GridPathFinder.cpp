@@ -2,5 +2,6 @@
 
 GridPathFinder gGridPathFinder;
 
+// Stand-in: built with the path finders. Clear and ReleasePathSearch: nothing is kept yet.
 void GridPathFinder::Clear() {}
 void GridPathFinder::ReleasePathSearch() {}

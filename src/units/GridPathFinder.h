@@ -1,6 +1,7 @@
 #pragma once
 
 // The global grid path finder.
+// Stand-in: built with the path finders.
 class GridPathFinder {
 public:
     void Clear();             // kept paths back to the pools, search state reset

@@ -1,3 +1,4 @@
 #include "units/OrderPool.h"
 
+// Stand-in: built with the orders.
 void FreeOrderPool() {}

@@ -6,6 +6,8 @@ class BasicObject;
 // Makes every world object: one prototype per kind and model index, instances copied from it and
 // kept on the prototype's free list between uses. The kinds' loaders fill it as they arrive; a
 // kind without a prototype yields none.
+// Stand-in: built with the object bank. Until the kinds' prototype makers come, each is filed with
+// AddPrototype.
 class ObjectBank {
 public:
     using CopyConstructor = BasicObject* (*)(const BasicObject* prototype);
