@@ -34,6 +34,20 @@ int32_t gArmourCheat = 0;
 
 namespace {
 
+// Damage is a product of values from data (stat tables, the number table, a shot's damage); one
+// too large for an int must not become a different number on another machine, so it is held at
+// the int range, and a value that is not a number does no damage.
+int32_t DamageFrom(float product) {
+    if (!(product == product)) return 0;
+    if (product >= 2147483648.0f) return INT32_MAX;
+    if (product <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(product);
+}
+
+} // namespace
+
+namespace {
+
 // Stat records are 44 words with the 21 base values first; only the base words are read here.
 int32_t StatWord(const UnitStatRecord* record, int32_t word) {
     return reinterpret_cast<const int32_t*>(record)[word];
@@ -259,16 +273,15 @@ int32_t ComputeDamage(BasicObject* victim, BasicObject* hitter) {
         Player* side = SideOfId(hitter->m_id);
         UnitStatRecord* record = side ? side->GetStatRecord(kKindKsatDish) : nullptr;
         if (record)
-            raw = static_cast<int32_t>(static_cast<float>(StatWord(record, 10)) *
-                                       GetPropValue(StatWord(record, 11), armour));
+            raw = DamageFrom(static_cast<float>(StatWord(record, 10)) *
+                             GetPropValue(StatWord(record, 11), armour));
     } else if (hitter->m_kind == kKindExplosion) {
         auto* e = static_cast<Explosion*>(hitter);
         if ((victim->m_flags & kFlagHardPoint) && AreAllied(hitter->Side(), victim->Side()) &&
             e->m_sourceKind != kKindWraith)
             raw = 0;
         else
-            raw = static_cast<int32_t>(static_cast<float>(e->m_damage) *
-                                       GetPropValue(e->m_damageClass, armour));
+            raw = DamageFrom(static_cast<float>(e->m_damage) * GetPropValue(e->m_damageClass, armour));
     } else if (hitter->m_flags & kFlagWeaponShot) {
         auto* shot = static_cast<Shot*>(hitter);
         float factor = GetPropValue(shot->DamageClass(), armour);
@@ -280,7 +293,7 @@ int32_t ComputeDamage(BasicObject* victim, BasicObject* hitter) {
                 factor = factor / 2.0f;
             }
         }
-        raw = static_cast<int32_t>(static_cast<float>(shot->Damage()) * factor);
+        raw = DamageFrom(static_cast<float>(shot->Damage()) * factor);
     }
     if (raw > victim->m_damageReduction) return raw - victim->m_damageReduction;
     if (raw > 0) return 1;
@@ -374,7 +387,7 @@ int32_t BasicObject::RamDamage(BasicObject* rammer) {
     float speed = SqrtFloat(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     if (speed > 50.0f) speed = 50.0f;
     if (speed <= 15.0f) return 0;
-    return static_cast<int32_t>(GetPropValue(2, m_armourLevel) * speed * rammer->m_radius / m_radius);
+    return DamageFrom(GetPropValue(2, m_armourLevel) * speed * rammer->m_radius / m_radius);
 }
 
 int32_t BasicObject::Checksum() {

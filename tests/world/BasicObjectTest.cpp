@@ -239,4 +239,10 @@ TEST_F(BasicObjectTest, RamDamageNeedsSpeed) {
         piece.m_wreckFlags = c.flags;
         EXPECT_EQ(victim->RamDamage(&piece), c.damage) << c.speed;
     }
+    // A target of no size takes the most an int holds, the same on every machine, rather than what
+    // an out-of-range conversion happens to give.
+    victim->m_radius = 0.0f;
+    piece.m_velocity[0] = 20.0f;
+    piece.m_wreckFlags = 0;
+    EXPECT_EQ(victim->RamDamage(&piece), INT32_MAX);
 }
