@@ -524,7 +524,7 @@ int32_t BasicObject::IsSpaceFreeOnLand(const float* point) const {
     if (gTerrainCells && IsWorldPoint(point[0], point[2])) {
         const int32_t column = (static_cast<int32_t>(point[0]) >> 9) & 255;
         const int32_t row = (static_cast<int32_t>(point[2]) >> 9) & 255;
-        if (gTerrainCells[(row * 256 + column) * 8 + 5] & 0x40) return 0;
+        if (TerrainCellAt(column, row).flags & kTerrainLiquidB) return 0;
     }
     return IsSpaceFree(point);
 }
