@@ -13,6 +13,7 @@
 #include "platform/window/Window.h"
 #include "render/FrameRender.h"
 #include "render/GlideFrame.h"
+#include "render/GroundPools.h"
 #include "sides/Player.h"
 #include "tank/Hud.h"
 #include "tank/IForceKit.h"
@@ -216,13 +217,14 @@ void RenderWorld() {
         }
         for (ListNode* n = gWorldGrid.m_second[square].m_next; n; n = n->m_next) {
             auto* o = static_cast<BasicObject*>(n);
-            if (explosionsOf && o->m_kind == kKindExplosion && static_cast<Explosion*>(o)->m_source == explosionsOf)
+            if (explosionsOf && o->m_kind == kKindExplosion &&
+                static_cast<Explosion*>(o)->m_source == explosionsOf)
                 continue;
             o->Draw();
         }
     }
     SelectTarget();
-    ClipPolygonsToWindow();
+    BuildGroundPolygons(&gViewPyramid, &gViewMatrix);
     if (FrameHas2DPolygonsOrRects()) MarkPolygonsInScreenRects();
 }
 

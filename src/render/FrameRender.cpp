@@ -1,32 +1,47 @@
 #include "render/FrameRender.h"
 
+#include <cmath>
+
+#include "frame/Display.h"
 #include "world/WorldGrid.h"
 
 ViewWindow gViewWindow;
 CameraView* gCurrentCamera = nullptr;
 
-// Stand-in: built with the renderer's view projection. Only the view window is kept so far.
 void SetViewProjection(ViewWindow* view, float centreX, float centreY, float widthScale, float heightScale,
                        float top, float bottom, float left, float right) {
-    *view = ViewWindow{centreX, centreY, widthScale, heightScale, top, bottom, left, right};
+    *view = ViewWindow{
+        centreX,
+        centreY,
+        widthScale,
+        heightScale,
+        top,
+        bottom,
+        left,
+        right,
+        static_cast<int32_t>(top),
+        static_cast<int32_t>(bottom),
+        static_cast<int32_t>(left),
+        static_cast<int32_t>(right),
+        heightScale * 4 / (widthScale * 3),
+        static_cast<float>(widthScale * 0.5 /
+                           std::tan(static_cast<long double>(gHalfFieldOfView) * 0.01745330555555556))};
 }
 
-// Stand-in: built with the renderer's frame lists. Every routine from ResetRenderPools to GlideFillRect2D.
-void ResetRenderPools() {}
+void MarkPolygonsInScreenRects() {
+    MarkPolygonsInScreenRects(gFramePolygonList);
+}
+
+// Stand-in: built with the renderer's frame lists. Every routine from ResetDLights to GlideFillRect2D.
 void ResetDLights() {}
 void ResetShadowLists() {}
-void ClearPendingGlideSprites() {}
-void ClipPolygonsToWindow() {}
 int32_t FrameHas2DPolygonsOrRects() {
     return 0;
 }
-void MarkPolygonsInScreenRects() {}
-void GlideDrawSpriteList() {}
 void GlideDrawPolyList() {}
 void DrawShadowPolygons() {}
 void DrawLightSpots() {}
 void DrawLightPolygons() {}
-void DrawPendingGlideSprites() {}
 void ResetPolyList2D() {}
 void GlideFillRect2D(int32_t, int32_t, int32_t, int32_t, int32_t) {}
 

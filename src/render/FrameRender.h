@@ -1,24 +1,28 @@
 #pragma once
 #include <cstdint>
 
+#include "render/RenderPools.h"
+
 // The frame's render lists and the current camera, in the order the mission frame drives them.
-// Stand-in: built with the renderer's view projection. The integer edges, aspect and focal length come
-// with it.
+// The frame's projection: the view's centre and size, its edges (also truncated), the factor that
+// scales vertical distances, and the focal length from the field of view.
 struct ViewWindow {
     float centreX, centreY, widthScale, heightScale;
     float top, bottom, left, right;
+    int32_t topInt, bottomInt, leftInt, rightInt;
+    float aspect, focal;
 };
 void SetViewProjection(ViewWindow* view, float centreX, float centreY, float widthScale, float heightScale,
                        float top, float bottom, float left, float right);
 extern ViewWindow gViewWindow;
 
-void ResetRenderPools();
 void ResetDLights();
 void ResetShadowLists();
 void ClearPendingGlideSprites();
-void ClipPolygonsToWindow();
 int32_t FrameHas2DPolygonsOrRects();
+// The frame's list against the rectangles of the glows.
 void MarkPolygonsInScreenRects();
+// The frame's list (gFramePolygonList) through the card.
 void GlideDrawSpriteList();
 void GlideDrawPolyList();
 void DrawShadowPolygons();

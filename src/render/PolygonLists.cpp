@@ -1,3 +1,4 @@
 #include "render/PolygonRecord.h"
 
 PolygonRecord* gObjectPolygonList = nullptr;
+PolygonRecord* gFramePolygonList = nullptr;

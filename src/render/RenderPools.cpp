@@ -1,7 +1,128 @@
 #include "render/RenderPools.h"
 
-// Stand-in: built with the render pools. InitRenderPools and FreeRenderPools: no pools yet.
+#include "frame/DebugPrint.h"
+#include "frame/Display.h"
+#include "frame/GameHeap.h"
+
+PipelinePools gRenderPools;
+const uint8_t* IdentityShadeTable = nullptr;
+const uint8_t* ZeroRemapTable = nullptr;
+int32_t gRenderPoolRefusals = 0;
+
+namespace {
+
+uint8_t gIdentity[256];
+uint8_t gZeros[256];
+ScreenRect* gRects = nullptr;
+int32_t gRectCount = 0;
+
+template <class T> bool Make(FramePool<T>& pool, int32_t count, const char* name) {
+    pool.name = name;
+    pool.start = static_cast<T*>(GameAlloc(static_cast<uint32_t>(count * sizeof(T))));
+    if (!pool.start) return false;
+    pool.cursor = pool.start;
+    pool.end = pool.start + count;
+    return true;
+}
+
+template <class T> void Release(FramePool<T>& pool) {
+    GameFree(pool.start);
+    pool.start = pool.cursor = pool.end = nullptr;
+}
+
+} // namespace
+
+void NoteRenderPoolFull(const char* pool) {
+    if (gRenderPoolRefusals++ == 0)
+        DebugPrint("render pool full (%s): the rest of the frame is dropped\n", pool);
+}
+
 int32_t InitRenderPools() {
+    if (!Make(gRenderPools.vertices, kRenderPoolVertices, "vertices")) return 0;
+    if (!Make(gRenderPools.lists, kRenderPoolPointers, "vertex lists")) return 0;
+    if (!Make(gRenderPools.pairs, 2 * kRenderPoolPairs, "pairs")) return 0;
+    if (!Make(gRenderPools.values, kRenderPoolValues, "values")) return 0;
+    gRects = static_cast<ScreenRect*>(GameAlloc(kScreenRectCapacity * sizeof(ScreenRect)));
+    if (!gRects) return 0;
+    for (int32_t i = 0; i < 256; ++i) {
+        gIdentity[i] = static_cast<uint8_t>(i);
+        gZeros[i] = 0;
+    }
+    IdentityShadeTable = gIdentity;
+    ZeroRemapTable = gZeros;
+    gRectCount = 0;
     return 1;
 }
-void FreeRenderPools() {}
+
+void FreeRenderPools() {
+    Release(gRenderPools.vertices);
+    Release(gRenderPools.lists);
+    Release(gRenderPools.pairs);
+    Release(gRenderPools.values);
+    GameFree(gRects);
+    gRects = nullptr;
+    gRectCount = 0;
+}
+
+void ResetRenderPools() {
+    gRenderPools.vertices.Reset();
+    gRenderPools.lists.Reset();
+    gRenderPools.pairs.Reset();
+    gRenderPools.values.Reset();
+    gRectCount = 0;
+    gRenderPoolRefusals = 0;
+    gObjectPolygonList = nullptr;
+}
+
+void AddScreenRect(const float*, const ScreenRect& rect) {
+    if (!gRects || gRectCount >= kScreenRectCapacity) return;
+    if (rect.bottom < 0 || rect.top >= gScreenHeight || rect.right < 0 || rect.left >= gScreenWidth) return;
+    ScreenRect kept = rect;
+    if (kept.top < 0) kept.top = 0;
+    if (kept.left < 0) kept.left = 0;
+    if (kept.bottom > gScreenHeight) kept.bottom = static_cast<int16_t>(gScreenHeight);
+    if (kept.right > gScreenWidth) kept.right = static_cast<int16_t>(gScreenWidth);
+    gRects[gRectCount++] = kept;
+}
+
+int32_t ScreenRectCount() {
+    return gRectCount;
+}
+const ScreenRect* ScreenRects() {
+    return gRects;
+}
+
+void MarkPolygonsInScreenRects(PolygonRecord* list) {
+    for (PolygonRecord* p = list; p; p = p->next) {
+        if (!(p->flags & kPolyLit)) continue;
+        for (int32_t r = 0; r < gRectCount; ++r) {
+            const ScreenRect& rect = gRects[r];
+            bool right = false, left = false, below = false, above = false;
+            for (int32_t i = 0; i < p->vertexCount; ++i) {
+                const int32_t x = static_cast<int32_t>(p->vertices[i]->x);
+                const int32_t y = static_cast<int32_t>(p->vertices[i]->y);
+                right |= x >= rect.left;
+                left |= x <= rect.right;
+                below |= y >= rect.top;
+                above |= y <= rect.bottom;
+            }
+            if (right && left && below && above) {
+                p->flags |= kPolyDepthWrite;
+                break;
+            }
+        }
+    }
+}
+
+uint32_t SetPolygonListFlags(uint32_t flags, const uint8_t* shadeTable, const uint8_t* remapTable,
+                             PolygonRecord* list) {
+    flags &= ~kPolyLayerDepth;
+    if ((flags & kPolyShaded) && !shadeTable) shadeTable = IdentityShadeTable;
+    if ((flags & (kPolyLayerLight | kPolyLayerRemap)) && !remapTable) remapTable = ZeroRemapTable;
+    for (PolygonRecord* p = list; p; p = p->next) {
+        p->flags = flags | (p->flags & (kPolyTransparent | kPolyFar));
+        p->shadeTable = shadeTable;
+        p->remapTable = remapTable;
+    }
+    return flags;
+}

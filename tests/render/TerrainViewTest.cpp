@@ -1,0 +1,143 @@
+// Frames of a terrain view compared with hashes of reviewed pictures. Set HALVOREN_RENDER_DUMP to a
+// folder to get the frames there as pictures (.ppm) for a person to look at.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "TerrainScene.h"
+#include "platform/process/DebugOutput.h"
+#include "render/Transform.h"
+
+namespace {
+
+using terrain_scene::Pose;
+using terrain_scene::Scene;
+
+class TerrainView : public ::testing::Test {
+protected:
+    void SetUp() override { gViewDistance = 16000; }
+    void TearDown() override { gViewDistance = 16000; }
+};
+
+TEST_F(TerrainView, FramesMatchTheReviewedPictures) {
+    Scene scene;
+    const struct {
+        const char* name;
+        Pose pose;
+        uint64_t hash;
+    } frames[] = {
+        {"terrain_low_north", {65536, 900, 65536, 40, 0}, 2211730554103831183ull},
+        {"terrain_high_east", {30000, 4000, 90000, 200, 512}, 9983654932306094156ull},
+        {"terrain_ridge_southwest", {100000, 1800, 20000, 90, 1300}, 10558456188619627682ull},
+        {"terrain_edge_of_grid", {300, 1500, 300, 120, 1800}, 14529751948567501821ull},
+    };
+    for (const auto& f : frames) {
+        scene.Frame(f.pose, 12);
+        Scene::DumpBackBuffer(f.name);
+        EXPECT_GT(Scene::PolygonsInFrame(), 100) << f.name;
+        EXPECT_EQ(gRenderPoolRefusals, 0) << f.name;
+        EXPECT_EQ(Scene::BackBufferHash(), f.hash) << f.name;
+    }
+}
+
+TEST_F(TerrainView, GroundRowsRunFromTheEyeOutAndNeedAFootprint) {
+    Scene scene;
+    ResetRenderPools();
+    // A footprint within one cell row makes no edges and no ground: the frame's list is the
+    // object list.
+    ViewPyramid flat{};
+    const float points[5][3] = {
+        {1000, 0, 1030}, {3000, 0, 1100}, {500, 0, 1200}, {-800, 0, 1300}, {4000, 0, 1400}};
+    std::memcpy(&flat, points, sizeof points);
+    PolygonRecord object{};
+    gObjectPolygonList = &object;
+    BuildGroundPolygons(&flat, &gViewMatrix);
+    EXPECT_EQ(gFramePolygonList, &object);
+    // Level along +z: every ground triangle is lit, textured and perspective, and the objects follow
+    // the ground at the end of the list.
+    Scene::Look({65536 + 100, 900, 65536 + 100, 0, 0});
+    BuildGroundPolygons(&gViewPyramid, &gViewMatrix);
+    int32_t ground = 0;
+    const PolygonRecord* last = nullptr;
+    for (const PolygonRecord* p = gFramePolygonList; p; p = p->next) {
+        last = p;
+        if (p == &object) continue;
+        ++ground;
+        EXPECT_EQ(p->flags & ~kPolyFar, 0x4000000du);
+    }
+    EXPECT_GT(ground, 200);
+    EXPECT_EQ(last, &object);
+    gObjectPolygonList = nullptr;
+}
+
+TEST_F(TerrainView, TileTurnsMoveTheTexturesCorners) {
+    ScreenVertex v[4] = {};
+    ScreenVertex* corners[4] = {&v[0], &v[1], &v[2], &v[3]};
+    ASSERT_EQ(InitGroundPools(), 1);
+    PolygonRecord* upright = AddGroundCellTriangles(corners, nullptr, 1, 0);
+    PolygonRecord* turned = AddGroundCellTriangles(corners, nullptr, 1, 2);
+    ASSERT_TRUE(upright && turned);
+    // Half a turn: every corner's (u, v) is the mirror of the upright one through the tile's middle.
+    for (int32_t t = 0; t < 2; ++t) {
+        const PolygonRecord* a = t ? upright->next : upright;
+        const PolygonRecord* b = t ? turned->next : turned;
+        for (int32_t i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(a->coords[i] + b->coords[i], 32.0f);
+        EXPECT_EQ(a->vertices[0], &v[0]);
+    }
+    FreeGroundPools();
+}
+
+std::string gHeard;
+void Hear(const char* text) {
+    gHeard += text;
+}
+
+TEST_F(TerrainView, AFramePastEveryPoolDropsTheRestAndSaysSoOnce) {
+    Scene scene;
+    plat::SetDebugOutputSink(Hear);
+    gHeard.clear();
+    // The farthest view the settings allow and many more models than the pools take, many of them
+    // across the near plane and the window's edges.
+    gViewDistance = 120000;
+    const Pose pose{65536, 2500, 65536, 60, 300};
+    scene.Frame(pose, 3000);
+    EXPECT_GT(gRenderPoolRefusals, 0);
+    size_t reports = 0;
+    for (size_t at = gHeard.find("render pool full"); at != std::string::npos;
+         at = gHeard.find("render pool full", at + 1))
+        ++reports;
+    EXPECT_EQ(reports, 1u);
+    // Every pool full to its end and not one slot beyond.
+    auto full = [](const auto& pool) { return pool.cursor <= pool.end && pool.cursor >= pool.start; };
+    EXPECT_TRUE(full(gRenderPools.vertices));
+    EXPECT_TRUE(full(gRenderPools.lists));
+    EXPECT_TRUE(full(gRenderPools.pairs));
+    EXPECT_TRUE(full(gGroundPools.pipe.vertices));
+    EXPECT_TRUE(full(gGroundPools.polygons));
+    EXPECT_GT(Scene::PolygonsInFrame(), 0);
+    // Values are taken only by colour-ramp polygons: fill that pool too, in a frame of its own.
+    ResetRenderPools();
+    ScreenVertex a{-100, 0, 1000, 0}, b{0, 0, 1000, 0}, c{0, -100, -1000, 0};
+    float values[3] = {1, 2, 3};
+    for (int32_t i = 0; i < kRenderPoolValues; ++i) {
+        ScreenVertex* corners[3] = {&a, &b, &c};
+        float own[3] = {values[0], values[1], values[2]};
+        PolygonRecord p{};
+        p.vertexCount = 3;
+        p.vertices = corners;
+        p.coords = own;
+        p.flags = kPolyColourRamp;
+        NearClipPolygonArray(&p, 1, kNearDistance, 16000.0f, gRenderPools);
+    }
+    EXPECT_EQ(gRenderPools.values.cursor, gRenderPools.values.end);
+    // The next frame starts with empty pools and may report again.
+    gHeard.clear();
+    gViewDistance = 16000;
+    scene.Frame(pose, 10);
+    EXPECT_EQ(gRenderPoolRefusals, 0);
+    EXPECT_TRUE(gHeard.empty());
+    plat::SetDebugOutputSink(nullptr);
+}
+
+} // namespace
