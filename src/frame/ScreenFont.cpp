@@ -396,9 +396,7 @@ void DrawPolygonOutlines(const PolygonRecord* list, int32_t colour) {
         int32_t index = colour;
         if (index == -1) {
             if (polygon->flags & kPolyTextured) {
-                const uint8_t* texels =
-                    polygon->texture ? static_cast<const uint8_t*>(polygon->texture->pixels) : nullptr;
-                index = texels ? texels[0] : 0;
+                index = FirstTexelOf(polygon->texture);
             } else if (polygon->flags & kPolyColourRamp) {
                 index = polygon->coords ? static_cast<int32_t>(polygon->coords[0]) : 0;
             } else {

@@ -1,8 +1,11 @@
 #include "render/GlideServices.h"
 
+#include "frame/Display.h"
 #include "frame/ScreenFont.h"
 #include "platform/voodoo/Voodoo3D.h"
 #include "render/GlideStart.h"
+#include "render/PolygonRecord.h"
+#include "render/SkyTexture.h"
 #include "render/TexturePalette.h"
 
 int32_t gTextureFrame = 0;
@@ -62,7 +65,24 @@ void GlideDrawPolygon(int32_t count, const plat::VVertex* v) {
     card.DrawTriangle(v[left], v[before(left)], v[right]);
 }
 
-// Stand-in: built with the renderer's overlay code. GlideSwapBuffers and GlideBlitImage below.
-void GlideSwapBuffers() {}
+void GlideSwapBuffers() {
+    plat::Voodoo3D& card = GameCard();
+    // Both colour buffers end in the fog colour and the depth buffer at its farthest.
+    card.SetDepthMask(true);
+    card.Clear(kFogColour, 0, 0xFFFF);
+    card.Swap(false);
+    card.Clear(kFogColour, 0, 0xFFFF);
+}
+
+int32_t FirstTexelOf(const TextureImage* image) {
+    if (!image || !image->pixels) return 0;
+    if (!gGlideDrawing) return *static_cast<const uint8_t*>(image->pixels);
+    // On the card's path the image holds the texture record; only an 8-bit format has a palette texel.
+    const auto* record = static_cast<const TextureRecord*>(image->pixels);
+    if (!record->info.data || record->info.format != plat::TexFormat::P8) return 0;
+    return *static_cast<const uint8_t*>(record->info.data);
+}
+
+// Stand-in: built with the renderer's overlay code. GlideBlitImage below.
 void GlideBlitImage(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                     const uint8_t*) {}

@@ -12,6 +12,11 @@ void GlideDrawLine2D(float x0, float y0, float x1, float y1, int32_t paletteInde
 // A convex polygon as count - 2 triangles zig-zagging down from its top corner, with the card's
 // state as the caller set it.
 void GlideDrawPolygon(int32_t count, const plat::VVertex* vertices);
+// Clears the back buffer, swaps at once and clears the new back buffer.
 void GlideSwapBuffers();
+struct TextureImage;
+// The palette index of an image's first texel: the outline colour of a textured polygon drawn with
+// colour -1. On the card's path the image's texture record is read; 0 when it holds no 8-bit texels.
+int32_t FirstTexelOf(const TextureImage* image);
 void GlideBlitImage(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t unused0, int32_t width,
                     int32_t height, int32_t unused1, int32_t unused2, const uint8_t* pixels);

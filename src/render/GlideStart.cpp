@@ -10,13 +10,34 @@ plat::Voodoo3D& GameCard() {
     return card;
 }
 
-// Stand-in: built with the renderer's window code. Until then the board's screen is opened here for the
-// whole run, without the mission window's fog, filter and palette set-up.
+// Stand-in: built with the mission start. Until the mission start opens the window for each mission,
+// the board's screen is opened here for the whole run.
 int32_t InitGlide() {
     plat::Voodoo3D& card = GameCard();
     if (!card.BoardPresent()) return 0;
-    if (!card.IsOpen() && !card.Open()) return 0;
+    if (!card.IsOpen() && !OpenGlideWindow()) return 0;
     plat::ShowCardFramesOnScreen(card);
+    return 1;
+}
+
+int32_t OpenGlideWindow() {
+    plat::Voodoo3D& card = GameCard();
+    if (!card.Open()) return 0;
+    // The fog table is loaded though nothing turns fog on; its colour is also the screen's clear colour.
+    card.SetFogTable(plat::Voodoo3D::MakeExp2FogTable(0.00003f));
+    card.SetFogColor(kFogColour);
+    card.SetTextureFilter(plat::TexFilter::Bilinear);
+    card.SetLodBias(0.5f);
+    card.SelectNccTable(0);
+    card.SetChromaKey(true);
+    card.SetChromaValue(kChromaKey);
+    card.SetAlphaReference(255);
+    return 1;
+}
+
+int32_t CloseGlideWindow() {
+    plat::Voodoo3D& card = GameCard();
+    if (card.IsOpen()) card.Close();
     return 1;
 }
 
