@@ -48,6 +48,7 @@ SoundEntry* SoundEntry::Load(const SoundListEntry& row, SoundManager* manager, p
         entry = new SoundEntry();
         if (entry) {
             entry->m_device = device;
+            entry->m_deviceSerial = device->Serial();
             entry->m_manager = manager;
             entry->m_dataBytes = bytes;
             entry->m_rangeSq = row.range * row.range;
@@ -82,7 +83,9 @@ SoundEntry* SoundEntry::Load(const SoundListEntry& row, SoundManager* manager, p
 }
 
 SoundEntry::~SoundEntry() {
-    for (int32_t i = 0; i < m_channelCount; ++i) m_device->Release(m_channels[i]);
+    // A device closed under the entry took its buffers with it.
+    if (plat::MixerAlive(m_deviceSerial))
+        for (int32_t i = 0; i < m_channelCount; ++i) m_device->Release(m_channels[i]);
     GameFree(m_channels);
 }
 

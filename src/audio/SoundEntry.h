@@ -54,4 +54,5 @@ private:
     float Seconds(uint32_t bytes) const;
 
     plat::Mixer* m_device = nullptr;
+    uint64_t m_deviceSerial = 0;
 };

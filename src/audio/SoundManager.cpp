@@ -23,6 +23,7 @@ SoundManager::SoundManager() {
 void SoundManager::Open(plat::Mixer* device) {
     Close();
     m_device = device;
+    m_deviceSerial = device ? device->Serial() : 0;
     m_enabled = device ? 1 : 0;
 }
 
@@ -38,11 +39,14 @@ void SoundManager::Close() {
 
 SoundEntry* SoundManager::Entry(int32_t row) const {
     if (!m_enabled || row < 0 || row >= kSoundRows) return nullptr;
+    // The platform may have closed the device without the game shutting sound down first: its
+    // rows are gone with it.
+    if (!m_entries[row] || !plat::MixerAlive(m_deviceSerial)) return nullptr;
     return m_entries[row];
 }
 
 void SoundManager::LoadGroup(int32_t group) {
-    if (!m_enabled) return;
+    if (!m_enabled || !plat::MixerAlive(m_deviceSerial)) return;
     for (int32_t row = 0; row < kSoundRows; ++row)
         if (!m_entries[row] && gSoundList[row].group == static_cast<uint32_t>(group))
             m_entries[row] = SoundEntry::Load(gSoundList[row], this, m_device);
@@ -92,8 +96,8 @@ int32_t SoundManager::IsPlaying(int32_t row, int32_t channel) {
 
 void SoundManager::StopAll() {
     if (!m_enabled) return;
-    for (SoundEntry* entry : m_entries)
-        if (entry) entry->StopAll();
+    for (int32_t row = 0; row < kSoundRows; ++row)
+        if (SoundEntry* entry = Entry(row)) entry->StopAll();
     for (int16_t& place : m_speech) place = kNoSound;
 }
 

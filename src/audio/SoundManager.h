@@ -51,6 +51,7 @@ public:
     float m_masterVolume = 1.0f;
     SoundEntry* m_entries[kSoundRows] = {};
     plat::Mixer* m_device = nullptr;
+    uint64_t m_deviceSerial = 0;
     const char* m_typeTag = "WAV";
     int32_t m_enabled = 0;
     int16_t m_speech[kSpeechPlaces + 1];

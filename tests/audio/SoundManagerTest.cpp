@@ -209,3 +209,24 @@ TEST_F(SoundManagerTest, MissingFilesLeaveTheirRowsSilent) {
     gSoundManager.Play(kRollover, 0, 1.0f, 0, 0, 1);
     EXPECT_TRUE(Heard().empty());
 }
+
+// The platform stopping under loaded rows takes their buffers along: the rows fall silent, and the
+// next start of sound frees them without touching the old device.
+TEST_F(SoundManagerTest, ADeviceClosedUnderLoadedRowsLeavesThemSilent) {
+    ASSERT_NE(gSoundManager.Entry(kTank), nullptr);
+    plat::StopPlatform();
+    EXPECT_EQ(gSoundManager.Entry(kTank), nullptr);
+    gSoundManager.Play(kTank, 0, 1.0f, 0, 0, 1);
+    gSoundManager.StopAll();
+    EXPECT_EQ(gSoundManager.StartSpeech(kTank), 1);
+    gSoundManager.UpdateSpeech();
+    EXPECT_FALSE(gSoundManager.SpeechRunning());
+    plat::PlatformConfig config;
+    config.terminateThrows = true;
+    ASSERT_TRUE(plat::StartPlatform(config));
+    m_audio = plat::HeadlessSound();
+    SoundInit();
+    gSoundManager.LoadGroup(kSoundGroupGame);
+    gSoundManager.Play(kTank, 0, 1.0f, 0, 0, 0);
+    ASSERT_EQ(Heard().size(), 1u);
+}

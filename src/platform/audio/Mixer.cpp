@@ -7,7 +7,21 @@ namespace plat {
 
 namespace {
 std::atomic<Mixer*> gAudioDevice{nullptr};
+std::mutex gLiveLock;
+std::vector<uint64_t> gLive; // serials of the mixers that exist
+uint64_t gNextSerial = 1;
+
+uint64_t Enlist() {
+    std::lock_guard<std::mutex> hold(gLiveLock);
+    gLive.push_back(gNextSerial);
+    return gNextSerial++;
+}
 } // namespace
+
+bool MixerAlive(uint64_t serial) {
+    std::lock_guard<std::mutex> hold(gLiveLock);
+    return std::find(gLive.begin(), gLive.end(), serial) != gLive.end();
+}
 
 Mixer* AudioDevice() {
     return gAudioDevice.load();
@@ -17,9 +31,12 @@ void SetAudioDevice(Mixer* mixer) {
     gAudioDevice.store(mixer);
 }
 
-Mixer::Mixer(uint32_t outputRate) : m_outputRate(std::max<uint32_t>(outputRate, 1)) {}
+Mixer::Mixer(uint32_t outputRate) : m_outputRate(std::max<uint32_t>(outputRate, 1)), m_serial(Enlist()) {}
 
-Mixer::~Mixer() = default;
+Mixer::~Mixer() {
+    std::lock_guard<std::mutex> hold(gLiveLock);
+    gLive.erase(std::find(gLive.begin(), gLive.end(), m_serial));
+}
 
 SoundBuffer* Mixer::CreateBuffer(const WaveFormat& format, uint32_t bytes) {
     if (!IsMixableFormat(format) || bytes == 0 || bytes % format.blockAlign != 0) return nullptr;

@@ -32,6 +32,8 @@ public:
     Mixer& operator=(const Mixer&) = delete;
 
     uint32_t OutputRate() const { return m_outputRate; }
+    // Never the same for two mixers of a run, so a holder of buffers can ask whether they still exist.
+    uint64_t Serial() const { return m_serial; }
     // A silent buffer of `bytes` sample bytes (whole frames, at least one); null for a format the
     // mixer cannot play or a size that is no whole number of frames.
     SoundBuffer* CreateBuffer(const WaveFormat& format, uint32_t bytes);
@@ -53,6 +55,7 @@ private:
     void Log(const SoundBuffer& buffer, AudioEventKind kind, int32_t value); // lock held
 
     const uint32_t m_outputRate;
+    const uint64_t m_serial;
     mutable std::mutex m_lock;
     std::vector<std::unique_ptr<SoundBuffer>> m_buffers;
     std::vector<int32_t> m_sum;
@@ -65,5 +68,7 @@ private:
 // The open sound device's mixer, installed by the backend; null when no sound device is open.
 Mixer* AudioDevice();
 void SetAudioDevice(Mixer* mixer);
+// Whether the mixer with this serial still exists (its buffers go with it).
+bool MixerAlive(uint64_t serial);
 
 } // namespace plat
