@@ -9,6 +9,7 @@
 
 #include "GamePalette.h"
 #include "PackWriter.h"
+#include "Sounds.h"
 #include "frame/Bitmaps.h"
 #include "frame/GameHeap.h"
 #include "frame/NumberTable.h"
@@ -81,6 +82,7 @@ public:
 
     bool Run() {
         BuildGlyphMap();
+        AddSounds(m_pack);
         bool ok = AddPalettes() && AddPictures() && AddPropFile();
         ok = ok && m_pack.Write((m_out / "halvoren.cln").string());
         fs::remove(m_scratch);
@@ -180,6 +182,7 @@ private:
         ReleasePalette(gDisplayPalette);
         gDisplayPalette = nullptr;
         if (!LoadPropFile()) ok = false;
+        if (!VerifySounds()) ok = false;
         FreePropFile();
         OpenResourcePackAt(nullptr);
         if (!ok) std::fprintf(stderr, "datagen: the written data does not read back\n");

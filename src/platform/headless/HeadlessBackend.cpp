@@ -2,6 +2,7 @@
 
 #include "platform/Backends.h"
 #include "platform/Platform.h"
+#include "platform/audio/headless/HeadlessAudio.h"
 #include "platform/clock/Clock.h"
 #include "platform/headless/HeadlessHarness.h"
 #include "platform/process/DebugOutput.h"
@@ -33,10 +34,12 @@ bool StartHeadlessBackend(const PlatformConfig& config) {
     });
     SetTerminateObserver([h](int32_t code) { h->m_exitCodes.push_back(code); });
     SetDebugOutputSink(CaptureDebugText);
+    StartHeadlessAudio();
     return true;
 }
 
 void StopHeadlessBackend() {
+    StopHeadlessAudio();
     gHarness.reset();
 }
 

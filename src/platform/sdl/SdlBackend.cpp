@@ -4,6 +4,7 @@
 
 #include "platform/Backends.h"
 #include "platform/Platform.h"
+#include "platform/audio/sdl/SdlAudio.h"
 #include "platform/clock/sdl/SdlClock.h"
 #include "platform/input/sdl/SdlInput.h"
 #include "platform/present/Presenter.h"
@@ -46,11 +47,13 @@ bool StartSdlBackend(const PlatformConfig&) {
     SetMessagePresenter(ShowSdlMessage);
     Presenter::SetMaker(MakeSdlPresenter);
     sdl::AttachInput(); // records collect only while the game has a device acquired
+    StartSdlAudio();    // without a sound device the game runs silent
     return true;
 }
 
 void StopSdlBackend() {
     if (!gWindowBackend) return;
+    StopSdlAudio();
     sdl::DetachInput();
     Presenter::SetMaker(nullptr);
     sdl::DestroyGameSdlWindow();

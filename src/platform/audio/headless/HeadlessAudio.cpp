@@ -1,0 +1,37 @@
+#include "platform/audio/headless/HeadlessAudio.h"
+
+#include <memory>
+
+namespace plat {
+
+namespace {
+std::unique_ptr<HeadlessAudio> gHeadlessAudio;
+} // namespace
+
+HeadlessAudio::HeadlessAudio() : m_mixer(kRate) {
+    m_mixer.SetLogging(true);
+}
+
+void HeadlessAudio::Advance(uint32_t ms) {
+    const uint32_t frames = static_cast<uint32_t>(static_cast<uint64_t>(ms) * kRate / 1000);
+    const size_t at = m_capture.size();
+    m_capture.resize(at + static_cast<size_t>(frames) * 2);
+    m_mixer.Mix(m_capture.data() + at, frames);
+}
+
+HeadlessAudio* HeadlessSound() {
+    return gHeadlessAudio.get();
+}
+
+bool StartHeadlessAudio() {
+    gHeadlessAudio = std::make_unique<HeadlessAudio>();
+    SetAudioDevice(&gHeadlessAudio->m_mixer);
+    return true;
+}
+
+void StopHeadlessAudio() {
+    if (gHeadlessAudio && AudioDevice() == &gHeadlessAudio->m_mixer) SetAudioDevice(nullptr);
+    gHeadlessAudio.reset();
+}
+
+} // namespace plat
