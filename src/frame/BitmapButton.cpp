@@ -44,6 +44,14 @@ BitmapButton::BitmapButton(int32_t id, Picture* normal, Picture* rollover, Pictu
     SetCallbacks(up, upParam, down, downParam, tick);
 }
 
+BitmapButton::BitmapButton(int32_t id, Picture* normal, Picture* rollover, Picture* pressed,
+                           Picture* disabled, int32_t receiver, int32_t upMessage, int32_t upParam,
+                           int32_t downMessage, int32_t downParam)
+    : Control(id) {
+    SetPictures(normal, rollover, pressed, disabled);
+    SetMessages(receiver, upMessage, upParam, downMessage, downParam);
+}
+
 BitmapButton::BitmapButton(int32_t id, const char* normal, const char* rollover, const char* pressed,
                            const char* disabled, int32_t receiver, int32_t upMessage, int32_t upParam,
                            int32_t downMessage, int32_t downParam)

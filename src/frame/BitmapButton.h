@@ -23,6 +23,9 @@ public:
     BitmapButton(int32_t id, Picture* normal, Picture* rollover, Picture* pressed, Picture* disabled,
                  ButtonCallback up, int32_t upParam, ButtonCallback down, int32_t downParam,
                  ButtonCallback tick);
+    BitmapButton(int32_t id, Picture* normal, Picture* rollover, Picture* pressed, Picture* disabled,
+                 int32_t receiver, int32_t upMessage, int32_t upParam, int32_t downMessage,
+                 int32_t downParam);
     BitmapButton(int32_t id, const char* normal, const char* rollover, const char* pressed,
                  const char* disabled, int32_t receiver, int32_t upMessage, int32_t upParam,
                  int32_t downMessage, int32_t downParam);
