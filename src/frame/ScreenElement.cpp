@@ -21,7 +21,8 @@ int32_t ScreenElement::MoveBy(int32_t dx, int32_t dy, int32_t ddepth) {
 }
 
 int32_t ScreenElement::MoveTo(int32_t x, int32_t y, int32_t depth) {
-    return MoveBy(x - m_rect.left, y - m_rect.top, depth - m_depth);
+    // The element's own move, not a subclass's: a subclass's MoveTo moves its parts itself.
+    return ScreenElement::MoveBy(x - m_rect.left, y - m_rect.top, depth - m_depth);
 }
 
 int32_t ScreenElement::Draw(plat::Surface8*, int32_t, int32_t, const ScreenRect*) {

@@ -5,6 +5,7 @@
 
 #include "platform/lockdev/Device.h"
 #include "platform/lockdev/DriverAbi.h"
+#include "platform/lockdev/LockDriver.h"
 
 using namespace plat;
 
@@ -24,7 +25,7 @@ TEST_F(DeviceFixture, OnlyTheDriverPathOpens) {
     EXPECT_EQ(OpenDevice("WendrikC.so"), nullptr);
 }
 
-TEST_F(DeviceFixture, SkeletonDriverAnswersOpenAndCloseOnly) {
+TEST_F(DeviceFixture, DriverAnswersOpenCloseAndIdentifyAndRefusesUnknownCodes) {
     // The driver is built beside the programs and the test programs.
     const char* env = std::getenv("HALVOREN_BIN");
     std::string bin = env ? env : ProgramFolder();
@@ -36,10 +37,11 @@ TEST_F(DeviceFixture, SkeletonDriverAnswersOpenAndCloseOnly) {
     int32_t error = 0;
     EXPECT_TRUE(device->Control(DIOC_OPEN, nullptr, 0, nullptr, 0, &bytes, &error));
     EXPECT_TRUE(device->Control(DIOC_CLOSEHANDLE, nullptr, 0, nullptr, 0, &bytes, &error));
-    uint32_t size = 4096, address = 0;
-    EXPECT_FALSE(device->Control(DriverControlCode(1), &size, 4, &address, 4, &bytes, &error));
+    uint32_t in = 0, out = 0;
+    EXPECT_TRUE(device->Control(DriverControlCode(4), &in, 4, &out, 4, &bytes, &error));
+    EXPECT_EQ(bytes, kDriverIdentity);
+    EXPECT_FALSE(device->Control(DriverControlCode(5), &in, 4, &out, 4, &bytes, &error));
     EXPECT_EQ(error, -1);
-    EXPECT_EQ(bytes, 0u);
     EXPECT_EQ(DriverControlCode(1), 0x220007u);
     EXPECT_EQ(DriverControlCode(8), 0x220023u);
 }

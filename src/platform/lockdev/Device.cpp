@@ -9,6 +9,20 @@
 namespace plat {
 
 static std::string gDeviceFolder;
+static DeviceOpener gOpener = nullptr;
+
+void SetDeviceOpener(DeviceOpener opener) {
+    gOpener = opener;
+}
+
+std::unique_ptr<Device> Device::FromEntryPoints(void* device, void* close, void* control) {
+    if (!close || !control) return nullptr;
+    std::unique_ptr<Device> d(new Device);
+    d->m_device = device;
+    d->m_close = close;
+    d->m_control = control;
+    return d;
+}
 
 void SetDeviceFolder(const std::string& folder) {
     gDeviceFolder = folder;
@@ -26,6 +40,7 @@ std::string ProgramFolder() {
 
 std::unique_ptr<Device> OpenDevice(const std::string& path) {
     if (path != "\\\\.\\WendrikC.vxd") return nullptr;
+    if (gOpener) return gOpener();
     std::string folder = gDeviceFolder.empty() ? ProgramFolder() : gDeviceFolder;
     std::string file = folder + "/WendrikC.so";
     void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);

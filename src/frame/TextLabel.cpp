@@ -1,0 +1,72 @@
+#include "frame/TextLabel.h"
+
+#include <cstring>
+
+#include "frame/AppWindow.h"
+#include "platform/gdi/TextDraw.h"
+
+namespace {
+
+char* CopyText(const char* text) {
+    if (!text) return nullptr;
+    const size_t length = std::strlen(text);
+    auto* copy = static_cast<char*>(GameAlloc(static_cast<uint32_t>(length + 1)));
+    if (copy) std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+} // namespace
+
+TextLabel::TextLabel(const char* text, int32_t red, int32_t green, int32_t blue, int32_t fontIndex,
+                     int32_t width, int32_t height, int32_t textX, int32_t textY, int32_t background)
+    : Picture(0), m_background(background), m_fontIndex(fontIndex), m_red(red), m_green(green), m_blue(blue),
+      m_textX(textX), m_textY(textY) {
+    if (width == -1) {
+        plat::TextStyle style;
+        style.font = gAppWindow ? gAppWindow->GetFont(fontIndex) : nullptr;
+        style.extraSpacing = 1;
+        width = height = 0;
+        if (style.font && text) {
+            plat::Rect rect{0, 0, 0, 0};
+            plat::DrawText8(nullptr, nullptr, style, text, -1, &rect,
+                            plat::kTextCalcRect | plat::kTextExpandTabs);
+            width = rect.right;
+            height = rect.bottom;
+        }
+    }
+    m_rect = m_repaintRect = {0, 0, width, height};
+    CreateSurface(width, height, static_cast<uint8_t>(background));
+    if (background == 0) SetTransparency(kPictureKeyed);
+    SetText(text, 0);
+}
+
+TextLabel::~TextLabel() {
+    GameFree(m_text);
+}
+
+int32_t TextLabel::Render(uint32_t flags) {
+    if (!m_surface || !m_text || !m_text[0]) return 0;
+    m_surface->Fill(nullptr, static_cast<uint8_t>(m_background));
+    return DrawText(m_text, m_red, m_green, m_blue, m_fontIndex, m_textX, m_textY, flags);
+}
+
+int32_t TextLabel::SetText(const char* text, uint32_t flags) {
+    char* copy = CopyText(text);
+    GameFree(m_text);
+    m_text = copy;
+    const int32_t height = Render(flags);
+    m_repaintBelow = 1;
+    Invalidate();
+    return height;
+}
+
+int32_t TextLabel::Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenRect* clip) {
+    if (!m_surface) return 0;
+    if (m_surface->IsLost()) {
+        m_surface->Restore();
+        Render(0);
+        m_repaintBelow = 1;
+        Invalidate();
+    }
+    return Picture::Draw(target, unused0, unused1, clip);
+}
