@@ -25,7 +25,7 @@ void TerrainFrame(benchmark::State& state) {
     const Pose pose{65536, 1400, 65536, 60, 200};
     plat::Voodoo3D& card = GameCard();
     double transform = 0, draw = 0;
-    int64_t frames = 0, polygons = 0;
+    int64_t frames = 0, polygons = 0, triangles = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         ResetRenderPools();
@@ -39,6 +39,7 @@ void TerrainFrame(benchmark::State& state) {
         transform += Ms(built - start);
         draw += Ms(drawn - built);
         polygons += Scene::PolygonsInFrame();
+        for (const PolygonRecord* p = gFramePolygonList; p; p = p->next) triangles += p->vertexCount - 2;
         ++frames;
     }
     // The render list's own share: the same list walked with the card closed, which then draws nothing.
@@ -50,6 +51,7 @@ void TerrainFrame(benchmark::State& state) {
     card.Open();
     const double n = static_cast<double>(frames ? frames : 1);
     state.counters["polygons"] = static_cast<double>(polygons) / n;
+    state.counters["triangles"] = static_cast<double>(triangles) / n;
     state.counters["transform_ms"] = transform / n;
     state.counters["list_ms"] = list;
     state.counters["card_ms"] = draw / n - list;

@@ -217,8 +217,7 @@ void RenderWorld() {
         }
         for (ListNode* n = gWorldGrid.m_second[square].m_next; n; n = n->m_next) {
             auto* o = static_cast<BasicObject*>(n);
-            if (explosionsOf && o->m_kind == kKindExplosion &&
-                static_cast<Explosion*>(o)->m_source == explosionsOf)
+            if (explosionsOf && o->m_kind == kKindExplosion && static_cast<Explosion*>(o)->m_source == explosionsOf)
                 continue;
             o->Draw();
         }

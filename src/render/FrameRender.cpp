@@ -32,7 +32,7 @@ void MarkPolygonsInScreenRects() {
     MarkPolygonsInScreenRects(gFramePolygonList);
 }
 
-// Stand-in: built with the renderer's frame lists. Every routine from ResetDLights to GlideFillRect2D.
+// Stand-in: built with the renderer's frame lists. Every routine from ResetDLights to ResetPolyList2D.
 void ResetDLights() {}
 void ResetShadowLists() {}
 int32_t FrameHas2DPolygonsOrRects() {
@@ -43,7 +43,6 @@ void DrawShadowPolygons() {}
 void DrawLightSpots() {}
 void DrawLightPolygons() {}
 void ResetPolyList2D() {}
-void GlideFillRect2D(int32_t, int32_t, int32_t, int32_t, int32_t) {}
 
 // Stand-in: built with the cameras. Only the visible squares are found; no view matrix yet.
 void CameraView::Apply() {

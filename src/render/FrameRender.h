@@ -24,12 +24,14 @@ int32_t FrameHas2DPolygonsOrRects();
 void MarkPolygonsInScreenRects();
 // The frame's list (gFramePolygonList) through the card.
 void GlideDrawSpriteList();
+// The frame's 2D polygon list.
 void GlideDrawPolyList();
 void DrawShadowPolygons();
 void DrawLightSpots();
 void DrawLightPolygons();
 void DrawPendingGlideSprites();
 void ResetPolyList2D();
+// The pixels x0..x1, y0..y1 inclusive in a palette colour at 1/w 0.5.
 void GlideFillRect2D(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour);
 
 class BasicObject;

@@ -23,7 +23,7 @@ void GlideDrawLine2D(float x0, float y0, float x1, float y1, int32_t paletteInde
     // Wholly outside: no state is touched either.
     if (!ClipLine(&ix0, &iy0, &ix1, &iy1)) return;
     plat::Voodoo3D& card = GameCard();
-    card.SetColorCombine(plat::CombineFn::ScaleOther, plat::CombineFactor::One, plat::CombineLocal::Iterated,
+    card.SetColorCombine(plat::CombineFn::ScaleOther, plat::CombineFactor::One, plat::CombineLocal::Constant,
                          plat::CombineOther::Iterated, false);
     card.SetAlphaBlend(false);
     card.SetDepthMode(plat::DepthMode::WBuffer);
