@@ -20,7 +20,7 @@ bool Control::StrictlyInside(int32_t x, int32_t y) const {
 }
 
 void Control::PlaySound(int32_t row) {
-    if (row != kNoSound) gSoundManager.Play(row, 0.0f, 1.0f, 0.0f, 0, 0);
+    if (row != kNoControlSound) gSoundManager.Play(row, 0.0f, 1.0f, 0.0f, 0, 0);
 }
 
 void Control::SetSounds(int32_t rolloverSound, int32_t clickSound) {

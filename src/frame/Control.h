@@ -20,7 +20,7 @@ enum MouseEvent : int32_t {
     kEventPointerLeaves = 523,
 };
 
-constexpr int32_t kNoSound = -1;
+constexpr int32_t kNoControlSound = -1; // a control that makes no sound
 
 // A screen element that answers the mouse: four states, driven by the dispatcher's mouse regions on
 // its own rectangle, and a sound for the roll-over and one for the click.
@@ -48,8 +48,8 @@ public:
     int32_t m_state = kStateNormal;
     int32_t m_active = 0;
     Control* m_nextItem = nullptr; // the next item when the control sits in a list box
-    int32_t m_rolloverSound = kNoSound;
-    int32_t m_clickSound = kNoSound;
+    int32_t m_rolloverSound = kNoControlSound;
+    int32_t m_clickSound = kNoControlSound;
 
 protected:
     // Strictly inside the rectangle: a release on the left or top edge pixel counts as outside.

@@ -77,7 +77,7 @@ public:
     Picture* m_sideHandle = nullptr;
     ScreenRect m_sideHandleRect{0, 0, 0, 0};
     int32_t m_sideHandleHeight = 0, m_sideHandleWidth = 0;
-    int32_t m_scrollSound = kNoSound;
+    int32_t m_scrollSound = kNoControlSound;
 
 protected:
     Control* Last() const;
