@@ -1,9 +1,9 @@
 #include <cstring>
 #include <string>
 
-#include "RecordingServices.h"
-#include "SideFixture.h"
 #include "objects/Upgrade.h"
+#include "sides/RecordingServices.h"
+#include "sides/SideFixture.h"
 #include "sides/StatRecords.h"
 #include "sides/UnitStats.h"
 

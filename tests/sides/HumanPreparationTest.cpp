@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "RecordingServices.h"
-#include "SideFixture.h"
+#include "sides/RecordingServices.h"
+#include "sides/SideFixture.h"
 
 namespace {
 

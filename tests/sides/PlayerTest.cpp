@@ -1,6 +1,6 @@
 #include <initializer_list>
 
-#include "SideFixture.h"
+#include "sides/SideFixture.h"
 
 namespace {
 

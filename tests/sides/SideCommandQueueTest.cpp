@@ -1,8 +1,8 @@
 #include <vector>
 
-#include "RecordingServices.h"
-#include "SideFixture.h"
 #include "objects/Upgrade.h"
+#include "sides/RecordingServices.h"
+#include "sides/SideFixture.h"
 #include "world/TurretControl.h"
 
 namespace {

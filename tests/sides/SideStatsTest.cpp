@@ -1,4 +1,4 @@
-#include "SideFixture.h"
+#include "sides/SideFixture.h"
 #include "world/BasicObject.h"
 
 namespace {
