@@ -23,7 +23,7 @@ enum UpgradeType : int32_t {
 };
 
 // A side that can own citadels and buy upgrades for their hard points: the Imperium and the human
-// sides. It adds credits, the owned citadels, the installed upgrades by type and the weapon specs
+// sides. It adds credits, the owned citadels, the installed upgrades by type and the WeaponSpecs
 // of the citadel turret and of the mines the side lays.
 class CitadelPlayer : public Player {
 public:

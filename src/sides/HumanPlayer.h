@@ -30,7 +30,7 @@ extern int32_t gUseRandomPowerUps;
 
 // A human player's side (sides 0 to 3): the Wraith, the vehicle driven and the object the
 // camera follows, the target lock, the unit group, the lock-step side command queue, the Wraith's
-// weapon specs and random power-ups.
+// WeaponSpecs and random power-ups.
 class HumanPlayer : public CitadelPlayer {
 public:
     explicit HumanPlayer(int32_t side);

@@ -20,7 +20,7 @@ constexpr int32_t kSlotMineLayer = 27;
 
 } // namespace
 
-// A spec from a weapon row's base values, in the standard order the weapon mounts take them;
+// A WeaponSpec from a weapon row's base values, in the standard order the weapon mounts take them;
 // the remote repair keeps only its damage, speed, lifetime and ammunition.
 WeaponSpec* HumanPlayer::TakeWraithSpec(int32_t shotKind, int32_t ownerKind, bool repair) {
     const int32_t rowKind = repair ? kShotRemoteRepair : shotKind;
@@ -81,7 +81,7 @@ void HumanPlayer::PrepareUnits() {
         shot(9, kKindMineLayerDrone, 5);
     }
 
-    // Weapon specs, in the order the pool hands them out; m_wraithSpecs[p - 1] is position p.
+    // WeaponSpecs, in the order the pool hands them out; m_wraithSpecs[p - 1] is position p.
     m_wraithSpecs[0] = TakeWraithSpec(2, kKindWraith);
     m_wraithSpecs[2] = TakeWraithSpec(6, kKindWraith);
     const int32_t constant[14] = {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
@@ -91,7 +91,7 @@ void HumanPlayer::PrepareUnits() {
         m_wraithSpecs[14] = TakeWraithSpec(0, kKindWraith, true);
         services.LoadPowerUpModel(kPowerUpHealth);
     }
-    // Position, shot kind and level slot of the specs that exist only with their level.
+    // Position, shot kind and level slot of the weapons that exist only with their level.
     const int32_t optional[][3] = {{4, 3, 21},  {5, 12, 25}, {6, 7, 22},   {7, 8, 23},  {8, 20, 29},
                                    {2, 19, 28}, {9, 21, 30}, {10, 22, 31}, {11, 13, 24}};
     for (const auto& o : optional)

@@ -15,7 +15,7 @@ constexpr int32_t kSideNatives = 5;
 // The low bits of an object id name its side; the serial number sits above them.
 constexpr int32_t kIdSideBits = 6;
 constexpr int32_t kIdSideMask = 0x3f;
-// Weapon-spec entries 1 to 23 of a side; entry 17 is the citadel turret's.
+// WeaponSpec entries 1 to 23 of a side; entry 17 is the citadel turret's.
 constexpr int32_t kWeaponSpecEntries = 23;
 constexpr int32_t kCitadelTurretSpecEntry = 17;
 
@@ -90,7 +90,7 @@ public:
     int32_t m_convoyCount = 0;
 
 protected:
-    // Fills the unit weapon-spec entries; the citadel turret's entry is the citadel sides' own.
+    // Fills the units' WeaponSpec entries; the citadel turret's entry is the citadel sides' own.
     void TakeUnitWeaponSpecs();
     void TakeRecordSpec(int32_t entry, int32_t tag, int32_t kind, int32_t boosted, int32_t lastParameter = 0);
     void TakeTableSpec(int32_t entry, int32_t tag, int32_t shotKind, int32_t ownerKind, int32_t boosted);

@@ -113,7 +113,7 @@ TEST_F(CitadelPlayerTest, PreparationSkipsKindsTheSideCannotBuildAndClearsTheCou
     for (int32_t kind : {42, 35, 128, 131, 132, 135, 136})
         EXPECT_EQ(std::count(made.begin(), made.end(), kind), 1) << kind;
     EXPECT_EQ(side.m_upgradeCounts[kUpgradeTankBooster], 0);
-    // Every weapon-spec entry is taken, the citadel turret's among them, and all go back at the end.
+    // Every WeaponSpec entry is taken, the citadel turret's among them, and all go back at the end.
     for (WeaponSpec* spec : side.m_weaponSpecs) EXPECT_NE(spec, nullptr);
     side.ClearMission();
     for (WeaponSpec* spec : side.m_weaponSpecs) EXPECT_EQ(spec, nullptr);

@@ -28,7 +28,7 @@ protected:
     void LackEverything() {
         for (int32_t slot : {16, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31}) Side().SetLevel(slot, -1);
     }
-    // The specs the human side itself filled: those after the unit and citadel-turret entries.
+    // The WeaponSpecs the human side itself filled: those after the unit and citadel-turret entries.
     std::vector<std::vector<int32_t>> OwnSpecs(const RecordingServices& record) {
         return {record.m_specs.begin() + kWeaponSpecEntries, record.m_specs.end()};
     }
@@ -57,7 +57,7 @@ TEST_F(HumanPreparationTest, TheAlwaysOwnedWeaponsAloneWithoutLevels) {
     EXPECT_TRUE(record.m_powerUpModels.empty());
 }
 
-TEST_F(HumanPreparationTest, EveryLevelBringsItsSpecsInTheFixedOrder) {
+TEST_F(HumanPreparationTest, EveryLevelBringsItsWeaponsInTheFixedOrder) {
     HumanPlayer& side = Side();
     for (int32_t slot : {16, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31}) side.SetLevel(slot, 0);
     RecordingServices record;
@@ -81,7 +81,7 @@ TEST_F(HumanPreparationTest, EveryLevelBringsItsSpecsInTheFixedOrder) {
     gatling.push_back(0);
     EXPECT_EQ(own[0], gatling);
     EXPECT_EQ(own[2], (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}))
-        << "the constant spec";
+        << "the constant record";
     // The repair keeps only words 0, 4, 3 and 6 of its row, in their standard places.
     EXPECT_EQ(own[3], (std::vector<int32_t>{0, 0, Row(16, 32, 0), Row(16, 32, 4), 0, Row(16, 32, 3), 0,
                                             Row(16, 32, 6), 0, 0, 0, 0, 0, 0}));
@@ -94,7 +94,7 @@ TEST_F(HumanPreparationTest, EveryLevelBringsItsSpecsInTheFixedOrder) {
     EXPECT_EQ(side.m_mineWeapon, nullptr);
 }
 
-TEST_F(HumanPreparationTest, TheMineLayerBringsTwoSpecsAndThreePrototypes) {
+TEST_F(HumanPreparationTest, TheMineLayerBringsTwoWeaponsAndThreePrototypes) {
     LackEverything();
     Side().SetLevel(27, 0);
     RecordingServices record;
