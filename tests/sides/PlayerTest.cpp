@@ -1,6 +1,8 @@
 #include <initializer_list>
+#include <vector>
 
 #include "sides/SideFixture.h"
+#include "sides/SideMission.h"
 
 namespace {
 
@@ -129,6 +131,57 @@ TEST_F(PlayerTest, ClearMissionEmptiesTheListsAndSidesInPlayAreFlagged) {
     EXPECT_EQ(IsSideFlagSet(4), 1);
     EXPECT_EQ(IsSideFlagSet(1), 0);
     EXPECT_EQ(IsSideFlagSet(32), 1) << "the index is taken modulo 32";
+    gSidesInPlay = 0;
+}
+
+} // namespace
+
+namespace {
+
+class RecordingWalkSide : public NativePlayer {
+public:
+    RecordingWalkSide(int32_t side, std::vector<int32_t>* log) : NativePlayer(side), m_log(log) {}
+    void ThinkUnits() override { m_log->push_back(m_side * 10 + 1); }
+    void HandleUniverseTick() override { m_log->push_back(m_side * 10 + 2); }
+    std::vector<int32_t>* m_log;
+};
+
+using SideMissionTest = SideTest;
+
+TEST_F(SideMissionTest, TheWalkRunsFromTheHighestSideInPlayEachThinkingThenUpdating) {
+    std::vector<int32_t> log;
+    for (int32_t i : {0, 4, 5}) {
+        delete gPlayerTable[i];
+        gPlayerTable[i] = new RecordingWalkSide(i, &log);
+        gPlayerTable[i]->SetActive();
+    }
+    LinkSidesInPlay();
+    for (Player* side = gPlayerList; side; side = side->m_next) {
+        side->ThinkUnits();
+        side->HandleUniverseTick();
+    }
+    EXPECT_EQ(log, (std::vector<int32_t>{51, 52, 41, 42, 1, 2}));
+}
+
+TEST_F(SideMissionTest, MissionEndRecordsTheSidesInPlayAndResetsThem) {
+    for (int32_t i : {1, 5}) gPlayerTable[i]->SetActive();
+    gPlayerTable[1]->NewObjectId();
+    Add(5, 33, kFlagMoves | kFlagUnit);
+    gPlayerTable[2]->m_stats.CountLoss(33);
+    LinkSidesInPlay();
+    ClearSidesMission();
+    EXPECT_EQ(gPlayerList, nullptr);
+    EXPECT_EQ(gPlayerTable[5]->m_units.m_sideNext, nullptr);
+    EXPECT_EQ(gPlayerTable[5]->m_next, nullptr);
+    LeaveSidesMission();
+    EXPECT_EQ(gSidesInPlay, (1 << 1) | (1 << 5));
+    EXPECT_EQ(gPlayerTable[1]->m_active, 0);
+    EXPECT_EQ(gPlayerTable[1]->m_nextSerial, 1);
+    EXPECT_EQ(gPlayerTable[2]->m_stats.m_losses[kGroupTanks], 1) << "readable by the debriefing";
+    ResetSidesForMission();
+    EXPECT_EQ(gPlayerTable[2]->m_stats.m_losses[kGroupTanks], 0);
+    EXPECT_EQ(gPlayerTable[2]->m_stats.m_aborted, 1);
+    EXPECT_EQ(gAlliances[5][4], 1);
     gSidesInPlay = 0;
 }
 
