@@ -140,7 +140,9 @@ TEST_F(CitadelPlayerTest, ComputerLevelsFromOutsideArePulledIntoTheirTables) {
         imperium.ResetLevels();
         natives.SetLevel(c.entry, c.stored);
         imperium.SetLevel(c.entry, c.stored);
-        if (c.entry < kNativeLevelCount) EXPECT_EQ(natives.m_levels[c.entry], c.native) << c.entry;
+        if (c.entry < kNativeLevelCount) {
+            EXPECT_EQ(natives.m_levels[c.entry], c.native) << c.entry;
+        }
         EXPECT_EQ(imperium.m_levels[c.entry], c.imperium) << c.entry;
     }
     natives.SetLevel(13, 1); // no such entry: ignored

@@ -138,7 +138,9 @@ TEST_F(SideCommandQueueTest, CommandsChangeOnlyTheirSidesRowAndRefuseUnknownIds)
     side.RunCommands();
     for (int32_t b = 0; b < kSideCount; ++b) {
         EXPECT_EQ(gAlliances[2][b], 1) << b;
-        if (b != 2) EXPECT_EQ(gAlliances[b][2], b == 2 ? 1 : 0) << b;
+        if (b != 2) {
+            EXPECT_EQ(gAlliances[b][2], 0) << b;
+        }
     }
     EXPECT_EQ(side.m_target, nullptr);
     AtTick(1);
@@ -170,8 +172,12 @@ TEST_F(SideCommandQueueTest, ReceivedRecordsGoToTheSideTheVehicleOrTheHeldList) 
         CommandNode* r = take(c.sender);
         side.RouteCommand(r);
         const std::string where = c.where;
-        if (where == "side") EXPECT_EQ(side.m_commandTail, r);
-        if (where == "vehicle") EXPECT_EQ(m_wraith.m_queueTail, r);
+        if (where == "side") {
+            EXPECT_EQ(side.m_commandTail, r);
+        }
+        if (where == "vehicle") {
+            EXPECT_EQ(m_wraith.m_queueTail, r);
+        }
         if (where == "held") {
             EXPECT_EQ(side.m_heldTail, r) << c.sender;
             ++held;

@@ -40,7 +40,9 @@ TEST(SideStatsGroups, EveryKindFallsInItsGroupOrNone) {
         int32_t total = 0;
         for (int32_t i = 0; i < 2 * kStatGroupCount; ++i) total += stats.Counter(i);
         EXPECT_EQ(total, c.group < 0 ? 0 : 2) << c.kind;
-        if (c.group >= 0) EXPECT_EQ(stats.Counter(c.group) + stats.Counter(kStatGroupCount + c.group), 2);
+        if (c.group >= 0) {
+            EXPECT_EQ(stats.Counter(c.group) + stats.Counter(kStatGroupCount + c.group), 2);
+        }
     }
 }
 
