@@ -248,10 +248,7 @@ TEST_F(SideCommandQueueTest, SellBackSellsHardPointsAndRecyclesUnitsOfTheSideOnl
         ASSERT_EQ(queue.size(), 1u);
         EXPECT_EQ(queue[0]->m_code, c.code);
         EXPECT_EQ(Word(queue[0], 0), c.word0);
-        side.m_wraith = nullptr;
-        side.ClearMission();
-        side.m_wraith = &m_wraith;
-        side.AddOwnedCitadel(&citadel);
+        side.RunCommands(); // runs and releases it; the objects stay
     }
     side.RemoveOwnedCitadel(&citadel);
 }
