@@ -2,19 +2,40 @@
 
 #include <initializer_list>
 
-#include "frame/GameHeap.h"
+#include "objects/WeaponSpec.h"
+#include "sides/SideServices.h"
+#include "sides/StatRecords.h"
 #include "units/AI.h"
+#include "world/ObjectBank.h"
+#include "world/ObjectKinds.h"
 
-Player* gPlayerTable[6] = {};
+Player* gPlayerTable[kSideCount] = {};
 Player* gPlayerList = nullptr;
 Player* gCurrentPlayer = nullptr;
 Player* gLocalPlayer = nullptr;
-int32_t gAlliances[6][6] = {};
-const uint8_t gSideColours[6][4] = {{246, 247, 246, 247}, {165, 168, 165, 168}, {82, 83, 82, 83},
-                                    {10, 15, 10, 15},     {251, 252, 251, 252}, {148, 152, 148, 152}};
+int32_t gAlliances[kSideCount][kSideCount] = {};
+uint8_t gSidesInPlay = 0;
+const uint8_t gSideColours[kSideCount][4] = {{246, 247, 246, 247}, {165, 168, 165, 168},
+                                             {82, 83, 82, 83},     {10, 15, 10, 15},
+                                             {251, 252, 251, 252}, {148, 152, 148, 152}};
+
+namespace {
+
+constexpr int32_t kTeleportArriving = 0;
+constexpr uint32_t kFlagStructure = 0x80;
+
+bool IsCountedUnitKind(int32_t kind) {
+    for (int32_t k : {33, 34, 36, 37, 38, 39, 40, 41, 64})
+        if (k == kind) return true;
+    return false;
+}
+
+} // namespace
+
+Player::Player(int32_t side) : m_side(static_cast<uint16_t>(side)) {}
 
 int32_t Player::NewObjectId() {
-    return (m_nextSerial++ << 6) | m_side;
+    return (m_nextSerial++ << kIdSideBits) | m_side;
 }
 
 int32_t Player::AddObject(BasicObject* object) {
@@ -25,7 +46,7 @@ int32_t Player::AddObject(BasicObject* object) {
 }
 
 void Player::SetColour(int32_t index) {
-    if (index < 0 || index > 5) return;
+    if (index < 0 || index >= kSideCount) return;
     m_colourIndex = static_cast<uint16_t>(index);
     for (int i = 0; i < 4; ++i) m_colours[i] = m_artColours[i] = gSideColours[index][i];
 }
@@ -59,4 +80,147 @@ void Player::ThinkUnits() {
         static_cast<AI*>(o)->Think();
         o = o->m_sideNext;
     }
+}
+
+int32_t Player::GetStat(int32_t, int32_t stat, int32_t boosted) {
+    if (stat < 0 || stat >= kUnitStatCount) return 0;
+    return boosted ? gFallbackStatRecord.m_boosted[stat] : gFallbackStatRecord.m_base[stat];
+}
+
+int32_t Player::LeaveMission() {
+    m_active = 0;
+    m_nextSerial = 1;
+    return 0;
+}
+
+void Player::ClearMission() {
+    for (BasicObject* head : {&m_otherMovers, &m_units, &m_statics}) {
+        while (head->m_sideNext) delete head->m_sideNext;
+        head->m_sideNext = nullptr;
+    }
+    for (int32_t entry = 1; entry <= kWeaponSpecEntries; ++entry) {
+        if (entry == kCitadelTurretSpecEntry) continue;
+        WeaponSpec*& spec = m_weaponSpecs[entry - 1];
+        if (spec) gWeaponSpecPool.Release(spec);
+        spec = nullptr;
+    }
+}
+
+int32_t Player::HasForcesLeft() {
+    if (m_units.m_sideNext) return 1;
+    for (BasicObject* o = m_statics.m_sideNext; o; o = o->m_sideNext)
+        if (o->m_flags & kFlagStructure) return 1;
+    for (BasicObject* o = m_otherMovers.m_sideNext; o; o = o->m_sideNext)
+        if (o->m_kind == kKindTeleportExplosion && Services().TeleportModeOf(o) == kTeleportArriving)
+            return 1;
+    return 0;
+}
+
+int32_t Player::CountObjects(int32_t kind) {
+    int32_t n = 0;
+    if (IsCountedUnitKind(kind)) {
+        for (BasicObject* o = m_units.m_sideNext; o; o = o->m_sideNext) n += o->m_kind == kind;
+    } else if (kind >= 119 && kind <= 122) {
+        for (BasicObject* o = m_statics.m_sideNext; o; o = o->m_sideNext)
+            n += o->m_kind == kKindSceneryBuilding && Services().SubtypeOf(o) == kind - kKindSceneryBuilding;
+    }
+    return n;
+}
+
+void Player::AfterLoad() {
+    for (BasicObject* head : {&m_units, &m_otherMovers, &m_statics})
+        for (BasicObject* o = head->m_sideNext; o; o = o->m_sideNext) o->OnLoaded();
+}
+
+// The 14 parameters of a unit's own gun, from the base or the boosted half of its record.
+void Player::TakeRecordSpec(int32_t entry, int32_t tag, int32_t kind, int32_t boosted, int32_t last) {
+    const UnitStatRecord* record = GetStatRecord(kind);
+    if (!record) record = &gFallbackStatRecord;
+    const int32_t* w = boosted ? record->m_boosted : record->m_base;
+    const int32_t p[14] = {w[9], w[14], w[10], w[13], w[4],  w[12], w[11],
+                           -1,   w[15], w[17], w[18], w[16], w[19], last};
+    gWeaponSpecPool.SetTag(tag);
+    auto* spec = static_cast<WeaponSpec*>(gWeaponSpecPool.Get());
+    m_weaponSpecs[entry - 1] = spec;
+    Services().SetWeaponSpec(spec, p);
+}
+
+void Player::TakeTableSpec(int32_t entry, int32_t tag, int32_t shotKind, int32_t ownerKind, int32_t boosted) {
+    int32_t w[kWeaponStatCount];
+    for (int32_t i = 0; i < kWeaponStatCount; ++i)
+        w[i] = GetWeaponStat(shotKind, ownerKind, i + (boosted ? kWeaponStatCount : 0));
+    const int32_t ammunition = shotKind == 21 ? w[6] : -1;
+    const int32_t p[14] = {shotKind,   w[5], w[0], w[4],  w[1], w[3],  w[2],
+                           ammunition, w[7], w[9], w[10], w[8], w[11], 0};
+    gWeaponSpecPool.SetTag(tag);
+    auto* spec = static_cast<WeaponSpec*>(gWeaponSpecPool.Get());
+    m_weaponSpecs[entry - 1] = spec;
+    Services().SetWeaponSpec(spec, p);
+}
+
+void Player::PrepareUnits() {
+    SideServices& bank = Services();
+    auto prototype = [&](int32_t kind, int32_t model, int32_t spares) {
+        bank.MakePrototype(kind, model);
+        if (spares > 0)
+            ObjectBank::MakeInstances(static_cast<uint8_t>(kind), static_cast<int16_t>(model), spares);
+    };
+    auto unitAndShot = [&](int32_t kind) {
+        prototype(kind, GetStat(kind, kStatModel, 0), 0);
+        prototype(GetStat(kind, kStatShotKind, 0), GetStat(kind, kStatShotModel, 0), 2);
+    };
+    m_convoyCount = 0;
+    unitAndShot(64);
+    const int32_t mineModel = GetWeaponStat(9, 64, kWeaponModel);
+    prototype(9, mineModel, 2);
+    prototype(21, mineModel, 1);
+    TakeRecordSpec(1, 7, 64, 0);
+    TakeRecordSpec(2, 8, 64, 1);
+    TakeTableSpec(9, 6, 9, 64, 0);
+    TakeTableSpec(10, 6, 9, 64, 1);
+    TakeTableSpec(11, 23, 21, 64, 0);
+    TakeTableSpec(12, 24, 21, 64, 1);
+    unitAndShot(33);
+    TakeRecordSpec(3, 5, 33, 0);
+    TakeRecordSpec(4, 5, 33, 1);
+    TakeTableSpec(5, 21, 21, 33, 0);
+    TakeTableSpec(6, 22, 21, 33, 1);
+    unitAndShot(39);
+    TakeRecordSpec(7, 4, 39, 0);
+    TakeRecordSpec(8, 4, 39, 1);
+    prototype(38, GetStat(38, kStatModel, 0), 0);
+    const int32_t bombModel = GetStat(38, kStatShotModel, 0);
+    prototype(4, bombModel, 3);
+    prototype(14, bombModel, 4);
+    prototype(41, GetStat(41, kStatModel, 0), 0);
+    const int32_t turrets[4][3] = {{34, 13, 3}, {37, 14, 2}, {40, 15, 8}, {36, 16, 1}};
+    for (const auto& t : turrets) {
+        unitAndShot(t[0]);
+        TakeRecordSpec(t[1], t[2], t[0], 0, t[0] == 36 ? 81920 : 0);
+    }
+    TakeTableSpec(18, 9, 2, 38, 0);
+    TakeTableSpec(19, 10, 2, 38, 1);
+    prototype(12, GetWeaponStat(12, 39, kWeaponModel), 0);
+    TakeTableSpec(20, 11, 12, 39, 0);
+    TakeTableSpec(21, 12, 12, 39, 1);
+    TakeTableSpec(22, 9, 2, 39, 0);
+    TakeTableSpec(23, 10, 2, 39, 1);
+}
+
+BasicObject* FindObjectById(int32_t id) {
+    const int32_t side = id & kIdSideMask;
+    if (side >= kSideCount) return nullptr;
+    Player* player = gPlayerTable[side];
+    if (!player || !player->m_active) return nullptr;
+    return player->FindObject(id);
+}
+
+int32_t IsSideFlagSet(int32_t index) {
+    return (gSidesInPlay >> (index & 31)) & 1;
+}
+
+void ResetAlliances() {
+    for (int32_t a = 0; a < kSideCount; ++a)
+        for (int32_t b = 0; b < kSideCount; ++b) gAlliances[a][b] = a == b;
+    gAlliances[kSideImperium][kSideNatives] = gAlliances[kSideNatives][kSideImperium] = 1;
 }

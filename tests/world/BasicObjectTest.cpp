@@ -108,8 +108,8 @@ TEST_F(BasicObjectTest, KillCreditsTheOtherSideAndReturnsTheObject) {
     victim->TakeHit(&shot, 0, 0, 0, nullptr);
     EXPECT_EQ(victim->m_deaths, 1);
     EXPECT_EQ(static_cast<ScenarioSide<HumanPlayer>*>(gPlayerTable[2])->m_bounty, 10);
-    EXPECT_EQ(gPlayerTable[2]->m_stats.m_kills, 1);
-    EXPECT_EQ(gPlayerTable[1]->m_stats.m_losses, 1);
+    EXPECT_EQ(gPlayerTable[2]->m_stats.m_kills[kGroupTurrets], 1);
+    EXPECT_EQ(gPlayerTable[1]->m_stats.m_losses[kGroupTurrets], 1);
     // Removed: id and pose cleared, out of the grid and the side list, first on the free list.
     EXPECT_EQ(victim->m_id, 0);
     EXPECT_EQ(victim->m_position[0], 0.0f);

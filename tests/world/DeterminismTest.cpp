@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,9 +16,60 @@ constexpr int32_t kMovers = 300;
 constexpr int32_t kTicks = 2048;
 constexpr float kSpan = 40000.0f;
 
-std::vector<int32_t> RunScenario() {
+// Stands in for each human side's Wraith: alive, so the side's commands that need one run.
+class Beacon : public BasicObject {
+public:
+    Beacon() {
+        m_kind = 32;
+        m_hitPoints = 100;
+    }
+};
+Beacon gBeacons[4];
+
+// Every 16th tick each human side queues side commands stamped with a tick already passed
+// (released unrun, alike on every machine), the tick about to run, or a later one: target locks,
+// one of them by an id that names no object, alliance changes and lock clears.
+void QueueSideCommands(int32_t tick) {
+    if (tick % 16 != 0) return;
+    const int32_t round = tick / 16;
+    for (int32_t s = 0; s < 4; ++s) {
+        auto* side = static_cast<HumanPlayer*>(gPlayerTable[s]);
+        const int32_t offsets[3] = {-2, 0, 40};
+        const int32_t stamp = std::max(0, tick + offsets[(round + s) % 3]);
+        plat::Headless()->m_clock.Set(static_cast<uint32_t>(stamp) * 32);
+        BasicObject* target = gPlayerTable[(s + 1 + round) % 6]->m_units.NextLiveInList();
+        side->QueueCommandInt(47, target ? target->m_id : 0);
+        side->QueueCommandInt(47, ((tick + 1) << 6) | 9);
+        side->QueueCommandByte(round % 2 ? 52 : 51, static_cast<uint8_t>(1 << ((s + round / 2) % 6)));
+        if (round % 4 == 3) side->QueueCommand(46);
+    }
+}
+
+std::vector<int32_t> RunScenario(bool sideCommands = true) {
     Populate(kMovers, kSpan);
-    return Run(kTicks);
+    gMissionStartTime = 0;
+    for (int32_t s = 0; s < 4; ++s) {
+        gBeacons[s].m_id = gPlayerTable[s]->NewObjectId();
+        static_cast<HumanPlayer*>(gPlayerTable[s])->m_wraith = &gBeacons[s];
+    }
+    std::vector<int32_t> sums;
+    for (int32_t t = 0; t < kTicks; ++t) {
+        if (sideCommands) QueueSideCommands(gCurrentTick);
+        const bool sample = (gCurrentTick & 127) == 0;
+        RunTicksUntil(gCurrentTick + 1);
+        if (sample) sums.push_back(ComputeWorldChecksum());
+    }
+    return sums;
+}
+
+// The side commands really ran: locks were taken and alliances moved off the mission start.
+void ExpectSideCommandsRan() {
+    int32_t locks = 0, alliances = 0;
+    for (int32_t s = 0; s < 4; ++s) {
+        locks += static_cast<HumanPlayer*>(gPlayerTable[s])->m_targetId != 0;
+        for (int32_t b = 0; b < 6; ++b) alliances += b != s && gAlliances[s][b] != 0;
+    }
+    EXPECT_GT(locks + alliances, 0);
 }
 
 std::string Join(const std::vector<int32_t>& sums) {
@@ -46,11 +98,17 @@ TEST_F(DeterminismTest, SameChecksumsEveryRunAndInAnotherProcess) {
     EXPECT_LT(tanks, kMovers);
     EXPECT_GT(tanks, kMovers / 2);
     for (size_t i = 1; i < first.size(); ++i) EXPECT_NE(first[i], first[i - 1]);
+    ExpectSideCommandsRan();
 
     scenario::StopWorld();
     scenario::StartWorld();
     const std::vector<int32_t> second = RunScenario();
     EXPECT_EQ(first, second);
+
+    // The commands change the world: without them the same scenario sums differently.
+    scenario::StopWorld();
+    scenario::StartWorld();
+    EXPECT_NE(RunScenario(false), first);
 
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);

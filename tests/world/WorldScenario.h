@@ -205,7 +205,7 @@ inline void Populate(int32_t movers, float span) {
         if (i < 4) {
             auto* human = static_cast<HumanPlayer*>(side);
             human->m_present = 1;
-            human->m_viewed = w;
+            human->m_viewed = human->m_vehicle = w;
         }
     }
 }

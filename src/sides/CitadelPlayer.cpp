@@ -1,0 +1,201 @@
+#include "sides/CitadelPlayer.h"
+
+#include <algorithm>
+
+#include "frame/DebugPrint.h"
+#include "objects/Upgrade.h"
+#include "objects/WeaponSpec.h"
+#include "sides/SideServices.h"
+#include "sides/StatRecords.h"
+#include "world/ObjectBank.h"
+#include "world/ObjectKinds.h"
+
+namespace {
+
+constexpr int32_t kSlotsPerCitadel = 4;
+
+// The type whose count of two or more a type needs, or -1 for none.
+int32_t PrerequisiteOf(int32_t type) {
+    switch (type) {
+    case kUpgradeKsatDish:
+        return kUpgradeEnergyBuilding;
+    case kUpgradeInfantryBooster:
+        return kUpgradeInfantryBuilding;
+    case kUpgradeTankBooster:
+        return kUpgradeTankBuilding;
+    case kUpgradeAavBooster:
+        return kUpgradeAavBuilding;
+    case kUpgradeBomberBooster:
+        return kUpgradeBomberBuilding;
+    default:
+        return -1;
+    }
+}
+
+bool IsUpgradeType(int32_t type) {
+    return type >= 0 && type < kUpgradeTypeCount;
+}
+
+} // namespace
+
+int32_t CitadelPlayer::HasPrerequisite(int32_t type) const {
+    if (!IsUpgradeType(type)) {
+        DebugPrint("Unknown Upgrade Type");
+        return 0;
+    }
+    const int32_t needed = PrerequisiteOf(type);
+    return needed < 0 || m_upgradeCounts[needed] >= 2 ? 1 : 0;
+}
+
+const char* CitadelPlayer::PrerequisiteText(int32_t type) const {
+    static const char* const kTexts[kUpgradeTypeCount] = {
+        "No prereqs", "No prereqs",  "No prereqs", "No prereqs", "No prereqs", "2 Enrg bldg",
+        "2 inf bldg", "2 tank bldg", "2 aav bldg", "2 bmb bldg", "No prereqs"};
+    if (!IsUpgradeType(type)) {
+        DebugPrint("Unknown Upgrade Type");
+        return "AAAHHAHAHAH";
+    }
+    return kTexts[type];
+}
+
+// Items of other types name no count; the bound keeps them from writing past the array.
+void CitadelPlayer::AddUpgradeCount(int32_t type) {
+    if (IsUpgradeType(type)) ++m_upgradeCounts[type];
+}
+
+void CitadelPlayer::RemoveUpgradeCount(int32_t type) {
+    if (IsUpgradeType(type)) --m_upgradeCounts[type];
+}
+
+void CitadelPlayer::AddOwnedCitadel(Citadel* citadel) {
+    if (citadel && std::find(m_citadels.begin(), m_citadels.end(), citadel) == m_citadels.end())
+        m_citadels.push_back(citadel);
+}
+
+void CitadelPlayer::RemoveOwnedCitadel(Citadel* citadel) {
+    m_citadels.erase(std::remove(m_citadels.begin(), m_citadels.end(), citadel), m_citadels.end());
+}
+
+BasicObject* CitadelPlayer::FindInCitadels(int32_t id) {
+    for (Citadel* citadel : m_citadels)
+        for (Upgrade* item : citadel->m_slots)
+            if (item)
+                if (BasicObject* found = Services().FindUpgradeObject(item, id)) return found;
+    return nullptr;
+}
+
+void CitadelPlayer::ThinkCitadelItems() {
+    for (Citadel* citadel : m_citadels)
+        for (Upgrade* item : citadel->m_slots)
+            if (item) Services().ThinkUpgrade(item);
+}
+
+void CitadelPlayer::UpdateCitadels() {
+    for (Citadel* citadel : m_citadels) Services().UpdateCitadel(citadel);
+}
+
+int32_t CitadelPlayer::SumCitadels() {
+    uint32_t sum = 0;
+    for (Citadel* citadel : m_citadels) sum += static_cast<uint32_t>(Services().SumUpgrades(citadel));
+    return static_cast<int32_t>(sum);
+}
+
+void CitadelPlayer::ForgetCitadels() {
+    m_citadels.clear();
+    WeaponSpec*& turret = m_weaponSpecs[kCitadelTurretSpecEntry - 1];
+    if (turret) gWeaponSpecPool.Release(turret);
+    turret = nullptr;
+}
+
+void CitadelPlayer::HandleUniverseTick() {
+    Player::HandleUniverseTick();
+    UpdateCitadels();
+}
+
+BasicObject* CitadelPlayer::FindObject(int32_t id) {
+    if (BasicObject* found = FindInCitadels(id)) return found;
+    return Player::FindObject(id);
+}
+
+int32_t CitadelPlayer::Checksum() {
+    return static_cast<int32_t>(static_cast<uint32_t>(SumCitadels()) +
+                                static_cast<uint32_t>(Player::Checksum()));
+}
+
+void CitadelPlayer::ThinkUnits() {
+    Player::ThinkUnits();
+    ThinkCitadelItems();
+}
+
+void CitadelPlayer::ClearMission() {
+    Player::ClearMission();
+    ForgetCitadels();
+}
+
+void CitadelPlayer::PrepareUnits() {
+    Player::PrepareUnits();
+    for (int32_t& count : m_upgradeCounts) count = 0;
+    SideServices& bank = Services();
+    bank.MakePrototype(kKindUpgradeCarrier, GetStat(kKindUpgradeCarrier, kStatModel, 0));
+    bank.MakePrototype(kKindCitadelTurret, GetStat(kKindCitadelTurret, kStatModel, 0));
+    const int32_t shotKind = GetStat(kKindCitadelTurret, kStatShotKind, 0);
+    const int32_t shotModel = GetStat(kKindCitadelTurret, kStatShotModel, 0);
+    bank.MakePrototype(shotKind, shotModel);
+    ObjectBank::MakeInstances(static_cast<uint8_t>(shotKind), static_cast<int16_t>(shotModel), 2);
+    TakeRecordSpec(kCitadelTurretSpecEntry, 0, kKindCitadelTurret, 0);
+    for (int32_t kind : {128, 129, 130, 131, 132, 133, 134, 135, 137, 136}) {
+        if (GetLevel(kind) < 0) continue;
+        const int32_t model = GetStat(kind, kStatModel, 0);
+        bank.MakePrototype(kind, model);
+        ObjectBank::MakeInstances(static_cast<uint8_t>(kind), static_cast<int16_t>(model), 2);
+        if (kind == kKindKsatDish) {
+            bank.MakePrototype(kKindKsatStrike, 0);
+            ObjectBank::MakeInstances(kKindKsatStrike, 0, 2);
+        }
+    }
+}
+
+int32_t CitadelPlayer::HasForcesLeft() {
+    return m_citadels.empty() ? Player::HasForcesLeft() : 1;
+}
+
+int32_t CitadelPlayer::GetBoosterCount(int32_t kind) {
+    switch (kind) {
+    case 64:
+        return m_upgradeCounts[kUpgradeInfantryBooster];
+    case 33:
+        return m_upgradeCounts[kUpgradeTankBooster];
+    case 39:
+        return m_upgradeCounts[kUpgradeAavBooster];
+    case 38:
+        return m_upgradeCounts[kUpgradeBomberBooster];
+    default:
+        return 0;
+    }
+}
+
+int32_t CitadelPlayer::CountObjects(int32_t kind) {
+    if (kind == kKindCitadelTurret) return m_upgradeCounts[kUpgradeCitadelTurret];
+    if (kind >= 128 && kind <= 131) return m_upgradeCounts[kind - 127];
+    if (kind >= 132 && kind <= 135) return m_upgradeCounts[kind - 126];
+    if (kind == 136) return m_upgradeCounts[kUpgradeEnergyBuilding];
+    if (kind == kKindKsatDish) return m_upgradeCounts[kUpgradeKsatDish];
+    return Player::CountObjects(kind);
+}
+
+// Wrap-around sums: the credits are lock-step state and must agree on every machine.
+int32_t CitadelPlayer::Spend(int32_t amount) {
+    m_credits = static_cast<int32_t>(static_cast<uint32_t>(m_credits) - static_cast<uint32_t>(amount));
+    return amount;
+}
+
+void CitadelPlayer::EarnBounty(int32_t amount) {
+    EarnCredits(amount);
+}
+
+int32_t CitadelPlayer::EarnCredits(int32_t amount) {
+    m_credits = static_cast<int32_t>(static_cast<uint32_t>(m_credits) + static_cast<uint32_t>(amount));
+    m_stats.m_creditsEarned =
+        static_cast<int32_t>(static_cast<uint32_t>(m_stats.m_creditsEarned) + static_cast<uint32_t>(amount));
+    return amount;
+}

@@ -1,0 +1,154 @@
+#pragma once
+#include <cstdint>
+
+#include "sides/CitadelPlayer.h"
+#include "sides/SideLevels.h"
+
+class CommandNode;
+
+constexpr int32_t kGroupSize = 10;
+constexpr int32_t kWraithSpecCount = 17;
+constexpr int32_t kPowerUpTypeCount = 9;
+constexpr int32_t kNameLength = 32;
+constexpr int32_t kLongNameLength = 128;
+
+// Side command codes that the sides themselves queue or read.
+enum SideCommandCode : uint8_t {
+    kCommandQuit = 25,
+    kCommandInstallUpgrade = 26,
+    kCommandSellUpgrade = 41,
+    kCommandRecycle = 45,
+    kCommandClearTarget = 46,
+    kCommandLockTarget = 47,
+    kCommandAlly = 51,
+    kCommandEndAlliance = 52,
+};
+
+// Random power-ups run only while the level file asks for them.
+// Stand-in: built with the level settings.
+extern int32_t gUseRandomPowerUps;
+
+// A human player's side (sides 0 to 3): the Wraith, the vehicle driven and the object the
+// camera follows, the target lock, the unit group, the lock-step side command queue, the Wraith's
+// WeaponSpecs and random power-ups.
+class HumanPlayer : public CitadelPlayer {
+public:
+    explicit HumanPlayer(int32_t side);
+    ~HumanPlayer() override;
+
+    void HandleUniverseTick() override;
+    BasicObject* FindObject(int32_t id) override;
+    int32_t Checksum() override;
+    void ThinkUnits() override;
+    int32_t LeaveMission() override;
+    void ClearMission() override;
+    void PrepareUnits() override;
+    int32_t ResetLevels() override;
+    void EarnBounty(int32_t amount) override;
+
+    // Stores a level from outside, pulled into the range of the entry's tables.
+    void SetLevel(int32_t entry, int32_t level);
+    void SetIdentity(int32_t netId, const char* name, const char* longName);
+    int32_t ClearIdentity();
+    // The side's Wraith or citadel turret with that id, or null.
+    BasicObject* FindVehicle(int32_t id);
+
+    // The target lock: only an object of the id's own side that exists and is a unit, structure
+    // or hard point can be locked.
+    void SetTargetById(int32_t id);
+    void ClearTarget();
+    bool IsTarget() const;
+    // Queues the target-lock command when the object under the sight changed.
+    // Stand-in: built with side command execution.
+    void UpdateTargetLock(int32_t, int32_t) {}
+
+    // Senders: each stamps a record with the wall-clock tick and this side, files it in order and
+    // hands it to the session in a network game. The record stays in the local queue.
+    void QueueCommand(uint8_t code);
+    void QueueCommandByte(uint8_t code, uint8_t value);
+    void QueueCommandTwoBytes(uint8_t code, uint8_t a, uint8_t b);
+    void QueueCommandShorts(uint8_t code, int16_t a, int16_t b, int16_t c, int16_t d);
+    void QueueCommandInt(uint8_t code, int32_t value);
+    void QueueCommandShort(uint8_t code, int16_t value);
+    void QueueCommandTwoInts(uint8_t code, int32_t a, int32_t b);
+    // "SELL BACK UNIT": sells the hard-point item or recycles the unit under the sight.
+    void SellBackUnit();
+    void SellBackObject(BasicObject* object, int32_t recordedId);
+
+    void InsertCommand(CommandNode* record);
+    // Files a record received from another machine: this side's queue, its Wraith's or manned
+    // turret's queue, or the held list.
+    void RouteCommand(CommandNode* record);
+    // Runs and releases the records of the current tick; a record whose tick has passed is
+    // released unrun, alike on every machine.
+    void RunCommands();
+    // Stand-in: built with side command execution. Only the target lock and the alliances.
+    void ExecuteCommand(CommandNode* record);
+    // Stand-in: built with side command execution. Held records wait for the mission end.
+    void DeliverHeldCommands() {}
+
+    int32_t m_levels[kHumanLevelCount] = {};
+    char m_longName[kLongNameLength] = {};
+    char m_name[kNameLength] = {};
+    BasicObject* m_wraith = nullptr;
+    int32_t m_netId = -1;
+    BasicObject* m_target = nullptr;
+    int32_t m_targetId = 0;
+    BasicObject* m_groupUnits[kGroupSize] = {};
+    int32_t m_groupIds[kGroupSize] = {};
+    int32_t m_groupTicks[kGroupSize] = {};
+    int32_t m_groupCount = 0;
+    BasicObject* m_vehicle = nullptr;
+    int32_t m_rememberedCitadel = -1;
+    BasicObject* m_viewed = nullptr;
+    int32_t m_viewTick = 0;
+    CommandNode* m_commandHead = nullptr;
+    CommandNode* m_commandTail = nullptr;
+    CommandNode* m_heldHead = nullptr;
+    CommandNode* m_heldTail = nullptr;
+    int32_t m_present = 0;
+    int32_t m_seatOpen = 1;
+    // Positions 1 to 17 of the Wraith's weapons: m_wraithSpecs[position - 1].
+    WeaponSpec* m_wraithSpecs[kWraithSpecCount] = {};
+    int32_t m_freeSoldiers = 0;
+    int32_t m_freeTanks = 0;
+    int32_t m_freeAavs = 0;
+    int32_t m_freeBombers = 0;
+    int32_t m_setupFlag = 0;
+    int32_t m_callInCounts[14] = {};
+    int32_t m_liveSoldiers = 0;
+    int32_t m_liveTanks = 0;
+    int32_t m_liveAavs = 0;
+    int32_t m_seenEnemySoldiers = 0;
+    int32_t m_seenEnemyTanks = 0;
+    int32_t m_seenEnemyAavs = 0;
+    uint8_t m_autoTable[14][7] = {};
+    int32_t m_quitTick = -1;
+    int32_t m_quitQueued = 0;
+    int32_t m_dropped = 0;
+    int32_t m_lives = 0;
+    int32_t m_lastSpeechTick = 0;
+    int32_t m_attackWarnTick = 0;
+    int32_t m_attackWarnCitadel = -1;
+    int16_t m_lastSpeech = 0;
+    int32_t m_overheadMapOpen = 0;
+    int32_t m_powerupNextTick = 0;
+    int32_t m_powerupWeightTotal = 0;
+    struct PowerUpWeight {
+        int32_t m_weight;
+        int32_t m_amount;
+    };
+    PowerUpWeight m_powerupWeights[kPowerUpTypeCount] = {};
+    int32_t m_powerupRadius[2] = {};
+    int32_t m_powerupInterval[2] = {};
+    int32_t m_adviceCode = 0;
+
+private:
+    bool WraithAlive() const;
+    void RandomPowerUps();
+    void PruneGroup();
+    void ReleaseQueues();
+    WeaponSpec* TakeWraithSpec(int32_t shotKind, int32_t ownerKind, bool repair = false);
+    CommandNode* TakeRecord(int32_t sizeClass, int32_t tag, uint8_t code);
+    void Send(CommandNode* record);
+};

@@ -1,0 +1,123 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "frame/GameHeap.h"
+#include "sides/SideStats.h"
+#include "world/BasicObject.h"
+
+struct UnitStatRecord;
+class WeaponSpec;
+
+constexpr int32_t kSideCount = 6;
+constexpr int32_t kSideImperium = 4;
+constexpr int32_t kSideNatives = 5;
+// The low bits of an object id name its side; the serial number sits above them.
+constexpr int32_t kIdSideBits = 6;
+constexpr int32_t kIdSideMask = 0x3f;
+// WeaponSpec entries 1 to 23 of a side; entry 17 is the citadel turret's.
+constexpr int32_t kWeaponSpecEntries = 23;
+constexpr int32_t kCitadelTurretSpecEntry = 17;
+
+// A side of the game. Sides 0 to 3 are human, side 4 the Imperium, side 5 the natives. A side
+// hands out the ids of its objects, keeps them in three lists and walks them once per tick.
+class Player {
+public:
+    explicit Player(int32_t side);
+    virtual ~Player() = default;
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    GAME_HEAP_OPERATORS
+
+    // Per-tick walks, in the order the tick loop calls them: ThinkUnits, then HandleUniverseTick.
+    virtual void HandleUniverseTick();
+    virtual BasicObject* FindObject(int32_t id);
+    virtual int32_t Checksum();
+    virtual void ThinkUnits();
+    virtual void SetColour(int32_t index);
+    // Mission end: the side drops out and its serial numbers start again; answers the presence.
+    virtual int32_t LeaveMission();
+    virtual void ClearMission();
+    virtual void PrepareUnits();
+    virtual int32_t ResetLevels() = 0;
+    virtual int32_t GetUnitPrice(int32_t) { return 0; }
+    virtual int32_t GetUpgradePrice(int32_t) { return 0; }
+    virtual int32_t CanAfford(int32_t) { return 1; }
+    virtual int32_t Spend(int32_t) { return 0; }
+    virtual void EarnBounty(int32_t) {}
+    virtual int32_t EarnCredits(int32_t) { return 0; }
+    virtual void SetMoney(int32_t) {}
+    virtual void CreditProductionTime(int32_t, float) {}
+    // The side's stat look-ups: a value, a weapon row's word, the record and the level of a kind.
+    // Stand-in: built with the per-side stat look-ups. Every kind answers the fallback record.
+    virtual int32_t GetStat(int32_t kind, int32_t stat, int32_t boosted);
+    // Stand-in: built with the per-side stat look-ups.
+    virtual int32_t GetWeaponStat(int32_t, int32_t, int32_t) { return 0; }
+    // Null: the world core then keeps the object's own values.
+    // Stand-in: built with the per-side stat look-ups.
+    virtual UnitStatRecord* GetStatRecord(int32_t) { return nullptr; }
+    // Stand-in: built with the per-side stat look-ups.
+    virtual int32_t GetLevel(int32_t) { return 0; }
+    virtual int32_t HasForcesLeft();
+    virtual int32_t IsAlive() { return HasForcesLeft(); }
+    virtual int32_t IncreaseReady(int32_t) { return 0; }
+    virtual int32_t DecreaseReady(int32_t) { return 0; }
+    virtual void CountLiveUnit(int32_t) {}
+    virtual void ObjectRemoved(int32_t) {}
+    virtual void CountSeenEnemyUnit(int32_t) {}
+    virtual int32_t GetBoosterCount(int32_t) { return 0; }
+    virtual int32_t CountObjects(int32_t kind);
+    virtual void AfterLoad();
+
+    int32_t NewObjectId();
+    int32_t AddObject(BasicObject* object);
+    void SetActive() { m_active = 1; }
+
+    Player* m_next = nullptr;
+    uint16_t m_side;
+    uint16_t m_colourIndex = 0;
+    uint8_t m_colours[4] = {0, 0, 0, 0};
+    uint8_t m_artColours[4] = {0, 0, 0, 0};
+    int32_t m_active = 0;
+    int32_t m_nextSerial = 1;
+    BasicObject m_otherMovers;
+    BasicObject m_units;
+    BasicObject m_statics;
+    SideStats m_stats;
+    // Entry e of the table is m_weaponSpecs[e - 1].
+    WeaponSpec* m_weaponSpecs[kWeaponSpecEntries] = {};
+    int32_t m_convoyCount = 0;
+
+protected:
+    // Fills the units' WeaponSpec entries; the citadel turret's entry is the citadel sides' own.
+    void TakeUnitWeaponSpecs();
+    void TakeRecordSpec(int32_t entry, int32_t tag, int32_t kind, int32_t boosted, int32_t lastParameter = 0);
+    void TakeTableSpec(int32_t entry, int32_t tag, int32_t shotKind, int32_t ownerKind, int32_t boosted);
+};
+
+extern Player* gPlayerTable[kSideCount];
+extern Player* gPlayerList;
+extern Player* gCurrentPlayer;
+extern Player* gLocalPlayer;
+extern int32_t gAlliances[kSideCount][kSideCount];
+extern const uint8_t gSideColours[kSideCount][4];
+// Bit i: side i took part in the mission that just ended.
+extern uint8_t gSidesInPlay;
+
+// The side that owns an id (its low 6 bits), or null for an id that names no side.
+inline Player* SideOfId(int32_t id) {
+    const int32_t side = id & kIdSideMask;
+    return side < kSideCount ? gPlayerTable[side] : nullptr;
+}
+inline int32_t AreAllied(int32_t rowSide, int32_t columnSide) {
+    return rowSide >= 0 && columnSide >= 0 && rowSide < kSideCount && columnSide < kSideCount &&
+           gAlliances[rowSide][columnSide] != 0;
+}
+
+// The object an id names, or null: an id of no side, of a side out of play, or of no object. Ids
+// from outside (a save, a peer's command) go through here and are never taken on trust.
+BasicObject* FindObjectById(int32_t id);
+int32_t IsSideFlagSet(int32_t index);
+// The mission-start alliances: each side its own friend, the Imperium and the natives allied.
+void ResetAlliances();

@@ -1,0 +1,38 @@
+#include "sides/SideMission.h"
+
+#include "sides/Player.h"
+
+void ResetSidesForMission() {
+    for (Player* side : gPlayerTable)
+        if (side) side->m_stats.Reset();
+    ResetAlliances();
+}
+
+void LinkSidesInPlay() {
+    gPlayerList = nullptr;
+    for (Player* side : gPlayerTable) {
+        if (!side || !side->m_active) continue;
+        side->m_next = gPlayerList;
+        gPlayerList = side;
+    }
+}
+
+void ClearSidesMission() {
+    for (Player* side = gPlayerList; side;) {
+        Player* next = side->m_next;
+        side->m_next = nullptr;
+        side = next;
+    }
+    gPlayerList = nullptr;
+    for (Player* side : gPlayerTable)
+        if (side && side->m_active) side->ClearMission();
+}
+
+void LeaveSidesMission() {
+    gSidesInPlay = 0;
+    for (Player* side : gPlayerTable) {
+        if (!side || !side->m_active) continue;
+        gSidesInPlay = static_cast<uint8_t>(gSidesInPlay | 1u << side->m_side);
+        side->LeaveMission();
+    }
+}

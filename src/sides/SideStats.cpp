@@ -1,0 +1,55 @@
+#include "sides/SideStats.h"
+
+int32_t StatGroupOfKind(int32_t kind) {
+    switch (kind) {
+    case 64:
+        return kGroupSoldiers;
+    case 33:
+        return kGroupTanks;
+    case 39:
+        return kGroupAavs;
+    case 38:
+        return kGroupBombers;
+    case 35:
+        return kGroupCitadelTurrets;
+    case 34:
+    case 36:
+    case 37:
+    case 40:
+        return kGroupTurrets;
+    case 32:
+        return kGroupWraiths;
+    case 96:
+    case 98:
+    case 99:
+    case 100:
+    case 119:
+        return kGroupStructures;
+    case 41:
+        return kGroupConvoys;
+    default:
+        return kind >= 128 && kind <= 137 ? kGroupStructures : -1;
+    }
+}
+
+void SideStats::CountKill(int32_t kind) {
+    const int32_t group = StatGroupOfKind(kind);
+    if (group >= 0) ++m_kills[group];
+}
+
+void SideStats::CountLoss(int32_t kind) {
+    const int32_t group = StatGroupOfKind(kind);
+    if (group >= 0) ++m_losses[group];
+}
+
+// A mission that ends without a mission-end call reads as aborted.
+void SideStats::Reset() {
+    m_succeeded = 0;
+    m_aborted = 1;
+    for (int32_t i = 0; i < kStatGroupCount; ++i) m_kills[i] = m_losses[i] = 0;
+}
+
+int32_t SideStats::Counter(int32_t index) const {
+    if (index < 0 || index >= 2 * kStatGroupCount) return 0;
+    return index < kStatGroupCount ? m_kills[index] : m_losses[index - kStatGroupCount];
+}

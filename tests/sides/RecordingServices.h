@@ -1,0 +1,38 @@
+#pragma once
+// A set of side services that writes down what a side asked for, in order.
+#include <string>
+#include <vector>
+
+#include "sides/SideServices.h"
+
+class RecordingServices : public SideServices {
+public:
+    RecordingServices() { SetSideServices(this); }
+    ~RecordingServices() override { SetSideServices(nullptr); }
+
+    void MakePrototype(int32_t kind, int32_t model) override {
+        m_prototypes.push_back(kind);
+        m_models.push_back(model);
+    }
+    void SetWeaponSpec(WeaponSpec* spec, const int32_t* p) override {
+        m_specs.push_back(std::vector<int32_t>(p, p + 14));
+        SideServices::SetWeaponSpec(spec, p);
+    }
+    void LoadPowerUpModel(int32_t type) override { m_powerUpModels.push_back(type); }
+    int32_t DropObject(HumanPlayer&, int32_t type, int32_t amount) override {
+        m_drops.push_back(type * 1000 + amount);
+        return m_dropPlaces;
+    }
+    int32_t WraithHasSpecialWeapon(HumanPlayer&, int32_t) override { return m_hasSpecialWeapon; }
+    BasicObject* SightedObject(int32_t* recordedId) override {
+        *recordedId = m_sightedId;
+        return m_sighted;
+    }
+
+    std::vector<int32_t> m_prototypes, m_models, m_powerUpModels, m_drops;
+    std::vector<std::vector<int32_t>> m_specs;
+    int32_t m_dropPlaces = 1;
+    int32_t m_hasSpecialWeapon = 0;
+    BasicObject* m_sighted = nullptr;
+    int32_t m_sightedId = 0;
+};
