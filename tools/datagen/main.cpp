@@ -1,4 +1,4 @@
-// Writes the sample game data: datagen --profile world|fixtures <folder>
+// Writes the sample game data: datagen [--verify] --profile world|fixtures <folder>
 // Pictures go through the game's own BMP writer, the settings through its own settings code, and
 // everything is read back through the game's readers before the tool reports success.
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GamePalette.h"
+#include "ModelFiles.h"
 #include "PackWriter.h"
 #include "frame/Bitmaps.h"
 #include "frame/GameHeap.h"
@@ -81,11 +82,11 @@ public:
 
     bool Run() {
         BuildGlyphMap();
-        bool ok = AddPalettes() && AddPictures() && AddPropFile();
+        bool ok = AddPalettes() && AddPictures() && WriteModelFiles(m_out, m_pack) && AddPropFile();
         ok = ok && m_pack.Write((m_out / "halvoren.cln").string());
         fs::remove(m_scratch);
         ok = ok && WriteSettings();
-        return ok && Verify();
+        return ok && Verify() && VerifyModelFiles(m_out);
     }
 
 private:
@@ -197,16 +198,21 @@ private:
 int main(int argc, char** argv) {
     std::string profile = "world";
     std::string out;
+    bool verifyOnly = false;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--profile") && i + 1 < argc)
+        if (!std::strcmp(argv[i], "--verify"))
+            verifyOnly = true;
+        else if (!std::strcmp(argv[i], "--profile") && i + 1 < argc)
             profile = argv[++i];
         else
             out = argv[i];
     }
     if (out.empty() || (profile != "world" && profile != "fixtures")) {
-        std::fprintf(stderr, "usage: datagen --profile world|fixtures <folder>\n");
+        std::fprintf(stderr, "usage: datagen [--verify] --profile world|fixtures <folder>\n");
         return 2;
     }
+    // Reads what an earlier run wrote back through the game's own readers.
+    if (verifyOnly) return VerifyModelFiles(std::filesystem::absolute(out)) ? 0 : 1;
     std::filesystem::create_directories(out);
     // Both profiles share these files; the world's further files come with their own parts.
     Generator generator(std::filesystem::absolute(out));
