@@ -52,7 +52,7 @@ struct Polygon {
 class CollisionReader {
 public:
     CollisionReader() : m_third(kN * kN, -1), m_outline(kN * kN, 0) {}
-    CollisionStatus Read(const char* text, size_t size, CollisionShape* out);
+    CollisionStatus Read(const char* text, size_t size, CollisionFileShape* out);
 
 private:
     int16_t& Third(int32_t a, int32_t b) { return m_third[a * kN + b]; }
@@ -204,7 +204,7 @@ void CollisionReader::EdgeNormals() {
     }
 }
 
-CollisionStatus CollisionReader::Read(const char* text, size_t size, CollisionShape* out) {
+CollisionStatus CollisionReader::Read(const char* text, size_t size, CollisionFileShape* out) {
     ReadLines(text, size);
     const int32_t n = static_cast<int32_t>(m_vertices.size());
     Vec lo{0, 0, 0}, hi{0, 0, 0};
@@ -268,15 +268,15 @@ CollisionStatus CollisionReader::Read(const char* text, size_t size, CollisionSh
 
 } // namespace
 
-CollisionStatus ParseCollisionText(const char* text, size_t size, CollisionShape* out) {
-    *out = CollisionShape{};
+CollisionStatus ParseCollisionText(const char* text, size_t size, CollisionFileShape* out) {
+    *out = CollisionFileShape{};
     auto reader = std::make_unique<CollisionReader>();
     return reader->Read(text, size, out);
 }
 
 CollisionPolygon* ParseCollisionFile(const char* fileName, float* radius, float* halfExtents,
                                      int32_t* count) {
-    CollisionShape shape;
+    CollisionFileShape shape;
     FILE* f = plat::Fs().Open(fileName, "r");
     if (!f) {
         DebugPrint("Error in ParseSDFFile: Can't open file \"%s\".\n", fileName);

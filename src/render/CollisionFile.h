@@ -22,7 +22,7 @@ constexpr int32_t kCollisionVertexLimit = 300;
 constexpr int32_t kCollisionPolygonLimit = 100;
 constexpr int32_t kCollisionOutlineLimit = 20;
 
-struct CollisionShape {
+struct CollisionFileShape {
     float radius = 0.0f;
     float halfExtents[3] = {0, 0, 0};
     int32_t count = 0;
@@ -33,5 +33,5 @@ struct CollisionShape {
 // triangles of each flat face into one polygon. The arrays belong to the caller (FreeCollisionPolygons).
 CollisionPolygon* ParseCollisionFile(const char* fileName, float* radius, float* halfExtents, int32_t* count);
 // The same over text in memory; an outline that cannot be followed comes back as kOpenOutline.
-CollisionStatus ParseCollisionText(const char* text, size_t size, CollisionShape* out);
+CollisionStatus ParseCollisionText(const char* text, size_t size, CollisionFileShape* out);
 void FreeCollisionPolygons(CollisionPolygon* polygons, int32_t count);

@@ -27,7 +27,7 @@ std::string Square(int diagonal) {
            Face(0, 0, 1, 2, 1, 1, diagonal) + Face(1, 0, 2, 3, diagonal, 1, 1);
 }
 
-struct Shape : CollisionShape {
+struct Shape : CollisionFileShape {
     ~Shape() { FreeCollisionPolygons(polygons, count); }
 };
 
