@@ -51,17 +51,24 @@ struct Polygon {
 
 class CollisionReader {
 public:
-    CollisionReader() : m_third(kN * kN, -1), m_outline(kN * kN, 0) {}
+    CollisionReader() = default;
     CollisionStatus Read(const char* text, size_t size, CollisionFileShape* out);
 
 private:
-    int16_t& Third(int32_t a, int32_t b) { return m_third[a * kN + b]; }
-    int32_t& Outline(int32_t a, int32_t b) { return m_outline[a * kN + b]; }
+    // The tables are made for the vertices the file has, once it is read.
+    int16_t& Third(int32_t a, int32_t b) { return m_third[a * m_n + b]; }
+    int32_t& Outline(int32_t a, int32_t b) { return m_outline[a * m_n + b]; }
+    void FillTables();
     void ReadLines(const char* text, size_t size);
     void Line(const char* line);
     bool Walk(int32_t a, int32_t b);
     void EdgeNormals();
 
+    struct Triangle {
+        int32_t a, b, c, ab, bc, ca;
+    };
+    std::vector<Triangle> m_triangles;
+    int32_t m_n = 0;
     std::vector<int16_t> m_third;
     std::vector<int32_t> m_outline;
     std::vector<Vec> m_vertices;
@@ -80,6 +87,7 @@ void CollisionReader::ReadLines(const char* text, size_t size) {
         while (pos < size && n < kLineBytes - 1) {
             const char c = text[pos++];
             if (c == '\n') break;
+            if (c == '\r' && pos < size && text[pos] == '\n') continue;
             line[n++] = c;
         }
         line[n] = 0;
@@ -115,14 +123,23 @@ void CollisionReader::Line(const char* line) {
             DebugPrint("Error in ParseCollisionFile: face %d names a vertex that is not there\n", m_face[0]);
             return;
         }
-        const int32_t ia = static_cast<int32_t>(a), ib = static_cast<int32_t>(b),
-                      ic = static_cast<int32_t>(c);
-        Third(ia, ib) = static_cast<int16_t>(ic);
-        Third(ib, ic) = static_cast<int16_t>(ia);
-        Third(ic, ia) = static_cast<int16_t>(ib);
-        Outline(ia, ib) = m_face[4];
-        Outline(ib, ic) = m_face[5];
-        Outline(ic, ia) = m_face[6];
+        m_triangles.push_back({static_cast<int32_t>(a), static_cast<int32_t>(b), static_cast<int32_t>(c),
+                               m_face[4], m_face[5], m_face[6]});
+    }
+}
+
+// A later triangle with the same directed edge overwrites the entries of an earlier one.
+void CollisionReader::FillTables() {
+    m_n = static_cast<int32_t>(m_vertices.size());
+    m_third.assign(static_cast<size_t>(m_n) * m_n, -1);
+    m_outline.assign(static_cast<size_t>(m_n) * m_n, 0);
+    for (const Triangle& t : m_triangles) {
+        Third(t.a, t.b) = static_cast<int16_t>(t.c);
+        Third(t.b, t.c) = static_cast<int16_t>(t.a);
+        Third(t.c, t.a) = static_cast<int16_t>(t.b);
+        Outline(t.a, t.b) = t.ab;
+        Outline(t.b, t.c) = t.bc;
+        Outline(t.c, t.a) = t.ca;
     }
 }
 
@@ -206,7 +223,8 @@ void CollisionReader::EdgeNormals() {
 
 CollisionStatus CollisionReader::Read(const char* text, size_t size, CollisionFileShape* out) {
     ReadLines(text, size);
-    const int32_t n = static_cast<int32_t>(m_vertices.size());
+    FillTables();
+    const int32_t n = m_n;
     Vec lo{0, 0, 0}, hi{0, 0, 0};
     if (n > 0) lo = hi = m_vertices[0];
     for (const Vec& v : m_vertices) {
@@ -277,7 +295,8 @@ CollisionStatus ParseCollisionText(const char* text, size_t size, CollisionFileS
 CollisionPolygon* ParseCollisionFile(const char* fileName, float* radius, float* halfExtents,
                                      int32_t* count) {
     CollisionFileShape shape;
-    FILE* f = plat::Fs().Open(fileName, "r");
+    // Read whole and in binary: the reader takes a CR LF pair as one line end itself.
+    FILE* f = plat::Fs().Open(fileName, "rb");
     if (!f) {
         DebugPrint("Error in ParseSDFFile: Can't open file \"%s\".\n", fileName);
     } else {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -145,6 +146,22 @@ private:
     std::vector<Corner> m_corners;
     std::vector<Face> m_faces;
 };
+
+// Reads "{" and up to `wanted` numbers as sscanf's "{ %f %f ..." would; gives how many it read.
+int32_t ReadVertexNumbers(const char* line, float* out, int32_t wanted) {
+    while (std::isspace(static_cast<unsigned char>(*line))) ++line;
+    if (*line != '{') return 0;
+    ++line;
+    int32_t got = 0;
+    while (got < wanted) {
+        char* end = nullptr;
+        const float value = std::strtof(line, &end);
+        if (end == line) break;
+        out[got++] = value;
+        line = end;
+    }
+    return got;
+}
 
 enum class VertexListMode { kIndexed, kTriangles };
 
@@ -444,9 +461,8 @@ void SdfReader::ParseVertexList(MeshBuilder& builder, VertexListMode mode, int32
     while (More()) {
         float p[5] = {0, 0, 0, 0, 0};
         if (textured) {
-            if (std::sscanf(m_line, "{ %f %f %f %f %f", &p[0], &p[1], &p[2], &p[3], &p[4]) < 5)
-                Report("Could not find textured face coordinate\n");
-        } else if (std::sscanf(m_line, "{ %f %f %f", &p[0], &p[1], &p[2]) < 3) {
+            if (ReadVertexNumbers(m_line, p, 5) < 5) Report("Could not find textured face coordinate\n");
+        } else if (ReadVertexNumbers(m_line, p, 3) < 3) {
             Report("Could not find non-textured face coordinate\n");
         }
         if (!Finite3(p) || !std::isfinite(p[3]) || !std::isfinite(p[4])) {
@@ -546,7 +562,8 @@ SdfStatus ParseSDFText(const char* fileName, const char* text, size_t size, Mode
 }
 
 int32_t ParseSDFFile(const char* fileName, ModelArt* root, int32_t reportOpenFailure) {
-    FILE* f = plat::Fs().Open(fileName, "r");
+    // Read whole and in binary: the reader takes a CR LF pair as one line end itself.
+    FILE* f = plat::Fs().Open(fileName, "rb");
     if (!f) {
         if (reportOpenFailure) DebugPrint("Error in ParseSDFFile: Can't open file \"%s\".\n", fileName);
         return 0;
