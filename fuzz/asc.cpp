@@ -6,7 +6,7 @@
 #include "render/CollisionFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    CollisionShape shape;
+    CollisionFileShape shape;
     const CollisionStatus status = ParseCollisionText(reinterpret_cast<const char*>(data), size, &shape);
     if (status == CollisionStatus::kOpenOutline && shape.polygons) std::abort();
     if (shape.count < 0 || shape.count > kCollisionPolygonLimit) std::abort();
