@@ -1,21 +1,146 @@
 #include "world/ObjectBank.h"
 
+#include <algorithm>
+#include <string>
+
+#include "frame/AppState.h"
+#include "frame/DebugPrint.h"
+#include "platform/process/Process.h"
 #include "world/BasicObject.h"
+#include "world/ModelArt.h"
+#include "world/Mover.h"
+#include "world/ObjectKindTable.h"
+#include "world/ObjectKinds.h"
+#include "world/StaticObject.h"
 
 namespace {
 
-constexpr int32_t kIndices = 16;
+constexpr int32_t kIndices = 16; // more than the largest kind's count of model indices
+constexpr uint8_t kLaserShotDrawBase = 0x10;
 
 struct Slot {
     BasicObject* prototype = nullptr;
     ObjectBank::CopyConstructor copy = nullptr;
+    PointList ports;
+    WreckList wreck;
+    // What a building's class keeps of its set, held here until the buildings come.
+    BuildingModelSet building;
 };
 
 Slot gSlots[256][kIndices];
 
+// The slot of a kind and model index: single kinds have one; an index outside the kind's is refused.
 Slot* SlotOf(uint8_t kind, int16_t modelIndex) {
-    if (modelIndex < 0 || modelIndex >= kIndices) return nullptr;
+    const ObjectKindEntry* entry = FindObjectKind(kind);
+    if (entry && entry->single) return &gSlots[kind][0];
+    const int32_t limit = entry ? entry->capacity : kIndices;
+    if (modelIndex < 0 || modelIndex >= limit) {
+        DebugPrint("Object bank: no model index %d for kind %d\n", modelIndex, kind);
+        return nullptr;
+    }
     return &gSlots[kind][modelIndex];
+}
+
+BasicObject* CopyMover(const BasicObject* prototype) {
+    return new Mover(static_cast<const Mover*>(prototype));
+}
+
+BasicObject* CopyStatic(const BasicObject* prototype) {
+    return new StaticObject(static_cast<const StaticObject*>(prototype));
+}
+
+int16_t SphereCount(int32_t count) {
+    return static_cast<int16_t>(count > INT16_MAX ? INT16_MAX : count);
+}
+
+// Stand-in: built with the kinds' own classes. Each kind with model files gets a plain moving or
+// standing object of its loaded set; kinds without files have no prototype yet.
+BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot, std::string* missing) {
+    const bool moves = e.kind < kKindSoldierGenerator;
+    const ModelSetWants wants{(e.tables & kKindTablePorts) != 0 || e.gunPorts,
+                              (e.tables & kKindTableWreck) != 0, e.orderByZ};
+    float extents[3] = {0, 0, 0};
+    float radius = 0.0f;
+    CollisionSphere* spheres = nullptr;
+    int32_t sphereCount = 0;
+    ModelArt* model = nullptr;
+    switch (e.set) {
+    case ModelSet::kNone:
+        return nullptr;
+    case ModelSet::kSimple: {
+        SimpleModelSet set;
+        *missing = LoadModelAndCollision(index, e.stems, &set, wants);
+        std::copy(set.extents, set.extents + 3, extents);
+        radius = set.radius;
+        spheres = set.spheres;
+        sphereCount = set.sphereCount;
+        model = set.model;
+        slot.ports = set.ports;
+        slot.wreck = set.wreck;
+        break;
+    }
+    case ModelSet::kTurret: {
+        TurretModelSet set;
+        *missing = LoadTurretModels(index, e.stems, &set, wants);
+        std::copy(set.extents, set.extents + 3, extents);
+        radius = set.radius;
+        spheres = set.spheres;
+        sphereCount = set.baseSpheres + set.turretSpheres + set.gunSpheres;
+        model = set.model;
+        slot.ports = set.ports;
+        slot.wreck = set.wreck;
+        break;
+    }
+    case ModelSet::kPlunger: {
+        PlungerModelSet set;
+        *missing = LoadPlungerModels(index, e.stems, &set, wants);
+        std::copy(set.extents, set.extents + 3, extents);
+        radius = set.radius;
+        spheres = set.spheres;
+        sphereCount = set.baseSpheres + set.plungerSpheres + 3 * (set.firstSpheres + set.secondSpheres);
+        model = set.model;
+        slot.wreck = set.wreck;
+        break;
+    }
+    case ModelSet::kBuilding: {
+        BuildingModelSet& set = slot.building;
+        *missing = LoadShotModels(index, e.stems, &set, wants);
+        std::copy(set.extents, set.extents + 3, extents);
+        radius = set.radius;
+        model = set.model;
+        set.model = nullptr; // the prototype's art from here on
+        slot.wreck = set.wreck;
+        set.wreck = WreckList{};
+        break;
+    }
+    }
+    if (!missing->empty()) return nullptr;
+    if (e.kind == kKindLaserShot) model->m_drawFlags |= static_cast<uint8_t>(kLaserShotDrawBase + 4 * index);
+    if (e.kind == kKindWraith) model->m_drawFlags |= kDrawBoxShadow;
+    BasicObject* prototype =
+        moves
+            ? static_cast<BasicObject*>(new Mover(extents, radius, spheres, SphereCount(sphereCount), model))
+            : new StaticObject(extents, radius, spheres, SphereCount(sphereCount), model);
+    if (!prototype) {
+        DestroyModelTree(model);
+        GameFree(spheres);
+        return nullptr;
+    }
+    prototype->m_kind = e.kind;
+    slot.copy = moves ? CopyMover : CopyStatic;
+    return prototype;
+}
+
+void FreeSlot(Slot& slot) {
+    if (slot.prototype) {
+        // Each free instance unlinks itself as it goes, so the next one moves up.
+        while (slot.prototype->m_next) delete static_cast<BasicObject*>(slot.prototype->m_next);
+        delete slot.prototype;
+    }
+    GameFree(slot.ports.points);
+    GameFree(slot.wreck.pieces);
+    FreeBuildingModelSet(&slot.building);
+    slot = Slot{};
 }
 
 } // namespace
@@ -25,18 +150,49 @@ BasicObject* ObjectBank::FindPrototype(uint8_t kind, int16_t modelIndex) {
     return slot ? slot->prototype : nullptr;
 }
 
+BasicObject* ObjectBank::MakePrototype(uint8_t kind, int16_t modelIndex) {
+    if (modelIndex == -1) return nullptr;
+    if (gGamePhase == kPhaseMission) {
+        DebugPrint("Trying to make prototype of %d during gameplay.  Look in obbank.cpp\n", kind);
+        plat::Terminate(kExitPrototypeInPlay);
+    }
+    const ObjectKindEntry* entry = FindObjectKind(kind);
+    if (!entry) return nullptr;
+    Slot* slot = SlotOf(kind, modelIndex);
+    if (!slot) return nullptr;
+    if (slot->prototype) return slot->prototype;
+    std::string missing;
+    slot->prototype = BuildPrototype(*entry, entry->single ? 0 : modelIndex, *slot, &missing);
+    if (!missing.empty()) {
+        DebugPrint("No model in \"%s\" for the prototype of kind %d\n", missing.c_str(), kind);
+        plat::Terminate(kExitMissingModelFile);
+    }
+    if (!slot->prototype && entry->set != ModelSet::kNone) {
+        DebugPrint("No room for the prototype of kind %d\n", kind);
+        plat::Terminate(kExitNoRoomForObject);
+    }
+    return slot->prototype;
+}
+
 void ObjectBank::AddPrototype(uint8_t kind, int16_t modelIndex, BasicObject* prototype,
                               CopyConstructor copy) {
-    if (Slot* slot = SlotOf(kind, modelIndex)) *slot = Slot{prototype, copy};
+    if (Slot* slot = SlotOf(kind, modelIndex)) {
+        slot->prototype = prototype;
+        slot->copy = copy;
+    }
 }
 
 void ObjectBank::MakeInstances(uint8_t kind, int16_t modelIndex, int32_t count) {
     Slot* slot = SlotOf(kind, modelIndex);
-    if (!slot || !slot->prototype || !slot->copy) return;
-    BasicObject* prototype = slot->prototype;
+    if (!slot) return;
+    BasicObject* prototype = slot->prototype ? slot->prototype : MakePrototype(kind, modelIndex);
+    if (!prototype || !slot->copy) return;
     for (int32_t i = 0; i < count; ++i) {
         BasicObject* instance = slot->copy(prototype);
-        if (!instance) return;
+        if (!instance) {
+            DebugPrint("No room for an instance of kind %d\n", kind);
+            plat::Terminate(kExitNoRoomForObject);
+        }
         instance->m_prev = prototype;
         instance->m_next = prototype->m_next;
         if (prototype->m_next) prototype->m_next->m_prev = instance;
@@ -46,6 +202,7 @@ void ObjectBank::MakeInstances(uint8_t kind, int16_t modelIndex, int32_t count) 
 
 BasicObject* ObjectBank::Take(uint8_t kind, int16_t modelIndex) {
     BasicObject* prototype = FindPrototype(kind, modelIndex);
+    if (!prototype) prototype = MakePrototype(kind, modelIndex);
     if (!prototype) return nullptr;
     if (!prototype->m_next) MakeInstances(kind, modelIndex, 1);
     auto* instance = static_cast<BasicObject*>(prototype->m_next);
@@ -57,12 +214,22 @@ BasicObject* ObjectBank::Take(uint8_t kind, int16_t modelIndex) {
 }
 
 void ObjectBank::FreeAll() {
-    for (auto& kind : gSlots) {
-        for (Slot& slot : kind) {
-            if (!slot.prototype) continue;
-            while (slot.prototype->m_next) delete static_cast<BasicObject*>(slot.prototype->m_next);
-            delete slot.prototype;
-            slot = Slot{};
-        }
-    }
+    int32_t count = 0;
+    const ObjectKindEntry* kinds = ObjectKindTable(&count);
+    for (int32_t k = 0; k < count; ++k)
+        for (int16_t i = 0; i < kinds[k].capacity && i < kIndices; ++i) FreeSlot(gSlots[kinds[k].kind][i]);
+    // Prototypes filed by hand under other kinds.
+    for (auto& kind : gSlots)
+        for (Slot& slot : kind)
+            if (slot.prototype) FreeSlot(slot);
+}
+
+const PointList* ObjectBank::GunPorts(uint8_t kind, int16_t modelIndex) {
+    Slot* slot = SlotOf(kind, modelIndex);
+    return slot ? &slot->ports : nullptr;
+}
+
+const WreckList* ObjectBank::WreckPieces(uint8_t kind, int16_t modelIndex) {
+    Slot* slot = SlotOf(kind, modelIndex);
+    return slot ? &slot->wreck : nullptr;
 }

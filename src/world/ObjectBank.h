@@ -1,21 +1,31 @@
 #pragma once
 #include <cstdint>
 
+#include "world/PrototypeModels.h"
+
 class BasicObject;
 
-// Makes every world object: one prototype per kind and model index, instances copied from it and
-// kept on the prototype's free list between uses. The kinds' loaders fill it as they arrive; a
-// kind without a prototype yields none.
-// Stand-in: built with the object bank. Until the kinds' prototype makers come, each is filed with
-// AddPrototype.
+// Makes every world object: one prototype per kind and model index, built from the kind's model files
+// while a mission is set up, and instances copied from it and kept on the prototype's free list
+// between uses. During play objects are only taken and given back; making a prototype then ends the
+// game.
 class ObjectBank {
 public:
     using CopyConstructor = BasicObject* (*)(const BasicObject* prototype);
 
     static BasicObject* Take(uint8_t kind, int16_t modelIndex);
     static BasicObject* FindPrototype(uint8_t kind, int16_t modelIndex);
+    static BasicObject* MakePrototype(uint8_t kind, int16_t modelIndex);
     static void MakeInstances(uint8_t kind, int16_t modelIndex, int32_t count);
     static void FreeAll();
     // Files a ready-made prototype and the copy constructor of its class.
     static void AddPrototype(uint8_t kind, int16_t modelIndex, BasicObject* prototype, CopyConstructor copy);
+
+    // The per-index tables of the kinds that keep them; null outside the kind's indices.
+    static const PointList* GunPorts(uint8_t kind, int16_t modelIndex);
+    static const WreckList* WreckPieces(uint8_t kind, int16_t modelIndex);
 };
+
+constexpr int32_t kExitPrototypeInPlay = 0;  // a prototype asked for while the mission loop runs
+constexpr int32_t kExitMissingModelFile = 0; // a required model file gave no model
+constexpr int32_t kExitNoRoomForObject = 0;  // the heap could not hold a prototype or an instance

@@ -1,4 +1,7 @@
 #include "world/ReciprocalTableB.h"
 
-// Stand-in: built with the geometry and aiming helpers.
-void InitReciprocalTableB() {}
+float gReciprocalTableB[kReciprocalTableBSize];
+
+void InitReciprocalTableB() {
+    for (int k = 0; k < kReciprocalTableBSize; ++k) gReciprocalTableB[k] = 1.0f / static_cast<float>(k + 1);
+}

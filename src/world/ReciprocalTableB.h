@@ -1,4 +1,7 @@
 #pragma once
 
-// The 1023 float reciprocals 1/(k+1), filled once at program start.
+// The reciprocals 1/(k+1) for k = 0 to 1022 (read as entry n - 1 for 1/n), filled once at program start.
+constexpr int kReciprocalTableBSize = 1023;
+extern float gReciprocalTableB[kReciprocalTableBSize];
+
 void InitReciprocalTableB();

@@ -1,4 +1,54 @@
 #include "world/WaveTables.h"
 
-// Stand-in: built with the surface wave tables.
-void InitWaveTables() {}
+#include <cmath>
+
+#include "world/TickLoop.h"
+
+int16_t gWaveTableA[kWaveTableSize];
+int16_t gWaveTableB[kWaveTableSize];
+
+namespace {
+
+constexpr int32_t kCellShift = 9; // a terrain cell is 512 units: neighbouring cells read neighbouring entries
+
+// The cell of a coordinate; positions off the number range (or not numbers) read cell 0.
+int32_t Cell(float v) {
+    if (!(v > -2147483520.0f && v < 2147483520.0f)) return 0;
+    return static_cast<int32_t>(v) >> kCellShift;
+}
+
+int32_t Index(float x, float z) {
+    const uint32_t sum =
+        static_cast<uint32_t>(Cell(x)) + static_cast<uint32_t>(Cell(z)) + static_cast<uint32_t>(gCurrentTick);
+    return static_cast<int32_t>(sum & (kWaveTableSize - 1));
+}
+
+} // namespace
+
+void BuildSineTable(int16_t* table, int32_t count, float amplitude) {
+    const int32_t quarter = count / 4, half = count / 2;
+    // The single-precision quarter turn is a little more than the exact one, so the peak entry falls
+    // short of the amplitude after truncation.
+    const double step = 1.5707963705062866 / quarter;
+    double angle = 0.0;
+    table[0] = 0;
+    for (int32_t k = 1; k <= quarter; ++k) {
+        angle += step;
+        table[k] = static_cast<int16_t>(static_cast<double>(amplitude) * std::sin(angle));
+    }
+    for (int32_t i = 1; quarter + i < half; ++i) table[quarter + i] = table[quarter - i];
+    for (int32_t k = half; k < count; ++k) table[k] = static_cast<int16_t>(-table[k - half]);
+}
+
+void InitWaveTables() {
+    BuildSineTable(gWaveTableA, kWaveTableSize, 100.0f);
+    BuildSineTable(gWaveTableB, kWaveTableSize, 40.0f);
+}
+
+int16_t LookupTable64A(float x, float z) {
+    return gWaveTableA[Index(x, z)];
+}
+
+int16_t LookupTable64B(float x, float z) {
+    return gWaveTableB[Index(x, z)];
+}

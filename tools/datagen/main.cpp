@@ -1,4 +1,4 @@
-// Writes the sample game data: datagen --profile world|fixtures <folder>
+// Writes the sample game data: datagen [--verify] --profile world|fixtures <folder>
 // Pictures go through the game's own BMP writer, the settings through its own settings code, and
 // everything is read back through the game's readers before the tool reports success.
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GamePalette.h"
+#include "ModelFiles.h"
 #include "PackWriter.h"
 #include "Sounds.h"
 #include "frame/Bitmaps.h"
@@ -83,11 +84,11 @@ public:
     bool Run() {
         BuildGlyphMap();
         AddSounds(m_pack);
-        bool ok = AddPalettes() && AddPictures() && AddPropFile();
+        bool ok = AddPalettes() && AddPictures() && WriteModelFiles(m_out, m_pack) && AddPropFile();
         ok = ok && m_pack.Write((m_out / "halvoren.cln").string());
         fs::remove(m_scratch);
         ok = ok && WriteSettings();
-        return ok && Verify();
+        return ok && Verify() && VerifyModelFiles(m_out);
     }
 
 private:
@@ -200,18 +201,23 @@ private:
 int main(int argc, char** argv) {
     std::string profile = "world";
     std::string out;
+    bool verifyOnly = false;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--profile") && i + 1 < argc)
+        if (!std::strcmp(argv[i], "--verify"))
+            verifyOnly = true;
+        else if (!std::strcmp(argv[i], "--profile") && i + 1 < argc)
             profile = argv[++i];
         else
             out = argv[i];
     }
     if (out.empty() || (profile != "world" && profile != "fixtures")) {
-        std::fprintf(stderr, "usage: datagen --profile world|fixtures <folder>\n");
+        std::fprintf(stderr, "usage: datagen [--verify] --profile world|fixtures <folder>\n");
         return 2;
     }
+    Generator generator(std::filesystem::absolute(out));
+    // Reads what an earlier run wrote back through the game's own readers.
+    if (verifyOnly) return generator.Verify() && VerifyModelFiles(std::filesystem::absolute(out)) ? 0 : 1;
     std::filesystem::create_directories(out);
     // Both profiles share these files; the world's further files come with their own parts.
-    Generator generator(std::filesystem::absolute(out));
     return generator.Run() ? 0 : 1;
 }

@@ -1,0 +1,40 @@
+// The text model reader over arbitrary bytes: whatever the file holds, the reader ends, keeps to its
+// buffers, and every tree it builds can be measured, cloned and let go again.
+#include <cstdint>
+#include <cstdlib>
+
+#include "frame/Bitmaps.h"
+#include "render/ModelBitmapCache.h"
+#include "render/SdfParser.h"
+#include "world/ModelArt.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ResetModelBitmapCache();
+    ModelArt* root = new ModelArt("root");
+    if (!root) std::abort();
+    // The name starts as a side's model does, so the texture folder probe runs too.
+    const SdfStatus status =
+        ParseSDFText("models2\\ifuzz.sdf", reinterpret_cast<const char*>(data), size, root);
+    if (status != SdfStatus::kFailed && status != SdfStatus::kRead && status != SdfStatus::kFatal)
+        std::abort();
+    for (const ModelArt* n = root; n; n = NextInWalk(n, root)) {
+        const ModelMesh* m = n->m_mesh;
+        if (!m) continue;
+        for (int32_t f = 0; f < m->m_faceCount; ++f)
+            for (int k = 0; k < 3; ++k) {
+                const ScreenVertex* slot = m->m_faces[f].vertices[k];
+                if (slot < m->m_work || slot >= m->m_work + m->m_vertexCount) std::abort();
+            }
+    }
+    ModelArt* copy = static_cast<ModelArt*>(root->Clone());
+    CollisionSphere* spheres = nullptr;
+    LoadCollisionSpheres(root, &spheres, 1);
+    GameFree(spheres);
+    float centre[3];
+    root->CentreTree(centre);
+    DestroyModelTree(copy);
+    DestroyModelTree(root);
+    FreeModelBitmapCache();
+    FreeAllBitmaps();
+    return 0;
+}

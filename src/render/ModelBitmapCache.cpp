@@ -1,0 +1,68 @@
+#include "render/ModelBitmapCache.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "frame/Bitmaps.h"
+#include "frame/DebugPrint.h"
+#include "frame/GameHeap.h"
+
+namespace {
+
+constexpr int32_t kPathBytes = 256;
+
+struct Slot {
+    char* path;
+    ModelTexture texture;
+};
+
+Slot gSlots[kModelBitmapSlots];
+int32_t gCount = 0;
+bool gNeverReset = true;
+
+} // namespace
+
+void ResetModelBitmapCache() {
+    if (gNeverReset) {
+        for (Slot& s : gSlots) s.path = nullptr;
+        gNeverReset = false;
+    }
+    gCount = 0;
+}
+
+void FreeModelBitmapCache() {
+    for (int32_t i = 0; i < gCount; ++i) {
+        GameFree(gSlots[i].path);
+        gSlots[i].path = nullptr;
+    }
+}
+
+int32_t ModelBitmapCount() {
+    return gCount;
+}
+
+ModelTexture* ModelBitmapForPath(const char* path) {
+    for (int32_t i = 0; i < gCount; ++i)
+        if (gSlots[i].path && std::strcmp(gSlots[i].path, path) == 0) return &gSlots[i].texture;
+    if (gCount >= kModelBitmapSlots) {
+        DebugPrint("Error in ParseSDFFile: Too many bitmaps for textures - max allowable is %d\n",
+                   kModelBitmapSlots);
+        return nullptr;
+    }
+    Slot& slot = gSlots[gCount];
+    slot.path = static_cast<char*>(GameAlloc(kPathBytes));
+    if (!slot.path) return nullptr;
+    std::snprintf(slot.path, kPathBytes, "%s", path);
+    // A bitmap that does not load leaves an empty texture: the face draws without texels.
+    slot.texture = {0, 0, nullptr};
+    BitmapInfo info{};
+    if (LoadBitmapFile(&info, path)) {
+        slot.texture.width = static_cast<int16_t>(info.m_width);
+        slot.texture.height = static_cast<int16_t>(info.m_height);
+        slot.texture.pixels = info.m_pixels;
+    } else {
+        DebugPrint("Error in ParseSDFFile: Trouble loading bitmap from %s.\n", path);
+    }
+    ++gCount;
+    return &slot.texture;
+}

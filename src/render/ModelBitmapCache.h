@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+
+#include "world/ModelMesh.h"
+
+// The textures of the text models: one slot per bitmap path, shared by every model file read between
+// two resets. Faces point at the slot's texture, so models read from text files must be gone before
+// the next reset reuses the slots.
+constexpr int32_t kModelBitmapSlots = 512;
+
+void ResetModelBitmapCache(); // empties the cache; the first call of the run also clears every name
+void FreeModelBitmapCache();  // frees the path names; the pixels belong to the bitmap manager
+// The texture of a bitmap path, loading it into a new slot when it is not there yet; null when the
+// cache is full.
+ModelTexture* ModelBitmapForPath(const char* path);
+int32_t ModelBitmapCount();

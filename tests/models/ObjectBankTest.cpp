@@ -1,0 +1,156 @@
+#include <cstdlib>
+#include <filesystem>
+
+#include "ModelFilesTest.h"
+#include "frame/AppState.h"
+#include "frame/Bitmaps.h"
+#include "frame/ResourcePack.h"
+#include "platform/process/Process.h"
+#include "render/ModelBitmapCache.h"
+#include "world/ModelArt.h"
+#include "world/Mover.h"
+#include "world/ObjectBank.h"
+#include "world/ObjectKinds.h"
+
+namespace {
+
+BasicObject* CopyMover(const BasicObject* p) {
+    return new Mover(static_cast<const Mover*>(p));
+}
+
+class ObjectBankTest : public ModelFilesTest {
+protected:
+    void SetUp() override {
+        ModelFilesTest::SetUp();
+        ResetModelBitmapCache();
+        plat::SetTerminateThrows(true);
+    }
+    void TearDown() override {
+        gGamePhase = 0;
+        ObjectBank::FreeAll();
+        FreeModelBitmapCache();
+        FreeAllBitmaps();
+        OpenResourcePackAt(nullptr);
+        plat::SetTerminateThrows(false);
+        ModelFilesTest::TearDown();
+    }
+    // The generated sample models, when datagen has written them.
+    bool UseFixtures() {
+        const char* folder = std::getenv("HALVOREN_FIXTURES");
+        if (!folder || !std::filesystem::exists(std::filesystem::path(folder) / "models2")) return false;
+        plat::Fs().SetRoot(folder);
+        OpenResourcePackAt((std::filesystem::path(folder) / "halvoren.cln").c_str());
+        return true;
+    }
+    static int32_t ExitCodeOf(void (*call)()) {
+        try {
+            call();
+        } catch (const plat::ProcessExit& e) {
+            return e.code;
+        }
+        return -1;
+    }
+};
+
+} // namespace
+
+TEST_F(ObjectBankTest, InstancesComeBackLastInFirstOutAndOneIsMadeWhenTheListIsEmpty) {
+    ObjectBank::AddPrototype(kKindUpgradeCarrier, 0, new Mover(), CopyMover);
+    ObjectBank::MakeInstances(kKindUpgradeCarrier, 0, 1);
+    BasicObject* prototype = ObjectBank::FindPrototype(kKindUpgradeCarrier, 0);
+    BasicObject* only = static_cast<BasicObject*>(prototype->m_next);
+    EXPECT_EQ(ObjectBank::Take(kKindUpgradeCarrier, 0), only);
+    EXPECT_EQ(prototype->m_next, nullptr);
+    EXPECT_EQ(only->m_next, nullptr);
+    EXPECT_EQ(only->m_prev, nullptr);
+
+    BasicObject* a = only;
+    BasicObject* b = ObjectBank::Take(kKindUpgradeCarrier, 0);
+    BasicObject* c = ObjectBank::Take(kKindUpgradeCarrier, 0);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(b, a);
+    for (BasicObject* o : {a, b, c}) { // given back as the world's removal does: at the front
+        o->m_prev = prototype;
+        o->m_next = prototype->m_next;
+        if (prototype->m_next) prototype->m_next->m_prev = o;
+        prototype->m_next = o;
+    }
+    EXPECT_EQ(ObjectBank::Take(kKindUpgradeCarrier, 0), c);
+    EXPECT_EQ(ObjectBank::Take(kKindUpgradeCarrier, 0), b);
+    EXPECT_EQ(ObjectBank::Take(kKindUpgradeCarrier, 0), a);
+    for (BasicObject* o : {a, b, c}) delete o;
+}
+
+TEST_F(ObjectBankTest, SingleKindsIgnoreTheIndexAndBadIndicesGiveNone) {
+    Mover* explosion = new Mover();
+    ObjectBank::AddPrototype(kKindExplosion, 0, explosion, CopyMover);
+    EXPECT_EQ(ObjectBank::FindPrototype(kKindExplosion, 7), explosion);
+    BasicObject* first = ObjectBank::Take(kKindExplosion, 0);
+    BasicObject* second = ObjectBank::Take(kKindExplosion, 7);
+    EXPECT_EQ(first->m_prototype, explosion);
+    EXPECT_EQ(second->m_prototype, explosion);
+    delete first;
+    delete second;
+
+    EXPECT_EQ(ObjectBank::MakePrototype(kKindAITank, -1), nullptr);
+    EXPECT_EQ(ObjectBank::FindPrototype(kKindAITank, 11), nullptr); // eleven tanks: 0 to 10
+    EXPECT_EQ(ObjectBank::MakePrototype(kKindUnitBuildingGroup, 0), nullptr);
+    ObjectBank::MakeInstances(kKindUnitBuildingGroup, 0, 3); // not a kind of the bank: nothing
+    // Kinds whose classes build their own art have no prototype yet.
+    EXPECT_EQ(ObjectBank::Take(kKindDebrisChunk, 0), nullptr);
+}
+
+TEST_F(ObjectBankTest, NoPrototypeIsMadeDuringPlay) {
+    ObjectBank::AddPrototype(kKindUpgradeCarrier, 0, new Mover(), CopyMover);
+    gGamePhase = kPhaseMission;
+    EXPECT_EQ(ObjectBank::MakePrototype(kKindAITank, -1), nullptr);
+    EXPECT_EQ(ExitCodeOf([] { ObjectBank::MakePrototype(kKindUpgradeCarrier, 0); }), kExitPrototypeInPlay);
+    // Taking one while the list is empty costs one instance, not a prototype.
+    BasicObject* o = ObjectBank::Take(kKindUpgradeCarrier, 0);
+    EXPECT_NE(o, nullptr);
+    delete o;
+}
+
+TEST_F(ObjectBankTest, AMissingModelFileEndsTheGame) {
+    EXPECT_EQ(ExitCodeOf([] { ObjectBank::MakePrototype(kKindBomb, 0); }), kExitMissingModelFile);
+    EXPECT_TRUE(Reported("models2\\wbo1mdl.sdf"));
+}
+
+TEST_F(ObjectBankTest, PrototypesAreBuiltFromTheSampleModelsAndBuiltAgainAfterFreeAll) {
+    if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    for (int round = 0; round < 2; ++round) {
+        BasicObject* tank = ObjectBank::MakePrototype(kKindAITank, 0);
+        ASSERT_NE(tank, nullptr);
+        EXPECT_EQ(tank->m_kind, kKindAITank);
+        EXPECT_EQ(tank->m_sphereCount, 3); // base, turret and gun
+        auto* model = static_cast<ModelArt*>(tank->m_art);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->CountMeshes(), 3);
+        EXPECT_EQ(ObjectBank::MakePrototype(kKindAITank, 0), tank);
+
+        // Count 0 makes only the prototype.
+        ObjectBank::MakeInstances(kKindWraith, 0, 0);
+        BasicObject* wraith = ObjectBank::FindPrototype(kKindWraith, 0);
+        ASSERT_NE(wraith, nullptr);
+        EXPECT_EQ(wraith->m_next, nullptr);
+        EXPECT_TRUE(wraith->m_art->m_drawFlags & kDrawBoxShadow);
+        EXPECT_EQ(ObjectBank::GunPorts(kKindWraith, 0)->count, 4);
+
+        BasicObject* hall = ObjectBank::MakePrototype(kKindInfantryUpgrade, 4);
+        ASSERT_NE(hall, nullptr);
+        EXPECT_GT(hall->m_radius, 0.0f);
+
+        BasicObject* instance = ObjectBank::Take(kKindAITank, 0);
+        ASSERT_NE(instance, nullptr);
+        auto* copy = static_cast<ModelArt*>(instance->m_art);
+        EXPECT_EQ(copy->m_mesh->m_vertices, model->m_mesh->m_vertices);
+        delete instance;
+
+        ObjectBank::FreeAll();
+        EXPECT_EQ(ObjectBank::FindPrototype(kKindAITank, 0), nullptr);
+        EXPECT_EQ(ObjectBank::FindPrototype(kKindWraith, 0), nullptr);
+        FreeModelBitmapCache();
+        ResetModelBitmapCache();
+    }
+}

@@ -1,0 +1,305 @@
+#include "ModelFiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "PackWriter.h"
+#include "frame/Bitmaps.h"
+#include "frame/ResourcePack.h"
+#include "platform/fs/GameFs.h"
+#include "platform/process/DebugOutput.h"
+#include "render/ModelBitmapCache.h"
+#include "world/ModelArt.h"
+#include "world/ObjectKindTable.h"
+#include "world/ObjectKinds.h"
+#include "world/PrototypeModels.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kTextureSize = 32;
+
+// A box in the game's axes (x right, y up, z forward): centre and half sizes.
+struct Box {
+    float c[3];
+    float h[3];
+};
+
+// The eight corners, and the six sides as corner numbers turning the same way seen from outside.
+void Corners(const Box& b, float out[8][3]) {
+    for (int i = 0; i < 8; ++i) {
+        out[i][0] = b.c[0] + ((i == 1 || i == 2 || i == 5 || i == 6) ? b.h[0] : -b.h[0]);
+        out[i][1] = b.c[1] + ((i == 2 || i == 3 || i == 6 || i == 7) ? b.h[1] : -b.h[1]);
+        out[i][2] = b.c[2] + (i >= 4 ? b.h[2] : -b.h[2]);
+    }
+}
+const int kSides[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 4, 7, 3}, {1, 2, 6, 5}};
+
+// Files keep their own axes: a game point (x, y, z) is written as (-x, z, y), and v from the other edge.
+std::string FileVertex(const float* p, float u, float v) {
+    char line[160];
+    std::snprintf(line, sizeof line, "\t\t\t\t\t{ %.3f %.3f %.3f %.3f %.3f }\n", -p[0], p[2], p[1], u,
+                  1.0f - v);
+    return line;
+}
+
+std::string BoxTriangles(const Box& b) {
+    float p[8][3];
+    Corners(b, p);
+    static const float kU[4] = {0, 1, 1, 0}, kV[4] = {0, 0, 1, 1};
+    std::string s;
+    for (const auto& side : kSides)
+        for (int t : {0, 1, 2, 0, 2, 3}) s += FileVertex(p[side[t]], kU[t], kV[t]);
+    return s;
+}
+
+// A model file: one group per box, each with its own textured model.
+std::string SdfFile(const std::vector<Box>& boxes) {
+    std::string s = "SDFVersion 1.0\n"
+                    "Define TexArray skin {\n  # TexControl {\n    fileName _side.tga\n  }\n}\n";
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const std::string n = std::to_string(i);
+        s += "Define Group part" + n + " {\n  Define Model part" + n +
+             " {\n    Use TexArray skin\n    Surface {\n      TexIndex 0\n      Triangles {\n        "
+             "vertexList {\n"
+             "          format { texturedVertices }\n          vertices {\n" +
+             BoxTriangles(boxes[i]) + "          }\n        }\n      }\n    }\n  }\n}\n";
+    }
+    return s;
+}
+
+// A building's collision: the box's sides as two triangles each, the diagonals inside the side.
+std::string AscFile(const Box& b) {
+    float p[8][3];
+    Corners(b, p);
+    std::string s = "Named object: \"collision\"\nTri-mesh, Vertices: 8     Faces: 12\nVertex list:\n";
+    char line[160];
+    for (int i = 0; i < 8; ++i) {
+        std::snprintf(line, sizeof line, "Vertex %d:  X:%.3f     Y:%.3f     Z:%.3f\n", i, -p[i][0], p[i][2],
+                      p[i][1]);
+        s += line;
+    }
+    s += "Face list:\n";
+    int face = 0;
+    for (const auto& side : kSides) {
+        std::snprintf(line, sizeof line, "Face %d:    A:%d B:%d C:%d AB:1 BC:1 CA:0\n", face++, side[0],
+                      side[1], side[2]);
+        s += line;
+        std::snprintf(line, sizeof line, "Face %d:    A:%d B:%d C:%d AB:0 BC:1 CA:1\n", face++, side[0],
+                      side[2], side[3]);
+        s += line;
+    }
+    return s;
+}
+
+// The size of a kind's models, in world units.
+float SizeOf(uint8_t kind, int16_t index) {
+    if (kind < kKindWraith) return 60.0f;
+    if (kind == kKindWraith) return 600.0f;
+    if (kind <= kKindUpgradeCarrier) return 400.0f + 20.0f * (index % 5);
+    if (kind == kKindSceneryProp) return 300.0f + 40.0f * index;
+    if (kind >= kKindTeleporter) return 500.0f;
+    return 1500.0f + 100.0f * (index % 10);
+}
+
+class Writer {
+public:
+    explicit Writer(const fs::path& out) : m_folder(out / "models2") {}
+
+    bool Write(const char* stem, const char* suffix, const std::string& text) {
+        const fs::path path = m_folder / (std::string(stem) + suffix);
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) return false;
+        const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+        return std::fclose(f) == 0 && ok;
+    }
+
+    bool Simple(const char* stem, float s) {
+        const Box body{{0, s * 0.2f, 0}, {s * 0.3f, s * 0.2f, s * 0.5f}};
+        const Box top{{0, s * 0.5f, -s * 0.1f}, {s * 0.2f, s * 0.1f, s * 0.25f}};
+        return Write(stem, "mdl.sdf", SdfFile({body, top})) && Write(stem, "cll.sdf", SdfFile({body, top}));
+    }
+
+    bool Turret(const char* stem, float s) {
+        const Box base{{0, s * 0.15f, 0}, {s * 0.35f, s * 0.15f, s * 0.5f}};
+        const Box turret{{0, s * 0.4f, 0}, {s * 0.2f, s * 0.1f, s * 0.2f}};
+        const Box gun{{0, s * 0.42f, s * 0.4f}, {s * 0.04f, s * 0.04f, s * 0.25f}};
+        const Box hinge{{0, s * 0.42f, s * 0.16f}, {s * 0.02f, s * 0.02f, s * 0.02f}};
+        return Write(stem, "bmdl.sdf", SdfFile({base})) && Write(stem, "bcll.sdf", SdfFile({base})) &&
+               Write(stem, "tmdl.sdf", SdfFile({turret})) && Write(stem, "tcll.sdf", SdfFile({turret})) &&
+               Write(stem, "gmdl.sdf", SdfFile({gun})) && Write(stem, "gcll.sdf", SdfFile({gun})) &&
+               Write(stem, "piv.sdf", SdfFile({hinge}));
+    }
+
+    bool Plunger(const char* stem, float s) {
+        const Box base{{0, s * 0.1f, 0}, {s * 0.5f, s * 0.1f, s * 0.5f}};
+        const Box plunger{{0, s * 0.4f, 0}, {s * 0.1f, s * 0.2f, s * 0.1f}};
+        const Box first{{s * 0.25f, s * 0.3f, 0}, {s * 0.05f, s * 0.1f, s * 0.05f}};
+        const Box second{{s * 0.25f, s * 0.5f, 0}, {s * 0.04f, s * 0.1f, s * 0.04f}};
+        auto point = [&](float y) { return Box{{s * 0.25f, y, 0}, {4, 4, 4}}; };
+        return Write(stem, "bmdl.sdf", SdfFile({base})) && Write(stem, "bcll.sdf", SdfFile({base})) &&
+               Write(stem, "pmdl.sdf", SdfFile({plunger})) && Write(stem, "pcll.sdf", SdfFile({plunger})) &&
+               Write(stem, "tmdl.sdf", SdfFile({first})) && Write(stem, "tcll.sdf", SdfFile({first})) &&
+               Write(stem, "gmdl.sdf", SdfFile({second})) && Write(stem, "gcll.sdf", SdfFile({second})) &&
+               Write(stem, "1piv.sdf", SdfFile({point(s * 0.2f)})) &&
+               Write(stem, "2piv.sdf", SdfFile({point(s * 0.4f)})) &&
+               Write(stem, "3piv.sdf", SdfFile({point(s * 0.6f)})) &&
+               Write(stem, "4piv.sdf", SdfFile({Box{{0, s * 0.6f, 0}, {4, 4, 4}}}));
+    }
+
+    bool Building(const char* stem, float s) {
+        const Box hall{{0, s * 0.25f, 0}, {s * 0.5f, s * 0.25f, s * 0.4f}};
+        const Box tower{{s * 0.3f, s * 0.6f, s * 0.2f}, {s * 0.1f, s * 0.1f, s * 0.1f}};
+        return Write(stem, "mdl.sdf", SdfFile({hall, tower})) && Write(stem, "cll.asc", AscFile(hall));
+    }
+
+private:
+    fs::path m_folder;
+};
+
+// A texture of one colour with a darker frame; the sides differ by colour.
+std::vector<uint8_t> TextureBmp(uint8_t colour) {
+    const int32_t n = kTextureSize;
+    std::vector<uint8_t> b(1078 + static_cast<size_t>(n) * n, colour);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    std::fill(b.begin(), b.begin() + 1078, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, static_cast<uint32_t>(b.size()));
+    put32(10, 1078);
+    put32(14, 40);
+    put32(18, n);
+    put32(22, n);
+    b[26] = 1;
+    b[28] = 8;
+    for (int i = 0; i < 256; ++i) b[54 + 4 * i] = b[55 + 4 * i] = b[56 + 4 * i] = static_cast<uint8_t>(i);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            if (x == 0 || y == 0 || x == n - 1 || y == n - 1)
+                b[1078 + y * n + x] = static_cast<uint8_t>(colour - 6);
+    return b;
+}
+
+std::vector<std::string>& Errors() {
+    static std::vector<std::string> errors;
+    return errors;
+}
+
+} // namespace
+
+bool WriteModelFiles(const fs::path& out, PackWriter& pack) {
+    fs::create_directories(out / "models2");
+    // Grey for the player's side and the world's things, red for the Imperium, green for the rebels.
+    const struct {
+        const char* folder;
+        uint8_t colour;
+    } kSkins[] = {{"bitmaps", 104}, {"impbmps", 24}, {"rblbmps", 56}};
+    for (const auto& skin : kSkins) {
+        const std::vector<uint8_t> bmp = TextureBmp(skin.colour);
+        pack.Add(std::string(skin.folder) + "\\side.bmp", bmp, true);
+        fs::create_directories(out / skin.folder);
+        FILE* f = std::fopen((out / skin.folder / "side.bmp").c_str(), "wb");
+        if (!f) return false;
+        std::fwrite(bmp.data(), 1, bmp.size(), f);
+        std::fclose(f);
+    }
+    Writer writer(out);
+    int32_t count = 0;
+    const ObjectKindEntry* kinds = ObjectKindTable(&count);
+    for (int32_t k = 0; k < count; ++k) {
+        const ObjectKindEntry& e = kinds[k];
+        for (int16_t i = 0; e.stems && i < e.capacity; ++i) {
+            const float s = SizeOf(e.kind, i);
+            bool ok = true;
+            switch (e.set) {
+            case ModelSet::kSimple:
+                ok = writer.Simple(e.stems[i], s);
+                break;
+            case ModelSet::kTurret:
+                ok = writer.Turret(e.stems[i], s);
+                break;
+            case ModelSet::kPlunger:
+                ok = writer.Plunger(e.stems[i], s);
+                break;
+            case ModelSet::kBuilding:
+                ok = writer.Building(e.stems[i], s);
+                break;
+            case ModelSet::kNone:
+                break;
+            }
+            if (!ok) {
+                std::fprintf(stderr, "datagen: could not write the models of %s\n", e.stems[i]);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool VerifyModelFiles(const fs::path& out) {
+    plat::Fs().SetRoot(out.string());
+    OpenResourcePackAt((out / "halvoren.cln").c_str());
+    Errors().clear();
+    plat::SetDebugOutputSink([](const char* text) {
+        if (std::strstr(text, "Error")) Errors().push_back(text);
+    });
+    ResetModelBitmapCache();
+    int32_t count = 0, sets = 0;
+    std::vector<std::string> missing;
+    const ObjectKindEntry* kinds = ObjectKindTable(&count);
+    for (int32_t k = 0; k < count; ++k) {
+        const ObjectKindEntry& e = kinds[k];
+        const ModelSetWants wants{e.tables & kKindTablePorts || e.gunPorts, (e.tables & kKindTableWreck) != 0,
+                                  e.orderByZ};
+        for (int16_t i = 0; e.stems && i < e.capacity; ++i) {
+            std::string gone;
+            switch (e.set) {
+            case ModelSet::kSimple: {
+                SimpleModelSet set;
+                gone = LoadModelAndCollision(i, e.stems, &set, wants);
+                FreeSimpleModelSet(&set);
+                break;
+            }
+            case ModelSet::kTurret: {
+                TurretModelSet set;
+                gone = LoadTurretModels(i, e.stems, &set, wants);
+                FreeTurretModelSet(&set);
+                break;
+            }
+            case ModelSet::kPlunger: {
+                PlungerModelSet set;
+                gone = LoadPlungerModels(i, e.stems, &set, wants);
+                FreePlungerModelSet(&set);
+                break;
+            }
+            case ModelSet::kBuilding: {
+                BuildingModelSet set;
+                gone = LoadShotModels(i, e.stems, &set, wants);
+                FreeBuildingModelSet(&set);
+                break;
+            }
+            case ModelSet::kNone:
+                break;
+            }
+            if (!gone.empty()) missing.push_back(gone);
+            ++sets;
+        }
+    }
+    FreeModelBitmapCache();
+    FreeAllBitmaps();
+    plat::SetDebugOutputSink(nullptr);
+    OpenResourcePackAt(nullptr);
+    plat::Fs().SetRoot("");
+    for (const std::string& m : missing) std::fprintf(stderr, "datagen: no model in %s\n", m.c_str());
+    for (const std::string& e : Errors()) std::fprintf(stderr, "datagen: %s", e.c_str());
+    if (!missing.empty() || !Errors().empty()) return false;
+    std::printf("datagen: %d model sets read back\n", static_cast<int>(sets));
+    return true;
+}
