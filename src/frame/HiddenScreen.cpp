@@ -7,11 +7,20 @@
 #include <array>
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
+#include "frame/AppWindow.h"
+#include "frame/Display.h"
 #include "frame/DriverClient.h"
 #include "frame/LittleEndian.h"
+#include "platform/clock/Clock.h"
+#include "platform/gdi/Canvas8.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/TextDraw.h"
 #include "platform/registry/Registry.h"
+#include "platform/window/Window.h"
 
 int32_t gHiddenScreenAllowed = 0;
 
@@ -254,8 +263,144 @@ int32_t HiddenScreenTest() {
 
 void StartHiddenScreen() {
     gHiddenScreenAllowed = HiddenScreenTest() == 0 ? 1 : 0;
-    // Stand-in: built with the front end. The screen itself runs on the main thread when the credits
-    // screen opens; until that screen exists, the gate's answer is only remembered.
+    // Stand-in: built with the front end. Its credits screen calls RunHiddenScreen on the main thread
+    // when the gate allowed it; until that screen exists, the gate's answer is only remembered.
     static const int kOwnPages = 0;
     BrastelRAMRegionLock(&kOwnPages);
+}
+
+// The screen itself
+
+namespace {
+
+constexpr int32_t kTextWidth = 400, kTextHeight = 1740, kLineStep = 15;
+constexpr int32_t kTextLeft = 116, kWindowStart = 394, kWindowEnd = 148;
+constexpr uint32_t kStepMs = 30, kHeldStepMs = 48;
+constexpr size_t kLargestPack = 16u << 20;
+constexpr int32_t kSecondTextIndent = 60;
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bytes.clear();
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        if (bytes.size() + n > kLargestPack) {
+            std::fclose(f);
+            return false;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    std::fclose(f);
+    return true;
+}
+
+std::string ProgramFolderFile(const std::string& name) {
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return name;
+    path[n] = 0;
+    std::string s(path);
+    const size_t slash = s.rfind('/');
+    return slash == std::string::npos ? name : s.substr(0, slash + 1) + name;
+}
+
+} // namespace
+
+int32_t RunHiddenScreen(const char* packPath) {
+    plat::Display2D* display = gDirectDraw;
+    plat::Surface8* back = gBackSurface;
+    plat::Surface8* primary = gPrimarySurface;
+    if (!display || !back || !primary) return 0;
+    std::vector<uint8_t> pack, paletteEntry, pictureEntry, pixels;
+    const std::string path = packPath ? packPath : ProgramFolderFile(HiddenPackName());
+    if (!ReadWholeFile(path, pack)) return 0;
+    plat::PaletteEntry colours[256];
+    int32_t width = 0, height = 0;
+    if (!ReadHiddenEntry(pack.data(), pack.size(), HiddenPaletteEntry().c_str(), paletteEntry) ||
+        !ReadHiddenPalette(paletteEntry, colours) ||
+        !ReadHiddenEntry(pack.data(), pack.size(), HiddenPictureEntry().c_str(), pictureEntry) ||
+        !ReadHiddenPicture(pictureEntry, &width, &height, pixels))
+        return 0;
+
+    std::unique_ptr<plat::Palette8> palette = display->CreatePalette(colours);
+    std::unique_ptr<plat::Surface8> picture = display->CreateSurface(width, height);
+    std::unique_ptr<plat::Surface8> text = display->CreateSurface(kTextWidth, kTextHeight);
+    if (!palette || !picture || !text) return 0;
+    plat::Surface8::Locked locked{};
+    if (!picture->Lock(&locked)) return 0;
+    for (int32_t y = 0; y < height; ++y)
+        std::memcpy(locked.px + static_cast<size_t>(y) * locked.pitch,
+                    pixels.data() + static_cast<size_t>(y) * width, static_cast<size_t>(width));
+    picture->Unlock();
+
+    text->Fill(nullptr, 0);
+    text->SetColorKey(0, 0);
+    std::unique_ptr<plat::Font> font = plat::Font::Create("Arial", 14, 700);
+    if (font) {
+        plat::TextStyle first, second;
+        first.font = second.font = font.get();
+        first.extraSpacing = second.extraSpacing = 1;
+        first.colour = plat::PaletteMatch(palette->Entries(), plat::MakeRgb(43, 83, 28));
+        second.colour = plat::PaletteMatch(palette->Entries(), plat::MakeRgb(148, 156, 82));
+        for (size_t i = 0; i < HiddenLineCount() && static_cast<int32_t>(i) * kLineStep < kTextHeight; ++i) {
+            bool isFirst = false;
+            const std::string line = HiddenLine(i, &isFirst);
+            const int32_t y = static_cast<int32_t>(i) * kLineStep;
+            plat::Rect rect{isFirst ? 0 : kSecondTextIndent, y, kTextWidth, kTextHeight};
+            plat::DrawText8(text.get(), nullptr, isFirst ? first : second, line.c_str(), -1, &rect,
+                            plat::kTextExpandTabs | plat::kTextWordBreak);
+        }
+    }
+
+    plat::Palette8* oldPrimary = primary->GetPalette();
+    plat::Palette8* oldBack = back->GetPalette();
+    primary->SetPalette(palette.get());
+    back->SetPalette(palette.get());
+
+    plat::GameWindowQueue& window = plat::GameWindow();
+    int32_t sourceTop = 0, sourceBottom = 1, windowTop = kWindowStart, tail = kWindowStart + 1;
+    bool revealed = false, held = false, done = false;
+    uint32_t last = plat::NowMs();
+    const plat::Rect whole{0, 0, 640, 480};
+    while (!done) {
+        plat::Msg m;
+        while (window.Peek(m, true)) {
+            if (m.message == plat::WM_LBUTTONDOWN) held = true;
+            if (m.message == plat::WM_LBUTTONUP && held) done = true; // letting go ends the screen
+            if (m.message == plat::WM_QUIT) {
+                window.PostQuit(static_cast<int32_t>(m.wParam));
+                done = true;
+            }
+        }
+        const uint32_t now = plat::NowMs();
+        if (done || now - last <= (held ? kHeldStepMs - 1 : kStepMs)) continue;
+        last = now;
+        const plat::Rect source{0, 0, std::min(width, 640), std::min(height, 480)};
+        back->BlitFast(0, 0, *picture, &source, false);
+        if (sourceBottom > sourceTop) {
+            const plat::Rect rows{0, sourceTop, kTextWidth, std::min(sourceBottom, kTextHeight)};
+            const int32_t visible = std::min(rows.bottom - rows.top, 480 - windowTop);
+            if (visible > 0) {
+                const plat::Rect cut{0, rows.top, kTextWidth, rows.top + visible};
+                back->BlitFast(kTextLeft, windowTop, *text, &cut, true);
+            }
+        }
+        primary->BlitFast(0, 0, *back, &whole, false);
+        display->Present();
+        if (sourceBottom <= kTextHeight - 1)
+            ++sourceBottom;
+        else
+            revealed = true;
+        if (windowTop >= kWindowEnd)
+            --windowTop;
+        else if (sourceTop < kTextHeight)
+            ++sourceTop;
+        if (revealed && --tail < kWindowEnd) done = true;
+    }
+    primary->SetPalette(oldPrimary);
+    back->SetPalette(oldBack);
+    gFullRedraw = 1; // the game's own screen comes back whole
+    return 1;
 }

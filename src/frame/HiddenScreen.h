@@ -37,3 +37,9 @@ std::string HiddenPictureEntry();
 // The list: first text (or, when empty, second text) of each line.
 size_t HiddenLineCount();
 std::string HiddenLine(size_t index, bool* isFirstText);
+
+// Shows the hidden screen on the main thread (the credits screen asks for it): the picture, the list
+// scrolling up over it, until the list has passed or the player lets go of a held button. Reads the
+// pack from `packPath` (the program's folder's pack when null). 1 when it was shown, 0 when its pack
+// or a surface could not be had; the game goes on either way.
+int32_t RunHiddenScreen(const char* packPath);

@@ -6,6 +6,7 @@
 
 #include "WidgetFixture.h"
 #include "frame/HiddenScreen.h"
+#include "platform/clock/Clock.h"
 #include "platform/registry/Registry.h"
 
 namespace {
@@ -147,4 +148,38 @@ TEST(HiddenScreen, TheListAlternatesItsTwoKindsOfLine) {
     EXPECT_FALSE(first);
     EXPECT_EQ(HiddenLine(HiddenLineCount(), &first), "");
     EXPECT_NE(HiddenPackName().find(".hsc"), std::string::npos);
+}
+
+class HiddenScreenShow : public WidgetFixture {
+protected:
+    void WritePack() {
+        const auto pack =
+            MakePack({{HiddenPaletteEntry(), SolidBmp(2, 2, 1), false},
+                      {HiddenPictureEntry(),
+                       PatternBmp(640, 480, [](int32_t x, int32_t) { return x < 320 ? 5 : 6; }), true}});
+        FILE* f = std::fopen("hidden.hsc", "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(pack.data(), 1, pack.size(), f);
+        std::fclose(f);
+    }
+};
+
+TEST_F(HiddenScreenShow, ShowsThePictureUntilTheHeldButtonIsLetGo) {
+    WritePack();
+    h->MouseAt(100, plat::WM_LBUTTONDOWN, 10, 10, plat::MK_LBUTTON);
+    h->MouseAt(300, plat::WM_LBUTTONUP, 10, 10);
+    const uint32_t start = plat::NowMs();
+    EXPECT_EQ(RunHiddenScreen("hidden.hsc"), 1);
+    EXPECT_LT(plat::NowMs() - start, 1000u);
+    EXPECT_EQ(Pixel(10, 10), 5);
+    EXPECT_EQ(Pixel(600, 10), 6);
+    EXPECT_EQ(gFullRedraw, 1);
+    EXPECT_EQ(gPrimarySurface->GetPalette(), gDisplayPalette); // the game's colours come back
+}
+
+TEST_F(HiddenScreenShow, EndsByItselfOnceTheListHasPassed) {
+    WritePack();
+    h->m_idleStepMs = 31; // one step of the scroll per look at the queue
+    EXPECT_EQ(RunHiddenScreen("hidden.hsc"), 1);
+    EXPECT_EQ(RunHiddenScreen("absent.hsc"), 0);
 }
