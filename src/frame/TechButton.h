@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+
+#include "frame/Control.h"
+
+class BitmapButton;
+class ListBox;
+class Picture;
+class TechButton;
+
+using TechCallback = int32_t (*)(TechButton* button, int32_t kind, const void* table);
+
+constexpr int32_t kValueDefault = -69; // shown as "DEF"
+constexpr int32_t kValueOff = -1;      // shown as "OFF"
+constexpr int32_t kStepMessage = 1008;
+constexpr int32_t kValueTextSize = 64;
+
+// The cost of one level of a cost table: table A holds unit stat records, table B weapon stat
+// records; the sides own both kinds, so they install the reader.
+using LevelCostReader = int32_t (*)(const void* table, int32_t isWeaponTable, int32_t level);
+extern LevelCostReader gLevelCostReader;
+
+// The shared pictures of every value button: the background and the two arrows.
+extern Picture* gValueButtonBackground;
+extern Picture* gValueArrowUp[3];
+extern Picture* gValueArrowDown[3];
+
+// A value the player steps with two arrows: a pointer to the value, a step, a range, "DEF" for the
+// default and "OFF" for -1, and optionally a money counter that pays for each level.
+class TechButton : public Control {
+public:
+    TechButton(int32_t id, int32_t* value, const char* label, int32_t step, int32_t minimum, int32_t maximum,
+               int32_t displayOffset);
+    ~TechButton() override;
+
+    int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenRect* clip) override;
+    int32_t Activate() override;
+    // 0 when the value cannot move, else 1.
+    virtual int32_t Step(int32_t direction);
+    virtual void FormatValue();
+    // The cost paid (or, negative, refunded); 0 when the counter cannot pay or nothing changes.
+    int32_t PayForStep(int32_t newValue);
+    int32_t LevelCost(int32_t level) const;
+    void SetListCallbacks(TechCallback enter, TechCallback leave);
+    const char* ValueText() const { return m_valueText; }
+
+    ListBox* m_list = nullptr;
+    int32_t m_allowDefault = 0;
+    int32_t m_minimum = 0, m_maximum = 0;
+    int32_t m_step = 1, m_displayOffset = 0;
+    int32_t* m_value = nullptr;
+    int32_t* m_money = nullptr;
+    const void* m_tableA = nullptr;
+    const void* m_tableB = nullptr;
+    int32_t m_fixedCost = 1, m_costMultiplier = 1;
+    char m_valueText[kValueTextSize] = {};
+    char* m_label = nullptr;
+    BitmapButton* m_up = nullptr;
+    BitmapButton* m_down = nullptr;
+    Picture* m_background = nullptr;
+    int32_t m_labelX = 4, m_labelY = 5, m_valueX = 8, m_valueY = 44;
+    int32_t m_arrowX = 0, m_arrowY = 34, m_arrowGap = 15;
+    TechCallback m_changed = nullptr, m_enter = nullptr, m_leave = nullptr;
+    int32_t m_hover = 0;
+    Picture* m_normalElement = nullptr;
+    Picture* m_hoverElement = nullptr;
+};
+
+// An on/off value: "ON", "OFF", or "DEF".
+class OnOffButton : public TechButton {
+public:
+    OnOffButton(int32_t id, int32_t* value, const char* label, int32_t step, int32_t minimum, int32_t maximum,
+                int32_t displayOffset);
+    void FormatValue() override;
+};
