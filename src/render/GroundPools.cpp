@@ -9,7 +9,7 @@
 #include "render/FrameRender.h"
 #include "render/Terrain.h"
 #include "render/Transform.h"
-#include "render/WaveTables.h"
+#include "world/WaveTables.h"
 
 GroundPools gGroundPools;
 

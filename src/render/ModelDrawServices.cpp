@@ -3,9 +3,5 @@
 // Stand-in: built with the renderer's shadows.
 float gShadowLightDirection[3] = {0.0f, -1.0f, 0.0f};
 
-// Stand-in: built with the renderer's model pipeline. Nothing is kept.
-void SubmitModelPolygonsDirect(const Matrix34*, uint32_t, const float*, float, const float*, ScreenVertex*,
-                               int32_t, PolygonRecord*, int32_t) {}
-
 // Stand-in: built with the renderer's shadows. Nothing is drawn.
 void AddModelShadow(const Matrix34*, const float*, float, const float*, const float*) {}

@@ -5,11 +5,10 @@
 #include "render/Transform.h"
 
 void SubmitModelPolygons(const Matrix34* composite, uint32_t flags, float farDistance, const float*, float,
-                         const ScreenVertex* vertices, ScreenVertex* work, int32_t vertexCount,
-                         PolygonRecord* faces, int32_t faceCount, const void* shadeTable,
-                         const uint8_t* remapTable) {
+                         const float* vertices, ScreenVertex* work, int32_t vertexCount, PolygonRecord* faces,
+                         int32_t faceCount, const void* shadeTable, const uint8_t* remapTable) {
     if (vertexCount < 0 || faceCount < 0) return;
-    TransformScreenVertices(composite, vertices, vertices + vertexCount, work);
+    TransformVertices(composite, vertices, vertices + 3 * vertexCount, work);
     ScreenVertex* const made = gRenderPools.vertices.cursor;
     PolygonRecord* list = NearClipPolygonArray(faces, faceCount, kNearDistance, farDistance, gRenderPools);
     SetPolygonListFlags(flags, static_cast<const uint8_t*>(shadeTable), remapTable, list);
@@ -25,10 +24,10 @@ void SubmitModelPolygons(const Matrix34* composite, uint32_t flags, float farDis
     gObjectPolygonList = list;
 }
 
-void SubmitModelPolygonsDirect(const Matrix34* composite, const ScreenVertex* vertices, ScreenVertex* work,
+void SubmitModelPolygonsDirect(const Matrix34* composite, const float* vertices, ScreenVertex* work,
                                int32_t vertexCount, PolygonRecord* faces, int32_t faceCount) {
     if (vertexCount < 0 || faceCount < 0) return;
-    TransformScreenVertices(composite, vertices, vertices + vertexCount, work);
+    TransformVertices(composite, vertices, vertices + 3 * vertexCount, work);
     PolygonRecord* list = SelectPolygonsInFront(faces, faceCount, kNearDistance);
     for (PolygonRecord* p = list; p; p = p->next) {
         p->flags =

@@ -21,7 +21,7 @@ float gCloudOffset = 0.0f;
 namespace {
 
 constexpr int32_t kCloudGrid = 6, kCloudQuads = 25;
-ScreenVertex gCloudVertices[kCloudGrid * kCloudGrid];
+float gCloudVertices[kCloudGrid * kCloudGrid][3];
 ScreenVertex gCloudWork[kCloudGrid * kCloudGrid];
 ScreenVertex* gCloudCorners[kCloudQuads][4];
 float gCloudCoords[kCloudQuads][8];
@@ -65,10 +65,12 @@ void DrawSkyLayer() {
         const float v =
             static_cast<float>((camZ - std::floor(camZ / 200000.0f) * 200000.0f) * 0.00128f) + gCloudOffset;
         for (int32_t row = 0; row < kCloudGrid; ++row)
-            for (int32_t column = 0; column < kCloudGrid; ++column)
-                gCloudVertices[row * kCloudGrid + column] = {camX - 20000.0f + 8000.0f * column,
-                                                             camY + 1500.0f, camZ - 20000.0f + 8000.0f * row,
-                                                             0.0f};
+            for (int32_t column = 0; column < kCloudGrid; ++column) {
+                float* corner = gCloudVertices[row * kCloudGrid + column];
+                corner[0] = camX - 20000.0f + 8000.0f * column;
+                corner[1] = camY + 1500.0f;
+                corner[2] = camZ - 20000.0f + 8000.0f * row;
+            }
         for (int32_t row = 0; row < kCloudGrid - 1; ++row) {
             for (int32_t column = 0; column < kCloudGrid - 1; ++column) {
                 const int32_t q = row * (kCloudGrid - 1) + column;
@@ -100,8 +102,8 @@ void DrawSkyLayer() {
         PolygonRecord* const frameObjects = gObjectPolygonList;
         gObjectPolygonList = nullptr;
         SubmitModelPolygons(&composite, 5, static_cast<float>(gViewDistance - 512), nullptr, 0.0f,
-                            gCloudVertices, gCloudWork, kCloudGrid * kCloudGrid, gCloudPolygons, kCloudQuads,
-                            nullptr, nullptr);
+                            gCloudVertices[0], gCloudWork, kCloudGrid * kCloudGrid, gCloudPolygons,
+                            kCloudQuads, nullptr, nullptr);
         plat::VVertex corners[32];
         for (const PolygonRecord* polygon = gObjectPolygonList; polygon; polygon = polygon->next) {
             const int32_t count = std::min(polygon->vertexCount, 32);

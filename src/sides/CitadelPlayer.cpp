@@ -141,16 +141,16 @@ void CitadelPlayer::PrepareUnits() {
     const int32_t shotKind = GetStat(kKindCitadelTurret, kStatShotKind, 0);
     const int32_t shotModel = GetStat(kKindCitadelTurret, kStatShotModel, 0);
     bank.MakePrototype(shotKind, shotModel);
-    ObjectBank::MakeInstances(static_cast<uint8_t>(shotKind), static_cast<int16_t>(shotModel), 2);
+    Services().MakeInstances(shotKind, shotModel, 2);
     TakeRecordSpec(kCitadelTurretSpecEntry, 0, kKindCitadelTurret, 0);
     for (int32_t kind : {128, 129, 130, 131, 132, 133, 134, 135, 137, 136}) {
         if (GetLevel(kind) < 0) continue;
         const int32_t model = GetStat(kind, kStatModel, 0);
         bank.MakePrototype(kind, model);
-        ObjectBank::MakeInstances(static_cast<uint8_t>(kind), static_cast<int16_t>(model), 2);
+        Services().MakeInstances(kind, model, 2);
         if (kind == kKindKsatDish) {
             bank.MakePrototype(kKindKsatStrike, 0);
-            ObjectBank::MakeInstances(kKindKsatStrike, 0, 2);
+            Services().MakeInstances(kKindKsatStrike, 0, 2);
         }
     }
 }

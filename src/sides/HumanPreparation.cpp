@@ -60,7 +60,7 @@ void HumanPlayer::PrepareUnits() {
     auto has = [&](int32_t slot) { return m_levels[slot] >= 0; };
     auto prototype = [&](int32_t kind, int32_t model, int32_t count) {
         services.MakePrototype(kind, model);
-        ObjectBank::MakeInstances(static_cast<uint8_t>(kind), static_cast<int16_t>(model), count);
+        Services().MakeInstances(kind, model, count);
     };
     auto shot = [&](int32_t kind, int32_t owner, int32_t count) {
         prototype(kind, GetWeaponStat(kind, owner, kWeaponModel), count);

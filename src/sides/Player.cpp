@@ -162,8 +162,7 @@ void Player::PrepareUnits() {
     SideServices& bank = Services();
     auto prototype = [&](int32_t kind, int32_t model, int32_t spares) {
         bank.MakePrototype(kind, model);
-        if (spares > 0)
-            ObjectBank::MakeInstances(static_cast<uint8_t>(kind), static_cast<int16_t>(model), spares);
+        if (spares > 0) Services().MakeInstances(kind, model, spares);
     };
     auto unitAndShot = [&](int32_t kind) {
         prototype(kind, GetStat(kind, kStatModel, 0), 0);

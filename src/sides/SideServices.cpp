@@ -1,8 +1,10 @@
 #include "sides/SideServices.h"
 
+#include "audio/SoundManager.h"
 #include "objects/Upgrade.h"
 #include "objects/WeaponSpec.h"
 #include "world/BasicObject.h"
+#include "world/ObjectBank.h"
 
 namespace {
 SideServices gLeastServices;
@@ -17,7 +19,13 @@ void SetSideServices(SideServices* services) {
     gServices = services ? services : &gLeastServices;
 }
 
-void SideServices::MakePrototype(int32_t, int32_t) {}
+void SideServices::MakePrototype(int32_t kind, int32_t modelIndex) {
+    ObjectBank::MakePrototype(static_cast<uint8_t>(kind), static_cast<int16_t>(modelIndex));
+}
+
+void SideServices::MakeInstances(int32_t kind, int32_t modelIndex, int32_t count) {
+    ObjectBank::MakeInstances(static_cast<uint8_t>(kind), static_cast<int16_t>(modelIndex), count);
+}
 
 // Only the fields the world core reads so far: the shot's kind and model, its damage and class.
 void SideServices::SetWeaponSpec(WeaponSpec* spec, const int32_t* p) {
@@ -34,7 +42,9 @@ void SideServices::UpdateAutoCallIn(HumanPlayer&) {}
 int32_t SideServices::DropObject(HumanPlayer&, int32_t, int32_t) {
     return 0;
 }
-void SideServices::UpdateSpeech() {}
+void SideServices::UpdateSpeech() {
+    gSoundManager.UpdateSpeech();
+}
 int32_t SideServices::SumUpgrades(Citadel*) {
     return 0;
 }

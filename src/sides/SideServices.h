@@ -7,14 +7,15 @@ class WeaponSpec;
 struct Citadel;
 struct Upgrade;
 
-// What the sides ask of subsystems that are still being built: the object bank's prototypes,
-// the weapon mounts, the citadels' hard points, the call-ins and the power-ups. Each body here is
-// the least one; the tests put in a recording set to see what a side asked for and in what order.
+// What the sides ask of other subsystems: the object bank's prototypes and the speech queue, and,
+// still as least bodies where marked, the weapon mounts, the citadels' hard points, the call-ins and
+// the power-ups. The tests put in a recording set to see what a side asked for and in what order.
 class SideServices {
 public:
     virtual ~SideServices() = default;
-    // Stand-in: built with the object bank.
+    // The object bank's prototype of a kind and model, and spare instances of it.
     virtual void MakePrototype(int32_t kind, int32_t modelIndex);
+    virtual void MakeInstances(int32_t kind, int32_t modelIndex, int32_t count);
     // The 14 parameters of a weapon, in the order the weapon mounts take them.
     // Stand-in: built with the weapon mounts.
     virtual void SetWeaponSpec(WeaponSpec* spec, const int32_t* parameters);
@@ -33,7 +34,6 @@ public:
     // The object under the local player's sight and the id recorded for it (0 when none).
     // Stand-in: built with the HUD.
     virtual BasicObject* SightedObject(int32_t* recordedId);
-    // Stand-in: built with the sound manager.
     virtual void UpdateSpeech();
     // Stand-in: built with the citadels.
     virtual int32_t SumUpgrades(Citadel* citadel);

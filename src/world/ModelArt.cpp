@@ -13,7 +13,6 @@ namespace {
 constexpr float kFarDistance = 61000.0f;
 constexpr int32_t kViewDistanceMargin = 1024;
 constexpr uint32_t kFlagsUnshaded = 0x1d;
-constexpr uint32_t kFlagsDirect = 0x219;
 constexpr uint32_t kFlagsShaded = 0x21d;
 
 // Calls fn(mesh) for every mesh of the subtree in walk order.
@@ -75,15 +74,14 @@ void DrawMesh(const ModelArt* root, ModelMesh* mesh) {
     const float farDistance = (root->m_drawFlags & kDrawFar)
                                   ? kFarDistance
                                   : static_cast<float>(gViewDistance - kViewDistanceMargin);
-    // The renderer reads the positions through the same slot type it writes into.
-    const ScreenVertex* vertices = reinterpret_cast<const ScreenVertex*>(mesh->m_vertices);
+    const float* vertices = mesh->m_vertices;
     if (root->m_drawFlags & kDrawUnshaded)
         SubmitModelPolygons(&composite, kFlagsUnshaded, farDistance, position, mesh->m_radius, vertices,
                             mesh->m_work, mesh->m_vertexCount, mesh->m_faces, mesh->m_faceCount, nullptr,
                             nullptr);
     else if (root->m_directDraw)
-        SubmitModelPolygonsDirect(&composite, kFlagsDirect, position, mesh->m_radius, mesh->m_vertices,
-                                  mesh->m_work, mesh->m_vertexCount, mesh->m_faces, mesh->m_faceCount);
+        SubmitModelPolygonsDirect(&composite, vertices, mesh->m_work, mesh->m_vertexCount, mesh->m_faces,
+                                  mesh->m_faceCount);
     else
         SubmitModelPolygons(&composite, kFlagsShaded, farDistance, position, mesh->m_radius, vertices,
                             mesh->m_work, mesh->m_vertexCount, mesh->m_faces, mesh->m_faceCount,

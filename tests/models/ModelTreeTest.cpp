@@ -13,13 +13,16 @@ Matrix34 Translation(float x, float y, float z) {
     return {{{1, 0, 0, x}, {0, 1, 0, y}, {0, 0, 1, z}}};
 }
 
-// A node whose mesh holds the given vertices (and no faces).
+// A node whose mesh holds the given vertices (and no faces) with their work slots.
 ModelArt* NodeWith(std::vector<float> vertices) {
     ModelArt* node = new ModelArt("node");
     ModelMesh* mesh = new ModelMesh("mesh");
     mesh->m_vertexCount = static_cast<int32_t>(vertices.size() / 3);
     mesh->m_vertices = static_cast<float*>(GameAlloc(static_cast<uint32_t>(vertices.size() * sizeof(float))));
     std::memcpy(mesh->m_vertices, vertices.data(), vertices.size() * sizeof(float));
+    // The slots the renderer transforms the vertices into, as the model loader makes them.
+    mesh->m_work = static_cast<ScreenVertex*>(
+        GameAlloc(static_cast<uint32_t>(mesh->m_vertexCount * sizeof(ScreenVertex))));
     node->SetMesh(mesh);
     return node;
 }

@@ -33,7 +33,7 @@ struct Pose {
 
 // One cube model: 8 corners, 12 textured triangles facing out.
 struct Cube {
-    ScreenVertex points[8];
+    float points[8][3];
     ScreenVertex work[8];
     PolygonRecord faces[12];
     ScreenVertex* corners[12][3];
@@ -101,7 +101,7 @@ public:
             Matrix34 composite;
             MultiplyMatrix34(&composite, &gViewMatrix, &model);
             SubmitModelPolygons(&composite, 0x1d, static_cast<float>(gViewDistance - 1024), nullptr, 0.0f,
-                                cube.points, cube.work, 8, cube.faces, 12, nullptr, nullptr);
+                                cube.points[0], cube.work, 8, cube.faces, 12, nullptr, nullptr);
         }
     }
 
@@ -214,9 +214,11 @@ private:
     }
 
     void MakeCube(Cube& cube, float half) {
-        for (int32_t i = 0; i < 8; ++i)
-            cube.points[i] =
-                ScreenVertex{(i & 1) ? half : -half, (i & 2) ? 2 * half : 0.0f, (i & 4) ? half : -half, 0};
+        for (int32_t i = 0; i < 8; ++i) {
+            cube.points[i][0] = (i & 1) ? half : -half;
+            cube.points[i][1] = (i & 2) ? 2 * half : 0.0f;
+            cube.points[i][2] = (i & 4) ? half : -half;
+        }
         // Each face as two triangles, corners turning the kept way when seen from outside.
         static const int32_t kQuads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                              {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};

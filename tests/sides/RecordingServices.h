@@ -1,6 +1,7 @@
 #pragma once
 // A set of side services that writes down what a side asked for, in order.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sides/SideServices.h"
@@ -14,6 +15,7 @@ public:
         m_prototypes.push_back(kind);
         m_models.push_back(model);
     }
+    void MakeInstances(int32_t kind, int32_t, int32_t count) override { m_spares.push_back({kind, count}); }
     void SetWeaponSpec(WeaponSpec* spec, const int32_t* p) override {
         m_specs.push_back(std::vector<int32_t>(p, p + 14));
         SideServices::SetWeaponSpec(spec, p);
@@ -30,6 +32,7 @@ public:
     }
 
     std::vector<int32_t> m_prototypes, m_models, m_powerUpModels, m_drops;
+    std::vector<std::pair<int32_t, int32_t>> m_spares; // kind and count of spare instances
     std::vector<std::vector<int32_t>> m_specs;
     int32_t m_dropPlaces = 1;
     int32_t m_hasSpecialWeapon = 0;

@@ -91,6 +91,28 @@ public:
         return ok && Verify() && VerifyModelFiles(m_out);
     }
 
+    // Reads the palette, pictures, number table and sounds back through the game's own readers.
+    bool Verify() {
+        OpenResourcePackAt((m_out / "halvoren.cln").c_str());
+        bool ok = true;
+        int32_t w = 0, h = 0;
+        uint8_t* pixels = nullptr;
+        if (ReadBmpImage(&w, &h, &pixels, "media\\dibs\\intros\\loading.bmp") && w == 640 && h == 480)
+            GameFree(pixels);
+        else
+            ok = false;
+        if (!LoadPalette("media\\palettes\\loadpal.bmp") || gDisplayPalette->Entries()[254].blue != 255)
+            ok = false;
+        ReleasePalette(gDisplayPalette);
+        gDisplayPalette = nullptr;
+        if (!LoadPropFile()) ok = false;
+        if (!VerifySounds()) ok = false;
+        FreePropFile();
+        OpenResourcePackAt(nullptr);
+        if (!ok) std::fprintf(stderr, "datagen: the written data does not read back\n");
+        return ok;
+    }
+
 private:
     std::vector<uint8_t> Bmp(const Picture& p) {
         std::vector<uint8_t> rows = p.BottomUp();
@@ -167,27 +189,6 @@ private:
         }
         fs::current_path(keep);
         return ok && fs::exists(m_out / "fonts" / "settings.cfg");
-    }
-
-    bool Verify() {
-        OpenResourcePackAt((m_out / "halvoren.cln").c_str());
-        bool ok = true;
-        int32_t w = 0, h = 0;
-        uint8_t* pixels = nullptr;
-        if (ReadBmpImage(&w, &h, &pixels, "media\\dibs\\intros\\loading.bmp") && w == 640 && h == 480)
-            GameFree(pixels);
-        else
-            ok = false;
-        if (!LoadPalette("media\\palettes\\loadpal.bmp") || gDisplayPalette->Entries()[254].blue != 255)
-            ok = false;
-        ReleasePalette(gDisplayPalette);
-        gDisplayPalette = nullptr;
-        if (!LoadPropFile()) ok = false;
-        if (!VerifySounds()) ok = false;
-        FreePropFile();
-        OpenResourcePackAt(nullptr);
-        if (!ok) std::fprintf(stderr, "datagen: the written data does not read back\n");
-        return ok;
     }
 
     fs::path m_out;
