@@ -114,8 +114,8 @@ TEST_F(CardTest, OrderedDitherAveragesToTheColour) {
 }
 
 // Every specialised loop must give the pixels of the general loop, in every state the game uses and
-// some it does not.
-TEST_F(CardTest, SpecialisedLoopsMatchTheGeneralLoop) {
+// some it does not, and on the parameter's threads those of one thread.
+TEST_P(ThreadedCardTest, SpecialisedLoopsMatchTheGeneralLoop) {
     std::vector<uint8_t> p8(64 * 64), ap88(64 * 64 * 2), rgb(64 * 64 * 2);
     uint32_t seed = 12345;
     auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
@@ -173,9 +173,12 @@ TEST_F(CardTest, SpecialisedLoopsMatchTheGeneralLoop) {
          CombineOther::Texture, CombineOther::Texture, true, false, true, true, false, Cmp::Always, true},
     };
     for (const auto& m : modes) {
-        std::vector<uint16_t> images[2];
-        for (int general = 0; general < 2; ++general) {
-            card.SetForceGeneralPath(general == 1);
+        // The specialised loops on the parameter's threads, the general loop on them, the specialised
+        // loops on one thread.
+        std::vector<uint16_t> images[3];
+        for (int pass = 0; pass < 3; ++pass) {
+            card.SetThreadCount(pass == 2 ? 1 : GetParam());
+            card.SetForceGeneralPath(pass == 1);
             card.SetDepthMode(DepthMode::WBuffer);
             card.SetDepthFunction(Cmp::Always);
             card.Clear(Abgr(30, 60, 90), 0, 0xFFFF);
@@ -205,9 +208,10 @@ TEST_F(CardTest, SpecialisedLoopsMatchTheGeneralLoop) {
                 }
                 card.DrawTriangle(v[0], v[1], v[2]);
             }
-            images[general] = BackImage();
+            images[pass] = BackImage();
         }
         EXPECT_TRUE(images[0] == images[1]) << "format " << int(m.format) << " fn " << int(m.fn);
+        EXPECT_TRUE(images[0] == images[2]) << "threads: format " << int(m.format) << " fn " << int(m.fn);
         const uint16_t cleared = Rgb565(30, 60, 90);
         EXPECT_GT(std::count_if(images[0].begin(), images[0].end(), [&](uint16_t p) { return p != cleared; }),
                   10000);
@@ -222,8 +226,8 @@ namespace vtest {
 namespace {
 
 // One scene in the mission frame's own states, dither on, reduced to a hash: the same calls must give
-// the same pixels on every machine and in every build.
-TEST_F(CardTest, GoldenFrameIsStable) {
+// the same pixels on every machine, in every build and on any number of drawing threads.
+TEST_P(ThreadedCardTest, GoldenFrameIsStable) {
     std::vector<uint8_t> texels(64 * 64);
     for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t((i * 37) ^ (i >> 6));
     std::vector<uint8_t> pal(1024);
@@ -259,6 +263,8 @@ TEST_F(CardTest, GoldenFrameIsStable) {
         for (int x = 0; x < Voodoo3D::kWidth; ++x) hash = (hash ^ card.DepthAt(x, y)) * 1099511628211ull;
     EXPECT_EQ(hash, 4906432986879430868ull) << "the frame changed: if on purpose, record the new value";
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, ThreadedCardTest, ::testing::Values(1, 2, 7));
 
 } // namespace
 } // namespace vtest

@@ -119,4 +119,13 @@ protected:
     }
 };
 
+// The same card drawing on the parameter's number of threads.
+class ThreadedCardTest : public CardTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        CardTest::SetUp();
+        card.SetThreadCount(GetParam());
+    }
+};
+
 } // namespace vtest

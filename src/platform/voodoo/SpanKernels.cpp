@@ -684,8 +684,11 @@ void TriangleLoop(const RasterState& st, const TriSetup& t) {
     longEdge.Start(t.longEdge, t.rowFirst);
     if (t.rowFirst < t.rowMid) shortEdge.Start(t.upper, t.rowFirst);
     RowStart rs(t);
-    for (int row = t.rowFirst; row < t.rowEnd; ++row, longEdge.Next(), shortEdge.Next(), rs.Next(t)) {
+    // Rows above a band are stepped over, not drawn: the edges and iterators then reach the band's
+    // first row exactly as they reach it when every row is drawn.
+    for (int row = t.rowFirst; row < t.drawEnd; ++row, longEdge.Next(), shortEdge.Next(), rs.Next(t)) {
         if (row == t.rowMid) shortEdge.Start(t.lower, row);
+        if (row < t.drawFirst) continue;
         int64_t xl = longEdge.column, xr = shortEdge.column;
         if (!t.longOnLeft) std::swap(xl, xr);
         if (xl < 0) xl = 0;
