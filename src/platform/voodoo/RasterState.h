@@ -112,6 +112,10 @@ struct TriSetup {
 using SpanFn = void (*)(const RasterState&, const SpanIn&);
 using TriFn = void (*)(const RasterState&, const TriSetup&);
 
+// The kernels the pixel loops are built from: the build's own (SSE2 on x86-64, plain code elsewhere)
+// or AVX2. Every path gives the same pixels.
+enum class KernelPath : uint8_t { Baseline, Avx2 };
+
 struct PixelLoops {
     SpanFn span = nullptr;
     TriFn triangle = nullptr;

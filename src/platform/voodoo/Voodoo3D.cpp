@@ -133,6 +133,7 @@ bool Voodoo3D::Open() {
     std::fill(m_depth.begin(), m_depth.end(), uint16_t{0});
     m_front = 0;
     m_locks = 0;
+    m_path = BestKernelPath();
     m_open = true;
     Touch();
     return true;
@@ -276,6 +277,15 @@ void Voodoo3D::SelectNccTable(int which) {
     Touch();
 }
 
+KernelPath Voodoo3D::BestKernelPath() {
+    return ProcessorHasAvx2() ? KernelPath::Avx2 : KernelPath::Baseline;
+}
+
+void Voodoo3D::SetKernelPath(KernelPath path) {
+    m_path = path == KernelPath::Avx2 && !ProcessorHasAvx2() ? KernelPath::Baseline : path;
+    Touch();
+}
+
 void Voodoo3D::SetForceGeneralPath(bool on) {
     m_forceGeneral = on;
     Touch();
@@ -351,7 +361,7 @@ void Voodoo3D::Prepare() {
     } else {
         st.scale = 0;
     }
-    m_loops = SelectLoops(st, m_forceGeneral);
+    m_loops = SelectLoops(st, m_forceGeneral, m_path);
     m_dirty = false;
     m_stateQueued = false;
 }

@@ -128,6 +128,11 @@ public:
 
     // Tests: draw through the general pixel loop only, to compare it with the specialised ones.
     void SetForceGeneralPath(bool on);
+    // The widest kernels this processor runs; the card takes them when it opens.
+    static KernelPath BestKernelPath();
+    // Tests and benchmarks: draw with the given kernels (AVX2 only where the processor has it).
+    void SetKernelPath(KernelPath path);
+    KernelPath GetKernelPath() const { return m_path; }
 
 private:
     // The palette as the pixel loops read it, for one palette and chroma key.
@@ -172,6 +177,7 @@ private:
     uint32_t m_tablesKey = 0;
     bool m_dirty = true;
     bool m_forceGeneral = false;
+    KernelPath m_path = KernelPath::Baseline;
 
     int m_threads = 1;
     mutable std::unique_ptr<BandWorkers> m_workers; // started on first use
