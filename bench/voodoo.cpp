@@ -106,8 +106,9 @@ void BM_PointP8DepthTestWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_PointP8DepthTestWrite);
 
-void BilinearAlphaBlend(benchmark::State& state, int threads) {
+void BilinearAlphaBlend(benchmark::State& state, int threads, KernelPath path = Voodoo3D::BestKernelPath()) {
     Card c(threads);
+    c.card.SetKernelPath(path);
     c.ColorFrom(CombineOther::Texture);
     c.AlphaFrom(CombineOther::Iterated);
     c.card.SetTextureFilter(TexFilter::Bilinear);
@@ -125,6 +126,11 @@ void BM_BilinearAlphaBlend(benchmark::State& state) {
 }
 BENCHMARK(BM_BilinearAlphaBlend);
 
+void BM_BilinearAlphaBlend_Baseline(benchmark::State& state) {
+    BilinearAlphaBlend(state, 1, KernelPath::Baseline);
+}
+BENCHMARK(BM_BilinearAlphaBlend_Baseline);
+
 void BM_BilinearAlphaBlend_AllCores(benchmark::State& state) {
     BilinearAlphaBlend(state, Voodoo3D::DefaultThreadCount());
 }
@@ -133,8 +139,10 @@ BENCHMARK(BM_BilinearAlphaBlend_AllCores)->UseRealTime();
 // One mission-like frame: the view cleared, then 3,000 small textured triangles (10 x 10 pixel
 // quads split in two) with the 3D list's state: darkened texture, texture alpha, alpha blend, W-buffer
 // LESS with writes, ordered dither, chroma key.
-void Frame3000SmallTriangles(benchmark::State& state, int threads) {
+void Frame3000SmallTriangles(benchmark::State& state, int threads,
+                             KernelPath path = Voodoo3D::BestKernelPath()) {
     Card c(threads);
+    c.card.SetKernelPath(path);
     c.ColorFrom(CombineOther::Texture, CombineFactor::OneMinusLocal);
     c.AlphaFrom(CombineOther::Texture);
     c.card.SetTextureFilter(TexFilter::Point);
@@ -168,6 +176,12 @@ void BM_Frame3000SmallTriangles(benchmark::State& state) {
     Frame3000SmallTriangles(state, 1);
 }
 BENCHMARK(BM_Frame3000SmallTriangles)->Unit(benchmark::kMillisecond);
+
+// The same frame on one core with the build's own kernels rather than the widest the processor has.
+void BM_Frame3000SmallTriangles_Baseline(benchmark::State& state) {
+    Frame3000SmallTriangles(state, 1, KernelPath::Baseline);
+}
+BENCHMARK(BM_Frame3000SmallTriangles_Baseline)->Unit(benchmark::kMillisecond);
 
 void BM_Frame3000SmallTriangles_AllCores(benchmark::State& state) {
     Frame3000SmallTriangles(state, Voodoo3D::DefaultThreadCount());
