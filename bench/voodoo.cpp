@@ -1,5 +1,6 @@
-// Fill rate of the software 3D card on one core at 640 x 480 (items_per_second = pixels per second),
-// and the time of one frame of 3,000 small textured triangles.
+// Fill rate of the software 3D card at 640 x 480 (items_per_second = pixels per second), and the time
+// of one frame of 3,000 small textured triangles: on one core, and (the _AllCores cases) on the
+// threads the card picks for this machine. The "threads" counter names the threads drawing.
 
 #include "platform/voodoo/Voodoo3D.h"
 
@@ -31,7 +32,8 @@ struct Card {
     Voodoo3D card;
     std::vector<uint8_t> texels;
 
-    Card() {
+    explicit Card(int threads = 1) {
+        card.SetThreadCount(threads);
         card.Open();
         std::vector<uint8_t> palette(1024);
         for (int i = 0; i < 256; ++i) {
@@ -72,8 +74,13 @@ struct Card {
         const VVertex d = Vx(0, 480, 0.02f, 0, 384, 255, 255, 255, 128);
         card.DrawTriangle(a, b, c);
         card.DrawTriangle(a, c, d);
+        card.Finish();
     }
 };
+
+void CountThreads(benchmark::State& state, const Card& c) {
+    state.counters["threads"] = c.card.ThreadCount();
+}
 
 void BM_FlatGouraud(benchmark::State& state) {
     Card c;
@@ -82,6 +89,7 @@ void BM_FlatGouraud(benchmark::State& state) {
     c.card.SetChromaKey(false);
     for (auto _ : state) c.FullScreen();
     state.SetItemsProcessed(int64_t(state.iterations()) * kPixels);
+    CountThreads(state, c);
 }
 BENCHMARK(BM_FlatGouraud);
 
@@ -94,11 +102,13 @@ void BM_PointP8DepthTestWrite(benchmark::State& state) {
     c.card.SetTextureClamp(TexClamp::Wrap, TexClamp::Wrap);
     for (auto _ : state) c.FullScreen();
     state.SetItemsProcessed(int64_t(state.iterations()) * kPixels);
+    CountThreads(state, c);
 }
 BENCHMARK(BM_PointP8DepthTestWrite);
 
-void BM_BilinearAlphaBlend(benchmark::State& state) {
-    Card c;
+void BilinearAlphaBlend(benchmark::State& state, int threads, KernelPath path = Voodoo3D::BestKernelPath()) {
+    Card c(threads);
+    c.card.SetKernelPath(path);
     c.ColorFrom(CombineOther::Texture);
     c.AlphaFrom(CombineOther::Iterated);
     c.card.SetTextureFilter(TexFilter::Bilinear);
@@ -108,14 +118,31 @@ void BM_BilinearAlphaBlend(benchmark::State& state) {
     c.card.SetDepthMask(false);
     for (auto _ : state) c.FullScreen();
     state.SetItemsProcessed(int64_t(state.iterations()) * kPixels);
+    CountThreads(state, c);
+}
+
+void BM_BilinearAlphaBlend(benchmark::State& state) {
+    BilinearAlphaBlend(state, 1);
 }
 BENCHMARK(BM_BilinearAlphaBlend);
+
+void BM_BilinearAlphaBlend_Baseline(benchmark::State& state) {
+    BilinearAlphaBlend(state, 1, KernelPath::Baseline);
+}
+BENCHMARK(BM_BilinearAlphaBlend_Baseline);
+
+void BM_BilinearAlphaBlend_AllCores(benchmark::State& state) {
+    BilinearAlphaBlend(state, Voodoo3D::DefaultThreadCount());
+}
+BENCHMARK(BM_BilinearAlphaBlend_AllCores)->UseRealTime();
 
 // One mission-like frame: the view cleared, then 3,000 small textured triangles (10 x 10 pixel
 // quads split in two) with the 3D list's state: darkened texture, texture alpha, alpha blend, W-buffer
 // LESS with writes, ordered dither, chroma key.
-void BM_Frame3000SmallTriangles(benchmark::State& state) {
-    Card c;
+void Frame3000SmallTriangles(benchmark::State& state, int threads,
+                             KernelPath path = Voodoo3D::BestKernelPath()) {
+    Card c(threads);
+    c.card.SetKernelPath(path);
     c.ColorFrom(CombineOther::Texture, CombineFactor::OneMinusLocal);
     c.AlphaFrom(CombineOther::Texture);
     c.card.SetTextureFilter(TexFilter::Point);
@@ -137,12 +164,29 @@ void BM_Frame3000SmallTriangles(benchmark::State& state) {
     for (auto _ : state) {
         c.card.Clear(0xAF9471, 0, 0xFFFF);
         for (size_t i = 0; i < tris.size(); i += 3) c.card.DrawTriangle(tris[i], tris[i + 1], tris[i + 2]);
+        c.card.Finish();
         pixels += 1500 * 100;
     }
     state.SetItemsProcessed(pixels);
     state.counters["triangles"] = double(tris.size() / 3);
+    CountThreads(state, c);
+}
+
+void BM_Frame3000SmallTriangles(benchmark::State& state) {
+    Frame3000SmallTriangles(state, 1);
 }
 BENCHMARK(BM_Frame3000SmallTriangles)->Unit(benchmark::kMillisecond);
+
+// The same frame on one core with the build's own kernels rather than the widest the processor has.
+void BM_Frame3000SmallTriangles_Baseline(benchmark::State& state) {
+    Frame3000SmallTriangles(state, 1, KernelPath::Baseline);
+}
+BENCHMARK(BM_Frame3000SmallTriangles_Baseline)->Unit(benchmark::kMillisecond);
+
+void BM_Frame3000SmallTriangles_AllCores(benchmark::State& state) {
+    Frame3000SmallTriangles(state, Voodoo3D::DefaultThreadCount());
+}
+BENCHMARK(BM_Frame3000SmallTriangles_AllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The yardstick: a plain loop writing point-sampled palette texels with a 16-bit depth test and write,
 // no perspective, no key, nothing else. The card's loops are read against it.

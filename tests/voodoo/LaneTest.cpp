@@ -1,8 +1,10 @@
-// The SSE2 forms of the depth run, the masked store and the bilinear weighting against their plain
-// scalar forms: every pixel loop shares them, so the loop comparisons alone cannot tell them apart.
+// The SSE2 and AVX2 forms of the depth run, the masked store and the bilinear weighting against their
+// plain scalar forms: every pixel loop shares them, so the loop comparisons alone cannot tell them
+// apart. The AVX2 forms are checked where the processor has AVX2.
 
 #include "platform/voodoo/DepthRun.h"
 #include "platform/voodoo/PixelOps.h"
+#include "platform/voodoo/SpanKernels.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,7 @@ TEST(Lanes, DepthRunMatchesScalarAtTheEncodingEdges) {
                               int64_t(1) << 40,
                               (int64_t(1) << 59) + 12345};
     const int64_t steps[] = {0, 1, -1, 0x1234, -0x5678, 0x10000, 0x7FFFFFF, -0x80000000ll, int64_t(1) << 33};
+    const bool avx2 = ProcessorHasAvx2();
     std::mt19937 rng(7);
     std::array<uint16_t, kDepthRunMax> stored{};
     for (auto& s : stored) s = uint16_t(rng());
@@ -52,6 +55,15 @@ TEST(Lanes, DepthRunMatchesScalarAtTheEncodingEdges) {
                     ASSERT_EQ(ls, lv) << "cmp " << cmp << " w " << w << " step " << d << " n " << n;
                     ASSERT_TRUE(std::equal(a.begin(), a.begin() + n, b.begin()))
                         << "cmp " << cmp << " w " << w << " step " << d << " n " << n;
+#if defined(PLAT_PIXEL_AVX2)
+                    if (avx2) {
+                        std::array<uint16_t, kDepthRunMax> c{};
+                        ASSERT_EQ(ls, DepthRunAvx2(w, d, n, stored.data(), win, c.data()))
+                            << "avx2: cmp " << cmp << " w " << w << " step " << d << " n " << n;
+                        ASSERT_TRUE(std::equal(a.begin(), a.begin() + n, c.begin()))
+                            << "avx2: cmp " << cmp << " w " << w << " step " << d << " n " << n;
+                    }
+#endif
                 }
             }
         }
@@ -65,9 +77,16 @@ TEST(Lanes, DepthRunMatchesScalarAtTheEncodingEdges) {
         const CmpWindow win = WindowOf(static_cast<Cmp>(rng() % 8));
         std::array<uint16_t, kDepthRunMax> a{}, b{};
         const int n = 1 + int(rng() % kDepthRunMax);
-        ASSERT_EQ(DepthRunScalar(w, d, n, near.data(), win, a.data()),
-                  DepthRunSse2(w, d, n, near.data(), win, b.data()));
+        const uint32_t ls = DepthRunScalar(w, d, n, near.data(), win, a.data());
+        ASSERT_EQ(ls, DepthRunSse2(w, d, n, near.data(), win, b.data()));
         ASSERT_TRUE(std::equal(a.begin(), a.begin() + n, b.begin()));
+#if defined(PLAT_PIXEL_AVX2)
+        if (avx2) {
+            std::array<uint16_t, kDepthRunMax> c{};
+            ASSERT_EQ(ls, DepthRunAvx2(w, d, n, near.data(), win, c.data()));
+            ASSERT_TRUE(std::equal(a.begin(), a.begin() + n, c.begin()));
+        }
+#endif
     }
 }
 #endif
@@ -108,5 +127,28 @@ TEST(Lanes, BilinearWeightingMatchesTheWordForm) {
         ASSERT_EQ(Bilerp4(a, b, c, d, fx, fy), Bilerp4Scalar(a, b, c, d, fx, fy));
     }
 }
+
+#if defined(PLAT_PIXEL_AVX2)
+TEST(Lanes, PairedAvx2BilinearWeightingMatchesTheWordForm) {
+    if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 rng(5);
+    const uint64_t black = 0, white = Spread(0xFFFFFFFFu);
+    for (int k = 0; k < 100000; ++k) {
+        uint64_t ta[4], tb[4];
+        for (int i = 0; i < 4; ++i) {
+            ta[i] = k < 256 ? (i == 0 || i == 3 ? white : black) : Spread(uint32_t(rng()));
+            tb[i] = Spread(uint32_t(rng()));
+        }
+        // Every fraction at the extremes first, then random ones; the two pixels' fractions differ.
+        const uint32_t fxa = k < 256 ? uint32_t(k) : rng() & 255,
+                       fya = k < 256 ? 255 - uint32_t(k) : rng() & 255;
+        const uint32_t fxb = rng() & 255, fyb = rng() & 255;
+        uint64_t outA = 0, outB = 0;
+        Bilerp4x2Avx2(ta, fxa, fya, tb, fxb, fyb, outA, outB);
+        ASSERT_EQ(outA, Bilerp4Scalar(ta[0], ta[1], ta[2], ta[3], fxa, fya)) << k;
+        ASSERT_EQ(outB, Bilerp4Scalar(tb[0], tb[1], tb[2], tb[3], fxb, fyb)) << k;
+    }
+}
+#endif
 
 } // namespace

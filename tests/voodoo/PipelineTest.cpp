@@ -114,8 +114,8 @@ TEST_F(CardTest, OrderedDitherAveragesToTheColour) {
 }
 
 // Every specialised loop must give the pixels of the general loop, in every state the game uses and
-// some it does not.
-TEST_F(CardTest, SpecialisedLoopsMatchTheGeneralLoop) {
+// some it does not, and on the parameter's threads those of one thread.
+TEST_P(ThreadedCardTest, SpecialisedLoopsMatchTheGeneralLoop) {
     std::vector<uint8_t> p8(64 * 64), ap88(64 * 64 * 2), rgb(64 * 64 * 2);
     uint32_t seed = 12345;
     auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
@@ -173,9 +173,21 @@ TEST_F(CardTest, SpecialisedLoopsMatchTheGeneralLoop) {
          CombineOther::Texture, CombineOther::Texture, true, false, true, true, false, Cmp::Always, true},
     };
     for (const auto& m : modes) {
-        std::vector<uint16_t> images[2];
-        for (int general = 0; general < 2; ++general) {
-            card.SetForceGeneralPath(general == 1);
+        // The general loop on one thread with the baseline kernels, then the specialised loops on the
+        // parameter's threads with each kernel path, and the general loop on them.
+        struct Pass {
+            int threads;
+            bool general;
+            KernelPath path;
+        };
+        std::vector<Pass> passes{{1, true, KernelPath::Baseline},
+                                 {GetParam(), true, Voodoo3D::BestKernelPath()}};
+        for (KernelPath path : AvailablePaths()) passes.push_back({GetParam(), false, path});
+        std::vector<std::vector<uint16_t>> images(passes.size());
+        for (size_t pass = 0; pass < passes.size(); ++pass) {
+            card.SetThreadCount(passes[pass].threads);
+            card.SetForceGeneralPath(passes[pass].general);
+            card.SetKernelPath(passes[pass].path);
             card.SetDepthMode(DepthMode::WBuffer);
             card.SetDepthFunction(Cmp::Always);
             card.Clear(Abgr(30, 60, 90), 0, 0xFFFF);
@@ -205,14 +217,19 @@ TEST_F(CardTest, SpecialisedLoopsMatchTheGeneralLoop) {
                 }
                 card.DrawTriangle(v[0], v[1], v[2]);
             }
-            images[general] = BackImage();
+            images[pass] = BackImage();
         }
-        EXPECT_TRUE(images[0] == images[1]) << "format " << int(m.format) << " fn " << int(m.fn);
+        for (size_t pass = 1; pass < passes.size(); ++pass) {
+            EXPECT_TRUE(images[0] == images[pass])
+                << "format " << int(m.format) << " fn " << int(m.fn) << " general " << passes[pass].general
+                << " path " << int(passes[pass].path);
+        }
         const uint16_t cleared = Rgb565(30, 60, 90);
         EXPECT_GT(std::count_if(images[0].begin(), images[0].end(), [&](uint16_t p) { return p != cleared; }),
                   10000);
     }
     card.SetForceGeneralPath(false);
+    card.SetKernelPath(Voodoo3D::BestKernelPath());
 }
 
 } // namespace
@@ -222,43 +239,49 @@ namespace vtest {
 namespace {
 
 // One scene in the mission frame's own states, dither on, reduced to a hash: the same calls must give
-// the same pixels on every machine and in every build.
-TEST_F(CardTest, GoldenFrameIsStable) {
-    std::vector<uint8_t> texels(64 * 64);
-    for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t((i * 37) ^ (i >> 6));
-    std::vector<uint8_t> pal(1024);
-    for (int i = 0; i < 256; ++i)
-        pal[4 * i] = uint8_t(i), pal[4 * i + 1] = uint8_t(255 - i), pal[4 * i + 2] = uint8_t(i * 3);
-    ASSERT_TRUE(card.Tmu().DownloadPalette(0, 255, pal.data()));
-    card.SetDepthMode(DepthMode::WBuffer);
-    card.Clear(0xAF9471, 0, 0xFFFF);
-    Texture(0x2000, 2, 3, TexFormat::P8, texels);
-    card.SetDither(true);
-    card.SetChromaKey(true);
-    card.SetAlphaBlend(true);
-    card.SetDepthFunction(Cmp::Less);
-    card.SetColorCombine(CombineFn::ScaleOther, CombineFactor::OneMinusLocal, CombineLocal::Iterated,
-                         CombineOther::Texture, false);
-    AlphaIs(CombineOther::Texture);
-    card.SetTextureFilter(TexFilter::Bilinear);
-    for (int k = 0; k < 40; ++k) {
-        const float x = float(k % 8) * 75 + 10.3125f, y = float(k / 8) * 90 + 5.5f,
-                    w = 0.01f + 0.001f * float(k);
-        Quad(Colored(V(x, y, w, 0, 0), k * 3, k * 3, k * 3),
-             Colored(V(x + 90, y + 7, w * 0.5f, 256, 0), 0, 0, 0),
-             Colored(V(x + 80, y + 100, w * 0.5f, 256, 256), 40, 40, 40),
-             Colored(V(x - 5, y + 95, w, 0, 256), 200, 200, 200));
+// the same pixels on every machine, in every build and on any number of drawing threads.
+TEST_P(ThreadedCardTest, GoldenFrameIsStable) {
+    for (KernelPath path : AvailablePaths()) {
+        card.SetKernelPath(path);
+        std::vector<uint8_t> texels(64 * 64);
+        for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t((i * 37) ^ (i >> 6));
+        std::vector<uint8_t> pal(1024);
+        for (int i = 0; i < 256; ++i)
+            pal[4 * i] = uint8_t(i), pal[4 * i + 1] = uint8_t(255 - i), pal[4 * i + 2] = uint8_t(i * 3);
+        ASSERT_TRUE(card.Tmu().DownloadPalette(0, 255, pal.data()));
+        card.SetDepthMode(DepthMode::WBuffer);
+        card.Clear(0xAF9471, 0, 0xFFFF);
+        Texture(0x2000, 2, 3, TexFormat::P8, texels);
+        card.SetDither(true);
+        card.SetChromaKey(true);
+        card.SetAlphaBlend(true);
+        card.SetDepthFunction(Cmp::Less);
+        card.SetColorCombine(CombineFn::ScaleOther, CombineFactor::OneMinusLocal, CombineLocal::Iterated,
+                             CombineOther::Texture, false);
+        AlphaIs(CombineOther::Texture);
+        card.SetTextureFilter(TexFilter::Bilinear);
+        for (int k = 0; k < 40; ++k) {
+            const float x = float(k % 8) * 75 + 10.3125f, y = float(k / 8) * 90 + 5.5f,
+                        w = 0.01f + 0.001f * float(k);
+            Quad(Colored(V(x, y, w, 0, 0), k * 3, k * 3, k * 3),
+                 Colored(V(x + 90, y + 7, w * 0.5f, 256, 0), 0, 0, 0),
+                 Colored(V(x + 80, y + 100, w * 0.5f, 256, 256), 40, 40, 40),
+                 Colored(V(x - 5, y + 95, w, 0, 256), 200, 200, 200));
+        }
+        card.SetTextureFilter(TexFilter::Point);
+        card.SetDepthBias(-512);
+        Rect(100, 100, 400, 300, 0, 0, 0, 0.0105f, 0, 0, 512, 512);
+        card.SetDepthBias(0);
+        uint64_t hash = 1469598103934665603ull;
+        for (uint16_t p : BackImage()) hash = (hash ^ p) * 1099511628211ull;
+        for (int y = 0; y < Voodoo3D::kHeight; ++y)
+            for (int x = 0; x < Voodoo3D::kWidth; ++x) hash = (hash ^ card.DepthAt(x, y)) * 1099511628211ull;
+        EXPECT_EQ(hash, 4906432986879430868ull)
+            << "the frame changed: if on purpose, record the new value; path " << int(path);
     }
-    card.SetTextureFilter(TexFilter::Point);
-    card.SetDepthBias(-512);
-    Rect(100, 100, 400, 300, 0, 0, 0, 0.0105f, 0, 0, 512, 512);
-    card.SetDepthBias(0);
-    uint64_t hash = 1469598103934665603ull;
-    for (uint16_t p : BackImage()) hash = (hash ^ p) * 1099511628211ull;
-    for (int y = 0; y < Voodoo3D::kHeight; ++y)
-        for (int x = 0; x < Voodoo3D::kWidth; ++x) hash = (hash ^ card.DepthAt(x, y)) * 1099511628211ull;
-    EXPECT_EQ(hash, 4906432986879430868ull) << "the frame changed: if on purpose, record the new value";
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, ThreadedCardTest, ::testing::Values(1, 2, 7));
 
 } // namespace
 } // namespace vtest

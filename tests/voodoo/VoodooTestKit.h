@@ -119,4 +119,20 @@ protected:
     }
 };
 
+// The kernel paths this processor runs: every one must give the same pixels.
+inline std::vector<KernelPath> AvailablePaths() {
+    std::vector<KernelPath> paths{KernelPath::Baseline};
+    if (Voodoo3D::BestKernelPath() == KernelPath::Avx2) paths.push_back(KernelPath::Avx2);
+    return paths;
+}
+
+// The same card drawing on the parameter's number of threads.
+class ThreadedCardTest : public CardTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        CardTest::SetUp();
+        card.SetThreadCount(GetParam());
+    }
+};
+
 } // namespace vtest

@@ -79,6 +79,54 @@ PLAT_PIXEL_INLINE uint32_t DepthRunSse2(int64_t w, int64_t dwdx, int n, const ui
 }
 #endif
 
+#if defined(PLAT_PIXEL_AVX2)
+// The SSE2 form eight pixels at a time: the same encoding and test on eight 32-bit lanes. It may read
+// the stored depths and fill dzs up to the next multiple of eight past n.
+PLAT_PIXEL_AVX2_FN uint32_t DepthRunAvx2(int64_t w, int64_t dwdx, int n, const uint16_t* dp, CmpWindow win,
+                                         uint16_t* dzs) {
+    uint32_t live = 0;
+    const uint64_t uw = static_cast<uint64_t>(w), ud = static_cast<uint64_t>(dwdx);
+    auto at = [uw, ud](uint64_t k) { return static_cast<int64_t>(uw + k * ud); };
+    __m256i w0123 = _mm256_set_epi64x(at(3), at(2), at(1), at(0));
+    __m256i w4567 = _mm256_set_epi64x(at(7), at(6), at(5), at(4));
+    const __m256i step8 = _mm256_set1_epi64x(static_cast<int64_t>(8 * ud));
+    const __m256i lo = _mm256_set1_epi32(win.lo), len = _mm256_set1_epi32(static_cast<int>(win.len));
+    const __m256i zero = _mm256_setzero_si256();
+    for (int i = 0; i < n; i += 8) {
+        // The low and high halves of the eight values in pixel order (the shuffle works within each
+        // half of the register, giving pixels 0 1 4 5 | 2 3 6 7).
+        const __m256i f = _mm256_permute4x64_epi64(
+            _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(w0123), _mm256_castsi256_ps(w4567),
+                                                  _MM_SHUFFLE(2, 0, 2, 0))),
+            _MM_SHUFFLE(3, 1, 2, 0));
+        const __m256i high = _mm256_permute4x64_epi64(
+            _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(w0123), _mm256_castsi256_ps(w4567),
+                                                  _MM_SHUFFLE(3, 1, 3, 1))),
+            _MM_SHUFFLE(3, 1, 2, 0));
+        w0123 = _mm256_add_epi64(w0123, step8);
+        w4567 = _mm256_add_epi64(w4567, step8);
+        // EncodeWQuad's steps.
+        const __m256i narrow = _mm256_cmpeq_epi32(_mm256_srli_epi32(f, 24), zero);
+        const __m256i g = _mm256_blendv_epi8(_mm256_srli_epi32(f, 8), f, narrow);
+        const __m256i upper = _mm256_srli_epi32(_mm256_castps_si256(_mm256_cvtepi32_ps(g)), 11);
+        __m256i z = _mm256_sub_epi32(_mm256_set1_epi32(0x9EFFF), upper);
+        z = _mm256_sub_epi32(z, _mm256_andnot_si256(narrow, _mm256_set1_epi32(0x8000)));
+        z = _mm256_and_si256(_mm256_or_si256(z, _mm256_cmpeq_epi32(_mm256_srli_epi32(f, 16), zero)),
+                             _mm256_set1_epi32(0xFFFF));
+        z = _mm256_and_si256(z, _mm256_cmpeq_epi32(_mm256_and_si256(high, _mm256_set1_epi32(0xFFFF)), zero));
+        // Unsigned packing keeps 0..0xFFFF whole; it too works within halves (0-3 | 4-7).
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(z, z), _MM_SHUFFLE(3, 1, 2, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dzs + i), _mm256_castsi256_si128(packed));
+        const __m256i b = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + i)));
+        const __m256i d =
+            _mm256_and_si256(_mm256_sub_epi32(_mm256_sub_epi32(b, z), lo), _mm256_set1_epi32(0x1FFFF));
+        const int fail = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(d, len)));
+        live |= uint32_t(~fail & 0xFF) << i;
+    }
+    return live & ((2u << (n - 1)) - 1);
+}
+#endif
+
 // Copies src[i] to dst[i] for the i < n whose bit is set in mask; the others keep their value.
 inline void StoreMaskedScalar(uint16_t* dst, const uint16_t* src, uint32_t mask, int n) {
     for (int i = 0; i < n; ++i) {

@@ -13,6 +13,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+// AVX2 forms of the hottest kernels, compiled for AVX2 function by function (never the whole build)
+// and run only where the processor has it.
+#define PLAT_PIXEL_AVX2 1
+#define PLAT_PIXEL_AVX2_FN [[gnu::target("avx2")]] inline
+#endif
 
 // The helpers below sit in the innermost pixel loops: they are always inlined.
 #if defined(__GNUC__)
@@ -259,6 +266,29 @@ PLAT_PIXEL_INLINE uint64_t Bilerp4(uint64_t t00, uint64_t t01, uint64_t t10, uin
     const __m128i mixed = _mm_madd_epi16(_mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8)), WeightsOf(fy));
     const __m128i out = _mm_srli_epi32(mixed, 8);
     return static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_packs_epi32(out, out)));
+}
+#endif
+
+#if defined(PLAT_PIXEL_AVX2)
+// Two pixels' weighting at once, one in each half of the register, by the same steps as Bilerp4.
+PLAT_PIXEL_AVX2_FN void Bilerp4x2Avx2(const uint64_t ta[4], uint32_t fxa, uint32_t fya, const uint64_t tb[4],
+                                      uint32_t fxb, uint32_t fyb, uint64_t& outA, uint64_t& outB) {
+    // (Lambdas would not inherit the function's target: the halves are joined in line.)
+    const __m256i wx = _mm256_inserti128_si256(_mm256_castsi128_si256(WeightsOf(fxa)), WeightsOf(fxb), 1);
+    const __m256i wy = _mm256_inserti128_si256(_mm256_castsi128_si256(WeightsOf(fya)), WeightsOf(fyb), 1);
+    // Per half, 64-bit lane 0: t00 (then t01), lane 1: t10 (then t11).
+    const __m256i t0 = _mm256_set_epi64x(static_cast<int64_t>(tb[2]), static_cast<int64_t>(tb[0]),
+                                         static_cast<int64_t>(ta[2]), static_cast<int64_t>(ta[0]));
+    const __m256i t1 = _mm256_set_epi64x(static_cast<int64_t>(tb[3]), static_cast<int64_t>(tb[1]),
+                                         static_cast<int64_t>(ta[3]), static_cast<int64_t>(ta[1]));
+    const __m256i top = _mm256_madd_epi16(_mm256_unpacklo_epi16(t0, t1), wx);
+    const __m256i bot = _mm256_madd_epi16(_mm256_unpackhi_epi16(t0, t1), wx);
+    const __m256i rows = _mm256_packs_epi32(_mm256_srli_epi32(top, 8), _mm256_srli_epi32(bot, 8));
+    const __m256i mixed = _mm256_madd_epi16(_mm256_unpacklo_epi16(rows, _mm256_bsrli_epi128(rows, 8)), wy);
+    const __m256i out = _mm256_srli_epi32(mixed, 8);
+    const __m256i packed = _mm256_packs_epi32(out, out);
+    outA = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm256_castsi256_si128(packed)));
+    outB = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm256_extracti128_si256(packed, 1)));
 }
 #endif
 

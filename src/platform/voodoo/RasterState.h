@@ -99,6 +99,7 @@ struct TriSetup {
     Edge longEdge, upper, lower;
     bool longOnLeft = false;
     int rowFirst = 0, rowMid = 0, rowEnd = 0;
+    int drawFirst = 0, drawEnd = 0; // the rows drawn: all of them, or those inside a band
     int originX = 0;
     int64_t r = 0, g = 0, b = 0, a = 0, w = 0;
     int64_t drdy = 0, dgdy = 0, dbdy = 0, dady = 0, dwdy = 0;
@@ -110,6 +111,10 @@ struct TriSetup {
 
 using SpanFn = void (*)(const RasterState&, const SpanIn&);
 using TriFn = void (*)(const RasterState&, const TriSetup&);
+
+// The kernels the pixel loops are built from: the build's own (SSE2 on x86-64, plain code elsewhere)
+// or AVX2. Every path gives the same pixels.
+enum class KernelPath : uint8_t { Baseline, Avx2 };
 
 struct PixelLoops {
     SpanFn span = nullptr;

@@ -102,7 +102,7 @@ FixedVertex ToGrid(const VVertex& v) {
 } // namespace
 
 void RasterTriangle(const RasterState& st, TriFn loop, const VVertex& va, const VVertex& vb,
-                    const VVertex& vc) {
+                    const VVertex& vc, int rowLo, int rowHi) {
     if (!Finite(va) || !Finite(vb) || !Finite(vc)) return;
     FixedVertex p[3] = {ToGrid(va), ToGrid(vb), ToGrid(vc)};
     // Sort top to bottom; ties keep the caller's order so that the result does not depend on luck.
@@ -119,6 +119,11 @@ void RasterTriangle(const RasterState& st, TriFn loop, const VVertex& va, const 
     if (rowFirst < 0) rowFirst = 0;
     if (rowEnd > st.height) rowEnd = st.height;
     if (rowFirst >= rowEnd) return;
+    // Outside the band: nothing to draw, and the planes need not be set up.
+    const int64_t drawFirst = std::max<int64_t>(rowFirst, rowLo), drawEnd = std::min<int64_t>(rowEnd, rowHi);
+    if (drawFirst >= drawEnd) return;
+    t.drawFirst = static_cast<int>(drawFirst);
+    t.drawEnd = static_cast<int>(drawEnd);
     int64_t rowMid = CeilDiv(p[1].y - 8, 16);
     t.rowFirst = static_cast<int>(rowFirst);
     t.rowEnd = static_cast<int>(rowEnd);
@@ -172,7 +177,8 @@ void RasterTriangle(const RasterState& st, TriFn loop, const VVertex& va, const 
     loop(st, t);
 }
 
-void RasterLine(const RasterState& st, SpanFn span, const VVertex& va, const VVertex& vb) {
+void RasterLine(const RasterState& st, SpanFn span, const VVertex& va, const VVertex& vb, int rowLo,
+                int rowHi) {
     if (!Finite(va) || !Finite(vb)) return;
     auto pin = [](float c) {
         double d = c;
@@ -190,7 +196,7 @@ void RasterLine(const RasterState& st, SpanFn span, const VVertex& va, const VVe
         const double f = static_cast<double>(i) / static_cast<double>(n);
         const int64_t px = static_cast<int64_t>(std::floor(xa + dx * f));
         const int64_t py = static_cast<int64_t>(std::floor(ya + dy * f));
-        if (px < 0 || py < 0 || px >= st.width || py >= st.height) continue;
+        if (px < 0 || py < 0 || px >= st.width || py >= st.height || py < rowLo || py >= rowHi) continue;
         for (int k = 0; k < kAttrCount; ++k) at[k] = a[k] + (b[k] - a[k]) * f;
         FillSpan(s, at, zero);
         s.x0 = static_cast<int>(px);
@@ -200,10 +206,10 @@ void RasterLine(const RasterState& st, SpanFn span, const VVertex& va, const VVe
     }
 }
 
-void RasterPoint(const RasterState& st, SpanFn span, const VVertex& v) {
+void RasterPoint(const RasterState& st, SpanFn span, const VVertex& v, int rowLo, int rowHi) {
     if (!Finite(v)) return;
     const double fx = std::floor(static_cast<double>(v.x)), fy = std::floor(static_cast<double>(v.y));
-    if (fx < 0 || fy < 0 || fx >= st.width || fy >= st.height) return;
+    if (fx < 0 || fy < 0 || fx >= st.width || fy >= st.height || fy < rowLo || fy >= rowHi) return;
     double at[kAttrCount];
     const double zero[kAttrCount] = {};
     LoadAttrs(v, st.scale, at);

@@ -7,7 +7,11 @@
 
 namespace plat {
 
-// forceGeneral picks the general loop whatever the state (tests compare it with the fast ones).
-PixelLoops SelectLoops(const RasterState& st, bool forceGeneral);
+// True when the processor (and the system) can run AVX2 code.
+bool ProcessorHasAvx2();
+
+// forceGeneral picks the general loop whatever the state (tests compare it with the fast ones). The
+// AVX2 path falls back to the baseline where the processor lacks it.
+PixelLoops SelectLoops(const RasterState& st, bool forceGeneral, KernelPath path);
 
 } // namespace plat

@@ -60,12 +60,14 @@ uint32_t TextureMemory::CalcMemRequired(uint8_t smallLod, uint8_t largeLod, uint
 bool TextureMemory::DownloadMipMap(uint32_t start, const TexInfo& info) {
     if (!ValidInfo(info) || info.data == nullptr || start >= kManagedBytes) return false;
     uint32_t size = CalcMemRequired(info.smallLod, info.largeLod, info.aspect, info.format);
+    if (m_beforeWrite) m_beforeWrite(TexWrite::Texels, start, start + size);
     std::memcpy(m_bytes.data() + start, info.data, size);
     return true;
 }
 
 bool TextureMemory::DownloadPalette(int first, int last, const uint8_t* entries) {
     if (entries == nullptr || first < 0 || last > 255 || first > last) return false;
+    if (m_beforeWrite) m_beforeWrite(TexWrite::Tables, 0, 0);
     for (int i = first; i <= last; ++i) {
         const uint8_t* e = entries + 4 * (i - first);
         m_palette[i] = 0xFF000000u | (uint32_t(e[2]) << 16) | (uint32_t(e[1]) << 8) | e[0];
@@ -76,6 +78,7 @@ bool TextureMemory::DownloadPalette(int first, int last, const uint8_t* entries)
 
 bool TextureMemory::DownloadNcc(int which, const uint8_t* table) {
     if (table == nullptr || which < 0 || which > 1) return false;
+    if (m_beforeWrite) m_beforeWrite(TexWrite::Tables, 0, 0);
     NccTable& t = m_ncc[which];
     std::memcpy(t.y.data(), table, 16);
     auto s16 = [&](int k) { return static_cast<int16_t>(table[16 + 2 * k] | (table[17 + 2 * k] << 8)); };

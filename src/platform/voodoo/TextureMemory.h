@@ -9,6 +9,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -25,8 +27,15 @@ struct TexSize {
     int height = 0;
 };
 
+// What a download changes: texel bytes, or the palette and NCC tables.
+enum class TexWrite : uint8_t { Texels, Tables };
+
 class TextureMemory {
 public:
+    // Called before a download changes anything, with the bytes [begin, end) it writes (texels only):
+    // the card draws the calls it has queued against the old contents first.
+    using WriteHook = std::function<void(TexWrite what, uint32_t begin, uint32_t end)>;
+
     static constexpr uint32_t kManagedBytes = 0x200000;
     // Room past the managed top so that any texture placed below it fits whole.
     static constexpr uint32_t kSlackBytes = 256 * 256 * 2;
@@ -54,20 +63,22 @@ public:
     // endian); the packed words after them are not read. which is 0 or 1.
     bool DownloadNcc(int which, const uint8_t* table);
 
+    // Read-only: every change goes through a download, so that the write hook sees it.
     const uint8_t* Bytes() const { return m_bytes.data(); }
-    uint8_t* Bytes() { return m_bytes.data(); }
     size_t Capacity() const { return m_bytes.size(); }
     // 0xAARRGGBB with alpha 255, as sampling reads it.
     const uint32_t* Palette() const { return m_palette.data(); }
     const NccTable& Ncc(int which) const { return m_ncc[which & 1]; }
     // Changes whenever palette entries are downloaded.
     uint32_t PaletteVersion() const { return m_paletteVersion; }
+    void SetWriteHook(WriteHook hook) { m_beforeWrite = std::move(hook); }
 
 private:
     std::vector<uint8_t> m_bytes;
     std::array<uint32_t, 256> m_palette{};
     std::array<NccTable, 2> m_ncc{};
     uint32_t m_paletteVersion = 0;
+    WriteHook m_beforeWrite;
 };
 
 } // namespace plat

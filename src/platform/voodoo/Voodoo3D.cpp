@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
 
 namespace plat {
 
@@ -39,6 +42,17 @@ AlphaSource PlainAlpha(const CombineUnit& u) {
 
 } // namespace
 
+namespace {
+
+// Bands per drawing thread: more bands than threads even out screens busier in some rows than in
+// others, fewer keep down the triangles set up once in each of two bands.
+constexpr int kBandsPerThread = 3;
+constexpr int kMinBandRows = 8;
+// A queue this long is drawn at once, which bounds its memory.
+constexpr size_t kMaxQueuedCalls = 16384;
+
+} // namespace
+
 static_assert(Voodoo3D::kStridePixels >= Voodoo3D::kWidth + 16, "the pixel loops read a little past a span");
 
 Voodoo3D::Voodoo3D()
@@ -50,20 +64,83 @@ Voodoo3D::Voodoo3D()
     m_rs.height = kHeight;
     m_rs.depthWrite = true;
     m_rs.alphaUnit.other = CombineOther::Constant;
+    m_tables.emplace_back();
+    m_threads = DefaultThreadCount();
+    m_tmu.SetWriteHook(
+        [this](TexWrite what, uint32_t begin, uint32_t end) { BeforeTextureWrite(what, begin, end); });
+}
+
+Voodoo3D::~Voodoo3D() = default;
+
+int Voodoo3D::DefaultThreadCount() {
+    if (const char* text = std::getenv(kThreadsVariable)) {
+        char* end = nullptr;
+        const long n = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && n >= 1 && n <= kMaxThreads) return static_cast<int>(n);
+    }
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : std::min<int>(static_cast<int>(cores), kMaxThreads);
+}
+
+void Voodoo3D::SetThreadCount(int n) {
+    Finish();
+    n = std::clamp(n, 1, kMaxThreads);
+    if (n == m_threads) return;
+    m_threads = n;
+    m_workers.reset();
+}
+
+void Voodoo3D::Finish() const {
+    if (m_queue.Empty()) return;
+    if (!m_workers) m_workers = std::make_unique<BandWorkers>(m_threads);
+    const int bands = std::min(m_threads * kBandsPerThread, kHeight / kMinBandRows);
+    const int rows = (kHeight + bands - 1) / bands;
+    m_workers->Run(bands,
+                   [&](int band) { m_queue.DrawBand(band * rows, std::min(kHeight, (band + 1) * rows)); });
+    m_queue.Reset();
+    m_stateQueued = false;
+    while (m_tables.size() > 1) m_tables.pop_front(); // the current state points at the newest
+}
+
+bool Voodoo3D::Queueing() {
+    // While the frame buffer is locked its writer sees each call drawn at once.
+    if (m_threads == 1 || m_locks > 0) return false;
+    if (!m_stateQueued) {
+        uint32_t begin = 0, end = 0;
+        if (m_rs.textured) {
+            const TexSize size = TextureMemory::LevelSize(m_texInfo.largeLod, m_texInfo.aspect);
+            begin = m_texAddress;
+            end = begin + uint32_t(size.width * size.height * TextureMemory::BytesPerTexel(m_texInfo.format));
+        }
+        m_queue.UseState(m_rs, m_loops, begin, end);
+        m_stateQueued = true;
+    }
+    return true;
+}
+
+void Voodoo3D::AfterQueued() {
+    if (m_queue.Size() >= kMaxQueuedCalls) Finish();
+}
+
+void Voodoo3D::BeforeTextureWrite(TexWrite what, uint32_t begin, uint32_t end) {
+    if (what == TexWrite::Texels ? m_queue.ReadsTexels(begin, end) : m_queue.ReadsTables()) Finish();
 }
 
 bool Voodoo3D::Open() {
     if (!m_board || m_open) return false;
+    Finish();
     for (auto& b : m_colour) std::fill(b.begin(), b.end(), uint16_t{0});
     std::fill(m_depth.begin(), m_depth.end(), uint16_t{0});
     m_front = 0;
     m_locks = 0;
+    m_path = BestKernelPath();
     m_open = true;
     Touch();
     return true;
 }
 
 void Voodoo3D::Close() {
+    Finish();
     m_open = false;
     m_locks = 0;
 }
@@ -73,6 +150,7 @@ uint16_t* Voodoo3D::Buffer(FrameBuffer buffer) {
 }
 
 const uint16_t* Voodoo3D::Pixels(FrameBuffer buffer) const {
+    Finish();
     return m_colour[buffer == FrameBuffer::Front ? m_front : 1 - m_front].data();
 }
 
@@ -83,11 +161,13 @@ uint16_t Voodoo3D::PixelAt(FrameBuffer buffer, int x, int y) const {
 
 uint16_t Voodoo3D::DepthAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return 0;
+    Finish();
     return m_depth[size_t(y) * kStridePixels + x];
 }
 
 void Voodoo3D::Swap(bool /*waitRetrace*/) {
     if (!m_open) return;
+    Finish();
     m_front = 1 - m_front;
     Touch();
     if (m_present) m_present(Pixels(FrameBuffer::Front), kStrideBytes);
@@ -97,6 +177,12 @@ void Voodoo3D::Clear(uint32_t abgr, uint8_t /*alpha*/, uint16_t depth) {
     if (!m_open) return;
     const uint16_t c = pixel::Pack565(FromAbgr(abgr));
     uint16_t* back = Buffer(FrameBuffer::Back);
+    if (m_threads > 1 && m_locks == 0) {
+        m_queue.AddClear(back, c, m_rs.depthWrite ? m_depth.data() : nullptr, depth, kStridePixels, kWidth,
+                         kHeight);
+        AfterQueued();
+        return;
+    }
     for (int y = 0; y < kHeight; ++y) {
         std::fill_n(back + size_t(y) * kStridePixels, kWidth, c);
         if (m_rs.depthWrite) std::fill_n(m_depth.data() + size_t(y) * kStridePixels, kWidth, depth);
@@ -191,6 +277,15 @@ void Voodoo3D::SelectNccTable(int which) {
     Touch();
 }
 
+KernelPath Voodoo3D::BestKernelPath() {
+    return ProcessorHasAvx2() ? KernelPath::Avx2 : KernelPath::Baseline;
+}
+
+void Voodoo3D::SetKernelPath(KernelPath path) {
+    m_path = path == KernelPath::Avx2 && !ProcessorHasAvx2() ? KernelPath::Baseline : path;
+    Touch();
+}
+
 void Voodoo3D::SetForceGeneralPath(bool on) {
     m_forceGeneral = on;
     Touch();
@@ -219,11 +314,14 @@ std::array<uint8_t, Voodoo3D::kFogTableSize> Voodoo3D::MakeExp2FogTable(float de
 }
 
 void Voodoo3D::RebuildPaletteTables() {
+    // Queued calls keep reading the tables they were queued with.
+    if (!m_queue.Empty()) m_tables.emplace_back();
+    PaletteTables& t = m_tables.back();
     const uint32_t* pal = m_tmu.Palette();
     for (int i = 0; i < 256; ++i) {
-        m_paletteLanes[i] = pixel::Spread(pal[i]);
+        t.lanes[i] = pixel::Spread(pal[i]);
         const bool key = m_rs.chroma && ((pal[i] ^ m_rs.chromaRgb) & 0xFFFFFF) == 0;
-        m_palette565Key[i] = pixel::Pack565(pal[i]) | (key ? 0x10000u : 0u);
+        t.key565[i] = pixel::Pack565(pal[i]) | (key ? 0x10000u : 0u);
     }
     m_paletteSeen = m_tmu.PaletteVersion();
     m_tablesChroma = m_rs.chroma;
@@ -257,36 +355,53 @@ void Voodoo3D::Prepare() {
         st.sAnd = st.wrapS ? st.wMask : -1;
         st.tAnd = st.wrapT ? st.hMask : -1;
         st.palette = m_tmu.Palette();
-        st.paletteLanes = m_paletteLanes.data();
-        st.palette565Key = m_palette565Key.data();
+        st.paletteLanes = m_tables.back().lanes.data();
+        st.palette565Key = m_tables.back().key565.data();
         st.ncc = &m_tmu.Ncc(m_ncc);
     } else {
         st.scale = 0;
     }
-    m_loops = SelectLoops(st, m_forceGeneral);
+    m_loops = SelectLoops(st, m_forceGeneral, m_path);
     m_dirty = false;
+    m_stateQueued = false;
 }
 
 void Voodoo3D::DrawTriangle(const VVertex& a, const VVertex& b, const VVertex& c) {
     if (!m_open) return;
     Prepare();
+    if (Queueing()) {
+        m_queue.AddTriangle(a, b, c);
+        AfterQueued();
+        return;
+    }
     RasterTriangle(m_rs, m_loops.triangle, a, b, c);
 }
 
 void Voodoo3D::DrawLine(const VVertex& a, const VVertex& b) {
     if (!m_open) return;
     Prepare();
+    if (Queueing()) {
+        m_queue.AddLine(a, b);
+        AfterQueued();
+        return;
+    }
     RasterLine(m_rs, m_loops.span, a, b);
 }
 
 void Voodoo3D::DrawPoint(const VVertex& v) {
     if (!m_open) return;
     Prepare();
+    if (Queueing()) {
+        m_queue.AddPoint(v);
+        AfterQueued();
+        return;
+    }
     RasterPoint(m_rs, m_loops.span, v);
 }
 
 std::optional<FrameView> Voodoo3D::LockFrame(FrameBuffer buffer, FrameAccess /*access*/) {
     if (!m_open) return std::nullopt;
+    Finish();
     ++m_locks;
     return FrameView{Buffer(buffer), kStrideBytes};
 }

@@ -4,16 +4,25 @@
 // memory, and the pixel pipeline the renderer uses (combine, chroma key, alpha test, blend, ordered
 // dither). The same calls give the same pixels on every machine.
 //
+// With more than one drawing thread the card queues the calls and their states, and draws them later on
+// all its threads, each in its own bands of rows: the pixels are those one thread draws. Whatever reads
+// or shows the buffers, changes texture memory that a queued call reads, or locks the frame buffer
+// draws the queue first, so to its caller the card behaves as if every call were drawn at once.
+//
 // Colour words given to the setters are in the window's colour format: alpha in the top byte, then
 // blue, green, and red in the low byte (0xAF9471 is red 0x71, green 0x94, blue 0xAF).
 
+#include "platform/voodoo/BandWorkers.h"
+#include "platform/voodoo/DrawQueue.h"
 #include "platform/voodoo/RasterState.h"
 #include "platform/voodoo/TextureMemory.h"
 #include "platform/voodoo/VoodooTypes.h"
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -30,7 +39,23 @@ public:
 
     using PresentHook = std::function<void(const uint16_t* pixels565, int strideBytes)>;
 
+    static constexpr int kMaxThreads = 64;
+    // Names a drawing thread count (1..64) that overrides the machine's core count.
+    static constexpr const char* kThreadsVariable = "HALVOREN_CARD_THREADS";
+
     Voodoo3D();
+    ~Voodoo3D();
+    Voodoo3D(const Voodoo3D&) = delete;
+    Voodoo3D& operator=(const Voodoo3D&) = delete;
+
+    // ---- drawing threads ----
+    // The variable's count when it holds a whole number 1..64, else the machine's cores (at most 64).
+    static int DefaultThreadCount();
+    // Draws what is queued, then uses n threads (pinned to 1..64); 1 draws each call as it comes.
+    void SetThreadCount(int n);
+    int ThreadCount() const { return m_threads; }
+    // Draws every queued call now. Readers, Swap and frame-buffer locks call it themselves.
+    void Finish() const;
 
     // ---- board and window ----
     void SetBoardPresent(bool present) { m_board = present; } // tests: a machine without the card
@@ -96,16 +121,34 @@ public:
     const uint16_t* Pixels(FrameBuffer buffer) const;
     uint16_t PixelAt(FrameBuffer buffer, int x, int y) const;
     uint16_t DepthAt(int x, int y) const;
-    const uint16_t* DepthPixels() const { return m_depth.data(); }
+    const uint16_t* DepthPixels() const {
+        Finish();
+        return m_depth.data();
+    }
 
     // Tests: draw through the general pixel loop only, to compare it with the specialised ones.
     void SetForceGeneralPath(bool on);
+    // The widest kernels this processor runs; the card takes them when it opens.
+    static KernelPath BestKernelPath();
+    // Tests and benchmarks: draw with the given kernels (AVX2 only where the processor has it).
+    void SetKernelPath(KernelPath path);
+    KernelPath GetKernelPath() const { return m_path; }
 
 private:
+    // The palette as the pixel loops read it, for one palette and chroma key.
+    struct PaletteTables {
+        std::array<uint64_t, 256> lanes{};
+        std::array<uint32_t, 256> key565{};
+    };
+
     void Touch() { m_dirty = true; }
     void Prepare();
     void RebuildPaletteTables();
     uint16_t* Buffer(FrameBuffer buffer);
+    // True when the call is to be queued rather than drawn now (the state then queued where new).
+    bool Queueing();
+    void AfterQueued();
+    void BeforeTextureWrite(TexWrite what, uint32_t begin, uint32_t end);
 
     bool m_board = true;
     bool m_open = false;
@@ -127,13 +170,19 @@ private:
 
     RasterState m_rs;
     PixelLoops m_loops;
-    std::array<uint64_t, 256> m_paletteLanes{};
-    std::array<uint32_t, 256> m_palette565Key{};
+    // The newest at the back; older ones stay while queued calls point at them.
+    mutable std::deque<PaletteTables> m_tables;
     uint32_t m_paletteSeen = ~0u;
     bool m_tablesChroma = false;
     uint32_t m_tablesKey = 0;
     bool m_dirty = true;
     bool m_forceGeneral = false;
+    KernelPath m_path = KernelPath::Baseline;
+
+    int m_threads = 1;
+    mutable std::unique_ptr<BandWorkers> m_workers; // started on first use
+    mutable DrawQueue m_queue;
+    mutable bool m_stateQueued = false; // the current state is the queue's last
 };
 
 } // namespace plat

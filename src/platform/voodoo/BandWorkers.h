@@ -1,0 +1,46 @@
+#pragma once
+// The card's drawing threads: a job split into numbered bands is handed to the workers and the calling
+// thread together, each taking the next band until none is left. A card on one thread has no workers.
+
+#include "platform/clock/Thread.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace plat {
+
+class BandWorkers {
+public:
+    // threads counts the calling thread: threads - 1 workers are started.
+    explicit BandWorkers(int threads);
+    ~BandWorkers();
+    BandWorkers(const BandWorkers&) = delete;
+    BandWorkers& operator=(const BandWorkers&) = delete;
+
+    int Threads() const { return static_cast<int>(m_workers.size()) + 1; }
+
+    // Runs job(band) once for every band 0..bands-1 and returns when all have run. Bands may run in
+    // any order and at the same time: a job must touch nothing another band touches.
+    void Run(int bands, const std::function<void(int)>& job);
+
+private:
+    void WorkerMain();
+    void TakeBands();
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake; // a new job, or the end
+    std::condition_variable m_done; // the last worker left the job
+    uint64_t m_generation = 0;
+    bool m_stop = false;
+    int m_busy = 0; // workers still inside the current job
+    const std::function<void(int)>* m_job = nullptr;
+    int m_bands = 0;
+    std::atomic<int> m_next{0};
+    std::vector<Thread> m_workers;
+};
+
+} // namespace plat
