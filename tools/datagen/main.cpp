@@ -10,6 +10,7 @@
 #include "GamePalette.h"
 #include "PackWriter.h"
 #include "Sounds.h"
+#include "Terrain.h"
 #include "frame/Bitmaps.h"
 #include "frame/GameHeap.h"
 #include "frame/NumberTable.h"
@@ -83,7 +84,7 @@ public:
     bool Run() {
         BuildGlyphMap();
         AddSounds(m_pack);
-        bool ok = AddPalettes() && AddPictures() && AddPropFile();
+        bool ok = AddPalettes() && AddPictures() && AddTerrain(m_pack, m_out) && AddPropFile();
         ok = ok && m_pack.Write((m_out / "halvoren.cln").string());
         fs::remove(m_scratch);
         ok = ok && WriteSettings();
@@ -183,6 +184,7 @@ private:
         gDisplayPalette = nullptr;
         if (!LoadPropFile()) ok = false;
         if (!VerifySounds()) ok = false;
+        if (!VerifyTerrain(m_out)) ok = false;
         FreePropFile();
         OpenResourcePackAt(nullptr);
         if (!ok) std::fprintf(stderr, "datagen: the written data does not read back\n");
