@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -203,6 +205,47 @@ TEST(TerrainTiles, MirrorReversesEachRow) {
     MirrorTileRows(t, 3);
     const uint8_t want[9] = {3, 2, 1, 6, 5, 4, 9, 8, 7};
     EXPECT_EQ(std::memcmp(t, want, 9), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The sample world's terrain as the data generator writes it, read by the game's loader.
+TEST(SampleTerrain, HasHillsAWateredValleyAndFlatGroundForTheBase) {
+    const char* folder = std::getenv("HALVOREN_FIXTURES");
+    if (!folder || !std::filesystem::exists(std::filesystem::path(folder) / "grids" / "sahara.trn"))
+        GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    const std::filesystem::path keep = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    ASSERT_EQ(InitTextureManager(), 1);
+    std::snprintf(gGridFileName, sizeof gGridFileName, "%s", "sahara.grd");
+    gLightingOn = 1;
+    FILE* f = std::fopen("grids/sahara.trn", "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(LoadTerrain(f), 1);
+    std::fclose(f);
+    std::filesystem::current_path(keep);
+
+    EXPECT_EQ(gTerrainCols, 256);
+    EXPECT_EQ(gTerrainRows, 256);
+    EXPECT_NE(gTilePackTexels, nullptr);
+    for (int32_t t = 0; t < gTerrainTileCount; ++t) EXPECT_NE(gTerrainTiles[t].pixels, nullptr) << t;
+    int32_t water = 0, rock = 0;
+    for (int32_t i = 0; i < 256 * 256; ++i) {
+        water += (gTerrainCells[i].flags & kTerrainLiquidA) ? 1 : 0;
+        rock += (gTerrainCells[i].flags & kTerrainBlocked) ? 1 : 0;
+    }
+    EXPECT_GT(water, 1000);
+    EXPECT_GT(rock, 0);
+    EXPECT_LT(gTerrainMinHeight, 0);
+    EXPECT_GT(gTerrainMaxHeight, 1000);
+    // The base: a flat square, lit as flat ground.
+    for (int32_t d = -8; d <= 8; ++d)
+        EXPECT_EQ(TerrainCellAt(64 + d, 64 - d).height, TerrainCellAt(64, 64).height);
+    EXPECT_EQ(TerrainCellAt(64, 64).objectLight, 102);
+    FreeTerrain();
+    FreeTextureManager();
 }
 
 } // namespace
