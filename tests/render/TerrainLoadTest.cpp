@@ -150,6 +150,17 @@ TEST_F(TerrainLoad, LightFollowsTheSlopeAndIsOffWithoutLighting) {
     for (int32_t i = 0; i < 64; ++i) EXPECT_EQ(TerrainCellAt(i % 8, i / 8).light, 0);
 }
 
+TEST_F(TerrainLoad, APackTileWithoutARecordHasNoTextureAndStaysMirrored) {
+    while (NewTextureRecord()) {
+    }
+    WriteFile("grids/packs/level_01.pak", Pack(32, 32, 2));
+    ASSERT_EQ(Load(Section().Bytes()), 1);
+    EXPECT_EQ(gTerrainTiles[0].width, 0);
+    EXPECT_EQ(gTerrainTiles[0].pixels, nullptr);
+    EXPECT_EQ(gTilePackTexels[0], 0);
+    EXPECT_EQ(gTilePackTexels[31], 31);
+}
+
 TEST_F(TerrainLoad, MissingOrBadPackTakesTheTileBitmaps) {
     PackWriter pack;
     pack.Add("tiles1\\grass.bmp", MakeBmp8(32, 32, 3));

@@ -135,6 +135,21 @@ TEST_F(Placement, FillingTheCardPastItsSize) {
     EXPECT_EQ(GameCard().Tmu().Bytes()[record(39)->startAddress], 39);
 }
 
+// Every block of the ring in use: the last texture keeps the whole free run rather than split it.
+TEST_F(Placement, WithNoSpareBlockLeftATextureTakesTheWholeRun) {
+    NextFrames(1);
+    for (int32_t i = 0; i < kTextureBlockCount - 1; ++i) Draw(Record(64));
+    EXPECT_EQ(TextureRingBlocks(), kTextureBlockCount);
+    const uint32_t rest = 2 * kMB - (kTextureBlockCount - 1) * 64;
+    EXPECT_EQ(TextureRingFreeBytes(), rest);
+    TextureRecord* last = Record(64);
+    Draw(last);
+    EXPECT_TRUE(last->resident);
+    EXPECT_EQ(last->startAddress, (kTextureBlockCount - 1) * 64u);
+    EXPECT_EQ(TextureRingBlocks(), kTextureBlockCount);
+    EXPECT_EQ(TextureRingFreeBytes(), 0u);
+}
+
 TEST_F(Placement, TheTableHands4096RecordsAndThenNone) {
     for (int32_t i = 0; i < kTextureRecordCount; ++i) ASSERT_NE(NewTextureRecord(), nullptr);
     EXPECT_EQ(NewTextureRecord(), nullptr);
