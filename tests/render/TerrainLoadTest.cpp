@@ -39,7 +39,8 @@ struct Section {
         b.insert(b.end(), flags.begin(), flags.end());
         for (int32_t r = 0; r <= rows; ++r)
             for (int32_t c = 0; c <= columns; ++c) {
-                const int16_t v = (r < rows && c < columns) ? heights[r * columns + c] : 9999;
+                const size_t at = static_cast<size_t>(r) * columns + c;
+                const int16_t v = (r < rows && c < columns) ? (at < heights.size() ? heights[at] : 0) : 9999;
                 b.push_back(static_cast<uint8_t>(v));
                 b.push_back(static_cast<uint8_t>(v >> 8));
             }
