@@ -8,12 +8,6 @@
 #include "render/SkyTexture.h"
 #include "render/TexturePalette.h"
 
-int32_t gTextureFrame = 0;
-
-void BeginTextureFrame() {
-    ++gTextureFrame;
-}
-
 // Stand-in: built with the renderer's overlay code. The overlay and sky buffers: nothing is held yet.
 void FreeGlideOverlays() {}
 

@@ -2,10 +2,9 @@
 #include <cstdint>
 
 #include "platform/voodoo/VoodooTypes.h"
+#include "render/TextureManager.h" // gTextureFrame and BeginTextureFrame, which the frame calls
 
 // Glide set-up and 2D helpers of the renderer that the frame and display code call.
-extern int32_t gTextureFrame; // counts mission frames; resident textures are stamped with it
-void BeginTextureFrame();
 void FreeGlideOverlays();
 // A clipped screen line in a palette colour at 1/w 0.5, depth tested and written.
 void GlideDrawLine2D(float x0, float y0, float x1, float y1, int32_t paletteIndex);

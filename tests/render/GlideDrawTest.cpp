@@ -20,13 +20,17 @@ protected:
         plat::Voodoo3D& card = GameCard();
         if (card.IsOpen()) card.Close();
         ASSERT_EQ(OpenGlideWindow(), 1);
+        ASSERT_EQ(InitTextureManager(), 1);
         for (int32_t i = 0; i < 256; ++i)
             gTexturePalette[i] = static_cast<uint32_t>(i * 0x010203u) & 0xFFFFFF;
         card.Tmu().DownloadPalette(0, 255, reinterpret_cast<const uint8_t*>(gTexturePalette));
         card.SetDither(false);
         gViewDistance = 17000;
     }
-    void TearDown() override { CloseGlideWindow(); }
+    void TearDown() override {
+        FreeTextureManager();
+        CloseGlideWindow();
+    }
 
     // A textured square of the index, 1/z as given, drawn through the render list.
     uint16_t DrawSquare(uint8_t index, uint32_t flags, float oneOverZ, const uint8_t* shade = nullptr) {

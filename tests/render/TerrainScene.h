@@ -54,6 +54,8 @@ public:
         plat::Voodoo3D& card = GameCard();
         if (!card.IsOpen()) card.Open();
         card.Tmu().DownloadPalette(0, 255, reinterpret_cast<const uint8_t*>(gTexturePalette));
+        // The tiles go to the bottom of a fresh texture memory, one after the other.
+        InitTextureManager();
         for (TextureRecord& r : m_records) {
             r.resident = 0;
             DownloadTexture(&r);
@@ -70,6 +72,7 @@ public:
         SetViewProjection(&gViewWindow, 320, 240, 640, 480, 0, 480, 0, 640);
     }
     ~Scene() {
+        FreeTextureManager();
         gTerrainTiles = nullptr;
         gTerrainTileCount = 0;
         FreeTerrainGrid();

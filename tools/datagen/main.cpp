@@ -11,6 +11,7 @@
 #include "ModelFiles.h"
 #include "PackWriter.h"
 #include "Sounds.h"
+#include "Terrain.h"
 #include "frame/Bitmaps.h"
 #include "frame/GameHeap.h"
 #include "frame/NumberTable.h"
@@ -84,7 +85,8 @@ public:
     bool Run() {
         BuildGlyphMap();
         AddSounds(m_pack);
-        bool ok = AddPalettes() && AddPictures() && WriteModelFiles(m_out, m_pack) && AddPropFile();
+        bool ok = AddPalettes() && AddPictures() && WriteModelFiles(m_out, m_pack) &&
+                  AddTerrain(m_pack, m_out) && AddPropFile();
         ok = ok && m_pack.Write((m_out / "halvoren.cln").string());
         fs::remove(m_scratch);
         ok = ok && WriteSettings();
@@ -107,6 +109,7 @@ public:
         gDisplayPalette = nullptr;
         if (!LoadPropFile()) ok = false;
         if (!VerifySounds()) ok = false;
+        if (!VerifyTerrain(m_out)) ok = false;
         FreePropFile();
         OpenResourcePackAt(nullptr);
         if (!ok) std::fprintf(stderr, "datagen: the written data does not read back\n");

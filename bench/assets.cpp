@@ -1,0 +1,88 @@
+// Loading the sample world's assets on one core: one iteration is the terrain section with its tile
+// pack, then every texture of the sample world from the resource pack (the tile bitmaps), placed and
+// downloaded to the card. Reads the fixtures that datagen writes into the build folder. The counters
+// split the time between the terrain and the textures.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frame/ResourcePack.h"
+#include "render/PolygonRecord.h"
+#include "render/Terrain.h"
+#include "render/TerrainLoad.h"
+#include "render/TextureImageLoad.h"
+#include "render/TextureManager.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The tile names of the section's list.
+std::vector<std::string> TileNames(FILE* f) {
+    std::vector<std::string> names;
+    int columns = 0, rows = 0, n = 0;
+    if (std::fscanf(f, "%d %d %d\n", &columns, &rows, &n) != 3) return names;
+    char name[257];
+    for (int i = 0; i < n && std::fscanf(f, "%256s\n", name) == 1; ++i)
+        names.push_back(std::string("tiles1\\") + name);
+    return names;
+}
+
+void TerrainAndTextureLoad(benchmark::State& state) {
+    const std::filesystem::path folder = std::filesystem::path(HALVOREN_BUILD_DIR) / "fixtures";
+    if (!std::filesystem::exists(folder / "grids" / "sahara.trn")) {
+        state.SkipWithError("no fixtures: run datagen --profile fixtures <build>/fixtures");
+        return;
+    }
+    const std::filesystem::path keep = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    OpenResourcePackAt("halvoren.cln");
+    std::snprintf(gGridFileName, sizeof gGridFileName, "%s", "sahara.grd");
+    FILE* f = std::fopen("grids/sahara.trn", "rb");
+    const std::vector<std::string> names = f ? TileNames(f) : std::vector<std::string>{};
+    std::vector<TextureImage> images(names.size());
+    double terrain = 0, textures = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        InitTextureManager();
+        std::fseek(f, 0, SEEK_SET);
+        const int32_t loaded = LoadTerrain(f);
+        const Clock::time_point terrainDone = Clock::now();
+        int32_t placed = 0;
+        for (size_t i = 0; i < names.size(); ++i)
+            if (LoadTextureImage(&images[i], names[i].c_str(), 0))
+                placed += DownloadTexture(static_cast<TextureRecord*>(const_cast<void*>(images[i].pixels)));
+        for (int32_t t = 0; t < gTerrainTileCount; ++t)
+            if (gTerrainTiles[t].pixels)
+                placed +=
+                    DownloadTexture(static_cast<TextureRecord*>(const_cast<void*>(gTerrainTiles[t].pixels)));
+        benchmark::DoNotOptimize(loaded + placed);
+        FreeTerrain();
+        FreeTextureManager();
+        const Clock::time_point end = Clock::now();
+        terrain += Ms(terrainDone - start);
+        textures += Ms(end - terrainDone);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["terrain_ms"] = terrain / n;
+    state.counters["textures_ms"] = textures / n;
+    state.counters["textures"] = static_cast<double>(names.size());
+    if (f) std::fclose(f);
+    OpenResourcePackAt(nullptr);
+    std::filesystem::current_path(keep);
+}
+
+} // namespace
+
+BENCHMARK(TerrainAndTextureLoad)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,226 @@
+#include "render/TerrainLoad.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "frame/GameFile.h"
+#include "frame/GameHeap.h"
+#include "render/Terrain.h"
+#include "render/TextureImageLoad.h"
+#include "render/TextureLoad.h"
+
+char gGridFileName[kGridFileNameBytes] = "";
+int32_t gLightingOn = 1;
+uint8_t* gTilePackTexels = nullptr;
+
+namespace {
+
+constexpr float kSunScale = 1.0f / 1.7140079f; // 1 / sqrt(2.937773)
+constexpr uint8_t kSolidWhen = kTerrainBlocked | kTerrainLiquid;
+constexpr float kHeightScale = 0.512f;
+constexpr int32_t kLightRange = 175;
+constexpr uint16_t kNoTile = 0xffff;
+
+uint32_t gDitherState = 1;
+
+// The dither's draws 0..32767, the same on every machine.
+int32_t NextDither() {
+    gDitherState = gDitherState * 214013u + 2531011u;
+    return static_cast<int32_t>((gDitherState >> 16) & 0x7fff);
+}
+
+bool ReadLine(FILE* file, char* line, int32_t bytes) {
+    if (!std::fgets(line, bytes, file)) return false;
+    const size_t length = std::strlen(line);
+    if (length > 0 && line[length - 1] == '\n') return true;
+    // A longer line: the rest of it is dropped.
+    int c;
+    while ((c = std::fgetc(file)) != EOF && c != '\n') {
+    }
+    return true;
+}
+
+// A tile name from the list must be a bare file name.
+bool BareName(const char* name) {
+    if (!*name || std::strstr(name, "..")) return false;
+    for (const char* p = name; *p; ++p)
+        if (*p == '/' || *p == '\\' || *p == ':' || static_cast<unsigned char>(*p) < 32) return false;
+    return true;
+}
+
+bool ReadBytes(FILE* file, void* out, size_t bytes) {
+    return std::fread(out, 1, bytes, file) == bytes;
+}
+
+// The pack "grids\\packs\\<grid name up to its first dot>_01.pak" when it holds n 32 x 32 tiles.
+uint8_t* ReadTilePack(int32_t n) {
+    char stem[kGridFileNameBytes];
+    std::snprintf(stem, sizeof stem, "%s", gGridFileName);
+    if (char* dot = std::strchr(stem, '.')) *dot = 0;
+    char path[kGridFileNameBytes + 32];
+    std::snprintf(path, sizeof path, "%s\\%s_01.pak", "grids\\packs", stem);
+    FILE* pack = OpenGameFile(path, "rb");
+    if (!pack) return nullptr;
+    uint8_t header[4];
+    uint8_t* texels = nullptr;
+    const uint64_t bytes = uint64_t{kTerrainTileSide} * kTerrainTileSide * static_cast<uint64_t>(n);
+    if (ReadBytes(pack, header, 4) && (header[0] | header[1] << 8) == kTerrainTileSide &&
+        (header[2] | header[3] << 8) == kTerrainTileSide) {
+        texels = static_cast<uint8_t*>(GameAlloc(static_cast<uint32_t>(bytes)));
+        if (texels && !ReadBytes(pack, texels, bytes)) {
+            GameFree(texels);
+            texels = nullptr;
+        }
+    }
+    std::fclose(pack);
+    return texels;
+}
+
+int16_t CellHeight(int32_t column, int32_t row) {
+    return TerrainCellAt(column, row).height;
+}
+
+} // namespace
+
+const float kTerrainSun[3] = {-0.6667f * kSunScale, 1.0f * kSunScale, 1.222f * kSunScale};
+
+void SeedTerrainDither(uint32_t seed) {
+    gDitherState = seed;
+}
+
+void MirrorTileRows(uint8_t* texels, int32_t n) {
+    for (int32_t y = 0; y < n; ++y) std::reverse(texels + y * n, texels + y * n + n);
+}
+
+namespace {
+
+// The mean light of the four ground triangles that meet at the cell's corner, 0..1.
+float SlopeLight(int32_t cx, int32_t cz, const float* sun) {
+    const float h = CellHeight(cx, cz);
+    const float dE = CellHeight(cx + 1, cz) - h, dN = CellHeight(cx, cz + 1) - h;
+    const float dW = CellHeight(cx - 1, cz) - h, dS = CellHeight(cx, cz - 1) - h;
+    const float normals[4][3] = {{-512 * dE, 262144, -512 * dN},
+                                 {-512 * dE, 262144, 512 * dS},
+                                 {512 * dW, 262144, 512 * dS},
+                                 {512 * dW, 262144, -512 * dN}};
+    float sum = 0;
+    for (const auto& n : normals) {
+        const float length = std::sqrt(n[0] * n[0] + n[2] * n[2] + 68719476736.0f);
+        const float dot = (n[0] * sun[0] + n[1] * sun[1] + n[2] * sun[2]) / length;
+        sum += std::max(0.0f, dot);
+    }
+    return sum * 0.25f;
+}
+
+uint8_t LightByte(float light) {
+    return static_cast<uint8_t>(std::clamp(light, 0.0f, 1.0f) * kLightRange);
+}
+
+} // namespace
+
+uint8_t ComputeCellLight(int32_t cx, int32_t cz, const float* sun) {
+    if (!gLightingOn) return 0;
+    float light = SlopeLight(cx, cz, sun);
+    light += static_cast<float>(NextDither()) * 3.0518509e-05f * 0.22222222f - 0.11111111f;
+    return LightByte(light);
+}
+
+int32_t LoadTerrain(FILE* file) {
+    if (!NewTerrainGrid()) return 0;
+    if (!file) return 0;
+    char line[kTileNameLineBytes + 2];
+    int32_t columns = 0, rows = 0, n = 0;
+    if (!ReadLine(file, line, sizeof line) || std::sscanf(line, "%d %d %d", &columns, &rows, &n) != 3)
+        return 0;
+    if (columns < 1 || columns > kTerrainSize || rows < 1 || rows > kTerrainSize || n < 1 ||
+        n > kTerrainTileLimit)
+        return 0;
+    GameFree(gTerrainTiles);
+    gTerrainTiles = static_cast<TextureImage*>(GameAlloc(static_cast<uint32_t>(n * sizeof(TextureImage))));
+    gTerrainTileCount = 0;
+    if (!gTerrainTiles) return 0;
+    for (int32_t i = 0; i < n; ++i) gTerrainTiles[i] = TextureImage{0, 0, nullptr};
+    gTerrainTileCount = n;
+
+    GameFree(gTilePackTexels);
+    gTilePackTexels = ReadTilePack(n);
+    for (int32_t i = 0; i < n; ++i) {
+        if (!ReadLine(file, line, sizeof line)) return 0;
+        TextureImage& image = gTerrainTiles[i];
+        if (gTilePackTexels) {
+            uint8_t* texels = gTilePackTexels + static_cast<size_t>(i) * kTerrainTileSide * kTerrainTileSide;
+            TextureImage made{};
+            if (MakeTexture(&made, texels, kTerrainTileSide, kTerrainTileSide, kTexCallerPixels)) {
+                MirrorTileRows(texels, kTerrainTileSide);
+                image = made;
+            }
+            continue;
+        }
+        char name[kTileNameLineBytes + 1];
+        if (std::sscanf(line, "%256s", name) != 1 || !BareName(name)) continue;
+        char path[kTileNameLineBytes + 16];
+        std::snprintf(path, sizeof path, "tiles1\\%s", name);
+        LoadTextureImage(&image, path, 0);
+    }
+
+    const size_t cells = static_cast<size_t>(rows) * columns;
+    std::vector<uint8_t> bytes(cells * 2);
+    if (!ReadBytes(file, bytes.data(), cells * 2)) return 0;
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < columns; ++c) {
+            const size_t at = (static_cast<size_t>(r) * columns + c) * 2;
+            uint16_t word = static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+            // A tile the list does not have becomes tile 0, keeping its quarter turns.
+            if (word != kNoTile && (word & kTerrainTileMask) >= n) word &= ~kTerrainTileMask;
+            TerrainCellAt(c, r).tile = word;
+        }
+    if (!ReadBytes(file, bytes.data(), cells)) return 0;
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < columns; ++c) {
+            uint8_t flags = bytes[static_cast<size_t>(r) * columns + c];
+            if (flags & kSolidWhen) flags |= kTerrainSolid;
+            TerrainCellAt(c, r).flags = flags;
+        }
+
+    gTerrainCols = static_cast<int16_t>(columns);
+    gTerrainRows = static_cast<int16_t>(rows);
+    gTerrainMinHeight = 32767;
+    gTerrainMaxHeight = -32768;
+    const size_t rowBytes = static_cast<size_t>(columns + 1) * 2;
+    bytes.resize(rowBytes);
+    for (int32_t r = 0; r <= rows; ++r) {
+        if (!ReadBytes(file, bytes.data(), rowBytes)) return 0;
+        if (r == rows) break; // the closing row is read and dropped
+        for (int32_t c = 0; c < columns; ++c) {
+            const auto v = static_cast<int16_t>(bytes[2 * c] | bytes[2 * c + 1] << 8);
+            const auto h = static_cast<int16_t>(static_cast<double>(v) * static_cast<double>(kHeightScale));
+            TerrainCellAt(c, r).height = h;
+            gTerrainMinHeight = std::min(gTerrainMinHeight, h);
+            gTerrainMaxHeight = std::max(gTerrainMaxHeight, h);
+        }
+    }
+    if (rows >= 4 && columns >= 4) ComputeTerrainBlockMax();
+
+    SeedTerrainDither(1);
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < columns; ++c) {
+            TerrainCell& cell = TerrainCellAt(c, r);
+            cell.light = ComputeCellLight(c, r, kTerrainSun);
+            // What the crater digging and the models' light expect: full allowance, and the light
+            // without the dither.
+            cell.digAllowance = 255;
+            cell.objectLight = gLightingOn ? LightByte(SlopeLight(c, r, kTerrainSun)) : 0;
+        }
+    return 1;
+}
+
+void FreeTerrain() {
+    FreeTerrainGrid();
+    GameFree(gTilePackTexels);
+    GameFree(gTerrainTiles);
+    gTilePackTexels = nullptr;
+    gTerrainTiles = nullptr;
+    gTerrainTileCount = 0;
+}

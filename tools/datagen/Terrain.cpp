@@ -1,0 +1,221 @@
+#include "Terrain.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "GamePalette.h"
+#include "PackWriter.h"
+#include "render/Terrain.h"
+#include "render/TerrainLoad.h"
+#include "render/TextureManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSide = 256;
+constexpr int kTile = 32;
+enum SampleTile { kGrass, kMeadow, kSand, kRock, kWater, kShore, kBase, kMud, kTileCount };
+const char* const kTileNames[kTileCount] = {"grass.bmp", "meadow.bmp", "sand.bmp", "rock.bmp",
+                                            "water.bmp", "shore.bmp",  "base.bmp", "mud.bmp"};
+// The ramp each tile is painted from (palette ramps of 16).
+const int kTileRamp[kTileCount] = {6 * 16, 2 * 16, 4 * 16, 5 * 16, 3 * 16, 7 * 16, 0, 5 * 16};
+
+// Base ground: flat, around the base's cell.
+constexpr int kBaseX = 64, kBaseZ = 64, kBaseHalf = 12;
+constexpr int16_t kBaseHeight = 400;
+
+struct Cell {
+    int16_t stored; // the height as the section stores it (x 0.512 in the world)
+    uint16_t tile;
+    uint8_t flags;
+};
+
+bool InValley(int x, int z, double* depth) {
+    // A valley winding across the map from west to east; water in its bottom.
+    const double centre = 170.0 + 18.0 * std::sin(x * 0.045);
+    const double d = std::fabs(z - centre);
+    *depth = d;
+    return d < 20.0;
+}
+
+std::vector<Cell> MakeCells() {
+    std::vector<Cell> cells(kSide * kSide);
+    for (int z = 0; z < kSide; ++z)
+        for (int x = 0; x < kSide; ++x) {
+            Cell& c = cells[z * kSide + x];
+            double h =
+                1400.0 + 900.0 * std::sin(x * 0.07) * std::cos(z * 0.05) + 600.0 * std::sin((x + z) * 0.03);
+            c.tile = (x * 7 + z * 3) % 5 == 0 ? kMeadow : kGrass;
+            c.flags = 0;
+            double d = 0;
+            if (InValley(x, z, &d)) {
+                h = -300.0 + d * 60.0;
+                c.tile = d < 8.0 ? kWater : (d < 12.0 ? kShore : kSand);
+                if (d < 8.0) c.flags = kTerrainLiquidA;
+            }
+            if (h > 2600.0) {
+                c.tile = kRock;
+                c.flags = kTerrainBlocked;
+            }
+            if (std::abs(x - kBaseX) <= kBaseHalf && std::abs(z - kBaseZ) <= kBaseHalf) {
+                h = kBaseHeight;
+                c.tile = std::abs(x - kBaseX) <= 4 && std::abs(z - kBaseZ) <= 4 ? kBase : kMud;
+                c.flags = 0;
+            }
+            c.stored = static_cast<int16_t>(std::lround(std::fmin(h, 4000.0)));
+            c.tile = static_cast<uint16_t>(c.tile | ((x + z) & 3) << 14); // quarter turns for variety
+        }
+    return cells;
+}
+
+void Put16(std::vector<uint8_t>& b, uint16_t v) {
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+std::vector<uint8_t> Section(const std::vector<Cell>& cells, const std::vector<uint8_t>& light) {
+    std::string head =
+        std::to_string(kSide) + " " + std::to_string(kSide) + " " + std::to_string(kTileCount) + "\n";
+    for (const char* name : kTileNames) head += std::string(name) + "\n";
+    std::vector<uint8_t> b(head.begin(), head.end());
+    for (const Cell& c : cells) Put16(b, c.tile);
+    for (const Cell& c : cells) b.push_back(c.flags);
+    for (int z = 0; z <= kSide; ++z)
+        for (int x = 0; x <= kSide; ++x)
+            Put16(b, static_cast<uint16_t>(cells[(z % kSide) * kSide + (x % kSide)].stored));
+    for (int z = 0; z < kSide; ++z)
+        for (int x = 0; x <= kSide; ++x) b.push_back(light[(z * kSide + x % kSide)]);
+    return b;
+}
+
+// A tile's texels, top row first: noise over its ramp, with a mark that shows its turn.
+std::vector<uint8_t> TileTexels(int t) {
+    std::vector<uint8_t> px(kTile * kTile);
+    for (int y = 0; y < kTile; ++y)
+        for (int x = 0; x < kTile; ++x) {
+            const int noise = ((x * 13 + y * 7 + t * 5) ^ (x * y)) % 5;
+            px[y * kTile + x] = static_cast<uint8_t>(kTileRamp[t] + 8 + noise);
+        }
+    for (int i = 0; i < 4; ++i) px[i] = static_cast<uint8_t>(kTileRamp[t] + 15);
+    return px;
+}
+
+// An 8-bit bitmap with the game's palette, rows bottom first.
+std::vector<uint8_t> TileBmp(const std::vector<uint8_t>& topFirst) {
+    plat::PaletteEntry palette[256];
+    MakeGamePalette(palette);
+    std::vector<uint8_t> b(1078 + kTile * kTile, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, static_cast<uint32_t>(b.size()));
+    put32(10, 1078);
+    put32(14, 40);
+    put32(18, kTile);
+    put32(22, kTile);
+    b[26] = 1;
+    b[28] = 8;
+    put32(46, 256);
+    for (int i = 0; i < 256; ++i) {
+        b[54 + 4 * i] = palette[i].blue;
+        b[55 + 4 * i] = palette[i].green;
+        b[56 + 4 * i] = palette[i].red;
+    }
+    for (int y = 0; y < kTile; ++y)
+        std::memcpy(&b[1078 + (kTile - 1 - y) * kTile], &topFirst[y * kTile], kTile);
+    return b;
+}
+
+bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    fs::create_directories(path.parent_path());
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+// Loads a section through the game's loader from the data folder; 1 on success.
+int LoadSection(const fs::path& out, const std::vector<uint8_t>& bytes) {
+    const fs::path keep = fs::current_path();
+    fs::current_path(out);
+    std::snprintf(gGridFileName, sizeof gGridFileName, "%s", "sahara.grd");
+    FILE* f = fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb");
+    const int result = f ? LoadTerrain(f) : 0;
+    if (f) std::fclose(f);
+    fs::current_path(keep);
+    return result;
+}
+
+} // namespace
+
+bool AddTerrain(PackWriter& pack, const fs::path& out) {
+    const std::vector<Cell> cells = MakeCells();
+    std::vector<uint8_t> packBytes;
+    Put16(packBytes, kTile);
+    Put16(packBytes, kTile);
+    for (int t = 0; t < kTileCount; ++t) {
+        std::vector<uint8_t> px = TileTexels(t);
+        pack.Add(std::string("tiles1\\") + kTileNames[t], TileBmp(px), true);
+        // The pack keeps each row mirrored.
+        for (int y = 0; y < kTile; ++y)
+            for (int x = kTile - 1; x >= 0; --x) packBytes.push_back(px[y * kTile + x]);
+    }
+    // The light bytes are the game's own lighting of the section.
+    std::vector<uint8_t> light(kSide * kSide, 0);
+    std::vector<uint8_t> unlit = Section(cells, light);
+    InitTextureManager();
+    gLightingOn = 1;
+    const fs::path scratch = out / ".datagen-terrain";
+    fs::create_directories(scratch);
+    const bool loaded = LoadSection(scratch, unlit) == 1;
+    if (loaded)
+        for (int z = 0; z < kSide; ++z)
+            for (int x = 0; x < kSide; ++x) light[z * kSide + x] = TerrainCellAt(x, z).light;
+    FreeTerrain();
+    FreeTextureManager();
+    fs::remove_all(scratch);
+    if (!loaded) {
+        std::fprintf(stderr, "datagen: the terrain section does not load\n");
+        return false;
+    }
+    return WriteFile(out / "grids" / "sahara.trn", Section(cells, light)) &&
+           WriteFile(out / "grids" / "packs" / "sahara_01.pak", packBytes);
+}
+
+bool VerifyTerrain(const fs::path& out) {
+    std::vector<uint8_t> bytes;
+    if (FILE* f = std::fopen((out / "grids" / "sahara.trn").c_str(), "rb")) {
+        int c;
+        while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+        std::fclose(f);
+    }
+    const std::vector<Cell> cells = MakeCells();
+    bool ok = true;
+    // Once with the tile pack, once with the pack moved aside so that the bitmaps are used.
+    for (int pass = 0; pass < 2 && ok; ++pass) {
+        const fs::path packPath = out / "grids" / "packs" / "sahara_01.pak";
+        const fs::path aside = out / "grids" / "packs" / "sahara_01.pak.aside";
+        if (pass == 1) fs::rename(packPath, aside);
+        InitTextureManager();
+        ok = LoadSection(out, bytes) == 1 && gTerrainTileCount == kTileCount &&
+             (pass == 0) == (gTilePackTexels != nullptr);
+        for (int t = 0; ok && t < kTileCount; ++t)
+            ok = gTerrainTiles[t].pixels && gTerrainTiles[t].width == kTile;
+        for (int i = 0; ok && i < kSide * kSide; ++i) {
+            const TerrainCell& c = gTerrainCells[i];
+            ok = c.tile == cells[i].tile && c.height == static_cast<int16_t>(cells[i].stored * 0.512f) &&
+                 (c.flags & ~kTerrainSolid) == cells[i].flags;
+        }
+        FreeTerrain();
+        FreeTextureManager();
+        if (pass == 1) fs::rename(aside, packPath);
+    }
+    if (!ok) std::fprintf(stderr, "datagen: the terrain does not read back\n");
+    return ok;
+}
