@@ -151,6 +151,8 @@ int32_t CastRayToDistance(const float* p, int32_t pitch, int32_t yaw, float dist
         return 1;
     }
     SetPoint(out, -1.0f, -1.0f, -1.0f);
+    const float limit = distance + kCellUnits;
+    if (!(limit > kCellUnits)) return 0;
     const float slopeCos = CosOf(-pitch);
     if (slopeCos == 0.0f) {
         // Straight up never meets the ground; straight down meets it right below.
@@ -160,8 +162,6 @@ int32_t CastRayToDistance(const float* p, int32_t pitch, int32_t yaw, float dist
     }
     const float step[3] = {kCellUnits * SinOf(yaw), kCellUnits * SinOf(-pitch) / slopeCos,
                            kCellUnits * CosOf(yaw)};
-    const float limit = distance + kCellUnits;
-    if (!(limit > kCellUnits)) return 0;
     float previous[3] = {p[0], p[1], p[2]};
     float previousAbove = startAbove;
     for (int32_t k = 1;; ++k) {
