@@ -11,4 +11,8 @@ public:
     virtual void Think() {}
 
     int32_t m_ticksSinceHit = 0;
+    // How far the unit looks for enemies, in world units.
+    int32_t m_searchRange = 0;
+    // How far above its position the unit aims from, for the classes flagged kFlagAimFromOffset.
+    float m_heightOffset = 0.0f;
 };

@@ -1,7 +1,14 @@
 #include "world/Geometry.h"
 
+#include <cmath>
+
 #include "render/AngleTables.h"
+#include "render/Terrain.h"
+#include "units/AI.h"
+#include "world/BasicObject.h"
 #include "world/ObjectKinds.h"
+#include "world/Targeting.h"
+#include "world/WorldGrid.h"
 
 int32_t GetKillBounty(uint8_t kind) {
     switch (kind) {
@@ -39,6 +46,41 @@ int32_t GetKillBounty(uint8_t kind) {
 void PointToOverheadCell(const float* point, int32_t* column, int32_t* row) {
     *column = 48 - static_cast<int32_t>(point[0] * 10.0f / 131072.0f);
     *row = static_cast<int32_t>(point[2] * 10.0f / 131072.0f) + 29;
+}
+
+void WorldToOverheadCell(const BasicObject* object, int32_t* column, int32_t* row) {
+    PointToOverheadCell(object->m_position, column, row);
+}
+
+int32_t HeadingFromVector(float a, float b) {
+    return AngleFromVector(a, b);
+}
+
+void AimAnglesAt(int32_t* yaw, int32_t* pitch, const float* point, const BasicObject* object) {
+    float fromY = object->m_position[1];
+    if (object->m_flags & kFlagAimFromOffset) {
+        if (const AI* unit = dynamic_cast<const AI*>(object)) fromY += unit->m_heightOffset;
+    }
+    const float dx = point[0] - object->m_position[0];
+    const float dy = point[1] - fromY;
+    float dz = point[2] - object->m_position[2];
+    float s = std::sqrt(dx * dx + dz * dz);
+    if (dz == 0.0f) dz = 0.01f;
+    if (s == 0.0f) s = 0.01f;
+    *yaw = AngleFromVector(dx, dz) & 0x7ff;
+    const int32_t g = AngleFromVector(dy, s) & 0x7ff;
+    *pitch = g <= 1024 ? -g : 2048 - g;
+}
+
+float GetTerrainCellValue(float x, float z) {
+    if (!gTerrainCells) return 0.0f;
+    // Truncation rounds toward zero, so negative points step one back to the cell they lie in.
+    const auto cell = [](float v) {
+        if (!(v > -2147483520.0f && v < 2147483520.0f)) return 0;
+        const int32_t i = static_cast<int32_t>(v);
+        return ((v < 0.0f ? i - 1 : i) >> 9) & 255;
+    };
+    return static_cast<float>(TerrainCellAt(cell(x), cell(z)).height);
 }
 
 namespace {

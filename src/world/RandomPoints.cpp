@@ -1,6 +1,7 @@
 #include "world/RandomPoints.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "frame/SineTable.h"
 #include "world/RandomTable.h"
@@ -54,6 +55,15 @@ void RandomPointNear(float x, float z, float r, float* outX, float* outZ) {
 
 void RandomPointInArc(int32_t spread, int32_t heading, float dist, const float* origin, float* out) {
     const int32_t h = heading + Trunc(static_cast<float>(spread) * NextRandomValue()) - (spread >> 1);
+    out[0] = origin[0] + dist * SinOf(h);
+    out[2] = origin[2] + dist * CosOf(h);
+}
+
+void RandomPointInArcLocal(int32_t spread, int32_t heading, float dist, const float* origin, float* out) {
+    // Fifteen bits of the generator, as the arc's spread is scaled by 32768.
+    const int32_t draw = std::rand() & 0x7fff;
+    const int32_t h =
+        heading + static_cast<int32_t>(static_cast<int64_t>(draw) * spread / 32768) - (spread >> 1);
     out[0] = origin[0] + dist * SinOf(h);
     out[2] = origin[2] + dist * CosOf(h);
 }

@@ -10,3 +10,5 @@ int32_t RandomPointOnCircle(float x, float z, float r, float* outX, float* outZ)
 void RandomPointNear(float x, float z, float r, float* outX, float* outZ);
 // A point dist away from the origin, within spread of the heading; y is not written.
 void RandomPointInArc(int32_t spread, int32_t heading, float dist, const float* origin, float* out);
+// The same from the C library's generator, for effects seen only on this machine.
+void RandomPointInArcLocal(int32_t spread, int32_t heading, float dist, const float* origin, float* out);

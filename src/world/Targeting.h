@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+
+#include "world/BasicObject.h"
+
+class AI;
+
+// Flag bits the targeting reads.
+enum : uint32_t {
+    kFlagAimFromOffset = 0x200, // the unit aims from its height offset above its position
+    kFlagCanHitFlying = 0x1000,
+    kFlagCanHitGround = 0x2000,
+    kFlagFlying = 0x4000,
+    kFlagTargetable = 0x8000,
+    kFlagsMayBeTargeted = kFlagTargetable | kFlagUnit, // either bit
+};
+
+// The nearest object within the unit's search range that it may attack, or null. Squares are
+// visited column by column, row by row, each in list order, and the first of equally near
+// objects wins, so every machine picks the same one.
+BasicObject* FindNearestEnemy(const AI* unit);
+// 1 when the attacker may attack the target: not allied, targetable, and within its reach
+// (flying or ground).
+int32_t IsHostileTarget(const BasicObject* target, const BasicObject* attacker);
+// 1 when the object is targetable and is not the local side's Wraith.
+int32_t IsEnemyOfLocalWraith(const BasicObject* object);
