@@ -1,9 +1,9 @@
 #include "world/RandomPoints.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "frame/SineTable.h"
+#include "platform/process/CrtRandom.h"
 #include "world/RandomTable.h"
 
 namespace {
@@ -60,8 +60,8 @@ void RandomPointInArc(int32_t spread, int32_t heading, float dist, const float* 
 }
 
 void RandomPointInArcLocal(int32_t spread, int32_t heading, float dist, const float* origin, float* out) {
-    // Fifteen bits of the generator, as the arc's spread is scaled by 32768.
-    const int32_t draw = std::rand() & 0x7fff;
+    // The game's rand (fifteen bits), not the shared table: this point only places a local effect.
+    const int32_t draw = plat::CrtRand();
     const int32_t h =
         heading + static_cast<int32_t>(static_cast<int64_t>(draw) * spread / 32768) - (spread >> 1);
     out[0] = origin[0] + dist * SinOf(h);
