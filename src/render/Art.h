@@ -7,8 +7,6 @@
 
 // Base of every drawable. Every world object owns one; the owner writes its pose into the model
 // matrix, and the renderer reads it when the art draws itself into the frame's lists.
-// Stand-in: built with the renderer's drawables. Art::SetLight and the earlier build's colour offsets come
-// with them.
 class Art {
 public:
     Art();
@@ -16,10 +14,15 @@ public:
     virtual Art* Clone() const = 0;
     virtual void Draw() = 0;
 
+    // The owner side's colour record; both pointers always hold the same record, and the drawers read
+    // the second.
     void SetTeamColors(const uint8_t* colours) {
         m_colours = colours;
         m_drawColours = colours;
     }
+    // The terrain light (0 to 4) at the drawable's position. This build shades through the side's
+    // colour record and ignores it.
+    void SetLight(int32_t) {}
 
     GAME_HEAP_OPERATORS
 

@@ -199,7 +199,12 @@ std::string LoadModelAndCollision(int16_t modelIndex, const char* const* stems, 
 
 std::string LoadTurretModels(int16_t modelIndex, const char* const* stems, TurretModelSet* out,
                              ModelSetWants wants) {
-    if (LoadBinaryTurretModel(modelIndex, stems, &out->model)) return {};
+    if (LoadTurretBinaryModel(
+            modelIndex, stems, out->extents, &out->radius, &out->spheres, &out->baseSpheres,
+            &out->turretSpheres, &out->gunSpheres, out->turretPivot, out->gunPivot, out->hinge, &out->model,
+            wants.ports ? &out->ports.count : nullptr, wants.ports ? &out->ports.points : nullptr,
+            wants.wreck ? &out->wreck.count : nullptr, wants.wreck ? &out->wreck.pieces : nullptr))
+        return {};
     const char* stem = stems[modelIndex];
     Missing missing;
     ParsedFile baseFile("models2\\%sbmdl.sdf", stem, "baseChar", kReportMissing);
@@ -264,7 +269,15 @@ std::string LoadTurretModels(int16_t modelIndex, const char* const* stems, Turre
 
 std::string LoadPlungerModels(int16_t modelIndex, const char* const* stems, PlungerModelSet* out,
                               ModelSetWants wants) {
-    if (LoadBinaryPlungerModel(modelIndex, stems, &out->model)) return {};
+    int32_t* sphereCounts[4] = {&out->baseSpheres, &out->plungerSpheres, &out->firstSpheres,
+                                &out->secondSpheres};
+    float* vectors[6] = {out->firstPivot, out->secondPivot, out->plungerPivot,
+                         out->hinge1,     out->hinge2,      out->plungerCentre};
+    float* values[2] = {&out->arm1Length, &out->arm2Length};
+    if (LoadPlungerBinaryModel(modelIndex, stems, out->extents, &out->radius, &out->spheres, sphereCounts,
+                               vectors, values, &out->model, wants.wreck ? &out->wreck.count : nullptr,
+                               wants.wreck ? &out->wreck.pieces : nullptr))
+        return {};
     const char* stem = stems[modelIndex];
     Missing missing;
     ParsedFile baseFile("models2\\%sbmdl.sdf", stem, "baseChar", kReportMissing);
@@ -358,7 +371,11 @@ std::string LoadPlungerModels(int16_t modelIndex, const char* const* stems, Plun
 
 std::string LoadShotModels(int16_t modelIndex, const char* const* stems, BuildingModelSet* out,
                            ModelSetWants wants) {
-    if (LoadBinaryBuildingModel(modelIndex, stems, &out->model)) return {};
+    if (LoadShotBinaryModel(modelIndex, stems, out->extents, &out->radius, &out->collisionCount,
+                            &out->collision, &out->model, &out->shots.count, &out->shots.points,
+                            &out->fires.count, &out->fires.points, wants.wreck ? &out->wreck.count : nullptr,
+                            wants.wreck ? &out->wreck.pieces : nullptr))
+        return {};
     const char* stem = stems[modelIndex];
     Missing missing;
     ParsedFile modelFile("models2\\%smdl.sdf", stem, "model", kReportMissing);

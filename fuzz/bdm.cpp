@@ -1,0 +1,67 @@
+// The binary model reader over arbitrary bytes, in every layout: whatever the file holds, the reader
+// ends, keeps to its bytes, and every tree it builds points only at its own vertices.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "../tools/datagen/PackWriter.h"
+#include "frame/Bitmaps.h"
+#include "frame/ResourcePack.h"
+#include "render/BinaryModels.h"
+#include "render/ModelBitmapCache.h"
+#include "world/ModelArt.h"
+
+namespace {
+
+// A pack with one 8 x 8 bitmap, "bitmaps\\w", so that blocks naming "w" get past their names.
+void OpenBitmapPack() {
+    static bool open = false;
+    if (open) return;
+    open = true;
+    std::vector<uint8_t> bmp(1078 + 64, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    bmp[10] = 0x36;
+    bmp[11] = 0x04;
+    bmp[14] = 40;
+    bmp[18] = 8;
+    bmp[22] = 8;
+    bmp[26] = 1;
+    bmp[28] = 8;
+    PackWriter pack;
+    pack.Add("bitmaps\\w", bmp);
+    const std::vector<uint8_t> bytes = pack.Build();
+    FILE* f = std::tmpfile();
+    if (!f) std::abort();
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::rewind(f);
+    if (!OpenResourcePackStream(f)) std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    OpenBitmapPack();
+    ResetModelBitmapCache();
+    const BdmLayout layouts[] = {BdmLayout::kPlain, BdmLayout::kTurret,  BdmLayout::kPlunger,
+                                 BdmLayout::kShot,  BdmLayout::kDisplay, BdmLayout::kDisplayTurret};
+    for (BdmLayout layout : layouts) {
+        ModelArt* model = nullptr;
+        if (!ReadBinaryModelBytes(layout, data, size, 0, &model)) continue;
+        for (const ModelArt* n = model; n; n = NextInWalk(n, model)) {
+            const ModelMesh* m = n->m_mesh;
+            if (!m) continue;
+            for (int32_t f = 0; f < m->m_faceCount; ++f)
+                for (int k = 0; k < 3; ++k) {
+                    const ScreenVertex* slot = m->m_faces[f].vertices[k];
+                    if (slot < m->m_work || slot >= m->m_work + m->m_vertexCount) std::abort();
+                }
+        }
+        ModelArt* copy = static_cast<ModelArt*>(model->Clone());
+        DestroyModelTree(copy);
+        DestroyModelTree(model);
+    }
+    FreeModelBitmapCache();
+    FreeAllBitmaps();
+    return 0;
+}

@@ -1,0 +1,71 @@
+#include "BinaryModelFiles.h"
+
+#include <cstdio>
+
+#include "BdmWriter.h"
+#include "PackWriter.h"
+#include "frame/Bitmaps.h"
+#include "frame/GameHeap.h"
+#include "frame/ResourcePack.h"
+#include "render/BinaryModels.h"
+#include "render/ModelBitmapCache.h"
+#include "world/ModelArt.h"
+
+namespace {
+
+constexpr const char* kBitmap = "bdmgrey.bmp";
+
+// An 8 x 8 bitmap of one grey in the game's 8-bit layout.
+std::vector<uint8_t> GreyBitmap() {
+    std::vector<uint8_t> b(1078 + 64, 40);
+    std::fill(b.begin(), b.begin() + 1078, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    const uint32_t size = static_cast<uint32_t>(b.size());
+    for (int i = 0; i < 4; ++i) b[2 + i] = static_cast<uint8_t>(size >> (8 * i));
+    b[10] = 0x36;
+    b[11] = 0x04;
+    b[14] = 40;
+    b[18] = 8;
+    b[22] = 8;
+    b[26] = 1;
+    b[28] = 8;
+    return b;
+}
+
+} // namespace
+
+bool AddBinaryModels(PackWriter& pack) {
+    pack.Add(std::string("bitmaps\\") + kBitmap, GreyBitmap());
+    pack.Add("models\\wmm1.bdm", BdmWriter::Plain(kBitmap, 0, 1));
+    pack.Add("models\\alien.bdm", BdmWriter::Plain(kBitmap, 0, 0));
+    pack.Add("models\\pst1t.bdm", BdmWriter::Turret(kBitmap));
+    return true;
+}
+
+bool VerifyBinaryModels(const std::filesystem::path& out) {
+    OpenResourcePackAt((out / "halvoren.cln").c_str());
+    ResetModelBitmapCache();
+    const char* stems[] = {"wmm1"};
+    ModelArt* model = nullptr;
+    int32_t wreckCount = 0, portCount = 0;
+    float* ports = nullptr;
+    FragmentRecord* wreck = nullptr;
+    bool ok = LoadBinaryModel(0, stems, nullptr, nullptr, nullptr, nullptr, &model, &portCount, &ports,
+                              &wreckCount, &wreck) == 1 &&
+              model && wreckCount == 1;
+    DestroyModelTree(model);
+    GameFree(ports);
+    GameFree(wreck);
+    model = nullptr;
+    ok = ok && LoadDisplayModel(&model, "models\\alien.bdm", -1) == 1 && model;
+    DestroyModelTree(model);
+    model = nullptr;
+    ok = ok && LoadDisplayModel(&model, "models\\pst1t.bdm", -1) == 1 && model && model->m_firstChild &&
+         model->m_firstChild->m_firstChild;
+    DestroyModelTree(model);
+    FreeModelBitmapCache();
+    FreeAllBitmaps();
+    if (!ok) std::fprintf(stderr, "datagen: the binary models do not read back\n");
+    return ok;
+}
