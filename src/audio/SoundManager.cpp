@@ -4,7 +4,7 @@
 
 #include "audio/SoundEntry.h"
 #include "platform/audio/Mixer.h"
-#include "render/FrameRender.h"
+#include "render/CameraSet.h"
 
 SoundManager gSoundManager;
 
@@ -163,7 +163,7 @@ float GetSoundLength(int32_t row) {
 
 float SoundDistanceSq(const float* point) {
     if (!gCurrentCamera) return 0.0f;
-    const float dx = point[0] - gCurrentCamera->m_position[0];
-    const float dz = point[2] - gCurrentCamera->m_position[2];
+    const float dx = point[0] - gCurrentCamera->m_eye[0];
+    const float dz = point[2] - gCurrentCamera->m_eye[2];
     return dx * dx + dz * dz;
 }

@@ -11,6 +11,7 @@
 #include "objects/Explosion.h"
 #include "platform/clock/Clock.h"
 #include "platform/window/Window.h"
+#include "render/CameraSet.h"
 #include "render/FrameRender.h"
 #include "render/GlideFrame.h"
 #include "render/GroundPools.h"
@@ -199,14 +200,12 @@ void RenderWorld() {
     auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer);
     if (local && local->m_wraith)
         RevealExploredMap(local->m_wraith->m_position[0], local->m_wraith->m_position[2], 15000.0f);
-    // The object the camera sits in is not drawn, and from the eye camera and the attached view
+    // The object the camera sits in is not drawn, and from the gun camera and the attached view
     // neither are the explosions that belong to it.
-    BasicObject* inside = nullptr;
+    BasicObject* inside = CameraInsideObject();
     BasicObject* explosionsOf = nullptr;
-    if (gCurrentCamera) {
-        inside = gCurrentCamera->m_isEye ? (local ? local->m_wraith : nullptr) : gCurrentCamera->m_followed;
-        if (gCurrentCamera->m_isEye || gCurrentCamera->m_type == kAttachedView) explosionsOf = inside;
-    }
+    if (gCurrentCamera && (gCurrentCamera->m_kind == kMountedView || gCurrentCamera->m_kind == kAttachedView))
+        explosionsOf = inside;
     for (int32_t s = 0; s < gVisibleSquareCount; ++s) {
         const int32_t square = gVisibleSquares[s].ix * kSquaresPerSide + gVisibleSquares[s].iz;
         for (ListNode* n = gWorldGrid.m_ground[square].m_next; n; n = n->m_next) {

@@ -3,10 +3,8 @@
 #include <cmath>
 
 #include "frame/Display.h"
-#include "world/WorldGrid.h"
 
 ViewWindow gViewWindow;
-CameraView* gCurrentCamera = nullptr;
 
 void SetViewProjection(ViewWindow* view, float centreX, float centreY, float widthScale, float heightScale,
                        float top, float bottom, float left, float right) {
@@ -43,8 +41,3 @@ void DrawShadowPolygons() {}
 void DrawLightSpots() {}
 void DrawLightPolygons() {}
 void ResetPolyList2D() {}
-
-// Stand-in: built with the cameras. Only the visible squares are found; no view matrix yet.
-void CameraView::Apply() {
-    GetSquaresInViewCone(m_position[0], m_position[2], m_yaw);
-}

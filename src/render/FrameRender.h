@@ -3,7 +3,7 @@
 
 #include "render/RenderPools.h"
 
-// The frame's render lists and the current camera, in the order the mission frame drives them.
+// The frame's render lists, in the order the mission frame drives them.
 // The frame's projection: the view's centre and size, its edges (also truncated), the factor that
 // scales vertical distances, and the focal length from the field of view.
 struct ViewWindow {
@@ -33,30 +33,3 @@ void DrawPendingGlideSprites();
 void ResetPolyList2D();
 // The pixels x0..x1, y0..y1 inclusive in a palette colour at 1/w 0.5.
 void GlideFillRect2D(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour);
-
-class BasicObject;
-// The current camera: it fills the visible-squares list. The eye camera sits in the local tank;
-// the attached and tank views follow an object.
-// The kinds of camera a mission has, one camera of each.
-enum CameraKind : int32_t {
-    kMountedView = 0, // the eye camera on the tank
-    kObjectView = 1,
-    kFreeView = 2,
-    kAttachedView = 3,
-    kTargetView = 4,
-    kObjectEyeView = 5,
-    kChaseView = 6,
-};
-
-// Stand-in: built with the cameras. Only what the frame reads so far.
-class CameraView {
-public:
-    virtual ~CameraView() = default;
-    virtual void Apply();
-    int32_t m_type = 0;
-    int32_t m_isEye = 0;
-    BasicObject* m_followed = nullptr;
-    float m_position[3] = {65536.0f, 0.0f, 65536.0f};
-    int16_t m_yaw = 0;
-};
-extern CameraView* gCurrentCamera;

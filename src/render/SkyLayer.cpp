@@ -8,6 +8,7 @@
 #include "frame/Matrix34.h"
 #include "platform/voodoo/Voodoo3D.h"
 #include "render/AngleTables.h"
+#include "render/CameraSet.h"
 #include "render/FrameRender.h"
 #include "render/GlideFrame.h"
 #include "render/GlideServices.h"
@@ -57,8 +58,8 @@ void DrawSkyLayer() {
     if (gCloudOffset > 256.0f) gCloudOffset -= 256.0f;
 
     if (gCurrentCamera) {
-        const float camX = gCurrentCamera->m_position[0], camY = gCurrentCamera->m_position[1],
-                    camZ = gCurrentCamera->m_position[2];
+        const float camX = gCurrentCamera->m_eye[0], camY = gCurrentCamera->m_eye[1],
+                    camZ = gCurrentCamera->m_eye[2];
         // The texture origin repeats every 200000 units so that the coordinates stay small.
         const float u =
             static_cast<float>((camX - std::floor(camX / 200000.0f) * 200000.0f) * 0.00128f) + gCloudOffset;

@@ -3,6 +3,7 @@
 #include "frame/Display.h"
 #include "objects/UpgradePool.h"
 #include "platform/clock/Clock.h"
+#include "render/CameraSet.h"
 #include "render/FrameRender.h"
 #include "sides/Player.h"
 #include "world/MissionLink.h"
@@ -43,7 +44,7 @@ void SetViewCenter() {
 
 void UpdateViewCenter() {
     SetViewCenter();
-    if (gCurrentCamera && gCurrentCamera->m_type == kObjectView) {
+    if (gCurrentCamera && gCurrentCamera->m_kind == kObjectView) {
         int32_t w = 0, h = 0;
         GetScreenSize(&w, &h);
         TargetWindow.top = (h >> 2) - (h >> 3);

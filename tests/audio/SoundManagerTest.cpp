@@ -4,7 +4,8 @@
 
 #include "audio/SoundEntry.h"
 #include "platform/audio/headless/HeadlessAudio.h"
-#include "render/FrameRender.h"
+#include "render/CameraSet.h"
+#include "render/OtherCameras.h"
 
 namespace {
 
@@ -169,10 +170,8 @@ TEST_F(SoundManagerTest, SpeechQueuePlaysItsRowsInOrderWithTheOverlap) {
 }
 
 TEST_F(SoundManagerTest, DistanceIsHorizontalFromTheCamera) {
-    CameraView camera;
-    camera.m_position[0] = 100.0f;
-    camera.m_position[1] = 5000.0f;
-    camera.m_position[2] = 200.0f;
+    FreeView camera;
+    SetVector3(camera.m_eye, 100.0f, 5000.0f, 200.0f);
     gCurrentCamera = &camera;
     const float point[3] = {103.0f, 0.0f, 196.0f};
     EXPECT_EQ(SoundDistanceSq(point), 25.0f);

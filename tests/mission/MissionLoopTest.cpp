@@ -7,7 +7,10 @@
 #include "frontend/PauseScreens.h"
 #include "mission/MissionLoop.h"
 #include "objects/Explosion.h"
+#include "render/CameraSet.h"
 #include "render/FrameRender.h"
+#include "render/OtherCameras.h"
+#include "render/VehicleCameras.h"
 #include "tank/Wraith.h"
 #include "world/CommandNode.h"
 #include "world/WorldGrid.h"
@@ -220,38 +223,40 @@ TEST_F(MissionLoopTest, OnlyTheEyeAndTheAttachedViewHideTheirObjectsExplosions) 
         void Draw() override { ++m_draws; }
         int32_t m_draws = 0;
     };
-    Thing tank(33, 0, 5000.0f, 5000.0f);
+    Mover tank;
+    tank.m_kind = 33;
+    tank.m_drawnPosition[0] = tank.m_drawnPosition[2] = 5000.0f;
     auto* local = static_cast<HumanPlayer*>(gPlayerTable[0]);
+    MountedView mounted(&m_wraith); // the gun camera sits in the local Wraith
+    AttachedView attached;
+    attached.SetObject(&tank);
+    ObjectView behind(&tank);
+    TargetView target(&tank);
     struct Case {
-        int32_t kind;
-        int32_t isEye;
-        BasicObject* followed;
+        CameraView* camera;
+        BasicObject* owner;
         int32_t draws;
     } cases[] = {
-        {kMountedView, 1, nullptr, 0}, // the eye camera sits in the local tank
-        {kAttachedView, 0, &tank, 0},
-        {kObjectView, 0, &tank, 1},
-        {kTargetView, 0, &tank, 1},
+        {&mounted, &m_wraith, 0},
+        {&attached, &tank, 0},
+        {&behind, &tank, 1},
+        {&target, &tank, 1},
     };
     for (const Case& c : cases) {
         local->m_wraith = &m_wraith;
         m_wraith.m_position[0] = m_wraith.m_position[2] = 5000.0f;
-        BasicObject* owner = c.isEye ? static_cast<BasicObject*>(&m_wraith) : &tank;
+        m_wraith.m_drawnPosition[0] = m_wraith.m_drawnPosition[2] = 5000.0f;
+        BasicObject* owner = c.owner;
         CountingBlast blast;
         blast.m_kind = 65;
         blast.m_flags = 0x400; // the second layer
         blast.m_position[0] = blast.m_position[2] = 5000.0f;
         blast.m_source = owner;
         Register(&blast);
-        CameraView camera;
-        camera.m_type = c.kind;
-        camera.m_isEye = c.isEye;
-        camera.m_followed = c.followed;
-        camera.m_position[0] = camera.m_position[2] = 5000.0f;
-        gCurrentCamera = &camera;
+        gCurrentCamera = c.camera;
         RenderWorld();
         gCurrentCamera = nullptr;
         Unregister(&blast);
-        EXPECT_EQ(blast.m_draws, c.draws) << c.kind;
+        EXPECT_EQ(blast.m_draws, c.draws) << c.camera->m_kind;
     }
 }

@@ -1,5 +1,6 @@
 #include "WorldTestBase.h"
-#include "render/FrameRender.h"
+#include "render/CameraSet.h"
+#include "render/OtherCameras.h"
 #include "world/StaticObject.h"
 
 using scenario::TestArt;
@@ -178,10 +179,10 @@ TEST_F(WorldGridTest, RenderWalkDrawsWhatTheCameraSeesButNotItsOwnObject) {
     behind.Place(3 << 6, p2, 0, 0, 0);
     const float p0[3] = {65536.0f, 0.0f, 65536.0f};
     carrier.Place(4 << 6, p0, 0, 0, 0);
-    CameraView camera;
-    camera.m_followed = &carrier;
-    camera.m_position[0] = 65536.0f;
-    camera.m_position[2] = 65536.0f;
+    ObjectEyeView camera;
+    camera.SetObject(&carrier);
+    camera.m_eye[0] = 65536.0f;
+    camera.m_eye[2] = 65536.0f;
     gCurrentCamera = &camera;
     RenderWorld();
     gCurrentCamera = nullptr;

@@ -1,0 +1,69 @@
+#include "render/CameraView.h"
+
+#include <cmath>
+
+#include "frame/Display.h"
+#include "frame/SineTable.h"
+#include "render/Terrain.h"
+#include "render/ViewMatrix.h"
+#include "world/TickLoop.h"
+#include "world/WorldGrid.h"
+
+// Stand-in: built with the force-feedback stick.
+int32_t gForceStickActive = 0;
+// Stand-in: built with the force-feedback stick.
+void StartStickBuffeting(int32_t) {}
+// Stand-in: built with the force-feedback stick.
+void StopStickBuffeting() {}
+
+void SetVector3(float* vector, float x, float y, float z) {
+    vector[0] = x;
+    vector[1] = y;
+    vector[2] = z;
+}
+
+CameraView::CameraView() : m_shake{0.0f, 0.0f, 0.0f}, m_shakeStart(-1) {}
+
+void CameraView::StartShake(const float* vector) {
+    if (m_shakeStart != -1) return;
+    m_shakeStart = gCurrentTick;
+    SetVector3(m_shake, vector[0], vector[1], vector[2]);
+    if (gForceStickActive) {
+        const float length = std::sqrt(vector[0] * vector[0] + vector[1] * vector[1] + vector[2] * vector[2]);
+        StartStickBuffeting(static_cast<int32_t>(length * 0.5f));
+    }
+}
+
+float ShakeFactor(int32_t elapsed) {
+    // Rises, swings to minus the whole vector at the middle, and comes back.
+    const float b = elapsed < 8 ? elapsed * 0.125f : (8 - elapsed) * 0.125f + 1.0f;
+    return std::sqrt(b) * gSinTable[static_cast<int32_t>(b * 1536.0f) & 0x7ff];
+}
+
+int32_t CameraView::GetShakeOffset(float* out) {
+    if (m_shakeStart == -1) return 0;
+    const int32_t elapsed = gCurrentTick - m_shakeStart;
+    if (elapsed >= kShakeTicks) {
+        m_shakeStart = -1;
+        SetVector3(out, 0.0f, 0.0f, 0.0f);
+        if (gForceStickActive) StopStickBuffeting();
+        return 0;
+    }
+    const float f = ShakeFactor(elapsed);
+    SetVector3(out, f * m_shake[0], f * m_shake[1], f * m_shake[2]);
+    return 1;
+}
+
+void CameraView::KeepAboveTerrain() {
+    if (!(m_eye[0] > 0.0f && m_eye[0] < kWorldSize && m_eye[2] > 0.0f && m_eye[2] < kWorldSize)) return;
+    const float h = GetTerrainHeight(m_eye[0], m_eye[2]) + kEyeClearance;
+    if (h > m_eye[1]) m_eye[1] = h;
+}
+
+void CameraView::Publish(int16_t roll, int16_t spriteRoll, bool setAxisFlag) {
+    SetSpriteRoll(spriteRoll);
+    BuildViewPyramid(&gViewPyramid, m_eye, roll, m_pitch, m_yaw, static_cast<float>(gViewDistance));
+    BuildViewMatrix(&gViewMatrix, m_eye, roll, m_pitch, m_yaw);
+    if (setAxisFlag) SetViewAxisFlag(m_yaw);
+    GetSquaresInViewCone(m_eye[0], m_eye[2], m_yaw);
+}
