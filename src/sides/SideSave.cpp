@@ -44,13 +44,15 @@ bool IsSavedOtherMover(const BasicObject* o) {
     return o->m_kind == kKindKsatStrike || o->m_kind == kKindUpgradeCarrier;
 }
 
-// Whether an object the bank made for a saved kind belongs in the list the record came from.
+// Whether an object the bank made for a saved kind belongs in the list the record came from: the
+// flags that chose its list when it was made must choose the same one.
 bool BelongsIn(int32_t list, const BasicObject* o) {
     switch (list) {
     case kSavedUnits:
         return (o->m_flags & kFlagMoves) && (o->m_flags & kFlagUnit);
     case kSavedStatics:
-        return !(o->m_flags & kFlagMoves) && IsSavedStatic(o);
+        // A structure may get its flag only when it is placed, so only the moving flag is asked.
+        return !(o->m_flags & kFlagMoves);
     default:
         return (o->m_flags & kFlagMoves) && !(o->m_flags & kFlagUnit) && IsSavedOtherMover(o);
     }
