@@ -53,6 +53,9 @@ public:
     void EarnBounty(int32_t amount) override;
     int32_t EarnCredits(int32_t amount) override;
     void SetMoney(int32_t amount) override { m_credits = amount; }
+    // The credits and the owned citadels in front of the side's own record.
+    void Save(SaveStream& stream) override;
+    int32_t Load(SaveStream& stream) override;
 
     WeaponSpec* m_mineWeapon = nullptr;
     int32_t m_upgradeCounts[kUpgradeTypeCount] = {};

@@ -8,6 +8,7 @@
 
 struct UnitStatRecord;
 class WeaponSpec;
+class SaveStream;
 
 constexpr int32_t kSideCount = 6;
 constexpr int32_t kSideImperium = 4;
@@ -68,6 +69,10 @@ public:
     virtual void CountSeenEnemyUnit(int32_t) {}
     virtual int32_t GetBoosterCount(int32_t) { return 0; }
     virtual int32_t CountObjects(int32_t kind);
+    // The side's record in a saved game. Load answers 0, with the stream failed, when the record
+    // cannot be used: a short read, or a count, kind or id that names nothing of this side.
+    virtual void Save(SaveStream& stream);
+    virtual int32_t Load(SaveStream& stream);
     virtual void AfterLoad();
 
     int32_t NewObjectId();

@@ -3,6 +3,7 @@
 #include "audio/SoundManager.h"
 #include "objects/Upgrade.h"
 #include "objects/WeaponSpec.h"
+#include "sides/CitadelPlayer.h"
 #include "world/BasicObject.h"
 #include "world/ObjectBank.h"
 
@@ -70,4 +71,28 @@ int32_t SideServices::WraithHasSpecialWeapon(HumanPlayer&, int32_t) {
 BasicObject* SideServices::SightedObject(int32_t* recordedId) {
     if (recordedId) *recordedId = 0;
     return nullptr;
+}
+
+BasicObject* SideServices::TakeObject(int32_t kind, int32_t modelIndex) {
+    return ObjectBank::Take(static_cast<uint8_t>(kind), static_cast<int16_t>(modelIndex));
+}
+
+// Stand-in: built with the citadels.
+int32_t SideServices::CitadelCount() {
+    return 0;
+}
+
+// Stand-in: built with the citadels.
+Citadel* SideServices::CitadelByNumber(int32_t) {
+    return nullptr;
+}
+
+// Stand-in: built with the citadels.
+void SideServices::SaveCitadel(Citadel*, SaveStream&) {}
+
+// Stand-in: built with the citadels.
+int32_t SideServices::LoadCitadel(Citadel* citadel, SaveStream&, CitadelPlayer& side) {
+    citadel->m_owner = &side;
+    side.AddOwnedCitadel(citadel);
+    return 1;
 }

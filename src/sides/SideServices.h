@@ -2,7 +2,9 @@
 #include <cstdint>
 
 class BasicObject;
+class CitadelPlayer;
 class HumanPlayer;
+class SaveStream;
 class WeaponSpec;
 struct Citadel;
 struct Upgrade;
@@ -50,6 +52,19 @@ public:
     // The mode of a teleport effect (0 arriving), -1 for any other object.
     // Stand-in: built with the teleporters.
     virtual int32_t TeleportModeOf(const BasicObject* object);
+    // An instance of a kind and model from the object bank, or null when the bank has none.
+    virtual BasicObject* TakeObject(int32_t kind, int32_t modelIndex);
+    // The number of citadels of the mission, and the citadel of a number (null for none).
+    // Stand-in: built with the citadels.
+    virtual int32_t CitadelCount();
+    // Stand-in: built with the citadels.
+    virtual Citadel* CitadelByNumber(int32_t number);
+    // A citadel's own record. Loading gives the citadel to the side and reinstalls its items;
+    // 0 when the record cannot be used.
+    // Stand-in: built with the citadels. No record of its own yet.
+    virtual void SaveCitadel(Citadel* citadel, SaveStream& stream);
+    // Stand-in: built with the citadels. Only gives the citadel to the side.
+    virtual int32_t LoadCitadel(Citadel* citadel, SaveStream& stream, CitadelPlayer& side);
 };
 
 // The set in use; null puts the least bodies back.

@@ -1,5 +1,7 @@
 #include "sides/SideStats.h"
 
+#include "frame/SaveStream.h"
+
 int32_t StatGroupOfKind(int32_t kind) {
     switch (kind) {
     case 64:
@@ -52,4 +54,25 @@ void SideStats::Reset() {
 int32_t SideStats::Counter(int32_t index) const {
     if (index < 0 || index >= 2 * kStatGroupCount) return 0;
     return index < kStatGroupCount ? m_kills[index] : m_losses[index - kStatGroupCount];
+}
+
+void SideStats::Save(SaveStream& stream) const {
+    int32_t counters[2 * kStatGroupCount];
+    for (int32_t i = 0; i < 2 * kStatGroupCount; ++i) counters[i] = Counter(i);
+    stream.WriteInt(m_succeeded).WriteLong(m_creditsEarned);
+    stream.WriteLongArray(counters, 2 * kStatGroupCount);
+}
+
+int32_t SideStats::Load(SaveStream& stream) {
+    int32_t succeeded = 0, credits = 0, counters[2 * kStatGroupCount] = {};
+    stream.ReadInt(succeeded).ReadLong(credits);
+    stream.ReadLongArray(counters, 2 * kStatGroupCount);
+    if (stream.m_failed) return 0;
+    m_succeeded = succeeded;
+    m_creditsEarned = credits;
+    for (int32_t i = 0; i < kStatGroupCount; ++i) {
+        m_kills[i] = counters[i];
+        m_losses[i] = counters[kStatGroupCount + i];
+    }
+    return 1;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+class SaveStream;
+
 // Kind groups of the kill and loss counters, in the order the debriefing table shows them.
 enum StatGroup : int32_t {
     kGroupSoldiers = 0,
@@ -28,6 +30,10 @@ public:
     void Reset();
     // The 18 counters as the debriefing reads them: kills, then losses.
     int32_t Counter(int32_t index) const;
+    // The outcome, the earned credits and the 18 counters; whether the side aborted is not kept.
+    void Save(SaveStream& stream) const;
+    // 0 when the stream failed; the record is then left as it was.
+    int32_t Load(SaveStream& stream);
 
     int32_t m_succeeded = 0;
     int32_t m_aborted = 0;

@@ -1,0 +1,217 @@
+#pragma once
+// Sides written to and read back from a temporary file. The bank hands out small objects whose
+// own record is their id and hit points; the mission's citadels are a few plain records whose own
+// saved record is one int, so the order they are read in shows.
+#include <cstdio>
+#include <ostream>
+#include <vector>
+
+#include "frame/SaveStream.h"
+#include "objects/Upgrade.h"
+#include "sides/RecordingServices.h"
+#include "sides/SideFixture.h"
+
+class SavedPiece;
+// Objects a refused record handed back to the bank: in no side's list, so the test frees them.
+inline std::vector<SavedPiece*> gGivenBack;
+
+class SavedPiece : public Piece {
+public:
+    SavedPiece(uint8_t kind, uint32_t flags, int32_t subtype = 0) : Piece(kind, flags), m_subtype(subtype) {}
+    void Save(SaveStream& stream) override { stream.WriteLong(m_id).WriteInt(m_hitPoints); }
+    int32_t Load(SaveStream& stream) override {
+        int32_t id = 0, hitPoints = 0;
+        stream.ReadLong(id).ReadInt(hitPoints);
+        if (stream.m_failed) return 0;
+        m_id = id;
+        m_hitPoints = hitPoints;
+        return 1;
+    }
+    void Remove() override {
+        BasicObject::Remove();
+        gGivenBack.push_back(this);
+    }
+    int32_t m_subtype;
+};
+
+// The flags an object of a kind carries when the bank makes it.
+inline uint32_t FlagsOfKind(int32_t kind) {
+    switch (kind) {
+    case 11:
+    case 42:
+    case 2:
+        return kFlagMoves;
+    case 9:
+    case 160:
+    case 161:
+    case 176:
+        return 0;
+    case 96:
+    case 119:
+    case 128:
+    case 136:
+        return 0x80;
+    default:
+        return kFlagMoves | kFlagUnit;
+    }
+}
+
+class SaveServices : public RecordingServices {
+public:
+    SaveServices() {
+        for (int32_t i = 0; i < 4; ++i) m_citadels[i].m_index = i;
+    }
+    ~SaveServices() override {
+        for (SavedPiece* piece : gGivenBack) delete piece;
+        gGivenBack.clear();
+    }
+    BasicObject* TakeObject(int32_t kind, int32_t model) override {
+        if (kind == 250) return nullptr; // a kind the bank cannot make
+        // Only the buildings and props take their subtype for a model index.
+        const int32_t subtype = kind == 119 || kind == 176 ? model : 0;
+        auto* piece = new SavedPiece(static_cast<uint8_t>(kind), FlagsOfKind(kind), subtype);
+        return piece;
+    }
+    int32_t SubtypeOf(const BasicObject* object) override {
+        return static_cast<const SavedPiece*>(object)->m_subtype;
+    }
+    int32_t CitadelCount() override { return 4; }
+    Citadel* CitadelByNumber(int32_t number) override {
+        return number >= 0 && number < 4 ? &m_citadels[number] : nullptr;
+    }
+    void SaveCitadel(Citadel* citadel, SaveStream& stream) override {
+        stream.WriteInt(100 + citadel->m_index);
+    }
+    int32_t LoadCitadel(Citadel* citadel, SaveStream& stream, CitadelPlayer& side) override {
+        int32_t record = 0;
+        stream.ReadInt(record);
+        if (stream.m_failed || record != 100 + citadel->m_index) return 0;
+        m_citadelsRead.push_back(citadel->m_index);
+        return SideServices::LoadCitadel(citadel, stream, side);
+    }
+
+    Citadel m_citadels[4];
+    std::vector<int32_t> m_citadelsRead;
+};
+
+// Everything a side's record restores, to compare a side before saving with one loaded afresh.
+struct SideSnapshot {
+    struct Object {
+        int32_t kind, id, hitPoints, subtype;
+        bool operator==(const Object&) const = default;
+    };
+    int32_t serial = 0;
+    std::vector<Object> units, statics, movers;
+    int32_t succeeded = 0, aborted = 0, creditsEarned = 0;
+    std::vector<int32_t> counters, alliances, citadels;
+    int32_t credits = 0;
+    bool operator==(const SideSnapshot&) const = default;
+};
+
+inline void PrintTo(const SideSnapshot& s, std::ostream* os) {
+    auto list = [&](const char* name, const std::vector<SideSnapshot::Object>& objects) {
+        *os << " " << name << ":";
+        for (const auto& o : objects)
+            *os << " " << o.kind << "/" << o.id << "/" << o.hitPoints << "/" << o.subtype;
+    };
+    auto ints = [&](const char* name, const std::vector<int32_t>& values) {
+        *os << " " << name << ":";
+        for (int32_t v : values) *os << " " << v;
+    };
+    *os << "serial " << s.serial;
+    list("units", s.units);
+    list("statics", s.statics);
+    list("movers", s.movers);
+    *os << " outcome " << s.succeeded << "/" << s.aborted << " earned " << s.creditsEarned;
+    ints("counters", s.counters);
+    ints("alliances", s.alliances);
+    ints("citadels", s.citadels);
+    *os << " credits " << s.credits;
+}
+
+inline std::vector<SideSnapshot::Object> ListOf(const BasicObject& head) {
+    std::vector<SideSnapshot::Object> out;
+    for (BasicObject* o = head.m_sideNext; o; o = o->m_sideNext)
+        out.push_back({o->m_kind, o->m_id, o->m_hitPoints, static_cast<SavedPiece*>(o)->m_subtype});
+    return out;
+}
+
+inline SideSnapshot Snap(Player& side) {
+    SideSnapshot s;
+    s.serial = side.m_nextSerial;
+    s.units = ListOf(side.m_units);
+    s.statics = ListOf(side.m_statics);
+    s.movers = ListOf(side.m_otherMovers);
+    s.succeeded = side.m_stats.m_succeeded;
+    s.aborted = side.m_stats.m_aborted;
+    s.creditsEarned = side.m_stats.m_creditsEarned;
+    for (int32_t i = 0; i < 18; ++i) s.counters.push_back(side.m_stats.Counter(i));
+    for (int32_t c = 0; c < kSideCount; ++c) s.alliances.push_back(gAlliances[side.m_side][c]);
+    if (auto* citadelSide = dynamic_cast<CitadelPlayer*>(&side)) {
+        s.credits = citadelSide->m_credits;
+        for (Citadel* c : citadelSide->OwnedCitadels()) s.citadels.push_back(c->m_index);
+    }
+    return s;
+}
+
+class SideSaveTest : public SideTest {
+protected:
+    void SetUp() override {
+        SideTest::SetUp();
+        m_file = std::tmpfile();
+        ASSERT_NE(m_file, nullptr);
+    }
+    void TearDown() override {
+        std::fclose(m_file);
+        SideTest::TearDown();
+    }
+    SavedPiece* Place(int32_t side, uint8_t kind, uint32_t extraFlags = 0, int32_t subtype = 0) {
+        auto* p = new SavedPiece(kind, FlagsOfKind(kind) | extraFlags, subtype);
+        p->m_id = gPlayerTable[side]->NewObjectId();
+        p->m_hitPoints = 10 + p->m_id;
+        gPlayerTable[side]->AddObject(p);
+        return p;
+    }
+    // The side as a mission start leaves it before a saved game is read over it.
+    Player& Fresh(int32_t index) {
+        Player*& side = gPlayerTable[index];
+        side->ClearMission();
+        delete side;
+        if (index < 4)
+            side = new HumanPlayer(index);
+        else if (index == kSideImperium)
+            side = new ImperiumPlayer(index);
+        else
+            side = new NativePlayer(index);
+        if (index == 0) gLocalPlayer = side;
+        side->m_stats.Reset();
+        ResetAlliances();
+        return *side;
+    }
+    void Save(Player& side) {
+        std::rewind(m_file);
+        SaveStream out;
+        out.m_file = m_file;
+        side.Save(out);
+        ASSERT_EQ(out.m_failed, 0);
+        m_length = std::ftell(m_file);
+    }
+    // Reads the first bytes of what was written (all of it by default) into the side.
+    int32_t Load(Player& side, long bytes = -1) {
+        std::rewind(m_file);
+        std::vector<char> data(static_cast<size_t>(m_length));
+        EXPECT_EQ(std::fread(data.data(), 1, data.size(), m_file), data.size());
+        std::FILE* cut = std::tmpfile();
+        std::fwrite(data.data(), 1, static_cast<size_t>(bytes < 0 ? m_length : bytes), cut);
+        std::rewind(cut);
+        SaveStream in;
+        in.m_file = cut;
+        const int32_t ok = side.Load(in);
+        m_failed = in.m_failed;
+        std::fclose(cut);
+        return ok;
+    }
+    std::FILE* m_file = nullptr;
+    long m_length = 0;
+    int32_t m_failed = 0;
+};

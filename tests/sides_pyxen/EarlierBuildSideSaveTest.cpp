@@ -1,0 +1,40 @@
+// The earlier build writes a side's record with the same values and no tags.
+#include "sides/SaveFixture.h"
+
+namespace {
+
+TEST_F(SideSaveTest, EarlierBuildWritesTheRecordBareAndReadsItBack) {
+    SaveServices services;
+    HumanPlayer& side = Human(0);
+    side.SetActive();
+    Place(0, 64);
+    side.m_credits = 9;
+    side.AddOwnedCitadel(&services.m_citadels[1]);
+    side.m_stats.m_losses[3] = 6;
+    const SideSnapshot before = Snap(side);
+    Save(side);
+    // Credits, citadel count, its number and its record; the serial counter and the unit count;
+    // the unit's kind, id and hit points; the static and mover counts; the outcome, earned credits
+    // and 18 counters; the alliance row.
+    EXPECT_EQ(m_length, 4 + 4 + 4 + 4 + 4 + 4 + (1 + 4 + 4) + 4 + 4 + (4 + 4 + 18 * 4) + 6 * 4);
+    std::rewind(m_file);
+    uint8_t head[4] = {};
+    ASSERT_EQ(std::fread(head, 1, 4, m_file), 4u);
+    EXPECT_EQ(head[0], 9) << "the credits come first, untagged";
+
+    HumanPlayer& fresh = static_cast<HumanPlayer&>(Fresh(0));
+    fresh.SetActive();
+    ASSERT_EQ(Load(fresh), 1);
+    SideSnapshot after = Snap(fresh);
+    after.aborted = before.aborted;
+    EXPECT_EQ(after, before);
+
+    for (long bytes : {0L, 20L, m_length - 1}) {
+        Player& cut = Fresh(0);
+        EXPECT_EQ(Load(cut, bytes), 0) << bytes;
+        EXPECT_EQ(m_failed, 1);
+        services.m_citadels[1].m_owner = nullptr;
+    }
+}
+
+} // namespace
