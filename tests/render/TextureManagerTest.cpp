@@ -302,7 +302,9 @@ TEST_F(TextureFiles, PalettesAreJudgedByTheirHeaders) {
     for (const Case& c : cases) {
         uint8_t table[kPaletteTableBytes] = {};
         EXPECT_EQ(ReadBitmapPalette(c.name, table), c.result) << c.name;
-        if (c.result) EXPECT_EQ(table[4 * 3 + 1], 252) << c.name; // green of colour 3
+        if (c.result) {
+            EXPECT_EQ(table[4 * 3 + 1], 252) << c.name; // green of colour 3
+        }
     }
     uint8_t table[kPaletteTableBytes];
     EXPECT_EQ(ReadBitmapPalette("data\\missing.bmp", table), 0);
