@@ -19,20 +19,6 @@ constexpr uint32_t kGroundFlags = kPolyLit | kPolyDepthWrite | kPolyPerspective 
 // The widest row the walk keeps corners for; a wider footprint is cut to it.
 constexpr int32_t kMaxRowCorners = 512;
 
-template <class T> bool Make(FramePool<T>& pool, int32_t count, const char* name) {
-    pool.name = name;
-    pool.start = static_cast<T*>(GameAlloc(static_cast<uint32_t>(count * sizeof(T))));
-    if (!pool.start) return false;
-    pool.cursor = pool.start;
-    pool.end = pool.start + count;
-    return true;
-}
-
-template <class T> void Release(FramePool<T>& pool) {
-    GameFree(pool.start);
-    pool.start = pool.cursor = pool.end = nullptr;
-}
-
 void ResetGroundPools() {
     gGroundPools.pipe.vertices.Reset();
     gGroundPools.pipe.lists.Reset();
@@ -76,19 +62,19 @@ const TextureImage* TileOf(const TerrainCell& cell) {
 } // namespace
 
 int32_t InitGroundPools() {
-    if (!Make(gGroundPools.pipe.vertices, kGroundVertices, "ground vertices")) return 0;
-    if (!Make(gGroundPools.pipe.lists, kGroundPointers, "ground vertex lists")) return 0;
-    if (!Make(gGroundPools.pipe.pairs, 2 * kGroundPairs, "ground pairs")) return 0;
-    if (!Make(gGroundPools.polygons, kGroundPolygons, "ground polygons")) return 0;
+    if (!gGroundPools.pipe.vertices.Allocate(kGroundVertices, "ground vertices")) return 0;
+    if (!gGroundPools.pipe.lists.Allocate(kGroundPointers, "ground vertex lists")) return 0;
+    if (!gGroundPools.pipe.pairs.Allocate(2 * kGroundPairs, "ground pairs")) return 0;
+    if (!gGroundPools.polygons.Allocate(kGroundPolygons, "ground polygons")) return 0;
     gGroundPools.pipe.values.name = "ground values";
     return 1;
 }
 
 void FreeGroundPools() {
-    Release(gGroundPools.pipe.vertices);
-    Release(gGroundPools.pipe.lists);
-    Release(gGroundPools.pipe.pairs);
-    Release(gGroundPools.polygons);
+    gGroundPools.pipe.vertices.Free();
+    gGroundPools.pipe.lists.Free();
+    gGroundPools.pipe.pairs.Free();
+    gGroundPools.polygons.Free();
 }
 
 int32_t BuildGroundEdge(GroundEdge* edge, const float* a, const float* b) {

@@ -16,20 +16,6 @@ uint8_t gZeros[256];
 ScreenRect* gRects = nullptr;
 int32_t gRectCount = 0;
 
-template <class T> bool Make(FramePool<T>& pool, int32_t count, const char* name) {
-    pool.name = name;
-    pool.start = static_cast<T*>(GameAlloc(static_cast<uint32_t>(count * sizeof(T))));
-    if (!pool.start) return false;
-    pool.cursor = pool.start;
-    pool.end = pool.start + count;
-    return true;
-}
-
-template <class T> void Release(FramePool<T>& pool) {
-    GameFree(pool.start);
-    pool.start = pool.cursor = pool.end = nullptr;
-}
-
 } // namespace
 
 void NoteRenderPoolFull(const char* pool) {
@@ -38,10 +24,10 @@ void NoteRenderPoolFull(const char* pool) {
 }
 
 int32_t InitRenderPools() {
-    if (!Make(gRenderPools.vertices, kRenderPoolVertices, "vertices")) return 0;
-    if (!Make(gRenderPools.lists, kRenderPoolPointers, "vertex lists")) return 0;
-    if (!Make(gRenderPools.pairs, 2 * kRenderPoolPairs, "pairs")) return 0;
-    if (!Make(gRenderPools.values, kRenderPoolValues, "values")) return 0;
+    if (!gRenderPools.vertices.Allocate(kRenderPoolVertices, "vertices")) return 0;
+    if (!gRenderPools.lists.Allocate(kRenderPoolPointers, "vertex lists")) return 0;
+    if (!gRenderPools.pairs.Allocate(2 * kRenderPoolPairs, "pairs")) return 0;
+    if (!gRenderPools.values.Allocate(kRenderPoolValues, "values")) return 0;
     gRects = static_cast<ScreenRect*>(GameAlloc(kScreenRectCapacity * sizeof(ScreenRect)));
     if (!gRects) return 0;
     for (int32_t i = 0; i < 256; ++i) {
@@ -55,10 +41,10 @@ int32_t InitRenderPools() {
 }
 
 void FreeRenderPools() {
-    Release(gRenderPools.vertices);
-    Release(gRenderPools.lists);
-    Release(gRenderPools.pairs);
-    Release(gRenderPools.values);
+    gRenderPools.vertices.Free();
+    gRenderPools.lists.Free();
+    gRenderPools.pairs.Free();
+    gRenderPools.values.Free();
     GameFree(gRects);
     gRects = nullptr;
     gRectCount = 0;

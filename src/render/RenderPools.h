@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "frame/GameHeap.h"
 #include "render/PolygonRecord.h"
 
 // A per-frame bump pool of fixed size. Take hands out n slots, or none when they do not fit: the
@@ -12,6 +13,19 @@ template <class T> struct FramePool {
     const char* name = "";
 
     T* Take(int32_t n);
+    // Takes room for count records from the game heap; false when the heap has none.
+    bool Allocate(int32_t count, const char* poolName) {
+        name = poolName;
+        start = static_cast<T*>(GameAlloc(static_cast<uint32_t>(count * sizeof(T))));
+        if (!start) return false;
+        cursor = start;
+        end = start + count;
+        return true;
+    }
+    void Free() {
+        GameFree(start);
+        start = cursor = end = nullptr;
+    }
     void Reset() { cursor = start; }
     int32_t Used() const { return static_cast<int32_t>(cursor - start); }
     int32_t Capacity() const { return static_cast<int32_t>(end - start); }
