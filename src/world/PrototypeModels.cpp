@@ -13,6 +13,21 @@
 
 namespace {
 
+// Moves the tree so that the root's centre is the origin and measures the root: the offset the
+// tree moved by, the root's half extents and radius.
+void CentreRoot(ModelArt* root, float offset[3], float halfExtents[3], float* radius) {
+    root->CentreTree(offset);
+    root->m_mesh->ComputeExtents();
+    root->GetHalfExtents(halfExtents);
+    *radius = root->GetRadius();
+}
+
+// Centres a part's mesh on its own pivot and measures it.
+void CentrePart(ModelArt* part, float pivot[3]) {
+    part->CentreMesh(pivot);
+    part->m_mesh->ComputeExtents();
+}
+
 constexpr int32_t kReportMissing = 1;
 constexpr int32_t kQuiet = 0;
 
@@ -231,16 +246,11 @@ std::string LoadTurretModels(int16_t modelIndex, const char* const* stems, Turre
     out->model = base;
 
     float offset[3];
-    base->CentreTree(offset);
-    base->m_mesh->ComputeExtents();
-    base->GetHalfExtents(out->extents);
-    out->radius = base->GetRadius();
-    turret->CentreMesh(out->turretPivot);
-    turret->m_mesh->ComputeExtents();
+    CentreRoot(base, offset, out->extents, &out->radius);
+    CentrePart(turret, out->turretPivot);
     float gunCentre[3];
-    gun->CentreMesh(gunCentre);
+    CentrePart(gun, gunCentre);
     for (int k = 0; k < 3; ++k) out->gunPivot[k] = gunCentre[k] - out->turretPivot[k];
-    gun->m_mesh->ComputeExtents();
 
     baseColl.root->Translate(offset);
     turretColl.root->Translate(offset);
@@ -322,21 +332,13 @@ std::string LoadPlungerModels(int16_t modelIndex, const char* const* stems, Plun
     out->model = base;
 
     float offset[3];
-    base->CentreTree(offset);
-    base->m_mesh->ComputeExtents();
-    base->GetHalfExtents(out->extents);
-    out->radius = base->GetRadius();
-    plunger->CentreMesh(out->plungerPivot);
-    plunger->m_mesh->ComputeExtents();
+    CentreRoot(base, offset, out->extents, &out->radius);
+    CentrePart(plunger, out->plungerPivot);
     float ignored[3];
-    for (int k = 0; k < 3; ++k) {
-        first[k]->CentreMesh(k == 0 ? out->firstPivot : ignored);
-        first[k]->m_mesh->ComputeExtents();
-    }
+    for (int k = 0; k < 3; ++k) CentrePart(first[k], k == 0 ? out->firstPivot : ignored);
     for (int k = 0; k < 3; ++k) {
         float c[3];
-        second[k]->CentreMesh(c);
-        second[k]->m_mesh->ComputeExtents();
+        CentrePart(second[k], c);
         if (k == 0)
             for (int a = 0; a < 3; ++a) out->secondPivot[a] = c[a] - out->firstPivot[a];
     }

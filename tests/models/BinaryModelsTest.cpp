@@ -13,24 +13,6 @@
 
 namespace {
 
-std::vector<uint8_t> Bmp(int32_t w, int32_t h) {
-    const int32_t pitch = (w + 3) & ~3;
-    std::vector<uint8_t> b(1078 + static_cast<size_t>(pitch) * h, 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, static_cast<uint32_t>(b.size()));
-    put32(10, 1078);
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(w));
-    put32(22, static_cast<uint32_t>(h));
-    b[26] = 1;
-    b[28] = 8;
-    return b;
-}
-
 class BinaryModelsTest : public ModelFilesTest {
 protected:
     void SetUp() override {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "frame/LittleEndian.h"
 #include "platform/fs/GameFs.h"
 #include "platform/process/DebugOutput.h"
 
@@ -45,3 +46,19 @@ protected:
 
     std::filesystem::path m_dir;
 };
+
+// A bitmap of the given size in the game's layout: 256 colours (all black), pixels at 1078, all 0.
+inline std::vector<uint8_t> Bmp(int32_t w, int32_t h) {
+    const int32_t pitch = (w + 3) & ~3;
+    std::vector<uint8_t> b(1078 + static_cast<size_t>(pitch) * h, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    Put32(&b[2], static_cast<uint32_t>(b.size()));
+    Put32(&b[10], 1078);
+    Put32(&b[14], 40);
+    Put32(&b[18], static_cast<uint32_t>(w));
+    Put32(&b[22], static_cast<uint32_t>(h));
+    b[26] = 1;
+    b[28] = 8;
+    return b;
+}
