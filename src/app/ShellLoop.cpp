@@ -23,9 +23,6 @@
 #include "platform/clock/SuspendGate.h"
 #include "tank/InputDevices.h"
 
-int32_t gStartedWithLevel = 0;
-char gLevelFileName[72] = "";
-
 namespace {
 
 constexpr int32_t kRemapKeysState = 5;

@@ -2,10 +2,8 @@
 #include <cstdint>
 
 #include "frame/InputRouting.h"
+#include "frontend/Shell.h" // gStartedWithLevel, gLevelFileName
 #include "platform/window/Window.h"
-
-extern int32_t gStartedWithLevel;
-extern char gLevelFileName[72]; // the level argument (63 characters at most) and ".lfl"
 
 // The front end's loop: makes the window, dispatcher and shell, then drains messages, routes input,
 // ticks and redraws until the player quits.

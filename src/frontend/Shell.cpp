@@ -1,36 +1,231 @@
 #include "frontend/Shell.h"
 
+#include "audio/CdAudio.h"
+#include "audio/SystemVolumes.h"
+#include "frame/AppState.h"
+#include "frame/AppWindow.h"
+#include "frame/Display.h"
 #include "frame/EventDispatcher.h"
 #include "frame/GameHeap.h"
+#include "frame/InputRouting.h"
+#include "frame/Palettes.h"
+#include "frame/Settings.h"
+#include "frame/TextCopy.h"
+#include "frontend/SharedControls.h"
+#include "mission/MissionFiles.h"
+#include "mission/MissionStart.h"
+#include "net/NetSetup.h"
+#include "platform/window/Window.h"
+#include "render/MatrixStack.h"
+#include "tank/HudSetUp.h"
+#include "world/MissionLink.h"
 
 Shell* gShell = nullptr;
+int32_t gStartedWithLevel = 0;
+char gLevelFileName[72] = "";
+int32_t gDebriefingReturnState = 0;
+int32_t gCampaignMission = 0;
+
+namespace {
+
+constexpr int32_t kAnimationStart = 100;
+constexpr int32_t kEnterAnimating = 2;
+constexpr int32_t kLeaveAnimating = 3;
+constexpr int32_t kReturnAfterNetworkMission = kShellAvailableGames;
+constexpr int32_t kNoVolume = -1;
+
+// States with no screen: every change of them does nothing.
+bool HasScreen(int32_t state) {
+    return state >= 0 && state <= kShellTechnology && state != 10 && state != 21;
+}
+
+void EnterStartUp(Shell* shell, Shell::GameRoutine bringUp) {
+    if (gDispatcher) {
+        gDispatcher->AddTickMethod(shell, static_cast<TickMethod>(&Shell::Tick), 0);
+        gDispatcher->AddHandler(shell, Shell::kGoToState, static_cast<MessageMethod>(&Shell::OnStateMessage));
+    }
+    InitMatrixStacks();
+    if (bringUp) bringUp();
+    OpenSettings();
+    InitCdAndWaveVolumes();
+    if (gSettings && gSettings->m_cdVolume != kNoVolume) SetAuxVolume(gSettings->m_cdVolume);
+    if (gSettings && gSettings->m_waveVolume != kNoVolume) SetWaveVolume(gSettings->m_waveVolume);
+}
+
+void EnterQuit() {
+    CloseSettings();
+    gQuitRequested = 1;
+    CdAudioShutdown();
+    RestoreCdAndWaveVolumes();
+}
+
+// The screens after a mission: the window as the menus want it, their palette and controls.
+void BackToMenus() {
+    if (gAppWindow) gAppWindow->RestoreDisplay();
+    LoadPalette("media\\palettes\\shellpal.bmp");
+    BuildSharedControls();
+    ShowArrowCursor();
+}
+
+void BeforeMission() {
+    if (gAppWindow) gAppWindow->ClearScreen();
+    LoadPalette("data\\bg.bmp");
+    HideCursor();
+}
+
+} // namespace
 
 Shell::Shell(int32_t id, GameRoutine bringUp, GameRoutine bringDown)
     : ScreenObject(id), m_bringUp(bringUp), m_bringDown(bringDown) {
-    EnterState(0);
+    ChangeState(kShellStartUp, kChangeEnter);
+    m_state = kShellStartUp;
 }
 
 Shell::~Shell() {
     if (gDispatcher) gDispatcher->RemoveOwner(this, 0);
-    LeaveState();
+    if (m_state != -1) ChangeState(m_state, kChangeLeave);
+    DestroySharedControls();
     if (m_bringDown) m_bringDown();
+    m_state = -1;
 }
 
-int32_t Shell::GoToState(int32_t state) {
-    LeaveState();
-    EnterState(state);
+void Shell::LeaveCurrent() {
+    if (m_state == -1) return;
+    if (m_leaveFlag == kLeaveAnimating) m_frameSkip = 1;
+    ChangeState(m_state, kChangeLeave);
+}
+
+int32_t Shell::OnStateMessage(int32_t state) {
+    if (state != kShellStartUp) {
+        m_pendingState = state;
+        m_changeDelay = 1;
+        return 1;
+    }
+    return ChangeStateNow(state);
+}
+
+int32_t Shell::ChangeStateNow(int32_t state) {
+    LeaveCurrent();
+    m_previousState = m_state;
+    ChangeState(state, kChangeEnter);
+    m_state = state;
+    if (m_enterFlag == kEnterAnimating) m_frameSkip = 1;
     return 1;
 }
 
-// Stand-in: built with the front end's screens. So far a state is only its number.
-void Shell::EnterState(int32_t state) {
-    m_state = state;
-    if (state == 0) {
-        if (gDispatcher)
-            gDispatcher->AddHandler(this, kGoToState, static_cast<MessageMethod>(&Shell::GoToState));
-        if (m_bringUp) m_bringUp();
+int32_t Shell::Tick(int32_t) {
+    if (m_frameSkip > 0) {
+        --m_frameSkip;
+        return 1;
+    }
+    if (m_state == -1) return 1;
+    if (m_changeDelay != 0) {
+        if (m_leaveFlag) {
+            ChangeState(m_state, kChangeLeaveStep);
+            if (--m_leaveCounter == 0) m_leaveFlag = 0;
+        } else if (--m_changeDelay == 0) {
+            if (m_state != -1) ChangeState(m_state, kChangeLeave);
+            m_previousState = m_state;
+            ChangeState(m_pendingState, kChangeEnter);
+            m_state = m_pendingState;
+            if (m_enterFlag == kEnterAnimating) m_frameSkip = 1;
+            m_pendingState = -1;
+            PumpMessages();
+        }
+    }
+    if (m_enterFlag) {
+        ChangeState(m_state, kChangeEnterStep);
+        if (--m_enterCounter == 0) m_enterFlag = 0;
+    }
+    return 1;
+}
+
+int32_t Shell::SetEnterAnimationFlag() {
+    m_enterFlag = kEnterAnimating;
+    return 1;
+}
+
+int32_t Shell::SetLeaveAnimationFlag() {
+    m_leaveFlag = kLeaveAnimating;
+    return 0;
+}
+
+void Shell::ChangeState(int32_t state, int32_t kind) {
+    if (!HasScreen(state)) return;
+    switch (state) {
+    case kShellStartUp:
+        if (kind == kChangeEnter) EnterStartUp(this, m_bringUp);
+        if (kind == kChangeLeave && m_pendingState != kShellPublisherLogo) BuildSharedControls();
+        return;
+    case kShellQuit:
+        if (kind == kChangeEnter) EnterQuit();
+        return;
+    case kShellSingleMission:
+        if (kind == kChangeEnter && gDispatcher) gDispatcher->AddTickFunction(RunSingleMission, 0);
+        return;
+    case kShellNetworkMission:
+        if (!gDispatcher) return;
+        if (kind == kChangeEnter) gDispatcher->AddTickFunction(RunNetworkMission, 0);
+        if (kind == kChangeLeave) gDispatcher->RemoveTickFunction(RunNetworkMission);
+        return;
+    default:
+        // Stand-in: built with the front end's screens. The other states show nothing yet.
+        return;
     }
 }
 
-// Stand-in: built with the front end's screens.
-void Shell::LeaveState() {}
+int32_t GetShellState() {
+    return gShell ? gShell->CurrentState() : -1;
+}
+
+int32_t SendShellState(int32_t state) {
+    return gDispatcher ? gDispatcher->Send(Shell::kReceiverId, Shell::kGoToState, state) : 0;
+}
+
+int32_t RunSingleMission(ScreenObject*, int32_t, int32_t) {
+    if (gDispatcher) gDispatcher->RemoveTickFunction(RunSingleMission);
+    DestroySharedControls();
+    InitDirectInput(plat::kGameWindow);
+    if (gStartedWithLevel) {
+        ClearLflOverrides();
+        NetSetupLocal();
+    }
+    BeforeMission();
+    gDebriefingReturnState = gShell ? gShell->m_previousState : kShellMainMenu;
+    CopyTextInto(gLevelName, gLevelFileName);
+    StartMission();
+    NetTeardownLocal();
+    ShutdownDirectInput();
+    ReleaseDisplaySurfaces();
+    if (gQuitRequested) return 1;
+    SendShellState(gStartedWithLevel ? kShellQuit : kShellDebriefing);
+    if (!gQuitRequested) BackToMenus();
+    return 1;
+}
+
+int32_t RunNetworkMission(ScreenObject*, int32_t, int32_t) {
+    if (gDispatcher) gDispatcher->RemoveTickFunction(RunNetworkMission);
+    BeforeMission();
+    gGamePhase = kPhaseNetworkStart;
+    DestroySharedControls();
+    InitDirectInput(plat::kGameWindow);
+    StartMission();
+    gNetworkGame = 1;
+    NetCloseSession();
+    ShutdownDirectInput();
+    ReleaseDisplaySurfaces();
+    BackToMenus();
+    gDebriefingReturnState = kReturnAfterNetworkMission;
+    SendShellState(kShellDebriefing);
+    return 1;
+}
+
+int32_t GoToStateOnKey(int32_t, int32_t, int32_t state) {
+    return SendShellState(state);
+}
+
+int32_t GoToStateOnce(ScreenObject*, int32_t, int32_t state) {
+    if (gDispatcher) gDispatcher->RemoveTickFunction(GoToStateOnce);
+    SendShellState(state);
+    return 1;
+}

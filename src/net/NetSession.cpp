@@ -18,3 +18,10 @@ int32_t ComputeWorldChecksum() {
 void SendChecksum() {
     (void)ComputeWorldChecksum();
 }
+
+int32_t gIsHost = 0;
+
+// Stand-in: built with the network session.
+NetSession* MakeNetSession() {
+    return new NetSession();
+}

@@ -18,11 +18,19 @@ public:
     virtual int32_t AllowedTick(int32_t target) { return target; }
     virtual int32_t IsSendDue() { return 1; }
     virtual void ClearPauseState() {}
+    // 1 when no tick message sent awaits its acknowledgement.
+    virtual int32_t AllSent() { return 1; }
+    // Leaves the session: the game goes on on this machine alone.
+    virtual void Close() {}
 
     int32_t m_sendInterval = 3;
 };
 
 extern NetSession* gNetSession;
+extern int32_t gIsHost; // this machine made the network game
+
+// The session of a network mission, made at mission start.
+NetSession* MakeNetSession();
 
 // Every 128 ticks in a network game: the consistency sum of the shared state.
 void SendChecksum();

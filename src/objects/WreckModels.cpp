@@ -5,3 +5,6 @@ void LoadWreckModel(const char*, int32_t* wreckCount, FragmentRecord** wreckPiec
     *wreckCount = 0;
     *wreckPieces = nullptr;
 }
+
+// Stand-in: built with the wreckage.
+void InitWreckModelTable() {}

@@ -10,12 +10,10 @@ plat::Voodoo3D& GameCard() {
     return card;
 }
 
-// Stand-in: built with the mission start. Until the mission start opens the window for each mission,
-// the board's screen is opened here for the whole run.
+// The board is found and its frames are shown on the screen; each mission opens its window.
 int32_t InitGlide() {
     plat::Voodoo3D& card = GameCard();
     if (!card.BoardPresent()) return 0;
-    if (!card.IsOpen() && !OpenGlideWindow()) return 0;
     plat::ShowCardFramesOnScreen(card);
     return 1;
 }

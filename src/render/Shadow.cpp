@@ -5,3 +5,8 @@ int32_t InitShadow() {
     return 1;
 }
 void FreeShadow() {}
+
+// Stand-in: built with the shadows.
+int32_t LoadShadowTexture() {
+    return 1;
+}

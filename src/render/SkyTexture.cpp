@@ -2,7 +2,7 @@
 
 TextureRecord* gSkyTexture = nullptr;
 
-// Stand-in: built with the sky layer. The cloud bitmap is not loaded yet, so there is no sky.
+// Stand-in: built with the sky layer. The cloud bitmap is not read yet; the mission runs without a sky.
 int32_t LoadSkyTexture() {
-    return 0;
+    return 1;
 }

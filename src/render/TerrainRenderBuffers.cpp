@@ -2,3 +2,8 @@
 
 // Stand-in: built with the software terrain's tile cache, whose storage this program never builds.
 void FreeTerrainRenderBuffers() {}
+
+// Stand-in: built with the software renderer's frames, which this program never builds.
+void FreeFrameBuffer() {}
+// Stand-in: built with the software renderer's frames.
+void FreeDepthGrid() {}

@@ -13,6 +13,8 @@ public:
     explicit ImperiumPlayer(int32_t side) : CitadelPlayer(side) {}
 
     int32_t ResetLevels() override;
+    // Starts the Imperium's strategist for the mission.
+    void StartStrategist();
     // Stores a level from outside, pulled into the range of the entry's tables.
     void SetLevel(int32_t entry, int32_t level);
 

@@ -36,3 +36,6 @@ void LeaveSidesMission() {
         side->LeaveMission();
     }
 }
+
+// Stand-in: built with the citadels.
+void FreeCitadelLists() {}

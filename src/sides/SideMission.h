@@ -10,3 +10,5 @@ void LinkSidesInPlay();
 void ClearSidesMission();
 // Mission end, last part: which sides took part is recorded, and they leave the mission.
 void LeaveSidesMission();
+// Mission end: every citadel list of the mission destroyed and their table freed.
+void FreeCitadelLists();

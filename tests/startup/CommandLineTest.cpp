@@ -63,7 +63,8 @@ TEST_F(StartUpFixture, FirstShellStateAndLevelName) {
         int32_t state = -1, cursorShown = -1;
         bool cursorVisible = false;
         QuitAtStart([&] {
-            state = gShell ? gShell->CurrentState() : -1;
+            // The first state is asked for; the shell enters it on its next frame.
+            state = gShell ? gShell->m_pendingState : -1;
             cursorShown = gCursorShown;
             cursorVisible = h->m_cursorVisible;
         });

@@ -148,6 +148,11 @@ int32_t GameWindowQueue::WaitAny(std::span<Event* const> events, uint32_t timeou
             if (events[i] && events[i]->Wait(0)) return static_cast<int32_t>(i);
         if (HasPosted()) return static_cast<int32_t>(events.size());
         uint32_t waited = clock.NowMs() - start;
+        if (timeoutMs == 0) {
+            // A poll that finds nothing is an idle moment, as an empty Peek is.
+            if (m_backend) m_backend->OnIdlePeek(*this);
+            return -1;
+        }
         if (timeoutMs != kInfinite && waited >= timeoutMs) return -1;
         uint32_t left = timeoutMs == kInfinite ? kInfinite : timeoutMs - waited;
         if (m_backend)

@@ -1,0 +1,4 @@
+#include "frontend/TextRenderers.h"
+
+// Stand-in: built with the front end's screens.
+void FreeTextRenderers() {}

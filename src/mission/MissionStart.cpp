@@ -1,0 +1,587 @@
+#include "mission/MissionStart.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "audio/CdAudio.h"
+#include "audio/SoundManager.h"
+#include "frame/AppState.h"
+#include "frame/Bitmaps.h"
+#include "frame/DebugPrint.h"
+#include "frame/Display.h"
+#include "frame/GameFile.h"
+#include "frame/Palettes.h"
+#include "frame/Settings.h"
+#include "frame/TextCopy.h"
+#include "frontend/LoadingScreen.h"
+#include "frontend/PauseScreens.h"
+#include "frontend/TextRenderers.h"
+#include "mission/MissionFiles.h"
+#include "mission/MissionLoop.h"
+#include "mission/ScriptEngine.h"
+#include "net/ClockSync.h"
+#include "net/NetSession.h"
+#include "objects/UpgradePool.h"
+#include "objects/WeaponSpec.h"
+#include "objects/WreckModels.h"
+#include "platform/clock/Clock.h"
+#include "platform/display2d/Display2D.h"
+#include "platform/process/Process.h"
+#include "platform/voodoo/Voodoo3D.h"
+#include "render/CameraSet.h"
+#include "render/FixedReciprocalTable.h"
+#include "render/GlideServices.h"
+#include "render/GlideStart.h"
+#include "render/ModelBitmapCache.h"
+#include "render/PockMarks.h"
+#include "render/SequenceCache.h"
+#include "render/Shadow.h"
+#include "render/SkyLayer.h"
+#include "render/SkyTexture.h"
+#include "render/TerrainLoad.h"
+#include "render/TerrainRenderBuffers.h"
+#include "render/TextureImageLoad.h"
+#include "render/TextureManager.h"
+#include "render/TexturePalette.h"
+#include "sides/HumanPlayer.h"
+#include "sides/ImperiumPlayer.h"
+#include "sides/Player.h"
+#include "sides/SideMission.h"
+#include "sides/UnitStats.h"
+#include "tank/GameMode.h"
+#include "tank/HudLayout.h"
+#include "tank/HudMode.h"
+#include "tank/HudSetUp.h"
+#include "tank/ScreenLayout.h"
+#include "tank/Wraith.h"
+#include "units/AStarPathFinder.h"
+#include "units/GridPathFinder.h"
+#include "units/UnitClassRange.h"
+#include "world/CommandNode.h"
+#include "world/ContactRecord.h"
+#include "world/ObjectBank.h"
+#include "world/ObjectKinds.h"
+#include "world/RandomTable.h"
+#include "world/TickLoop.h"
+
+char gLevelName[kMissionNameBytes] = "";
+char gPendingSavePath[kMissionNameBytes] = "";
+int32_t gPlayerCount = 0;
+int32_t gStartSlotSide[kStartSlots] = {-1, -1, -1, -1, -1, -1};
+int32_t gStartSlotCount = 0;
+char gMissionObjectives[kObjectivesBytes] = "";
+int32_t gCampaignRanking = 1;
+int32_t gRankingPoints[2] = {0, 0};
+int32_t gMissionStarted = 0;
+int32_t gGlideTextures = 0;
+int32_t gSystemMemorySurfaces = 0;
+
+const char kNoObjectives[] = "No description available ....";
+
+namespace {
+
+constexpr int32_t kHumanSides = 4;
+constexpr int32_t kImperiumSide = 4;
+constexpr int32_t kNativeSide = 5;
+constexpr int32_t kLoadingSteps = 24;
+constexpr int32_t kSoundMissionStart = 10;
+constexpr int32_t kSoundEngineHum = 9;
+constexpr float kEngineHumVolume = 0.88f;
+constexpr int32_t kTrainingSoundGroup = 2;
+constexpr int32_t kTickMs = 32;
+constexpr uint32_t kEndWaitMs = 2000;
+constexpr uint32_t kEndPollMs = 30;
+constexpr uint32_t kLongestStartDelayMs = 60000; // a peer's figure is not waited on for ever
+constexpr int32_t kObjectivesLineBytes = 128;
+
+uint8_t gMissionPaletteTable[kPaletteTableBytes];
+int32_t gTrainingSoundsLoaded = 0;
+
+const char kAi[] = "A/I";
+const char kInitializing[] = "Initializing Mission";
+const char kDebris[] = "Debris and Explosions";
+const char kWreckage[] = "Wreckage";
+
+void Step(const char* caption) {
+    StepLoadingScreen(kAi, caption);
+}
+
+void MakePrototype(int32_t kind, int16_t model = 0) {
+    ObjectBank::MakePrototype(static_cast<uint8_t>(kind), model);
+}
+
+void MakeInstances(int32_t kind, int32_t count, int16_t model = 0) {
+    ObjectBank::MakeInstances(static_cast<uint8_t>(kind), model, count);
+}
+
+int32_t SideIsPresent(int32_t side) {
+    auto* human = static_cast<HumanPlayer*>(gPlayerTable[side]);
+    return human && human->m_present;
+}
+
+// The mission palette: the level's own when it names one and it reads, else the default.
+void ReadMissionPalette() {
+    if (gPalettePath[0] && ReadBitmapPalette(gPalettePath, gMissionPaletteTable)) return;
+    if (ReadBitmapPalette("data\\bg.bmp", gMissionPaletteTable)) return;
+    plat::Terminate(kExitNoMissionPalette);
+}
+
+void DownloadMissionPalette() {
+    for (int32_t i = 0; i < 256; ++i) {
+        const uint8_t* e = gMissionPaletteTable + 4 * i;
+        gTexturePalette[i] = static_cast<uint32_t>(e[0]) | static_cast<uint32_t>(e[1]) << 8 |
+                             static_cast<uint32_t>(e[2]) << 16 | static_cast<uint32_t>(e[3]) << 24;
+    }
+    GameCard().Tmu().DownloadPalette(0, 255, gMissionPaletteTable);
+}
+
+// The save file of a restored mission, positioned after its header; null for a new mission.
+FILE* OpenPendingSave() {
+    if (gNetworkGame || !gPendingSavePath[0]) {
+        gPendingSavePath[0] = 0;
+        return nullptr;
+    }
+    FILE* file = std::fopen(gPendingSavePath, "rb");
+    if (file && std::strstr(gPendingSavePath, ".sav")) {
+        uint8_t bytes[4] = {};
+        if (std::fread(bytes, 1, 4, file) == 4) {
+            const uint32_t offset =
+                bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+            std::fseek(file, static_cast<long>(offset), SEEK_SET);
+        }
+    }
+    gPendingSavePath[0] = 0;
+    return file;
+}
+
+void PlayOnce(int32_t row) {
+    gSoundManager.Play(row, 0.0f, 1.0f, 0.0f, 0, 0);
+}
+
+// The network start: the machines agree on the clock, then all begin play at wall-clock tick 2.
+// 0 when they could not agree (the mission is torn down without its loop).
+int32_t StartNetworkClock() {
+    SetSkyLayerEnabled(0);
+    const int32_t agreed = gIsHost ? HostClockSync() : ClientClockSync();
+    if (!agreed) return 0;
+    SetSkyLayerEnabled(gSkyLayerOption);
+    if (gStartDelay > kLongestStartDelayMs) gStartDelay = kLongestStartDelayMs;
+    DebugPrint("About to enter start loop: now: %d start: %d\n", static_cast<int32_t>(plat::NowMs()),
+               static_cast<int32_t>(gMissionStartTime));
+    while (plat::NowMs() - gMissionStartTime < gStartDelay && !gQuitRequested) plat::SleepMs(1);
+    gCurrentTick = 1;
+    gMissionStartTime += gStartDelay - 2 * kTickMs;
+    PlayOnce(kSoundMissionStart);
+    return 1;
+}
+
+void TearDownMission() {
+    gSystemMemorySurfaces = 0;
+    gGlideTextures = 0;
+    gGlideDrawing = 0;
+    CloseGlideWindow();
+    FreeOverlayTileTexture();
+    FreeHudBitmaps();
+    FreeOverheadMapBitmaps();
+    FreeTextureManager();
+    gGamePhase = kPhaseMissionOver;
+    if (gPauseScreen) ShowPauseMainScreen(4);
+    EndMission();
+    InitUnitStats();
+}
+
+} // namespace
+
+int32_t RankingPoints(int32_t ranking) {
+    switch (ranking) {
+    case 0:
+    case 1:
+        return 0;
+    case 2:
+        return 120;
+    case 3:
+        return 320;
+    case 4:
+        return 570;
+    case 5:
+        return 680;
+    case 6:
+        return 992;
+    default:
+        return 320;
+    }
+}
+
+int32_t SetMissionObjectiveDefault() {
+    CopyTextInto(gMissionObjectives, kNoObjectives);
+    gCampaignRanking = 1;
+    gRankingPoints[0] = gRankingPoints[1] = 0;
+    return 0;
+}
+
+void ReadMissionObjectives() {
+    SetMissionObjectiveDefault();
+    char path[kMissionNameBytes];
+    std::snprintf(path, sizeof path, "grids\\%s", gMapTextName);
+    FILE* file = gMapTextName[0] ? OpenGameFile(path, "rt") : nullptr;
+    if (file) {
+        char line[kObjectivesLineBytes + 1];
+        bool found = false;
+        while (std::fgets(line, sizeof line, file))
+            if (std::strstr(line, "CAMPAIGN_RANKING")) {
+                found = true;
+                break;
+            }
+        if (found) {
+            int ranking = gCampaignRanking;
+            if (std::fscanf(file, "%d\n", &ranking) == 1) gCampaignRanking = ranking;
+            found = false;
+            while (std::fgets(line, sizeof line, file))
+                if (std::strstr(line, "OBJECTIVE_BEGIN")) {
+                    found = true;
+                    break;
+                }
+        }
+        if (!found) {
+            std::fclose(file);
+            return;
+        }
+        // The text up to the end marker; a 0xFF byte is text like any other, only the file's end stops it.
+        int32_t kept = 0;
+        for (int c; kept < kObjectivesBytes - 1 && (c = std::fgetc(file)) != EOF;) {
+            if (c == '\n') continue;
+            gMissionObjectives[kept++] = static_cast<char>(c);
+            gMissionObjectives[kept] = 0;
+            if (std::strstr(gMissionObjectives, "OBJECTIVE_END")) break;
+        }
+        gMissionObjectives[kept] = 0;
+        if (char* end = std::strstr(gMissionObjectives, "OBJECTIVE_END")) *end = 0;
+        std::fclose(file);
+    }
+    gRankingPoints[0] = gRankingPoints[1] = RankingPoints(gCampaignRanking);
+}
+
+void LoadMissionDescription(FILE* save) {
+    for (Player* side : gPlayerTable)
+        if (side) side->ResetLevels();
+    if (save) ReadSavedLevelName(save, gLevelName, kMissionNameBytes);
+    ResetLflSettings();
+    SetMissionObjectiveDefault();
+    char path[kMissionNameBytes + 8];
+    std::snprintf(path, sizeof path, "grids\\%s", gLevelName);
+    ParseLflFile(path);
+    ReadMissionObjectives();
+    ResetSidesForMission();
+}
+
+void LoadMissionDescription() {
+    LoadMissionDescription(nullptr);
+}
+
+void AssignStartSlots() {
+    gStartSlotCount = CountSlkSlots(gSlkFileName);
+    if (gPlayerCount > gStartSlotCount) {
+        DebugPrint("Fatal error: %d players and only %d slots\n", gPlayerCount, gStartSlotCount);
+        plat::Terminate(kExitTooManyPlayers);
+    }
+    for (int32_t& slot : gStartSlotSide) slot = -1;
+    if (gUseClanAi) {
+        gStartSlotSide[kImperiumSide] = kImperiumSide;
+        gPlayerTable[kImperiumSide]->SetColour(kImperiumSide);
+    }
+    if (gUseRabble) {
+        gStartSlotSide[kNativeSide] = kNativeSide;
+        gPlayerTable[kNativeSide]->SetColour(kNativeSide);
+    }
+    if (!gNetworkGame) {
+        gStartSlotSide[0] = 0;
+        gLocalPlayer->SetColour(0);
+        return;
+    }
+    for (int32_t side = 0; side < kHumanSides; ++side) {
+        if (!gPlayerTable[side]->m_active) continue;
+        int32_t slot = side;
+        if (gRandomPlacement && gStartSlotCount > 0) {
+            slot = static_cast<int32_t>(static_cast<float>(gStartSlotCount) * NextRandomValue());
+            if (slot < 0 || slot >= gStartSlotCount) slot = 0;
+            while (gStartSlotSide[slot] != -1) slot = (slot + 1) % gStartSlotCount;
+        }
+        gStartSlotSide[slot] = side;
+        gPlayerTable[side]->SetColour(slot);
+    }
+}
+
+int32_t PersistentDataInit() {
+    gContactPool.Init(5, kPoolContact, 5);
+    gWeaponSpecPool.Init(1, kPoolWeaponSpec, 1);
+    gCommandPoolSmall.InitTyped(6, kPoolCommandSmall, 4, 0);
+    gCommandPoolMedium.InitTyped(6, kPoolCommandMedium, 4, 0);
+    gCommandPoolLarge.InitTyped(3, kPoolCommandLarge, 1, 0);
+    FreeUpgradePool();
+    ResetUnitClassRange();
+
+    gCurrentTick = 0;
+    ResetHudInputState();
+    ShowLoadingScreen(kLoadingSteps);
+    Step(kInitializing);
+    RefillRandomTable();
+
+    gGridPathFinder.Clear();
+    gAStarPathFinder.Clear();
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    ClearSequenceCache();
+    SetGameMode(kModeDriving);
+
+    SetFrameCallback(FrameCallback);
+    SetViewCenter();
+
+    ReadMissionPalette();
+    LoadHudBitmaps();
+    LoadOverheadMapBitmaps();
+    if (!LoadShadowTexture()) plat::Terminate(kExitNoShadowTexture);
+    ResetBitmapManager();
+    InitPockMarkTexture();
+
+    Step("HUD");
+    InitHud();
+    ClearCenterMessage();
+    Step("Initialize Overhead Map");
+    ResetModelBitmapCache();
+    ScriptEngineInit();
+
+    MakePrototype(kKindExplosion);
+    MakePrototype(kKindTeleportExplosion);
+    Step(kDebris);
+    MakePrototype(kKindDebrisChunk);
+    MakePrototype(kKindSmokePuff);
+    MakePrototype(kKindParticleSpray);
+    Step(kDebris);
+    MakePrototype(kKindFire);
+    MakePrototype(kKindPowerUp);
+    Step(kDebris);
+    MakeInstances(kKindExplosion, 30);
+    Step(kInitializing);
+    MakeInstances(kKindTeleportExplosion, 10);
+    MakeInstances(kKindDebrisChunk, 30);
+    Step(kDebris);
+    MakeInstances(kKindSmokePuff, 30);
+    MakeInstances(kKindParticleSpray, 15);
+    MakeInstances(kKindFire, 20);
+    Step(kDebris);
+    MakeInstances(kKindPowerUp, 10);
+    MakePrototype(kKindTeleporter);
+    Step(kWreckage);
+    InitWreckModelTable();
+    for (int16_t model = 0; model < 3; ++model) {
+        MakePrototype(kKindWreckPiece, model);
+        MakeInstances(kKindWreckPiece, 10, model);
+        Step(kWreckage);
+    }
+
+    Step("Load Support Units");
+    for (Player* side : gPlayerTable)
+        if (side && side->m_active) side->PrepareUnits();
+    for (int32_t side = 0; side < kSideCount; ++side) Step("Unit");
+
+    Step("Loading Level File");
+    if (!LoadSlkFile(gSlkFileName)) plat::Terminate(kExitNoGridFile);
+    GroupUnitBuildings();
+    if (gUseClanAi) static_cast<ImperiumPlayer*>(gPlayerTable[kImperiumSide])->StartStrategist();
+
+    Step("Initialize Overhead Map");
+    if (gScriptFileName[0]) ParseScriptFile(gScriptFileName);
+    Step("Initialize Overhead Map");
+    ScriptEngineCollectRules();
+    Step("Initialize Overhead Map");
+    SetUpOverheadMap(gGridFileName);
+
+    if (BuildCallInMenu()) BuildWeaponPanel();
+    InitFixedReciprocalTable();
+    InitMessageLines();
+    ClearChatEntry();
+    HideLoadingScreen();
+
+    // The game's CD is never in a drive here (the drive table is empty), so no track is chosen.
+    if (gCdAudio) gCdAudio->PlayTrack(2 + std::rand() % 3);
+
+    FreeTextRenderers();
+    ResetScreenLayout(0);
+    SetSkyLayerEnabled(gSkyLayerOption);
+    // The cameras follow the local Wraith; without one (a level with no start slot for it) there are none.
+    HumanPlayer* local = static_cast<HumanPlayer*>(gLocalPlayer);
+    if (Wraith* wraith = local ? dynamic_cast<Wraith*>(local->m_wraith) : nullptr) CreateCameras(wraith);
+
+    LinkSidesInPlay();
+
+    if (gNetworkGame) {
+        gNetSession = MakeNetSession();
+        gAllowedTick = 0;
+        gPrevTargetTick = 0;
+        gTickLagSmoothed = 0.0f;
+        gTickAdvanceSmoothed = static_cast<float>(gNetSession->m_sendInterval);
+    } else {
+        gNetSession = nullptr;
+    }
+
+    ClearPause();
+    ResetTargetLock();
+    ResetPowerDistribution();
+    gLeaveLoopPosted = 0;
+    ApplyHudViewInset();
+    if (gTrainingSounds) {
+        gSoundManager.LoadGroup(kTrainingSoundGroup);
+        gTrainingSoundsLoaded = 1;
+    }
+    return 1;
+}
+
+void StartMission() {
+    gMissionStarted = 1;
+    FILE* save = OpenPendingSave();
+
+    gPlayerCount = 0;
+    for (int32_t side = 0; side < kHumanSides; ++side) gPlayerCount += SideIsPresent(side);
+    if (gPlayerCount == 1 && gNetworkGame) {
+        gNetworkGame = 0;
+        if (gNetSession) gNetSession->Close();
+    }
+
+    LoadMissionDescription(save);
+
+    if (gSettings) {
+        gInvertMouse = gSettings->m_invertMouse;
+        gMouseSensitivity = gSettings->m_mouseSensitivity;
+        gMouseAcceleration = gSettings->m_mouseAcceleration;
+    }
+
+    if (save)
+        ReadSavedLevelSettings(save);
+    else
+        ApplyLflOverrides();
+
+    for (int32_t side = 0; side < kHumanSides; ++side)
+        if (SideIsPresent(side)) gPlayerTable[side]->SetActive();
+    if (gUseClanAi) gPlayerTable[kImperiumSide]->SetActive();
+    if (gUseRabble) gPlayerTable[kNativeSide]->SetActive();
+
+    AssignStartSlots();
+
+    InitTextureManager();
+    LoadScreenTileTextures();
+    gGlideTextures = 1;
+
+    PersistentDataInit();
+
+    if (save) ReadGameState(save);
+
+    FreeModelBitmapCache();
+    ReleaseDisplaySurfaces();
+    if (!gDirectDraw || !gDirectDraw->SetCooperativeLevel(plat::Display2D::kNormal)) {
+        if (save) std::fclose(save);
+        return;
+    }
+
+    if (!OpenGlideWindow()) {
+        if (save) std::fclose(save);
+        return;
+    }
+    DownloadMissionPalette();
+    if (!LoadSkyTexture()) {
+        if (save) std::fclose(save);
+        return;
+    }
+    if (gHudMode == 1)
+        GlideShowOverlayScreen();
+    else
+        GlideSwapBuffers();
+
+    gGlideDrawing = 1;
+    gSystemMemorySurfaces = 1;
+    gGamePhase = kPhaseMissionSetUp;
+
+    bool runLoop = true;
+    if (save) {
+        gCurrentTick = ReadSavedTick(save);
+        gMissionStartTime = plat::NowMs() - static_cast<uint32_t>(gCurrentTick) * kTickMs - kTickMs;
+        std::fclose(save);
+    } else if (gNetworkGame) {
+        runLoop = StartNetworkClock() != 0;
+    } else {
+        gMissionStartTime = plat::NowMs();
+        gCurrentTick = WallClockTick();
+        PlayOnce(kSoundMissionStart);
+    }
+
+    if (runLoop) {
+        gFrameTick = gCurrentTick;
+        gFrameDrawn = 0;
+        gSoundManager.Play(kSoundEngineHum, 0.0f, kEngineHumVolume, 0.0f, kSoundPlayLoop, 0);
+        gGamePhase = kPhaseMission;
+        RunGameLoop();
+    }
+    TearDownMission();
+}
+
+void EndMission() {
+    if (gNetworkGame && gNetSession) {
+        const uint32_t start = plat::NowMs();
+        uint32_t lastPoll = start;
+        while (!gNetSession->AllSent() && plat::NowMs() - start < kEndWaitMs) {
+            if (plat::NowMs() - lastPoll > kEndPollMs) {
+                gNetSession->ReceiveMessages();
+                lastPoll = plat::NowMs();
+            }
+            plat::SleepMs(1);
+        }
+    }
+    delete gNetSession;
+    gNetSession = nullptr;
+
+    FreeSequenceCache();
+    gSoundManager.StopAll();
+    if (gTrainingSoundsLoaded) {
+        gSoundManager.FreeGroup(kTrainingSoundGroup);
+        gTrainingSoundsLoaded = 0;
+    }
+
+    for (int32_t& slot : gStartSlotSide) slot = -1;
+    gStartSlotCount = 0;
+    ClearSidesMission();
+
+    FreeBlinkTables();
+    FreeCameras();
+    FreeCitadelLists();
+
+    ObjectBank::FreeAll();
+    gContactPool.DeleteAll();
+    gWeaponSpecPool.DeleteAll();
+    gCommandPoolSmall.DeleteAll();
+    gCommandPoolMedium.DeleteAll();
+    gCommandPoolLarge.DeleteAll();
+    FreeUpgradePool();
+    FreeTerrain();
+    FreeDepthGrid();
+    ScriptEngineShutdown();
+
+    LeaveSidesMission();
+
+    SetGameMode(kModeNoMission);
+    SetFrameCallback(nullptr);
+    FreeOverheadMap();
+    FreeCallInMenu();
+    FreeWeaponPanel();
+    FreeFixedReciprocalTable();
+    FreeMessageLines();
+    FreeHud();
+    FreePockMarkTexture();
+    FreeFrameBuffer();
+    FreeTerrainRenderBuffers();
+    FreeAllBitmaps();
+    FreeScratchBuffer();
+    FreeGlideOverlays();
+    if (gCdAudio) gCdAudio->PlayTrack(0);
+    gFrameDrawn = 0;
+    RecreateDirectDraw();
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+
+// A mission's start and end: StartMission builds it from the level file, its grid file and its
+// script (or from a saved game), runs the in-mission loop, and tears everything down again.
+
+constexpr int32_t kStartSlots = 6;
+constexpr int32_t kObjectivesBytes = 512;
+constexpr int32_t kMissionNameBytes = 260;
+
+extern char gLevelName[kMissionNameBytes];       // the level file, relative to "grids"
+extern char gPendingSavePath[kMissionNameBytes]; // the saved game to restore; empty for a new mission
+extern int32_t gPlayerCount;                     // human sides present, 0 to 3
+extern int32_t gStartSlotSide[kStartSlots];      // the side on each start slot, -1 when free
+extern int32_t gStartSlotCount;                  // human start slots of the level
+extern char gMissionObjectives[kObjectivesBytes];
+extern int32_t gCampaignRanking;
+extern int32_t gRankingPoints[2]; // the technology points the ranking grants, twice
+extern int32_t gMissionStarted;   // set by the first mission of the run, never cleared
+// While a mission runs on the card: model bitmaps become card textures, and the 2D pictures live
+// in system memory and draw through the card (gGlideDrawing, the third such flag, is the display's).
+extern int32_t gGlideTextures;
+extern int32_t gSystemMemorySurfaces;
+
+extern const char kNoObjectives[];
+
+// Exit codes of a mission start that cannot go on.
+constexpr int32_t kExitNoMissionPalette = 0;
+constexpr int32_t kExitNoShadowTexture = 0;
+constexpr int32_t kExitTooManyPlayers = 0;
+constexpr int32_t kExitNoGridFile = 0;
+
+void StartMission();
+void LoadMissionDescription();
+void ReadMissionObjectives();
+int32_t SetMissionObjectiveDefault();
+int32_t PersistentDataInit();
+void AssignStartSlots();
+void EndMission();
+// The points of a campaign ranking.
+int32_t RankingPoints(int32_t ranking);

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/StartUp.h"
+#include "frame/AppState.h"
+#include "frame/Display.h"
+#include "frame/ResourcePack.h"
+#include "frame/TextCopy.h"
+#include "mission/MissionFiles.h"
+#include "mission/MissionLoop.h"
+#include "mission/MissionStart.h"
+#include "net/NetSession.h"
+#include "platform/Platform.h"
+#include "platform/display2d/Display2D.h"
+#include "platform/headless/HeadlessHarness.h"
+#include "platform/process/Process.h"
+#include "render/CameraSet.h"
+#include "sides/HumanPlayer.h"
+#include "sides/Player.h"
+#include "world/CommandNode.h"
+#include "world/RandomTable.h"
+#include "world/TickLoop.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A headless game over a folder of its own (the objectives tests) or over the generated sample data.
+class MissionStartTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (m_gameUp) ShutdownGame();
+        SetDisplayObject(nullptr);
+        m_display.reset();
+        FreeResourcePack();
+        if (m_platformUp) plat::StopPlatform();
+        if (!m_scratch.empty()) fs::remove_all(m_scratch);
+        gNetworkGame = 0;
+        gMapTextName[0] = 0;
+    }
+    void StartPlatformAt(const fs::path& root) {
+        plat::StartPlatform(plat::PlatformConfig{plat::Backend::Headless, 0x10000, true, root.string()});
+        m_platformUp = true;
+        h = plat::Headless();
+    }
+    void StartInScratch() {
+        m_scratch = fs::temp_directory_path() / ("mission_" + std::to_string(::getpid()));
+        fs::remove_all(m_scratch);
+        fs::create_directories(m_scratch / "grids");
+        StartPlatformAt(m_scratch);
+    }
+    void WriteMapText(const std::string& bytes) {
+        std::ofstream(m_scratch / "grids" / "map.txt", std::ios::binary) << bytes;
+        CopyTextInto(gMapTextName, "map.txt");
+    }
+    bool StartOnSampleData() {
+        const char* folder = std::getenv("HALVOREN_FIXTURES");
+        if (!folder || !fs::exists(fs::path(folder) / "halvoren.cln")) return false;
+        StartPlatformAt(folder);
+        OpenResourcePackAt((fs::path(folder) / "halvoren.cln").c_str());
+        m_display = plat::Display2D::Create();
+        m_display->SetCooperativeLevel(plat::Display2D::kExclusive);
+        SetDisplayObject(m_display.get());
+        InitGame();
+        m_gameUp = true;
+        gLocalPlayer = gPlayerTable[0];
+        static_cast<HumanPlayer*>(gPlayerTable[0])->SetIdentity(0, "Tester", "Tester");
+        CopyTextInto(gLevelName, "sahara.lfl");
+        gAppActive = 1;
+        h->m_idleStepMs = 16; // a frame every 16 ms of the virtual clock
+        return true;
+    }
+
+    plat::HeadlessHarness* h = nullptr;
+    std::unique_ptr<plat::Display2D> m_display;
+    fs::path m_scratch;
+    bool m_platformUp = false;
+    bool m_gameUp = false;
+};
+
+TEST(MissionRanking, PointsByRanking) {
+    const struct {
+        int32_t ranking, points;
+    } cases[] = {{0, 0},   {1, 0},   {2, 120}, {3, 320}, {4, 570},
+                 {5, 680}, {6, 992}, {7, 320}, {9, 320}, {-1, 320}};
+    for (const auto& c : cases) EXPECT_EQ(RankingPoints(c.ranking), c.points) << c.ranking;
+}
+
+TEST_F(MissionStartTest, ObjectivesTextRankingAndPoints) {
+    StartInScratch();
+    const std::string longText(600, 'x');
+    const struct {
+        const char* name;
+        std::string file;
+        std::string text;
+        int32_t ranking, points;
+    } cases[] = {
+        {"markers", "title\nCAMPAIGN_RANKING\n4\nOBJECTIVE_BEGIN\nTake the\n citadel.OBJECTIVE_END\nrest\n",
+         "Take the citadel.", 4, 570},
+        {"cut at 511", "CAMPAIGN_RANKING\n2\nOBJECTIVE_BEGIN\n" + longText + "\n", std::string(511, 'x'), 2,
+         120},
+        {"0xFF is text",
+         "CAMPAIGN_RANKING\n3\nOBJECTIVE_BEGIN\na\xff"
+         "b\nOBJECTIVE_END\n",
+         "a\xff"
+         "b",
+         3, 320},
+        {"no ranking", "OBJECTIVE_BEGIN\nhello\nOBJECTIVE_END\n", kNoObjectives, 1, 0},
+        {"no objectives", "CAMPAIGN_RANKING\n5\nnothing more\n", kNoObjectives, 5, 0},
+        {"last line unended", "CAMPAIGN_RANKING\n6\nOBJECTIVE_BEGIN\nend", "end", 6, 992},
+    };
+    for (const auto& c : cases) {
+        WriteMapText(c.file);
+        ReadMissionObjectives();
+        EXPECT_EQ(std::string(gMissionObjectives), c.text) << c.name;
+        EXPECT_EQ(gCampaignRanking, c.ranking) << c.name;
+        EXPECT_EQ(gRankingPoints[0], c.points) << c.name;
+        EXPECT_EQ(gRankingPoints[1], c.points) << c.name;
+    }
+    CopyTextInto(gMapTextName, "missing.txt");
+    ReadMissionObjectives();
+    EXPECT_STREQ(gMissionObjectives, kNoObjectives);
+    EXPECT_EQ(gCampaignRanking, 1);
+    EXPECT_EQ(gRankingPoints[0], 0);
+}
+
+// The slot draws read the shared random table as the previous mission left it.
+TEST_F(MissionStartTest, StartSlotsSingleMachineAndRandomPlacement) {
+    StartInScratch();
+    for (int32_t side = 0; side < kSideCount; ++side) gPlayerTable[side] = new HumanPlayer(side);
+    gLocalPlayer = gPlayerTable[0];
+    gUseClanAi = gUseRabble = 0;
+
+    gNetworkGame = 0;
+    gPlayerCount = 1;
+    AssignStartSlots();
+    EXPECT_EQ(gStartSlotSide[0], 0);
+    for (int32_t slot = 1; slot < kStartSlots; ++slot) EXPECT_EQ(gStartSlotSide[slot], -1);
+
+    gNetworkGame = 1; // without random placement, side i takes slot i
+    gPlayerTable[0]->SetActive();
+    gPlayerTable[2]->SetActive();
+    AssignStartSlots();
+    EXPECT_EQ(gStartSlotSide[0], 0);
+    EXPECT_EQ(gStartSlotSide[1], -1);
+    EXPECT_EQ(gStartSlotSide[2], 2);
+    gNetworkGame = 0;
+    gRandomPlacement = 0;
+    for (Player*& side : gPlayerTable) {
+        delete side;
+        side = nullptr;
+    }
+    gLocalPlayer = nullptr;
+}
+
+// Two missions in one run: each is built, runs its loop on the virtual clock and is torn down to the
+// same empty state, and the second runs the same ticks as the first.
+TEST_F(MissionStartTest, StartsTwiceAndEndsCleanEachTime) {
+    if (!StartOnSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    int32_t ticks[2] = {0, 0};
+    for (int32_t round = 0; round < 2; ++round) {
+        bool sawMission = false;
+        h->At(1000, [&] {
+            sawMission = gGamePhase == kPhaseMission && gFrameCallback != nullptr && gPlayerList != nullptr &&
+                         gStartSlotSide[0] == 0 && gNetSession == nullptr;
+        });
+        h->At(2000, [] { PostLeaveLoop(); });
+        StartMission();
+        ticks[round] = gCurrentTick;
+        EXPECT_TRUE(sawMission) << round;
+        EXPECT_EQ(gMissionStarted, 1);
+        EXPECT_EQ(gGamePhase, kPhaseMissionOver);
+        EXPECT_EQ(gFrameCallback, nullptr);
+        EXPECT_EQ(gPlayerList, nullptr);
+        EXPECT_EQ(gStartSlotCount, 0);
+        for (int32_t slot : gStartSlotSide) EXPECT_EQ(slot, -1);
+        EXPECT_EQ(gSidesInPlay & 1, 1);
+        EXPECT_EQ(gCurrentCamera, nullptr);
+        EXPECT_EQ(gGlideTextures, 0);
+        EXPECT_EQ(gGlideDrawing, 0);
+        EXPECT_EQ(gSystemMemorySurfaces, 0);
+        EXPECT_GT(gCurrentTick, 25) << round; // the loop ran on the virtual clock
+        static_cast<HumanPlayer*>(gPlayerTable[0])->SetIdentity(0, "Tester", "Tester");
+    }
+    EXPECT_NEAR(ticks[0], ticks[1], 1);
+}
+
+} // namespace
