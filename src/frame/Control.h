@@ -14,6 +14,7 @@ enum ControlState : int32_t {
 
 // The mouse events a control's regions answer (the window message numbers).
 enum MouseEvent : int32_t {
+    kEventMouseMove = 512,
     kEventButtonDown = 513,
     kEventButtonUp = 514,
     kEventPointerEnters = 522,

@@ -18,7 +18,6 @@ enum ListFlags : int32_t {
 };
 
 constexpr int32_t kListCallbackMessage = 1001;
-constexpr int32_t kEventMouseMove = 512;
 
 // The scrolling container of the menus: a chain of item controls placed one below the other (or
 // side by side), the item under the pointer, the selected item, and a handle that can be dragged or
@@ -81,6 +80,8 @@ public:
 
 protected:
     Control* Last() const;
+    // Links the item in at the end; returns the item it follows, null for the first.
+    Control* Append(Control* item);
     void MoveItems(int32_t dx, int32_t dy, int32_t ddepth);
     void Recount();
     void PlaceAreas();

@@ -30,9 +30,7 @@ protected:
         PackWriter pack;
         pack.Add("media\\dibs\\misc\\scrollbar.bmp", SolidBmp(8, 20, kHandleInk));
         pack.Add("media\\dibs\\misc\\scrollsw.bmp", SolidBmp(20, 8, kHandleInk));
-        pack.Add("media\\dibs\\n.bmp", SolidBmp(40, 10, kNormalInk));
-        pack.Add("media\\dibs\\r.bmp", SolidBmp(40, 10, kRolloverInk));
-        pack.Add("media\\dibs\\p.bmp", SolidBmp(40, 10, kPressedInk));
+        AddButtonPictures(pack, 40, 10, kNormalInk, kRolloverInk, kPressedInk);
         UsePack(pack);
         m_normal = std::make_unique<Picture>("media\\dibs\\n.bmp");
         m_rollover = std::make_unique<Picture>("media\\dibs\\r.bmp");
