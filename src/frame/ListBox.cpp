@@ -4,6 +4,7 @@
 #include "frame/EventDispatcher.h"
 #include "frame/HandleDrag.h"
 #include "frame/Picture.h"
+#include "platform/clock/Clock.h"
 
 namespace {
 
@@ -17,6 +18,22 @@ bool Holds(const ScreenRect& r, int32_t x, int32_t y) {
 bool Meets(const ScreenRect& a, const ScreenRect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
+
+// The drag's sound: it loops while the handle moves, its pitch rising with the pointer's speed, and
+// stops once the pointer has rested for half a second. One drag at a time.
+constexpr int32_t kMaxDragSpeed = 10;
+constexpr float kPitchPerPixel = 0.07692308f;
+constexpr float kLowestPitch = 0.2f;
+constexpr float kDragVolume = 0.9f;
+constexpr uint32_t kRestMs = 500;
+struct DragSound {
+    int32_t lastY = 0;
+    int32_t moved = 0;
+    int32_t playing = 0;
+    uint32_t time = 0;
+    int32_t channel = 0;
+};
+DragSound gDragSound;
 
 ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
     return {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
@@ -47,6 +64,7 @@ ListBox::ListBox(int32_t id, int32_t flags, ListCallback callback, const char* h
 }
 
 ListBox::~ListBox() {
+    if (HandleDragOwner() == this) StopDragSound();
     AbandonHandleDrag(this); // closed in the middle of a drag
     Clear();
     delete m_handle;
@@ -416,6 +434,8 @@ int32_t ListBox::OnHandleGrab(int32_t x, int32_t y, uint32_t, int32_t) {
                          static_cast<TickMethod>(&ListBox::OnDragTick), x - m_handleRect.left,
                          y - m_handleRect.top))
         return 0;
+    gDragSound = DragSound{};
+    gDragSound.lastY = y;
     return 1;
 }
 
@@ -431,15 +451,45 @@ int32_t ListBox::OnDragMove(int32_t, int32_t y, uint32_t, int32_t) {
         m_rect.top + static_cast<int32_t>(int64_t{m_rect.top - top} * m_verticalOverflow / travel);
     MoveItems(0, firstTop - m_first->m_rect.top, 0);
     Repaint();
+    if (m_scrollSound != kNoControlSound) SoundTheDrag(y);
     return 1;
+}
+
+void ListBox::SoundTheDrag(int32_t y) {
+    gDragSound.moved = 1;
+    gDragSound.time = plat::NowMs();
+    int32_t speed = y > gDragSound.lastY ? y - gDragSound.lastY : gDragSound.lastY - y;
+    if (speed > kMaxDragSpeed) speed = kMaxDragSpeed;
+    gDragSound.lastY = y;
+    if (speed == 0) return;
+    const float pitch = static_cast<float>(speed) * kPitchPerPixel + kLowestPitch;
+    if (!gDragSound.playing) {
+        gDragSound.channel = PlayLoopingSound(m_scrollSound, kDragVolume, pitch);
+        gDragSound.playing = 1;
+    } else {
+        SetSoundPitch(m_scrollSound, pitch, gDragSound.channel);
+    }
+}
+
+void ListBox::StopDragSound() {
+    if (!gDragSound.playing) return;
+    StopSound(m_scrollSound, gDragSound.channel);
+    gDragSound.playing = 0;
 }
 
 int32_t ListBox::OnDragTick(int32_t) {
     TickBeneathHandleDrag();
+    if (!gDragSound.moved) StopDragSound();
+    const uint32_t now = plat::NowMs();
+    if (now - gDragSound.time >= kRestMs) {
+        gDragSound.moved = 0;
+        gDragSound.time = now;
+    }
     return 1;
 }
 
 int32_t ListBox::OnDragEnd(int32_t, int32_t, uint32_t, int32_t) {
+    StopDragSound();
     EndHandleDrag(this);
     UpdateHandles();
     return 1;

@@ -86,4 +86,7 @@ protected:
     void Recount();
     void PlaceAreas();
     void Repaint();
+    // The drag's looping sound follows the pointer's speed; it stops when the pointer rests.
+    void SoundTheDrag(int32_t y);
+    void StopDragSound();
 };
