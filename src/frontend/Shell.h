@@ -12,6 +12,7 @@ class Shell : public ScreenObject {
 public:
     static constexpr int32_t kReceiverId = 69;
     static constexpr int32_t kGoToState = 1000;
+    static constexpr int32_t kCreditsState = 8;
 
     using GameRoutine = void (*)();
     Shell(int32_t id, GameRoutine bringUp, GameRoutine bringDown);
@@ -23,6 +24,8 @@ public:
     GAME_HEAP_OPERATORS
 
     int32_t m_state = -1;
+    // Which of the two sets of side statistics the debriefing shows: 1 the first, 0 the second.
+    int32_t m_statisticsPage = 1;
 
 private:
     GameRoutine m_bringUp;
