@@ -10,6 +10,7 @@
 #include "frame/EventDispatcher.h"
 #include "frame/ListBox.h"
 #include "frame/Picture.h"
+#include "frame/ScreenFont.h"
 #include "frame/TechScreenLink.h"
 #include "platform/display2d/Surface8.h"
 #include "platform/gdi/TextDraw.h"
@@ -26,6 +27,10 @@ constexpr int32_t kLabelFont = 1, kValueFont = 2;
 constexpr int32_t kInkRed = 148, kInkGreen = 156, kInkBlue = 82;
 constexpr int32_t kBackgroundDepth = 10;
 constexpr int32_t kArrowMargin = 6;
+// Over the 3D view the value is written in the built-in font, once the clip shows the whole face.
+constexpr uint8_t kCardValueColour = 246;
+constexpr int32_t kCardTextX = 5, kCardTextY = 3, kCardClipSlack = 2;
+constexpr int32_t kOpaqueText = 0, kTransparentText = 1;
 } // namespace
 
 TechButton::TechButton(int32_t id, int32_t* value, const char* label, int32_t step, int32_t minimum,
@@ -178,6 +183,13 @@ int32_t TechButton::Draw(plat::Surface8* target, int32_t, int32_t, const ScreenR
             }
         }
         m_background->Draw(target, 0, 0, &own);
+        if (gGlideDrawing && clip->right - clip->left >= m_rect.right - m_rect.left - kCardClipSlack) {
+            SetTextMode(kOpaqueText);
+            SetTextColor(kCardValueColour);
+            SetTextBackColor(0);
+            DrawTextAt(clip->left + m_valueX + kCardTextX, clip->top + m_valueY + kCardTextY, m_valueText);
+            SetTextMode(kTransparentText);
+        }
     }
     // The arrows' mouse regions lie over the drawn arrows.
     if (m_up) m_up->MoveTo(m_rect.left + m_arrowX, m_rect.top + m_arrowY, kBackgroundDepth);

@@ -3,10 +3,15 @@
 #include <vector>
 
 #include "WidgetFixture.h"
+#include "frame/Display.h"
 #include "frame/Picture.h"
+#include "frame/ScreenFont.h"
 #include "frame/TechButton.h"
 #include "frame/TechModelButton.h"
 #include "frame/TechScreenLink.h"
+#include "platform/voodoo/Voodoo3D.h"
+#include "render/GlideStart.h"
+#include "render/TexturePalette.h"
 
 namespace {
 
@@ -234,4 +239,34 @@ TEST_F(TechScreenTest, ItemButtonIsSelectedByAClickAndNamesTheModelOfItsLevel) {
     EXPECT_EQ(gShownItem, item);
     delete item;
     EXPECT_EQ(gSelectedTechItem, nullptr);
+}
+
+// Over the 3D view the value is written into the card's back buffer in the built-in font, in
+// colour 246, once the clip shows the whole face.
+TEST_F(TechButtonTest, OverTheViewTheValueIsWrittenByTheCard) {
+    ASSERT_EQ(InitGlide(), 1);
+    GameCard().SetDither(false);
+    const uint32_t oldGreen = gTexturePalette[246];
+    gTexturePalette[246] = 0x0000FF00;
+    gGlideDrawing = 1;
+    int32_t value = 88;
+    TechButton b(24, &value, "RANGE", 1, 0, 99, 0);
+    b.MoveTo(100, 100, 0);
+    auto greenPixels = [&] {
+        int32_t n = 0;
+        for (int32_t y = 100 + b.m_valueY; y < 100 + b.m_valueY + 12; ++y)
+            for (int32_t x = 100 + b.m_valueX; x < 100 + b.m_valueX + 20; ++x)
+                n += GameCard().PixelAt(plat::FrameBuffer::Back, x, y) == 0x07E0;
+        return n;
+    };
+    const ScreenRect narrow{100, 100, 120, 164};
+    b.Draw(nullptr, 0, 0, &narrow);
+    EXPECT_EQ(greenPixels(), 0);
+    const ScreenRect whole{100, 100, 100 + b.m_rect.right - b.m_rect.left, 164};
+    b.Draw(nullptr, 0, 0, &whole);
+    EXPECT_GT(greenPixels(), 0);
+    EXPECT_EQ(gTextTransparent, 1);
+    gGlideDrawing = 0;
+    gTexturePalette[246] = oldGreen;
+    EXPECT_EQ(ShutdownGlide(), 1);
 }
