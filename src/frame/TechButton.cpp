@@ -75,20 +75,20 @@ int32_t TechButton::Activate() {
     return 1;
 }
 
-int32_t TechButton::OnMouseEnter(int32_t, int32_t, uint32_t, int32_t) {
-    m_hover = 1;
+int32_t TechButton::Hover(int32_t on, TechCallback callback) {
+    m_hover = on;
     Invalidate();
     if (m_list) m_list->Invalidate();
-    CallWithCostTable(m_enter, this);
+    CallWithCostTable(callback, this);
     return 1;
 }
 
+int32_t TechButton::OnMouseEnter(int32_t, int32_t, uint32_t, int32_t) {
+    return Hover(1, m_enter);
+}
+
 int32_t TechButton::OnMouseLeave(int32_t, int32_t, uint32_t, int32_t) {
-    m_hover = 0;
-    Invalidate();
-    if (m_list) m_list->Invalidate();
-    CallWithCostTable(m_leave, this);
-    return 1;
+    return Hover(0, m_leave);
 }
 
 void TechButton::FormatValue() {

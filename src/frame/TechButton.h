@@ -70,6 +70,9 @@ public:
     int32_t m_hover = 0;
     Picture* m_normalElement = nullptr;
     Picture* m_hoverElement = nullptr;
+
+private:
+    int32_t Hover(int32_t on, TechCallback callback);
 };
 
 // An on/off value: "ON", "OFF", or "DEF".

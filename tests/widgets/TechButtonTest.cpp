@@ -125,20 +125,11 @@ struct HoverCall {
 std::vector<HoverCall> gHover;
 TechModelButton* gShownItem = nullptr;
 
-int32_t Describe(TechButton* b, int32_t kind, const void*) {
-    gHover.push_back({"describe", b, kind});
-    return 1;
-}
-int32_t Restore(TechButton* b, int32_t kind, const void*) {
-    gHover.push_back({"restore", b, kind});
-    return 1;
-}
-int32_t Enter(TechButton* b, int32_t kind, const void*) {
-    gHover.push_back({"enter", b, kind});
-    return 1;
-}
-int32_t Leave(TechButton* b, int32_t kind, const void*) {
-    gHover.push_back({"leave", b, kind});
+// Each recorder names the call it stands for.
+enum Recorder { kDescribe, kRestore, kEnter, kLeave };
+template <Recorder R> int32_t Record(TechButton* b, int32_t kind, const void*) {
+    static const char* const kNames[] = {"describe", "restore", "enter", "leave"};
+    gHover.push_back({kNames[R], b, kind});
     return 1;
 }
 void ShowItem(TechModelButton* item) {
@@ -164,7 +155,7 @@ protected:
         gValueArrowUp[0] = gValueArrowUp[2] = m_up.get();
         gValueArrowUp[1] = gValueArrowDown[1] = m_upRollover.get();
         gValueArrowDown[0] = gValueArrowDown[2] = m_down.get();
-        InstallTechScreenLink({&m_credits, ShowItem, Describe, Restore});
+        InstallTechScreenLink({&m_credits, ShowItem, Record<kDescribe>, Record<kRestore>});
         gHover.clear();
         gShownItem = nullptr;
     }
@@ -183,7 +174,7 @@ TEST_F(TechScreenTest, TheUpArrowDescribesTheNextLevelWhileThePointerIsOnIt) {
     int32_t level = 2;
     auto* b = new TechButton(30, &level, "ARMOUR", 1, 0, 5, 0);
     b->m_tableB = &level; // a weapon table: kind 1
-    b->SetListCallbacks(Enter, Leave);
+    b->SetListCallbacks(Record<kEnter>, Record<kLeave>);
     b->MoveTo(100, 100, 0);
     b->Show();
     b->Activate();
