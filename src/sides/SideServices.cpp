@@ -144,8 +144,9 @@ void SideServices::LocalEffect(int32_t effect, BasicObject* object) {
         SetGameMode(kModeTowerView);
         break;
     case kEffectTowerCamera:
-        if (gAttachedView) {
-            gAttachedView->SetObject(dynamic_cast<Mover*>(object));
+        // The camera rides a turret; an object that is none leaves the camera where it is.
+        if (auto* turret = dynamic_cast<Mover*>(object); turret && gAttachedView) {
+            gAttachedView->SetObject(turret);
             SetCurrentCamera(gAttachedView);
         }
         break;

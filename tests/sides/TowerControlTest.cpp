@@ -5,8 +5,12 @@
 #include <vector>
 
 #include "objects/Upgrade.h"
+#include "render/CameraSet.h"
+#include "render/VehicleCameras.h"
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
+#include "tank/GameMode.h"
+#include "world/Mover.h"
 #include "world/TurretControl.h"
 
 namespace {
@@ -265,6 +269,32 @@ TEST_F(TowerControlTest, ADestroyedWraithRefusesTowersAndTheMap) {
     EXPECT_EQ(side.m_vehicle, &m_wraith);
     EXPECT_EQ(side.m_overheadMapOpen, 0);
     EXPECT_TRUE(m_services.m_texts.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The game's own screen changes: the modes, and the tower camera only for an object it can ride.
+TEST(LocalEffects, ModesAndTheTowerCamera) {
+    SideServices game;
+    game.LocalEffect(kEffectTowerMode, nullptr);
+    EXPECT_EQ(gGameMode, kModeTowerView);
+    game.LocalEffect(kEffectDrivingMode, nullptr);
+    EXPECT_EQ(gGameMode, kModeDriving);
+    AttachedView camera;
+    AttachedView* saved = gAttachedView;
+    gAttachedView = &camera;
+    gCurrentCamera = nullptr;
+    Piece building(35, kFlagHardPoint);
+    game.LocalEffect(kEffectTowerCamera, &building);
+    EXPECT_EQ(gCurrentCamera, nullptr) << "not a turret: the camera stays";
+    Mover turret;
+    game.LocalEffect(kEffectTowerCamera, &turret);
+    EXPECT_EQ(camera.m_object, &turret);
+    gAttachedView = saved;
+    gCurrentCamera = gPreviousCamera = nullptr;
+    gGameMode = kModeNoMission;
 }
 
 } // namespace
