@@ -96,23 +96,13 @@ const char* SkipBlanks(const char* p) {
     return p;
 }
 
-// Scans one number the way the level file writes it: blanks, a sign, digits. Not a number: false.
-bool ScanInt(const char* text, int32_t& value) {
+// Scans one number the way the level file writes it: blanks, a sign, digits. Not a number (or
+// one out of the type's range): false, and the value is left alone.
+template <typename T> bool Scan(const char* text, T& value) {
     const char* p = SkipBlanks(text);
     if (*p == '+') ++p;
     const char* end = p + std::strlen(p);
-    int32_t v = 0;
-    const auto [ptr, ec] = std::from_chars(p, end, v);
-    if (ec != std::errc() || ptr == p) return false;
-    value = v;
-    return true;
-}
-
-bool ScanFloat(const char* text, float& value) {
-    const char* p = SkipBlanks(text);
-    if (*p == '+') ++p;
-    const char* end = p + std::strlen(p);
-    float v = 0;
+    T v{};
     const auto [ptr, ec] = std::from_chars(p, end, v);
     if (ec != std::errc() || ptr == p) return false;
     value = v;
@@ -171,13 +161,13 @@ int32_t ReadImperiumSetting(const char* line) {
         const char* value = AfterKey(line, s.m_key);
         if (!value) continue;
         if (s.m_int)
-            ScanInt(value, gImperiumSettings.*s.m_int);
+            Scan(value, gImperiumSettings.*s.m_int);
         else
-            ScanFloat(value, gImperiumSettings.*s.m_float);
+            Scan(value, gImperiumSettings.*s.m_float);
         return 1;
     }
     if (const char* value = AfterKey(line, kMineChanceKey)) {
-        ScanInt(value, gImperiumSettings.m_minePercentChance);
+        Scan(value, gImperiumSettings.m_minePercentChance);
         return 1;
     }
     for (const char* key : kIgnoredWordKeys)

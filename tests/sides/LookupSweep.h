@@ -256,4 +256,20 @@ template <class Side> void ExpectNoTable(Side& side, std::initializer_list<int32
     }
 }
 
+// Every side class of the program: the human side with the drone's mine row the program has.
+inline void ExpectEverySideReadsItsTables(const W& droneMines) {
+    InitUnitStats();
+    HumanPlayer human(1);
+    std::vector<W> humanWeapons = HumanWeaponRows();
+    humanWeapons.push_back(droneMines);
+    ExpectUnitRows(human, HumanUnitRows());
+    ExpectWeaponRows(human, humanWeapons);
+    ImperiumPlayer imperium(kSideImperium);
+    ExpectUnitRows(imperium, ImperiumUnitRows());
+    ExpectWeaponRows(imperium, ImperiumWeaponRows());
+    NativePlayer natives(kSideNatives);
+    ExpectUnitRows(natives, NativeUnitRows());
+    ExpectWeaponRows(natives, NativeWeaponRows());
+}
+
 } // namespace lookup_sweep

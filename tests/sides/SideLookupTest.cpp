@@ -10,19 +10,10 @@ namespace {
 using namespace lookup_sweep;
 
 TEST(SideLookups, EveryKindReadsTheTableOfItsSide) {
-    InitUnitStats();
+    ExpectEverySideReadsItsTables({9, 17, gHumanDroneMineStats, 2, 27}); // the drone's own mines
     HumanPlayer human(1);
-    std::vector<W> humanWeapons = HumanWeaponRows();
-    humanWeapons.push_back({9, 17, gHumanDroneMineStats, 2, 27}); // the drone's own mines
-    ExpectUnitRows(human, HumanUnitRows());
-    ExpectWeaponRows(human, humanWeapons);
     ImperiumPlayer imperium(kSideImperium);
-    ExpectUnitRows(imperium, ImperiumUnitRows());
-    ExpectWeaponRows(imperium, ImperiumWeaponRows());
     NativePlayer natives(kSideNatives);
-    ExpectUnitRows(natives, NativeUnitRows());
-    ExpectWeaponRows(natives, NativeWeaponRows());
-
     human.ResetLevels();
     imperium.ResetLevels();
     natives.ResetLevels();

@@ -9,18 +9,7 @@ namespace {
 using namespace lookup_sweep;
 
 TEST(EarlierBuildLookups, EveryKindReadsTheTableOfItsSide) {
-    InitUnitStats();
-    HumanPlayer human(2);
-    std::vector<W> humanWeapons = HumanWeaponRows();
-    humanWeapons.push_back({9, 17, gHumanSoldierMineStats, 5, 0});
-    ExpectUnitRows(human, HumanUnitRows());
-    ExpectWeaponRows(human, humanWeapons);
-    ImperiumPlayer imperium(kSideImperium);
-    ExpectUnitRows(imperium, ImperiumUnitRows());
-    ExpectWeaponRows(imperium, ImperiumWeaponRows());
-    NativePlayer natives(kSideNatives);
-    ExpectUnitRows(natives, NativeUnitRows());
-    ExpectWeaponRows(natives, NativeWeaponRows());
+    ExpectEverySideReadsItsTables({9, 17, gHumanSoldierMineStats, 5, 0});
     EXPECT_EQ(gImperiumConvoyTruckLevels, 1);
     EXPECT_EQ(gNativeConvoyTruckLevels, 1);
 }
