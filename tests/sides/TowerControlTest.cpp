@@ -6,6 +6,7 @@
 
 #include "objects/Upgrade.h"
 #include "render/CameraSet.h"
+#include "render/OtherCameras.h"
 #include "render/VehicleCameras.h"
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
@@ -258,6 +259,25 @@ TEST_F(TowerControlTest, RevivalChoosesItsPlaceAndSpendsALife) {
     side.ReviveWraith(kCommandReviveAtStart, 0);
     EXPECT_EQ(m_services.m_respawns.size(), 5u) << "no lives left";
     EXPECT_EQ(side.m_lives, 0);
+}
+
+TEST_F(TowerControlTest, OnlyTheLocalSidesViewMovesTheTargetCamera) {
+    Mover vehicle;
+    TargetView camera(&vehicle);
+    camera.m_target = nullptr;
+    gTargetView = &camera;
+    Human(1).SetViewObject(&m_tower[0]);
+    EXPECT_EQ(Human(1).m_viewed, &m_tower[0]);
+    EXPECT_EQ(camera.m_target, nullptr);
+    Human(0).SetViewObject(&m_tower[1]);
+    EXPECT_EQ(camera.m_target, &m_tower[1]);
+    Own({2});
+    Human(0).JumpToFirstTower();
+    EXPECT_EQ(camera.m_target, &m_tower[2]);
+    Human(0).ReturnToWraith();
+    EXPECT_EQ(camera.m_target, &m_wraith);
+    gTargetView = nullptr;
+    Human(1).m_viewed = nullptr;
 }
 
 TEST_F(TowerControlTest, ADestroyedWraithRefusesTowersAndTheMap) {
