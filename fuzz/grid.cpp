@@ -8,6 +8,7 @@
 
 #include "mission/GridFile.h"
 #include "mission/LevelSettings.h"
+#include "mission/ScriptNames.h"
 #include "mission/StartSlots.h"
 #include "platform/process/Process.h"
 #include "render/AngleTables.h"
@@ -84,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* f = fmemopen(bytes.data(), bytes.size(), "rb");
     if (!f) return 0;
     MissionFileResult fatal;
+    CreateScriptTables();
     try {
         ReadSlkFile(f, &fatal);
         if (fatal.fatal && fatal.exitCode != kExitBadMissionFile) std::abort();
@@ -95,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A kind whose model files are missing: the bank ends the game, as it does for a local file.
     }
     std::fclose(f);
+    FreeScriptTables();
     FreeGridTables();
     FreeTerrain();
     for (Player* side : gPlayerTable) side->ClearMission();

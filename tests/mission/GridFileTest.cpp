@@ -7,6 +7,7 @@
 #include "mission/GridFile.h"
 #include "mission/GridServices.h"
 #include "mission/LevelSettings.h"
+#include "mission/ScriptNames.h"
 #include "mission/StartSlots.h"
 #include "objects/Upgrade.h"
 #include "render/Terrain.h"
@@ -64,8 +65,10 @@ protected:
         File(119, 2, 0, false);
         File(160, 0, 0, false);
         File(161, 0, 0, false);
+        CreateScriptTables();
     }
     void TearDown() override {
+        FreeScriptTables();
         FreeGridTables();
         FreeTerrain();
         FreeTextureManager();
@@ -158,6 +161,10 @@ TEST_F(GridFileTest, ReadsEverySectionOfALevel) {
     EXPECT_EQ(LeaderOf(tanks[1]), boss);
     EXPECT_EQ(LeaderOf(tanks[0]), boss);
     EXPECT_EQ(FollowerOf(boss), tanks[0]); // the later follower
+    // Named objects are entered in the script's name list; the skipped native is not.
+    ASSERT_NE(FindScriptName("boss"), nullptr);
+    EXPECT_EQ(FindScriptName("boss")->object, boss);
+    EXPECT_EQ(FindScriptName("native"), nullptr);
     // The prop belongs to the last human side in the level whatever its slot, with model index 7;
     // it keeps the height of the file. The scenery building of slot 0 goes to side 0.
     std::vector<BasicObject*> last = Objects(3);
@@ -289,11 +296,16 @@ TEST_F(GridFileTest, HumanSlotsCanBeRefusedTheirHoldingsAndASavedGamePlacesNothi
     gMissionSwitches[kSwitchNoGridHoldings] = 0;
     FreeGridTables();
     for (Player* side : gPlayerTable) side->ClearMission();
+    CreateScriptTables();
     int dummy = 0;
     gSaveFileBeingLoaded = reinterpret_cast<SaveStream*>(&dummy);
     ASSERT_EQ(Read(text), 1);
     EXPECT_EQ(gCitadelCount, 1);
     EXPECT_EQ(gCitadelTable[0]->m_owner, nullptr);
+    // Only the names are entered, with no object: the saved game brings the objects.
+    ASSERT_NE(FindScriptName("theirs"), nullptr);
+    EXPECT_EQ(FindScriptName("theirs")->object, nullptr);
+    ASSERT_NE(FindScriptName("port"), nullptr);
     for (int32_t side = 0; side < 6; ++side) EXPECT_TRUE(Objects(side).empty()) << side;
 }
 

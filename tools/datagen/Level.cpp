@@ -29,6 +29,7 @@ namespace {
 const char* const kLevelText = "Sahara: a valley, a citadel and the Imperium beyond the water\n"
                                "# QUICKSTART CAMPAIGN MULTIPLAYER\n"
                                "SLK_FILE: sahara.grd\n"
+                               "SCRIPT_FILE: sahara.scr\n"
                                "ENVIRONMENT_TYPE: DIRT_ENVIRONMENT\n"
                                "USE_CLAN_AI: 1\n"
                                "USE_RABBLE: 0\n"
@@ -137,9 +138,10 @@ bool VerifyLevelFile(const fs::path& out) {
     FILE* f = std::fopen((out / "grids" / "sahara.lfl").c_str(), "r");
     const bool read = f && !ReadLflFile(f, "grids\\sahara.lfl").fatal;
     if (f) std::fclose(f);
-    return read && !std::strcmp(gGridFileName, "sahara.grd") && gLevel.environment == kEnvironmentDirt &&
-           gMissionSwitches[kSwitchImperium] == 1 && gMissionSwitches[kSwitchNatives] == 0 &&
-           gLevel.initEnergy == 3000 && gLevel.initLives == 3 &&
+    return read && !std::strcmp(gGridFileName, "sahara.grd") &&
+           !std::strcmp(gLevel.scriptFile, "sahara.scr") && gMissionSwitches[kSwitchScript] == 1 &&
+           gLevel.environment == kEnvironmentDirt && gMissionSwitches[kSwitchImperium] == 1 &&
+           gMissionSwitches[kSwitchNatives] == 0 && gLevel.initEnergy == 3000 && gLevel.initLives == 3 &&
            gLevel.powerUps[kPowerUpMoney].amount == 500 && gLevel.fogOfWar == 1;
 }
 
