@@ -53,6 +53,12 @@ constexpr uint32_t kFlagUnitBuilding = 0x100000;
 constexpr uint32_t kFlagHeightOffset = 0x200;
 constexpr int32_t kWordBytes = kDataLineBytes;
 constexpr const char* kNoName = "NULL";
+// The shortest line of each kind, which bounds a count by the bytes left.
+constexpr int64_t kShortestPoint = 6;       // "0 0 0\n"
+constexpr int64_t kShortestRect = 8;        // "0 0 0 0\n"
+constexpr int64_t kShortestTeleporter = 16; // "a 0 0 0 0 0 0 0\n"
+constexpr int64_t kShortestObject = 22;     // "0 0 0 0 0 0 a b c 0 0\n"
+constexpr int64_t kShortestCitadel = 48;    // citadel, claim and its rectangle, base, upgrades
 
 // The object kind each hard-point upgrade type 1 to 10 installs.
 constexpr int32_t kUpgradeKinds[11] = {0, 128, 129, 130, 131, 137, 132, 133, 134, 135, 136};
@@ -64,10 +70,11 @@ struct Reader {
     char line[kDataLineBytes];
 
     bool Next() { return ReadDataLine(line, sizeof line, file, nullptr); }
-    // No count can be larger than the lines the rest of the file can hold (two bytes at least each).
-    int64_t LinesLeft() const {
+    // No count can be larger than the lines the rest of the file can hold, each at least its shortest
+    // form ("0 0 0\n" for a point).
+    int64_t LinesLeft(int64_t shortestLine) const {
         const long at = std::ftell(file);
-        return at < 0 || at > size ? 0 : (size - at) / 2 + 1;
+        return at < 0 || at > size ? 0 : (size - at) / shortestLine;
     }
 };
 
@@ -210,7 +217,8 @@ bool ReadCitadel(Reader& r, CitadelLayout& layout, std::vector<int32_t>& types) 
     const int32_t read = std::sscanf(r.line, "citadel %d %d %d %d", &slot, &areas, &hardPoints, &lode);
     if (read < 3) return false;
     if (read == 3) lode = -1;
-    if (!CountInRange(areas, r.LinesLeft()) || !CountInRange(hardPoints, kMaxHardPoints)) return false;
+    if (!CountInRange(areas, r.LinesLeft(kShortestRect)) || !CountInRange(hardPoints, kMaxHardPoints))
+        return false;
     layout.owningSlot = slot;
     layout.lode = lode == -1 ? 5000 : lode;
     layout.areas = new AreaRect[static_cast<size_t>(areas)];
@@ -244,7 +252,7 @@ bool ReadCitadel(Reader& r, CitadelLayout& layout, std::vector<int32_t>& types) 
 int32_t GetSlkCitadels(Reader& r) {
     int32_t count = 0;
     if (!r.Next() || std::sscanf(r.line, "num_citadels %d", &count) != 1) return 0;
-    if (!CountInRange(count, std::min<int64_t>(kMaxCitadels, r.LinesLeft()))) return 0;
+    if (!CountInRange(count, std::min<int64_t>(kMaxCitadels, r.LinesLeft(kShortestCitadel)))) return 0;
     gCitadelTable = new Citadel*[static_cast<size_t>(count) + 1]();
     gCitadelLayouts = new CitadelLayout[static_cast<size_t>(count) + 1]();
     std::vector<int32_t> types;
@@ -270,8 +278,8 @@ int32_t GetSlkCitadels(Reader& r) {
 }
 
 struct ObjectLine {
-    char name[kWordBytes];
-    char leader[kWordBytes];
+    char name[kGridNameBytes];
+    char leader[kGridNameBytes];
     BasicObject* unit = nullptr;
 };
 
@@ -364,7 +372,7 @@ int32_t GetSlkObject(Reader& r, ObjectLine& o) {
 int32_t GetSlkAIObjects(Reader& r) {
     int32_t count = 0;
     if (!r.Next() || std::sscanf(r.line, "objects %d", &count) != 1) return 0;
-    if (!CountInRange(count, r.LinesLeft())) return 0;
+    if (!CountInRange(count, r.LinesLeft(kShortestObject))) return 0;
     std::vector<ObjectLine> objects(static_cast<size_t>(count));
     for (ObjectLine& o : objects)
         if (!GetSlkObject(r, o)) return 0;
@@ -387,7 +395,7 @@ bool IsGateName(const char* name) {
 int32_t GetSlkMovementPaths(Reader& r) {
     int32_t count = 0;
     if (!r.Next() || std::sscanf(r.line, "movement_paths %d", &count) != 1) return 0;
-    if (!CountInRange(count, r.LinesLeft())) return 0;
+    if (!CountInRange(count, r.LinesLeft(kShortestPoint))) return 0;
     std::vector<MovementPath*> paths;
     std::vector<Gate*> gates;
     auto keep = [&] {
@@ -405,7 +413,7 @@ int32_t GetSlkMovementPaths(Reader& r) {
             r.Next() && (std::sscanf(r.line, "movement_paths %511s %d %d", name, &points, &value) == 3 ||
                          std::sscanf(r.line, "%511s %d %d", name, &points, &value) == 3);
         if (!header || std::strlen(name) >= kGridNameBytes || points < 1 ||
-            !CountInRange(points, r.LinesLeft())) {
+            !CountInRange(points, r.LinesLeft(kShortestPoint))) {
             keep();
             return 0;
         }
@@ -436,7 +444,7 @@ int32_t GetSlkMovementPaths(Reader& r) {
 int32_t GetSlkTeleporters(Reader& r) {
     int32_t count = 0;
     if (!r.Next() || std::sscanf(r.line, "teleporters %d", &count) != 1) return 1;
-    if (!CountInRange(count, r.LinesLeft())) return 0;
+    if (!CountInRange(count, r.LinesLeft(kShortestTeleporter))) return 0;
     const int32_t ownerIndex = LastActiveSide(kSideCount);
     for (int32_t t = 0; t < count; ++t) {
         char name[kWordBytes];
