@@ -14,7 +14,10 @@
 namespace {
 
 constexpr const char* kEndMark = "END_LFL_FILE";
-constexpr const char* kPalettePrefix = "grids\\palettes\\";
+// Pyxen keeps the palette's bare name and reads a ground debris type where Halvoren has the environment.
+constexpr bool kEarlierBuild = PYXEN_BUILD;
+constexpr const char* kPalettePrefix = kEarlierBuild ? "" : "grids\\palettes\\";
+constexpr int32_t kLastDebrisType = 1;
 constexpr int32_t kWordBytes = kDataLineBytes; // a word can never be longer than its line
 
 enum class Value : uint8_t {
@@ -23,6 +26,7 @@ enum class Value : uint8_t {
     kName,        // one bare file or sky name
     kScript,      // a name that also switches the mission script on
     kEnvironment, // one of the five environment names
+    kDebrisType,  // the earlier build's ground debris type, 0 or 1
     kPalette,     // a palette name, held as its path
     kRadiusRange,
     kIntervalRange,
@@ -64,7 +68,8 @@ const Key* Keys() {
     static Key keys[] = {
         {"SLK_FILE:", 0, Value::kName, gGridFileName, kName, 0},
         {"SCRIPT_FILE:", 0, Value::kScript, l.scriptFile, kName, 0},
-        {"ENVIRONMENT_TYPE:", 12, Value::kEnvironment, &l.environment, 0, 0},
+        kEarlierBuild ? Key{"DEBRIS_TYPE:", 0, Value::kDebrisType, &l.debrisType, 0, 0}
+                      : Key{"ENVIRONMENT_TYPE:", 12, Value::kEnvironment, &l.environment, 0, 0},
         {"MAP_TEXT:", 0, Value::kName, l.mapText, kName, 0},
         {"SKY1:", 0, Value::kName, l.sky1, kName, 0},
         {"SKY2:", 0, Value::kName, l.sky2, kName, 0},
@@ -314,6 +319,16 @@ MissionFileResult ReadSetting(const char* line, const Key& k, const char* path) 
         gLevel.environment = environment;
         break;
     }
+    case Value::kDebrisType:
+        if (Scan(line, k, " %d", &a) != 1) break;
+        if (a < 0 || a > kLastDebrisType) {
+            DebugPrint(
+                "%d is invalid ground debris type in level file %s:  type number should be from 0 to %d.\n",
+                a, path, kLastDebrisType);
+            return MissionFileResult::Fatal(kExitBadEnvironment);
+        }
+        gLevel.debrisType = a;
+        break;
     case Value::kRadiusRange:
         return ReadRange(line, k, false);
     case Value::kIntervalRange:
@@ -327,7 +342,10 @@ MissionFileResult ReadSetting(const char* line, const Key& k, const char* path) 
             return MissionFileResult::Fatal(kExitBadMissionFile);
         }
         const int32_t weapon = IndexOf(kWeaponNames, kTankAmmoWeaponCount, word);
-        if (weapon < 0) return MissionFileResult::Fatal(kExitBadMissionFile);
+        if (weapon < 0) {
+            if (kEarlierBuild) DebugPrint("Error in lfl file - expected weapon name, found \"%s\"\n", word);
+            return MissionFileResult::Fatal(kExitBadMissionFile);
+        }
         gLevel.tankAmmo[weapon] = a;
         break;
     }
@@ -341,7 +359,10 @@ MissionFileResult ReadSetting(const char* line, const Key& k, const char* path) 
             return MissionFileResult::Fatal(kExitBadMissionFile);
         }
         const int32_t kind = IndexOf(kPowerUpNames, kPowerUpKindCount, word);
-        if (kind < 0) return MissionFileResult::Fatal(kExitBadMissionFile);
+        if (kind < 0) {
+            if (kEarlierBuild) DebugPrint("Error in lfl file - expected powerup name, found \"%s\"\n", word);
+            return MissionFileResult::Fatal(kExitBadMissionFile);
+        }
         gLevel.powerUps[kind] = PowerUpSetting{a, b};
         break;
     }

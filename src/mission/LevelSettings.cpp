@@ -70,6 +70,7 @@ void ResetLflSettings() {
     gGridFileName[0] = 0;
     gMissionSwitches[kSwitchScript] = 0;
     l.environment = kEnvironmentGrass;
+    l.debrisType = 0;
     l.skySpeed = 1.0f;
     l.fogColour = -1;
     gMissionSwitches[kSwitchNatives] = 1;

@@ -79,8 +79,9 @@ struct LevelSettings {
     char scriptFile[kLevelNameBytes];
     char mapText[kLevelNameBytes];
     char sky1[kLevelNameBytes], sky2[kLevelNameBytes], polySky[kLevelNameBytes];
-    char palettePath[kLevelNameBytes]; // "grids\\palettes\\<word>"
+    char palettePath[kLevelNameBytes]; // "grids\\palettes\\<word>" (Pyxen: the word alone)
     int32_t environment;
+    int32_t debrisType; // Pyxen's DEBRIS_TYPE in place of the environment
     float skySpeed;
     int32_t fogColour;
     int32_t mapMakersRule;
