@@ -24,8 +24,8 @@ enum SideCommandCode : uint8_t {
     kCommandEndAlliance = 52,
 };
 
-// Random power-ups run only while the level file asks for them.
-// Stand-in: built with the level settings.
+// Random power-ups run only while the level file asks for them (its mission switch, set with the
+// level settings and their overrides).
 extern int32_t gUseRandomPowerUps;
 
 // A human player's side (sides 0 to 3): the Wraith, the vehicle driven and the object the
