@@ -4,6 +4,7 @@
 
 #include "frame/TextCopy.h"
 #include "mission/GridFile.h"
+#include "mission/ScriptNames.h"
 #include "objects/Upgrade.h"
 #include "sides/Player.h"
 #include "world/BasicObject.h"
@@ -87,7 +88,8 @@ void LoadDepthGrid() {}
 
 void BuildPathTerrainInfo() {}
 
-// Stand-in: built with the script names.
-void RegisterGridName(const char*, BasicObject*) {}
+void RegisterGridName(const char* name, BasicObject* object) {
+    RegisterScriptName(name, object);
+}
 
 void SetUnitBuildingCitadels(BasicObject*, int32_t) {}

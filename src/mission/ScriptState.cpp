@@ -32,33 +32,41 @@ int32_t EntryCount() {
 
 int32_t SaveScriptSettings(std::FILE* file) {
     uint8_t bytes[kScriptSettingsBytes];
+    StoreScriptSettings(bytes);
+    return file && std::fwrite(bytes, 1, sizeof bytes, file) == sizeof bytes ? 1 : 0;
+}
+
+void StoreScriptSettings(uint8_t* bytes) {
     Put32(bytes, static_cast<uint32_t>(gUseDefaultVictory));
     for (int32_t position = 0; position < kLflSettingCount; ++position) {
         const int32_t index = SettingAt(position);
         uint8_t* at = bytes + 4 + 4 * position;
-        if (IsFloatSetting(index)) {
-            PutFloat(at, gLflFloatSettings[index]);
+        if (const float* setting = LflFloatSetting(index)) {
+            PutFloat(at, *setting);
         } else {
-            Put32(at, static_cast<uint32_t>(gLflIntSettings[index]));
+            Put32(at, static_cast<uint32_t>(*LflIntSetting(index)));
         }
     }
-    return file && std::fwrite(bytes, 1, sizeof bytes, file) == sizeof bytes ? 1 : 0;
 }
 
 int32_t LoadScriptSettings(std::FILE* file) {
     uint8_t bytes[kScriptSettingsBytes];
     if (!file || std::fread(bytes, 1, sizeof bytes, file) != sizeof bytes) return 0;
+    ApplyScriptSettings(bytes);
+    return 1;
+}
+
+void ApplyScriptSettings(const uint8_t* bytes) {
     gUseDefaultVictory = static_cast<int32_t>(Le32(bytes));
     for (int32_t position = 0; position < kLflSettingCount; ++position) {
         const int32_t index = SettingAt(position);
         const uint8_t* at = bytes + 4 + 4 * position;
-        if (IsFloatSetting(index)) {
-            gLflFloatSettings[index] = LeFloat(at);
+        if (float* setting = LflFloatSetting(index)) {
+            *setting = LeFloat(at);
         } else {
-            gLflIntSettings[index] = static_cast<int32_t>(Le32(at));
+            *LflIntSetting(index) = static_cast<int32_t>(Le32(at));
         }
     }
-    return 1;
 }
 
 int32_t WriteScriptState(std::FILE* file) {
@@ -92,16 +100,9 @@ int32_t WriteScriptState(std::FILE* file) {
 
 int32_t ReadScriptState(std::FILE* file) {
     // Everything is read aside first and taken over only when the whole record reads.
-    const int32_t keptVictory = gUseDefaultVictory;
-    int32_t keptInts[kLflSettingCount];
-    float keptFloats[kLflSettingCount];
-    std::memcpy(keptInts, gLflIntSettings, sizeof keptInts);
-    std::memcpy(keptFloats, gLflFloatSettings, sizeof keptFloats);
-    auto restoreSettings = [&]() {
-        gUseDefaultVictory = keptVictory;
-        std::memcpy(gLflIntSettings, keptInts, sizeof keptInts);
-        std::memcpy(gLflFloatSettings, keptFloats, sizeof keptFloats);
-    };
+    uint8_t kept[kScriptSettingsBytes];
+    StoreScriptSettings(kept);
+    auto restoreSettings = [&]() { ApplyScriptSettings(kept); };
     if (!LoadScriptSettings(file)) {
         restoreSettings();
         return 0;

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "ScriptTestBase.h"
+#include "mission/LevelSettings.h"
 #include "mission/ScriptServices.h"
 #include "mission/ScriptValues.h"
 #include "world/RandomTable.h"
@@ -379,14 +380,13 @@ TEST_F(ScriptRunTest, ValuesReadAndChangeWithinTheirRanges) {
         EXPECT_EQ(Var("n"), s.stored) << s.name;
     }
     // A float setting reads truncated and takes back the changed whole number.
-    const int32_t tankForce = FindLflSettingIndex("ATTACK_PLAYER_TANK_FORCE");
-    gLflFloatSettings[tankForce] = 2.5f;
+    gLevel.imperium.attackPlayerTankForce = 2.5f;
     Run("CHANGE_VBL n SET LFL_SETTINGS ATTACK_PLAYER_TANK_FORCE CHANGE_VBL LFL_SETTINGS "
         "ATTACK_PLAYER_TANK_FORCE ADD 0");
     EXPECT_EQ(Var("n"), 2);
-    EXPECT_EQ(gLflFloatSettings[tankForce], 2.0f);
+    EXPECT_EQ(gLevel.imperium.attackPlayerTankForce, 2.0f);
     Run("CHANGE_VBL LFL_SETTINGS ATTACK_PLAYER_TANK_FORCE SUB 9");
-    EXPECT_EQ(gLflFloatSettings[tankForce], 0.0f);
+    EXPECT_EQ(gLevel.imperium.attackPlayerTankForce, 0.0f);
 
     gCurrentTick = 31;
     Run("CHANGE_VBL n SET GAME_TIME");

@@ -51,8 +51,9 @@ protected:
 
 TEST_F(ScriptStateTest, TheRuleStateIs160BytesInItsOrder) {
     gUseDefaultVictory = 7;
-    for (int32_t i = 0; i < kLflSettingCount; ++i) gLflIntSettings[i] = 100 + i;
-    gLflFloatSettings[4] = 2.5f;
+    for (int32_t i = 0; i < kLflSettingCount; ++i)
+        if (int32_t* setting = LflIntSetting(i)) *setting = 100 + i;
+    *LflFloatSetting(4) = 2.5f;
     std::FILE* file = std::tmpfile();
     ASSERT_EQ(SaveScriptSettings(file), 1);
     const std::vector<uint8_t> bytes = Bytes(file);
