@@ -13,6 +13,7 @@
 #include "sides/PlayerBase.h"
 #include "tank/Hud.h"
 #include "world/BasicObject.h"
+#include "world/ObjectBank.h"
 
 namespace {
 ScriptServices gGameServices;
@@ -98,4 +99,18 @@ void* ScriptServices::FindMovementPath(const char* name) {
         if (gMovementPaths[i] && gMovementPaths[i]->name && strcasecmp(gMovementPaths[i]->name, name) == 0)
             return gMovementPaths[i];
     return nullptr;
+}
+
+void ScriptServices::PrepareBuildingPrototype(uint8_t kind) {
+    constexpr uint8_t kNativeBuildings = 119;
+    if (kind >= kNativeBuildings && kind <= kNativeBuildings + 3) {
+        const auto model = static_cast<int16_t>(kind - kNativeBuildings);
+        if (!ObjectBank::FindPrototype(kNativeBuildings, model))
+            ObjectBank::MakePrototype(kNativeBuildings, model);
+        return;
+    }
+    Player* natives = gPlayerTable[kSideNatives];
+    if (!natives) return;
+    const auto model = static_cast<int16_t>(natives->GetStat(kind, 3, 0));
+    if (!ObjectBank::FindPrototype(kind, model)) ObjectBank::MakePrototype(kind, model);
 }

@@ -37,6 +37,10 @@ public:
     // The grid file's movement path of a name, compared without regard to case, or null.
     virtual void* FindMovementPath(const char* name);
 
+    // A building kind's prototype, made while the mission is being set up (none can be made in play):
+    // the natives' generator buildings by their model, the native buildings as models of kind 119.
+    virtual void PrepareBuildingPrototype(uint8_t kind);
+
     // Teleporters. Stand-in: built with the structures.
     virtual void SetTeleporterActive(BasicObject*, int32_t) {}
     // Stand-in: built with the structures.

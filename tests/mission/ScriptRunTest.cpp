@@ -66,8 +66,10 @@ public:
         return -1;
     }
     void CaptureCitadel(int32_t i, Player& side) override { m_owners[i] = &side; }
+    void PrepareBuildingPrototype(uint8_t kind) override { m_prototypes.push_back(kind); }
 
     std::vector<std::string> m_ends, m_said;
+    std::vector<int32_t> m_prototypes;
     int32_t m_gateUp = 1;
     std::vector<Player*> m_owners;
     std::vector<int32_t> m_turrets;
@@ -308,6 +310,13 @@ TEST_F(ScriptRunTest, ANamedUnitIsMadeOnceWhileItLives) {
     ScriptEngineRun();
     EXPECT_EQ(Var("n"), 1);
     EXPECT_NE(FindScriptName("raider")->LiveObject(), nullptr);
+}
+
+TEST_F(ScriptRunTest, BuildingPrototypesAreMadeWhileTheScriptIsRead) {
+    Load("CREATE_UNIT a 5 SLDR_GNRTR_BLDG here YAW(0) NULL NULL\n"
+         "CREATE_UNIT b 5 NP_BLDG_NEEDLE here YAW(0) NULL NULL\n"
+         "CREATE_UNIT c 5 AI_TANK here YAW(0) NULL NULL");
+    EXPECT_EQ(m_recorder.m_prototypes, (std::vector<int32_t>{96, 120}));
 }
 
 TEST_F(ScriptRunTest, RulesRunInFileOrderWithTheDefaultVictoryLast) {
