@@ -34,7 +34,7 @@ protected:
     }
     static std::FILE* FileOf(const std::vector<uint8_t>& bytes) {
         std::FILE* file = std::tmpfile();
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::rewind(file);
         return file;
     }
