@@ -6,10 +6,17 @@
 
 #include "mission/ScriptEngine.h"
 #include "mission/ScriptParser.h"
+#include "mission/ScriptServices.h"
 #include "mission/StartSlots.h"
 #include "sides/Player.h"
 
 namespace {
+
+// Reading a script makes no prototypes here: the model files are not what is being tried.
+class NoPrototypes : public ScriptServices {
+public:
+    void PrepareBuildingPrototype(uint8_t) override {}
+};
 
 void SetUpSides() {
     for (int32_t i = 0; i < 4; ++i) gPlayerTable[i] = new HumanPlayer(i);
@@ -28,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = false;
     if (!ready) {
         SetUpSides();
+        static NoPrototypes services;
+        SetScriptServices(&services);
         ready = true;
     }
     // The text exactly as long as the input, so a read past its end is a read past the buffer.

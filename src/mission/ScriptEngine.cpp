@@ -1,6 +1,8 @@
 #include "mission/ScriptEngine.h"
 
 #include "frame/GameHeap.h"
+#include "mission/GridFile.h"
+#include "mission/LevelSettings.h"
 #include "mission/ScriptActions.h"
 #include "mission/ScriptNames.h"
 #include "world/MissionLink.h"
@@ -11,6 +13,7 @@ ScriptAction** gRuleArray = nullptr;
 int32_t gRuleCount = 0;
 int32_t gUseDefaultVictory = 0;
 int32_t gLevelStartedDirectly = 0;
+int32_t gKeepMovementPaths = 0;
 
 namespace {
 
@@ -46,6 +49,8 @@ void ScriptEngineShutdown() {
     DeleteList(gScriptRules);
     DeleteList(gBuiltinRules);
     FreeScriptTables();
+    // The grid file's paths and gates go with the script, except while a script is reloaded in play.
+    if (!gKeepMovementPaths) FreeMovementPaths();
 }
 
 void ScriptEngineCollectRules() {

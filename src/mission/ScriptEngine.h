@@ -12,6 +12,8 @@ extern int32_t gRuleCount;
 extern int32_t gUseDefaultVictory;
 // Set when the level was started from the command line: such a test start judges no victory.
 extern int32_t gLevelStartedDirectly;
+// Set while a script is reloaded during play: the grid file's paths and gates stay.
+extern int32_t gKeepMovementPaths;
 
 // An empty engine with fresh script tables and the default victory rule.
 void ScriptEngineInit();

@@ -14,35 +14,32 @@ public:
     virtual ~ScriptServices() = default;
 
     // Citadels of the level (gCitadelTable): their count, owner, base-slot upgrade and lode.
-    // Stand-in: built with the citadels. A level without citadels.
-    virtual int32_t CitadelCount() { return 0; }
-    // Stand-in: built with the citadels.
-    virtual Player* CitadelOwner(int32_t) { return nullptr; }
+    virtual int32_t CitadelCount();
+    virtual Player* CitadelOwner(int32_t citadel);
     // 0 nothing on the base slot, 1 a citadel turret building, 2 one finished (stage 30).
-    // Stand-in: built with the citadels.
-    virtual int32_t CitadelTurretState(int32_t) { return 0; }
-    // Stand-in: built with the citadels.
-    virtual int32_t* CitadelLode(int32_t) { return nullptr; }
+    // Stand-in: built with the citadels. A turret on the base slot counts as finished.
+    virtual int32_t CitadelTurretState(int32_t citadel);
+    virtual int32_t* CitadelLode(int32_t citadel);
     // The side's own citadel list: its length, and entry i's index in the table.
-    // Stand-in: built with the citadels.
-    virtual int32_t OwnedCitadelCount(Player&) { return 0; }
-    // Stand-in: built with the citadels.
-    virtual int32_t OwnedCitadel(Player&, int32_t) { return -1; }
-    // Stand-in: built with the citadels.
-    virtual void CaptureCitadel(int32_t, Player&) {}
+    virtual int32_t OwnedCitadelCount(Player& side);
+    virtual int32_t OwnedCitadel(Player& side, int32_t entry);
+    // Stand-in: built with the citadels. The citadel changes hands; its turret is not installed.
+    virtual void CaptureCitadel(int32_t citadel, Player& side);
 
     // The grid file's gates: the last gate of the name, or -1; its up flag; its first blocker.
-    // Stand-in: built with the grid file.
-    virtual int32_t FindGate(const char*) { return -1; }
-    // Stand-in: built with the grid file.
+    virtual int32_t FindGate(const char* name);
+    // Stand-in: built with the gates and rising blockers. Every gate is down.
     virtual int32_t* GateUpFlag(int32_t) { return nullptr; }
-    // Stand-in: built with the structures.
+    // Stand-in: built with the gates and rising blockers.
     virtual void RaiseGate(int32_t) {}
-    // Stand-in: built with the structures.
+    // Stand-in: built with the gates and rising blockers.
     virtual void LowerGate(int32_t) {}
     // The grid file's movement path of a name, compared without regard to case, or null.
-    // Stand-in: built with the grid file.
-    virtual void* FindMovementPath(const char*) { return nullptr; }
+    virtual void* FindMovementPath(const char* name);
+
+    // A building kind's prototype, made while the mission is being set up (none can be made in play):
+    // the natives' generator buildings by their model, the native buildings as models of kind 119.
+    virtual void PrepareBuildingPrototype(uint8_t kind);
 
     // Teleporters. Stand-in: built with the structures.
     virtual void SetTeleporterActive(BasicObject*, int32_t) {}

@@ -100,6 +100,9 @@ CreateUnitAction::CreateUnitAction(int32_t slot, int32_t variable, const ScriptP
     CopyTextInto(m_name, name);
     CopyTextInto(m_leaderName, leader);
     CopyTextInto(m_followerName, follower);
+    const bool generator = kind == 96 || kind == 98 || kind == 99 || kind == 100;
+    const bool nativeBuilding = kind >= kKindNativeBuildings && kind <= kKindNativeBuildings + 3;
+    if (generator || nativeBuilding) GetScriptServices().PrepareBuildingPrototype(kind);
 }
 
 int32_t CreateUnitAction::Execute() {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "audio/SoundManager.h"
+#include "mission/LevelSettings.h"
 #include "mission/ScriptServices.h"
 #include "sides/HumanPlayer.h"
 #include "world/RandomTable.h"
@@ -11,56 +12,53 @@
 
 namespace {
 
-enum SettingType : int32_t { kInt, kFloat };
-
 struct LflSetting {
     const char* name;
-    int32_t type;
     int32_t low, high; // the clamp after a change; high below low: no upper bound
 };
 
 constexpr int32_t kNoBound = -1;
 
 const LflSetting kSettings[kLflSettingCount] = {
-    {"2ND_IMP_ATTACK", kInt, 0, 100},
-    {"ATTACK_PLAYER_RATE", kInt, 0, 100},
-    {"ATTACK_CONVOY_RATE", kInt, 0, 100},
-    {"ATTACK_PLAYER_TANK_FORCE", kFloat, 0, kNoBound},
-    {"ATTACK_PLAYER_AAV_FORCE", kFloat, 0, kNoBound},
-    {"ATTACK_PLAYER_SOLDIER_FORCE", kFloat, 0, kNoBound},
-    {"IMPERIUM_EFFECTIVENESS_WEIGHT", kInt, -10, 10},
-    {"IMPERIUM_UPGRADE_USED_WEIGHT", kInt, -10, 10},
-    {"IMPERIUM_PLATFORM_HEALTH_WEIGHT", kInt, -10, 10},
-    {"IMPERIUM_PLATFORM_PROXIMITY_WEIGHT", kInt, -10, 10},
-    {"IMPERIUM_PLATFORM_LODE_WEIGHT", kInt, -10, 10},
-    {"IMPERIUM_OWNER_PROXIMITY_WEIGHT", kInt, -10, 10},
-    {"IMPERIUM_ATTACK_HISTORY_WEIGHT", kInt, -10, 10},
-    {"IMPERIUM_PSYCHO_INDEX", kInt, 0, kNoBound},
-    {"IMPERIUM_PSYCHO_WAVES", kInt, 0, kNoBound},
-    {"IMPERIUM_KSAT_ATTACK_RATE", kInt, 0, kNoBound},
-    {"IMPERIUM_KSAT_SWEEP_PLATFORM", kInt, 0, 1},
-    {"IMPERIUM_KSAT_REPEAT", kInt, 0, 1},
-    {"IMPERIUM_KSAT_ATTACK_TYPE", kInt, 0, 2},
-    {"SOLDIER_RATE", kInt, 0, kNoBound},
-    {"TANK_RATE", kInt, 0, kNoBound},
-    {"AAV_RATE", kInt, 0, kNoBound},
-    {"BOMBER_RATE", kInt, 0, kNoBound},
-    {"IMPERIUM_EXPAND_RATE", kInt, 0, kNoBound},
-    {"IMPERIUM_ATTACK_RATE", kInt, 0, kNoBound},
-    {"IMPERIUM_ATTACK_WAVES", kInt, 0, kNoBound},
-    {"IMPERIUM_TOWERLESS_ATTACK_WAVES", kInt, 0, kNoBound},
-    {"IMPERIUM_DEFENSIVE_CALLIN_DELAY_TURRET", kInt, 0, kNoBound},
-    {"IMPERIUM_DEFENSIVE_CALLIN_DELAY_SOLDIER", kInt, 0, kNoBound},
-    {"IMPERIUM_DEFENSIVE_CALLIN_DELAY_TANK", kInt, 0, kNoBound},
-    {"IMPERIUM_DEFENSIVE_CALLIN_DELAY_AAV", kInt, 0, kNoBound},
-    {"IMPERIUM_REPLACE_TOWER_DELAY", kInt, 0, kNoBound},
-    {"IMPERIUM_DEFENSIVE_SOLDIERS", kInt, 0, kNoBound},
-    {"IMPERIUM_DEFENSIVE_AAVS", kInt, 0, kNoBound},
-    {"IMPERIUM_DEFENSIVE_TANKS", kInt, 0, kNoBound},
-    {"IMPERIUM_DEFENSIVE_AAV_CAP", kInt, 0, kNoBound},
-    {"IMPERIUM_DEFENSIVE_TANK_CAP", kInt, 0, kNoBound},
-    {"IMPERIUM_DEFENSIVE_SOLDIER_CAP", kInt, 0, kNoBound},
-    {"BOMBER_BUILDING_DIST", kInt, 0, kNoBound},
+    {"2ND_IMP_ATTACK", 0, 100},
+    {"ATTACK_PLAYER_RATE", 0, 100},
+    {"ATTACK_CONVOY_RATE", 0, 100},
+    {"ATTACK_PLAYER_TANK_FORCE", 0, kNoBound},
+    {"ATTACK_PLAYER_AAV_FORCE", 0, kNoBound},
+    {"ATTACK_PLAYER_SOLDIER_FORCE", 0, kNoBound},
+    {"IMPERIUM_EFFECTIVENESS_WEIGHT", -10, 10},
+    {"IMPERIUM_UPGRADE_USED_WEIGHT", -10, 10},
+    {"IMPERIUM_PLATFORM_HEALTH_WEIGHT", -10, 10},
+    {"IMPERIUM_PLATFORM_PROXIMITY_WEIGHT", -10, 10},
+    {"IMPERIUM_PLATFORM_LODE_WEIGHT", -10, 10},
+    {"IMPERIUM_OWNER_PROXIMITY_WEIGHT", -10, 10},
+    {"IMPERIUM_ATTACK_HISTORY_WEIGHT", -10, 10},
+    {"IMPERIUM_PSYCHO_INDEX", 0, kNoBound},
+    {"IMPERIUM_PSYCHO_WAVES", 0, kNoBound},
+    {"IMPERIUM_KSAT_ATTACK_RATE", 0, kNoBound},
+    {"IMPERIUM_KSAT_SWEEP_PLATFORM", 0, 1},
+    {"IMPERIUM_KSAT_REPEAT", 0, 1},
+    {"IMPERIUM_KSAT_ATTACK_TYPE", 0, 2},
+    {"SOLDIER_RATE", 0, kNoBound},
+    {"TANK_RATE", 0, kNoBound},
+    {"AAV_RATE", 0, kNoBound},
+    {"BOMBER_RATE", 0, kNoBound},
+    {"IMPERIUM_EXPAND_RATE", 0, kNoBound},
+    {"IMPERIUM_ATTACK_RATE", 0, kNoBound},
+    {"IMPERIUM_ATTACK_WAVES", 0, kNoBound},
+    {"IMPERIUM_TOWERLESS_ATTACK_WAVES", 0, kNoBound},
+    {"IMPERIUM_DEFENSIVE_CALLIN_DELAY_TURRET", 0, kNoBound},
+    {"IMPERIUM_DEFENSIVE_CALLIN_DELAY_SOLDIER", 0, kNoBound},
+    {"IMPERIUM_DEFENSIVE_CALLIN_DELAY_TANK", 0, kNoBound},
+    {"IMPERIUM_DEFENSIVE_CALLIN_DELAY_AAV", 0, kNoBound},
+    {"IMPERIUM_REPLACE_TOWER_DELAY", 0, kNoBound},
+    {"IMPERIUM_DEFENSIVE_SOLDIERS", 0, kNoBound},
+    {"IMPERIUM_DEFENSIVE_AAVS", 0, kNoBound},
+    {"IMPERIUM_DEFENSIVE_TANKS", 0, kNoBound},
+    {"IMPERIUM_DEFENSIVE_AAV_CAP", 0, kNoBound},
+    {"IMPERIUM_DEFENSIVE_TANK_CAP", 0, kNoBound},
+    {"IMPERIUM_DEFENSIVE_SOLDIER_CAP", 0, kNoBound},
+    {"BOMBER_BUILDING_DIST", 0, kNoBound},
 };
 
 // A float setting is changed through a whole-number copy of its own.
@@ -102,8 +100,65 @@ int32_t PowerShareValue(const ScriptValue& value, int32_t share) {
 
 } // namespace
 
-int32_t gLflIntSettings[kLflSettingCount];
-float gLflFloatSettings[kLflSettingCount];
+float* LflFloatSetting(int32_t index) {
+    ImperiumSettings& s = gLevel.imperium;
+    switch (index) {
+    case 3:
+        return &s.attackPlayerTankForce;
+    case 4:
+        return &s.attackPlayerAavForce;
+    case 5:
+        return &s.attackPlayerSoldierForce;
+    default:
+        return nullptr;
+    }
+}
+
+int32_t* LflIntSetting(int32_t index) {
+    ImperiumSettings& s = gLevel.imperium;
+    int32_t* const settings[kLflSettingCount] = {
+        &s.secondAttack,
+        &s.attackPlayerRate,
+        &s.attackConvoyRate,
+        nullptr,
+        nullptr,
+        nullptr,
+        &s.effectivenessWeight,
+        &s.upgradeUsedWeight,
+        &s.platformHealthWeight,
+        &s.platformProximityWeight,
+        &s.platformLodeWeight,
+        &s.ownerProximityWeight,
+        &s.attackHistoryWeight,
+        &s.psychoIndex,
+        &s.psychoWaves,
+        &s.ksatAttackRate,
+        &s.ksatSweepPlatform,
+        &s.ksatRepeat,
+        &s.ksatAttackType,
+        &gMissionSwitches[kSwitchSoldierRate],
+        &gMissionSwitches[kSwitchTankRate],
+        &gMissionSwitches[kSwitchAavRate],
+        &gMissionSwitches[kSwitchBomberRate],
+        &s.expandRate,
+        &s.attackRate,
+        &s.attackWaves,
+        &s.towerlessAttackWaves,
+        &s.callInDelayTurret,
+        &s.callInDelaySoldier,
+        &s.callInDelayTank,
+        &s.callInDelayAav,
+        &s.replaceTowerDelay,
+        &s.defensiveSoldiers,
+        &s.defensiveAavs,
+        &s.defensiveTanks,
+        &s.defensiveAavCap,
+        &s.defensiveTankCap,
+        &s.defensiveSoldierCap,
+        &gLevel.bomberBuildingDistance,
+    };
+    return index >= 0 && index < kLflSettingCount ? settings[index] : nullptr;
+}
 
 const char* LflSettingName(int32_t index) {
     return index >= 0 && index < kLflSettingCount ? kSettings[index].name : nullptr;
@@ -117,25 +172,24 @@ int32_t FindLflSettingIndex(const char* name) {
 }
 
 int32_t* GetLflSettingAddress(int32_t index) {
-    if (index < 0 || index >= kLflSettingCount) return nullptr;
-    if (kSettings[index].type == kFloat) {
-        gFloatScratch[index] = TruncateToInt(gLflFloatSettings[index]);
+    if (float* setting = LflFloatSetting(index)) {
+        gFloatScratch[index] = TruncateToInt(*setting);
         return &gFloatScratch[index];
     }
-    return &gLflIntSettings[index];
+    return LflIntSetting(index);
 }
 
 void ClampLflSetting(int32_t index) {
-    if (index < 0 || index >= kLflSettingCount) return;
-    const LflSetting& setting = kSettings[index];
-    if (setting.type == kFloat) {
+    if (float* setting = LflFloatSetting(index)) {
         const int32_t whole = gFloatScratch[index];
-        gLflFloatSettings[index] = whole > 0 ? static_cast<float>(whole) : 0.0f;
+        *setting = whole > 0 ? static_cast<float>(whole) : 0.0f;
         return;
     }
-    int32_t& value = gLflIntSettings[index];
-    if (value < setting.low) value = setting.low;
-    if (setting.high >= setting.low && value > setting.high) value = setting.high;
+    int32_t* value = LflIntSetting(index);
+    if (!value) return;
+    const LflSetting& setting = kSettings[index];
+    if (*value < setting.low) *value = setting.low;
+    if (setting.high >= setting.low && *value > setting.high) *value = setting.high;
 }
 
 ScriptValue::ScriptValue(int32_t valueKind, int32_t valueParameter)

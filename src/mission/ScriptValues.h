@@ -6,10 +6,10 @@
 // The whole-number values a script reads and changes by keyword, and the level settings it may name.
 constexpr int32_t kLflSettingCount = 39;
 
-// The level's settings as the script sees them, by index.
-// Stand-in: built with the level file.
-extern int32_t gLflIntSettings[kLflSettingCount];
-extern float gLflFloatSettings[kLflSettingCount];
+// Where the level keeps setting `index`: an int, or one of the three floats (3 to 5); null for the
+// other kind and outside 0..38.
+int32_t* LflIntSetting(int32_t index);
+float* LflFloatSetting(int32_t index);
 
 // The script's name of a level setting, or null outside the table.
 const char* LflSettingName(int32_t index);

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "ScriptTestBase.h"
+#include "mission/LevelSettings.h"
 #include "mission/ScriptServices.h"
 #include "mission/ScriptValues.h"
 #include "world/RandomTable.h"
@@ -65,8 +66,10 @@ public:
         return -1;
     }
     void CaptureCitadel(int32_t i, Player& side) override { m_owners[i] = &side; }
+    void PrepareBuildingPrototype(uint8_t kind) override { m_prototypes.push_back(kind); }
 
     std::vector<std::string> m_ends, m_said;
+    std::vector<int32_t> m_prototypes;
     int32_t m_gateUp = 1;
     std::vector<Player*> m_owners;
     std::vector<int32_t> m_turrets;
@@ -309,6 +312,13 @@ TEST_F(ScriptRunTest, ANamedUnitIsMadeOnceWhileItLives) {
     EXPECT_NE(FindScriptName("raider")->LiveObject(), nullptr);
 }
 
+TEST_F(ScriptRunTest, BuildingPrototypesAreMadeWhileTheScriptIsRead) {
+    Load("CREATE_UNIT a 5 SLDR_GNRTR_BLDG here YAW(0) NULL NULL\n"
+         "CREATE_UNIT b 5 NP_BLDG_NEEDLE here YAW(0) NULL NULL\n"
+         "CREATE_UNIT c 5 AI_TANK here YAW(0) NULL NULL");
+    EXPECT_EQ(m_recorder.m_prototypes, (std::vector<int32_t>{96, 120}));
+}
+
 TEST_F(ScriptRunTest, RulesRunInFileOrderWithTheDefaultVictoryLast) {
     Load("CHANGE_VBL n MUL 10 CHANGE_VBL n ADD 1\nSET_USE_DEFAULT_VICTORY 1");
     EXPECT_EQ(gRuleCount, 4);
@@ -379,14 +389,13 @@ TEST_F(ScriptRunTest, ValuesReadAndChangeWithinTheirRanges) {
         EXPECT_EQ(Var("n"), s.stored) << s.name;
     }
     // A float setting reads truncated and takes back the changed whole number.
-    const int32_t tankForce = FindLflSettingIndex("ATTACK_PLAYER_TANK_FORCE");
-    gLflFloatSettings[tankForce] = 2.5f;
+    gLevel.imperium.attackPlayerTankForce = 2.5f;
     Run("CHANGE_VBL n SET LFL_SETTINGS ATTACK_PLAYER_TANK_FORCE CHANGE_VBL LFL_SETTINGS "
         "ATTACK_PLAYER_TANK_FORCE ADD 0");
     EXPECT_EQ(Var("n"), 2);
-    EXPECT_EQ(gLflFloatSettings[tankForce], 2.0f);
+    EXPECT_EQ(gLevel.imperium.attackPlayerTankForce, 2.0f);
     Run("CHANGE_VBL LFL_SETTINGS ATTACK_PLAYER_TANK_FORCE SUB 9");
-    EXPECT_EQ(gLflFloatSettings[tankForce], 0.0f);
+    EXPECT_EQ(gLevel.imperium.attackPlayerTankForce, 0.0f);
 
     gCurrentTick = 31;
     Run("CHANGE_VBL n SET GAME_TIME");

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "mission/LevelSettings.h"
 #include "mission/ScriptActions.h"
 #include "mission/ScriptEngine.h"
 #include "mission/ScriptParser.h"
@@ -14,6 +15,7 @@ class ScriptTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
+        ResetLflSettings();
         for (int32_t s = 0; s < kStartSlotCount; ++s) gStartSlotSide[s] = s;
         ScriptEngineInit();
         plat::Headless()->ClearCaptures();
@@ -21,6 +23,7 @@ protected:
     void TearDown() override {
         ScriptEngineShutdown();
         for (int32_t& side : gStartSlotSide) side = -1;
+        ResetLflSettings();
         WorldTest::TearDown();
     }
 

@@ -44,6 +44,7 @@ const char* const kLevelText = "Sahara: a valley, a citadel and the Imperium bey
                                "POWERUP_SETTING: PU_MONEY 2 500\n"
                                "IMP_TANK_TL: 1\n"
                                "FOG_O_WAR: 1\n"
+                               "SCRIPT_FILE: sahara.scr\n"
                                "END_LFL_FILE\n";
 
 // The text sections after the terrain: the Imperium's home and one human slot, the player's neutral
