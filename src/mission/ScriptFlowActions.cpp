@@ -9,8 +9,6 @@
 namespace {
 
 constexpr float kWorldEdge = 131072.0f;
-constexpr int32_t kCommandOpenOverheadMap = 49;
-constexpr int32_t kCommandGotoCitadel = 33;
 // The built-in rule waits about ten seconds, and a side's end comes as long after.
 constexpr int32_t kDefaultVictoryStart = 312;
 constexpr int32_t kDefaultEndDelay = 312;
@@ -191,7 +189,7 @@ int32_t GotoAction::Execute() {
     if (m_mode == kGotoOverhead) {
         side->QueueCommand(kCommandOpenOverheadMap);
     } else if (m_mode == kGotoCitadel) {
-        side->QueueCommand(kCommandGotoCitadel);
+        side->QueueCommand(kCommandFirstTower);
     } else if (m_mode == kGotoPowerTriangle && side == gLocalPlayer) {
         GetScriptServices().EnterPowerDistribution();
     }
