@@ -193,48 +193,39 @@ int32_t BitmapButton::Draw(plat::Surface8* target, int32_t, int32_t, const Scree
     return 1;
 }
 
-int32_t BitmapButton::ReportRelease() {
-    if (m_upMessage != kNoMessage)
-        return gDispatcher ? gDispatcher->Send(m_receiver, m_upMessage, m_upParam) : 0;
-    if (m_upCallback) m_upCallback(this, kEventButtonUp, m_upParam);
+int32_t BitmapButton::Report(int32_t message, ButtonCallback callback, int32_t event, int32_t param) {
+    if (message != kNoMessage) return gDispatcher ? gDispatcher->Send(m_receiver, message, param) : 0;
+    if (callback) callback(this, event, param);
     return 1;
+}
+
+int32_t BitmapButton::ReportRelease() {
+    return Report(m_upMessage, m_upCallback, kEventButtonUp, m_upParam);
 }
 
 int32_t BitmapButton::ReportPress() {
-    if (m_downMessage != kNoMessage)
-        return gDispatcher ? gDispatcher->Send(m_receiver, m_downMessage, m_downParam) : 0;
-    if (m_downCallback) m_downCallback(this, kEventButtonDown, m_downParam);
-    return 1;
+    return Report(m_downMessage, m_downCallback, kEventButtonDown, m_downParam);
 }
 
-int32_t BitmapButton::OnLButtonUp(int32_t x, int32_t y, uint32_t, int32_t) {
-    if (m_state != kStatePressed) return 0;
-    m_state = StrictlyInside(x, y) ? kStateRollover : kStateNormal;
-    Invalidate();
-    PlaySound(m_clickSound);
+int32_t BitmapButton::OnLButtonUp(int32_t x, int32_t y, uint32_t keys, int32_t param) {
+    if (!Control::OnLButtonUp(x, y, keys, param)) return 0;
     // The report may close the screen and delete this button: nothing of it is touched after.
     return ReportRelease();
 }
 
-int32_t BitmapButton::OnLButtonDown(int32_t, int32_t, uint32_t, int32_t) {
-    if (m_state == kStateDisabled) return 0;
-    m_state = kStatePressed;
-    Invalidate();
+int32_t BitmapButton::OnLButtonDown(int32_t x, int32_t y, uint32_t keys, int32_t param) {
+    if (!Control::OnLButtonDown(x, y, keys, param)) return 0;
     return ReportPress();
 }
 
-int32_t BitmapButton::Enable(int32_t) {
+int32_t BitmapButton::Enable(int32_t ignored) {
     if (m_rect.left < 0) MoveBy(kDisabledShift, 0, 0);
-    m_state = kStateNormal;
-    Invalidate();
-    return 1;
+    return Control::Enable(ignored);
 }
 
-int32_t BitmapButton::Disable(int32_t) {
+int32_t BitmapButton::Disable(int32_t ignored) {
     if (m_rect.left > 0) MoveBy(-kDisabledShift, 0, 0);
-    m_state = kStateDisabled;
-    Invalidate();
-    return 1;
+    return Control::Disable(ignored);
 }
 
 int32_t BitmapButton::OnTick(int32_t) {
@@ -272,21 +263,25 @@ void CopyCaption(char (&to)[kCaptionSize], const char* caption) {
 }
 } // namespace
 
+CaptionButton::CaptionButton(int32_t id, int32_t font, const char* caption, const CaptionLayout& layout)
+    : BitmapButton(id), m_font(font) {
+    // The pictures show the kept caption, cut to the buffer like it.
+    CopyCaption(m_caption, caption);
+    BuildTextPictures(font, m_caption, layout.scheme, layout.width, layout.height, layout.textX,
+                      layout.textY);
+}
+
 CaptionButton::CaptionButton(int32_t id, int32_t font, const char* caption, int32_t scheme, int32_t width,
                              int32_t height, int32_t textX, int32_t textY, int32_t receiver,
                              int32_t upMessage, int32_t upParam, int32_t downMessage, int32_t downParam)
-    : BitmapButton(id), m_font(font) {
-    CopyCaption(m_caption, caption);
-    BuildTextPictures(font, m_caption, scheme, width, height, textX, textY);
+    : CaptionButton(id, font, caption, {scheme, width, height, textX, textY}) {
     SetMessages(receiver, upMessage, upParam, downMessage, downParam);
 }
 
 CaptionButton::CaptionButton(int32_t id, int32_t font, const char* caption, int32_t scheme, int32_t width,
                              int32_t height, int32_t textX, int32_t textY, ButtonCallback up, int32_t upParam,
                              ButtonCallback down, int32_t downParam, ButtonCallback tick)
-    : BitmapButton(id), m_font(font) {
-    CopyCaption(m_caption, caption);
-    BuildTextPictures(font, m_caption, scheme, width, height, textX, textY);
+    : CaptionButton(id, font, caption, {scheme, width, height, textX, textY}) {
     SetCallbacks(up, upParam, down, downParam, tick);
 }
 
@@ -295,26 +290,19 @@ CaptionButton::CaptionButton(int32_t id, int32_t font, const char* caption, int3
 ToggleButton::ToggleButton(int32_t id, const char* normal, const char* rollover, const char* pressed,
                            int32_t receiver, int32_t upMessage, int32_t upParam, int32_t downMessage,
                            int32_t downParam)
-    : BitmapButton(id) {
-    LoadPictures(normal, rollover, pressed, nullptr);
-    SetMessages(receiver, upMessage, upParam, downMessage, downParam);
-}
+    : BitmapButton(id, normal, rollover, pressed, nullptr, receiver, upMessage, upParam, downMessage,
+                   downParam) {}
 
 ToggleButton::ToggleButton(int32_t id, Picture* normal, Picture* rollover, Picture* pressed,
                            ButtonCallback up, int32_t upParam, ButtonCallback down, int32_t downParam,
                            ButtonCallback tick)
-    : BitmapButton(id) {
-    SetPictures(normal, rollover, pressed, nullptr);
-    SetCallbacks(up, upParam, down, downParam, tick);
-}
+    : BitmapButton(id, normal, rollover, pressed, nullptr, up, upParam, down, downParam, tick) {}
 
 ToggleButton::ToggleButton(int32_t id, int32_t font, const char* caption, int32_t scheme, int32_t width,
                            int32_t height, int32_t textX, int32_t textY, ButtonCallback up, int32_t upParam,
                            ButtonCallback down, int32_t downParam, ButtonCallback tick)
-    : BitmapButton(id) {
-    BuildTextPictures(font, caption, scheme, width, height, textX, textY);
-    SetCallbacks(up, upParam, down, downParam, tick);
-}
+    : BitmapButton(id, font, caption, scheme, width, height, textX, textY, up, upParam, down, downParam,
+                   tick) {}
 
 int32_t ToggleButton::OnMouseEnter(int32_t x, int32_t y, uint32_t keys, int32_t param) {
     if (m_state == kStatePressed) return 0; // a latched toggle keeps its look and stays quiet
@@ -334,32 +322,28 @@ int32_t ToggleButton::OnLButtonUp(int32_t, int32_t, uint32_t, int32_t) {
 
 int32_t ToggleButton::OnLButtonDown(int32_t, int32_t, uint32_t, int32_t) {
     if (m_state == kStateDisabled) return 0;
-    if (m_state == kStatePressed) {
-        SetState(kStateNormal);
-        m_down = 0;
-    } else {
-        SetState(kStatePressed);
-        m_down = 1;
-    }
-    Invalidate();
+    if (m_state == kStatePressed)
+        SetUp();
+    else
+        Latch(m_state, kStatePressed, 1);
     PlaySound(m_clickSound);
     return ReportRelease();
 }
 
-void ToggleButton::SetDown() {
-    if (m_state == kStateNormal) {
-        SetState(kStatePressed);
-        m_down = 1;
+void ToggleButton::Latch(int32_t from, int32_t to, int32_t down) {
+    if (m_state == from) {
+        SetState(to);
+        m_down = down;
     }
     Invalidate();
 }
 
+void ToggleButton::SetDown() {
+    Latch(kStateNormal, kStatePressed, 1);
+}
+
 void ToggleButton::SetUp() {
-    if (m_state == kStatePressed) {
-        SetState(kStateNormal);
-        m_down = 0;
-    }
-    Invalidate();
+    Latch(kStatePressed, kStateNormal, 0);
 }
 
 // Radio buttons

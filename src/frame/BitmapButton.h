@@ -78,6 +78,7 @@ protected:
     int32_t ReportPress();
 
 private:
+    int32_t Report(int32_t message, ButtonCallback callback, int32_t event, int32_t param);
     void DeletePictures();
     void SizeByNormal();
     void FollowPictures();
@@ -98,6 +99,12 @@ public:
 
     int32_t m_font = 0;
     char m_caption[kCaptionSize] = {};
+
+private:
+    struct CaptionLayout {
+        int32_t scheme, width, height, textX, textY;
+    };
+    CaptionButton(int32_t id, int32_t font, const char* caption, const CaptionLayout& layout);
 };
 
 // A check box: a click latches it down, the next one lets it up. Both report as a release.
@@ -120,6 +127,10 @@ public:
     void SetUp();
 
     int32_t m_down = 0;
+
+private:
+    // From state `from` to `to` with the down flag; any other state stays.
+    void Latch(int32_t from, int32_t to, int32_t down);
 };
 
 // The message every radio button answers: "group n lets go".

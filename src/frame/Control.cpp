@@ -23,6 +23,19 @@ void Control::PlaySound(int32_t row) {
     if (row != kNoControlSound) gSoundManager.Play(row, 0.0f, 1.0f, 0.0f, 0, 0);
 }
 
+int32_t Control::PlayLoopingSound(int32_t row, float volume, float pitch) {
+    gSoundManager.Play(row, 0.0f, volume, pitch, kSoundPlayLoop, 1);
+    return gSoundManager.m_lastChannel;
+}
+
+void Control::SetSoundPitch(int32_t row, float pitch, int32_t channel) {
+    gSoundManager.SetPitch(row, pitch, channel);
+}
+
+void Control::StopSound(int32_t row, int32_t channel) {
+    gSoundManager.Stop(row, channel);
+}
+
 void Control::SetSounds(int32_t rolloverSound, int32_t clickSound) {
     m_rolloverSound = rolloverSound;
     m_clickSound = clickSound;

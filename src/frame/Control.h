@@ -14,6 +14,7 @@ enum ControlState : int32_t {
 
 // The mouse events a control's regions answer (the window message numbers).
 enum MouseEvent : int32_t {
+    kEventMouseMove = 512,
     kEventButtonDown = 513,
     kEventButtonUp = 514,
     kEventPointerEnters = 522,
@@ -55,6 +56,10 @@ protected:
     // Strictly inside the rectangle: a release on the left or top edge pixel counts as outside.
     bool StrictlyInside(int32_t x, int32_t y) const;
     static void PlaySound(int32_t row);
+    // A looping sound at a pitch factor, forced onto a channel; the channel it took.
+    static int32_t PlayLoopingSound(int32_t row, float volume, float pitch);
+    static void SetSoundPitch(int32_t row, float pitch, int32_t channel);
+    static void StopSound(int32_t row, int32_t channel);
     // Registers the dispatcher's region for one event on this control's rectangle.
     void AddRegion(int32_t event, int32_t (Control::*method)(int32_t, int32_t, uint32_t, int32_t));
     // The dispatcher forgets the control, and the keyboard list too.

@@ -90,16 +90,6 @@ int32_t EditField::OnLButtonDown(int32_t, int32_t, uint32_t, int32_t) {
     return 1;
 }
 
-int32_t EditField::Activate() {
-    if (m_active) return 1;
-    m_active = 1;
-    AddRegion(kEventButtonUp, &Control::OnLButtonUp);
-    AddRegion(kEventButtonDown, &Control::OnLButtonDown);
-    AddRegion(kEventPointerEnters, &Control::OnMouseEnter);
-    AddRegion(kEventPointerLeaves, &Control::OnMouseLeave);
-    return 1;
-}
-
 int32_t EditField::BlinkCaret(int32_t) {
     const uint32_t now = plat::NowMs();
     if (!m_caretDue && now - m_caretTime < kBlinkMs) return 1;

@@ -25,7 +25,6 @@ public:
 
     int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenRect* clip) override;
     int32_t OnLButtonDown(int32_t x, int32_t y, uint32_t keys, int32_t param) override;
-    int32_t Activate() override;
 
     int32_t AddKeyAction(int8_t character, EditCallback callback);
     void SetMaxLength(int32_t n) { m_maxLength = n; }

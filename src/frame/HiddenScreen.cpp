@@ -25,6 +25,18 @@
 int32_t gHiddenScreenAllowed = 0;
 
 namespace {
+std::string gHiddenPackOverride;
+} // namespace
+
+const char* HiddenScreenPack() {
+    return gHiddenPackOverride.empty() ? nullptr : gHiddenPackOverride.c_str();
+}
+
+void SetHiddenScreenPack(const char* path) {
+    gHiddenPackOverride = path ? path : "";
+}
+
+namespace {
 
 // Everything stored is kept scrambled in the program: each byte combined with a key.
 constexpr uint8_t kNameKey = 0x5D;
@@ -263,8 +275,7 @@ int32_t HiddenScreenTest() {
 
 void StartHiddenScreen() {
     gHiddenScreenAllowed = HiddenScreenTest() == 0 ? 1 : 0;
-    // Stand-in: built with the front end. Its credits screen calls RunHiddenScreen on the main thread
-    // when the gate allowed it; until that screen exists, the gate's answer is only remembered.
+    // The front end's credits screen shows the screen on the main thread when the gate allowed it.
     static const int kOwnPages = 0;
     BrastelRAMRegionLock(&kOwnPages);
 }

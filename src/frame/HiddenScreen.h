@@ -43,3 +43,6 @@ std::string HiddenLine(size_t index, bool* isFirstText);
 // pack from `packPath` (the program's folder's pack when null). 1 when it was shown, 0 when its pack
 // or a surface could not be had; the game goes on either way.
 int32_t RunHiddenScreen(const char* packPath);
+// The pack the credits screen shows the hidden screen from: null for the program's folder's own.
+const char* HiddenScreenPack();
+void SetHiddenScreenPack(const char* path);

@@ -2,14 +2,14 @@
 
 #include "frame/AppWindow.h"
 #include "frame/EventDispatcher.h"
+#include "frame/HandleDrag.h"
 #include "frame/Picture.h"
+#include "platform/clock/Clock.h"
 
 namespace {
 
 constexpr const char* kDefaultHandle = "media\\dibs\\misc\\scrollbar.bmp";
 constexpr const char* kSideHandle = "media\\dibs\\misc\\scrollsw.bmp";
-// The drag's capture covers every pointer position the window can report.
-constexpr ScreenRect kWholeWindow{-32768, -32768, 32767, 32767};
 
 bool Holds(const ScreenRect& r, int32_t x, int32_t y) {
     return r.left <= x && x < r.right && r.top <= y && y < r.bottom;
@@ -19,18 +19,26 @@ bool Meets(const ScreenRect& a, const ScreenRect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+// The drag's sound: it loops while the handle moves, its pitch rising with the pointer's speed, and
+// stops once the pointer has rested for half a second. One drag at a time.
+constexpr int32_t kMaxDragSpeed = 10;
+constexpr float kPitchPerPixel = 0.07692308f;
+constexpr float kLowestPitch = 0.2f;
+constexpr float kDragVolume = 0.9f;
+constexpr uint32_t kRestMs = 500;
+struct DragSound {
+    int32_t lastY = 0;
+    int32_t moved = 0;
+    int32_t playing = 0;
+    uint32_t time = 0;
+    int32_t channel = 0;
+};
+DragSound gDragSound;
+
 ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
     return {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
             a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
 }
-
-// One drag at a time for the whole program.
-struct DragState {
-    EventDispatcher* saved = nullptr;
-    ScreenRect capture = kWholeWindow;
-    int32_t grabY = 0;
-};
-DragState gDrag;
 
 } // namespace
 
@@ -56,12 +64,8 @@ ListBox::ListBox(int32_t id, int32_t flags, ListCallback callback, const char* h
 }
 
 ListBox::~ListBox() {
-    if (gDrag.saved && gDispatcher) {
-        // Closed in the middle of a drag: give the screen its dispatcher back.
-        delete gDispatcher;
-        gDispatcher = gDrag.saved;
-        gDrag.saved = nullptr;
-    }
+    if (HandleDragOwner() == this) StopDragSound();
+    AbandonHandleDrag(this); // closed in the middle of a drag
     Clear();
     delete m_handle;
     delete m_sideHandle;
@@ -177,8 +181,7 @@ int32_t ListBox::OnMessage1001(int32_t param) {
     return m_callback ? m_callback(this, kListCallbackMessage, param) : 0;
 }
 
-void ListBox::AddItem(Control* item) {
-    if (!item) return;
+Control* ListBox::Append(Control* item) {
     Invalidate();
     Control* last = Last();
     if (last)
@@ -186,6 +189,12 @@ void ListBox::AddItem(Control* item) {
     else
         m_first = item;
     item->m_nextItem = nullptr;
+    return last;
+}
+
+void ListBox::AddItem(Control* item) {
+    if (!item) return;
+    const Control* last = Append(item);
     item->MoveTo(m_itemArea.left, last ? last->m_rect.bottom : m_itemArea.top, m_depth);
     Recount();
     UpdateHandles();
@@ -193,13 +202,7 @@ void ListBox::AddItem(Control* item) {
 
 void ListBox::AddItemBeside(Control* item, int32_t step) {
     if (!item) return;
-    Invalidate();
-    Control* last = Last();
-    if (last)
-        last->m_nextItem = item;
-    else
-        m_first = item;
-    item->m_nextItem = nullptr;
+    const Control* last = Append(item);
     if (last)
         item->MoveTo(last->m_rect.left + step, last->m_rect.top, m_depth);
     else
@@ -424,25 +427,22 @@ int32_t ListBox::OnTrackClick(int32_t, int32_t y, uint32_t, int32_t) {
     return 1;
 }
 
-int32_t ListBox::OnHandleGrab(int32_t, int32_t y, uint32_t, int32_t) {
-    if (m_verticalOverflow <= 0 || gDrag.saved || !gDispatcher) return 0;
-    auto* capture = new EventDispatcher;
-    if (!capture) return 0;
-    gDrag.saved = gDispatcher;
-    gDispatcher = capture;
-    capture->AddMouseRegion(this, &gDrag.capture, kEventButtonUp,
-                            static_cast<MouseMethod>(&ListBox::OnDragEnd), 0);
-    capture->AddTickMethod(this, static_cast<TickMethod>(&ListBox::OnDragTick), 0);
-    capture->AddMouseRegion(this, &gDrag.capture, kEventMouseMove,
-                            static_cast<MouseMethod>(&ListBox::OnDragMove), 0);
-    gDrag.grabY = y - m_handleRect.top;
+int32_t ListBox::OnHandleGrab(int32_t x, int32_t y, uint32_t, int32_t) {
+    if (m_verticalOverflow <= 0) return 0;
+    if (!BeginHandleDrag(this, static_cast<MouseMethod>(&ListBox::OnDragMove),
+                         static_cast<MouseMethod>(&ListBox::OnDragEnd),
+                         static_cast<TickMethod>(&ListBox::OnDragTick), x - m_handleRect.left,
+                         y - m_handleRect.top))
+        return 0;
+    gDragSound = DragSound{};
+    gDragSound.lastY = y;
     return 1;
 }
 
 int32_t ListBox::OnDragMove(int32_t, int32_t y, uint32_t, int32_t) {
     const int32_t travel = (m_rect.bottom - m_rect.top) - m_handleHeight;
     if (m_verticalOverflow <= 0 || travel <= 0 || !m_first) return 0;
-    int32_t top = y - gDrag.grabY;
+    int32_t top = y - HandleDragGrabY();
     if (top < m_rect.top) top = m_rect.top;
     if (top + m_handleHeight > m_rect.bottom) top = m_rect.bottom - m_handleHeight;
     m_handleRect.top = top;
@@ -451,21 +451,46 @@ int32_t ListBox::OnDragMove(int32_t, int32_t y, uint32_t, int32_t) {
         m_rect.top + static_cast<int32_t>(int64_t{m_rect.top - top} * m_verticalOverflow / travel);
     MoveItems(0, firstTop - m_first->m_rect.top, 0);
     Repaint();
+    if (m_scrollSound != kNoControlSound) SoundTheDrag(y);
     return 1;
 }
 
+void ListBox::SoundTheDrag(int32_t y) {
+    gDragSound.moved = 1;
+    gDragSound.time = plat::NowMs();
+    int32_t speed = y > gDragSound.lastY ? y - gDragSound.lastY : gDragSound.lastY - y;
+    if (speed > kMaxDragSpeed) speed = kMaxDragSpeed;
+    gDragSound.lastY = y;
+    if (speed == 0) return;
+    const float pitch = static_cast<float>(speed) * kPitchPerPixel + kLowestPitch;
+    if (!gDragSound.playing) {
+        gDragSound.channel = PlayLoopingSound(m_scrollSound, kDragVolume, pitch);
+        gDragSound.playing = 1;
+    } else {
+        SetSoundPitch(m_scrollSound, pitch, gDragSound.channel);
+    }
+}
+
+void ListBox::StopDragSound() {
+    if (!gDragSound.playing) return;
+    StopSound(m_scrollSound, gDragSound.channel);
+    gDragSound.playing = 0;
+}
+
 int32_t ListBox::OnDragTick(int32_t) {
-    if (gDrag.saved) gDrag.saved->Tick();
+    TickBeneathHandleDrag();
+    if (!gDragSound.moved) StopDragSound();
+    const uint32_t now = plat::NowMs();
+    if (now - gDragSound.time >= kRestMs) {
+        gDragSound.moved = 0;
+        gDragSound.time = now;
+    }
     return 1;
 }
 
 int32_t ListBox::OnDragEnd(int32_t, int32_t, uint32_t, int32_t) {
-    EventDispatcher* capture = gDispatcher;
-    // The capture is still routing this very release; it returns straight after this call.
-    gDispatcher = gDrag.saved;
-    gDrag.saved = nullptr;
-    capture->RemoveOwner(this, 0);
-    delete capture;
+    StopDragSound();
+    EndHandleDrag(this);
     UpdateHandles();
     return 1;
 }

@@ -18,7 +18,6 @@ enum ListFlags : int32_t {
 };
 
 constexpr int32_t kListCallbackMessage = 1001;
-constexpr int32_t kEventMouseMove = 512;
 
 // The scrolling container of the menus: a chain of item controls placed one below the other (or
 // side by side), the item under the pointer, the selected item, and a handle that can be dragged or
@@ -81,8 +80,13 @@ public:
 
 protected:
     Control* Last() const;
+    // Links the item in at the end; returns the item it follows, null for the first.
+    Control* Append(Control* item);
     void MoveItems(int32_t dx, int32_t dy, int32_t ddepth);
     void Recount();
     void PlaceAreas();
     void Repaint();
+    // The drag's looping sound follows the pointer's speed; it stops when the pointer rests.
+    void SoundTheDrag(int32_t y);
+    void StopDragSound();
 };

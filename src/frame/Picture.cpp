@@ -5,6 +5,7 @@
 
 #include "frame/AppWindow.h"
 #include "frame/Bitmaps.h"
+#include "frame/CardImageCopy.h"
 #include "frame/Display.h"
 #include "frame/Palettes.h"
 #include "platform/gdi/Canvas8.h"
@@ -119,11 +120,16 @@ int32_t Picture::Draw(plat::Surface8* target, int32_t, int32_t, const ScreenRect
     const ScreenRect source = stretch ? m_sourceRect
                                       : ScreenRect{clip.left - m_rect.left, clip.top - m_rect.top,
                                                    clip.right - m_rect.left, clip.bottom - m_rect.top};
-    if (!target) target = GetBackSurface();
-    if (!target) return 1;
     if (m_mode != kPictureOpaque && m_mode != kPictureKeyed && m_mode != kPictureStretch) return 1;
-
     const bool keyed = m_mode == kPictureKeyed;
+    if (!target) target = GetBackSurface();
+    // While a mission draws through the 3D card, the back buffer is the card's.
+    if (gGlideDrawing && target == GetBackSurface()) {
+        if (!DrawThroughCard(source, clip, keyed)) gFullRedraw = 1;
+        return 1;
+    }
+    if (!target) return 1;
+
     const plat::Rect src{source.left, source.top, source.right, source.bottom};
     const plat::Rect dst{clip.left, clip.top, clip.right, clip.bottom};
     plat::BlitResult result;
@@ -141,6 +147,17 @@ int32_t Picture::Draw(plat::Surface8* target, int32_t, int32_t, const ScreenRect
     }
     if (result != plat::BlitResult::Ok) gFullRedraw = 1;
     return 1;
+}
+
+bool Picture::DrawThroughCard(const ScreenRect& source, const ScreenRect& destination, bool keyed) {
+    const CardImageCopy copy = GetCardImageCopy();
+    if (!copy) return true; // no card to draw on
+    plat::Surface8::Locked locked{};
+    if (!m_surface->Lock(&locked)) return false;
+    const CardImage image{locked.pitch, locked.height, locked.px};
+    const bool copied = copy(source, destination, image, kCardDepth, keyed);
+    m_surface->Unlock();
+    return copied;
 }
 
 int32_t Picture::DrawText(const char* text, int32_t red, int32_t green, int32_t blue, int32_t fontIndex,

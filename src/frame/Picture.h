@@ -12,6 +12,8 @@ enum PictureMode : int32_t {
 };
 
 constexpr int32_t kPictureNameSize = 132;
+// The depth a picture is drawn at over the 3D view (the pause menu's).
+constexpr float kCardDepth = 0.5f;
 
 // An element that shows the pixels of one off-screen surface, made from a bitmap of the pack or
 // blank, and copies the visible part of it into the frame when the window redraws.
@@ -47,4 +49,8 @@ public:
     ScreenRect m_visibleRect{0, 0, 0, 0};
     int32_t m_hasVisibleRect = 0;
     int32_t m_systemMemory = 0;
+
+private:
+    // The card's copy of the source part into the destination; false when the lock or the copy failed.
+    bool DrawThroughCard(const ScreenRect& source, const ScreenRect& destination, bool keyed);
 };

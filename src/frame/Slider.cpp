@@ -1,21 +1,23 @@
 #include "frame/Slider.h"
 
 #include "frame/EventDispatcher.h"
+#include "frame/HandleDrag.h"
 #include "frame/Picture.h"
 
 namespace {
 
 constexpr int32_t kHandleKey = 254;
-constexpr ScreenRect kWholeWindow{-32768, -32768, 32767, 32767};
-constexpr int32_t kEventMouseMove = 512;
 
-// One slider drag at a time.
-struct SliderDrag {
-    EventDispatcher* saved = nullptr;
-    ScreenRect capture = kWholeWindow;
-    int32_t grabX = 0, grabY = 0;
-};
-SliderDrag gSliderDrag;
+// Puts a handle of `size` pixels at `wanted` on the track from `start` to `end` (both inclusive),
+// kept inside it; gives its leading and trailing edges and the fraction of the travel it stands at.
+float PlaceOnTrack(int32_t wanted, int32_t start, int32_t end, int32_t size, int32_t* lead, int32_t* trail) {
+    const int32_t travel = end - size - start;
+    int32_t at = wanted < start ? start : wanted;
+    if (at + size - 1 > end) at = end - size + 1;
+    *lead = at;
+    *trail = at + size - 1;
+    return at == start || travel <= 0 ? 0.0f : static_cast<float>(at - start) / travel;
+}
 
 } // namespace
 
@@ -36,11 +38,7 @@ Slider::Slider(int32_t id, const char* handleBitmap, int32_t width, int32_t heig
 }
 
 Slider::~Slider() {
-    if (gSliderDrag.saved && gDispatcher) {
-        delete gDispatcher;
-        gDispatcher = gSliderDrag.saved;
-        gSliderDrag.saved = nullptr;
-    }
+    AbandonHandleDrag(this);
     delete m_handle;
 }
 
@@ -84,41 +82,21 @@ int32_t Slider::Activate() {
 }
 
 int32_t Slider::OnGrab(int32_t x, int32_t y, uint32_t, int32_t) {
-    if (gSliderDrag.saved || !gDispatcher) return 0;
-    auto* capture = new EventDispatcher;
-    if (!capture) return 0;
-    gSliderDrag.saved = gDispatcher;
-    gDispatcher = capture;
-    capture->AddMouseRegion(this, &gSliderDrag.capture, kEventMouseMove,
-                            static_cast<MouseMethod>(&Slider::OnDragMove), 0);
-    capture->AddMouseRegion(this, &gSliderDrag.capture, kEventButtonUp,
-                            static_cast<MouseMethod>(&Slider::OnDragEnd), 0);
-    capture->AddTickMethod(this, static_cast<TickMethod>(&Slider::OnDragTick), 0);
-    gSliderDrag.grabX = x - m_handleRect.left;
-    gSliderDrag.grabY = y - m_handleRect.top;
+    if (!BeginHandleDrag(this, static_cast<MouseMethod>(&Slider::OnDragMove),
+                         static_cast<MouseMethod>(&Slider::OnDragEnd), nullptr, x - m_handleRect.left,
+                         y - m_handleRect.top))
+        return 0;
     if (m_grab) m_grab(this, -1, &m_position);
     return 1;
 }
 
 int32_t Slider::OnDragMove(int32_t x, int32_t y, uint32_t, int32_t) {
-    if (m_orientation == kSliderVertical) {
-        const int32_t travel = m_rect.bottom - m_handleHeight - m_rect.top;
-        int32_t top = y - gSliderDrag.grabY;
-        if (top < m_rect.top) top = m_rect.top;
-        if (top + m_handleHeight - 1 > m_rect.bottom) top = m_rect.bottom - m_handleHeight + 1;
-        m_handleRect.top = top;
-        m_handleRect.bottom = top + m_handleHeight - 1;
-        m_position = top == m_rect.top || travel <= 0 ? 0.0f : static_cast<float>(top - m_rect.top) / travel;
-    } else {
-        const int32_t travel = m_rect.right - m_handleWidth - m_rect.left;
-        int32_t left = x - gSliderDrag.grabX;
-        if (left < m_rect.left) left = m_rect.left;
-        if (left + m_handleWidth - 1 > m_rect.right) left = m_rect.right - m_handleWidth + 1;
-        m_handleRect.left = left;
-        m_handleRect.right = left + m_handleWidth - 1;
-        m_position =
-            left == m_rect.left || travel <= 0 ? 0.0f : static_cast<float>(left - m_rect.left) / travel;
-    }
+    if (m_orientation == kSliderVertical)
+        m_position = PlaceOnTrack(y - HandleDragGrabY(), m_rect.top, m_rect.bottom, m_handleHeight,
+                                  &m_handleRect.top, &m_handleRect.bottom);
+    else
+        m_position = PlaceOnTrack(x - HandleDragGrabX(), m_rect.left, m_rect.right, m_handleWidth,
+                                  &m_handleRect.left, &m_handleRect.right);
     if (m_position > 1.0f) m_position = 1.0f;
     m_repaintBelow = 1;
     Invalidate();
@@ -126,17 +104,8 @@ int32_t Slider::OnDragMove(int32_t x, int32_t y, uint32_t, int32_t) {
     return 1;
 }
 
-int32_t Slider::OnDragTick(int32_t) {
-    if (gSliderDrag.saved) gSliderDrag.saved->Tick();
-    return 1;
-}
-
 int32_t Slider::OnDragEnd(int32_t, int32_t, uint32_t, int32_t) {
-    EventDispatcher* capture = gDispatcher;
-    gDispatcher = gSliderDrag.saved;
-    gSliderDrag.saved = nullptr;
-    capture->RemoveOwner(this, 0);
-    delete capture; // it is routing this release and returns straight after
+    EndHandleDrag(this); // the capture routing this release is gone: nothing of it is touched after
     if (m_release) m_release(this, -1, &m_position);
     return 1;
 }

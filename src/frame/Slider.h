@@ -30,7 +30,6 @@ public:
     int32_t OnGrab(int32_t x, int32_t y, uint32_t keys, int32_t param);
     int32_t OnDragMove(int32_t x, int32_t y, uint32_t keys, int32_t param);
     int32_t OnDragEnd(int32_t x, int32_t y, uint32_t keys, int32_t param);
-    int32_t OnDragTick(int32_t param);
 
     int32_t m_orientation = kSliderVertical;
     SliderCallback m_grab = nullptr, m_release = nullptr, m_move = nullptr;

@@ -4,11 +4,14 @@
 #include <cstring>
 
 #include "frame/AppWindow.h"
+#include "frame/ArrowButton.h"
 #include "frame/BitmapButton.h"
 #include "frame/Display.h"
 #include "frame/EventDispatcher.h"
 #include "frame/ListBox.h"
 #include "frame/Picture.h"
+#include "frame/ScreenFont.h"
+#include "frame/TechScreenLink.h"
 #include "platform/display2d/Surface8.h"
 #include "platform/gdi/TextDraw.h"
 
@@ -24,6 +27,10 @@ constexpr int32_t kLabelFont = 1, kValueFont = 2;
 constexpr int32_t kInkRed = 148, kInkGreen = 156, kInkBlue = 82;
 constexpr int32_t kBackgroundDepth = 10;
 constexpr int32_t kArrowMargin = 6;
+// Over the 3D view the value is written in the built-in font, once the clip shows the whole face.
+constexpr uint8_t kCardValueColour = 246;
+constexpr int32_t kCardTextX = 5, kCardTextY = 3, kCardClipSlack = 2;
+constexpr int32_t kOpaqueText = 0, kTransparentText = 1;
 } // namespace
 
 TechButton::TechButton(int32_t id, int32_t* value, const char* label, int32_t step, int32_t minimum,
@@ -35,10 +42,8 @@ TechButton::TechButton(int32_t id, int32_t* value, const char* label, int32_t st
         m_label = static_cast<char*>(GameAlloc(static_cast<uint32_t>(n + 1)));
         if (m_label) std::memcpy(m_label, label, n + 1);
     }
-    m_up = new BitmapButton(0, gValueArrowUp[0], gValueArrowUp[1], gValueArrowUp[2], nullptr, id,
-                            kStepMessage, 1, kNoMessage, 0);
-    m_down = new BitmapButton(0, gValueArrowDown[0], gValueArrowDown[1], gValueArrowDown[2], nullptr, id,
-                              kStepMessage, -1, kNoMessage, 0);
+    m_up = new ArrowButton(this, gValueArrowUp[0], gValueArrowUp[1], gValueArrowUp[2], 1);
+    m_down = new ArrowButton(this, gValueArrowDown[0], gValueArrowDown[1], gValueArrowDown[2], -1);
     const int32_t width = gValueButtonBackground ? gValueButtonBackground->GetWidth() : 96;
     const int32_t height = gValueButtonBackground ? gValueButtonBackground->GetHeight() : 64;
     m_background = new Picture(width, height, 0);
@@ -63,7 +68,27 @@ int32_t TechButton::Activate() {
     if (m_down) m_down->Activate();
     if (gDispatcher)
         gDispatcher->AddHandler(this, kStepMessage, static_cast<MessageMethod>(&TechButton::Step));
+    if (m_enter && m_leave) {
+        AddRegion(kEventPointerEnters, &Control::OnMouseEnter);
+        AddRegion(kEventPointerLeaves, &Control::OnMouseLeave);
+    }
     return 1;
+}
+
+int32_t TechButton::Hover(int32_t on, TechCallback callback) {
+    m_hover = on;
+    Invalidate();
+    if (m_list) m_list->Invalidate();
+    CallWithCostTable(callback, this);
+    return 1;
+}
+
+int32_t TechButton::OnMouseEnter(int32_t, int32_t, uint32_t, int32_t) {
+    return Hover(1, m_enter);
+}
+
+int32_t TechButton::OnMouseLeave(int32_t, int32_t, uint32_t, int32_t) {
+    return Hover(0, m_leave);
 }
 
 void TechButton::FormatValue() {
@@ -112,10 +137,7 @@ int32_t TechButton::Step(int32_t direction) {
     *m_value = next;
     FormatValue();
     if (m_list) m_list->Invalidate();
-    if (m_enter && m_tableA)
-        m_enter(this, 0, m_tableA);
-    else if (m_enter && m_tableB)
-        m_enter(this, 1, m_tableB);
+    CallWithCostTable(m_enter, this);
     Invalidate();
     if (m_changed) m_changed(this, -1, nullptr);
     return 1;
@@ -124,6 +146,8 @@ int32_t TechButton::Step(int32_t direction) {
 void TechButton::SetListCallbacks(TechCallback enter, TechCallback leave) {
     m_enter = enter;
     m_leave = leave;
+    if (m_up) m_up->SetHoverCallbacks(TechScreen().describeNextLevel, TechScreen().restoreDescription);
+    if (m_down) m_down->SetHoverCallbacks(nullptr, nullptr);
 }
 
 int32_t TechButton::Draw(plat::Surface8* target, int32_t, int32_t, const ScreenRect* clip) {
@@ -159,6 +183,13 @@ int32_t TechButton::Draw(plat::Surface8* target, int32_t, int32_t, const ScreenR
             }
         }
         m_background->Draw(target, 0, 0, &own);
+        if (gGlideDrawing && clip->right - clip->left >= m_rect.right - m_rect.left - kCardClipSlack) {
+            SetTextMode(kOpaqueText);
+            SetTextColor(kCardValueColour);
+            SetTextBackColor(0);
+            DrawTextAt(clip->left + m_valueX + kCardTextX, clip->top + m_valueY + kCardTextY, m_valueText);
+            SetTextMode(kTransparentText);
+        }
     }
     // The arrows' mouse regions lie over the drawn arrows.
     if (m_up) m_up->MoveTo(m_rect.left + m_arrowX, m_rect.top + m_arrowY, kBackgroundDepth);

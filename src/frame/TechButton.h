@@ -3,7 +3,7 @@
 
 #include "frame/Control.h"
 
-class BitmapButton;
+class ArrowButton;
 class ListBox;
 class Picture;
 class TechButton;
@@ -35,12 +35,18 @@ public:
 
     int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenRect* clip) override;
     int32_t Activate() override;
+    // The pointer over the button: the hover flag, a redraw of the button and its list, and the
+    // enter or leave callback with the button's cost table.
+    int32_t OnMouseEnter(int32_t x, int32_t y, uint32_t keys, int32_t param) override;
+    int32_t OnMouseLeave(int32_t x, int32_t y, uint32_t keys, int32_t param) override;
     // 0 when the value cannot move, else 1.
     virtual int32_t Step(int32_t direction);
     virtual void FormatValue();
     // The cost paid (or, negative, refunded); 0 when the counter cannot pay or nothing changes.
     int32_t PayForStep(int32_t newValue);
     int32_t LevelCost(int32_t level) const;
+    // The button's enter and leave callbacks; its up arrow describes the next level through the
+    // technology screen while the pointer is on it, the down arrow describes nothing.
     void SetListCallbacks(TechCallback enter, TechCallback leave);
     const char* ValueText() const { return m_valueText; }
 
@@ -55,8 +61,8 @@ public:
     int32_t m_fixedCost = 1, m_costMultiplier = 1;
     char m_valueText[kValueTextSize] = {};
     char* m_label = nullptr;
-    BitmapButton* m_up = nullptr;
-    BitmapButton* m_down = nullptr;
+    ArrowButton* m_up = nullptr;
+    ArrowButton* m_down = nullptr;
     Picture* m_background = nullptr;
     int32_t m_labelX = 4, m_labelY = 5, m_valueX = 8, m_valueY = 44;
     int32_t m_arrowX = 0, m_arrowY = 34, m_arrowGap = 15;
@@ -64,6 +70,9 @@ public:
     int32_t m_hover = 0;
     Picture* m_normalElement = nullptr;
     Picture* m_hoverElement = nullptr;
+
+private:
+    int32_t Hover(int32_t on, TechCallback callback);
 };
 
 // An on/off value: "ON", "OFF", or "DEF".

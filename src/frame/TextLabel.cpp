@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include "frame/AppWindow.h"
+#include "frame/Display.h"
+#include "frame/Palettes.h"
+#include "frame/ScreenFont.h"
+#include "platform/gdi/Canvas8.h"
 #include "platform/gdi/TextDraw.h"
 
 namespace {
@@ -14,6 +18,14 @@ char* CopyText(const char* text) {
     if (copy) std::memcpy(copy, text, length + 1);
     return copy;
 }
+
+// Over the 3D view short texts are written in the built-in font: bright green ones straight over the
+// view, the others black in a white box.
+constexpr size_t kCardTextLimit = 30;
+constexpr int32_t kBrightGreen = 255;
+constexpr uint8_t kCardTextGreen = 246, kCardTextBlack = 0;
+constexpr int32_t kCardTextX = 5, kCardTextY = 3;
+constexpr int32_t kOpaqueText = 0, kTransparentText = 1;
 
 } // namespace
 
@@ -62,6 +74,7 @@ int32_t TextLabel::SetText(const char* text, uint32_t flags) {
 
 int32_t TextLabel::Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenRect* clip) {
     if (!m_surface) return 0;
+    if (gGlideDrawing && m_text && std::strlen(m_text) < kCardTextLimit) return DrawOnCard(target, clip);
     if (m_surface->IsLost()) {
         m_surface->Restore();
         Render(0);
@@ -69,4 +82,26 @@ int32_t TextLabel::Draw(plat::Surface8* target, int32_t unused0, int32_t unused1
         Invalidate();
     }
     return Picture::Draw(target, unused0, unused1, clip);
+}
+
+int32_t TextLabel::DrawOnCard(plat::Surface8* target, const ScreenRect* clip) {
+    if (m_green == kBrightGreen) {
+        SetTextColor(kCardTextGreen);
+        SetTextBackColor(0);
+        SetTextMode(kOpaqueText);
+    } else {
+        SetTextColor(kCardTextBlack);
+        const plat::PaletteEntry* palette = gDisplayPalette ? gDisplayPalette->Entries() : nullptr;
+        if (palette) {
+            const plat::Rect whole{0, 0, m_surface->Width(), m_surface->Height()};
+            plat::Canvas8::Rectangle(*m_surface, palette, whole);
+            m_surface->Touch();
+        }
+        Picture::Draw(target, 0, 0, clip);
+    }
+    SetTextWindow(clip->left, clip->top, clip->right, clip->bottom);
+    DrawTextAt(m_rect.left + kCardTextX, m_rect.top + kCardTextY, m_text);
+    SetTextMode(kTransparentText);
+    SetTextWindow(0, 0, 639, 479);
+    return 1;
 }

@@ -25,4 +25,6 @@ public:
 
 private:
     int32_t Render(uint32_t flags);
+    // Over the 3D view: the text in the built-in font, in a white box unless it is bright green.
+    int32_t DrawOnCard(plat::Surface8* target, const ScreenRect* clip);
 };

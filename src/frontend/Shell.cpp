@@ -7,12 +7,13 @@
 #include "frame/Display.h"
 #include "frame/EventDispatcher.h"
 #include "frame/GameHeap.h"
+#include "frame/HiddenScreen.h"
 #include "frame/InputRouting.h"
 #include "frame/Palettes.h"
 #include "frame/Settings.h"
 #include "frame/TextCopy.h"
 #include "frontend/SharedControls.h"
-#include "mission/MissionFiles.h"
+#include "mission/LevelOverrides.h"
 #include "mission/MissionStart.h"
 #include "net/NetSetup.h"
 #include "platform/window/Window.h"
@@ -65,6 +66,15 @@ void BackToMenus() {
     LoadPalette("media\\palettes\\shellpal.bmp");
     BuildSharedControls();
     ShowArrowCursor();
+}
+
+// The credits screen shows the program's hidden screen where its gate allowed it, and is then
+// clicked away: a press and a release at the window's corner, as the player would.
+void ShowHiddenScreenOverCredits() {
+    if (!gHiddenScreenAllowed || !RunHiddenScreen(HiddenScreenPack())) return;
+    constexpr intptr_t kCorner = (1 << 16) | 1; // client position (1, 1)
+    plat::GameWindow().Post(plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, kCorner);
+    plat::GameWindow().Post(plat::WM_LBUTTONUP, 0, kCorner);
 }
 
 void BeforeMission() {
@@ -159,6 +169,10 @@ void Shell::ChangeState(int32_t state, int32_t kind) {
         return;
     case kShellQuit:
         if (kind == kChangeEnter) EnterQuit();
+        return;
+    case kShellCredits:
+        // Stand-in: built with the front end's screens. The credits are only the hidden screen's call.
+        if (kind == kChangeEnter) ShowHiddenScreenOverCredits();
         return;
     case kShellSingleMission:
         if (kind == kChangeEnter && gDispatcher) gDispatcher->AddTickFunction(RunSingleMission, 0);

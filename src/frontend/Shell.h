@@ -83,6 +83,8 @@ public:
     int32_t m_frameSkip = 0;
     int32_t m_panelSliding = 0;
     int32_t m_debriefingMode = 1;
+    // Which of the two sets of side statistics the debriefing shows: 1 the first, 0 the second.
+    int32_t m_statisticsPage = 1;
 
 private:
     GameRoutine m_bringUp;

@@ -18,11 +18,18 @@
 #include "frontend/LoadingScreen.h"
 #include "frontend/PauseScreens.h"
 #include "frontend/TextRenderers.h"
+#include "mission/GridFile.h"
+#include "mission/LevelFile.h"
+#include "mission/LevelOverrides.h"
+#include "mission/LevelSettings.h"
 #include "mission/MissionFiles.h"
 #include "mission/MissionLoop.h"
 #include "mission/ScriptEngine.h"
+#include "mission/ScriptFile.h"
+#include "mission/StartSlots.h"
 #include "net/ClockSync.h"
 #include "net/NetSession.h"
+#include "objects/UnitBuildings.h"
 #include "objects/UpgradePool.h"
 #include "objects/WeaponSpec.h"
 #include "objects/WreckModels.h"
@@ -69,8 +76,6 @@
 char gLevelName[kMissionNameBytes] = "";
 char gPendingSavePath[kMissionNameBytes] = "";
 int32_t gPlayerCount = 0;
-int32_t gStartSlotSide[kStartSlots] = {-1, -1, -1, -1, -1, -1};
-int32_t gStartSlotCount = 0;
 char gMissionObjectives[kObjectivesBytes] = "";
 int32_t gCampaignRanking = 1;
 int32_t gRankingPoints[2] = {0, 0};
@@ -123,7 +128,7 @@ int32_t SideIsPresent(int32_t side) {
 
 // The mission palette: the level's own when it names one and it reads, else the default.
 void ReadMissionPalette() {
-    if (gPalettePath[0] && ReadBitmapPalette(gPalettePath, gMissionPaletteTable)) return;
+    if (gLevel.palettePath[0] && ReadBitmapPalette(gLevel.palettePath, gMissionPaletteTable)) return;
     if (ReadBitmapPalette("data\\bg.bmp", gMissionPaletteTable)) return;
     plat::Terminate(kExitNoMissionPalette);
 }
@@ -224,8 +229,8 @@ int32_t SetMissionObjectiveDefault() {
 void ReadMissionObjectives() {
     SetMissionObjectiveDefault();
     char path[kMissionNameBytes];
-    std::snprintf(path, sizeof path, "grids\\%s", gMapTextName);
-    FILE* file = gMapTextName[0] ? OpenGameFile(path, "rt") : nullptr;
+    std::snprintf(path, sizeof path, "grids\\%s", gLevel.mapText);
+    FILE* file = gLevel.mapText[0] ? OpenGameFile(path, "rt") : nullptr;
     if (file) {
         char line[kObjectivesLineBytes + 1];
         bool found = false;
@@ -267,11 +272,8 @@ void LoadMissionDescription(FILE* save) {
     for (Player* side : gPlayerTable)
         if (side) side->ResetLevels();
     if (save) ReadSavedLevelName(save, gLevelName, kMissionNameBytes);
-    ResetLflSettings();
     SetMissionObjectiveDefault();
-    char path[kMissionNameBytes + 8];
-    std::snprintf(path, sizeof path, "grids\\%s", gLevelName);
-    ParseLflFile(path);
+    LoadLevelFile(gLevelName);
     ReadMissionObjectives();
     ResetSidesForMission();
 }
@@ -281,17 +283,17 @@ void LoadMissionDescription() {
 }
 
 void AssignStartSlots() {
-    gStartSlotCount = CountSlkSlots(gSlkFileName);
+    gStartSlotCount = CountSlkSlots(gGridFileName);
     if (gPlayerCount > gStartSlotCount) {
         DebugPrint("Fatal error: %d players and only %d slots\n", gPlayerCount, gStartSlotCount);
         plat::Terminate(kExitTooManyPlayers);
     }
     for (int32_t& slot : gStartSlotSide) slot = -1;
-    if (gUseClanAi) {
+    if (gMissionSwitches[kSwitchImperium]) {
         gStartSlotSide[kImperiumSide] = kImperiumSide;
         gPlayerTable[kImperiumSide]->SetColour(kImperiumSide);
     }
-    if (gUseRabble) {
+    if (gMissionSwitches[kSwitchNatives]) {
         gStartSlotSide[kNativeSide] = kNativeSide;
         gPlayerTable[kNativeSide]->SetColour(kNativeSide);
     }
@@ -303,7 +305,7 @@ void AssignStartSlots() {
     for (int32_t side = 0; side < kHumanSides; ++side) {
         if (!gPlayerTable[side]->m_active) continue;
         int32_t slot = side;
-        if (gRandomPlacement && gStartSlotCount > 0) {
+        if (gMissionSwitches[kSwitchRandomSlots] && gStartSlotCount > 0) {
             slot = static_cast<int32_t>(static_cast<float>(gStartSlotCount) * NextRandomValue());
             if (slot < 0 || slot >= gStartSlotCount) slot = 0;
             while (gStartSlotSide[slot] != -1) slot = (slot + 1) % gStartSlotCount;
@@ -386,12 +388,13 @@ int32_t PersistentDataInit() {
     for (int32_t side = 0; side < kSideCount; ++side) Step("Unit");
 
     Step("Loading Level File");
-    if (!LoadSlkFile(gSlkFileName)) plat::Terminate(kExitNoGridFile);
+    if (!LoadSlkFile()) plat::Terminate(kExitNoGridFile);
     GroupUnitBuildings();
-    if (gUseClanAi) static_cast<ImperiumPlayer*>(gPlayerTable[kImperiumSide])->StartStrategist();
+    if (gMissionSwitches[kSwitchImperium])
+        static_cast<ImperiumPlayer*>(gPlayerTable[kImperiumSide])->StartStrategist();
 
     Step("Initialize Overhead Map");
-    if (gScriptFileName[0]) ParseScriptFile(gScriptFileName);
+    if (gMissionSwitches[kSwitchScript]) ParseScriptFile();
     Step("Initialize Overhead Map");
     ScriptEngineCollectRules();
     Step("Initialize Overhead Map");
@@ -430,7 +433,7 @@ int32_t PersistentDataInit() {
     ResetPowerDistribution();
     gLeaveLoopPosted = 0;
     ApplyHudViewInset();
-    if (gTrainingSounds) {
+    if (gLevel.loadTrainingSounds) {
         gSoundManager.LoadGroup(kTrainingSoundGroup);
         gTrainingSoundsLoaded = 1;
     }
@@ -463,8 +466,8 @@ void StartMission() {
 
     for (int32_t side = 0; side < kHumanSides; ++side)
         if (SideIsPresent(side)) gPlayerTable[side]->SetActive();
-    if (gUseClanAi) gPlayerTable[kImperiumSide]->SetActive();
-    if (gUseRabble) gPlayerTable[kNativeSide]->SetActive();
+    if (gMissionSwitches[kSwitchImperium]) gPlayerTable[kImperiumSide]->SetActive();
+    if (gMissionSwitches[kSwitchNatives]) gPlayerTable[kNativeSide]->SetActive();
 
     AssignStartSlots();
 
@@ -561,6 +564,7 @@ void EndMission() {
     gCommandPoolMedium.DeleteAll();
     gCommandPoolLarge.DeleteAll();
     FreeUpgradePool();
+    FreeGridTables();
     FreeTerrain();
     FreeDepthGrid();
     ScriptEngineShutdown();

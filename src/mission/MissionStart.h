@@ -1,18 +1,17 @@
 #pragma once
 #include <cstdint>
 
+#include "mission/StartSlots.h"
+
 // A mission's start and end: StartMission builds it from the level file, its grid file and its
 // script (or from a saved game), runs the in-mission loop, and tears everything down again.
 
-constexpr int32_t kStartSlots = 6;
 constexpr int32_t kObjectivesBytes = 512;
 constexpr int32_t kMissionNameBytes = 260;
 
 extern char gLevelName[kMissionNameBytes];       // the level file, relative to "grids"
 extern char gPendingSavePath[kMissionNameBytes]; // the saved game to restore; empty for a new mission
 extern int32_t gPlayerCount;                     // human sides present, 0 to 3
-extern int32_t gStartSlotSide[kStartSlots];      // the side on each start slot, -1 when free
-extern int32_t gStartSlotCount;                  // human start slots of the level
 extern char gMissionObjectives[kObjectivesBytes];
 extern int32_t gCampaignRanking;
 extern int32_t gRankingPoints[2]; // the technology points the ranking grants, twice

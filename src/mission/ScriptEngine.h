@@ -1,11 +1,25 @@
 #pragma once
+#include <cstdint>
 
-// The mission script's engine: its tables live from mission start to mission end.
+class ScriptAction;
+
+// The run time of a level's mission script: the rules the parser built, the engine's own default
+// victory rule, and the switch that rule reads.
+extern ScriptAction* gScriptRules;
+extern ScriptAction* gBuiltinRules;
+extern ScriptAction** gRuleArray;
+extern int32_t gRuleCount;
+extern int32_t gUseDefaultVictory;
+// Set when the level was started from the command line: such a test start judges no victory.
+extern int32_t gLevelStartedDirectly;
+// Set while a script is reloaded during play: the grid file's paths and gates stay.
+extern int32_t gKeepMovementPaths;
+
+// An empty engine with fresh script tables and the default victory rule.
 void ScriptEngineInit();
+// Frees every rule and the script tables (again safe).
 void ScriptEngineShutdown();
-// Reads the level's script ("grids\\" + name); 1 when read.
-int ParseScriptFile(const char* name);
-// Gathers the parsed rules into the order they run in.
+// The run order: the script's rules in file order, then the built-in rule.
 void ScriptEngineCollectRules();
-// Evaluates every collected mission-script rule in collected order (every 32 ticks).
+// Runs every rule once (every 32 ticks).
 void ScriptEngineRun();

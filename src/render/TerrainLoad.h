@@ -5,8 +5,8 @@
 // The terrain section of a grid file: the cell grid, the level-1 tiles (from the grid's tile pack, or
 // one bitmap each) and the light of every cell from the slope of the ground under a fixed sun.
 
-// Stand-in: built with the grid files. The grid-file loader sets the grid's name (its pack is named
-// after it) and the level's LIGHTING_ON before it calls LoadTerrain.
+// The level file sets the grid's name (SLK_FILE; its pack is named after it) and LIGHTING_ON before
+// the grid-file loader calls LoadTerrain.
 constexpr int32_t kGridFileNameBytes = 260;
 extern char gGridFileName[kGridFileNameBytes];
 extern int32_t gLightingOn;

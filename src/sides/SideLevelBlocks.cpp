@@ -22,6 +22,3 @@ void ImperiumPlayer::SetLevel(int32_t entry, int32_t level) {
     if (entry >= 0 && entry < kImperiumLevelCount)
         m_levels[entry] = ClampToRange(level, ImperiumLevelRange(entry));
 }
-
-// Stand-in: built with the Imperium side.
-void ImperiumPlayer::StartStrategist() {}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +12,7 @@
 #include "frame/Display.h"
 #include "frame/ResourcePack.h"
 #include "frame/TextCopy.h"
-#include "mission/MissionFiles.h"
+#include "mission/LevelSettings.h"
 #include "mission/MissionLoop.h"
 #include "mission/MissionStart.h"
 #include "net/NetSession.h"
@@ -20,6 +21,7 @@
 #include "platform/headless/HeadlessHarness.h"
 #include "platform/process/Process.h"
 #include "render/CameraSet.h"
+#include "render/TerrainLoad.h"
 #include "sides/HumanPlayer.h"
 #include "sides/Player.h"
 #include "world/CommandNode.h"
@@ -41,7 +43,7 @@ protected:
         if (m_platformUp) plat::StopPlatform();
         if (!m_scratch.empty()) fs::remove_all(m_scratch);
         gNetworkGame = 0;
-        gMapTextName[0] = 0;
+        gLevel.mapText[0] = 0;
     }
     void StartPlatformAt(const fs::path& root) {
         plat::StartPlatform(plat::PlatformConfig{plat::Backend::Headless, 0x10000, true, root.string()});
@@ -56,7 +58,7 @@ protected:
     }
     void WriteMapText(const std::string& bytes) {
         std::ofstream(m_scratch / "grids" / "map.txt", std::ios::binary) << bytes;
-        CopyTextInto(gMapTextName, "map.txt");
+        CopyTextInto(gLevel.mapText, "map.txt");
     }
     bool StartOnSampleData() {
         const char* folder = std::getenv("HALVOREN_FIXTURES");
@@ -122,40 +124,62 @@ TEST_F(MissionStartTest, ObjectivesTextRankingAndPoints) {
         EXPECT_EQ(gRankingPoints[0], c.points) << c.name;
         EXPECT_EQ(gRankingPoints[1], c.points) << c.name;
     }
-    CopyTextInto(gMapTextName, "missing.txt");
+    CopyTextInto(gLevel.mapText, "missing.txt");
     ReadMissionObjectives();
     EXPECT_STREQ(gMissionObjectives, kNoObjectives);
     EXPECT_EQ(gCampaignRanking, 1);
     EXPECT_EQ(gRankingPoints[0], 0);
 }
 
-// The slot draws read the shared random table as the previous mission left it.
-TEST_F(MissionStartTest, StartSlotsSingleMachineAndRandomPlacement) {
-    StartInScratch();
-    for (int32_t side = 0; side < kSideCount; ++side) gPlayerTable[side] = new HumanPlayer(side);
-    gLocalPlayer = gPlayerTable[0];
-    gUseClanAi = gUseRabble = 0;
-
-    gNetworkGame = 0;
-    gPlayerCount = 1;
-    AssignStartSlots();
-    EXPECT_EQ(gStartSlotSide[0], 0);
-    for (int32_t slot = 1; slot < kStartSlots; ++slot) EXPECT_EQ(gStartSlotSide[slot], -1);
-
-    gNetworkGame = 1; // without random placement, side i takes slot i
+// The slot draws read the shared random table as the previous mission left it. The sample grid
+// file has two human start slots.
+TEST_F(MissionStartTest, StartSlotsSingleMachineInOrderAndRandom) {
+    if (!StartOnSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    CopyTextInto(gGridFileName, "sahara.grd");
+    gMissionSwitches[kSwitchImperium] = gMissionSwitches[kSwitchNatives] = 0;
+    const struct {
+        const char* name;
+        int32_t network, random;
+        float draws[2];
+        int32_t slots[3]; // the sides on slots 0 to 2
+    } cases[] = {
+        {"single machine", 0, 0, {0.0f, 0.0f}, {0, -1, -1}},
+        {"network in order", 1, 0, {0.0f, 0.0f}, {0, 1, -1}},
+        {"first mission: every draw 0", 1, 1, {0.0f, 0.0f}, {0, 1, -1}},
+        {"second side drawn onto the first's slot", 1, 1, {0.7f, 0.9f}, {1, 0, -1}},
+    };
     gPlayerTable[0]->SetActive();
-    gPlayerTable[2]->SetActive();
-    AssignStartSlots();
-    EXPECT_EQ(gStartSlotSide[0], 0);
-    EXPECT_EQ(gStartSlotSide[1], -1);
-    EXPECT_EQ(gStartSlotSide[2], 2);
-    gNetworkGame = 0;
-    gRandomPlacement = 0;
-    for (Player*& side : gPlayerTable) {
-        delete side;
-        side = nullptr;
+    gPlayerTable[1]->SetActive();
+    gPlayerCount = 1;
+    for (const auto& c : cases) {
+        gNetworkGame = c.network;
+        gMissionSwitches[kSwitchRandomSlots] = c.random;
+        gRandomIndex = 0;
+        gRandomTable[0] = c.draws[0];
+        gRandomTable[1] = c.draws[1];
+        AssignStartSlots();
+        EXPECT_EQ(gStartSlotCount, 2) << c.name;
+        for (int32_t slot = 0; slot < 3; ++slot)
+            EXPECT_EQ(gStartSlotSide[slot], c.slots[slot]) << c.name << slot;
     }
-    gLocalPlayer = nullptr;
+    gNetworkGame = 0;
+    gMissionSwitches[kSwitchRandomSlots] = 0;
+}
+
+TEST_F(MissionStartTest, MorePlayersThanSlotsEndsTheProgram) {
+    if (!StartOnSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    CopyTextInto(gGridFileName, "sahara.grd");
+    gPlayerCount = 3;
+    int32_t code = -1;
+    try {
+        AssignStartSlots();
+    } catch (const plat::ProcessExit& e) {
+        code = e.code;
+    }
+    EXPECT_EQ(code, kExitTooManyPlayers);
+    EXPECT_TRUE(std::find(h->m_debugTexts.begin(), h->m_debugTexts.end(),
+                          "Fatal error: 3 players and only 2 slots\n") != h->m_debugTexts.end());
+    gPlayerCount = 0;
 }
 
 // Two missions in one run: each is built, runs its loop on the virtual clock and is torn down to the

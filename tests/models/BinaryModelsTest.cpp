@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "../../tools/datagen/BdmWriter.h"
-#include "../../tools/datagen/PackWriter.h"
 #include "ModelFilesTest.h"
 #include "frame/Bitmaps.h"
 #include "frame/GameHeap.h"
@@ -18,10 +17,10 @@ protected:
     void SetUp() override {
         ModelFilesTest::SetUp();
         ResetModelBitmapCache();
-        m_pack.Add("bitmaps\\wall.bmp", Bmp(16, 16));
-        m_pack.Add("bitmaps\\TrAnSwall.bmp", Bmp(16, 16));
-        m_pack.Add("bitmaps\\tranxwall.bmp", Bmp(16, 16));
-        m_pack.Add("impbmps\\wall.bmp", Bmp(32, 32));
+        m_pack.Add("bitmaps\\wall.bmp", SolidBmp(16, 16, 0));
+        m_pack.Add("bitmaps\\TrAnSwall.bmp", SolidBmp(16, 16, 0));
+        m_pack.Add("bitmaps\\tranxwall.bmp", SolidBmp(16, 16, 0));
+        m_pack.Add("impbmps\\wall.bmp", SolidBmp(32, 32, 0));
     }
     void TearDown() override {
         FreeModelBitmapCache();
@@ -29,10 +28,7 @@ protected:
         OpenResourcePackAt(nullptr);
         ModelFilesTest::TearDown();
     }
-    void Open() {
-        ASSERT_TRUE(m_pack.Write((m_dir / "halvoren.cln").string()));
-        OpenResourcePackAt((m_dir / "halvoren.cln").c_str());
-    }
+    void Open() { OpenPackIn(m_dir, m_pack); }
 
     PackWriter m_pack;
 };

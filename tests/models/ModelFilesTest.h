@@ -3,11 +3,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "frame/LittleEndian.h"
+#include "TestPack.h"
 #include "platform/fs/GameFs.h"
 #include "platform/process/DebugOutput.h"
 
@@ -15,8 +15,8 @@
 class ModelFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/halvoren-models-XXXXXX";
-        m_dir = mkdtemp(pattern);
+        m_folder = std::make_unique<TempFolder>("halvoren-models");
+        m_dir = m_folder->Path();
         plat::Fs().SetRoot(m_dir.string());
         Reports().clear();
         plat::SetDebugOutputSink([](const char* text) { Reports().push_back(text); });
@@ -24,7 +24,7 @@ protected:
     void TearDown() override {
         plat::SetDebugOutputSink(nullptr);
         plat::Fs().SetRoot("");
-        std::filesystem::remove_all(m_dir);
+        m_folder.reset();
     }
     void Write(const std::string& path, const std::string& text) {
         const std::filesystem::path p = m_dir / path;
@@ -44,21 +44,6 @@ protected:
         return false;
     }
 
+    std::unique_ptr<TempFolder> m_folder;
     std::filesystem::path m_dir;
 };
-
-// A bitmap of the given size in the game's layout: 256 colours (all black), pixels at 1078, all 0.
-inline std::vector<uint8_t> Bmp(int32_t w, int32_t h) {
-    const int32_t pitch = (w + 3) & ~3;
-    std::vector<uint8_t> b(1078 + static_cast<size_t>(pitch) * h, 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    Put32(&b[2], static_cast<uint32_t>(b.size()));
-    Put32(&b[10], 1078);
-    Put32(&b[14], 40);
-    Put32(&b[18], static_cast<uint32_t>(w));
-    Put32(&b[22], static_cast<uint32_t>(h));
-    b[26] = 1;
-    b[28] = 8;
-    return b;
-}

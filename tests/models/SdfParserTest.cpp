@@ -2,7 +2,6 @@
 #include <cstring>
 #include <string>
 
-#include "../../tools/datagen/PackWriter.h"
 #include "ModelFilesTest.h"
 #include "frame/Bitmaps.h"
 #include "frame/ResourcePack.h"
@@ -95,9 +94,8 @@ TEST_F(SdfParserTest, CrLfEndsReadTheSameAsLf) {
 
 TEST_F(SdfParserTest, TexturedCornersTurnAxesAndScaleTexelsToTheBitmap) {
     PackWriter pack;
-    pack.Add("bitmaps\\wall.bmp", Bmp(64, 32));
-    ASSERT_TRUE(pack.Write((m_dir / "halvoren.cln").string()));
-    OpenResourcePackAt((m_dir / "halvoren.cln").c_str());
+    pack.Add("bitmaps\\wall.bmp", SolidBmp(64, 32, 0));
+    OpenPackIn(m_dir, pack);
     const std::string text = "SDFVersion 1\n"
                              "Define TexArray walls {\n # TexControl {\n  fileName _wall.tga\n }\n}\n"
                              "Define Group A {\n" +

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/TestSupport.h"
+#include "mission/GridFile.h"
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
 #include "render/TextureManager.h"
@@ -226,15 +227,20 @@ namespace {
 // The sample world's terrain as the data generator writes it, read by the game's loader.
 TEST(SampleTerrain, HasHillsAWateredValleyAndFlatGroundForTheBase) {
     const char* folder = std::getenv("HALVOREN_FIXTURES");
-    if (!folder || !std::filesystem::exists(std::filesystem::path(folder) / "grids" / "sahara.trn"))
+    if (!folder || !std::filesystem::exists(std::filesystem::path(folder) / "grids" / "sahara.grd"))
         GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     const std::filesystem::path keep = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     ASSERT_EQ(InitTextureManager(), 1);
     std::snprintf(gGridFileName, sizeof gGridFileName, "%s", "sahara.grd");
     gLightingOn = 1;
-    FILE* f = std::fopen("grids/sahara.trn", "rb");
+    // The section of the grid file, at the header's terrain offset.
+    FILE* f = std::fopen("grids/sahara.grd", "rb");
     ASSERT_NE(f, nullptr);
+    float version = 0;
+    int32_t terrain = 0, slots = 0;
+    ASSERT_EQ(ReadSlkHeader(f, &version, &terrain, &slots), 1);
+    ASSERT_EQ(std::fseek(f, terrain, SEEK_SET), 0);
     EXPECT_EQ(LoadTerrain(f), 1);
     std::fclose(f);
     std::filesystem::current_path(keep);

@@ -37,9 +37,7 @@ protected:
     void SetUp() override {
         WidgetFixture::SetUp();
         PackWriter pack;
-        pack.Add("media\\dibs\\n.bmp", SolidBmp(20, 10, kNormalInk));
-        pack.Add("media\\dibs\\r.bmp", SolidBmp(20, 10, kRolloverInk));
-        pack.Add("media\\dibs\\p.bmp", SolidBmp(20, 10, kPressedInk));
+        AddButtonPictures(pack, 20, 10, kNormalInk, kRolloverInk, kPressedInk);
         pack.Add("media\\dibs\\d.bmp", SolidBmp(20, 10, kDisabledInk));
         UsePack(pack);
         gReports.clear();

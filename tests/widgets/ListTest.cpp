@@ -1,12 +1,17 @@
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "WidgetFixture.h"
+#include "audio/SoundEntry.h"
+#include "audio/SoundList.h"
+#include "audio/SoundManager.h"
 #include "frame/BitmapButton.h"
 #include "frame/ListBox.h"
 #include "frame/ListButton.h"
 #include "frame/Picture.h"
 #include "frame/TextListBox.h"
+#include "platform/audio/headless/HeadlessAudio.h"
 
 namespace {
 
@@ -30,9 +35,7 @@ protected:
         PackWriter pack;
         pack.Add("media\\dibs\\misc\\scrollbar.bmp", SolidBmp(8, 20, kHandleInk));
         pack.Add("media\\dibs\\misc\\scrollsw.bmp", SolidBmp(20, 8, kHandleInk));
-        pack.Add("media\\dibs\\n.bmp", SolidBmp(40, 10, kNormalInk));
-        pack.Add("media\\dibs\\r.bmp", SolidBmp(40, 10, kRolloverInk));
-        pack.Add("media\\dibs\\p.bmp", SolidBmp(40, 10, kPressedInk));
+        AddButtonPictures(pack, 40, 10, kNormalInk, kRolloverInk, kPressedInk);
         UsePack(pack);
         m_normal = std::make_unique<Picture>("media\\dibs\\n.bmp");
         m_rollover = std::make_unique<Picture>("media\\dibs\\r.bmp");
@@ -110,6 +113,48 @@ TEST_F(ListTest, DraggingTheHandleScrollsAndAReleaseAnywhereEndsIt) {
     Play({{kMove, 195, 110}});
     EXPECT_EQ(list->GetItem(9)->m_rect.bottom, 150); // no longer dragging
     delete list;
+}
+
+// The drag's sound loops at a pitch that follows the pointer's speed (capped at 10 pixels a move),
+// stops on the first frame after the pointer has rested half a second, starts again with the next
+// move, and stops with the release.
+TEST_F(ListTest, DraggingLoopsTheScrollSoundAtThePointersSpeedUntilItRests) {
+    const char* folder = std::getenv("HALVOREN_FIXTURES");
+    if (!folder || !*folder || !std::filesystem::exists(std::filesystem::path(folder) / "halvoren.cln"))
+        GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    OpenResourcePackAt((std::filesystem::path(folder) / "halvoren.cln").c_str());
+    SoundInit();
+    constexpr int32_t kScrollRow = 144; // a front-end row
+    gSoundManager.LoadGroup(kSoundGroupFrontEnd);
+    ASSERT_NE(gSoundManager.Entry(kScrollRow), nullptr);
+    const double base = gSoundManager.Entry(kScrollRow)->m_baseFrequency;
+    OpenResourcePackAt("halvoren.cln"); // the test's own pictures again
+    plat::Mixer& mixer = plat::HeadlessSound()->m_mixer;
+    mixer.TakeEvents();
+
+    ListBox* list = MakeList(kListScrollBar, 10);
+    list->m_scrollSound = kScrollRow;
+    Play({{kMove, 195, 105}, {kDown, 195, 105}, {kMove, 195, 108}}); // 3 pixels
+    Play({{kMove, 195, 125}});                                       // 17 pixels, counted as 10
+    h->m_clock.Advance(600);
+    Pump(); // the rest is seen
+    Pump(); // and the sound stops
+    Play({{kMove, 195, 127}});
+    Play({{kUp, 195, 127}});
+
+    std::vector<std::string> starts;
+    std::vector<int32_t> frequencies;
+    for (const plat::AudioEvent& e : mixer.TakeEvents()) {
+        if (e.kind == plat::AudioEventKind::Play) starts.push_back(e.value ? "loop" : "once");
+        if (e.kind == plat::AudioEventKind::Stop) starts.push_back("stop");
+        if (e.kind == plat::AudioEventKind::Frequency) frequencies.push_back(e.value);
+    }
+    EXPECT_EQ(starts, (std::vector<std::string>{"loop", "stop", "loop", "stop"}));
+    ASSERT_GE(frequencies.size(), 3u);
+    const float pitches[] = {3 * 0.07692308f + 0.2f, 10 * 0.07692308f + 0.2f, 2 * 0.07692308f + 0.2f};
+    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(frequencies[i], base * pitches[i], 1.0) << i;
+    delete list;
+    SoundShutdown();
 }
 
 TEST_F(ListTest, StickySelectionFiresOnceAndStaysDown) {

@@ -1,12 +1,16 @@
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "WidgetFixture.h"
 #include "frame/AnimatedPicture.h"
+#include "frame/CardImageCopy.h"
 #include "frame/Control.h"
 #include "frame/Picture.h"
+#include "frame/ScreenFont.h"
 #include "frame/ScreenRegion.h"
 #include "frame/TextLabel.h"
+#include "platform/gdi/Canvas8.h"
 
 namespace {
 
@@ -214,4 +218,116 @@ TEST_F(PictureTest, ClickRegionSendsItsMessageOrCallsItsFunctionOnRelease) {
     Play({{plat::WM_LBUTTONDOWN, 20, 20}, {plat::WM_LBUTTONUP, 20, 20}});
     EXPECT_EQ(receiver.m_params.size(), 1u);
     gDispatcher->RemoveOwner(&receiver, 0);
+}
+
+namespace {
+
+// What the 3D card was asked to copy.
+struct CardCopy {
+    ScreenRect source, destination;
+    int32_t pitch, rows;
+    uint8_t firstPixel;
+    float depth;
+    bool keyed;
+};
+std::vector<CardCopy> gCardCopies;
+bool gCardAnswers = true;
+bool RecordCardCopy(const ScreenRect& source, const ScreenRect& destination, const CardImage& image,
+                    float depth, bool keyed) {
+    gCardCopies.push_back({source, destination, image.pitch, image.rows,
+                           image.pixels[source.top * image.pitch + source.left], depth, keyed});
+    return gCardAnswers;
+}
+
+bool operator==(const ScreenRect& a, const ScreenRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+} // namespace
+
+// Over the 3D view the card copies the part of the picture under the clip, at depth 0.5, keyed as
+// the picture is; a stretched picture hands over its whole image; a refused copy asks for a full
+// redraw.
+class CardPictureTest : public PictureTest {
+protected:
+    void SetUp() override {
+        PictureTest::SetUp();
+        gGlideDrawing = 1;
+        SetCardImageCopy(RecordCardCopy);
+        gCardCopies.clear();
+        gCardAnswers = true;
+        gFullRedraw = 0;
+    }
+    void TearDown() override {
+        SetCardImageCopy(nullptr);
+        gGlideDrawing = 0;
+        PictureTest::TearDown();
+    }
+};
+
+TEST_F(CardPictureTest, PicturesAreCopiedByTheCard) {
+    Picture p("media\\dibs\\ring.bmp");
+    p.MoveTo(100, 50, 0);
+    const ScreenRect clip{102, 51, 106, 54};
+    struct Case {
+        int32_t mode, stretch;
+        ScreenRect source;
+        bool keyed;
+    };
+    const Case cases[] = {{kPictureOpaque, 0, {2, 1, 6, 4}, false},
+                          {kPictureKeyed, 0, {2, 1, 6, 4}, true},
+                          {kPictureStretch, 0, {0, 0, 8, 4}, false},
+                          {kPictureKeyed, 1, {0, 0, 8, 4}, true}};
+    for (const Case& c : cases) {
+        gCardCopies.clear();
+        p.SetTransparency(c.mode);
+        p.m_stretch = c.stretch;
+        EXPECT_EQ(p.Draw(nullptr, 0, 0, &clip), 1);
+        ASSERT_EQ(gCardCopies.size(), 1u) << c.mode;
+        const CardCopy& copy = gCardCopies[0];
+        EXPECT_TRUE(copy.source == c.source) << c.mode;
+        EXPECT_TRUE(copy.destination == clip) << c.mode;
+        EXPECT_EQ(copy.rows, 4);
+        EXPECT_GE(copy.pitch, 8);
+        EXPECT_EQ(copy.firstPixel, c.stretch || c.mode == kPictureStretch ? 9 : 22);
+        EXPECT_FLOAT_EQ(copy.depth, 0.5f);
+        EXPECT_EQ(copy.keyed, c.keyed) << c.mode;
+    }
+    EXPECT_EQ(gFullRedraw, 0);
+    gCardAnswers = false;
+    p.Draw(nullptr, 0, 0, &clip);
+    EXPECT_EQ(gFullRedraw, 1);
+    EXPECT_FALSE(p.m_surface->IsLocked());
+}
+
+// A short label over the 3D view: a bright green one is only written in the built-in font, any
+// other is first drawn as a white box with a black outline; the text window is given back.
+TEST_F(CardPictureTest, ShortLabelsAreWrittenInTheBuiltInFont) {
+    const plat::PaletteEntry* palette = gDisplayPalette->Entries();
+    const uint8_t white = plat::PaletteMatch(palette, plat::MakeRgb(255, 255, 255));
+    const uint8_t black = plat::PaletteMatch(palette, plat::MakeRgb(0, 0, 0));
+    TextLabel green("RESUME", 0, 255, 0, 0, 60, 12, 0, 0, 3);
+    TextLabel plain("QUIT", 148, 156, 82, 0, 60, 12, 0, 0, 3);
+    green.MoveTo(10, 10, 0);
+    plain.MoveTo(10, 30, 0);
+    const ScreenRect greenClip{10, 10, 70, 22}, plainClip{10, 30, 70, 42};
+    green.Draw(nullptr, 0, 0, &greenClip);
+    EXPECT_TRUE(gCardCopies.empty());
+    plain.Draw(nullptr, 0, 0, &plainClip);
+    ASSERT_EQ(gCardCopies.size(), 1u);
+    EXPECT_TRUE(gCardCopies[0].destination == plainClip);
+    EXPECT_EQ(plain.m_surface->At(0, 0), black);
+    EXPECT_EQ(plain.m_surface->At(30, 6), white);
+    EXPECT_EQ(gTextWindowRight, 639);
+    EXPECT_EQ(gTextWindowBottom, 479);
+    EXPECT_EQ(gTextTransparent, 1);
+
+    // A long text keeps the window's fonts: the card copies the label's own pixels.
+    gCardCopies.clear();
+    TextLabel longer("A TEXT OF THIRTY CHARACTERS OR MORE", 148, 156, 82, 0, 300, 12, 0, 0, 3);
+    longer.MoveTo(0, 0, 0);
+    const ScreenRect whole{0, 0, 300, 12};
+    longer.Draw(nullptr, 0, 0, &whole);
+    ASSERT_EQ(gCardCopies.size(), 1u);
+    EXPECT_EQ(longer.m_surface->At(299, 0), 3);
 }

@@ -1,8 +1,17 @@
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "WidgetFixture.h"
+#include "frame/Display.h"
 #include "frame/Picture.h"
+#include "frame/ScreenFont.h"
 #include "frame/TechButton.h"
+#include "frame/TechModelButton.h"
+#include "frame/TechScreenLink.h"
+#include "platform/voodoo/Voodoo3D.h"
+#include "render/GlideStart.h"
+#include "render/TexturePalette.h"
 
 namespace {
 
@@ -104,4 +113,151 @@ TEST_F(TechButtonTest, TheArrowsStepTheValueThroughTheDispatcher) {
     EXPECT_EQ(value, 2);
     EXPECT_STREQ(b->ValueText(), "2");
     delete b;
+}
+
+namespace {
+
+struct HoverCall {
+    std::string what;
+    TechButton* button;
+    int32_t kind;
+};
+std::vector<HoverCall> gHover;
+TechModelButton* gShownItem = nullptr;
+
+// Each recorder names the call it stands for.
+enum Recorder { kDescribe, kRestore, kEnter, kLeave };
+template <Recorder R> int32_t Record(TechButton* b, int32_t kind, const void*) {
+    static const char* const kNames[] = {"describe", "restore", "enter", "leave"};
+    gHover.push_back({kNames[R], b, kind});
+    return 1;
+}
+void ShowItem(TechModelButton* item) {
+    gShownItem = item;
+}
+
+} // namespace
+
+// The technology screen installed with its description routines and its refresh.
+class TechScreenTest : public TechButtonTest {
+protected:
+    void SetUp() override {
+        TechButtonTest::SetUp();
+        PackWriter pack;
+        pack.Add("media\\dibs\\up.bmp", SolidBmp(12, 10, 90));
+        pack.Add("media\\dibs\\upr.bmp", SolidBmp(12, 10, 92));
+        pack.Add("media\\dibs\\down.bmp", SolidBmp(12, 10, 91));
+        AddButtonPictures(pack, 40, 20, 40, 41, 42);
+        UsePack(pack);
+        m_up = std::make_unique<Picture>("media\\dibs\\up.bmp");
+        m_upRollover = std::make_unique<Picture>("media\\dibs\\upr.bmp");
+        m_down = std::make_unique<Picture>("media\\dibs\\down.bmp");
+        gValueArrowUp[0] = gValueArrowUp[2] = m_up.get();
+        gValueArrowUp[1] = gValueArrowDown[1] = m_upRollover.get();
+        gValueArrowDown[0] = gValueArrowDown[2] = m_down.get();
+        InstallTechScreenLink({&m_credits, ShowItem, Record<kDescribe>, Record<kRestore>});
+        gHover.clear();
+        gShownItem = nullptr;
+    }
+    void TearDown() override {
+        InstallTechScreenLink({});
+        TechButtonTest::TearDown();
+    }
+    std::unique_ptr<Picture> m_up, m_upRollover, m_down;
+    int32_t m_credits = 5000;
+};
+
+// Pointing at the up arrow describes the next level through the screen and leaving it restores the
+// description; the down arrow describes nothing; the button itself tells its own callbacks and
+// shows the hover. The arrows stay out of keyboard navigation.
+TEST_F(TechScreenTest, TheUpArrowDescribesTheNextLevelWhileThePointerIsOnIt) {
+    int32_t level = 2;
+    auto* b = new TechButton(30, &level, "ARMOUR", 1, 0, 5, 0);
+    b->m_tableB = &level; // a weapon table: kind 1
+    b->SetListCallbacks(Record<kEnter>, Record<kLeave>);
+    b->MoveTo(100, 100, 0);
+    b->Show();
+    b->Activate();
+    Pump();
+    EXPECT_EQ(gKeyNavList->Count(), 0);
+    const int32_t x = 100 + b->m_arrowX + 5, upY = 100 + b->m_arrowY + 5, downY = upY + b->m_arrowGap;
+    Play({{plat::WM_MOUSEMOVE, 120, 110}});
+    EXPECT_EQ(b->m_hover, 1);
+    Play({{plat::WM_MOUSEMOVE, x, upY}, {plat::WM_MOUSEMOVE, x, downY}, {plat::WM_MOUSEMOVE, 400, 400}});
+    EXPECT_EQ(b->m_hover, 0);
+    std::vector<std::string> seen;
+    for (const HoverCall& c : gHover) {
+        EXPECT_EQ(c.button, b);
+        EXPECT_EQ(c.kind, 1);
+        seen.push_back(c.what);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"enter", "describe", "restore", "leave"}));
+    delete b;
+}
+
+TEST_F(TechScreenTest, ItemButtonIsSelectedByAClickAndNamesTheModelOfItsLevel) {
+    int32_t level = 1;
+    Picture normal("media\\dibs\\n.bmp"), rollover("media\\dibs\\r.bmp"), pressed("media\\dibs\\p.bmp");
+    auto* item = new TechModelButton(40, &level, "CHASSIS", 7, 8, &normal, &rollover, &pressed);
+    EXPECT_EQ(item->m_money, &m_credits);
+    EXPECT_EQ(item->m_costMultiplier, 1000);
+    item->SetLevelModel(1, "tank1.bdm", 100);
+    item->SetLevelModel(2, "tank2.bdm", 200);
+    item->SetLevelModel(10, "never.bdm", 0);  // no such level
+    EXPECT_EQ(item->ModelToShow(0), nullptr); // no stat records yet
+    const int32_t records = 0;
+    item->SetChassisStats(&records);
+    struct Case {
+        int32_t level, purchase;
+        const char* model;
+    };
+    const Case cases[] = {{1, 0, "tank1.bdm"}, {1, 1, "tank2.bdm"}, {2, 1, nullptr},
+                          {0, 0, nullptr},     {9, 1, nullptr},     {-1, 0, nullptr}};
+    for (const Case& c : cases) {
+        level = c.level;
+        const char* model = item->ModelToShow(c.purchase);
+        if (c.model)
+            EXPECT_STREQ(model, c.model) << c.level << " " << c.purchase;
+        else
+            EXPECT_EQ(model, nullptr) << c.level << " " << c.purchase;
+    }
+
+    item->MoveTo(200, 200, 0);
+    item->Show();
+    item->Activate();
+    Play({{plat::WM_MOUSEMOVE, 210, 210}, {plat::WM_LBUTTONDOWN, 210, 210}, {plat::WM_LBUTTONUP, 210, 210}});
+    EXPECT_EQ(gSelectedTechItem, item);
+    EXPECT_EQ(gShownItem, item);
+    delete item;
+    EXPECT_EQ(gSelectedTechItem, nullptr);
+}
+
+// Over the 3D view the value is written into the card's back buffer in the built-in font, in
+// colour 246, once the clip shows the whole face.
+TEST_F(TechButtonTest, OverTheViewTheValueIsWrittenByTheCard) {
+    ASSERT_EQ(InitGlide(), 1);
+    GameCard().SetDither(false);
+    const uint32_t oldGreen = gTexturePalette[246];
+    gTexturePalette[246] = 0x0000FF00;
+    gGlideDrawing = 1;
+    int32_t value = 88;
+    TechButton b(24, &value, "RANGE", 1, 0, 99, 0);
+    b.MoveTo(100, 100, 0);
+    auto greenPixels = [&] {
+        int32_t n = 0;
+        for (int32_t y = 100 + b.m_valueY; y < 100 + b.m_valueY + 12; ++y)
+            for (int32_t x = 100 + b.m_valueX; x < 100 + b.m_valueX + 20; ++x)
+                n += GameCard().PixelAt(plat::FrameBuffer::Back, x, y) == 0x07E0;
+        return n;
+    };
+    const ScreenRect narrow{100, 100, 120, 164};
+    b.Draw(nullptr, 0, 0, &narrow);
+    EXPECT_EQ(greenPixels(), 0);
+    const ScreenRect whole{100, 100, 100 + b.m_rect.right - b.m_rect.left, 164};
+    b.Draw(nullptr, 0, 0, &whole);
+    EXPECT_GT(greenPixels(), 0);
+    EXPECT_EQ(gTextTransparent, 1);
+    gGlideDrawing = 0;
+    gTexturePalette[246] = oldGreen;
+    EXPECT_EQ(ShutdownGlide(), 1);
 }

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "../../tools/datagen/PackWriter.h"
+#include "TestPack.h"
 #include "frame/AppWindow.h"
 #include "frame/Display.h"
 #include "frame/EventDispatcher.h"
@@ -27,40 +27,58 @@ struct MouseStep {
     int32_t x, y;
 };
 
+// The game window of a screen, 640 x 480, with the display's palette, a dispatcher and the keyboard
+// list; the platform is started already. The flag says whether the window's frame is headless.
+inline void OpenScreenWindow(int32_t headless) {
+    gAppWindow = new AppWindow(nullptr, 0, 640, 480, headless);
+    gDisplayPalette = MakePaletteFromBitmap(gDirectDraw, nullptr);
+    SetPrimaryPalette(gDisplayPalette);
+    gDispatcher = new EventDispatcher;
+    CreateKeyNavList();
+    gButtonHeld = 0;
+    gCapturedControl = nullptr;
+}
+
+inline void CloseScreenWindow() {
+    DestroyKeyNavList();
+    delete gDispatcher;
+    gDispatcher = nullptr;
+    delete gAppWindow;
+    gAppWindow = nullptr;
+}
+
+// Runs a test in a fresh folder of its own, the pack it makes opened from there.
+class InTempFolder {
+public:
+    explicit InTempFolder(const std::string& stem) : m_folder(stem), m_old(std::filesystem::current_path()) {
+        std::filesystem::current_path(m_folder.Path());
+    }
+    ~InTempFolder() {
+        OpenResourcePackAt(nullptr);
+        std::filesystem::current_path(m_old);
+    }
+
+private:
+    TempFolder m_folder;
+    std::filesystem::path m_old;
+};
+
 // A headless game window with its dispatcher and keyboard list, in a fresh folder, and the shell
 // loop's routing of scripted input.
 class WidgetFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_old = std::filesystem::current_path();
-        m_dir = std::filesystem::temp_directory_path() /
-                ("widgets_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-        std::filesystem::current_path(m_dir);
+        m_folder = std::make_unique<InTempFolder>("widgets");
         plat::StartPlatform(plat::PlatformConfig{plat::Backend::Headless, 0, true, {}});
         h = plat::Headless();
         plat::Presenter::Install(plat::Presenter::MakeHeadless());
-        gAppWindow = new AppWindow(nullptr, 0, 640, 480, 1);
-        gDisplayPalette = MakePaletteFromBitmap(gDirectDraw, nullptr);
-        SetPrimaryPalette(gDisplayPalette);
-        gDispatcher = new EventDispatcher;
-        CreateKeyNavList();
-        gButtonHeld = 0;
-        gCapturedControl = nullptr;
+        OpenScreenWindow(1);
     }
     void TearDown() override {
-        DestroyKeyNavList();
-        delete gDispatcher;
-        gDispatcher = nullptr;
-        delete gAppWindow;
-        gAppWindow = nullptr;
+        CloseScreenWindow();
         plat::Presenter::Install(nullptr);
         plat::StopPlatform();
-        OpenResourcePackAt(nullptr);
-        std::filesystem::current_path(m_old);
-        std::filesystem::remove_all(m_dir);
+        m_folder.reset();
     }
 
     // Feeds the steps through the headless window and routes them as the shell loop does, then
@@ -91,38 +109,15 @@ protected:
     uint8_t Pixel(int32_t x, int32_t y) const { return gPrimarySurface->At(x, y); }
 
     // Writes the pack as "halvoren.cln" and opens it.
-    static void UsePack(const PackWriter& pack) {
-        ASSERT_TRUE(pack.Write("halvoren.cln"));
-        OpenResourcePackAt("halvoren.cln");
+    static void UsePack(const PackWriter& pack) { OpenPackIn(std::filesystem::current_path(), pack); }
+    // The normal, roll-over and pressed pictures of the test buttons, each of one colour.
+    static void AddButtonPictures(PackWriter& pack, int32_t width, int32_t height, uint8_t normal,
+                                  uint8_t rollover, uint8_t pressed) {
+        pack.Add("media\\dibs\\n.bmp", SolidBmp(width, height, normal));
+        pack.Add("media\\dibs\\r.bmp", SolidBmp(width, height, rollover));
+        pack.Add("media\\dibs\\p.bmp", SolidBmp(width, height, pressed));
     }
 
     plat::HeadlessHarness* h = nullptr;
-    std::filesystem::path m_old, m_dir;
+    std::unique_ptr<InTempFolder> m_folder;
 };
-
-// An 8-bit BMP, rows bottom first, each pixel the index `pixel(x, y)` gives.
-template <class F> std::vector<uint8_t> PatternBmp(int32_t width, int32_t height, F pixel) {
-    const int32_t pitch = (width + 3) & ~3;
-    std::vector<uint8_t> b(1078 + static_cast<size_t>(pitch) * height, 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, static_cast<uint32_t>(b.size()));
-    put32(10, 1078);
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(width));
-    put32(22, static_cast<uint32_t>(height));
-    b[26] = 1;
-    b[28] = 8;
-    put32(46, 256);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
-            b[1078 + static_cast<size_t>(height - 1 - y) * pitch + x] = static_cast<uint8_t>(pixel(x, y));
-    return b;
-}
-
-inline std::vector<uint8_t> SolidBmp(int32_t width, int32_t height, uint8_t index) {
-    return PatternBmp(width, height, [=](int32_t, int32_t) { return index; });
-}

@@ -45,24 +45,15 @@ void PushMotion(int32_t x, int32_t y, bool held) {
 TEST(WindowedScreen, ButtonsShowInTheWindowAndAnswerTheMouse) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display";
-    const auto old = std::filesystem::current_path();
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("widgets_window_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
+    InTempFolder folder("widgets-window");
     PackWriter pack;
     pack.Add("media\\dibs\\n.bmp", SolidBmp(80, 30, 40));
     pack.Add("media\\dibs\\r.bmp", SolidBmp(80, 30, 200));
     pack.Add("media\\dibs\\p.bmp", SolidBmp(80, 30, 120));
-    ASSERT_TRUE(pack.Write("halvoren.cln"));
-    OpenResourcePackAt("halvoren.cln");
+    OpenPackIn(std::filesystem::current_path(), pack);
 
     ASSERT_TRUE(plat::StartPlatform(plat::PlatformConfig{plat::Backend::Sdl, 0, true, {}}));
-    gAppWindow = new AppWindow(nullptr, 0, 640, 480, 0);
-    gDisplayPalette = MakePaletteFromBitmap(gDirectDraw, nullptr);
-    SetPrimaryPalette(gDisplayPalette);
-    gDispatcher = new EventDispatcher;
-    CreateKeyNavList();
+    OpenScreenWindow(0);
     gReleases = 0;
     {
         BitmapButton button(1, "media\\dibs\\n.bmp", "media\\dibs\\r.bmp", "media\\dibs\\p.bmp", nullptr,
@@ -105,13 +96,6 @@ TEST(WindowedScreen, ButtonsShowInTheWindowAndAnswerTheMouse) {
         EXPECT_EQ(gReleases, 1);
         button.Hide();
     }
-    DestroyKeyNavList();
-    delete gDispatcher;
-    gDispatcher = nullptr;
-    delete gAppWindow;
-    gAppWindow = nullptr;
+    CloseScreenWindow();
     plat::StopPlatform();
-    OpenResourcePackAt(nullptr);
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
 }

@@ -8,6 +8,7 @@
 
 #include "GamePalette.h"
 #include "PackWriter.h"
+#include "mission/GridFile.h"
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
 #include "render/TextureManager.h"
@@ -154,7 +155,7 @@ int LoadSection(const fs::path& out, const std::vector<uint8_t>& bytes) {
 
 } // namespace
 
-bool AddTerrain(PackWriter& pack, const fs::path& out) {
+std::vector<uint8_t> MakeTerrainSection(PackWriter& pack, const fs::path& out) {
     const std::vector<Cell> cells = MakeCells();
     std::vector<uint8_t> packBytes;
     Put16(packBytes, kTile);
@@ -180,19 +181,24 @@ bool AddTerrain(PackWriter& pack, const fs::path& out) {
     FreeTerrain();
     FreeTextureManager();
     fs::remove_all(scratch);
-    if (!loaded) {
+    if (!loaded || !WriteFile(out / "grids" / "packs" / "sahara_01.pak", packBytes)) {
         std::fprintf(stderr, "datagen: the terrain section does not load\n");
-        return false;
+        return {};
     }
-    return WriteFile(out / "grids" / "sahara.trn", Section(cells, light)) &&
-           WriteFile(out / "grids" / "packs" / "sahara_01.pak", packBytes);
+    return Section(cells, light);
 }
 
 bool VerifyTerrain(const fs::path& out) {
+    // The section stands between the grid file's two header offsets.
     std::vector<uint8_t> bytes;
-    if (FILE* f = std::fopen((out / "grids" / "sahara.trn").c_str(), "rb")) {
-        int c;
-        while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+    if (FILE* f = std::fopen((out / "grids" / "sahara.grd").c_str(), "rb")) {
+        float version = 0;
+        int32_t terrain = 0, slots = 0;
+        if (ReadSlkHeader(f, &version, &terrain, &slots) && terrain >= 0 && slots > terrain &&
+            std::fseek(f, terrain, SEEK_SET) == 0) {
+            bytes.resize(static_cast<size_t>(slots - terrain));
+            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+        }
         std::fclose(f);
     }
     const std::vector<Cell> cells = MakeCells();

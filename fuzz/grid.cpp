@@ -1,0 +1,105 @@
+// The grid-file reader over arbitrary bytes, with six sides and a bank of plain prototypes: whatever
+// the file holds, reading ends, keeps to its buffers, places nothing outside the world, and a fault
+// that would end the game comes back as a value.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "mission/GridFile.h"
+#include "mission/LevelSettings.h"
+#include "mission/ScriptNames.h"
+#include "mission/StartSlots.h"
+#include "platform/process/Process.h"
+#include "render/AngleTables.h"
+#include "render/TerrainLoad.h"
+#include "render/TextureManager.h"
+#include "sides/Player.h"
+#include "sides/StatRecords.h"
+#include "world/Mover.h"
+#include "world/ObjectBank.h"
+#include "world/StaticObject.h"
+#include "world/WorldGrid.h"
+
+namespace {
+
+BasicObject* CopyMover(const BasicObject* p) {
+    return new Mover(static_cast<const Mover*>(p));
+}
+BasicObject* CopyStatic(const BasicObject* p) {
+    return new StaticObject(static_cast<const StaticObject*>(p));
+}
+
+void File(uint8_t kind, int16_t model, uint32_t flags, bool moves) {
+    const float extents[3] = {50, 50, 50};
+    BasicObject* p = moves ? static_cast<BasicObject*>(new Mover(extents, 60, nullptr, 0, nullptr))
+                           : new StaticObject(extents, 60, nullptr, 0, nullptr);
+    p->m_kind = kind;
+    p->m_flags |= flags | (moves ? uint32_t{kFlagMoves} : 0u);
+    ObjectBank::AddPrototype(kind, model, p, moves ? CopyMover : CopyStatic);
+}
+
+void SetUp() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    plat::SetTerminateThrows(true);
+    InitAngleTables();
+    InitTextureManager();
+    gFallbackStatRecord.m_base[kStatModel] = 0;
+    for (int32_t i = 0; i < 4; ++i) gPlayerTable[i] = new HumanPlayer(i);
+    gPlayerTable[4] = new ImperiumPlayer(4);
+    gPlayerTable[5] = new NativePlayer(5);
+    for (int32_t i = 0; i < kSideCount; ++i) {
+        gPlayerTable[i]->SetActive();
+        gStartSlotSide[i] = i == 3 ? -1 : i;
+    }
+    std::snprintf(gGridFileName, sizeof gGridFileName, "%s", "fuzz.grd");
+    // Every kind the sample level uses; any other kind asks the bank for model files.
+    File(32, 0, 0, true);
+    File(33, 0, kFlagUnit, true);
+    File(64, 0, kFlagUnit, true);
+    File(34, 0, 0, false);
+    File(9, 0, 0, false);
+    for (int16_t m = 0; m < 15; ++m) File(176, m, 0, false);
+    for (int16_t m = 0; m < 4; ++m) File(119, m, 0, false);
+    File(160, 0, 0, false);
+    File(161, 0, 0, false);
+}
+
+void CheckPlaced() {
+    for (Player* side : gPlayerTable)
+        for (BasicObject* head : {&side->m_otherMovers, &side->m_units, &side->m_statics})
+            for (BasicObject* o = head->m_sideNext; o; o = o->m_sideNext)
+                if (!IsWorldPoint(o->m_position[0], o->m_position[2])) std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    SetUp();
+    std::vector<uint8_t> bytes(data, data + size);
+    bytes.push_back(0);
+    gMissionSwitches[kSwitchScript] = size & 1;
+    gMissionSwitches[kSwitchNoGridHoldings] = (size >> 1) & 1;
+    FILE* f = fmemopen(bytes.data(), bytes.size(), "rb");
+    if (!f) return 0;
+    MissionFileResult fatal;
+    CreateScriptTables();
+    try {
+        ReadSlkFile(f, &fatal);
+        if (fatal.fatal && fatal.exitCode != kExitBadMissionFile) std::abort();
+        CheckPlaced();
+        for (int32_t c = 0; c < gCitadelCount; ++c)
+            if (!gCitadelTable[c] || gCitadelLayouts[c].hardPoints > 3) std::abort();
+        CountSlkSlotsIn(f, &fatal);
+    } catch (const plat::ProcessExit&) {
+        // A kind whose model files are missing: the bank ends the game, as it does for a local file.
+    }
+    std::fclose(f);
+    FreeScriptTables();
+    FreeGridTables();
+    FreeTerrain();
+    for (Player* side : gPlayerTable) side->ClearMission();
+    return 0;
+}

@@ -1,0 +1,45 @@
+// The level-file reader over arbitrary bytes: whatever the file holds, reading ends, every name
+// setting stays terminated inside its buffer, and a fatal fault comes back as a value.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "mission/LevelFile.h"
+#include "mission/LevelSettings.h"
+#include "render/TerrainLoad.h"
+
+namespace {
+
+void CheckName(const char* name) {
+    if (std::memchr(name, 0, kLevelNameBytes) == nullptr) std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> bytes(data, data + size);
+    bytes.push_back(0); // fmemopen needs at least one byte; a zero ends the text
+    ResetLflSettings();
+    if (FILE* f = fmemopen(bytes.data(), size ? size : 1, "r")) {
+        const MissionFileResult result = ReadLflFile(f, "grids\\fuzz.lfl");
+        std::fclose(f);
+        if (result.fatal && result.exitCode != kExitBadMissionFile && result.exitCode != kExitBadEnvironment)
+            std::abort();
+    }
+    const LevelSettings& l = gLevel;
+    for (const char* name : {l.scriptFile, l.mapText, l.sky1, l.sky2, l.polySky, l.palettePath})
+        CheckName(name);
+    CheckName(gGridFileName);
+    if (l.environment < 0 || l.environment >= kEnvironmentCount) std::abort();
+    for (const char* key : {"MAP_TEXT", "SLK_FILE", "SKY1"}) {
+        char small[8] = {};
+        if (FILE* f = fmemopen(bytes.data(), size ? size : 1, "r")) {
+            ReadLflItem(f, key, small, sizeof small);
+            std::fclose(f);
+            if (!std::memchr(small, 0, sizeof small)) std::abort();
+        }
+    }
+    return 0;
+}

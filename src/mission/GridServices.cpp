@@ -1,0 +1,95 @@
+#include "mission/GridServices.h"
+
+#include <map>
+
+#include "frame/TextCopy.h"
+#include "mission/GridFile.h"
+#include "mission/ScriptNames.h"
+#include "objects/Upgrade.h"
+#include "sides/Player.h"
+#include "world/BasicObject.h"
+
+namespace {
+
+// Stand-in: built with the AI units.
+std::map<const BasicObject*, BasicObject*> gLeaders, gFollowers;
+
+} // namespace
+
+Citadel* MakeCitadel(int32_t number, CitadelLayout& layout) {
+    auto* citadel = new Citadel();
+    citadel->m_index = number;
+    citadel->m_position = layout.positions;
+    return citadel;
+}
+
+void CaptureCitadel(Citadel* citadel, Player* side) {
+    citadel->m_owner = side;
+    if (auto* owner = dynamic_cast<CitadelPlayer*>(side)) owner->AddOwnedCitadel(citadel);
+}
+
+void InstallCitadelUpgrade(Citadel*, int32_t, int32_t) {}
+
+void FreeCitadel(Citadel* citadel) {
+    if (!citadel) return;
+    if (auto* owner = dynamic_cast<CitadelPlayer*>(citadel->m_owner)) owner->RemoveOwnedCitadel(citadel);
+    delete citadel;
+}
+
+Gate* MakeGate(const char* name, float* points, int32_t pointCount) {
+    auto* gate = new Gate();
+    CopyTextInto(gate->name, name);
+    gate->points = points;
+    gate->pointCount = pointCount;
+    return gate;
+}
+
+void FreeGate(Gate* gate) {
+    if (!gate) return;
+    delete[] gate->points;
+    delete gate;
+}
+
+void LayGroundMine(BasicObject* mine, int32_t id, const float* position, int32_t yaw, int32_t) {
+    mine->Place(id, position, yaw, 0, 0);
+}
+
+void SetUpTeleporter(BasicObject* teleporter, int32_t id, const float* source, const float*, BasicObject*) {
+    teleporter->Place(id, source, 0, 0, 0);
+}
+
+void SetViewObject(HumanPlayer* side, BasicObject* object) {
+    side->m_viewed = object;
+}
+
+void SetWraithStartFields(BasicObject*, int32_t, int32_t) {}
+
+void LinkLeader(BasicObject* follower, BasicObject* leader) {
+    gLeaders[follower] = leader;
+    gFollowers[leader] = follower;
+}
+
+BasicObject* LeaderOf(const BasicObject* follower) {
+    const auto it = gLeaders.find(follower);
+    return it == gLeaders.end() ? nullptr : it->second;
+}
+
+BasicObject* FollowerOf(const BasicObject* leader) {
+    const auto it = gFollowers.find(leader);
+    return it == gFollowers.end() ? nullptr : it->second;
+}
+
+void ClearLeaderLinks() {
+    gLeaders.clear();
+    gFollowers.clear();
+}
+
+void LoadDepthGrid() {}
+
+void BuildPathTerrainInfo() {}
+
+void RegisterGridName(const char* name, BasicObject* object) {
+    RegisterScriptName(name, object);
+}
+
+void SetUnitBuildingCitadels(BasicObject*, int32_t) {}

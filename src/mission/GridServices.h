@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+
+class BasicObject;
+class HumanPlayer;
+class Player;
+struct Citadel;
+struct CitadelLayout;
+struct Gate;
+
+// What the grid file asks of the subsystems that own the things it places. Where the owner is not
+// built yet the least body stands here, marked.
+
+// Stand-in: built with the citadels. A citadel record with its number and base position only.
+Citadel* MakeCitadel(int32_t number, CitadelLayout& layout);
+// Stand-in: built with the citadels. Gives the citadel to the side; no turret is installed yet.
+void CaptureCitadel(Citadel* citadel, Player* side);
+// Stand-in: built with the citadels. The pre-installed hard-point items are not made yet.
+void InstallCitadelUpgrade(Citadel* citadel, int32_t type, int32_t slot);
+void FreeCitadel(Citadel* citadel);
+
+// Stand-in: built with the gates and rising blockers.
+Gate* MakeGate(const char* name, float* points, int32_t pointCount);
+void FreeGate(Gate* gate);
+
+// Stand-in: built with the ground mines. Laid like any placed object.
+void LayGroundMine(BasicObject* mine, int32_t id, const float* position, int32_t yaw, int32_t ownerValue);
+// Stand-in: built with the teleporters. The teleporter stands at its source; the pad link and the
+// destination are not kept yet.
+void SetUpTeleporter(BasicObject* teleporter, int32_t id, const float* source, const float* destination,
+                     BasicObject* pad);
+// Stand-in: built with the player's tank. The side looks through the object; the camera is not told.
+void SetViewObject(HumanPlayer* side, BasicObject* object);
+// Stand-in: built with the player's tank. The two start fields a one-slot level sets.
+void SetWraithStartFields(BasicObject* wraith, int32_t first, int32_t second);
+// Links a follower to its leader when both are units.
+// Stand-in: built with the AI units. No leader fields yet: the link is kept in LeaderOf.
+void LinkLeader(BasicObject* follower, BasicObject* leader);
+BasicObject* LeaderOf(const BasicObject* follower);
+BasicObject* FollowerOf(const BasicObject* leader);
+void ClearLeaderLinks();
+
+// Stand-in: built with the depth grid.
+void LoadDepthGrid();
+// Stand-in: built with the path finders.
+void BuildPathTerrainInfo();
+
+// Enters a named object of the level in the script's name list (null object: a name only).
+void RegisterGridName(const char* name, BasicObject* object);
+
+// Stand-in: built with the unit buildings. The citadels a unit building serves (bit c + 1: citadel c).
+void SetUnitBuildingCitadels(BasicObject* building, int32_t mask);

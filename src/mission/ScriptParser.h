@@ -1,0 +1,11 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+class ScriptAction;
+
+// Reads a mission script's text: declarations into the script tables, rules into a list linked
+// through their `next` fields (file order). Returns 1 with *rules set, or 0 when the text is refused;
+// then the debug texts name the line and nothing of the script is kept (the variables and names
+// declared so far stay in the tables, which the caller frees with the engine).
+int32_t ParseScriptText(const char* text, size_t size, int32_t networkGame, ScriptAction** rules);

@@ -1,0 +1,76 @@
+#pragma once
+// The parser's inside, shared by its three files (structure and operands, conditions, actions).
+#include <cstdint>
+#include <memory>
+
+#include "mission/ScriptActions.h"
+#include "mission/ScriptReader.h"
+
+// A side operand as the parser hands it over: a start slot 0-5 or an integer variable.
+struct SlotOperand {
+    int32_t slot = -1;
+    int32_t variable = -1;
+};
+
+struct CitadelOperand {
+    int32_t number = -1;
+    int32_t variable = -1;
+};
+
+class ScriptParser {
+public:
+    explicit ScriptParser(ScriptReader& reader) : m_reader(reader) {}
+
+    // The whole file; the rules' list, first rule owning nothing (the caller links them).
+    ScriptActionList ParseFile();
+
+    // Structure.
+    ScriptActionList ParseActionList();
+    std::unique_ptr<ScriptAction> ParseAction();
+    std::unique_ptr<ScriptCondition> ParseCondition();
+
+private:
+    // Conditions and IF/FOR bodies nest; a script deeper than this is refused rather than let run
+    // the stack out.
+    static constexpr int32_t kDeepestNesting = 200;
+    struct DepthGuard {
+        explicit DepthGuard(ScriptParser& parser) : m_parser(parser) {
+            if (++m_parser.m_depth > kDeepestNesting)
+                m_parser.m_reader.Fail("Script nests too deep at \"%s\"\n");
+        }
+        ~DepthGuard() { --m_parser.m_depth; }
+        ScriptParser& m_parser;
+    };
+
+    std::unique_ptr<ScriptAction> ParseIf();
+    std::unique_ptr<ScriptAction> ParseFor();
+
+    // Operands: each starts at the current token and leaves its own last token current.
+    void Expect(const char* word, const char* text = nullptr);
+    void Name(char (&name)[32]);
+    void RegisteredName(char (&name)[32]);
+    int32_t Integer(const char* text = nullptr);
+    int32_t Count(const char* text = nullptr);
+    float Float();
+    SlotOperand Slot();
+    CitadelOperand Citadel();
+    ScriptPoint Location();
+    ScriptPoint Literal(const char* keyword, bool mirrored);
+    ScriptValue Value();
+    ScriptValue NamedValue();
+    ScriptValue ChangeableValue();
+    int32_t IntVariable();
+    int32_t LocVariable();
+    int32_t SoundRow();
+    void Message(char* text, size_t size);
+    uint8_t ObjectKind();
+    int32_t PowerUpType();
+    int32_t ChangeType();
+    int32_t Comparison();
+    int32_t PlayerQuery();
+
+    ScriptReader& m_reader;
+    int32_t m_depth = 0;
+};
+
+bool IsActionKeyword(const char* word);

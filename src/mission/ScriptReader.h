@@ -1,0 +1,43 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// The mission script's tokens, read from the script's text in memory one line at a time. Section
+// lines (START_SECTION_...) decide while reading which lines exist at all. Any fault throws
+// ScriptParseError after naming the line in the debug texts; nothing is read past the text's end.
+constexpr int32_t kScriptLineSize = 512;
+
+struct ScriptParseError {};
+
+class ScriptReader {
+public:
+    // networkGame chooses the MP_ONLY or the SP_ONLY sections.
+    ScriptReader(const char* text, size_t size, int32_t networkGame);
+
+    // Reads the next token; the end of the text is a fault.
+    void Next();
+    const char* Token() const { return m_token; }
+    bool Is(const char* word) const;
+    bool StartsWithDigit() const;
+    bool StartsWithDigitOrMinus() const;
+    int32_t LineNumber() const { return m_lineCount; }
+    const char* Line() const { return m_line; }
+
+    // Names the line and throws. `text` is a format of our own; the token goes in as its "%s".
+    [[noreturn]] void Fail(const char* text = nullptr) const;
+
+private:
+    // The next data line (comment and blank lines skipped, every line counted); false at the end.
+    bool ReadLine();
+    void SkipSection();
+    void ReadMessage();
+
+    const char* m_text;
+    size_t m_size;
+    size_t m_offset = 0;
+    int32_t m_networkGame;
+    char m_line[kScriptLineSize] = {};
+    int32_t m_position = 0;
+    int32_t m_lineCount = 0;
+    char m_token[kScriptLineSize] = {};
+};

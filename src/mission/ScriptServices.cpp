@@ -1,0 +1,116 @@
+#include "mission/ScriptServices.h"
+
+#include <strings.h>
+
+#include <cstring>
+
+#include "audio/SoundManager.h"
+#include "mission/GridFile.h"
+#include "mission/GridServices.h"
+#include "mission/ScriptNames.h"
+#include "objects/Upgrade.h"
+#include "sides/CitadelPlayer.h"
+#include "sides/PlayerBase.h"
+#include "tank/Hud.h"
+#include "world/BasicObject.h"
+#include "world/ObjectBank.h"
+
+namespace {
+ScriptServices gGameServices;
+ScriptServices* gServices = &gGameServices;
+} // namespace
+
+ScriptServices& GetScriptServices() {
+    return *gServices;
+}
+
+void SetScriptServices(ScriptServices* services) {
+    gServices = services ? services : &gGameServices;
+}
+
+void ScriptServices::TeleportIn(BasicObject* unit, Player& side, const float* spot, int32_t heading) {
+    unit->Place(side.NewObjectId(), spot, heading, 0, 0);
+    side.AddObject(unit);
+}
+
+void ScriptServices::TeleportOut(BasicObject* object) {
+    for (ScriptNameEntry* entry = gScriptNames ? gScriptNames->next : nullptr; entry; entry = entry->next)
+        if (entry->objectId == object->m_id) entry->flags |= kScriptNameTeleportedOut;
+    object->Remove();
+}
+
+void ScriptServices::ShowBillboard(int32_t seconds, const char* text) {
+    ShowCenterMessage(seconds, text);
+}
+
+void ScriptServices::PlaySound(int32_t row) {
+    gSoundManager.Play(row, 0.0f, 1.0f, 0, 0, 0);
+}
+
+int32_t ScriptServices::CitadelCount() {
+    return gCitadelTable ? gCitadelCount : 0;
+}
+
+Player* ScriptServices::CitadelOwner(int32_t citadel) {
+    return citadel >= 0 && citadel < CitadelCount() && gCitadelTable[citadel]
+               ? gCitadelTable[citadel]->m_owner
+               : nullptr;
+}
+
+int32_t ScriptServices::CitadelTurretState(int32_t citadel) {
+    if (citadel < 0 || citadel >= CitadelCount() || !gCitadelTable[citadel]) return 0;
+    const Upgrade* base = gCitadelTable[citadel]->m_slots[0];
+    return base && base->m_structure ? 2 : 0;
+}
+
+int32_t* ScriptServices::CitadelLode(int32_t citadel) {
+    return citadel >= 0 && citadel < CitadelCount() && gCitadelLayouts ? &gCitadelLayouts[citadel].lode
+                                                                       : nullptr;
+}
+
+int32_t ScriptServices::OwnedCitadelCount(Player& side) {
+    const auto* owner = dynamic_cast<const CitadelPlayer*>(&side);
+    return owner ? static_cast<int32_t>(owner->OwnedCitadels().size()) : 0;
+}
+
+int32_t ScriptServices::OwnedCitadel(Player& side, int32_t entry) {
+    const auto* owner = dynamic_cast<const CitadelPlayer*>(&side);
+    if (!owner || entry < 0 || entry >= static_cast<int32_t>(owner->OwnedCitadels().size())) return -1;
+    const Citadel* citadel = owner->OwnedCitadels()[static_cast<size_t>(entry)];
+    for (int32_t i = 0; i < CitadelCount(); ++i)
+        if (gCitadelTable[i] == citadel) return i;
+    return -1;
+}
+
+void ScriptServices::CaptureCitadel(int32_t citadel, Player& side) {
+    if (citadel >= 0 && citadel < CitadelCount() && gCitadelTable[citadel])
+        ::CaptureCitadel(gCitadelTable[citadel], &side);
+}
+
+int32_t ScriptServices::FindGate(const char* name) {
+    int32_t found = -1;
+    for (int32_t i = 0; name && gGates && i < gGateCount; ++i)
+        if (gGates[i] && std::strcmp(gGates[i]->name, name) == 0) found = i;
+    return found;
+}
+
+void* ScriptServices::FindMovementPath(const char* name) {
+    for (int32_t i = 0; name && gMovementPaths && i < gMovementPathCount; ++i)
+        if (gMovementPaths[i] && gMovementPaths[i]->name && strcasecmp(gMovementPaths[i]->name, name) == 0)
+            return gMovementPaths[i];
+    return nullptr;
+}
+
+void ScriptServices::PrepareBuildingPrototype(uint8_t kind) {
+    constexpr uint8_t kNativeBuildings = 119;
+    if (kind >= kNativeBuildings && kind <= kNativeBuildings + 3) {
+        const auto model = static_cast<int16_t>(kind - kNativeBuildings);
+        if (!ObjectBank::FindPrototype(kNativeBuildings, model))
+            ObjectBank::MakePrototype(kNativeBuildings, model);
+        return;
+    }
+    Player* natives = gPlayerTable[kSideNatives];
+    if (!natives) return;
+    const auto model = static_cast<int16_t>(natives->GetStat(kind, 3, 0));
+    if (!ObjectBank::FindPrototype(kind, model)) ObjectBank::MakePrototype(kind, model);
+}

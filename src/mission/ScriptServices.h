@@ -1,0 +1,103 @@
+#pragma once
+#include <cstdint>
+
+class BasicObject;
+class HumanPlayer;
+class Player;
+
+// What the script's rules ask of subsystems that are not all there yet: the citadels, the grid
+// file's gates and paths, teleporters, power-ups, the KSAT strike, the HUD, the navigation points,
+// the Wraith's weapons and power distribution, and a side's mission end. The tests put in a
+// recording set to see what a rule asked for.
+class ScriptServices {
+public:
+    virtual ~ScriptServices() = default;
+
+    // Citadels of the level (gCitadelTable): their count, owner, base-slot upgrade and lode.
+    virtual int32_t CitadelCount();
+    virtual Player* CitadelOwner(int32_t citadel);
+    // 0 nothing on the base slot, 1 a citadel turret building, 2 one finished (stage 30).
+    // Stand-in: built with the citadels. A turret on the base slot counts as finished.
+    virtual int32_t CitadelTurretState(int32_t citadel);
+    virtual int32_t* CitadelLode(int32_t citadel);
+    // The side's own citadel list: its length, and entry i's index in the table.
+    virtual int32_t OwnedCitadelCount(Player& side);
+    virtual int32_t OwnedCitadel(Player& side, int32_t entry);
+    // Stand-in: built with the citadels. The citadel changes hands; its turret is not installed.
+    virtual void CaptureCitadel(int32_t citadel, Player& side);
+
+    // The grid file's gates: the last gate of the name, or -1; its up flag; its first blocker.
+    virtual int32_t FindGate(const char* name);
+    // Stand-in: built with the gates and rising blockers. Every gate is down.
+    virtual int32_t* GateUpFlag(int32_t) { return nullptr; }
+    // Stand-in: built with the gates and rising blockers.
+    virtual void RaiseGate(int32_t) {}
+    // Stand-in: built with the gates and rising blockers.
+    virtual void LowerGate(int32_t) {}
+    // The grid file's movement path of a name, compared without regard to case, or null.
+    virtual void* FindMovementPath(const char* name);
+
+    // A building kind's prototype, made while the mission is being set up (none can be made in play):
+    // the natives' generator buildings by their model, the native buildings as models of kind 119.
+    virtual void PrepareBuildingPrototype(uint8_t kind);
+
+    // Teleporters. Stand-in: built with the structures.
+    virtual void SetTeleporterActive(BasicObject*, int32_t) {}
+    // Stand-in: built with the structures.
+    virtual void SetTeleporterOwner(BasicObject*, Player*) {}
+    // The teleport explosion (kind 69): in, the unit gets its new id of the side and stands at the
+    // spot; out, the object leaves and its names are marked teleported out when it is gone.
+    // Stand-in: built with the structures. The unit is placed at once.
+    virtual void TeleportIn(BasicObject* unit, Player& side, const float* spot, int32_t heading);
+    // Stand-in: built with the structures. The object is marked teleporting and removed at once.
+    virtual void TeleportOut(BasicObject* object);
+    // Stand-in: built with the structures.
+    virtual void LaunchKillerSat(Player&, const float*) {}
+
+    // Power-ups: the side's weighted random choice (0 when its weights total 0), made at a point or
+    // dropped round the Wraith. Each answers the object made, or null.
+    // Stand-in: built with the power-ups.
+    virtual int32_t PickRandomItem(HumanPlayer&, int32_t*, int32_t*) { return 0; }
+    // Stand-in: built with the power-ups.
+    virtual void LoadPowerUpModel(int32_t) {}
+    // Stand-in: built with the power-ups.
+    virtual BasicObject* SpawnScripted(HumanPlayer&, const float*, int32_t, int32_t) { return nullptr; }
+    // Stand-in: built with unit delivery and drops.
+    virtual BasicObject* DropObject(HumanPlayer&, int32_t /*count*/, int32_t /*arc*/, int32_t /*minRadius*/,
+                                    int32_t /*maxRadius*/, int32_t /*type*/, int32_t /*amount*/) {
+        return nullptr;
+    }
+
+    // The Wraith: its power shares (0 speed, 1 weapon, 2 shield), the weapon on a trigger, and
+    // topping up its mounts' ammunition.
+    // Stand-in: built with the Wraith.
+    virtual float PowerShare(HumanPlayer&, int32_t) { return 0.0f; }
+    // Stand-in: built with the Wraith.
+    virtual int32_t CurrentWeapon(HumanPlayer&, int32_t) { return 0; }
+    // Stand-in: built with the Wraith.
+    virtual void RefillWeapons(HumanPlayer&) {}
+    // Stand-in: built with the power distribution screen.
+    virtual void EnterPowerDistribution() {}
+
+    // The HUD: a message line of a kind, and the centred box for some seconds (the text is never a
+    // format).
+    // Stand-in: built with the message lines.
+    virtual void PostHudMessage(const char*, int32_t) {}
+    virtual void ShowBillboard(int32_t seconds, const char* text);
+    virtual void PlaySound(int32_t row);
+    // The five navigation points.
+    // Stand-in: built with the overhead map.
+    virtual int32_t SetNavPoint(float, float, int32_t) { return -1; }
+    // Stand-in: built with the overhead map.
+    virtual void RemoveNearestNavPoint(float, float) {}
+    // Stand-in: built with the overhead map.
+    virtual void ClearNavPoint(int32_t) {}
+
+    // A side's mission ends `delay` ticks later; only the first call for a side counts.
+    // Stand-in: built with the human side's mission end.
+    virtual void EndMission(HumanPlayer&, int32_t, const char*, int32_t, int32_t) {}
+};
+
+ScriptServices& GetScriptServices();
+// Puts in another set (null puts back the game's own).
+void SetScriptServices(ScriptServices* services);

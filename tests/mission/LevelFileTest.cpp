@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "mission/DataLine.h"
+#include "mission/LevelFile.h"
+#include "mission/LevelSettings.h"
+#include "platform/fs/GameFs.h"
+#include "platform/process/Process.h"
+#include "render/TerrainLoad.h"
+#include "sides/ImperiumSettings.h"
+#include "sides/Player.h"
+
+namespace {
+
+// Reads a level file held as text over the defaults.
+MissionFileResult Read(const std::string& text) {
+    ResetLflSettings();
+    FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    EXPECT_NE(f, nullptr);
+    const MissionFileResult result = ReadLflFile(f, "grids\\test.lfl");
+    std::fclose(f);
+    return result;
+}
+
+// A level file with a title, the given body and the end mark.
+std::string Level(const std::string& body) {
+    return "title line\n" + body + "END_LFL_FILE\n";
+}
+
+std::string Item(const std::string& text, const char* key, size_t size = 64) {
+    FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    char dest[64] = "unset";
+    const int32_t found = ReadLflItem(f, key, dest, size);
+    std::fclose(f);
+    return found ? std::string(dest) : std::string("<none>");
+}
+
+TEST(DataLineTest, SkipsCommentsAndBlankLinesAndCountsEveryLine) {
+    std::string text = "# comment\n\n   \n  # indented comment\n  data # not a comment\nlast";
+    FILE* f = fmemopen(text.data(), text.size(), "r");
+    char line[kDataLineBytes];
+    int32_t count = 0;
+    ASSERT_TRUE(ReadDataLine(line, sizeof line, f, &count));
+    EXPECT_STREQ(line, "  data # not a comment\n");
+    EXPECT_EQ(count, 5);
+    ASSERT_TRUE(ReadDataLine(line, sizeof line, f, &count));
+    EXPECT_STREQ(line, "last");
+    EXPECT_FALSE(ReadDataLine(line, sizeof line, f, &count)); // the end is a result, not a stale line
+    EXPECT_EQ(count, 6);
+    std::fclose(f);
+}
+
+TEST(LevelFileTest, DefaultsBeforeTheFileIsRead) {
+    gMissionSwitches[kSwitchNoGridHoldings] = 7;
+    gMissionSwitches[kSwitchRandomSlots] = 8;
+    ResetLflSettings();
+    EXPECT_EQ(gMissionSwitches[kSwitchNatives], 1);
+    EXPECT_EQ(gMissionSwitches[kSwitchImperium], 0);
+    EXPECT_EQ(gMissionSwitches[kSwitchBomberRate], 1160);
+    EXPECT_EQ(gMissionSwitches[kSwitchNoGridHoldings], 7); // not the level file's
+    EXPECT_EQ(gMissionSwitches[kSwitchRandomSlots], 8);
+    EXPECT_EQ(gLevel.powerUpInterval[0], 3125);
+    EXPECT_EQ(gLevel.powerUpInterval[1], 6250);
+    EXPECT_EQ(gLevel.powerUpLifespan, 3750);
+    EXPECT_EQ(gImperiumSettings.m_minePercentChance, 66);
+    EXPECT_EQ(gLevel.tankAmmo[13], 3);
+    EXPECT_EQ(gLevel.powerUps[kPowerUpMoney].amount, 1000);
+    EXPECT_EQ(gLevel.fogColour, -1);
+    EXPECT_FLOAT_EQ(gImperiumSettings.m_attackTankForce, 2.5f);
+    gMissionSwitches[kSwitchNoGridHoldings] = gMissionSwitches[kSwitchRandomSlots] = 0;
+}
+
+TEST(LevelFileTest, ReadsEachKindOfSetting) {
+    ASSERT_FALSE(Read(Level("SLK_FILE: sahara.grd\n"
+                            "SCRIPT_FILE: sahara.scr\n"
+                            "ENVIRONMENT_TYPE: LAVA_ENVIRONMENT\n"
+                            "MAP_TEXT: sahara.txt more words\n"
+                            "SKY_SPEED: 2.5\n"
+                            "PALETTE: sand.bmp\n"
+                            "SOLDIER_RATE:620\n"
+                            "MAP_MAKERS_RULE: 70\n"
+                            "USE_CLAN_AI: 1\n"
+                            "ATTACK_PLAYER_AAV_FORCE: 1.25\n"
+                            "IMPERIUM_BOOSTER_TYPE: SOMETHING\n"
+                            "LIGHTING_ON: 0\n"
+                            "INIT_LIVES: 3\n"
+                            "INIT_LIVES: 4\n"
+                            "FREE_AAVS: 2\n"
+                            "USE_RANDOM_POWERUPS: 0\n"
+                            "POWERUP_FREQ_RANGE: 10 10\n"
+                            "POWERUP_LIFESPAN: 7\n"
+                            "POWERUP_TANK_AMMO: HT_WEAPON_ANVIL 4\n"
+                            "POWERUP_SETTING: PU_TANKS 0 3\n"
+                            "IMP_TANK_TL: 3\n"
+                            "IMP_CONVOY_TL: 1\n"
+                            "PLR_CONVOY_TL: 7\n"
+                            "FOG_O_WAR: 1\n"))
+                     .fatal);
+    EXPECT_STREQ(gGridFileName, "sahara.grd");
+    EXPECT_STREQ(gLevel.scriptFile, "sahara.scr");
+    EXPECT_EQ(gMissionSwitches[kSwitchScript], 1);
+    EXPECT_EQ(gLevel.environment, kEnvironmentLava);
+    EXPECT_STREQ(gLevel.mapText, "sahara.txt");
+    EXPECT_FLOAT_EQ(gLevel.skySpeed, 2.5f);
+    EXPECT_STREQ(gLevel.palettePath, "grids\\palettes\\sand.bmp");
+    EXPECT_EQ(gMissionSwitches[kSwitchSoldierRate], 620);
+    EXPECT_EQ(gLevel.mapMakersRule, 70);
+    EXPECT_EQ(gMissionSwitches[kSwitchImperium], 1);
+    EXPECT_FLOAT_EQ(gImperiumSettings.m_attackAavForce, 1.25f);
+    EXPECT_EQ(gLightingOn, 0);
+    EXPECT_EQ(gLevel.initLives, 4); // the later line wins
+    EXPECT_EQ(gLevel.freeAavs, 2);
+    EXPECT_EQ(gMissionSwitches[kSwitchRandomPowerUps], 0);
+    EXPECT_EQ(gUseRandomPowerUps, 0);
+    EXPECT_EQ(gLevel.powerUpInterval[0], 312);
+    EXPECT_EQ(gLevel.powerUpInterval[1], 312);
+    EXPECT_EQ(gLevel.powerUpLifespan, 218);
+    EXPECT_EQ(gLevel.tankAmmo[14], 4);
+    EXPECT_EQ(gLevel.powerUps[kPowerUpTanks].weight, 0);
+    EXPECT_EQ(gLevel.powerUps[kPowerUpTanks].amount, 3);
+    EXPECT_EQ(gLevel.playerConvoyLevel, 7); // clamped when it is applied to the sides
+    EXPECT_EQ(gLevel.fogOfWar, 1);
+    ResetLflSettings();
+    EXPECT_EQ(gGridFileName[0], 0);
+    EXPECT_EQ(gLightingOn, 1);
+}
+
+TEST(LevelFileTest, LinesThatDoNotSetWhatTheyNameAreLeftOut) {
+    // The first content line is the title whatever it holds; a blank before the key, a misspelt key,
+    // a value that does not parse, and the line alone after the end mark.
+    ASSERT_FALSE(Read("INIT_ENERGY: 10\n"
+                      "  INIT_ENERGY: 20\n"
+                      "INIT_ENERGYX: 30\n"
+                      "INIT_LIVES: many\n"
+                      "IMPERIUM_DEFENSIVE_CALLIN_DELAY: 5\n"
+                      "END_LFL_FILE\n"
+                      "INIT_LIVES: 9\n")
+                     .fatal);
+    EXPECT_EQ(gLevel.initEnergy, 2000);
+    EXPECT_EQ(gLevel.initLives, 5);
+}
+
+TEST(LevelFileTest, NamesThatDoNotFitOrNameAFolderAreRefused) {
+    const std::string long63(63, 'a'), long64(64, 'b'), palette48(48, 'p'), palette49(49, 'q');
+    ASSERT_FALSE(Read(Level("MAP_TEXT: " + long63 + "\nSKY1: " + long64 + "\nPALETTE: " + palette48 +
+                            "\nSCRIPT_FILE: ../../etc/passwd\nSLK_FILE: a\\b.grd\n"))
+                     .fatal);
+    EXPECT_EQ(std::string(gLevel.mapText), long63);
+    EXPECT_EQ(gLevel.sky1[0], 0);
+    EXPECT_EQ(std::string(gLevel.palettePath), "grids\\palettes\\" + palette48);
+    EXPECT_EQ(gLevel.scriptFile[0], 0);
+    EXPECT_EQ(gMissionSwitches[kSwitchScript], 0);
+    EXPECT_EQ(gGridFileName[0], 0);
+    ASSERT_FALSE(Read(Level("PALETTE: " + palette49 + "\n")).fatal);
+    EXPECT_EQ(gLevel.palettePath[0], 0);
+}
+
+TEST(LevelFileTest, FaultsThatEndTheGameComeBackWithTheirExitCode) {
+    const struct {
+        const char* line;
+        int32_t code;
+    } cases[] = {
+        {"ENVIRONMENT_TYPE: GRASS\n", kExitBadEnvironment},
+        {"POWERUP_RADIUS_RANGE: 5\n", kExitBadMissionFile},
+        {"POWERUP_FREQ_RANGE: 20 10\n", kExitBadMissionFile},
+        {"POWERUP_TANK_AMMO: HT_WEAPON_LASER\n", kExitBadMissionFile},
+        {"POWERUP_TANK_AMMO: HT_WEAPON_BOW 5\n", kExitBadMissionFile},
+        {"POWERUP_SETTING: PU_LIVES 1 -1\n", kExitBadMissionFile},
+        {"POWERUP_SETTING: PU_ELSE 1 1\n", kExitBadMissionFile},
+        {"IMP_TANK_TL: three\n", kExitBadMissionFile},
+    };
+    for (const auto& c : cases) {
+        const MissionFileResult result = Read(Level(c.line));
+        EXPECT_TRUE(result.fatal) << c.line;
+        EXPECT_EQ(result.exitCode, c.code) << c.line;
+    }
+}
+
+TEST(LevelFileTest, TechLevelsGoIntoTheSidesClampedToTheirTables) {
+    ImperiumPlayer imperium(kSideImperium);
+    NativePlayer natives(kSideNatives);
+    Player* const kept[2] = {gPlayerTable[kSideImperium], gPlayerTable[kSideNatives]};
+    gPlayerTable[kSideImperium] = &imperium;
+    gPlayerTable[kSideNatives] = &natives;
+    EXPECT_FALSE(Read(Level("IMP_TANK_TL: 3\nRBL_SAM_TL: 1\nIMP_KSAT_TL: 999\n")).fatal);
+    EXPECT_EQ(imperium.m_levels[1], 3);
+    EXPECT_EQ(natives.m_levels[12], 1);
+    EXPECT_EQ(imperium.m_levels[14], ImperiumLevelRange(14).m_highest);
+    gPlayerTable[kSideImperium] = kept[0];
+    gPlayerTable[kSideNatives] = kept[1];
+}
+
+TEST(LevelFileTest, AFileWithoutItsEndMarkKeepsWhatItRead) {
+    EXPECT_FALSE(Read("title\nINIT_ENERGY: 77\n").fatal);
+    EXPECT_EQ(gLevel.initEnergy, 77);
+    EXPECT_FALSE(Read("").fatal);
+}
+
+TEST(LevelFileTest, ItemGivesOneValueWithoutTouchingTheSettings) {
+    const std::string text = Level("MAP_TEXT: sahara.txt more words\nSKY1: dusk\n");
+    ResetLflSettings();
+    EXPECT_EQ(Item(text, "MAP_TEXT"), "sahara.txt more words\n");
+    EXPECT_EQ(Item(text, "SKY1"), "dusk");
+    EXPECT_EQ(Item(text, "SKY2"), "<none>");
+    EXPECT_EQ(Item(text, "MAP_TEXT", 5), "saha"); // cut to the destination
+    EXPECT_EQ(gLevel.mapText[0], 0);
+}
+
+TEST(LevelFileTest, TheFileEntryPointsEndTheGameOnAMissingFile) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "halvoren-lfl-test";
+    std::filesystem::create_directories(dir / "grids");
+    plat::Fs().SetRoot(dir.string());
+    if (FILE* f = std::fopen((dir / "grids" / "ok.lfl").c_str(), "w")) {
+        std::fputs("title\r\nINIT_LIVES: 2\r\nENVIRONMENT_TYPE: SNOW_ENVIRONMENT\r\nEND_LFL_FILE\r\n", f);
+        std::fclose(f);
+    }
+    plat::SetTerminateThrows(true);
+    ResetLflSettings();
+    ParseLflFile("grids\\ok.lfl");
+    EXPECT_EQ(gLevel.initLives, 2);
+    EXPECT_EQ(gLevel.environment, kEnvironmentSnow); // CR LF reads as a line end
+    char value[16];
+    EXPECT_EQ(GetLflItem("grids\\OK.LFL", "INIT_LIVES", value, sizeof value), 1);
+    EXPECT_STREQ(value, "2");
+    for (int which = 0; which < 2; ++which) {
+        int32_t code = -1;
+        try {
+            if (which == 0)
+                ParseLflFile("grids\\missing.lfl");
+            else
+                GetLflItem("grids\\missing.lfl", "SKY1", value, sizeof value);
+        } catch (const plat::ProcessExit& e) {
+            code = e.code;
+        }
+        EXPECT_EQ(code, kExitBadMissionFile);
+    }
+    plat::SetTerminateThrows(false);
+    plat::Fs().SetRoot("");
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace

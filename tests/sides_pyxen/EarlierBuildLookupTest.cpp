@@ -1,0 +1,21 @@
+// The earlier build's look-ups: no drone-mine table, so the drone's mines read the soldiers'
+// mines; the computer sides' convoy trucks have one level.
+#include <gtest/gtest.h>
+
+#include "sides/LookupSweep.h"
+
+namespace {
+
+using namespace lookup_sweep;
+
+TEST(EarlierBuildLookups, EveryKindReadsTheTableOfItsSide) {
+    ExpectEverySideReadsItsTables({9, 17, gHumanSoldierMineStats, 5, 0});
+    EXPECT_EQ(gImperiumConvoyTruckLevels, 1);
+    EXPECT_EQ(gNativeConvoyTruckLevels, 1);
+}
+
+TEST(EarlierBuildLookups, NoLevelLeavesItsTable) {
+    SweepEverySide();
+}
+
+} // namespace

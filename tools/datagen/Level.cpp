@@ -1,0 +1,216 @@
+#include "Level.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "PackWriter.h"
+#include "Terrain.h"
+#include "mission/GridFile.h"
+#include "mission/LevelFile.h"
+#include "mission/LevelSettings.h"
+#include "mission/StartSlots.h"
+#include "objects/Upgrade.h"
+#include "render/AngleTables.h"
+#include "render/Terrain.h"
+#include "render/TerrainLoad.h"
+#include "render/TextureManager.h"
+#include "sides/Player.h"
+#include "sides/StatRecords.h"
+#include "world/Mover.h"
+#include "world/ObjectBank.h"
+#include "world/StaticObject.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kLevelText = "Sahara: a valley, a citadel and the Imperium beyond the water\n"
+                               "# QUICKSTART CAMPAIGN MULTIPLAYER\n"
+                               "SLK_FILE: sahara.grd\n"
+                               "SCRIPT_FILE: sahara.scr\n"
+                               "ENVIRONMENT_TYPE: DIRT_ENVIRONMENT\n"
+                               "USE_CLAN_AI: 1\n"
+                               "USE_RABBLE: 0\n"
+                               "IMPERIUM_EXPAND_RATE: 3840\n"
+                               "IMPERIUM_ATTACK_RATE: 1920\n"
+                               "INIT_IMPERIUM_MONEY: 3000\n"
+                               "MAKE_INITIAL_SQUAD: 1\n"
+                               "INIT_ENERGY: 3000\n"
+                               "INIT_LIVES: 3\n"
+                               "FREE_TANKS: 1\n"
+                               "POWERUP_RADIUS_RANGE: 4000 9000\n"
+                               "POWERUP_SETTING: PU_MONEY 2 500\n"
+                               "IMP_TANK_TL: 1\n"
+                               "FOG_O_WAR: 1\n"
+                               "SCRIPT_FILE: sahara.scr\n"
+                               "END_LFL_FILE\n";
+
+// The text sections after the terrain: the Imperium's home and one human slot, the player's neutral
+// citadel on the flat base square and an Imperial one across the valley, a guarded patrol.
+const char* const kGridText = "# start slots: the Imperium, then the human slots\n"
+                              "slots 2\n"
+                              "200 96 0\n"
+                              "52 52 45\n"
+                              "num_citadels 2\n"
+                              "# the player's citadel on the base square\n"
+                              "citadel -1 2 3 5000\n"
+                              "56 56 72 64\n"
+                              "72 72 56 64\n"
+                              "claim\n"
+                              "48 48 80 80\n"
+                              "base 64 64 0\n"
+                              "upgrades\n"
+                              "60 60 0 0\n"
+                              "68 60 90 0\n"
+                              "64 68 180 0\n"
+                              "# the Imperium's citadel beyond the valley\n"
+                              "citadel 4 1 1\n"
+                              "196 84 212 100\n"
+                              "claim\n"
+                              "188 76 220 108\n"
+                              "base 204 92 270\n"
+                              "upgrades\n"
+                              "200 88 0 1\n"
+                              "objects 10\n"
+                              "33 4 190 100 0 180 tank1 NULL NULL 0 0 0\n"
+                              "33 4 192 102 0 180 tank2 NULL tank1 0 0 0\n"
+                              "33 4 194 104 0 180 tank3 NULL tank1 0 0 0\n"
+                              "64 4 186 90 0 90 squad NULL NULL 0 0 0\n"
+                              "64 4 186 91 0 90 NULL NULL squad 0 0 0\n"
+                              "64 4 186 92 0 90 NULL NULL squad 0 0 0\n"
+                              "64 4 186 93 0 90 NULL NULL squad 0 0 0\n"
+                              "34 4 198 80 0 0 gun NULL NULL 0 0 0\n"
+                              "176 0 40 70 0 0 NULL NULL NULL 0 0 0\n"
+                              "177 0 70 40 0 45 NULL NULL NULL 0 0 0\n"
+                              "movement_paths 1\n"
+                              "movement_paths patrol 3 0\n"
+                              "180 100 0\n"
+                              "150 120 0\n"
+                              "120 100 0\n";
+
+bool WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    fs::create_directories(path.parent_path());
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+// Header offsets are written with a fixed width so the header's length is known before them.
+std::vector<uint8_t> GridFile(const std::vector<uint8_t>& terrain) {
+    constexpr int32_t kHeaderBytes = 46; // the three lines with ten-digit offsets
+    char header[64];
+    std::snprintf(header, sizeof header, "RORIR 1.0\nterrain %010d\nslots %010d\n", kHeaderBytes,
+                  kHeaderBytes + static_cast<int32_t>(terrain.size()));
+    std::vector<uint8_t> bytes(header, header + kHeaderBytes);
+    bytes.insert(bytes.end(), terrain.begin(), terrain.end());
+    bytes.insert(bytes.end(), kGridText, kGridText + std::strlen(kGridText));
+    return bytes;
+}
+
+BasicObject* CopyMover(const BasicObject* p) {
+    return new Mover(static_cast<const Mover*>(p));
+}
+BasicObject* CopyStatic(const BasicObject* p) {
+    return new StaticObject(static_cast<const StaticObject*>(p));
+}
+
+void File(uint8_t kind, int16_t model, uint32_t flags, bool moves) {
+    const float extents[3] = {50, 50, 50};
+    BasicObject* p = moves ? static_cast<BasicObject*>(new Mover(extents, 60, nullptr, 0, nullptr))
+                           : new StaticObject(extents, 60, nullptr, 0, nullptr);
+    p->m_kind = kind;
+    p->m_flags |= flags | (moves ? uint32_t{kFlagMoves} : 0u);
+    ObjectBank::AddPrototype(kind, model, p, moves ? CopyMover : CopyStatic);
+}
+
+int32_t CountObjects(int32_t side) {
+    int32_t n = 0;
+    Player* p = gPlayerTable[side];
+    for (BasicObject* head : {&p->m_otherMovers, &p->m_units, &p->m_statics})
+        for (BasicObject* o = head->m_sideNext; o; o = o->m_sideNext) ++n;
+    return n;
+}
+
+bool VerifyLevelFile(const fs::path& out) {
+    ResetLflSettings();
+    FILE* f = std::fopen((out / "grids" / "sahara.lfl").c_str(), "r");
+    const bool read = f && !ReadLflFile(f, "grids\\sahara.lfl").fatal;
+    if (f) std::fclose(f);
+    return read && !std::strcmp(gGridFileName, "sahara.grd") &&
+           !std::strcmp(gLevel.scriptFile, "sahara.scr") && gMissionSwitches[kSwitchScript] == 1 &&
+           gLevel.environment == kEnvironmentDirt && gMissionSwitches[kSwitchImperium] == 1 &&
+           gMissionSwitches[kSwitchNatives] == 0 && gLevel.initEnergy == 3000 && gLevel.initLives == 3 &&
+           gLevel.powerUps[kPowerUpMoney].amount == 500 && gLevel.fogOfWar == 1;
+}
+
+bool VerifyGridFile(const fs::path& out) {
+    InitAngleTables();
+    InitTextureManager();
+    const int32_t keptModel = gFallbackStatRecord.m_base[kStatModel];
+    gFallbackStatRecord.m_base[kStatModel] = 0;
+    for (int32_t i = 0; i < 4; ++i) gPlayerTable[i] = new HumanPlayer(i);
+    gPlayerTable[4] = new ImperiumPlayer(4);
+    gPlayerTable[5] = new NativePlayer(5);
+    for (int32_t i = 0; i < kStartSlotCount; ++i) gStartSlotSide[i] = -1;
+    gStartSlotSide[0] = 0;
+    gStartSlotSide[4] = 4;
+    gPlayerTable[0]->SetActive();
+    gPlayerTable[4]->SetActive();
+    File(32, 0, 0, true);
+    File(33, 0, kFlagUnit, true);
+    File(64, 0, kFlagUnit, true);
+    File(34, 0, 0, false);
+    File(176, 0, 0, false);
+    File(176, 1, 0, false);
+
+    FILE* f = std::fopen((out / "grids" / "sahara.grd").c_str(), "rb");
+    MissionFileResult fatal;
+    const int32_t loaded = f ? ReadSlkFile(f, &fatal) : 0;
+    const int32_t slots = f ? CountSlkSlotsIn(f, &fatal) : 0;
+    if (f) std::fclose(f);
+    auto* human = static_cast<HumanPlayer*>(gPlayerTable[0]);
+    const bool ok = loaded == 1 && slots == 1 && gCitadelCount == 2 && gCitadelLayouts[0].hardPoints == 3 &&
+                    gCitadelTable[1]->m_owner == gPlayerTable[4] && CountObjects(4) == 8 &&
+                    CountObjects(0) == 2 && human->m_wraith && gMovementPathCount == 1 &&
+                    gMovementPaths[0]->pointCount == 3 && gTerrainCols == 256;
+
+    FreeGridTables();
+    FreeTerrain();
+    FreeTextureManager();
+    for (Player*& side : gPlayerTable) {
+        side->ClearMission();
+        for (BasicObject* head : {&side->m_otherMovers, &side->m_units, &side->m_statics})
+            while (head->m_sideNext) delete head->m_sideNext;
+        delete side;
+        side = nullptr;
+    }
+    ObjectBank::FreeAll();
+    gFallbackStatRecord.m_base[kStatModel] = keptModel;
+    return ok;
+}
+
+} // namespace
+
+bool AddLevel(PackWriter& pack, const fs::path& out) {
+    const std::vector<uint8_t> terrain = MakeTerrainSection(pack, out);
+    return !terrain.empty() &&
+           WriteBytes(out / "grids" / "sahara.lfl",
+                      std::vector<uint8_t>(kLevelText, kLevelText + std::strlen(kLevelText))) &&
+           WriteBytes(out / "grids" / "sahara.grd", GridFile(terrain));
+}
+
+bool VerifyLevel(const fs::path& out) {
+    if (!VerifyLevelFile(out)) {
+        std::fprintf(stderr, "datagen: the level file does not read back\n");
+        return false;
+    }
+    const fs::path keep = fs::current_path();
+    fs::current_path(out); // the terrain finds its tile pack from the data folder
+    const bool grid = VerifyGridFile(out);
+    fs::current_path(keep);
+    if (!grid) std::fprintf(stderr, "datagen: the grid file does not read back\n");
+    return grid;
+}

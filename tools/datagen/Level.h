@@ -1,0 +1,11 @@
+#pragma once
+// The sample level "sahara": its level file and its grid file, which holds the terrain section.
+#include <filesystem>
+
+class PackWriter;
+
+// Writes "grids/sahara.lfl" and "grids/sahara.grd" (with the tile pack and tile bitmaps).
+bool AddLevel(PackWriter& pack, const std::filesystem::path& out);
+// Reads both back through the game's level-file and grid-file readers, with six sides and plain
+// prototypes standing in for the models. False (and a message) when they do not read as written.
+bool VerifyLevel(const std::filesystem::path& out);

@@ -1,0 +1,76 @@
+#include "Script.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "mission/ScriptEngine.h"
+#include "mission/ScriptParser.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Rules the script holds at its top level in a single-player game.
+constexpr int kSampleRules = 6;
+
+const char kSampleScript[] =
+    "# The sample level's rules.\n"
+    "START_SCRIPT_FILE\n"
+    "VDECL VINT warned 0\n"
+    "VDECL VINT raiders 0\n"
+    "VDECL VINT wave 0\n"
+    "VDECL VLOC ridge LOC(128, 96, 0)\n"
+    "\n"
+    "# Started from the command line the level would have no default victory.\n"
+    "SET_USE_DEFAULT_VICTORY 1\n"
+    "\n"
+    "# Timer: one welcome, ten seconds in.\n"
+    "IF ( AND ( VBL_TEST GAME_TIME GREATER_THAN_EQUAL 10 VBL_TEST warned EQUAL 0 ) )\n"
+    "THEN ( SHOW_BILLBOARD {Take the ridge\\nand hold it.} 6 CHANGE_VBL warned SET 1 )\n"
+    "\n"
+    "# Counts: the Imperium's tanks, topped up to three while it has any forces.\n"
+    "COUNT_OBJECTS 4 AI_TANK raiders\n"
+    "START_SECTION_SP_ONLY\n"
+    "IF ( AND ( VBL_TEST raiders LESS_THAN 3 PLAYER_HAS_UNITS 4 ) )\n"
+    "THEN ( FOR wave EQUAL 1 TO 3 DO ( CREATE_UNIT raider 4 AI_TANK ridge YAW(180) NULL NULL ) )\n"
+    "END_SECTION\n"
+    "\n"
+    "# Area: reaching the ridge wins, with a bonus.\n"
+    "IF ( CLOSE_PT HTANK 0 ridge 6 )\n"
+    "THEN ( PLAY_MESSAGE {You hold the ridge.} CHANGE_VBL PLAYER_MONEY 0 ADD 500\n"
+    "       END_MISSION 0 1 8 {The ridge is yours.} )\n"
+    "\n"
+    "# Mission end: ten minutes and no ridge.\n"
+    "IF ( VBL_TEST GAME_TIME GREATER_THAN 600 ) THEN ( END_MISSION 0 0 4 {Out of time.} )\n"
+    "END_SCRIPT_FILE\n";
+
+fs::path ScriptPath(const fs::path& out) {
+    return out / "grids" / "sahara.scr";
+}
+
+} // namespace
+
+bool AddScript(const fs::path& out) {
+    fs::create_directories(out / "grids");
+    std::ofstream file(ScriptPath(out), std::ios::binary);
+    file << kSampleScript;
+    file.close();
+    if (!file) std::fprintf(stderr, "datagen: could not write %s\n", ScriptPath(out).c_str());
+    return static_cast<bool>(file);
+}
+
+bool VerifyScript(const fs::path& out) {
+    std::ifstream file(ScriptPath(out), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ScriptEngineInit();
+    int rules = -1;
+    if (ParseScriptText(text.data(), text.size(), 0, &gScriptRules)) {
+        ScriptEngineCollectRules();
+        rules = gRuleCount - 1; // less the built-in rule
+    }
+    ScriptEngineShutdown();
+    if (rules != kSampleRules) std::fprintf(stderr, "datagen: the sample script does not read back\n");
+    return rules == kSampleRules;
+}
