@@ -18,11 +18,16 @@ public:
     virtual int32_t AllowedTick(int32_t target) { return target; }
     virtual int32_t IsSendDue() { return 1; }
     virtual void ClearPauseState() {}
+    // Ends a player's place in the session (the player's network id).
+    virtual void DestroyPlayer(int32_t) {}
 
     int32_t m_sendInterval = 3;
 };
 
 extern NetSession* gNetSession;
+// This machine hosts the game, and the side whose machine hosts it.
+extern int32_t gNetHost;
+extern int32_t gNetHostSide;
 
 // Every 128 ticks in a network game: the consistency sum of the shared state.
 void SendChecksum();
