@@ -53,6 +53,12 @@ public:
     void EarnBounty(int32_t amount) override;
     int32_t EarnCredits(int32_t amount) override;
     void SetMoney(int32_t amount) override { m_credits = amount; }
+    // The price of an upgrade type (low 16 bits, signed): 0 for an item the side cannot have, -1
+    // for no type.
+    int32_t GetUpgradePrice(int32_t type) override;
+    // Brings forward the next unit of the kind in the side's buildings, citadel by citadel and slot
+    // by slot, until the fraction of a production period is used up.
+    void CreditProductionTime(int32_t kind, float fraction) override;
     // The credits and the owned citadels in front of the side's own record.
     void Save(SaveStream& stream) override;
     int32_t Load(SaveStream& stream) override;

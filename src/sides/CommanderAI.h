@@ -1,12 +1,28 @@
 #pragma once
+#include <cstdint>
 
-class BasicObject;
+#include "world/BasicObject.h"
+
 struct Citadel;
+class SaveStream;
 
-// The Imperium's strategist. The world core only reports attacks on its platforms.
-// Stand-in: built with the Imperium's strategist.
-class CommanderAI {
+// Bits of the strategist's task mask that the side reads.
+constexpr uint32_t kStrategistKeepsSideInPlay = 1u << 8;
+constexpr uint32_t kStrategistSideDefeated = 1u << 13;
+
+// The Imperium's strategist: an object of side 4 by its id, kept in none of the side's lists.
+// Stand-in: built with the Imperium's strategist. It takes its id and keeps a task mask.
+class CommanderAI : public BasicObject {
 public:
-    virtual ~CommanderAI() = default;
+    // Takes the strategist's id; the real start also applies the preset of a level without natives.
+    virtual void Start(int32_t id) { m_id = id; }
+    virtual void Think() {}
     virtual void NoteAttack(Citadel*, BasicObject*) {}
+    // Stand-in: built with the Imperium's strategist. Only the id and the task mask.
+    void Save(SaveStream& stream) override;
+    // Stand-in: built with the Imperium's strategist. Refuses an id of another side.
+    int32_t Load(SaveStream& stream) override;
+    int32_t Checksum() override { return static_cast<int32_t>(m_taskMask); }
+
+    uint32_t m_taskMask = 0;
 };

@@ -46,16 +46,12 @@ CommandNode* Next(CommandNode* r) {
 
 } // namespace
 
-bool HumanPlayer::IsLocal() const {
-    return this == gLocalPlayer;
-}
-
 void HumanPlayer::ExecuteCommand(CommandNode* record) {
     const auto* m = record->m_sizeClass == 1 ? static_cast<MediumCommandNode*>(record) : nullptr;
     // Every code but these few carries a payload; a record of the wrong size class does nothing.
     const uint8_t code = record->m_code;
     if (!m && code != kCommandQuit && code != kCommandDeployTank && code != kCommandDeployAav &&
-        code != kCommandJumpToTower && code != kCommandReturnToWraith && code != kCommandNextTower &&
+        code != kCommandFirstTower && code != kCommandReturnToWraith && code != kCommandNextTower &&
         code != kCommandReviveAtStart && code != kCommandClearTarget && code != kCommandGroupOrder &&
         code != kCommandOpenOverheadMap)
         return;
@@ -90,17 +86,31 @@ void HumanPlayer::ExecuteCommand(CommandNode* record) {
     case kCommandAutoCallIn:
         if (WraithAlive()) AutoCallIn(Short(m, 0), Short(m, 1), Short(m, 2), Short(m, 3));
         break;
-    case kCommandJumpToTower:
+    case kCommandFirstTower:
+        JumpToFirstTower();
+        break;
     case kCommandReturnToWraith:
+        ReturnToWraith();
+        break;
     case kCommandNextTower:
+        NextTower();
+        break;
     case kCommandViewCitadel:
-    case kCommandReviveLastSafe:
+        ViewCitadel(static_cast<int16_t>(Short(m, 0)));
+        break;
+    case kCommandReviveAtSafePlace:
+    case kCommandReviveAtNearestCitadel:
+    case kCommandReviveAtNewestCitadel:
+        ReviveWraith(code, static_cast<int16_t>(Short(m, 0)));
+        break;
     case kCommandReviveAtStart:
-    case kCommandReviveNearest:
-    case kCommandReviveNewest:
+        ReviveWraith(code, 0);
+        break;
     case kCommandOpenOverheadMap:
+        OpenOverheadMap();
+        break;
     case kCommandOverheadMapChoice:
-        ExecuteTowerCommand(record);
+        OverheadMapChoice(m->m_payload[0], m->m_payload[1]);
         break;
     case kCommandSellUpgrade:
         if (WraithAlive()) SellUpgradeCommand(m->m_payload[0], m->m_payload[1]);

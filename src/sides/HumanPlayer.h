@@ -15,6 +15,16 @@ constexpr int32_t kLongNameLength = 128;
 // Side command codes that the sides themselves queue or read.
 enum SideCommandCode : uint8_t {
     kCommandQuit = 25,
+    kCommandFirstTower = 33,
+    kCommandReturnToWraith = 34,
+    kCommandNextTower = 35,
+    kCommandViewCitadel = 36,
+    kCommandReviveAtSafePlace = 37,
+    kCommandReviveAtStart = 38,
+    kCommandReviveAtNearestCitadel = 39,
+    kCommandReviveAtNewestCitadel = 40,
+    kCommandOpenOverheadMap = 49,
+    kCommandOverheadMapChoice = 50,
     kCommandInstallUpgrade = 26,
     kCommandDeploySoldiers = 27,
     kCommandDeployTank = 28,
@@ -22,14 +32,6 @@ enum SideCommandCode : uint8_t {
     kCommandDeployBomber = 30,
     kCommandKsatStrike = 31,
     kCommandAutoCallIn = 32,
-    kCommandJumpToTower = 33,
-    kCommandReturnToWraith = 34,
-    kCommandNextTower = 35,
-    kCommandViewCitadel = 36,
-    kCommandReviveLastSafe = 37,
-    kCommandReviveAtStart = 38,
-    kCommandReviveNearest = 39,
-    kCommandReviveNewest = 40,
     kCommandSellUpgrade = 41,
     kCommandRepairUpgrade = 42,
     kCommandCallInTurret = 43,
@@ -38,8 +40,6 @@ enum SideCommandCode : uint8_t {
     kCommandClearTarget = 46,
     kCommandLockTarget = 47,
     kCommandGroupOrder = 48,
-    kCommandOpenOverheadMap = 49,
-    kCommandOverheadMapChoice = 50,
     kCommandAlly = 51,
     kCommandEndAlliance = 52,
     kCommandKeepAlive = 53,
@@ -75,6 +75,40 @@ public:
     void PrepareUnits() override;
     int32_t ResetLevels() override;
     void EarnBounty(int32_t amount) override;
+    int32_t GetUnitPrice(int32_t kind) override;
+    int32_t GetStat(int32_t kind, int32_t stat, int32_t boosted) override;
+    int32_t GetWeaponStat(int32_t shotKind, int32_t ownerKind, int32_t word) override;
+    UnitStatRecord* GetStatRecord(int32_t kind) override;
+    int32_t GetLevel(int32_t kind) override;
+    int32_t HasForcesLeft() override;
+    // Ready counts of the call-ins (m_callInCounts 1 to 7); the new count, 0 for another kind.
+    int32_t IncreaseReady(int32_t kind) override;
+    int32_t DecreaseReady(int32_t kind) override;
+    void CountLiveUnit(int32_t kind) override;
+    void CountSeenEnemyUnit(int32_t kind) override;
+    // The weapon row a shot kind and its shooter read at this side's levels; null for none.
+    WeaponStatRecord* GetWeaponRecord(int32_t shotKind, int32_t ownerKind);
+    // The side's record in a saved game: name, the Wraith's own record, revivals, free call-ins,
+    // power-up settings and call-in counters before the citadel side's record. Load checks every
+    // value and count before it keeps any; a refused record leaves them as they were.
+    void Save(SaveStream& stream) override;
+    int32_t Load(SaveStream& stream) override;
+    // The Wraith first, then the three lists: the loaded objects turn their ids back into links.
+    void AfterLoad() override;
+    // The object the side's view follows; the local side's target camera follows it too.
+    void SetViewObject(BasicObject* object);
+
+    // Citadel towers, the overhead map and revival: what side commands 33 to 40, 49 and 50 do at
+    // their tick. Each checks its own conditions and ends silently when they do not hold.
+    void ControlTower(BasicObject* tower);
+    void ControlWraith();
+    void ReturnToWraith();
+    void JumpToFirstTower();                                // 33
+    void NextTower();                                       // 35
+    void ViewCitadel(int16_t number);                       // 36; -1 views the Wraith
+    void ReviveWraith(int32_t code, int16_t heading);       // 37 to 40
+    void OpenOverheadMap();                                 // 49
+    void OverheadMapChoice(uint8_t action, uint8_t number); // 50
 
     // Stores a level from outside, pulled into the range of the entry's tables.
     void SetLevel(int32_t entry, int32_t level);
@@ -226,9 +260,8 @@ private:
                            float* point);
     BasicObject* LaunchPowerUp(BasicObject* powerUp, int32_t flag, const float* point, int32_t type,
                                int32_t amount);
-    // The citadel towers, the overhead map and the Wraith's revival (codes 33 to 40, 49 and 50).
-    // Stand-in: built with the citadel towers.
-    void ExecuteTowerCommand(CommandNode*) {}
+    // The citadel of that number when the side owns it; numbers from peers are checked here.
+    Citadel* OwnedCitadel(int32_t number);
     void RandomPowerUps();
     void PruneGroup();
     void ReleaseQueues();

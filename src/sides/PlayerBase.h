@@ -7,6 +7,7 @@
 #include "world/BasicObject.h"
 
 struct UnitStatRecord;
+struct WeaponStatRecord;
 class WeaponSpec;
 class SaveStream;
 
@@ -51,14 +52,11 @@ public:
     virtual void SetMoney(int32_t) {}
     virtual void CreditProductionTime(int32_t, float) {}
     // The side's stat look-ups: a value, a weapon row's word, the record and the level of a kind.
-    // Stand-in: built with the per-side stat look-ups. Every kind answers the fallback record.
+    // The three side classes answer from their own tables; a side without tables answers the
+    // fallback values, no weapon and no record (the world core then keeps the object's own values).
     virtual int32_t GetStat(int32_t kind, int32_t stat, int32_t boosted);
-    // Stand-in: built with the per-side stat look-ups.
     virtual int32_t GetWeaponStat(int32_t, int32_t, int32_t) { return 0; }
-    // Null: the world core then keeps the object's own values.
-    // Stand-in: built with the per-side stat look-ups.
     virtual UnitStatRecord* GetStatRecord(int32_t) { return nullptr; }
-    // Stand-in: built with the per-side stat look-ups.
     virtual int32_t GetLevel(int32_t) { return 0; }
     virtual int32_t HasForcesLeft();
     virtual int32_t IsAlive() { return HasForcesLeft(); }

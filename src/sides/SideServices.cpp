@@ -3,10 +3,15 @@
 #include "audio/SoundManager.h"
 #include "objects/Upgrade.h"
 #include "objects/WeaponSpec.h"
+#include "render/CameraSet.h"
+#include "render/VehicleCameras.h"
 #include "sides/CitadelPlayer.h"
+#include "sides/HumanPlayer.h"
 #include "sides/Player.h"
+#include "tank/GameMode.h"
 #include "tank/Hud.h"
 #include "world/BasicObject.h"
+#include "world/Mover.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 
@@ -49,6 +54,10 @@ int32_t SideServices::SumUpgrades(Citadel*) {
 }
 void SideServices::UpdateCitadel(Citadel*) {}
 void SideServices::ThinkUpgrade(Upgrade*) {}
+// Stand-in: built with the upgrade records.
+float SideServices::CreditProduction(Upgrade*, float fraction) {
+    return fraction;
+}
 
 BasicObject* SideServices::FindUpgradeObject(Upgrade* item, int32_t id) {
     return item && item->m_structure && item->m_structure->m_id == id ? item->m_structure : nullptr;
@@ -84,6 +93,93 @@ void SideServices::ReturnObject(BasicObject* object) {
     if (prototype->m_next) prototype->m_next->m_prev = object;
     prototype->m_next = object;
 }
+
+// Stand-in: built with the unit buildings.
+BasicObject* SideServices::UnitBuildingGroupOf(BasicObject*) {
+    return nullptr;
+}
+
+// Stand-in: built with the path finders.
+int32_t SideServices::PathFindersChecksum() {
+    return 0;
+}
+
+// Stand-in: built with the citadels.
+int32_t SideServices::IsTowerOnline(Upgrade* item) {
+    return item && item->m_structure ? 1 : 0;
+}
+
+// Stand-in: built with the citadels.
+void SideServices::CitadelCentre(Citadel* citadel, float* point) {
+    for (int32_t i = 0; i < 3; ++i) point[i] = citadel && citadel->m_position ? citadel->m_position[i] : 0.0f;
+}
+
+// Stand-in: built with the citadels.
+int32_t SideServices::CaptureTick(Citadel*) {
+    return 0;
+}
+
+// Stand-in: built with the Wraith.
+void SideServices::LastSafePosition(HumanPlayer& side, float* point) {
+    for (int32_t i = 0; i < 3; ++i) point[i] = side.m_wraith ? side.m_wraith->m_position[i] : 0.0f;
+}
+
+// Stand-in: built with the Wraith.
+void SideServices::ClearWraithControls(HumanPlayer&) {}
+
+// Stand-in: built with the Wraith.
+void SideServices::RespawnWraith(HumanPlayer&, const float*, int16_t) {}
+
+// Stand-in: built with the grid file.
+void SideServices::StartPoint(int32_t, float* point, int16_t*) {
+    point[0] = point[1] = point[2] = 0.0f;
+}
+
+void SideServices::LocalEffect(int32_t effect, BasicObject* object) {
+    constexpr int32_t kSoundTank = 9;
+    constexpr int32_t kSoundSpline = 14;
+    constexpr int32_t kSoundOk = 121;
+    constexpr int32_t kSoundTurretTurning = 129;
+    constexpr int32_t kLoopChannel = 0; // the one channel a looped engine sound plays on
+    switch (effect) {
+    case kEffectDrivingMode:
+        SetGameMode(kModeDriving);
+        break;
+    case kEffectTowerMode:
+        SetGameMode(kModeTowerView);
+        break;
+    case kEffectTowerCamera:
+        if (gAttachedView) {
+            gAttachedView->SetObject(dynamic_cast<Mover*>(object));
+            SetCurrentCamera(gAttachedView);
+        }
+        break;
+    case kEffectRestoreCamera:
+        RestorePreviousCamera();
+        break;
+    case kEffectSplineSound:
+        gSoundManager.Play(kSoundSpline, 0.0f, 1.0f, 1.0f, 0, 0);
+        break;
+    case kEffectOkSound:
+        gSoundManager.Play(kSoundOk, 0.0f, 1.0f, 1.0f, 0, 0);
+        break;
+    case kEffectTankLoop:
+        gSoundManager.Play(kSoundTank, 0.0f, 0.88f, 1.0f, kSoundPlayLoop, 0);
+        break;
+    case kEffectStopTank:
+        gSoundManager.Stop(kSoundTank, kLoopChannel);
+        break;
+    case kEffectStopTurning:
+        gSoundManager.Stop(kSoundTurretTurning, kLoopChannel);
+        break;
+    default:
+        // Stand-in: built with the HUD and the overhead map. Layouts and the map change nothing yet.
+        break;
+    }
+}
+
+// Stand-in: built with the message lines.
+void SideServices::LocalText(const char*) {}
 
 // Stand-in: built with the citadels.
 int32_t SideServices::CitadelCount() {
@@ -214,7 +310,7 @@ int32_t SideServices::CallInSquare(Citadel*, float*) {
 
 // Stand-in: built with the upgrade records.
 int32_t SideServices::ProducedKind(Upgrade* item) {
-    if (!item || !item->m_structure) return -1;
+    if (!item || !item->m_structure) return 0;
     switch (item->m_structure->m_kind) {
     case kKindInfantryUpgrade:
     case kKindInfantryBooster:
@@ -231,7 +327,7 @@ int32_t SideServices::ProducedKind(Upgrade* item) {
     case kKindKsatDish:
         return kKindKsatStrike;
     default:
-        return -1;
+        return 0;
     }
 }
 

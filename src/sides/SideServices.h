@@ -10,6 +10,24 @@ class WeaponSpec;
 struct Citadel;
 struct Upgrade;
 
+// What only the machine's own side shows: layouts, modes, cameras, the overhead map and sounds.
+enum LocalEffectKind : int32_t {
+    kEffectDrivingLayout,   // the HUD's driving layout
+    kEffectTowerLayout,     // the HUD's layout for a manned tower
+    kEffectDrivingMode,     // game mode 1
+    kEffectTowerMode,       // game mode 2
+    kEffectTowerCamera,     // the tower camera attached to the object and made current
+    kEffectRestoreCamera,   // back to the previous driving camera
+    kEffectOpenMap,         // the overhead map opens
+    kEffectCloseMap,        // the overhead map closes
+    kEffectCloseMapIfShown, // the overhead map closes when it is the current view
+    kEffectSplineSound,     // sound 14 at full volume
+    kEffectOkSound,         // sound 121 at full volume
+    kEffectTankLoop,        // sound 9 looped at 0.88
+    kEffectStopTank,        // sound 9 stopped
+    kEffectStopTurning,     // sound 129 stopped
+};
+
 // What the sides ask of other subsystems: the object bank's prototypes and the speech queue, and,
 // still as least bodies where marked, the weapon mounts, the citadels' hard points, the call-ins and
 // the power-ups. The tests put in a recording set to see what a side asked for and in what order.
@@ -37,6 +55,12 @@ public:
     virtual void UpdateCitadel(Citadel* citadel);
     // Stand-in: built with the upgrade records.
     virtual void ThinkUpgrade(Upgrade* item);
+    // The unit kind a hard-point item produces (0 for none), and bringing its next unit forward
+    // by up to a fraction of a production period; answers the part of the fraction left over.
+    // Stand-in: built with the upgrade records. The kind the item's building is made for.
+    virtual int32_t ProducedKind(Upgrade* item);
+    // Stand-in: built with the upgrade records.
+    virtual float CreditProduction(Upgrade* item, float fraction);
     // The item's object with that id, or null.
     // Stand-in: built with the upgrade records.
     virtual BasicObject* FindUpgradeObject(Upgrade* item, int32_t id);
@@ -50,6 +74,34 @@ public:
     // instance not used goes back to its prototype's free list.
     virtual BasicObject* TakeObject(int32_t kind, int32_t modelIndex);
     virtual void ReturnObject(BasicObject* object);
+    // The group controller a unit building holds, or null.
+    // Stand-in: built with the unit buildings. No building holds one yet.
+    virtual BasicObject* UnitBuildingGroupOf(BasicObject* building);
+    // The sum of the two global path finders' checksums.
+    // Stand-in: built with the path finders. They keep no state yet.
+    virtual int32_t PathFindersChecksum();
+    // A tower's hard-point item is active and its turret has powered up.
+    // Stand-in: built with the citadels. An item with a structure is online.
+    virtual int32_t IsTowerOnline(Upgrade* item);
+    // The centre of a citadel's rectangle on the terrain, and the tick it was captured.
+    // Stand-in: built with the citadels. The citadel's position, or the origin.
+    virtual void CitadelCentre(Citadel* citadel, float* point);
+    // Stand-in: built with the citadels.
+    virtual int32_t CaptureTick(Citadel* citadel);
+    // The Wraith's last safe position, its controls let go, and its return at a point and heading.
+    // Stand-in: built with the Wraith. The Wraith's own position.
+    virtual void LastSafePosition(HumanPlayer& side, float* point);
+    // Stand-in: built with the Wraith.
+    virtual void ClearWraithControls(HumanPlayer& side);
+    // Stand-in: built with the Wraith.
+    virtual void RespawnWraith(HumanPlayer& side, const float* point, int16_t heading);
+    // The start point and heading of a start slot, as the grid file gave them.
+    // Stand-in: built with the grid file. The origin, heading kept.
+    virtual void StartPoint(int32_t slot, float* point, int16_t* heading);
+    // Screen, camera and sound changes for the machine's own side, and a text on the HUD lines.
+    virtual void LocalEffect(int32_t effect, BasicObject* object);
+    // Stand-in: built with the message lines.
+    virtual void LocalText(const char* text);
     // The number of citadels of the mission, and the citadel of a number (null for none).
     // Stand-in: built with the citadels.
     virtual int32_t CitadelCount();
@@ -117,10 +169,8 @@ public:
     // The square in which a Wraith can call on the citadel (low x, low z, high x, high z); 0 for none.
     // Stand-in: built with the citadels. No citadel has one yet.
     virtual int32_t CallInSquare(Citadel* citadel, float* bounds);
-    // What an item's building produces (-1 nothing) and how long it still needs before it is ready.
-    // Stand-in: built with the upgrade records. The kind from the building, always ready.
-    virtual int32_t ProducedKind(Upgrade* item);
-    // Stand-in: built with the upgrade records.
+    // How long an item's building still needs before it is ready.
+    // Stand-in: built with the upgrade records. Always ready.
     virtual int32_t ProductionWait(Upgrade* item);
     // The building serves a call-in for the side: 0 done, else the side's refusal code.
     // Stand-in: built with the upgrade records. It delivers at once.

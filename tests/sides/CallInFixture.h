@@ -41,6 +41,10 @@ public:
     int32_t PendingRepair(Upgrade* u) override { return m_items[u].pending; }
     void AddRepair(Upgrade* u, int32_t amount) override { m_repairs.push_back({u, amount}); }
     void GrabCitadel(BasicObject*) override { ++m_grabs; }
+    float CreditProduction(Upgrade*, float fraction) override {
+        m_credited.push_back(fraction);
+        return 0.0f;
+    }
     void RepairAtCitadel(BasicObject*) override { ++m_wraithRepairs; }
 
     struct Produced {
@@ -52,6 +56,7 @@ public:
     std::vector<Produced> m_produced;
     std::vector<std::vector<int32_t>> m_placed;
     std::vector<std::pair<Upgrade*, int32_t>> m_repairs;
+    std::vector<float> m_credited;
     int32_t m_grabs = 0, m_wraithRepairs = 0;
 };
 

@@ -8,7 +8,7 @@ namespace {
 // what is delivered, what is paid and what the local player is told.
 TEST_F(CallInTest, TankCallInsByCreditsFreeUnitsAndBuildings) {
     const int32_t price = Side().GetUnitPrice(33);
-    if (price <= 0) GTEST_SKIP() << "prices come with the stat look-ups";
+    ASSERT_GT(price, 0);
     const std::string costs = "Unit costs $" + std::to_string(price) + " to produce";
     struct Building {
         int32_t wait, produce;
@@ -193,6 +193,52 @@ TEST_F(CallInTest, RepairsBuyTheMissingHitPointsAsFarAsTheCreditsGo) {
     RunBytes(42, 0, 3);
     RunBytes(42, 0, 200);
     EXPECT_EQ(S().m_repairs.size(), 2u);
+}
+
+// Recycling: what is left of the unit comes back in credits and in production time of its
+// buildings; structures leave without a refund; convoy trucks, foreign ids and quiet hard points
+// stay.
+TEST_F(CallInTest, RecyclingRefundsWhatIsLeftAndCarriesTheObjectOff) {
+    for (int32_t slot = 1; slot < 4; ++slot) Give(0, slot, -1, slot == 1 ? 33 : slot == 2 ? 64 : 38);
+    struct Case {
+        uint8_t kind;
+        uint32_t flags;
+        int32_t side;
+        float hitShare, load, share; // share of the price refunded
+        bool leaves;
+    } cases[] = {
+        {33, kFlagMoves | kFlagUnit, 2, 0.5f, 1.0f, 0.5f, true},
+        {64, kFlagMoves | kFlagUnit, 2, 0.5f, 1.0f, 0.125f, true},
+        {38, kFlagMoves | kFlagUnit, 2, 0.25f, 1.0f, 1.0f, true},
+        {38, kFlagMoves | kFlagUnit, 2, 1.0f, 0.0f, 0.0f, true},
+        {140, 0x80, 2, 1.0f, 1.0f, 0.0f, true},
+        {41, kFlagMoves | kFlagUnit, 2, 1.0f, 1.0f, 0.0f, false},
+        {33, kFlagMoves | kFlagUnit, 4, 1.0f, 1.0f, 0.0f, false},
+        {33, kFlagMoves | kFlagUnit | kFlagQuietHardPoint, 2, 1.0f, 1.0f, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        Piece* object = Add(c.side, c.kind, c.flags);
+        const int32_t most = object->GetMaxHitPoints();
+        object->m_hitPoints = static_cast<int32_t>(static_cast<float>(most) * c.hitShare);
+        S().m_bombLoad = c.load;
+        S().m_teleports.clear();
+        S().m_sounds.clear();
+        S().m_credited.clear();
+        Side().m_credits = 0;
+        RunInt(45, object->m_id);
+        const int32_t price = Side().GetUnitPrice(c.kind);
+        const float hitShare = static_cast<float>(object->m_hitPoints) / static_cast<float>(most);
+        const float unitShare = hitShare * (c.kind == 64 ? 0.25f : 1.0f);
+        const float share = c.share == 0.0f ? 0.0f : c.kind == 38 ? c.load : unitShare;
+        EXPECT_EQ(Side().m_credits, static_cast<int32_t>(static_cast<float>(price) * share));
+        EXPECT_EQ(S().m_teleports.size(), c.leaves ? 1u : 0u);
+        EXPECT_EQ(S().m_sounds, c.kind == 41 ? std::vector<int32_t>{123} : std::vector<int32_t>{});
+        const bool credited = c.leaves && !(c.flags & 0x80);
+        ASSERT_EQ(S().m_credited.size(), credited ? 1u : 0u);
+        if (credited) EXPECT_FLOAT_EQ(S().m_credited[0], unitShare);
+        if (c.leaves) delete object;
+    }
 }
 
 TEST_F(CallInTest, MissionStartReadiesTheFreeUnitsAndTheResponseTable) {

@@ -9,6 +9,7 @@
 #include "objects/Upgrade.h"
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
+#include "sides/UnitStats.h"
 #include "world/BlockedCellMap.h"
 #include "world/TurretControl.h"
 
@@ -120,6 +121,7 @@ protected:
         m_wraith.m_position[0] = m_wraith.m_position[2] = 60000.0f;
         ClearBlockedCellMap();
         InitSineTable();
+        InitUnitStats();
         gLocalPlayer = &Side();
         gCurrentPlayer = &Side();
     }

@@ -5,6 +5,7 @@
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
 #include "sides/StatRecords.h"
+#include "sides/StatTables.h"
 #include "sides/UnitStats.h"
 
 namespace {
@@ -125,8 +126,12 @@ TEST_F(HumanPlayerTest, FindObjectLooksAtTheWraithThenTheCitadelsThenTheLists) {
 TEST_F(HumanPlayerTest, CitadelIncomeOnlyEvery30TicksWithATurretAndALiveWraith) {
     HumanPlayer& side = Side();
     side.AddOwnedCitadel(&m_citadel);
+    // The game's own citadel turrets earn nothing; this one is given an income at the side's level.
+    InitUnitStats();
+    side.m_levels[13] = 2;
+    gHumanCitadelTurretStats[2].m_base[5] = 25;
     const int32_t income = side.GetStat(35, 5, 0);
-    ASSERT_GT(income, 0);
+    ASSERT_EQ(income, 25);
     RunTick(30);
     EXPECT_EQ(side.m_credits, 0) << "no turret in slot 0";
     m_items[0].m_structure = &m_turret;
@@ -140,6 +145,7 @@ TEST_F(HumanPlayerTest, CitadelIncomeOnlyEvery30TicksWithATurretAndALiveWraith) 
     RunTick(90);
     EXPECT_EQ(side.m_credits, income);
     m_citadel.m_slots[0] = nullptr;
+    InitUnitStats();
 }
 
 TEST_F(HumanPlayerTest, CameraReturnsToTheVehicleMoreThan218TicksAfterItsLastChange) {

@@ -13,14 +13,17 @@ TEST_F(SideSaveTest, EarlierBuildWritesTheRecordBareAndReadsItBack) {
     side.m_stats.m_losses[3] = 6;
     const SideSnapshot before = Snap(side);
     Save(side);
-    // Credits, citadel count, its number and its record; the serial counter and the unit count;
-    // the unit's kind, id and hit points; the static and mover counts; the outcome, earned credits
-    // and 18 counters; the alliance row.
-    EXPECT_EQ(m_length, 4 + 4 + 4 + 4 + 4 + 4 + (1 + 4 + 4) + 4 + 4 + (4 + 4 + 18 * 4) + 6 * 4);
-    std::rewind(m_file);
+    // The human part: the name, revivals, four free call-in counts, nine power-up weights and
+    // amounts, their total, two distances, two intervals, the next power-up tick, 14 call-in
+    // counters (no Wraith here). Then credits, citadel count, its number and its record; the
+    // serial counter and the unit count; the unit's kind, id and hit points; the static and mover
+    // counts; the outcome, earned credits and 18 counters; the alliance row.
+    const long human = 32 + 4 + 4 * 4 + 9 * 8 + 4 + 8 + 8 + 4 + 14 * 4;
+    EXPECT_EQ(m_length, human + 4 + 4 + 4 + 4 + 4 + 4 + (1 + 4 + 4) + 4 + 4 + (4 + 4 + 18 * 4) + 6 * 4);
+    std::fseek(m_file, human, SEEK_SET);
     uint8_t head[4] = {};
     ASSERT_EQ(std::fread(head, 1, 4, m_file), 4u);
-    EXPECT_EQ(head[0], 9) << "the credits come first, untagged";
+    EXPECT_EQ(head[0], 9) << "the credits follow the human part, untagged";
 
     HumanPlayer& fresh = static_cast<HumanPlayer&>(Fresh(0));
     fresh.SetActive();

@@ -1,0 +1,168 @@
+// Side records of a saved game as a damaged or hostile file could hold them:
+// the base, citadel and human records are read into fresh sides. Either the
+// input is the record itself, or a record written from a populated side is
+// damaged byte by byte at places the input chooses, so the reads get past the
+// first values. A load either succeeds or fails the stream; nothing crashes,
+// every object taken for a refused record goes back, and the side can be
+// cleared.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "frame/SaveStream.h"
+#include "objects/Upgrade.h"
+#include "sides/Player.h"
+#include "sides/SideServices.h"
+
+namespace {
+
+std::vector<BasicObject*> gGivenBack;
+
+class Piece : public BasicObject {
+public:
+    Piece(uint8_t kind, uint32_t flags) {
+        m_kind = kind;
+        m_flags = flags;
+        m_hitPoints = 10;
+    }
+    void Save(SaveStream& stream) override { stream.WriteLong(m_id).WriteInt(m_hitPoints); }
+    int32_t Load(SaveStream& stream) override {
+        int32_t id = 0, hitPoints = 0;
+        stream.ReadLong(id).ReadInt(hitPoints);
+        if (stream.m_failed) return 0;
+        m_id = id;
+        m_hitPoints = hitPoints;
+        return 1;
+    }
+    void Remove() override {
+        BasicObject::Remove();
+        gGivenBack.push_back(this);
+    }
+};
+
+uint32_t FlagsOfKind(int32_t kind) {
+    if (kind == 11 || kind == 42) return kFlagMoves;
+    if (kind == 9 || kind >= 96) return kind == 96 || kind == 128 || kind == 136 ? 0x80 : 0;
+    return kFlagMoves | kFlagUnit;
+}
+
+// The bank makes any kind but 250; the mission has four citadels.
+class FuzzServices : public SideServices {
+public:
+    FuzzServices() {
+        for (int32_t i = 0; i < 4; ++i) m_citadels[i].m_index = i;
+    }
+    BasicObject* TakeObject(int32_t kind, int32_t) override {
+        return kind == 250 ? nullptr : new Piece(static_cast<uint8_t>(kind), FlagsOfKind(kind));
+    }
+    int32_t SubtypeOf(const BasicObject*) override { return 0; }
+    int32_t CitadelCount() override { return 4; }
+    Citadel* CitadelByNumber(int32_t n) override { return n >= 0 && n < 4 ? &m_citadels[n] : nullptr; }
+    Citadel m_citadels[4];
+};
+
+Player* NewSide(int32_t index) {
+    if (index < 4) return new HumanPlayer(index);
+    if (index == kSideImperium) return new ImperiumPlayer(index);
+    return new NativePlayer(index);
+}
+
+Piece gWraith(32, kFlagMoves | kFlagUnit);
+
+// A side with objects in every list, two citadels, and for a human side its
+// Wraith and settings.
+void Populate(Player& side, FuzzServices& services) {
+    for (int32_t kind : {33, 64, 136, 9, 42, 11}) {
+        BasicObject* o = services.TakeObject(kind, 0);
+        o->m_id = side.NewObjectId();
+        side.AddObject(o);
+    }
+    if (auto* citadelSide = dynamic_cast<CitadelPlayer*>(&side)) {
+        citadelSide->m_credits = 1000;
+        citadelSide->AddOwnedCitadel(&services.m_citadels[1]);
+        citadelSide->AddOwnedCitadel(&services.m_citadels[3]);
+    }
+    if (auto* human = dynamic_cast<HumanPlayer*>(&side)) {
+        human->m_wraith = &gWraith;
+        human->m_lives = 2;
+        human->m_powerupWeights[1] = {4, 1};
+        human->m_powerupWeightTotal = 4;
+        human->m_powerupRadius[1] = 10;
+        human->m_powerupInterval[1] = 10;
+        human->m_callInCounts[2] = 3;
+    }
+}
+
+void Clear(Player*& side) {
+    if (auto* human = dynamic_cast<HumanPlayer*>(side)) human->m_wraith = nullptr;
+    side->ClearMission();
+    delete side;
+    side = nullptr;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    FuzzServices services;
+    SetSideServices(&services);
+    const int32_t index = data[0] % kSideCount;
+    const bool damageAWrittenRecord = data[1] & 1;
+    for (Player*& side : gPlayerTable) side = nullptr;
+    gPlayerTable[index] = NewSide(index);
+    ResetAlliances();
+
+    std::FILE* file = std::tmpfile();
+    if (!file) std::abort();
+    if (damageAWrittenRecord) {
+        Populate(*gPlayerTable[index], services);
+        SaveStream out;
+        out.m_file = file;
+        gPlayerTable[index]->Save(out);
+        const long length = std::ftell(file);
+        Clear(gPlayerTable[index]);
+        gPlayerTable[index] = NewSide(index);
+        // Pairs of input bytes: a place in the record and the bits to flip there; a
+        // last odd byte cuts the record.
+        for (size_t i = 2; i + 1 < size; i += 2) {
+            const long at = length > 0 ? static_cast<long>(data[i]) * length / 256 : 0;
+            std::fseek(file, at, SEEK_SET);
+            const int c = std::fgetc(file);
+            std::fseek(file, at, SEEK_SET);
+            std::fputc((c < 0 ? 0 : c) ^ data[i + 1], file);
+        }
+        if (size % 2 == 1 && length > 0) {
+            std::fflush(file);
+            std::vector<char> kept(static_cast<size_t>(data[size - 1]) * static_cast<size_t>(length) / 256);
+            std::rewind(file);
+            const size_t got = std::fread(kept.data(), 1, kept.size(), file);
+            std::fclose(file);
+            file = std::tmpfile();
+            if (!file) std::abort();
+            std::fwrite(kept.data(), 1, got, file);
+        }
+    } else {
+        std::fwrite(data + 2, 1, size - 2, file);
+    }
+    std::rewind(file);
+
+    Player& side = *gPlayerTable[index];
+    if (auto* human = dynamic_cast<HumanPlayer*>(&side)) human->m_wraith = &gWraith;
+    SaveStream in;
+    in.m_file = file;
+    const int32_t loaded = side.Load(in);
+    if (loaded && in.m_failed) std::abort(); // success is never reported for a failed stream
+    if (damageAWrittenRecord && size == 2 && !loaded) std::abort(); // an undamaged record reads back
+    if (auto* human = dynamic_cast<HumanPlayer*>(&side)) {
+        if (human->m_name[kNameLength - 1] != '\0') std::abort();
+        for (int32_t count : human->m_callInCounts)
+            if (count < 0) std::abort();
+    }
+    std::fclose(file);
+    Clear(gPlayerTable[index]);
+    for (BasicObject* o : gGivenBack) delete o;
+    gGivenBack.clear();
+    SetSideServices(nullptr);
+    return 0;
+}

@@ -1,0 +1,121 @@
+// The human side's record in a saved game, in front of the citadel side's record. A saved game
+// comes from outside: every count and setting read back is checked, and nothing is kept unless
+// the whole record, the citadel and Player parts included, is accepted.
+#include <cstring>
+
+#include "frame/DebugPrint.h"
+#include "frame/SaveStream.h"
+#include "render/CameraSet.h"
+#include "render/OtherCameras.h"
+#include "sides/HumanPlayer.h"
+
+namespace {
+
+// The most a saved revival, free call-in or ready count may be; any real mission stays far below.
+constexpr int32_t kMaxSavedCount = 65535;
+constexpr int32_t kCallInCounters = 14;
+
+struct HumanRecord {
+    uint8_t name[kNameLength];
+    int32_t lives, freeSoldiers, freeTanks, freeAavs, freeBombers;
+    HumanPlayer::PowerUpWeight weights[kPowerUpTypeCount];
+    int32_t weightTotal;
+    int32_t radius[2];
+    int32_t interval[2];
+    int32_t nextTick;
+    int32_t callIns[kCallInCounters];
+};
+
+bool IsCount(int32_t value) {
+    return value >= 0 && value <= kMaxSavedCount;
+}
+
+int32_t Refuse(SaveStream& stream, const char* what, int32_t value) {
+    DebugPrint("Saved human side refused: %s %d\n", what, value);
+    stream.m_failed = 1;
+    return 0;
+}
+
+// Everything the record holds must be a value the side can run with: counts within their range,
+// weights that add up to their total, distance and time ranges the right way round.
+int32_t Check(const HumanRecord& r, SaveStream& stream) {
+    for (int32_t v : {r.lives, r.freeSoldiers, r.freeTanks, r.freeAavs, r.freeBombers})
+        if (!IsCount(v)) return Refuse(stream, "count", v);
+    int64_t total = 0;
+    for (const auto& w : r.weights) {
+        if (w.m_weight < 0) return Refuse(stream, "power-up weight", w.m_weight);
+        if (!IsCount(w.m_amount)) return Refuse(stream, "power-up amount", w.m_amount);
+        total += w.m_weight;
+    }
+    if (total != r.weightTotal) return Refuse(stream, "power-up weight total", r.weightTotal);
+    if (r.radius[0] < 0 || r.radius[1] < r.radius[0]) return Refuse(stream, "power-up distance", r.radius[1]);
+    if (r.interval[0] < 0 || r.interval[1] < r.interval[0])
+        return Refuse(stream, "power-up interval", r.interval[1]);
+    if (r.nextTick < 0) return Refuse(stream, "power-up tick", r.nextTick);
+    for (int32_t v : r.callIns)
+        if (!IsCount(v)) return Refuse(stream, "call-in count", v);
+    return 1;
+}
+
+} // namespace
+
+void HumanPlayer::Save(SaveStream& stream) {
+    stream.WriteUCharArray(reinterpret_cast<const uint8_t*>(m_name), kNameLength);
+    // A side always has its Wraith in a mission; without one the record has no Wraith part.
+    if (m_wraith) m_wraith->Save(stream);
+    stream.WriteInt(m_lives);
+    stream.WriteInt(m_freeSoldiers).WriteInt(m_freeTanks).WriteInt(m_freeAavs).WriteInt(m_freeBombers);
+    for (const PowerUpWeight& w : m_powerupWeights) stream.WriteInt(w.m_weight).WriteInt(w.m_amount);
+    stream.WriteInt(m_powerupWeightTotal);
+    stream.WriteInt(m_powerupRadius[0]).WriteInt(m_powerupRadius[1]);
+    stream.WriteInt(m_powerupInterval[0]).WriteInt(m_powerupInterval[1]);
+    stream.WriteInt(m_powerupNextTick);
+    stream.WriteIntArray(m_callInCounts, kCallInCounters);
+    CitadelPlayer::Save(stream);
+}
+
+int32_t HumanPlayer::Load(SaveStream& stream) {
+    HumanRecord r{};
+    stream.ReadUCharArray(r.name, kNameLength);
+    if (stream.m_failed) return 0;
+    if (m_wraith && !m_wraith->Load(stream)) return Refuse(stream, "Wraith record", 0);
+    stream.ReadInt(r.lives);
+    stream.ReadInt(r.freeSoldiers).ReadInt(r.freeTanks).ReadInt(r.freeAavs).ReadInt(r.freeBombers);
+    for (PowerUpWeight& w : r.weights) stream.ReadInt(w.m_weight).ReadInt(w.m_amount);
+    stream.ReadInt(r.weightTotal);
+    stream.ReadInt(r.radius[0]).ReadInt(r.radius[1]);
+    stream.ReadInt(r.interval[0]).ReadInt(r.interval[1]);
+    stream.ReadInt(r.nextTick);
+    stream.ReadIntArray(r.callIns, kCallInCounters);
+    if (stream.m_failed || !Check(r, stream)) return 0;
+    if (!CitadelPlayer::Load(stream)) return 0;
+
+    // The name is kept as a string whatever bytes the file held.
+    std::memcpy(m_name, r.name, kNameLength);
+    m_name[kNameLength - 1] = '\0';
+    m_lives = r.lives;
+    m_freeSoldiers = r.freeSoldiers;
+    m_freeTanks = r.freeTanks;
+    m_freeAavs = r.freeAavs;
+    m_freeBombers = r.freeBombers;
+    std::memcpy(m_powerupWeights, r.weights, sizeof m_powerupWeights);
+    m_powerupWeightTotal = r.weightTotal;
+    m_powerupRadius[0] = r.radius[0];
+    m_powerupRadius[1] = r.radius[1];
+    m_powerupInterval[0] = r.interval[0];
+    m_powerupInterval[1] = r.interval[1];
+    m_powerupNextTick = r.nextTick;
+    std::memcpy(m_callInCounts, r.callIns, sizeof m_callInCounts);
+    return 1;
+}
+
+void HumanPlayer::AfterLoad() {
+    if (m_wraith) m_wraith->OnLoaded();
+    for (BasicObject* head : {&m_units, &m_otherMovers, &m_statics})
+        for (BasicObject* o = head->m_sideNext; o; o = o->m_sideNext) o->OnLoaded();
+}
+
+void HumanPlayer::SetViewObject(BasicObject* object) {
+    m_viewed = object;
+    if (this == gLocalPlayer && gTargetView) gTargetView->SetTarget(object);
+}

@@ -1,0 +1,126 @@
+#include "sides/ImperiumPlayer.h"
+
+#include "frame/DebugPrint.h"
+#include "frame/SaveStream.h"
+#include "objects/WeaponSpec.h"
+#include "sides/CommanderAI.h"
+#include "sides/ImperiumSettings.h"
+#include "sides/SideServices.h"
+#include "sides/StatRecords.h"
+#include "world/ObjectKinds.h"
+
+namespace {
+
+constexpr int32_t kMineLevelEntry = 16;
+constexpr int32_t kMineSpecTag = 8;
+constexpr int32_t kMineSpares = 5;
+
+} // namespace
+
+void CommanderAI::Save(SaveStream& stream) {
+    stream.WriteLong(m_id);
+    stream.WriteLong(static_cast<int32_t>(m_taskMask));
+}
+
+int32_t CommanderAI::Load(SaveStream& stream) {
+    int32_t id = 0, mask = 0;
+    stream.ReadLong(id).ReadLong(mask);
+    if (stream.m_failed) return 0;
+    if ((id & 0x3f) != 4 || id <= 0) {
+        DebugPrint("Saved strategist id %d is not the Imperium's\n", id);
+        stream.m_failed = 1;
+        return 0;
+    }
+    m_id = id;
+    m_taskMask = static_cast<uint32_t>(mask);
+    return 1;
+}
+
+ImperiumPlayer::~ImperiumPlayer() {
+    delete m_strategist;
+}
+
+int32_t ImperiumPlayer::StartStrategist() {
+    auto* strategist = new CommanderAI();
+    if (!strategist) return 0;
+    delete m_strategist;
+    m_strategist = strategist;
+    // The credits are taken once, as the strategist is made; its start may then apply the preset.
+    SetMoney(gImperiumSettings.m_initMoney);
+    strategist->Start(NewObjectId());
+    return 1;
+}
+
+// The strategist carries an id of the side but lives in none of its lists.
+BasicObject* ImperiumPlayer::FindObject(int32_t id) {
+    if (m_strategist && m_strategist->m_id == id) return m_strategist;
+    return CitadelPlayer::FindObject(id);
+}
+
+int32_t ImperiumPlayer::Checksum() {
+    uint32_t sum = 0;
+    for (int32_t i = 0; i < kImperiumLevelCount; ++i)
+        sum += static_cast<uint32_t>(i) * static_cast<uint32_t>(m_levels[i]);
+    sum += static_cast<uint32_t>(Services().PathFindersChecksum());
+    if (m_strategist) sum += static_cast<uint32_t>(m_strategist->Checksum());
+    sum += static_cast<uint32_t>(SumCitadels());
+    sum += static_cast<uint32_t>(Player::Checksum());
+    return static_cast<int32_t>(sum);
+}
+
+void ImperiumPlayer::ThinkUnits() {
+    CitadelPlayer::ThinkUnits();
+    if (m_strategist) m_strategist->Think();
+}
+
+void ImperiumPlayer::ClearMission() {
+    delete m_strategist;
+    m_strategist = nullptr;
+    if (m_mineWeapon) gWeaponSpecPool.Release(m_mineWeapon);
+    m_mineWeapon = nullptr;
+    CitadelPlayer::ClearMission();
+}
+
+// The Imperium lays the Wraith's kind of mine at its own mine level, when it has one.
+void ImperiumPlayer::PrepareUnits() {
+    if (m_levels[kMineLevelEntry] >= 0) {
+        const int32_t model = GetWeaponStat(kKindGroundMine, kKindWraith, kWeaponModel);
+        Services().MakePrototype(kKindGroundMine, model);
+        Services().MakeInstances(kKindGroundMine, model, kMineSpares);
+        int32_t w[kWeaponStatCount];
+        for (int32_t i = 0; i < kWeaponStatCount; ++i) w[i] = GetWeaponStat(kKindGroundMine, kKindWraith, i);
+        const int32_t p[14] = {kKindGroundMine, w[5], w[0],  w[4], w[1], w[3], w[2], w[6], w[7], w[9],
+                               w[10],           w[8], w[11], 0};
+        if (m_mineWeapon) gWeaponSpecPool.Release(m_mineWeapon);
+        gWeaponSpecPool.SetTag(kMineSpecTag);
+        m_mineWeapon = static_cast<WeaponSpec*>(gWeaponSpecPool.Get());
+        Services().SetWeaponSpec(m_mineWeapon, p);
+    }
+    CitadelPlayer::PrepareUnits();
+}
+
+int32_t ImperiumPlayer::HasForcesLeft() {
+    if (m_strategist && (m_strategist->m_taskMask & kStrategistKeepsSideInPlay)) return 1;
+    return CitadelPlayer::HasForcesLeft();
+}
+
+int32_t ImperiumPlayer::IsAlive() {
+    if (m_strategist && (m_strategist->m_taskMask & kStrategistSideDefeated)) return 0;
+    return HasForcesLeft();
+}
+
+void ImperiumPlayer::Save(SaveStream& stream) {
+    if (m_strategist) m_strategist->Save(stream);
+    CitadelPlayer::Save(stream);
+}
+
+// An active Imperium has its strategist before the side records are read.
+int32_t ImperiumPlayer::Load(SaveStream& stream) {
+    if (m_strategist && !m_strategist->Load(stream)) return 0;
+    return CitadelPlayer::Load(stream);
+}
+
+void ImperiumPlayer::AfterLoad() {
+    if (m_strategist) m_strategist->OnLoaded();
+    Player::AfterLoad();
+}

@@ -1,0 +1,276 @@
+// The natives and the Imperium: their checksums, searches, counts, presence, mission preparation,
+// the strategist's place in the side, and the Imperium's level settings.
+#include <cstdio>
+#include <cstring>
+
+#include "frame/SaveStream.h"
+#include "sides/CommanderAI.h"
+#include "sides/ImperiumSettings.h"
+#include "sides/RecordingServices.h"
+#include "sides/SideFixture.h"
+#include "sides/StatTables.h"
+#include "sides/UnitStats.h"
+#include "world/ObjectKinds.h"
+
+namespace {
+
+class ComputerSidesTest : public SideTest {
+protected:
+    ImperiumPlayer& Imperium() { return *static_cast<ImperiumPlayer*>(gPlayerTable[kSideImperium]); }
+    NativePlayer& Natives() { return *static_cast<NativePlayer*>(gPlayerTable[kSideNatives]); }
+};
+
+// Unit buildings that hold a group controller.
+class GroupServices : public RecordingServices {
+public:
+    BasicObject* UnitBuildingGroupOf(BasicObject* building) override {
+        return building == m_building ? m_group : nullptr;
+    }
+    int32_t PathFindersChecksum() override { return m_paths; }
+    BasicObject* m_building = nullptr;
+    BasicObject* m_group = nullptr;
+    int32_t m_paths = 0;
+};
+
+TEST_F(ComputerSidesTest, NativesCountSearchAndSumTheirLevels) {
+    GroupServices services;
+    NativePlayer& natives = Natives();
+    natives.ResetLevels();
+    Piece* tank = Add(5, 33, kFlagMoves | kFlagUnit);
+    tank->m_sum = 11;
+    Piece* building = Add(5, 99, 0x100000);
+    building->m_sum = 5;
+    Add(5, 99, 0, 0); // a ruined building is counted too
+    Add(5, 96, 0);
+    EXPECT_EQ(natives.CountObjects(99), 2);
+    EXPECT_EQ(natives.CountObjects(96), 1);
+    EXPECT_EQ(natives.CountObjects(100), 0);
+    EXPECT_EQ(natives.CountObjects(33), 1);
+    const int32_t objects = natives.Checksum();
+    EXPECT_EQ(objects, 11 + 5 + 1) << "all levels 0: only the objects";
+    natives.m_levels[3] = 2;
+    natives.m_levels[12] = 1;
+    EXPECT_EQ(natives.Checksum(), objects + 3 * 2 + 12 * 1);
+
+    Piece group(kKindUnitBuildingGroup, 0);
+    group.m_id = natives.NewObjectId();
+    services.m_building = building;
+    services.m_group = &group;
+    EXPECT_EQ(natives.FindObject(group.m_id), &group);
+    EXPECT_EQ(natives.FindObject(tank->m_id), tank);
+    building->m_flags = 0; // not a unit building: its controller is not asked for
+    EXPECT_EQ(natives.FindObject(group.m_id), nullptr);
+}
+
+TEST_F(ComputerSidesTest, NativeBountiesAreLost) {
+    Natives().EarnBounty(100);
+    EXPECT_EQ(Natives().EarnCredits(100), 0);
+    EXPECT_EQ(Natives().m_stats.m_creditsEarned, 0);
+    EXPECT_EQ(Natives().CanAfford(1 << 30), 1);
+}
+
+TEST_F(ComputerSidesTest, StrategistTakesTheNextIdAndTheStartingCredits) {
+    SetImperiumDefaults();
+    gImperiumSettings.m_initMoney = 4321;
+    ImperiumPlayer& imperium = Imperium();
+    ASSERT_EQ(imperium.StartStrategist(), 1);
+    ASSERT_NE(imperium.m_strategist, nullptr);
+    EXPECT_EQ(imperium.m_strategist->m_id, 68) << "serial 1 of side 4";
+    EXPECT_EQ(imperium.m_credits, 4321);
+    EXPECT_EQ(imperium.FindObject(68), imperium.m_strategist) << "in no list, still found";
+    EXPECT_EQ(imperium.m_units.m_sideNext, nullptr);
+    imperium.ClearMission();
+    imperium.LeaveMission(); // the serials start again
+    EXPECT_EQ(imperium.m_strategist, nullptr);
+
+    Add(4, 33, kFlagMoves | kFlagUnit);
+    Add(4, 34, 0);
+    imperium.StartStrategist();
+    EXPECT_EQ(imperium.m_strategist->m_id, (3 << 6) | 4) << "after the placed objects' ids";
+}
+
+TEST_F(ComputerSidesTest, StrategistTasksDecidePresence) {
+    ImperiumPlayer& imperium = Imperium();
+    imperium.StartStrategist();
+    EXPECT_EQ(imperium.HasForcesLeft(), 0);
+    imperium.m_strategist->m_taskMask = kStrategistKeepsSideInPlay;
+    EXPECT_EQ(imperium.HasForcesLeft(), 1);
+    EXPECT_EQ(imperium.IsAlive(), 1);
+    imperium.m_strategist->m_taskMask |= kStrategistSideDefeated;
+    EXPECT_EQ(imperium.IsAlive(), 0);
+    imperium.m_strategist->m_taskMask = 0;
+    Add(4, 33, kFlagMoves | kFlagUnit);
+    EXPECT_EQ(imperium.IsAlive(), 1);
+}
+
+TEST_F(ComputerSidesTest, ImperiumChecksumAddsLevelsPathsAndStrategist) {
+    GroupServices services;
+    ImperiumPlayer& imperium = Imperium();
+    imperium.ResetLevels();
+    Piece* unit = Add(4, 33, kFlagMoves | kFlagUnit);
+    unit->m_sum = 9;
+    EXPECT_EQ(imperium.Checksum(), 9);
+    imperium.m_levels[16] = 2;
+    services.m_paths = 100;
+    imperium.StartStrategist();
+    imperium.m_strategist->m_taskMask = 0x40;
+    EXPECT_EQ(imperium.Checksum(), 9 + 16 * 2 + 100 + 0x40);
+}
+
+TEST_F(ComputerSidesTest, ImperiumLaysMinesOnlyWithAMineLevel) {
+    InitUnitStats();
+    ImperiumPlayer& imperium = Imperium();
+    for (int32_t mineLevel : {-1, 2}) {
+        RecordingServices record;
+        imperium.ResetLevels();
+        imperium.m_levels[16] = mineLevel;
+        imperium.PrepareUnits();
+        const bool mines = mineLevel >= 0;
+        EXPECT_EQ(imperium.m_mineWeapon != nullptr, mines);
+        ASSERT_FALSE(record.m_prototypes.empty());
+        EXPECT_EQ(record.m_prototypes[0] == kKindGroundMine &&
+                      record.m_models[0] == gHumanWraithMineStats[2].m_base[kWeaponModel],
+                  mines)
+            << "the mine prototype comes first, at the side's mine level";
+        if (mines) {
+            ASSERT_FALSE(record.m_specs.empty());
+            const std::vector<int32_t>& p = record.m_specs[0];
+            EXPECT_EQ(p[0], kKindGroundMine);
+            EXPECT_EQ(p[2], gHumanWraithMineStats[2].m_base[kWeaponDamage]);
+            EXPECT_EQ(p[7], gHumanWraithMineStats[2].m_base[kWeaponAmmunition]);
+        }
+        imperium.ClearMission();
+        EXPECT_EQ(imperium.m_mineWeapon, nullptr);
+    }
+}
+
+TEST_F(ComputerSidesTest, StrategistRecordComesFirstAndIsChecked) {
+    ImperiumPlayer& imperium = Imperium();
+    imperium.StartStrategist();
+    imperium.m_strategist->m_taskMask = 0x2100;
+    imperium.m_credits = 77;
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    SaveStream out;
+    out.m_file = file;
+    imperium.Save(out);
+    imperium.m_strategist->m_taskMask = 0;
+    imperium.m_credits = 0;
+    std::rewind(file);
+    SaveStream in;
+    in.m_file = file;
+    EXPECT_EQ(imperium.Load(in), 1);
+    EXPECT_EQ(in.m_failed, 0);
+    EXPECT_EQ(imperium.m_strategist->m_taskMask, 0x2100u);
+    EXPECT_EQ(imperium.m_credits, 77);
+    // A strategist id of another side refuses the record.
+    std::rewind(file);
+    SaveStream bad;
+    bad.m_file = file;
+    bad.WriteLong(69);
+    std::rewind(file);
+    SaveStream again;
+    again.m_file = file;
+    EXPECT_EQ(imperium.Load(again), 0);
+    std::fclose(file);
+}
+
+TEST(ImperiumSettings, DefaultsLevelKeysAndIgnoredKeys) {
+    gImperiumSettings.m_minePercentChance = 55;
+    SetImperiumDefaults();
+    EXPECT_EQ(gImperiumSettings.m_useClanAi, 0) << "no key: no Imperium";
+    EXPECT_EQ(gImperiumSettings.m_initMoney, 9000);
+    EXPECT_EQ(gImperiumSettings.m_ksatAttackRate, 13440);
+    EXPECT_FLOAT_EQ(gImperiumSettings.m_attackSoldierForce, 6.0f);
+    EXPECT_EQ(gImperiumSettings.m_minePercentChance, 55) << "not one of the Imperium's defaults";
+
+    const ImperiumSettings before = gImperiumSettings;
+    for (const char* ignored :
+         {"IMPERIUM_PERSONALITY_TYPE: brutal", "IMPERIUM_BOOSTER_TYPE: 3",
+          "IMPERIUM_DEFENSIVE_CALLIN_DELAY: 5", "IMPERIUM_ATTACK_ACCURACY: 9", "IMPERIUM_DEFENSIVENESS: 2"}) {
+        EXPECT_EQ(ReadImperiumSetting(ignored), 1) << ignored;
+    }
+    EXPECT_EQ(std::memcmp(&before, &gImperiumSettings, sizeof before), 0);
+
+    struct Case {
+        const char* line;
+        int32_t ImperiumSettings::*field;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"USE_CLAN_AI: 1", &ImperiumSettings::m_useClanAi, 1},
+        {"IMPERIUM_EXPAND_RATE: 999999999", &ImperiumSettings::m_expandRate, kNeverExpand},
+        {"2ND_IMPERIAL_ATTACK: 150", &ImperiumSettings::m_secondAttackChance, 150}, // taken as scanned
+        {"IMPERIUM_DEFENSIVE_CALLIN_DELAY_AAV: 7", &ImperiumSettings::m_defensiveDelayAav, 7},
+        {"IMPERIUM_PLATFORM_LODE_WEIGHT: -20", &ImperiumSettings::m_platformLodeWeight, -20},
+        {"IMPERIUM_MINE_PERCENT_CHANCE: 40", &ImperiumSettings::m_minePercentChance, 40},
+        {"IMPERIUM_ATTACK_RATE:2000", &ImperiumSettings::m_attackRate, 2000},
+        {"IMPERIUM_PSYCHO_WAVES: lots", &ImperiumSettings::m_psychoWaves, 2}, // does not scan: kept
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadImperiumSetting(c.line), 1) << c.line;
+        EXPECT_EQ(gImperiumSettings.*c.field, c.value) << c.line;
+    }
+    EXPECT_EQ(ReadImperiumSetting("ATTACK_PLAYER_AAV_FORCE: 1.25"), 1);
+    EXPECT_FLOAT_EQ(gImperiumSettings.m_attackAavForce, 1.25f);
+    EXPECT_EQ(ReadImperiumSetting("USE_RABBLE: 0"), 0);
+    EXPECT_EQ(ReadImperiumSetting(""), 0);
+    EXPECT_EQ(ReadImperiumSetting(nullptr), 0);
+}
+
+TEST(ImperiumSettings, PresetReplacesOnlyItsColumn) {
+    SetImperiumDefaults();
+    ReadImperiumSetting("IMPERIUM_ATTACK_RATE: 2000");
+    ReadImperiumSetting("ATTACK_CONVOY_RATE: 33");
+    ReadImperiumSetting("IMPERIUM_REINIT_SQUAD_COUNT: 9");
+    ApplyImperiumPreset();
+    EXPECT_EQ(gImperiumSettings.m_attackRate, 640);
+    EXPECT_EQ(gImperiumSettings.m_attackConvoyRate, 33) << "kept";
+    EXPECT_EQ(gImperiumSettings.m_reinitSquadCount, 9) << "kept";
+    EXPECT_EQ(gImperiumSettings.m_attackWaves, 2);
+    EXPECT_EQ(gImperiumSettings.m_ksatAttackRate, 3840);
+    EXPECT_EQ(gImperiumSettings.m_defensiveTankCap, 3);
+}
+
+TEST(ImperiumSettings, ScriptTableNamesAndLimits) {
+    SetImperiumDefaults();
+    EXPECT_STREQ(ScriptSettingName(0), "2ND_IMP_ATTACK");
+    EXPECT_STREQ(ScriptSettingName(24), "IMPERIUM_ATTACK_RATE");
+    EXPECT_STREQ(ScriptSettingName(37), "IMPERIUM_DEFENSIVE_SOLDIER_CAP");
+    EXPECT_STREQ(ScriptSettingName(20), "TANK_RATE");
+    EXPECT_STREQ(ScriptSettingName(38), "BOMBER_BUILDING_DIST");
+    EXPECT_EQ(ScriptSettingName(39), nullptr);
+    EXPECT_EQ(ScriptSettingName(-1), nullptr);
+    int32_t imperiumNames = 0;
+    for (int32_t i = 0; i < kScriptSettingCount; ++i) {
+        EXPECT_NE(ScriptSettingName(i), nullptr) << i;
+        imperiumNames += IsImperiumScriptSetting(i);
+    }
+    EXPECT_EQ(imperiumNames, 34);
+
+    struct Case {
+        int32_t index;
+        int32_t set;
+        int32_t read;
+    };
+    const Case cases[] = {{0, 150, 100}, {1, -5, 0},    {10, -20, -10},
+                          {6, 11, 10},   {16, 7, 1},    {17, -1, 0},
+                          {18, 9, 2},    {24, -100, 0}, {23, kNeverExpand, kNeverExpand},
+                          {3, -4, 0},    {5, 12, 12},   {13, 3, 3}};
+    for (const Case& c : cases) {
+        SetImperiumScriptSetting(c.index, c.set);
+        EXPECT_EQ(GetImperiumScriptSetting(c.index), c.read) << c.index;
+    }
+    ReadImperiumSetting("ATTACK_PLAYER_TANK_FORCE: 2.9");
+    EXPECT_EQ(GetImperiumScriptSetting(3), 2) << "a force reads cut toward zero";
+    ReadImperiumSetting("ATTACK_PLAYER_TANK_FORCE: 1e30");
+    EXPECT_EQ(GetImperiumScriptSetting(3), INT32_MAX);
+    const ImperiumSettings before = gImperiumSettings;
+    SetImperiumScriptSetting(20, 5);
+    SetImperiumScriptSetting(38, 5);
+    SetImperiumScriptSetting(99, 5);
+    EXPECT_EQ(std::memcmp(&before, &gImperiumSettings, sizeof before), 0);
+    EXPECT_EQ(GetImperiumScriptSetting(21), 0);
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+// The human side's own record in front of the citadel side's: every field read back into a fresh
+// side, and every damaged value refused with the side left as it was.
+#include <cstring>
+#include <functional>
+
+#include "sides/SaveFixture.h"
+
+namespace {
+
+// The Wraith's own record is its id and hit points, like every saved piece of these tests.
+void FillHumanFields(HumanPlayer& side) {
+    std::strcpy(side.m_name, "Sergeant Able");
+    side.m_lives = 3;
+    side.m_freeSoldiers = 4;
+    side.m_freeTanks = 5;
+    side.m_freeAavs = 6;
+    side.m_freeBombers = 7;
+    int32_t total = 0;
+    for (int32_t i = 0; i < kPowerUpTypeCount; ++i) {
+        side.m_powerupWeights[i] = {i * 3, 10 + i};
+        total += i * 3;
+    }
+    side.m_powerupWeightTotal = total;
+    side.m_powerupRadius[0] = 500;
+    side.m_powerupRadius[1] = 900;
+    side.m_powerupInterval[0] = 320;
+    side.m_powerupInterval[1] = 640;
+    side.m_powerupNextTick = 1234;
+    for (int32_t i = 0; i < 14; ++i) side.m_callInCounts[i] = 20 + i;
+    side.m_credits = 4321;
+}
+
+void ExpectSameHumanFields(const HumanPlayer& a, const HumanPlayer& b) {
+    EXPECT_STREQ(a.m_name, b.m_name);
+    EXPECT_EQ(a.m_lives, b.m_lives);
+    EXPECT_EQ(a.m_freeSoldiers, b.m_freeSoldiers);
+    EXPECT_EQ(a.m_freeTanks, b.m_freeTanks);
+    EXPECT_EQ(a.m_freeAavs, b.m_freeAavs);
+    EXPECT_EQ(a.m_freeBombers, b.m_freeBombers);
+    for (int32_t i = 0; i < kPowerUpTypeCount; ++i) {
+        EXPECT_EQ(a.m_powerupWeights[i].m_weight, b.m_powerupWeights[i].m_weight) << i;
+        EXPECT_EQ(a.m_powerupWeights[i].m_amount, b.m_powerupWeights[i].m_amount) << i;
+    }
+    EXPECT_EQ(a.m_powerupWeightTotal, b.m_powerupWeightTotal);
+    EXPECT_EQ(a.m_powerupRadius[0], b.m_powerupRadius[0]);
+    EXPECT_EQ(a.m_powerupRadius[1], b.m_powerupRadius[1]);
+    EXPECT_EQ(a.m_powerupInterval[0], b.m_powerupInterval[0]);
+    EXPECT_EQ(a.m_powerupInterval[1], b.m_powerupInterval[1]);
+    EXPECT_EQ(a.m_powerupNextTick, b.m_powerupNextTick);
+    for (int32_t i = 0; i < 14; ++i) EXPECT_EQ(a.m_callInCounts[i], b.m_callInCounts[i]) << i;
+    EXPECT_EQ(a.m_credits, b.m_credits);
+}
+
+class HumanSaveTest : public SideSaveTest {
+protected:
+    void TearDown() override {
+        for (int32_t i = 0; i < 4; ++i) Human(i).m_wraith = nullptr;
+        SideSaveTest::TearDown();
+    }
+    // A side with its Wraith, two units and two citadels, every human field set.
+    HumanPlayer& Saved() {
+        HumanPlayer& side = Human(0);
+        side.SetActive();
+        m_wraith.m_id = side.NewObjectId();
+        m_wraith.m_hitPoints = 321;
+        side.m_wraith = &m_wraith;
+        Place(0, 33);
+        Place(0, 136);
+        FillHumanFields(side);
+        side.AddOwnedCitadel(m_services.CitadelByNumber(2));
+        side.AddOwnedCitadel(m_services.CitadelByNumber(0));
+        return side;
+    }
+    // The test owns the Wraiths: the side's mission end would delete its Wraith.
+    HumanPlayer& FreshHuman() {
+        Human(0).m_wraith = nullptr;
+        auto& fresh = static_cast<HumanPlayer&>(Fresh(0));
+        fresh.m_wraith = &m_loadedWraith;
+        return fresh;
+    }
+    SaveServices m_services;
+    SavedPiece m_wraith{32, kFlagMoves | kFlagUnit};
+    SavedPiece m_loadedWraith{32, kFlagMoves | kFlagUnit};
+};
+
+TEST_F(HumanSaveTest, FreshSideReadsBackEveryField) {
+    HumanPlayer& side = Saved();
+    const SideSnapshot before = Snap(side);
+    // A copy of the fields: the saved side is deleted when the fresh one takes its place.
+    HumanPlayer expected(0);
+    FillHumanFields(expected);
+    Save(side);
+    HumanPlayer& fresh = FreshHuman();
+    ASSERT_EQ(Load(fresh), 1);
+    EXPECT_EQ(m_failed, 0);
+    ExpectSameHumanFields(fresh, expected);
+    EXPECT_EQ(m_loadedWraith.m_id, m_wraith.m_id);
+    EXPECT_EQ(m_loadedWraith.m_hitPoints, 321);
+    SideSnapshot after = Snap(fresh);
+    EXPECT_EQ(after.aborted, 1) << "not saved: the per-mission reset gives it";
+    after.aborted = before.aborted;
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(HumanSaveTest, NameIsKeptAsAStringWhateverTheBytes) {
+    HumanPlayer& side = Saved();
+    std::memset(side.m_name, 'x', sizeof side.m_name);
+    Save(side);
+    HumanPlayer& fresh = FreshHuman();
+    ASSERT_EQ(Load(fresh), 1);
+    EXPECT_EQ(std::strlen(fresh.m_name), static_cast<size_t>(kNameLength - 1));
+}
+
+TEST_F(HumanSaveTest, CutRecordIsRefusedAtEveryLength) {
+    Save(Saved());
+    const long length = m_length;
+    for (long bytes = 0; bytes < length; ++bytes) {
+        HumanPlayer& fresh = FreshHuman();
+        fresh.m_lives = 9;
+        fresh.m_credits = 99;
+        EXPECT_EQ(Load(fresh, bytes), 0) << bytes;
+        EXPECT_EQ(fresh.m_lives, 9) << bytes;
+        EXPECT_EQ(fresh.m_credits, 99) << bytes;
+    }
+}
+
+TEST_F(HumanSaveTest, DamagedValuesAreRefusedAndChangeNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(HumanPlayer&)> damage;
+    };
+    const Case cases[] = {
+        {"negative lives", [](HumanPlayer& s) { s.m_lives = -1; }},
+        {"huge free call-ins", [](HumanPlayer& s) { s.m_freeTanks = 1 << 20; }},
+        {"negative free bombers", [](HumanPlayer& s) { s.m_freeBombers = -5; }},
+        {"negative weight",
+         [](HumanPlayer& s) {
+             s.m_powerupWeights[2].m_weight = -6;
+             s.m_powerupWeightTotal -= 12;
+         }},
+        {"weights that do not add up", [](HumanPlayer& s) { s.m_powerupWeightTotal += 1; }},
+        {"negative amount", [](HumanPlayer& s) { s.m_powerupWeights[0].m_amount = -1; }},
+        {"distances reversed", [](HumanPlayer& s) { s.m_powerupRadius[0] = 1000; }},
+        {"negative distance", [](HumanPlayer& s) { s.m_powerupRadius[0] = -1; }},
+        {"intervals reversed", [](HumanPlayer& s) { s.m_powerupInterval[1] = 100; }},
+        {"negative next tick", [](HumanPlayer& s) { s.m_powerupNextTick = -3; }},
+        {"negative ready count", [](HumanPlayer& s) { s.m_callInCounts[3] = -1; }},
+        {"huge ready count", [](HumanPlayer& s) { s.m_callInCounts[13] = INT32_MAX; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HumanPlayer& side = Saved();
+        c.damage(side);
+        Save(side);
+        HumanPlayer& fresh = FreshHuman();
+        HumanPlayer untouched(0);
+        fresh.m_lives = untouched.m_lives = 2;
+        fresh.m_credits = untouched.m_credits = 50;
+        EXPECT_EQ(Load(fresh), 0);
+        EXPECT_EQ(m_failed, 1);
+        ExpectSameHumanFields(fresh, untouched);
+    }
+}
+
+TEST_F(HumanSaveTest, AfterLoadRelinksTheWraithFirst) {
+    struct Relinking : public Piece {
+        Relinking(uint8_t kind, uint32_t flags, std::vector<int32_t>& order)
+            : Piece(kind, flags), m_order(order) {}
+        void OnLoaded() override { m_order.push_back(m_kind); }
+        std::vector<int32_t>& m_order;
+    };
+    std::vector<int32_t> order;
+    HumanPlayer& side = Human(1);
+    Relinking wraith(32, kFlagMoves | kFlagUnit, order);
+    auto* unit = new Relinking(33, kFlagMoves | kFlagUnit, order);
+    auto* mover = new Relinking(42, kFlagMoves, order);
+    auto* building = new Relinking(136, 0, order);
+    for (Piece* p : {static_cast<Piece*>(building), static_cast<Piece*>(mover), static_cast<Piece*>(unit)}) {
+        p->m_id = side.NewObjectId();
+        side.AddObject(p);
+    }
+    side.m_wraith = &wraith;
+    side.AfterLoad();
+    EXPECT_EQ(order, (std::vector<int32_t>{32, 33, 42, 136}));
+    side.m_wraith = nullptr;
+}
+
+} // namespace

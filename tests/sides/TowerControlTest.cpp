@@ -1,0 +1,270 @@
+// Citadel towers, the overhead map and revival, driven through the side's own
+// operations with the citadels, the towers' power state and the local screen
+// recorded by the services.
+#include <string>
+#include <vector>
+
+#include "objects/Upgrade.h"
+#include "sides/RecordingServices.h"
+#include "sides/SideFixture.h"
+#include "world/TurretControl.h"
+
+namespace {
+
+// A tower that counts the control clearings the side asks of it.
+class Tower : public Piece, public TurretControl {
+public:
+    Tower() : Piece(35, kFlagHardPoint) {}
+    void ClearLatched() override { ++m_latchedClears; }
+    void ClearHeld() override { ++m_heldClears; }
+    void ControlStep(int32_t) override {}
+    void IssueStateCommand() override {}
+    void ExecuteCommand(CommandNode*) override {}
+    int32_t GetOwnerId() override { return m_id; }
+    int32_t m_latchedClears = 0, m_heldClears = 0;
+};
+
+class TowerServices : public RecordingServices {
+public:
+    int32_t IsTowerOnline(Upgrade* item) override {
+        for (Upgrade* off : m_offline)
+            if (off == item) return 0;
+        return item->m_structure ? 1 : 0;
+    }
+    int32_t CitadelCount() override { return 4; }
+    Citadel* CitadelByNumber(int32_t n) override { return n >= 0 && n < 4 ? m_citadels[n] : nullptr; }
+    void CitadelCentre(Citadel* citadel, float* point) override {
+        point[0] = m_centres[citadel->m_index][0];
+        point[1] = 7.0f;
+        point[2] = m_centres[citadel->m_index][1];
+    }
+    int32_t CaptureTick(Citadel* citadel) override { return m_captured[citadel->m_index]; }
+    void LastSafePosition(HumanPlayer&, float* point) override { point[0] = point[1] = point[2] = 11.0f; }
+    void ClearWraithControls(HumanPlayer&) override { ++m_wraithClears; }
+    void RespawnWraith(HumanPlayer&, const float* point, int16_t heading) override {
+        m_respawns.push_back({point[0], point[2], static_cast<float>(heading)});
+    }
+    void StartPoint(int32_t slot, float* point, int16_t* heading) override {
+        point[0] = 1000.0f + static_cast<float>(slot);
+        point[1] = 0.0f;
+        point[2] = 2000.0f;
+        *heading = 512;
+    }
+    void LocalEffect(int32_t effect, BasicObject*) override { m_effects.push_back(effect); }
+    void LocalText(const char* text) override { m_texts.push_back(text); }
+
+    Citadel* m_citadels[4] = {};
+    std::vector<Upgrade*> m_offline;
+    float m_centres[4][2] = {};
+    int32_t m_captured[4] = {};
+    int32_t m_wraithClears = 0;
+    std::vector<std::vector<float>> m_respawns;
+    std::vector<int32_t> m_effects;
+    std::vector<std::string> m_texts;
+};
+
+class TowerControlTest : public SideTest {
+protected:
+    void SetUp() override {
+        SideTest::SetUp();
+        for (int32_t i = 0; i < 4; ++i) {
+            m_citadel[i].m_index = i;
+            m_item[i].m_citadel = &m_citadel[i];
+            m_item[i].m_structure = &m_tower[i];
+            m_tower[i].m_id = Human(0).NewObjectId();
+            m_services.m_citadels[i] = &m_citadel[i];
+        }
+        m_wraith.m_id = Human(0).NewObjectId();
+        HumanPlayer& side = Human(0);
+        side.m_wraith = side.m_vehicle = side.m_viewed = &m_wraith;
+    }
+    void TearDown() override {
+        HumanPlayer& side = Human(0);
+        for (Citadel& c : m_citadel) side.RemoveOwnedCitadel(&c);
+        side.m_wraith = side.m_vehicle = side.m_viewed = nullptr;
+        SideTest::TearDown();
+    }
+    // The side owns citadels in this order (newest first), each with its tower in
+    // slot 0.
+    void Own(std::initializer_list<int32_t> numbers) {
+        for (int32_t n : numbers) {
+            m_citadel[n].m_slots[0] = &m_item[n];
+            Human(0).AddOwnedCitadel(&m_citadel[n]);
+        }
+    }
+    TowerServices m_services;
+    Citadel m_citadel[4];
+    Upgrade m_item[4];
+    Tower m_tower[4];
+    Piece m_wraith{32, kFlagMoves | kFlagUnit};
+};
+
+TEST_F(TowerControlTest, FirstTowerTakesTheNewestOnlineTowerAndNamesItsSquare) {
+    HumanPlayer& side = Human(0);
+    side.JumpToFirstTower();
+    EXPECT_EQ(m_services.m_texts, std::vector<std::string>{"YOU OWN NO CITADEL TOWERS"});
+    Own({2, 1});
+    m_services.m_offline = {&m_item[2], &m_item[1]};
+    side.JumpToFirstTower();
+    EXPECT_EQ(m_services.m_texts.back(), "NO CITADELS ONLINE");
+    EXPECT_EQ(side.m_vehicle, &m_wraith);
+
+    m_services.m_offline = {&m_item[2]};
+    m_tower[1].m_position[0] = 0.0f;
+    m_tower[1].m_position[2] = 131071.0f;
+    side.JumpToFirstTower();
+    EXPECT_EQ(side.m_vehicle, &m_tower[1]);
+    EXPECT_EQ(side.m_viewed, &m_tower[1]);
+    EXPECT_EQ(m_tower[1].m_latchedClears, 1);
+    EXPECT_EQ(m_services.m_texts.back(), "CITADEL TOWER LOCATION: J 9");
+    EXPECT_EQ(m_services.m_effects,
+              (std::vector<int32_t>{kEffectTowerLayout, kEffectStopTank, kEffectTowerCamera,
+                                    kEffectSplineSound, kEffectTowerMode}));
+
+    side.ReturnToWraith();
+    EXPECT_EQ(side.m_vehicle, &m_wraith);
+    EXPECT_EQ(m_tower[1].m_heldClears, 1);
+    EXPECT_EQ(m_services.m_texts.back(), "RETURNED TO WRAITH");
+    m_tower[1].m_position[0] = 131071.0f;
+    m_tower[1].m_position[2] = 0.0f;
+    side.JumpToFirstTower();
+    EXPECT_EQ(m_services.m_texts.back(), "CITADEL TOWER LOCATION: A 0");
+}
+
+TEST_F(TowerControlTest, OnlyTheLocalSideSeesAndHears) {
+    gLocalPlayer = gPlayerTable[1];
+    Own({0});
+    Human(0).JumpToFirstTower();
+    EXPECT_EQ(Human(0).m_vehicle, &m_tower[0]) << "the world changes on every machine";
+    Human(0).ReturnToWraith();
+    EXPECT_TRUE(m_services.m_effects.empty());
+    EXPECT_TRUE(m_services.m_texts.empty());
+}
+
+TEST_F(TowerControlTest, NextTowerGoesRoundTheListOnce) {
+    HumanPlayer& side = Human(0);
+    Own({0, 1, 2, 3});
+    m_services.m_offline = {&m_item[3], &m_item[0]};
+    side.ControlTower(&m_tower[2]);
+    side.NextTower();
+    EXPECT_EQ(side.m_vehicle, &m_tower[1]) << "past the offline 3 and 0, round to 1";
+    EXPECT_EQ(m_services.m_texts.back(), "CITADEL TOWER: 1");
+    EXPECT_EQ(m_tower[2].m_heldClears, 1);
+
+    m_services.m_offline = {&m_item[0], &m_item[2], &m_item[3]};
+    const size_t texts = m_services.m_texts.size();
+    side.NextTower();
+    EXPECT_EQ(side.m_vehicle, &m_tower[1]) << "the only online tower is the current one";
+    EXPECT_EQ(m_services.m_texts.size(), texts);
+
+    side.RemoveOwnedCitadel(&m_citadel[1]);
+    m_services.m_offline.clear();
+    side.NextTower();
+    EXPECT_EQ(side.m_vehicle, &m_tower[1]) << "the current tower's citadel was lost: nothing";
+}
+
+TEST_F(TowerControlTest, OverheadMapRemembersTheTowerItLeft) {
+    HumanPlayer& side = Human(0);
+    Own({0, 3});
+    side.ControlTower(&m_tower[3]);
+    side.OpenOverheadMap();
+    EXPECT_EQ(side.m_overheadMapOpen, 1);
+    EXPECT_EQ(side.m_rememberedCitadel, 3);
+    EXPECT_EQ(side.m_vehicle, &m_wraith);
+    EXPECT_EQ(m_services.m_wraithClears, 1);
+    side.OverheadMapChoice(3, 0);
+    EXPECT_EQ(side.m_vehicle, &m_tower[3]) << "leaving the map: back in the same tower";
+    EXPECT_EQ(side.m_overheadMapOpen, 0);
+    EXPECT_EQ(m_services.m_effects.back(), kEffectTowerLayout);
+
+    side.ReturnToWraith();
+    side.OpenOverheadMap();
+    EXPECT_EQ(side.m_rememberedCitadel, -1);
+    side.OverheadMapChoice(3, 0);
+    EXPECT_EQ(side.m_vehicle, &m_wraith);
+    EXPECT_EQ(m_services.m_effects.back(), kEffectDrivingLayout);
+
+    // A citadel still powering up, one not owned and a number from nowhere all
+    // lead to the Wraith.
+    m_services.m_offline = {&m_item[0]};
+    for (uint8_t number : {uint8_t{0}, uint8_t{1}, uint8_t{200}}) {
+        side.OpenOverheadMap();
+        side.OverheadMapChoice(2, number);
+        EXPECT_EQ(side.m_vehicle, &m_wraith) << int{number};
+        EXPECT_EQ(side.m_viewed, &m_wraith);
+    }
+    side.OpenOverheadMap();
+    side.OverheadMapChoice(2, 3);
+    EXPECT_EQ(side.m_vehicle, &m_tower[3]);
+}
+
+TEST_F(TowerControlTest, ViewingACitadelOnlyFromTheMap) {
+    HumanPlayer& side = Human(0);
+    Own({1});
+    m_services.m_offline = {&m_item[1]};
+    gCurrentTick = 50;
+    side.ViewCitadel(1);
+    EXPECT_EQ(side.m_viewed, &m_wraith) << "map closed";
+    side.OpenOverheadMap();
+    side.ViewCitadel(1);
+    EXPECT_EQ(side.m_viewed, &m_tower[1]) << "online or not";
+    EXPECT_EQ(side.m_vehicle, &m_wraith);
+    EXPECT_EQ(side.m_viewTick, 50);
+    gCurrentTick = 60;
+    side.ViewCitadel(static_cast<int16_t>(0xffff));
+    EXPECT_EQ(side.m_viewed, &m_wraith);
+    EXPECT_EQ(side.m_viewTick, 60);
+    side.ViewCitadel(2);
+    EXPECT_EQ(side.m_viewed, &m_wraith) << "not owned";
+    side.ViewCitadel(-300);
+    EXPECT_EQ(side.m_viewed, &m_wraith);
+}
+
+TEST_F(TowerControlTest, RevivalChoosesItsPlaceAndSpendsALife) {
+    HumanPlayer& side = Human(0);
+    side.m_colourIndex = 2;
+    side.m_lives = 5;
+    side.ReviveWraith(kCommandReviveAtStart, 0);
+    EXPECT_TRUE(m_services.m_respawns.empty()) << "the Wraith is alive";
+    m_wraith.m_hitPoints = 0;
+    m_wraith.m_position[0] = 100.0f;
+    m_wraith.m_position[2] = 100.0f;
+    side.ReviveWraith(kCommandReviveAtNearestCitadel, 77);
+    ASSERT_EQ(m_services.m_respawns.size(), 1u);
+    EXPECT_EQ(m_services.m_respawns[0], (std::vector<float>{1002.0f, 2000.0f, 512.0f}))
+        << "no citadel: the start";
+
+    Own({2, 0, 1});
+    m_services.m_centres[2][0] = 200.0f; // equal distance with citadel 0: the earlier in the list
+    m_services.m_centres[0][0] = 0.0f;
+    m_services.m_centres[1][0] = 5000.0f;
+    m_services.m_captured[0] = 30;
+    m_services.m_captured[1] = 30;
+    m_services.m_captured[2] = 10;
+    side.ReviveWraith(kCommandReviveAtNearestCitadel, 77);
+    side.ReviveWraith(kCommandReviveAtNewestCitadel, 78);
+    side.ReviveWraith(kCommandReviveAtSafePlace, 79);
+    side.ReviveWraith(kCommandReviveAtStart, 80);
+    ASSERT_EQ(m_services.m_respawns.size(), 5u);
+    EXPECT_EQ(m_services.m_respawns[1], (std::vector<float>{200.0f, 0.0f, 77.0f}));
+    EXPECT_EQ(m_services.m_respawns[2], (std::vector<float>{0.0f, 0.0f, 78.0f})) << "first of the latest";
+    EXPECT_EQ(m_services.m_respawns[3], (std::vector<float>{11.0f, 11.0f, 79.0f}));
+    EXPECT_EQ(m_services.m_respawns[4], (std::vector<float>{1002.0f, 2000.0f, 512.0f}));
+    EXPECT_EQ(side.m_lives, 0);
+    side.ReviveWraith(kCommandReviveAtStart, 0);
+    EXPECT_EQ(m_services.m_respawns.size(), 5u) << "no lives left";
+    EXPECT_EQ(side.m_lives, 0);
+}
+
+TEST_F(TowerControlTest, ADestroyedWraithRefusesTowersAndTheMap) {
+    HumanPlayer& side = Human(0);
+    Own({0});
+    m_wraith.m_hitPoints = 0;
+    side.JumpToFirstTower();
+    side.OpenOverheadMap();
+    EXPECT_EQ(side.m_vehicle, &m_wraith);
+    EXPECT_EQ(side.m_overheadMapOpen, 0);
+    EXPECT_TRUE(m_services.m_texts.empty());
+}
+
+} // namespace
