@@ -262,7 +262,7 @@ void HumanPlayer::AutoCallIn(uint16_t s0, uint16_t s1, uint16_t s2, uint16_t s3)
         case kActionStrike:
             // Shown on every machine that runs the command.
             if (!locked)
-                Services().PostHudMessage("NO TARGET FOUND");
+                Services().LocalText("NO TARGET FOUND");
             else
                 CallIn(action == kActionBomber ? kKindBomber : kKindKsatStrike,
                        Trunc(m_target->m_position[0]), Trunc(m_target->m_position[2]));

@@ -226,9 +226,9 @@ void HumanPlayer::CallIn(uint8_t kind, int32_t a, int32_t b) {
     if (result == kNoCredits) {
         char text[64];
         std::snprintf(text, sizeof text, "Unit costs $%d to produce", price);
-        Services().PostHudMessage(text);
+        Services().LocalText(text);
     } else if (const char* text = RefusalText(result, kind)) {
-        Services().PostHudMessage(text);
+        Services().LocalText(text);
     }
 }
 
@@ -242,7 +242,7 @@ void HumanPlayer::RepairUpgrade(uint8_t citadelNumber, uint8_t slot) {
     const int32_t most = services.UpgradeMaxHitPoints(item);
     const int32_t missing = most - services.UpgradeHitPoints(item) - services.PendingRepair(item);
     if (missing <= 0 || most <= 0) {
-        if (IsLocal()) Services().PostHudMessage("no repair needed");
+        if (IsLocal()) Services().LocalText("no repair needed");
         return;
     }
     const float rate =
@@ -259,7 +259,7 @@ void HumanPlayer::RepairUpgrade(uint8_t citadelNumber, uint8_t slot) {
     if (IsLocal()) {
         char text[64];
         std::snprintf(text, sizeof text, "Repaired upgrade for $%d", cost);
-        Services().PostHudMessage(text);
+        Services().LocalText(text);
     }
 }
 

@@ -148,7 +148,7 @@ void HumanPlayer::ExecuteCommand(CommandNode* record) {
 void HumanPlayer::InstallUpgradeCommand(int32_t type, int32_t citadelNumber) {
     Citadel* citadel = Services().CitadelByNumber(citadelNumber);
     if (!citadel || citadel->m_owner != this) {
-        if (IsLocal()) Services().PostHudMessage("You don't own this citadel");
+        if (IsLocal()) Services().LocalText("You don't own this citadel");
         return;
     }
     const int32_t status = Services().InstallUpgrade(citadel, type, -1);

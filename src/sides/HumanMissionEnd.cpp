@@ -35,7 +35,7 @@ void HumanPlayer::EndMission(int32_t succeeded, const char* text, int32_t delay,
     CopyTextInto(gEndText, kEndTextSize, text ? text : "");
     if (delay > 0) {
         Services().PlaySound(succeeded ? kSoundSucceeded : kSoundFailed);
-        Services().PostHudMessage(succeeded ? "Mission succeeded!" : "Mission failed!");
+        Services().LocalText(succeeded ? "Mission succeeded!" : "Mission failed!");
 #if PYXEN_BUILD
         DebugPrint("Player %d set time to die to %d at tick %d\n", m_side, m_quitTick, gCurrentTick);
 #endif
@@ -71,7 +71,7 @@ void HumanPlayer::Quit() {
     const bool left = m_dropped || WraithAlive();
     std::snprintf(text, sizeof text, left ? "Player \"%s\" left the game" : "Player \"%s\" was defeated",
                   m_name);
-    Services().PostHudMessage(text);
+    Services().LocalText(text);
     if (WraithAlive()) m_wraith->Die(nullptr);
 #else
     const char* format = m_dropped               ? "Network Error: Player \"%s\" dropped"

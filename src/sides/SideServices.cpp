@@ -212,9 +212,6 @@ void SideServices::SellUpgrade(Citadel*, int32_t) {}
 // Stand-in: built with the HUD.
 void SideServices::ReportUpgradeResult(int32_t, int32_t) {}
 
-// Stand-in: built with the message lines.
-void SideServices::PostHudMessage(const char*) {}
-
 void SideServices::ShowCenterText(int32_t milliseconds, const char* text) {
     ShowCenterMessage(milliseconds, text);
 }

@@ -123,9 +123,6 @@ public:
     // The building's name or the reason it was not installed, for the local player.
     // Stand-in: built with the HUD.
     virtual void ReportUpgradeResult(int32_t status, int32_t type);
-    // A text on the HUD's message lines.
-    // Stand-in: built with the message lines.
-    virtual void PostHudMessage(const char* text);
     // A text in the centred message box for a while.
     virtual void ShowCenterText(int32_t milliseconds, const char* text);
     // A row of the sound list at full volume, as heard at the camera.

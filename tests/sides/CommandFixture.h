@@ -35,7 +35,7 @@ public:
         BasicObject* object;
         bool attack;
     };
-    void PostHudMessage(const char* text) override { m_texts.push_back(text); }
+    void LocalText(const char* text) override { m_texts.push_back(text); }
     void ShowCenterText(int32_t, const char* text) override { m_centre.push_back(text); }
     void PlaySound(int32_t row) override { m_sounds.push_back(row); }
     void OrderAttack(BasicObject* unit, BasicObject* target, int32_t) override {
