@@ -41,6 +41,7 @@ public:
     }
     void RunScripts() override { ScriptEngineRun(); }
     void SendChecksum() override { ::SendChecksum(); }
+    void LeaveLoop() override { PostLeaveLoop(); }
 };
 
 MissionServices gMissionServices;
@@ -118,9 +119,9 @@ void StepLocalControls(int32_t elapsed, int32_t frameTick) {
         if (t) t->ControlStep(i);
     }
     if (!gNetworkGame) {
-        local->UpdateTargetLock(local->m_side, frameTick);
+        local->UpdateTargetLock(frameTick);
     } else if (gNetSession && gNetSession->IsSendDue()) {
-        local->UpdateTargetLock(local->m_side, frameTick);
+        local->UpdateTargetLock(frameTick);
         gNetSession->SendTickMessage();
     }
     if (w) w->ResetAxes();
@@ -216,7 +217,8 @@ void RenderWorld() {
         }
         for (ListNode* n = gWorldGrid.m_second[square].m_next; n; n = n->m_next) {
             auto* o = static_cast<BasicObject*>(n);
-            if (explosionsOf && o->m_kind == kKindExplosion && static_cast<Explosion*>(o)->m_source == explosionsOf)
+            if (explosionsOf && o->m_kind == kKindExplosion &&
+                static_cast<Explosion*>(o)->m_source == explosionsOf)
                 continue;
             o->Draw();
         }

@@ -5,6 +5,8 @@
 #include "world/VisibilityGrid.h"
 
 NetSession* gNetSession = nullptr;
+int32_t gNetHost = 1;
+int32_t gNetHostSide = 0;
 
 int32_t ComputeWorldChecksum() {
     uint32_t sum = static_cast<uint32_t>(gRandomIndex);
@@ -19,7 +21,6 @@ void SendChecksum() {
     (void)ComputeWorldChecksum();
 }
 
-int32_t gIsHost = 0;
 
 // Stand-in: built with the network session.
 NetSession* MakeNetSession() {

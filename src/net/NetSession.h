@@ -22,12 +22,16 @@ public:
     virtual int32_t AllSent() { return 1; }
     // Leaves the session: the game goes on on this machine alone.
     virtual void Close() {}
+    // Ends a player's place in the session (the player's network id).
+    virtual void DestroyPlayer(int32_t) {}
 
     int32_t m_sendInterval = 3;
 };
 
 extern NetSession* gNetSession;
-extern int32_t gIsHost; // this machine made the network game
+// This machine hosts the game, and the side whose machine hosts it.
+extern int32_t gNetHost;
+extern int32_t gNetHostSide;
 
 // The session of a network mission, made at mission start.
 NetSession* MakeNetSession();

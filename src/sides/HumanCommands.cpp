@@ -171,28 +171,6 @@ void HumanPlayer::RunCommands() {
     }
 }
 
-void HumanPlayer::ExecuteCommand(CommandNode* record) {
-    const auto* medium = record->m_sizeClass == 1 ? static_cast<MediumCommandNode*>(record) : nullptr;
-    switch (record->m_code) {
-    case kCommandClearTarget:
-        ClearTarget();
-        break;
-    case kCommandLockTarget:
-        if (medium && WraithAlive()) SetTargetById(static_cast<int32_t>(medium->Word(0)));
-        break;
-    case kCommandAlly:
-    case kCommandEndAlliance:
-        if (!medium) break;
-        // A side changes only its own row.
-        for (int32_t other = 0; other < kSideCount; ++other)
-            if (other != m_side && (medium->m_payload[0] >> other) & 1)
-                gAlliances[m_side][other] = record->m_code == kCommandAlly;
-        break;
-    default:
-        break;
-    }
-}
-
 void HumanPlayer::SellBackUnit() {
     int32_t recordedId = 0;
     BasicObject* object = Services().SightedObject(&recordedId);

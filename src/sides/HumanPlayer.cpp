@@ -1,5 +1,6 @@
 #include "sides/HumanPlayer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -23,6 +24,7 @@ constexpr int32_t kStatCitadelIncome = 5;
 constexpr int32_t kGroupLifetime = 640;
 constexpr int32_t kSpecialWeaponPlaces = 13;
 constexpr int32_t kPowerUpSpecialWeapon = 4;
+constexpr int16_t kAnyDirection = 2048;
 constexpr uint32_t kTargetableFlags = 0x40 | 0x80 | 0x100;
 
 uint32_t Add(uint32_t sum, int32_t value) {
@@ -51,7 +53,7 @@ void HumanPlayer::HandleUniverseTick() {
     if (!WraithAlive())
         m_adviceCode = 0;
     else if ((gCurrentTick & 3) == 0)
-        Services().UpdateAutoCallIn(*this);
+        UpdateAutoCallIn();
     // The camera goes back to the vehicle a while after a command pointed it elsewhere; pointing
     // the local follow camera is the cameras' business and changes nothing shared.
     if (m_viewed != m_vehicle && m_viewTick + kCameraCatchUpTicks < gCurrentTick) {
@@ -98,7 +100,10 @@ void HumanPlayer::RandomPowerUps() {
 #endif
     }
     if (chosen >= 0) {
-        if (!Services().DropObject(*this, chosen, m_powerupWeights[chosen].m_amount)) return;
+        const int32_t nearest = std::min(m_powerupRadius[0], m_powerupRadius[1]);
+        const int32_t farthest = std::max(m_powerupRadius[0], m_powerupRadius[1]);
+        if (!DropObject(1, kAnyDirection, nearest, farthest, chosen, m_powerupWeights[chosen].m_amount))
+            return;
     }
 #if PYXEN_BUILD
     else

@@ -26,13 +26,33 @@ enum SideCommandCode : uint8_t {
     kCommandOpenOverheadMap = 49,
     kCommandOverheadMapChoice = 50,
     kCommandInstallUpgrade = 26,
+    kCommandDeploySoldiers = 27,
+    kCommandDeployTank = 28,
+    kCommandDeployAav = 29,
+    kCommandDeployBomber = 30,
+    kCommandKsatStrike = 31,
+    kCommandAutoCallIn = 32,
     kCommandSellUpgrade = 41,
+    kCommandRepairUpgrade = 42,
+    kCommandCallInTurret = 43,
+    kCommandCallInSam = 44,
     kCommandRecycle = 45,
     kCommandClearTarget = 46,
     kCommandLockTarget = 47,
+    kCommandGroupOrder = 48,
     kCommandAlly = 51,
     kCommandEndAlliance = 52,
+    kCommandKeepAlive = 53,
 };
+
+// The citadel number that sends the view back to the Wraith.
+constexpr uint16_t kViewBackToWraith = 0xffff;
+constexpr int32_t kEndTextSize = 512;
+
+// The end text the debriefing shows, written for the local side only.
+extern char gEndText[kEndTextSize];
+// Human sides still present; the quit of a remote side counts it down.
+extern int32_t gPresentHumanCount;
 
 // Random power-ups run only while the level file asks for them (its mission switch, set with the
 // level settings and their overrides).
@@ -102,9 +122,39 @@ public:
     void SetTargetById(int32_t id);
     void ClearTarget();
     bool IsTarget() const;
-    // Queues the target-lock command when the object under the sight changed.
-    // Stand-in: built with side command execution.
-    void UpdateTargetLock(int32_t, int32_t) {}
+    // Once a frame for the local side: the target-lock commands for what the sight holds, the
+    // vehicles' control states, and a keep-alive when a network frame would carry nothing.
+    void UpdateTargetLock(int32_t now);
+
+    // The end of this side's mission: once, with the quit queued after the delay.
+    void EndMission(int32_t succeeded, const char* text, int32_t delay, int32_t aborted);
+    void AbortMission();
+
+    // A call-in of a kind: soldiers (a = how many), a tank, an AAV, or a bomber, strike or turret at
+    // (a, b). Refusals are reported to the local player.
+    void CallIn(uint8_t kind, int32_t a, int32_t b);
+    int32_t CountProductionUpgrades(int32_t kind) const;
+    // Buys the missing hit points of an own citadel's item, as far as the credits go.
+    void RepairUpgrade(uint8_t citadelNumber, uint8_t slot);
+    // Soldiers, a tank or an AAV teleported in ahead of the driven vehicle: 0 when any were
+    // placed, 8 when the live-unit limit stopped the first, 6 when there was no room for it.
+    int32_t DeliverUnit(uint8_t kind, int32_t count, int32_t spread, float distance, float step);
+    // A bomber launched from a point toward (x, z).
+    int32_t BuildUnitAt(const float* start, float x, float z);
+    // A power-up dropped near the Wraith on free, flat, dry ground; null when none of ten places was.
+    BasicObject* DropObject(int32_t flag, int16_t spread, int32_t minDistance, int32_t maxDistance,
+                            int32_t type, int32_t amount);
+    // A power-up placed at a point, with no room test.
+    BasicObject* SpawnScripted(int32_t flag, const float* point, int32_t type, int32_t amount);
+    // A power-up type drawn by weight; 0 when none was.
+    int32_t PickRandomItem(int32_t* typeOut, int32_t* amountOut, int32_t checkSpecial);
+
+    // Mission start: ready counts from the free units, and the automatic call-in's table.
+    void InitCallIns();
+    // Every fourth tick: what the automatic call-in would do now.
+    void UpdateAutoCallIn();
+    // Does it: the four values are halves of the turret point's and the ground point's x and z.
+    void AutoCallIn(uint16_t s0, uint16_t s1, uint16_t s2, uint16_t s3);
 
     // Senders: each stamps a record with the wall-clock tick and this side, files it in order and
     // hands it to the session in a network game. The record stays in the local queue.
@@ -126,10 +176,11 @@ public:
     // Runs and releases the records of the current tick; a record whose tick has passed is
     // released unrun, alike on every machine.
     void RunCommands();
-    // Stand-in: built with side command execution. Only the target lock and the alliances.
+    // Carries out one side command at its tick, alike on every machine; only what the local
+    // player sees and hears depends on the machine.
     void ExecuteCommand(CommandNode* record);
-    // Stand-in: built with side command execution. Held records wait for the mission end.
-    void DeliverHeldCommands() {}
+    // Hands the held vehicle commands of this tick to the vehicle they name, or releases them.
+    void DeliverHeldCommands();
 
     int32_t m_levels[kHumanLevelCount] = {};
     char m_longName[kLongNameLength] = {};
@@ -190,6 +241,25 @@ public:
 private:
     bool WraithAlive() const;
     bool IsLocal() const;
+    void InstallUpgradeCommand(int32_t type, int32_t citadelNumber);
+    void SellUpgradeCommand(int32_t citadelNumber, int32_t slot);
+    void Recycle(int32_t id);
+    void GroupOrder();
+    void EmptyGroup();
+    void OrderGroup(BasicObject* object, bool guard);
+    void SetAlliances(uint8_t mask, bool ally);
+    void Quit();
+    int32_t* LiveCounter(int32_t kind, int32_t* limit);
+    int32_t CallInTurret(int32_t kind, int32_t a, int32_t b, int32_t price);
+    int32_t ProduceCallIn(int32_t kind, int32_t a, int32_t b, int32_t price);
+    int32_t CallInFreeUnit(int32_t kind, int32_t a, int32_t b, int32_t result);
+    bool IsActionAvailable(int32_t action, int32_t friendly) const;
+    int32_t TargetRow() const;
+    bool RepairFirstDamaged();
+    bool FindDeliveryPoint(BasicObject* unit, int32_t kind, int32_t spread, float distance, float step,
+                           float* point);
+    BasicObject* LaunchPowerUp(BasicObject* powerUp, int32_t flag, const float* point, int32_t type,
+                               int32_t amount);
     // The citadel of that number when the side owns it; numbers from peers are checked here.
     Citadel* OwnedCitadel(int32_t number);
     void RandomPowerUps();

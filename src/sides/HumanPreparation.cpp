@@ -47,7 +47,7 @@ void HumanPlayer::PrepareUnits() {
     m_liveSoldiers = m_liveTanks = m_liveAavs = 0;
     m_seenEnemySoldiers = m_seenEnemyTanks = m_seenEnemyAavs = 0;
     SideServices& services = Services();
-    services.InitCallIns(*this);
+    InitCallIns();
     for (int32_t type = 0; type < kPowerUpTypeCount; ++type)
         if (m_powerupWeights[type].m_weight != 0) services.LoadPowerUpModel(type);
     m_overheadMapOpen = 0;

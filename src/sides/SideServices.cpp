@@ -5,11 +5,15 @@
 #include "objects/WeaponSpec.h"
 #include "render/CameraSet.h"
 #include "render/VehicleCameras.h"
+#include "sides/CitadelPlayer.h"
 #include "sides/HumanPlayer.h"
+#include "sides/Player.h"
 #include "tank/GameMode.h"
+#include "tank/Hud.h"
 #include "world/BasicObject.h"
 #include "world/Mover.h"
 #include "world/ObjectBank.h"
+#include "world/ObjectKinds.h"
 
 namespace {
 SideServices gLeastServices;
@@ -42,11 +46,6 @@ void SideServices::SetWeaponSpec(WeaponSpec* spec, const int32_t* p) {
 }
 
 void SideServices::LoadPowerUpModel(int32_t) {}
-void SideServices::InitCallIns(HumanPlayer&) {}
-void SideServices::UpdateAutoCallIn(HumanPlayer&) {}
-int32_t SideServices::DropObject(HumanPlayer&, int32_t, int32_t) {
-    return 0;
-}
 void SideServices::UpdateSpeech() {
     gSoundManager.UpdateSpeech();
 }
@@ -55,10 +54,6 @@ int32_t SideServices::SumUpgrades(Citadel*) {
 }
 void SideServices::UpdateCitadel(Citadel*) {}
 void SideServices::ThinkUpgrade(Upgrade*) {}
-// Stand-in: built with the upgrade records.
-int32_t SideServices::ProducedKind(Upgrade*) {
-    return 0;
-}
 // Stand-in: built with the upgrade records.
 float SideServices::CreditProduction(Upgrade*, float fraction) {
     return fraction;
@@ -87,6 +82,16 @@ BasicObject* SideServices::SightedObject(int32_t* recordedId) {
 
 BasicObject* SideServices::TakeObject(int32_t kind, int32_t modelIndex) {
     return ObjectBank::Take(static_cast<uint8_t>(kind), static_cast<int16_t>(modelIndex));
+}
+
+void SideServices::ReturnObject(BasicObject* object) {
+    BasicObject* prototype = object ? object->m_prototype : nullptr;
+    if (!prototype) return;
+    object->m_id = 0;
+    object->m_prev = prototype;
+    object->m_next = prototype->m_next;
+    if (prototype->m_next) prototype->m_next->m_prev = object;
+    prototype->m_next = object;
 }
 
 // Stand-in: built with the unit buildings.
@@ -196,3 +201,192 @@ int32_t SideServices::LoadCitadel(Citadel* citadel, SaveStream&, CitadelPlayer& 
     side.AddOwnedCitadel(citadel);
     return 1;
 }
+
+// Stand-in: built with the citadels.
+int32_t SideServices::InstallUpgrade(Citadel*, int32_t, int32_t) {
+    return 3;
+}
+
+// Stand-in: built with the citadels.
+void SideServices::SellUpgrade(Citadel*, int32_t) {}
+
+// Stand-in: built with the HUD.
+void SideServices::ReportUpgradeResult(int32_t, int32_t) {}
+
+void SideServices::ShowCenterText(int32_t milliseconds, const char* text) {
+    ShowCenterMessage(milliseconds, text);
+}
+
+void SideServices::PlaySound(int32_t row) {
+    gSoundManager.Play(row, 0.0f, 1.0f, 0.0f, 0, 0);
+}
+
+// Stand-in: built with the AI units.
+void SideServices::OrderAttack(BasicObject*, BasicObject*, int32_t) {}
+
+// Stand-in: built with the AI units.
+void SideServices::OrderGuardObject(BasicObject*, BasicObject*, int32_t) {}
+
+// Stand-in: built with the AI units.
+void SideServices::OrderGuardPoint(BasicObject*, const float*, int32_t) {}
+
+// Stand-in: built with the Wraith.
+void SideServices::BeginDeparture(BasicObject*) {}
+
+// Stand-in: built with the Wraith.
+int32_t SideServices::IsDeparting(BasicObject*) {
+    return 0;
+}
+
+// Stand-in: built with the Wraith.
+void SideServices::SetWraithTarget(BasicObject*, BasicObject*, int32_t) {}
+
+// Stand-in: built with the Wraith.
+int32_t SideServices::EmitVehicleState(BasicObject*, int32_t) {
+    return 0;
+}
+
+// Stand-in: built with the bombers.
+float SideServices::BombLoadFraction(BasicObject*) {
+    return 1.0f;
+}
+
+// Stand-in: built with the teleporters. No effect plays: an arriving object takes its new id and
+// its place among its side's objects at once, a leaving one goes back to the bank.
+void SideServices::BeginTeleport(BasicObject* effect, int32_t id, const float* point, int32_t,
+                                 BasicObject* object, int32_t mode) {
+    if (effect) {
+        effect->m_id = id;
+        for (int32_t i = 0; i < 3; ++i) effect->m_position[i] = point[i];
+    }
+    if (!object) return;
+    if (mode != 0) {
+        object->Remove();
+        return;
+    }
+    Player* side = SideOfId(id);
+    if (!side) return;
+    object->Place(side->NewObjectId(), point, 0, 0, 0);
+    side->AddObject(object);
+}
+
+// Stand-in: built with the Wraith.
+int32_t SideServices::TurretHeading(BasicObject*) {
+    return 0;
+}
+
+// Stand-in: built with the bombers.
+void SideServices::LaunchBomber(BasicObject* bomber, int32_t id, const float* start, float, float) {
+    bomber->Place(id, start, 0, 0, 0);
+}
+
+// Stand-in: built with the power-ups.
+void SideServices::LaunchPowerUp(BasicObject* powerUp, int32_t id, const float* point, int32_t, int32_t,
+                                 int32_t) {
+    powerUp->Place(id, point, 0, 0, 0);
+}
+
+// Stand-in: built with the citadels.
+int32_t SideServices::HardPointCount(Citadel*) {
+    return 4;
+}
+
+// Stand-in: built with the citadels.
+void SideServices::HardPointPosition(Citadel* citadel, int32_t index, float* xz) {
+    xz[0] = xz[1] = 0.0f;
+    const Upgrade* item = index >= 0 && index < 4 ? citadel->m_slots[index] : nullptr;
+    const float* at = item && item->m_structure ? item->m_structure->m_position : citadel->m_position;
+    if (!at) return;
+    xz[0] = at[0];
+    xz[1] = at[2];
+}
+
+// Stand-in: built with the citadels.
+int32_t SideServices::CallInSquare(Citadel*, float*) {
+    return 0;
+}
+
+// Stand-in: built with the upgrade records.
+int32_t SideServices::ProducedKind(Upgrade* item) {
+    if (!item || !item->m_structure) return 0;
+    switch (item->m_structure->m_kind) {
+    case kKindInfantryUpgrade:
+    case kKindInfantryBooster:
+        return kKindSoldier;
+    case kKindTankUpgrade:
+    case kKindTankBooster:
+        return kKindAITank;
+    case kKindAavUpgrade:
+    case kKindAavBooster:
+        return kKindAav;
+    case kKindBomberUpgrade:
+    case kKindBomberBooster:
+        return kKindBomber;
+    case kKindKsatDish:
+        return kKindKsatStrike;
+    default:
+        return 0;
+    }
+}
+
+// Stand-in: built with the upgrade records.
+int32_t SideServices::ProductionWait(Upgrade*) {
+    return 0;
+}
+
+// Stand-in: built with the upgrade records. The delivery each building asks of its side; the
+// strike has no body yet.
+int32_t SideServices::Produce(Upgrade* item, HumanPlayer& side, int32_t a, int32_t b) {
+    switch (ProducedKind(item)) {
+    case kKindSoldier:
+        return side.DeliverUnit(kKindSoldier, a, 128, 6000.0f, 500.0f);
+    case kKindAITank:
+    case kKindAav:
+        return side.DeliverUnit(static_cast<uint8_t>(ProducedKind(item)), 1, 199, 6000.0f, 1000.0f);
+    case kKindBomber:
+        return side.BuildUnitAt(item->m_structure->m_position, static_cast<float>(a), static_cast<float>(b));
+    default:
+        return 0;
+    }
+}
+
+// Stand-in: built with the citadel turret.
+int32_t SideServices::TurretsAvailable(Upgrade*) {
+    return 0;
+}
+
+// Stand-in: built with the citadel turret.
+int32_t SideServices::PlaceTurret(Upgrade*, HumanPlayer&, int32_t, int32_t, int32_t) {
+    return 6;
+}
+
+// Stand-in: built with the upgrade records.
+int32_t SideServices::UpgradePrice(Upgrade*, Player&) {
+    return 0;
+}
+
+// Stand-in: built with the upgrade records.
+int32_t SideServices::UpgradeHitPoints(Upgrade* item) {
+    return item && item->m_structure ? item->m_structure->m_hitPoints : 0;
+}
+
+// Stand-in: built with the upgrade records.
+int32_t SideServices::UpgradeMaxHitPoints(Upgrade* item) {
+    return item && item->m_structure ? item->m_structure->GetMaxHitPoints() : 0;
+}
+
+// Stand-in: built with the upgrade records.
+int32_t SideServices::PendingRepair(Upgrade*) {
+    return 0;
+}
+
+// Stand-in: built with the upgrade records.
+void SideServices::AddRepair(Upgrade* item, int32_t amount) {
+    if (item && item->m_structure) item->m_structure->m_hitPoints += amount;
+}
+
+// Stand-in: built with the Wraith.
+void SideServices::GrabCitadel(BasicObject*) {}
+
+// Stand-in: built with the Wraith.
+void SideServices::RepairAtCitadel(BasicObject*) {}

@@ -4,6 +4,7 @@
 class BasicObject;
 class CitadelPlayer;
 class HumanPlayer;
+class Player;
 class SaveStream;
 class WeaponSpec;
 struct Citadel;
@@ -41,13 +42,6 @@ public:
     virtual void SetWeaponSpec(WeaponSpec* spec, const int32_t* parameters);
     // Stand-in: built with the power-ups.
     virtual void LoadPowerUpModel(int32_t type);
-    // Stand-in: built with call-in production.
-    virtual void InitCallIns(HumanPlayer& side);
-    // Stand-in: built with the automatic call-in.
-    virtual void UpdateAutoCallIn(HumanPlayer& side);
-    // Places a power-up near the Wraith; 0 when nothing was placed.
-    // Stand-in: built with unit delivery and drops.
-    virtual int32_t DropObject(HumanPlayer& side, int32_t type, int32_t amount);
     // Whether one of the Wraith's 13 special-weapon places holds a weapon.
     // Stand-in: built with the Wraith.
     virtual int32_t WraithHasSpecialWeapon(HumanPlayer& side, int32_t place);
@@ -63,7 +57,7 @@ public:
     virtual void ThinkUpgrade(Upgrade* item);
     // The unit kind a hard-point item produces (0 for none), and bringing its next unit forward
     // by up to a fraction of a production period; answers the part of the fraction left over.
-    // Stand-in: built with the upgrade records. Nothing produces.
+    // Stand-in: built with the upgrade records. The kind the item's building is made for.
     virtual int32_t ProducedKind(Upgrade* item);
     // Stand-in: built with the upgrade records.
     virtual float CreditProduction(Upgrade* item, float fraction);
@@ -76,8 +70,10 @@ public:
     // The mode of a teleport effect (0 arriving), -1 for any other object.
     // Stand-in: built with the teleporters.
     virtual int32_t TeleportModeOf(const BasicObject* object);
-    // An instance of a kind and model from the object bank, or null when the bank has none.
+    // An instance of a kind and model from the object bank, or null when the bank has none; an
+    // instance not used goes back to its prototype's free list.
     virtual BasicObject* TakeObject(int32_t kind, int32_t modelIndex);
+    virtual void ReturnObject(BasicObject* object);
     // The group controller a unit building holds, or null.
     // Stand-in: built with the unit buildings. No building holds one yet.
     virtual BasicObject* UnitBuildingGroupOf(BasicObject* building);
@@ -117,6 +113,90 @@ public:
     virtual void SaveCitadel(Citadel* citadel, SaveStream& stream);
     // Stand-in: built with the citadels. Only gives the citadel to the side.
     virtual int32_t LoadCitadel(Citadel* citadel, SaveStream& stream, CitadelPlayer& side);
+
+    // Installs an upgrade of a type in a slot (-1 the first free one): 0 installed, 1 no free
+    // slot, 2 not affordable, 3 no tower in slot 0, 4 prerequisite missing, -1 no such type.
+    // Stand-in: built with the citadels. Reports no tower.
+    virtual int32_t InstallUpgrade(Citadel* citadel, int32_t type, int32_t slot);
+    // Stand-in: built with the citadels.
+    virtual void SellUpgrade(Citadel* citadel, int32_t slot);
+    // The building's name or the reason it was not installed, for the local player.
+    // Stand-in: built with the HUD.
+    virtual void ReportUpgradeResult(int32_t status, int32_t type);
+    // A text in the centred message box for a while.
+    virtual void ShowCenterText(int32_t milliseconds, const char* text);
+    // A row of the sound list at full volume, as heard at the camera.
+    virtual void PlaySound(int32_t row);
+    // The orders a side gives its units, at a priority.
+    // Stand-in: built with the AI units.
+    virtual void OrderAttack(BasicObject* unit, BasicObject* target, int32_t priority);
+    // Stand-in: built with the AI units.
+    virtual void OrderGuardObject(BasicObject* unit, BasicObject* object, int32_t priority);
+    // Stand-in: built with the AI units.
+    virtual void OrderGuardPoint(BasicObject* unit, const float* point, int32_t priority);
+    // The Wraith leaves the field at the end of its side's mission.
+    // Stand-in: built with the Wraith.
+    virtual void BeginDeparture(BasicObject* wraith);
+    // Stand-in: built with the Wraith.
+    virtual int32_t IsDeparting(BasicObject* wraith);
+    // The Wraith's own target, kept with the side's lock while the side drives it.
+    // Stand-in: built with the Wraith.
+    virtual void SetWraithTarget(BasicObject* wraith, BasicObject* target, int32_t id);
+    // The heading of a vehicle's turret against its body (the Wraith's or a citadel turret's).
+    // Stand-in: built with the Wraith.
+    virtual int32_t TurretHeading(BasicObject* vehicle);
+    // A driven vehicle's controls for a frame: 1 when they issued a vehicle command.
+    // Stand-in: built with the Wraith.
+    virtual int32_t EmitVehicleState(BasicObject* vehicle, int32_t now);
+    // The part of a bomber's bombs it still carries, 0 to 1.
+    // Stand-in: built with the bombers. Always full.
+    virtual float BombLoadFraction(BasicObject* bomber);
+    // A bomber with its id, flying from a start point to (x, z).
+    // Stand-in: built with the bombers. It is placed at its start.
+    virtual void LaunchBomber(BasicObject* bomber, int32_t id, const float* start, float x, float z);
+    // A power-up of a type and amount with its id at a point (mode 3 dropped, 2 placed).
+    // Stand-in: built with the power-ups. It is placed at the point.
+    virtual void LaunchPowerUp(BasicObject* powerUp, int32_t id, const float* point, int32_t type,
+                               int32_t amount, int32_t mode);
+    // A citadel's hard points: how many, and where one stands (x and z).
+    // Stand-in: built with the citadels. The four slots, each where its building or its citadel stands.
+    virtual int32_t HardPointCount(Citadel* citadel);
+    // Stand-in: built with the citadels.
+    virtual void HardPointPosition(Citadel* citadel, int32_t index, float* xz);
+    // The square in which a Wraith can call on the citadel (low x, low z, high x, high z); 0 for none.
+    // Stand-in: built with the citadels. No citadel has one yet.
+    virtual int32_t CallInSquare(Citadel* citadel, float* bounds);
+    // How long an item's building still needs before it is ready.
+    // Stand-in: built with the upgrade records. Always ready.
+    virtual int32_t ProductionWait(Upgrade* item);
+    // The building serves a call-in for the side: 0 done, else the side's refusal code.
+    // Stand-in: built with the upgrade records. It delivers at once.
+    virtual int32_t Produce(Upgrade* item, HumanPlayer& side, int32_t a, int32_t b);
+    // A citadel turret's turrets still to place, and the placing of one near (a, b): 0 done, 6 no room.
+    // Stand-in: built with the citadel turret. It has none.
+    virtual int32_t TurretsAvailable(Upgrade* item);
+    // Stand-in: built with the citadel turret.
+    virtual int32_t PlaceTurret(Upgrade* item, HumanPlayer& side, int32_t kind, int32_t a, int32_t b);
+    // An item's price for a side, its building's hit points, and the repair bought and not yet applied.
+    // Stand-in: built with the upgrade records. Free, and a repair is applied at once.
+    virtual int32_t UpgradePrice(Upgrade* item, Player& side);
+    // Stand-in: built with the upgrade records.
+    virtual int32_t UpgradeHitPoints(Upgrade* item);
+    // Stand-in: built with the upgrade records.
+    virtual int32_t UpgradeMaxHitPoints(Upgrade* item);
+    // Stand-in: built with the upgrade records.
+    virtual int32_t PendingRepair(Upgrade* item);
+    // Stand-in: built with the upgrade records.
+    virtual void AddRepair(Upgrade* item, int32_t amount);
+    // The Wraith takes the citadel it stands in, or is repaired at its own.
+    // Stand-in: built with the Wraith.
+    virtual void GrabCitadel(BasicObject* wraith);
+    // Stand-in: built with the Wraith.
+    virtual void RepairAtCitadel(BasicObject* wraith);
+    // A teleport effect with its own id at a point, carrying an object in (mode 0) or out (mode 1).
+    // Stand-in: built with the teleporters. The object arrives or leaves at once.
+    virtual void BeginTeleport(BasicObject* effect, int32_t id, const float* point, int32_t heading,
+                               BasicObject* object, int32_t mode);
 };
 
 // The set in use; null puts the least bodies back.

@@ -18,6 +18,8 @@ public:
     virtual void RunScripts() {}
     // Every 128 ticks of a network game: the consistency sum of the shared state.
     virtual void SendChecksum() {}
+    // The local side has left: the mission's loop ends at its next message.
+    virtual void LeaveLoop() {}
 };
 
 // The link in use (a do-nothing one until the mission installs its own). Null puts that back.

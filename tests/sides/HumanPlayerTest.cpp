@@ -206,9 +206,11 @@ TEST_F(HumanPlayerTest, RandomPowerUpsReArmTheTimerWhenNothingIsChosen) {
     record.m_hasSpecialWeapon = 1;
     record.m_dropPlaces = 0;
     RunTick(203);
-    EXPECT_EQ(record.m_drops.size(), 1u);
+    EXPECT_EQ(record.m_powerUpTakes, 1);
+    EXPECT_TRUE(record.m_drops.empty());
     EXPECT_EQ(side.m_powerupNextTick, 202) << "nothing placed: tried again next tick";
     record.m_dropPlaces = 1;
+    m_wraith.m_position[0] = m_wraith.m_position[2] = 5000.0f;
     RunTick(204);
     EXPECT_EQ(record.m_drops.back(), 4002);
     EXPECT_EQ(side.m_powerupNextTick, 304);

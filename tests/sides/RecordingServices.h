@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sides/SideServices.h"
+#include "world/BasicObject.h"
 
 class RecordingServices : public SideServices {
 public:
@@ -21,9 +22,16 @@ public:
         SideServices::SetWeaponSpec(spec, p);
     }
     void LoadPowerUpModel(int32_t type) override { m_powerUpModels.push_back(type); }
-    int32_t DropObject(HumanPlayer&, int32_t type, int32_t amount) override {
+    // Power-ups: the bank hands one out while m_dropPlaces is set; launching writes it down.
+    BasicObject* TakeObject(int32_t kind, int32_t model) override {
+        if (kind != 16) return SideServices::TakeObject(kind, model);
+        ++m_powerUpTakes;
+        return m_dropPlaces ? new BasicObject() : nullptr;
+    }
+    void LaunchPowerUp(BasicObject* p, int32_t id, const float* point, int32_t type, int32_t amount,
+                       int32_t mode) override {
         m_drops.push_back(type * 1000 + amount);
-        return m_dropPlaces;
+        SideServices::LaunchPowerUp(p, id, point, type, amount, mode);
     }
     int32_t WraithHasSpecialWeapon(HumanPlayer&, int32_t) override { return m_hasSpecialWeapon; }
     BasicObject* SightedObject(int32_t* recordedId) override {
@@ -35,6 +43,7 @@ public:
     std::vector<std::pair<int32_t, int32_t>> m_spares; // kind and count of spare instances
     std::vector<std::vector<int32_t>> m_specs;
     int32_t m_dropPlaces = 1;
+    int32_t m_powerUpTakes = 0;
     int32_t m_hasSpecialWeapon = 0;
     BasicObject* m_sighted = nullptr;
     int32_t m_sightedId = 0;

@@ -136,8 +136,9 @@ TEST_F(SideCommandQueueTest, CommandsChangeOnlyTheirSidesRowAndRefuseUnknownIds)
     side.QueueCommandInt(47, target->m_id + 64);
     side.QueueCommandInt(47, (9 << 6) | 40);
     side.RunCommands();
+    // The mask names the human sides only.
     for (int32_t b = 0; b < kSideCount; ++b) {
-        EXPECT_EQ(gAlliances[2][b], 1) << b;
+        EXPECT_EQ(gAlliances[2][b], b < 4 ? 1 : 0) << b;
         if (b != 2) {
             EXPECT_EQ(gAlliances[b][2], 0) << b;
         }

@@ -11,6 +11,7 @@ protected:
         SideTest::SetUp();
         m_wraith.m_id = Human(0).NewObjectId();
         Human(0).m_wraith = Human(0).m_vehicle = Human(0).m_viewed = &m_wraith;
+        m_wraith.m_position[0] = m_wraith.m_position[2] = 5000.0f;
     }
     void TearDown() override {
         Human(0).m_wraith = nullptr;

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include "WorldTestBase.h"
+#include "objects/Upgrade.h"
+#include "sides/SideServices.h"
 
 using namespace scenario;
 
@@ -45,20 +47,83 @@ void QueueSideCommands(int32_t tick) {
     }
 }
 
+// Called-in units come from the bank as the scenario's tanks; arrivals are counted.
+class CallInServices : public SideServices {
+public:
+    BasicObject* TakeObject(int32_t kind, int32_t) override {
+        return kind == 33 || kind == 38 || kind == 39 || kind == 64 ? ObjectBank::Take(33, 0) : nullptr;
+    }
+    void BeginTeleport(BasicObject* effect, int32_t id, const float* point, int32_t heading,
+                       BasicObject* object, int32_t mode) override {
+        m_arrivals += mode == 0;
+        SideServices::BeginTeleport(effect, id, point, heading, object, mode);
+    }
+    int32_t m_arrivals = 0;
+};
+CallInServices gCallIns;
+
+// Each human side owns a citadel with a tank building and an infantry building.
+BasicObject gBuildings[4][2];
+Upgrade gItems[4][2];
+Citadel gCitadels[4];
+
+void GiveCitadels() {
+    for (int32_t s = 0; s < 4; ++s) {
+        auto* side = static_cast<HumanPlayer*>(gPlayerTable[s]);
+        Citadel& citadel = gCitadels[s];
+        citadel = Citadel();
+        citadel.m_index = s;
+        citadel.m_owner = side;
+        for (int32_t i = 0; i < 2; ++i) {
+            gBuildings[s][i].m_kind = i == 0 ? 129 : 128;
+            gBuildings[s][i].m_hitPoints = 100;
+            gBuildings[s][i].m_id = side->NewObjectId();
+            gItems[s][i].m_citadel = &citadel;
+            gItems[s][i].m_structure = &gBuildings[s][i];
+            citadel.m_slots[1 + i] = &gItems[s][i];
+        }
+        side->AddOwnedCitadel(&citadel);
+        side->AddUpgradeCount(kUpgradeTankBuilding);
+        side->AddUpgradeCount(kUpgradeInfantryBuilding);
+        side->m_credits = 1000000;
+        side->m_freeAavs = 3;
+        side->InitCallIns();
+    }
+}
+
+// Every 128th tick, a side at a time: a tank, a squad, a free AAV and the automatic call-in.
+void QueueCallIns(int32_t tick) {
+    if (tick % 32 != 8) return;
+    const int32_t s = (tick / 32) % 4;
+    auto* side = static_cast<HumanPlayer*>(gPlayerTable[s]);
+    plat::Headless()->m_clock.Set(static_cast<uint32_t>(tick) * 32);
+    side->QueueCommand(28);
+    side->QueueCommandByte(27, 4);
+    side->QueueCommand(29);
+    side->QueueCommandShorts(32, 30000, 30000, 31000, 31000);
+}
+
 std::vector<int32_t> RunScenario(bool sideCommands = true) {
+    SetSideServices(&gCallIns);
+    gCallIns.m_arrivals = 0;
     Populate(kMovers, kSpan);
     gMissionStartTime = 0;
     for (int32_t s = 0; s < 4; ++s) {
         gBeacons[s].m_id = gPlayerTable[s]->NewObjectId();
         static_cast<HumanPlayer*>(gPlayerTable[s])->m_wraith = &gBeacons[s];
     }
+    GiveCitadels();
     std::vector<int32_t> sums;
     for (int32_t t = 0; t < kTicks; ++t) {
-        if (sideCommands) QueueSideCommands(gCurrentTick);
+        if (sideCommands) {
+            QueueSideCommands(gCurrentTick);
+            QueueCallIns(gCurrentTick);
+        }
         const bool sample = (gCurrentTick & 127) == 0;
         RunTicksUntil(gCurrentTick + 1);
         if (sample) sums.push_back(ComputeWorldChecksum());
     }
+    SetSideServices(nullptr);
     return sums;
 }
 
@@ -94,8 +159,11 @@ TEST_F(DeterminismTest, SameChecksumsEveryRunAndInAnotherProcess) {
     // The scenario must really be busy: shells in flight, tanks hit and some destroyed.
     const int32_t shells = CountLive(13);
     const int32_t tanks = CountLive(33);
+    const int32_t arrivals = gCallIns.m_arrivals;
     EXPECT_GT(shells, 20);
-    EXPECT_LT(tanks, kMovers);
+    // Called-in units arrived, and all of them are tanks of the scenario.
+    EXPECT_GT(arrivals, 100);
+    EXPECT_LT(tanks, kMovers + arrivals);
     EXPECT_GT(tanks, kMovers / 2);
     for (size_t i = 1; i < first.size(); ++i) EXPECT_NE(first[i], first[i - 1]);
     ExpectSideCommandsRan();
@@ -104,6 +172,7 @@ TEST_F(DeterminismTest, SameChecksumsEveryRunAndInAnotherProcess) {
     scenario::StartWorld();
     const std::vector<int32_t> second = RunScenario();
     EXPECT_EQ(first, second);
+    EXPECT_EQ(gCallIns.m_arrivals, arrivals);
 
     // The commands change the world: without them the same scenario sums differently.
     scenario::StopWorld();

@@ -1,0 +1,93 @@
+#include <cstdio>
+
+#include "frame/DebugPrint.h"
+#include "frame/TextCopy.h"
+#include "net/NetSession.h"
+#include "sides/HumanPlayer.h"
+#include "sides/SideServices.h"
+#include "world/MissionLink.h"
+#include "world/TickLoop.h"
+
+char gEndText[kEndTextSize] = {};
+int32_t gPresentHumanCount = 0;
+
+namespace {
+
+constexpr int32_t kSoundSucceeded = 139;
+constexpr int32_t kSoundFailed = 140;
+constexpr int32_t kLeavingTextMs = 5000;
+
+} // namespace
+
+void HumanPlayer::EndMission(int32_t succeeded, const char* text, int32_t delay, int32_t aborted) {
+    if (m_quitTick != -1) return;
+    m_quitTick = gCurrentTick + delay;
+    m_stats.m_succeeded = succeeded;
+#if PYXEN_BUILD
+    (void)aborted;
+    const bool tell = true;
+#else
+    m_stats.m_aborted = aborted;
+    if (WraithAlive()) Services().BeginDeparture(m_wraith);
+    const bool tell = IsLocal();
+#endif
+    if (!tell) return;
+    CopyTextInto(gEndText, kEndTextSize, text ? text : "");
+    if (delay > 0) {
+        Services().PlaySound(succeeded ? kSoundSucceeded : kSoundFailed);
+        Services().LocalText(succeeded ? "Mission succeeded!" : "Mission failed!");
+#if PYXEN_BUILD
+        DebugPrint("Player %d set time to die to %d at tick %d\n", m_side, m_quitTick, gCurrentTick);
+#endif
+    } else {
+        QueueCommand(kCommandQuit);
+        m_quitQueued = 1;
+    }
+}
+
+void HumanPlayer::AbortMission() {
+#if PYXEN_BUILD
+    EndMission(0, "Mission Aborted.", 0, 0);
+#else
+    CopyTextInto(gEndText, kEndTextSize, "Mission Aborted.");
+    QueueCommand(kCommandQuit);
+    m_quitQueued = 1;
+#endif
+}
+
+// Everything but the texts and the loop's end happens alike on every machine.
+void HumanPlayer::Quit() {
+    DebugPrint("Player %d handling quit tick at time %d\n", m_side, gCurrentTick);
+    if (!m_present) return;
+    if (gNetSession) gNetSession->DestroyPlayer(m_netId);
+    m_present = 0;
+    if (IsLocal()) {
+        Mission().LeaveLoop();
+        return;
+    }
+    // The name is a player's own text: it fills the format once and is never read as one.
+    char text[kNameLength + 64];
+#if PYXEN_BUILD
+    const bool left = m_dropped || WraithAlive();
+    std::snprintf(text, sizeof text, left ? "Player \"%s\" left the game" : "Player \"%s\" was defeated",
+                  m_name);
+    Services().LocalText(text);
+    if (WraithAlive()) m_wraith->Die(nullptr);
+#else
+    const char* format = m_dropped               ? "Network Error: Player \"%s\" dropped"
+                         : m_stats.m_aborted > 0 ? "Player \"%s\" left the game"
+                         : m_stats.m_succeeded   ? "Player \"%s\" accomplished objective"
+                                                 : "Player \"%s\" was defeated";
+    std::snprintf(text, sizeof text, format, m_name);
+    Services().ShowCenterText(kLeavingTextMs, text);
+    if (WraithAlive() && !Services().IsDeparting(m_wraith)) Services().BeginDeparture(m_wraith);
+#endif
+    if (--gPresentHumanCount == 1) {
+        // Only this machine's side is left: it goes on alone as its own host.
+        delete gNetSession;
+        gNetSession = nullptr;
+        gNetworkGame = 0;
+        gNetHost = 1;
+        if (gLocalPlayer) gNetHostSide = gLocalPlayer->m_side;
+    }
+}

@@ -1,0 +1,170 @@
+#pragma once
+// Human side 2 with a live Wraith that keeps its own vehicle queue, and side services that write
+// down the texts, sounds, orders, teleports and citadel work a side asks for.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/SineTable.h"
+#include "objects/Upgrade.h"
+#include "sides/RecordingServices.h"
+#include "sides/SideFixture.h"
+#include "sides/UnitStats.h"
+#include "world/BlockedCellMap.h"
+#include "world/TurretControl.h"
+
+class ControlledWraith : public BasicObject, public TurretControl {
+public:
+    ControlledWraith() {
+        m_kind = 32;
+        m_flags = kFlagMoves;
+        m_hitPoints = 100;
+    }
+    void ControlStep(int32_t) override {}
+    void IssueStateCommand() override {}
+    void ExecuteCommand(CommandNode*) override {}
+    int32_t GetOwnerId() override { return m_id; }
+    int32_t GetMaxHitPoints() override { return m_maxHitPoints; }
+    int32_t m_maxHitPoints = 100;
+};
+
+class CommandServices : public RecordingServices {
+public:
+    struct Order {
+        BasicObject* unit;
+        BasicObject* object;
+        bool attack;
+    };
+    void LocalText(const char* text) override { m_texts.push_back(text); }
+    void ShowCenterText(int32_t, const char* text) override { m_centre.push_back(text); }
+    void PlaySound(int32_t row) override { m_sounds.push_back(row); }
+    void OrderAttack(BasicObject* unit, BasicObject* target, int32_t) override {
+        m_orders.push_back({unit, target, true});
+    }
+    void OrderGuardObject(BasicObject* unit, BasicObject* object, int32_t) override {
+        m_orders.push_back({unit, object, false});
+    }
+    void OrderGuardPoint(BasicObject* unit, const float* point, int32_t) override {
+        m_orders.push_back({unit, nullptr, false});
+        m_guardPoint[0] = point[0];
+        m_guardPoint[1] = point[2];
+    }
+    void BeginDeparture(BasicObject* wraith) override { m_departed.push_back(wraith); }
+    int32_t InstallUpgrade(Citadel* citadel, int32_t type, int32_t slot) override {
+        m_installs.push_back({citadel->m_index, type, slot});
+        return m_installStatus;
+    }
+    void ReportUpgradeResult(int32_t status, int32_t type) override { m_reports.push_back({status, type}); }
+    void SellUpgrade(Citadel* citadel, int32_t slot) override { m_sales.push_back({citadel->m_index, slot}); }
+    int32_t CitadelCount() override { return static_cast<int32_t>(m_citadels.size()); }
+    Citadel* CitadelByNumber(int32_t n) override {
+        return n >= 0 && n < CitadelCount() ? m_citadels[static_cast<size_t>(n)] : nullptr;
+    }
+    float BombLoadFraction(BasicObject*) override { return m_bombLoad; }
+    void SetWraithTarget(BasicObject*, BasicObject* target, int32_t id) override {
+        m_wraithTarget = target;
+        m_wraithTargetId = id;
+    }
+    // Leaving objects are written down and unlinked; the test owns them.
+    void BeginTeleport(BasicObject* effect, int32_t id, const float* point, int32_t heading,
+                       BasicObject* object, int32_t mode) override {
+        m_teleports.push_back({object, mode});
+        if (mode != 0 && object) {
+            object->UnlinkFromList();
+            return;
+        }
+        SideServices::BeginTeleport(effect, id, point, heading, object, mode);
+    }
+    // The bank hands out plain units of radius 300 while m_bankUnits is set; effects never.
+    BasicObject* TakeObject(int32_t kind, int32_t model) override {
+        m_taken.push_back(kind);
+        if (kind == 16) return RecordingServices::TakeObject(kind, model);
+        if (!m_bankUnits || kind == 69) return nullptr;
+        auto* unit = new Piece(static_cast<uint8_t>(kind), kFlagMoves | kFlagUnit);
+        unit->m_radius = 300.0f;
+        return unit;
+    }
+    void ReturnObject(BasicObject* object) override {
+        ++m_returned;
+        delete object;
+    }
+    void LaunchBomber(BasicObject* bomber, int32_t id, const float* start, float x, float z) override {
+        m_bombers.push_back({start[0], start[2], x, z});
+        SideServices::LaunchBomber(bomber, id, start, x, z);
+    }
+
+    std::vector<std::string> m_texts, m_centre;
+    std::vector<int32_t> m_sounds, m_taken;
+    std::vector<Order> m_orders;
+    std::vector<BasicObject*> m_departed;
+    std::vector<std::vector<int32_t>> m_installs, m_reports, m_sales;
+    std::vector<std::pair<BasicObject*, int32_t>> m_teleports;
+    std::vector<Citadel*> m_citadels;
+    std::vector<std::vector<float>> m_bombers;
+    bool m_bankUnits = true;
+    int32_t m_returned = 0;
+    int32_t m_installStatus = 0;
+    float m_bombLoad = 1.0f;
+    float m_guardPoint[2] = {};
+    BasicObject* m_wraithTarget = nullptr;
+    int32_t m_wraithTargetId = -1;
+};
+
+class CommandTest : public SideTest {
+protected:
+    void SetUp() override {
+        SideTest::SetUp();
+        m_wraith.m_id = Side().NewObjectId();
+        Side().m_wraith = Side().m_vehicle = Side().m_viewed = &m_wraith;
+        for (int32_t s = 0; s < 6; ++s) gPlayerTable[s]->SetActive();
+        Side().m_present = 1;
+        m_wraith.m_position[0] = m_wraith.m_position[2] = 60000.0f;
+        ClearBlockedCellMap();
+        InitSineTable();
+        InitUnitStats();
+        gLocalPlayer = &Side();
+        gCurrentPlayer = &Side();
+    }
+    void TearDown() override {
+        Side().m_wraith = nullptr; // the test owns it
+        Side().ClearMission();
+        m_wraith.FlushCommands();
+        SideTest::TearDown();
+    }
+    HumanPlayer& Side() { return Human(2); }
+    // Runs one command of the side at the current tick.
+    void Run(uint8_t code) {
+        Stamp();
+        Side().QueueCommand(code);
+        Side().RunCommands();
+    }
+    void RunByte(uint8_t code, uint8_t a) {
+        Stamp();
+        Side().QueueCommandByte(code, a);
+        Side().RunCommands();
+    }
+    void RunBytes(uint8_t code, uint8_t a, uint8_t b) {
+        Stamp();
+        Side().QueueCommandTwoBytes(code, a, b);
+        Side().RunCommands();
+    }
+    void RunInt(uint8_t code, int32_t value) {
+        Stamp();
+        Side().QueueCommandInt(code, value);
+        Side().RunCommands();
+    }
+    void RunFloats(uint8_t code, float x, float z) {
+        int32_t a, b;
+        std::memcpy(&a, &x, 4);
+        std::memcpy(&b, &z, 4);
+        Stamp();
+        Side().QueueCommandTwoInts(code, a, b);
+        Side().RunCommands();
+    }
+    void Stamp() { Clock().Set(static_cast<uint32_t>(gCurrentTick) * 32); }
+    // A unit of a side, in the side's lists.
+    Piece* Unit(int32_t side, uint8_t kind = 33) { return Add(side, kind, kFlagMoves | kFlagUnit); }
+
+    CommandServices m_services;
+    ControlledWraith m_wraith;
+};

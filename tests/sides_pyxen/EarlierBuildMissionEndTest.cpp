@@ -1,0 +1,48 @@
+// The earlier build's mission end: every machine copies the end text and hears the end, the
+// Wraith does not depart, an abort is an end without delay, and the leaving text knows two cases.
+#include "sides/CommandFixture.h"
+
+namespace {
+
+using EarlierBuildMissionEndTest = CommandTest;
+
+TEST_F(EarlierBuildMissionEndTest, EndsTellEveryMachineAndAbortIsAnEnd) {
+    gLocalPlayer = gPlayerTable[0];
+    gEndText[0] = 0;
+    Side().EndMission(1, "Held the pass.", 100, 1);
+    EXPECT_STREQ(gEndText, "Held the pass.");
+    EXPECT_EQ(m_services.m_sounds, std::vector<int32_t>{139});
+    EXPECT_EQ(m_services.m_texts, std::vector<std::string>{"Mission succeeded!"});
+    EXPECT_TRUE(m_services.m_departed.empty());
+    EXPECT_EQ(Side().m_stats.m_aborted, 0);
+    // The mission already ends: the abort changes nothing.
+    Side().AbortMission();
+    EXPECT_STREQ(gEndText, "Held the pass.");
+    EXPECT_EQ(Side().m_commandHead, nullptr);
+    Human(1).AbortMission();
+    EXPECT_STREQ(gEndText, "Mission Aborted.");
+    EXPECT_EQ(Human(1).m_quitTick, gCurrentTick);
+    EXPECT_NE(Human(1).m_commandHead, nullptr);
+}
+
+TEST_F(EarlierBuildMissionEndTest, LeavingTextsKnowTwoCases) {
+    gLocalPlayer = gPlayerTable[0];
+    m_wraith.m_hitPoints = 0;
+    struct Case {
+        int32_t dropped, succeeded;
+        const char* text;
+    } cases[] = {{1, 1, "Player \"kit\" left the game"}, {0, 1, "Player \"kit\" was defeated"}};
+    for (const Case& c : cases) {
+        gPresentHumanCount = 3;
+        Side().SetIdentity(5, "kit", "");
+        Side().m_dropped = c.dropped;
+        Side().m_stats.m_succeeded = c.succeeded;
+        m_services.m_texts.clear();
+        Run(25);
+        EXPECT_EQ(m_services.m_texts, std::vector<std::string>{c.text});
+        EXPECT_TRUE(m_services.m_centre.empty());
+        EXPECT_EQ(gPresentHumanCount, 2);
+    }
+}
+
+} // namespace
