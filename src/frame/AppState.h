@@ -7,5 +7,6 @@ extern int32_t gAppActive;
 extern int32_t gQuitRequested;
 extern int32_t gGamePhase;       // kPhaseMission while a mission runs
 extern int32_t gLayoutResetting; // 1 while the in-mission screen is laid out again
+extern int32_t gPaused;          // nonzero while the mission is paused; the cameras hold still with it
 
 constexpr int32_t kPhaseMission = 10;

@@ -24,7 +24,6 @@
 #include "world/WorldGrid.h"
 
 void (*gFrameCallback)() = nullptr;
-int32_t gPaused = 0;
 uint32_t gPauseStart = 0;
 int32_t gPrevTargetTick = 0;
 int32_t gLeaveLoopPosted = 0;
@@ -216,7 +215,8 @@ void RenderWorld() {
         }
         for (ListNode* n = gWorldGrid.m_second[square].m_next; n; n = n->m_next) {
             auto* o = static_cast<BasicObject*>(n);
-            if (explosionsOf && o->m_kind == kKindExplosion && static_cast<Explosion*>(o)->m_source == explosionsOf)
+            if (explosionsOf && o->m_kind == kKindExplosion &&
+                static_cast<Explosion*>(o)->m_source == explosionsOf)
                 continue;
             o->Draw();
         }

@@ -16,6 +16,10 @@ public:
     // The head's heading relative to the hull.
     virtual int16_t HeadHeading() const { return 0; }
     virtual int16_t LeanRoll() const { return 0; }
+    // World velocity in units per tick and turn rate in angle units per tick.
+    virtual float VelocityX() const { return 0.0f; }
+    virtual float VelocityZ() const { return 0.0f; }
+    virtual int16_t TurnRate() const { return 0; }
     virtual void GetCollisionCentre(float* out) const;
     virtual void ResetGunRecoil() {}
 
