@@ -13,6 +13,7 @@
 #include "PackWriter.h"
 #include "Sky.h"
 #include "Sounds.h"
+#include "Sprites.h"
 #include "Terrain.h"
 #include "frame/Bitmaps.h"
 #include "frame/GameHeap.h"
@@ -88,7 +89,8 @@ public:
         BuildGlyphMap();
         AddSounds(m_pack);
         bool ok = AddPalettes() && AddPictures() && WriteModelFiles(m_out, m_pack) &&
-                  AddTerrain(m_pack, m_out) && AddSky(m_out) && AddBinaryModels(m_pack) && AddPropFile();
+                  AddTerrain(m_pack, m_out) && AddSky(m_out) && AddBinaryModels(m_pack) &&
+                  AddSprites(m_pack) && AddPropFile();
         ok = ok && m_pack.Write((m_out / "halvoren.cln").string());
         fs::remove(m_scratch);
         ok = ok && WriteSettings();
@@ -111,7 +113,8 @@ public:
         gDisplayPalette = nullptr;
         if (!LoadPropFile()) ok = false;
         if (!VerifySounds()) ok = false;
-        if (!VerifyTerrain(m_out) || !VerifyBinaryModels(m_out) || !VerifySky(m_out)) ok = false;
+        if (!VerifyTerrain(m_out) || !VerifyBinaryModels(m_out) || !VerifySky(m_out) || !VerifySprites(m_out))
+            ok = false;
         FreePropFile();
         OpenResourcePackAt(nullptr);
         if (!ok) std::fprintf(stderr, "datagen: the written data does not read back\n");
