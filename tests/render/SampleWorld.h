@@ -105,6 +105,10 @@ public:
         std::filesystem::current_path(m_keep);
     }
     bool Loaded() const { return m_loaded; }
+    // The models also queue their box shadows (with the shadows option on).
+    void CastShadows() {
+        for (Placed& p : m_models) p.model->m_drawFlags |= kDrawBoxShadow;
+    }
     const std::vector<Placed>& Models() const { return m_models; }
 
     // The models into the frame's lists with the view state as it stands.
