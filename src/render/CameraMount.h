@@ -3,6 +3,7 @@
 
 #include "frame/Matrix34.h"
 
+class Art;
 class Mover;
 
 // What a vehicle with a turret head and a gun shows the cameras that ride on it. The head's matrix
@@ -26,6 +27,11 @@ public:
 protected:
     ~CameraMount() = default;
 };
+
+// The head and gun parts of a turreted model (the hull's first child and the head's first child); the
+// identity for a model without them, whose cameras then ride on the hull.
+const Matrix34* ModelHeadMatrix(const Art* art);
+const Matrix34* ModelGunMatrix(const Art* art);
 
 // The vehicle's mount, or null for a vehicle without a turret: its cameras then ride on the hull.
 CameraMount* MountOf(Mover* vehicle);

@@ -1,31 +1,19 @@
 #include "tank/Wraith.h"
 
-#include "world/ModelArt.h"
-
 namespace {
 
 constexpr int32_t kLeanWholeFrom = -112;
 constexpr int32_t kLeanNoneBelow = -284;
 constexpr float kLeanFade = 0.0058479533f; // 1/171
 
-const Matrix34 kIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
-
-const ModelArt* HeadPart(const Art* art) {
-    const auto* hull = dynamic_cast<const ModelArt*>(art);
-    return hull ? hull->m_firstChild : nullptr;
-}
-
 } // namespace
 
-// A Wraith whose model has no head or gun part carries its cameras on the hull.
 const Matrix34* Wraith::HeadMatrix() const {
-    const ModelArt* head = HeadPart(m_art);
-    return head ? &head->m_modelMatrix : &kIdentity;
+    return ModelHeadMatrix(m_art);
 }
 
 const Matrix34* Wraith::GunMatrix() const {
-    const ModelArt* head = HeadPart(m_art);
-    return head && head->m_firstChild ? &head->m_firstChild->m_modelMatrix : &kIdentity;
+    return ModelGunMatrix(m_art);
 }
 
 void Wraith::GetCollisionCentre(float* out) const {

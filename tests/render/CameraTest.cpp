@@ -13,6 +13,7 @@
 #include "tank/HudMessages.h"
 #include "tank/Wraith.h"
 #include "units/AI.h"
+#include "units/Turret.h"
 #include "world/ModelArt.h"
 #include "world/ObjectKinds.h"
 
@@ -450,6 +451,24 @@ TEST_F(CameraTest, WraithCarriesTheCamerasOnItsHeadAndGunParts) {
         EXPECT_EQ(wraith.GetLeanRoll(), c[1]) << c[0];
     }
     wraith.m_art = nullptr;
+
+    // A manned citadel turret: its camera 70 up and 120 along the gun, looking along the head.
+    CitadelTurret turret;
+    turret.m_art = hull;
+    turret.m_gunPitch = 12;
+    turret.m_headHeading = 256;
+    turret.m_drawnYaw = 2000;
+    turret.m_gunRecoil = 30.0f;
+    gAttachedView->SetObject(&turret);
+    SetCurrentCamera(gAttachedView);
+    EXPECT_EQ(turret.m_gunRecoil, 0.0f);
+    gAttachedView->Apply();
+    EXPECT_NEAR(gAttachedView->m_eye[0], 9000.0f, 0.01f);
+    EXPECT_NEAR(gAttachedView->m_eye[1], 300.0f, 0.01f);  // 200 + 30 up the head + 70
+    EXPECT_NEAR(gAttachedView->m_eye[2], 9135.0f, 0.01f); // 15 along the gun + 120
+    EXPECT_EQ(gAttachedView->m_yaw, (256 + 2000) & 0x7ff);
+    EXPECT_EQ(gAttachedView->m_pitch, 12);
+    turret.m_art = nullptr;
     DestroyModelTree(hull);
 }
 
