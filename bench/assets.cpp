@@ -1,7 +1,8 @@
 // Loading the sample world's assets on one core: one iteration is the terrain section with its tile
 // pack, then every texture of the sample world from the resource pack (the tile bitmaps), placed and
-// downloaded to the card. Reads the fixtures that datagen writes into the build folder. The counters
-// split the time between the terrain and the textures.
+// downloaded to the card, then every binary model of the sample world with its bitmaps as the card's
+// textures. Reads the fixtures that datagen writes into the build folder. The counters split the time
+// between the terrain, the textures and the models.
 
 #include <benchmark/benchmark.h>
 
@@ -11,12 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "frame/GameHeap.h"
 #include "frame/ResourcePack.h"
+#include "render/BinaryModels.h"
+#include "render/ModelBitmapCache.h"
 #include "render/PolygonRecord.h"
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
 #include "render/TextureImageLoad.h"
 #include "render/TextureManager.h"
+#include "world/ModelArt.h"
 
 namespace {
 
@@ -37,6 +42,32 @@ std::vector<std::string> TileNames(FILE* f) {
     return names;
 }
 
+// Every binary model of the sample world, freed again; the number loaded.
+int32_t LoadModels() {
+    ResetModelBitmapCache();
+    gGlideTextures = 1;
+    int32_t loaded = 0;
+    const char* stems[] = {"wmm1"};
+    ModelArt* model = nullptr;
+    int32_t wreckCount = 0, portCount = 0;
+    float* ports = nullptr;
+    FragmentRecord* wreck = nullptr;
+    if (LoadBinaryModel(0, stems, nullptr, nullptr, nullptr, nullptr, &model, &portCount, &ports, &wreckCount,
+                        &wreck) == 1)
+        ++loaded;
+    DestroyModelTree(model);
+    GameFree(ports);
+    GameFree(wreck);
+    for (const char* file : {"models\\alien.bdm", "models\\pst1t.bdm"}) {
+        model = nullptr;
+        if (LoadDisplayModel(&model, file, -1) == 1) ++loaded;
+        DestroyModelTree(model);
+    }
+    gGlideTextures = 0;
+    FreeModelBitmapCache();
+    return loaded;
+}
+
 void TerrainAndTextureLoad(benchmark::State& state) {
     const std::filesystem::path folder = std::filesystem::path(HALVOREN_BUILD_DIR) / "fixtures";
     if (!std::filesystem::exists(folder / "grids" / "sahara.trn")) {
@@ -50,7 +81,8 @@ void TerrainAndTextureLoad(benchmark::State& state) {
     FILE* f = std::fopen("grids/sahara.trn", "rb");
     const std::vector<std::string> names = f ? TileNames(f) : std::vector<std::string>{};
     std::vector<TextureImage> images(names.size());
-    double terrain = 0, textures = 0;
+    double terrain = 0, textures = 0, models = 0;
+    int32_t modelCount = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         InitTextureManager();
@@ -65,17 +97,23 @@ void TerrainAndTextureLoad(benchmark::State& state) {
             if (gTerrainTiles[t].pixels)
                 placed +=
                     DownloadTexture(static_cast<TextureRecord*>(const_cast<void*>(gTerrainTiles[t].pixels)));
-        benchmark::DoNotOptimize(loaded + placed);
+        const Clock::time_point texturesDone = Clock::now();
+        modelCount = LoadModels();
+        const Clock::time_point modelsDone = Clock::now();
+        benchmark::DoNotOptimize(loaded + placed + modelCount);
         FreeTerrain();
         FreeTextureManager();
         const Clock::time_point end = Clock::now();
         terrain += Ms(terrainDone - start);
-        textures += Ms(end - terrainDone);
+        textures += Ms(texturesDone - terrainDone) + Ms(end - modelsDone);
+        models += Ms(modelsDone - texturesDone);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["terrain_ms"] = terrain / n;
     state.counters["textures_ms"] = textures / n;
+    state.counters["models_ms"] = models / n;
     state.counters["textures"] = static_cast<double>(names.size());
+    state.counters["models"] = modelCount;
     if (f) std::fclose(f);
     OpenResourcePackAt(nullptr);
     std::filesystem::current_path(keep);

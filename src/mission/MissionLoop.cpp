@@ -24,7 +24,6 @@
 #include "world/WorldGrid.h"
 
 void (*gFrameCallback)() = nullptr;
-int32_t gPaused = 0;
 uint32_t gPauseStart = 0;
 int32_t gPrevTargetTick = 0;
 int32_t gLeaveLoopPosted = 0;

@@ -1,10 +1,11 @@
 #pragma once
 #include <cstdint>
 
+#include "frame/AppState.h"
+
 // The in-mission loop: it waits for input and messages, runs the ticks that the clock (and in a
 // network game the session) allows, steps the local controls, draws the frame, and pauses.
 extern void (*gFrameCallback)();
-extern int32_t gPaused;
 extern uint32_t gPauseStart;
 extern int32_t gPrevTargetTick;
 extern int32_t gLeaveLoopPosted;

@@ -41,12 +41,11 @@
 #include "render/FixedReciprocalTable.h"
 #include "render/GlideServices.h"
 #include "render/GlideStart.h"
-#include "render/ModelBitmapCache.h"
+#include "render/ModelBitmapCache.h" // gGlideTextures
 #include "render/PockMarks.h"
-#include "render/SequenceCache.h"
+#include "render/Sequence.h"
 #include "render/Shadow.h"
 #include "render/SkyLayer.h"
-#include "render/SkyTexture.h"
 #include "render/TerrainLoad.h"
 #include "render/TerrainRenderBuffers.h"
 #include "render/TextureImageLoad.h"
@@ -80,7 +79,6 @@ char gMissionObjectives[kObjectivesBytes] = "";
 int32_t gCampaignRanking = 1;
 int32_t gRankingPoints[2] = {0, 0};
 int32_t gMissionStarted = 0;
-int32_t gGlideTextures = 0;
 int32_t gSystemMemorySurfaces = 0;
 
 const char kNoObjectives[] = "No description available ....";
@@ -101,7 +99,6 @@ constexpr uint32_t kEndPollMs = 30;
 constexpr uint32_t kLongestStartDelayMs = 60000; // a peer's figure is not waited on for ever
 constexpr int32_t kObjectivesLineBytes = 128;
 
-uint8_t gMissionPaletteTable[kPaletteTableBytes];
 int32_t gTrainingSoundsLoaded = 0;
 
 const char kAi[] = "A/I";
@@ -127,20 +124,19 @@ int32_t SideIsPresent(int32_t side) {
 }
 
 // The mission palette: the level's own when it names one and it reads, else the default.
+// The card gets it when its window opens.
 void ReadMissionPalette() {
-    if (gLevel.palettePath[0] && ReadBitmapPalette(gLevel.palettePath, gMissionPaletteTable)) return;
-    if (ReadBitmapPalette("data\\bg.bmp", gMissionPaletteTable)) return;
-    plat::Terminate(kExitNoMissionPalette);
-}
-
-void DownloadMissionPalette() {
+    uint8_t table[kPaletteTableBytes];
+    if (!(gLevel.palettePath[0] && ReadBitmapPalette(gLevel.palettePath, table)) &&
+        !ReadBitmapPalette("data\\bg.bmp", table))
+        plat::Terminate(kExitNoMissionPalette);
     for (int32_t i = 0; i < 256; ++i) {
-        const uint8_t* e = gMissionPaletteTable + 4 * i;
+        const uint8_t* e = table + 4 * i;
         gTexturePalette[i] = static_cast<uint32_t>(e[0]) | static_cast<uint32_t>(e[1]) << 8 |
                              static_cast<uint32_t>(e[2]) << 16 | static_cast<uint32_t>(e[3]) << 24;
     }
-    GameCard().Tmu().DownloadPalette(0, 255, gMissionPaletteTable);
 }
+
 
 // The save file of a restored mission, positioned after its header; null for a new mission.
 FILE* OpenPendingSave() {
@@ -308,7 +304,11 @@ void AssignStartSlots() {
         if (gMissionSwitches[kSwitchRandomSlots] && gStartSlotCount > 0) {
             slot = static_cast<int32_t>(static_cast<float>(gStartSlotCount) * NextRandomValue());
             if (slot < 0 || slot >= gStartSlotCount) slot = 0;
-            while (gStartSlotSide[slot] != -1) slot = (slot + 1) % gStartSlotCount;
+            // More sides than slots cannot come here (the count was checked above); the search is
+            // bounded all the same.
+            for (int32_t tried = 0; gStartSlotSide[slot] != -1 && tried < gStartSlotCount; ++tried)
+                slot = (slot + 1) % gStartSlotCount;
+            if (gStartSlotSide[slot] != -1) continue;
         }
         gStartSlotSide[slot] = side;
         gPlayerTable[side]->SetColour(slot);
@@ -486,12 +486,8 @@ void StartMission() {
         return;
     }
 
-    if (!OpenGlideWindow()) {
-        if (save) std::fclose(save);
-        return;
-    }
-    DownloadMissionPalette();
-    if (!LoadSkyTexture()) {
+    // The window, the mission palette in texture memory and the sky; without the sky, no mission.
+    if (!OpenMissionGlide()) {
         if (save) std::fclose(save);
         return;
     }

@@ -16,9 +16,8 @@ extern char gMissionObjectives[kObjectivesBytes];
 extern int32_t gCampaignRanking;
 extern int32_t gRankingPoints[2]; // the technology points the ranking grants, twice
 extern int32_t gMissionStarted;   // set by the first mission of the run, never cleared
-// While a mission runs on the card: model bitmaps become card textures, and the 2D pictures live
-// in system memory and draw through the card (gGlideDrawing, the third such flag, is the display's).
-extern int32_t gGlideTextures;
+// While a mission runs on the card the 2D pictures live in system memory and draw through the card
+// (gGlideTextures, for the model bitmaps, and gGlideDrawing are the other two such flags).
 extern int32_t gSystemMemorySurfaces;
 
 extern const char kNoObjectives[];

@@ -20,9 +20,12 @@ public:
         m_colours = colours;
         m_drawColours = colours;
     }
-    // The terrain light (0 to 4) at the drawable's position. This build shades through the side's
-    // colour record and ignores it.
-    void SetLight(int32_t) {}
+    // The earlier build shades through colour offsets instead: the side's offset, and the offset the
+    // drawers read, which follows the terrain light.
+    void SetTeamColorOffset(int32_t offset) { m_colourOffset = offset; }
+    // The terrain light (0 to 4) at the drawable's position. Halvoren shades through the side's
+    // colour record and ignores it; the earlier build adds level x 256 to the side's offset.
+    void SetLight(int32_t level);
 
     GAME_HEAP_OPERATORS
 
@@ -30,4 +33,6 @@ public:
     const uint8_t* m_colours = nullptr;
     const uint8_t* m_drawColours = nullptr;
     uint8_t m_drawFlags = 0;
+    int32_t m_colourOffset = 0; // the earlier build's colour fields
+    int32_t m_drawOffset = 0;
 };

@@ -1,7 +1,29 @@
 #include "render/CameraMount.h"
 
 #include "render/Art.h"
+#include "world/ModelArt.h"
 #include "world/Mover.h"
+
+namespace {
+
+const Matrix34 kIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
+
+const ModelArt* HeadPart(const Art* art) {
+    const auto* hull = dynamic_cast<const ModelArt*>(art);
+    return hull ? hull->m_firstChild : nullptr;
+}
+
+} // namespace
+
+const Matrix34* ModelHeadMatrix(const Art* art) {
+    const ModelArt* head = HeadPart(art);
+    return head ? &head->m_modelMatrix : &kIdentity;
+}
+
+const Matrix34* ModelGunMatrix(const Art* art) {
+    const ModelArt* head = HeadPart(art);
+    return head && head->m_firstChild ? &head->m_firstChild->m_modelMatrix : &kIdentity;
+}
 
 void CameraMount::GetCollisionCentre(float* out) const {
     out[0] = out[1] = out[2] = 0.0f;

@@ -3,6 +3,7 @@
 
 #include "frame/Matrix34.h"
 
+class Art;
 class Mover;
 
 // What a vehicle with a turret head and a gun shows the cameras that ride on it. The head's matrix
@@ -16,12 +17,21 @@ public:
     // The head's heading relative to the hull.
     virtual int16_t HeadHeading() const { return 0; }
     virtual int16_t LeanRoll() const { return 0; }
+    // World velocity in units per tick and turn rate in angle units per tick.
+    virtual float VelocityX() const { return 0.0f; }
+    virtual float VelocityZ() const { return 0.0f; }
+    virtual int16_t TurnRate() const { return 0; }
     virtual void GetCollisionCentre(float* out) const;
     virtual void ResetGunRecoil() {}
 
 protected:
     ~CameraMount() = default;
 };
+
+// The head and gun parts of a turreted model (the hull's first child and the head's first child); the
+// identity for a model without them, whose cameras then ride on the hull.
+const Matrix34* ModelHeadMatrix(const Art* art);
+const Matrix34* ModelGunMatrix(const Art* art);
 
 // The vehicle's mount, or null for a vehicle without a turret: its cameras then ride on the hull.
 CameraMount* MountOf(Mover* vehicle);

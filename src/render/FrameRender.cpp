@@ -32,12 +32,8 @@ void MarkPolygonsInScreenRects() {
 
 // Stand-in: built with the renderer's frame lists. Every routine from ResetDLights to ResetPolyList2D.
 void ResetDLights() {}
-void ResetShadowLists() {}
 int32_t FrameHas2DPolygonsOrRects() {
     return 0;
 }
 void GlideDrawPolyList() {}
-void DrawShadowPolygons() {}
-void DrawLightSpots() {}
-void DrawLightPolygons() {}
 void ResetPolyList2D() {}

@@ -17,6 +17,7 @@ void SetViewProjection(ViewWindow* view, float centreX, float centreY, float wid
 extern ViewWindow gViewWindow;
 
 void ResetDLights();
+// The decal pools back to their start and the shadow, spot and light lists emptied (render/Shadow).
 void ResetShadowLists();
 void ClearPendingGlideSprites();
 int32_t FrameHas2DPolygonsOrRects();
@@ -26,6 +27,7 @@ void MarkPolygonsInScreenRects();
 void GlideDrawSpriteList();
 // The frame's 2D polygon list.
 void GlideDrawPolyList();
+// The three decal lists of render/Shadow, after the polygon lists and before the pending sprites.
 void DrawShadowPolygons();
 void DrawLightSpots();
 void DrawLightPolygons();

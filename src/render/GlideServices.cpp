@@ -8,8 +8,10 @@
 #include "render/SkyTexture.h"
 #include "render/TexturePalette.h"
 
-// Stand-in: built with the renderer's overlay code. The overlay and sky buffers: nothing is held yet.
-void FreeGlideOverlays() {}
+// The sky's texels and mesh; the overlay tiles live in fixed buffers.
+void FreeGlideOverlays() {
+    FreeSkyTexture();
+}
 
 void GlideDrawLine2D(float x0, float y0, float x1, float y1, int32_t paletteIndex) {
     int32_t ix0 = static_cast<int32_t>(x0), iy0 = static_cast<int32_t>(y0);

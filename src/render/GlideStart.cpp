@@ -2,6 +2,8 @@
 
 #include "platform/present/CardScreen.h"
 #include "platform/voodoo/Voodoo3D.h"
+#include "render/SkyTexture.h"
+#include "render/TexturePalette.h"
 
 plat::Voodoo3D& GameCard() {
     // Made on first use: the card's buffers are a few megabytes that a test of something else
@@ -31,6 +33,12 @@ int32_t OpenGlideWindow() {
     card.SetChromaValue(kChromaKey);
     card.SetAlphaReference(255);
     return 1;
+}
+
+int32_t OpenMissionGlide() {
+    OpenGlideWindow();
+    GameCard().Tmu().DownloadPalette(0, 255, reinterpret_cast<const uint8_t*>(gTexturePalette));
+    return LoadSkyTexture(kSkyFileName);
 }
 
 int32_t CloseGlideWindow() {

@@ -13,6 +13,10 @@ int32_t ShutdownGlide(); // 1
 // chroma key and the alpha test's reference 255. 0 when the window cannot open.
 int32_t OpenGlideWindow();
 int32_t CloseGlideWindow(); // 1
+// The card's part of a mission start: the window (its result is not tested), the mission palette
+// (gTexturePalette) in texture memory and the sky's picture. 0 at once when the sky does not load:
+// the mission is then given up.
+int32_t OpenMissionGlide();
 
 constexpr uint32_t kFogColour = 0xAF9471; // in the card's colour format: red 0x71, green 0x94, blue 0xAF
 constexpr uint32_t kChromaKey = 0xFF00FF; // texels of this colour are not drawn

@@ -6,6 +6,7 @@
 #include "frame/Bitmaps.h"
 #include "frame/DebugPrint.h"
 #include "frame/GameHeap.h"
+#include "render/TextureImageLoad.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ int32_t gCount = 0;
 bool gNeverReset = true;
 
 } // namespace
+
+int32_t gGlideTextures = 0;
 
 void ResetModelBitmapCache() {
     if (gNeverReset) {
@@ -56,7 +59,10 @@ ModelTexture* ModelBitmapForPath(const char* path) {
     // A bitmap that does not load leaves an empty texture: the face draws without texels.
     slot.texture = {0, 0, nullptr};
     BitmapInfo info{};
-    if (LoadBitmapFile(&info, path)) {
+    if (gGlideTextures) {
+        if (!LoadTextureImage(&slot.texture, path, 0))
+            DebugPrint("Error in ParseSDFFile: Trouble loading bitmap from %s.\n", path);
+    } else if (LoadBitmapFile(&info, path)) {
         slot.texture.width = static_cast<int16_t>(info.m_width);
         slot.texture.height = static_cast<int16_t>(info.m_height);
         slot.texture.pixels = info.m_pixels;

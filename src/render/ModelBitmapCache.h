@@ -8,6 +8,10 @@
 // the next reset reuses the slots.
 constexpr int32_t kModelBitmapSlots = 512;
 
+// While set (a mission on the 3D card), the bitmaps loaded become the card's textures: the slot's
+// image then holds a texture record instead of the pixels.
+extern int32_t gGlideTextures;
+
 void ResetModelBitmapCache(); // empties the cache; the first call of the run also clears every name
 void FreeModelBitmapCache();  // frees the path names; the pixels belong to the bitmap manager
 // The texture of a bitmap path, loading it into a new slot when it is not there yet; null when the

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "frame/Display.h"
 #include "frame/Matrix34.h"
+#include "frame/SineTable.h"
 #include "platform/voodoo/Voodoo3D.h"
-#include "render/AngleTables.h"
 #include "render/CameraSet.h"
 #include "render/FrameRender.h"
 #include "render/GlideFrame.h"
@@ -15,23 +14,38 @@
 #include "render/GlideStart.h"
 #include "render/ModelSubmit.h"
 #include "render/SkyTexture.h"
+#include "render/ViewMatrix.h"
 
 int32_t gSkyLayerEnabled = 0;
 float gCloudOffset = 0.0f;
 
 namespace {
 
-constexpr int32_t kCloudGrid = 6, kCloudQuads = 25;
-float gCloudVertices[kCloudGrid * kCloudGrid][3];
-ScreenVertex gCloudWork[kCloudGrid * kCloudGrid];
-ScreenVertex* gCloudCorners[kCloudQuads][4];
-float gCloudCoords[kCloudQuads][8];
-PolygonRecord gCloudPolygons[kCloudQuads];
+constexpr float kSkyRepeat = 200000.0f;    // world units for one texture width
+constexpr float kTexelsPerUnit = 0.00128f; // 256 / 200000
+constexpr float kSkyHalfWidth = 20000.0f;
+constexpr float kSkyStep = 8000.0f;
+constexpr float kSkyHeight = 1500.0f;
+constexpr int32_t kSkyTilt = 100; // about 17.6 degrees
+
+float FloorMod(float value, float period) {
+    return value - std::floor(value / period) * period;
+}
 
 } // namespace
 
 void SetSkyLayerEnabled(int32_t flag) {
     gSkyLayerEnabled = flag;
+}
+
+void SkyTextureOrigin(const float* eye, float* s0, float* t0) {
+    *s0 = FloorMod(eye[0], kSkyRepeat) * kTexelsPerUnit + gCloudOffset;
+    *t0 = FloorMod(eye[2], kSkyRepeat) * kTexelsPerUnit + gCloudOffset;
+}
+
+void AdvanceSkyScroll() {
+    gCloudOffset += 0.1f;
+    if (gCloudOffset > 256.0f) gCloudOffset -= 256.0f;
 }
 
 void DrawSkyLayer() {
@@ -44,7 +58,7 @@ void DrawSkyLayer() {
                          plat::CombineOther::Constant, false);
     card.SetDepthMode(plat::DepthMode::WBuffer);
     card.SetDepthFunction(plat::Cmp::Less);
-    card.SetDepthMask(false);
+    card.SetDepthMask(false); // everything else covers the sky
     card.SetDither(true);
 
     if (gSkyTexture) {
@@ -53,58 +67,44 @@ void DrawSkyLayer() {
         card.SetTextureSource(gSkyTexture->startAddress, gSkyTexture->info);
     }
     card.SetTextureClamp(plat::TexClamp::Wrap, plat::TexClamp::Wrap);
+    AdvanceSkyScroll();
 
-    gCloudOffset += 0.1f;
-    if (gCloudOffset > 256.0f) gCloudOffset -= 256.0f;
-
-    if (gCurrentCamera) {
-        const float camX = gCurrentCamera->m_eye[0], camY = gCurrentCamera->m_eye[1],
-                    camZ = gCurrentCamera->m_eye[2];
-        // The texture origin repeats every 200000 units so that the coordinates stay small.
-        const float u =
-            static_cast<float>((camX - std::floor(camX / 200000.0f) * 200000.0f) * 0.00128f) + gCloudOffset;
-        const float v =
-            static_cast<float>((camZ - std::floor(camZ / 200000.0f) * 200000.0f) * 0.00128f) + gCloudOffset;
-        for (int32_t row = 0; row < kCloudGrid; ++row)
-            for (int32_t column = 0; column < kCloudGrid; ++column) {
-                float* corner = gCloudVertices[row * kCloudGrid + column];
-                corner[0] = camX - 20000.0f + 8000.0f * column;
-                corner[1] = camY + 1500.0f;
-                corner[2] = camZ - 20000.0f + 8000.0f * row;
-            }
-        for (int32_t row = 0; row < kCloudGrid - 1; ++row) {
-            for (int32_t column = 0; column < kCloudGrid - 1; ++column) {
-                const int32_t q = row * (kCloudGrid - 1) + column;
-                const int32_t corner[4] = {row * kCloudGrid + column, row * kCloudGrid + column + 1,
-                                           (row + 1) * kCloudGrid + column + 1,
-                                           (row + 1) * kCloudGrid + column};
-                for (int i = 0; i < 4; ++i) gCloudCorners[q][i] = &gCloudWork[corner[i]];
-                const float coords[8] = {u, v, u + 256.0f, v, u + 256.0f, v + 256.0f, u, v + 256.0f};
-                std::memcpy(gCloudCoords[q], coords, sizeof coords);
-                PolygonRecord& polygon = gCloudPolygons[q];
-                polygon = PolygonRecord{};
-                polygon.vertexCount = 4;
-                polygon.vertices = gCloudCorners[q];
-                polygon.coords = gCloudCoords[q];
-            }
+    // Without the sky's mesh (its picture did not load) there is nothing to draw.
+    if (gSkyMesh.polygons) {
+        const float* eye = gViewPyramid.eye;
+        float s0, t0;
+        SkyTextureOrigin(eye, &s0, &t0);
+        const float s1 = s0 + 256.0f, t1 = t0 + 256.0f;
+        for (int32_t q = 0; q < kSkyQuads; ++q) {
+            float* pairs = gSkyMesh.pairs + 8 * q;
+            const float quad[8] = {s0, t0, s1, t0, s1, t1, s0, t1};
+            std::copy(quad, quad + 8, pairs);
+            PolygonRecord& polygon = gSkyMesh.polygons[q];
+            polygon = PolygonRecord{};
+            polygon.vertexCount = 4;
+            polygon.vertices = gSkyMesh.corners + 4 * q;
+            polygon.coords = pairs;
         }
+        for (int32_t r = 0; r < kSkyGrid; ++r)
+            for (int32_t c = 0; c < kSkyGrid; ++c) {
+                float* point = gSkyMesh.points[kSkyGrid * r + c];
+                point[0] = eye[0] - kSkyHalfWidth + kSkyStep * c;
+                point[1] = eye[1] + kSkyHeight;
+                point[2] = eye[2] - kSkyHalfWidth + kSkyStep * r;
+            }
 
-        // Tilt the plane by 100 angle units about the camera's own heading: R = Rz(-yaw) Rx(100) Rz(yaw).
-        const int32_t yaw = gCurrentCamera->m_yaw;
-        const float s = SinOf(yaw), c = CosOf(yaw), sp = SinOf(100), cp = CosOf(100);
-        const Matrix34 tilt = {{{c * c + cp * s * s, cp * c * s - s * c, -sp * s, 0.0f},
-                                {cp * s * c - s * c, s * s + cp * c * c, -sp * c, 0.0f},
-                                {sp * s, sp * c, cp, 0.0f}}};
+        // A tilt about the view's rolled x axis, applied after the view transform.
+        Matrix34 tilt;
+        MakeSkyTilt(gCurrentCamera ? gCurrentCamera->m_roll : 0, &tilt);
         Matrix34 composite;
         MultiplyMatrix34(&composite, &tilt, &gViewMatrix);
 
-        // The cloud plane goes through the model pipeline on a list of its own; whatever the frame
-        // has gathered there already is put back afterwards.
+        // The frame's own object polygons are already in the frame list; the sky borrows the list.
         PolygonRecord* const frameObjects = gObjectPolygonList;
         gObjectPolygonList = nullptr;
         SubmitModelPolygons(&composite, 5, static_cast<float>(gViewDistance - 512), nullptr, 0.0f,
-                            gCloudVertices[0], gCloudWork, kCloudGrid * kCloudGrid, gCloudPolygons,
-                            kCloudQuads, nullptr, nullptr);
+                            gSkyMesh.points[0], gSkyMesh.work, kSkyGrid * kSkyGrid, gSkyMesh.polygons,
+                            kSkyQuads, nullptr, nullptr);
         plat::VVertex corners[32];
         for (const PolygonRecord* polygon = gObjectPolygonList; polygon; polygon = polygon->next) {
             const int32_t count = std::min(polygon->vertexCount, 32);
@@ -122,4 +122,11 @@ void DrawSkyLayer() {
         gObjectPolygonList = frameObjects;
     }
     card.SetTextureClamp(plat::TexClamp::Clamp, plat::TexClamp::Clamp);
+}
+
+void MakeSkyTilt(int32_t roll, Matrix34* out) {
+    const float sr = SinOf(roll), cr = CosOf(roll), s = SinOf(kSkyTilt), c = CosOf(kSkyTilt);
+    *out = Matrix34{{{cr * cr + c * sr * sr, c * cr * sr - sr * cr, -s * sr, 0.0f},
+                     {sr * cr * (c - 1.0f), sr * sr + c * cr * cr, -s * cr, 0.0f},
+                     {s * sr, s * cr, c, 0.0f}}};
 }

@@ -6,6 +6,8 @@
 
 #include "objects/Upgrade.h"
 #include "objects/WeaponSpec.h"
+#include "render/CameraSet.h"
+#include "render/OtherCameras.h"
 #include "sides/SideServices.h"
 #include "sides/StatRecords.h"
 #include "world/CommandNode.h"
@@ -54,10 +56,11 @@ void HumanPlayer::HandleUniverseTick() {
         m_adviceCode = 0;
     else if ((gCurrentTick & 3) == 0)
         UpdateAutoCallIn();
-    // The camera goes back to the vehicle a while after a command pointed it elsewhere; pointing
-    // the local follow camera is the cameras' business and changes nothing shared.
+    // The view goes back to the vehicle a while after a command pointed it elsewhere; the local
+    // follow camera goes with it, which changes nothing shared.
     if (m_viewed != m_vehicle && m_viewTick + kCameraCatchUpTicks < gCurrentTick) {
         m_viewed = m_vehicle;
+        if (this == gLocalPlayer && gTargetView) gTargetView->SetTarget(m_vehicle);
         m_viewTick = gCurrentTick;
     }
     Services().UpdateSpeech();

@@ -10,6 +10,12 @@ struct HudMessages {
 
     // Lays the lines out for the current game mode and empties them.
     void Reset();
+    // Posts a message of kind 0, 1 or 2 unless it repeats the last one posted.
+    // Stand-in: built with the message lines. It keeps the last message in line 0.
+    void Post(const char* text, int32_t kind);
+
+    int32_t m_lastKind;
+    int32_t m_postCount;
 };
 
 // Allocated by the start-up, null outside the run.

@@ -15,4 +15,6 @@ public:
     int32_t m_searchRange = 0;
     // How far above its position the unit aims from, for the classes flagged kFlagAimFromOffset.
     float m_heightOffset = 0.0f;
+    // The turret's world heading, for the classes flagged kFlagOwnTurretHeading.
+    int16_t m_turretHeading = 0;
 };

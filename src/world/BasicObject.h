@@ -21,6 +21,7 @@ enum : uint32_t {
     kFlagUnit = 0x40,
     kFlagReportsAttacks = 0x80,
     kFlagHardPoint = 0x100,
+    kFlagOwnTurretHeading = 0x200, // a unit whose turret keeps a world heading of its own
     kFlagSecondLayer = 0x400,
     kFlagNeverTarget = 0x800,
     kFlagQuietHardPoint = 0x20000,

@@ -5,8 +5,8 @@
 
 #include "frame/Display.h"
 #include "render/MatrixStack.h"
-#include "render/ModelDrawServices.h"
 #include "render/ModelSubmit.h"
+#include "render/Shadow.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ void DrawMesh(const ModelArt* root, ModelMesh* mesh) {
     }
     if (mesh->m_faceCount > 0) std::memcpy(mesh->m_uvWork, mesh->m_uv, 6 * sizeof(float) * mesh->m_faceCount);
     if (root->m_drawFlags & kDrawBoxShadow)
-        AddModelShadow(&model, position, mesh->m_radius, gShadowLightDirection, mesh->m_halfExtents);
+        AddBoxShadow(&model, position, mesh->m_radius, gLightDirection, mesh->m_halfExtents);
     const float farDistance = (root->m_drawFlags & kDrawFar)
                                   ? kFarDistance
                                   : static_cast<float>(gViewDistance - kViewDistanceMargin);

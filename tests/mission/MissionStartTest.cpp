@@ -131,26 +131,41 @@ TEST_F(MissionStartTest, ObjectivesTextRankingAndPoints) {
     EXPECT_EQ(gRankingPoints[0], 0);
 }
 
-// The slot draws read the shared random table as the previous mission left it. The sample grid
-// file has two human start slots.
+// A grid file of the Imperium's start and four human start slots, with a 4 x 4 terrain.
+void WriteFourSlotGrid(const fs::path& folder) {
+    std::string terrain = "4 4 1\nt.bmp\n";
+    terrain += std::string(16 * 2, '\0') + std::string(16, '\0') + std::string(25 * 2, '\0');
+    char header[64];
+    const int32_t headerBytes = 46;
+    std::snprintf(header, sizeof header, "RORIR 1.0\nterrain %010d\nslots %010d\n", headerBytes,
+                  headerBytes + static_cast<int32_t>(terrain.size()));
+    std::ofstream(folder / "grids" / "four.grd", std::ios::binary)
+        << header << terrain << "slots 5\n10 20 0\n30 40 90\n50 60 180\n70 80 0\n90 100 0\n";
+}
+
+// The slot draws read the shared random table as the previous mission left it.
 TEST_F(MissionStartTest, StartSlotsSingleMachineInOrderAndRandom) {
-    if (!StartOnSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
-    CopyTextInto(gGridFileName, "sahara.grd");
+    StartInScratch();
+    WriteFourSlotGrid(m_scratch);
+    for (int32_t side = 0; side < kSideCount; ++side) gPlayerTable[side] = new HumanPlayer(side);
+    gLocalPlayer = gPlayerTable[0];
+    CopyTextInto(gGridFileName, "four.grd");
     gMissionSwitches[kSwitchImperium] = gMissionSwitches[kSwitchNatives] = 0;
     const struct {
         const char* name;
         int32_t network, random;
         float draws[2];
-        int32_t slots[3]; // the sides on slots 0 to 2
+        int32_t slots[4]; // the sides on slots 0 to 3
     } cases[] = {
-        {"single machine", 0, 0, {0.0f, 0.0f}, {0, -1, -1}},
-        {"network in order", 1, 0, {0.0f, 0.0f}, {0, 1, -1}},
-        {"first mission: every draw 0", 1, 1, {0.0f, 0.0f}, {0, 1, -1}},
-        {"second side drawn onto the first's slot", 1, 1, {0.7f, 0.9f}, {1, 0, -1}},
+        {"single machine", 0, 0, {0.0f, 0.0f}, {0, -1, -1, -1}},
+        {"network in order", 1, 0, {0.0f, 0.0f}, {0, -1, 2, -1}},
+        {"first mission: every draw 0", 1, 1, {0.0f, 0.0f}, {0, 2, -1, -1}},
+        {"drawn onto a taken slot: the next", 1, 1, {0.3f, 0.3f}, {-1, 0, 2, -1}},
+        {"the next wraps to slot 0", 1, 1, {0.9f, 0.8f}, {2, -1, -1, 0}},
     };
     gPlayerTable[0]->SetActive();
-    gPlayerTable[1]->SetActive();
-    gPlayerCount = 1;
+    gPlayerTable[2]->SetActive();
+    gPlayerCount = 2;
     for (const auto& c : cases) {
         gNetworkGame = c.network;
         gMissionSwitches[kSwitchRandomSlots] = c.random;
@@ -158,18 +173,10 @@ TEST_F(MissionStartTest, StartSlotsSingleMachineInOrderAndRandom) {
         gRandomTable[0] = c.draws[0];
         gRandomTable[1] = c.draws[1];
         AssignStartSlots();
-        EXPECT_EQ(gStartSlotCount, 2) << c.name;
-        for (int32_t slot = 0; slot < 3; ++slot)
-            EXPECT_EQ(gStartSlotSide[slot], c.slots[slot]) << c.name << slot;
+        EXPECT_EQ(gStartSlotCount, 4) << c.name;
+        for (int32_t slot = 0; slot < 4; ++slot) EXPECT_EQ(gStartSlotSide[slot], c.slots[slot]) << c.name << slot;
     }
-    gNetworkGame = 0;
-    gMissionSwitches[kSwitchRandomSlots] = 0;
-}
-
-TEST_F(MissionStartTest, MorePlayersThanSlotsEndsTheProgram) {
-    if (!StartOnSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
-    CopyTextInto(gGridFileName, "sahara.grd");
-    gPlayerCount = 3;
+    gPlayerCount = 5;
     int32_t code = -1;
     try {
         AssignStartSlots();
@@ -178,8 +185,15 @@ TEST_F(MissionStartTest, MorePlayersThanSlotsEndsTheProgram) {
     }
     EXPECT_EQ(code, kExitTooManyPlayers);
     EXPECT_TRUE(std::find(h->m_debugTexts.begin(), h->m_debugTexts.end(),
-                          "Fatal error: 3 players and only 2 slots\n") != h->m_debugTexts.end());
+                          "Fatal error: 5 players and only 4 slots\n") != h->m_debugTexts.end());
     gPlayerCount = 0;
+    gNetworkGame = 0;
+    gMissionSwitches[kSwitchRandomSlots] = 0;
+    for (Player*& side : gPlayerTable) {
+        delete side;
+        side = nullptr;
+    }
+    gLocalPlayer = nullptr;
 }
 
 // Two missions in one run: each is built, runs its loop on the virtual clock and is torn down to the

@@ -31,6 +31,7 @@ TEST(Art, SettingColoursTwiceKeepsTheSecondRecordInBothPointersAndLightChangesNo
     art->SetLight(3);
     EXPECT_EQ(art->m_colours, second);
     EXPECT_EQ(art->m_drawColours, second);
+    EXPECT_EQ(art->m_drawOffset, 0);
     Art* copy = art->Clone();
     EXPECT_EQ(copy->m_drawColours, second);
     delete copy;

@@ -1,15 +1,25 @@
 #include <gtest/gtest.h>
 
+#include "frame/AppState.h"
 #include "frame/Display.h"
 #include "frame/SineTable.h"
+#include "platform/process/CrtRandom.h"
 #include "render/AngleTables.h"
 #include "render/CameraMount.h"
 #include "render/CameraSet.h"
 #include "render/OtherCameras.h"
 #include "render/VehicleCameras.h"
 #include "render/ViewMatrix.h"
+#include "tank/HudMessages.h"
+#include "tank/Wraith.h"
+#include "units/AI.h"
+#include "units/Turret.h"
+#include "world/ModelArt.h"
+#include "world/ObjectKinds.h"
+
 #include "world/Mover.h"
 #include "world/TickLoop.h"
+#include <cmath>
 
 namespace {
 
@@ -24,9 +34,13 @@ public:
     int16_t GunPitch() const override { return m_gunPitch; }
     void GetCollisionCentre(float* out) const override { SetVector3(out, 0.0f, 100.0f, 100.0f); }
     void ResetGunRecoil() override { ++m_recoilResets; }
+    float VelocityX() const override { return m_speed; }
+    int16_t TurnRate() const override { return m_turn; }
 
     Matrix34 m_head, m_gun;
     int16_t m_gunPitch = 0;
+    float m_speed = 0.0f;
+    int16_t m_turn = 0;
     int32_t m_recoilResets = 0;
 };
 
@@ -37,6 +51,9 @@ protected:
         InitAngleTables();
         gHalfFieldOfView = 30.0f;
         gCurrentTick = 1000;
+        gFrameTick = 0;
+        gPaused = 0;
+        m_wraith.m_kind = kKindWraith;
         SetVector3(m_wraith.m_drawnPosition, 5000.0f, 100.0f, 6000.0f);
         CreateCameras(&m_wraith);
     }
@@ -161,6 +178,298 @@ TEST_F(CameraTest, EyeStaysAboveTheGroundOnlyInsideTheWorld) {
     m_wraith.m_drawnPosition[1] = -400.0f;
     gObjectView->Apply();
     EXPECT_EQ(gObjectView->m_eye[1], 25.0f);
+}
+
+// Angle units as radians, for positions worked out by hand.
+double Radians(int32_t angle) {
+    return angle * 3.14159265358979 / 1024.0;
+}
+
+struct OrbitCase {
+    int16_t orbit;
+    int32_t hold;
+    bool moving;
+    int32_t ticks; // frame ticks since the last Apply
+    bool paused;
+    uint8_t targetKind; // 0: the target is the local Wraith
+    int16_t orbitAfter;
+    int32_t holdAfter;
+};
+
+TEST_F(CameraTest, TargetCameraOrbitsAStandingWraithAndSwingsBackWhenItMoves) {
+    Mover citadelTurret;
+    citadelTurret.m_kind = kKindCitadelTurret;
+    Mover unit;
+    unit.m_kind = kKindAITank;
+    const OrbitCase cases[] = {
+        {100, 0, true, 3, false, 0, 0, 16},     // 100 - 240 is not above 0
+        {2000, 0, true, 1, false, 0, 0, 16},    // -48 + 80 is not below 0
+        {1500, 5, true, 2, false, 0, 1660, 16}, // -548 + 160 the shorter way back
+        {0, 16, false, 1, false, 0, 0, 15},     // standing behind the turret: the hold counts down
+        {300, 16, false, 1, false, 0, 220, 16}, // standing with the orbit out: it swings back first
+        {0, 0, false, 2, false, 0, 40, 0},      // then it circles at 20 a tick
+        {2040, 0, false, 1, false, 0, 12, 0},   // and wraps
+        {500, 7, false, 2, true, 0, 500, 7},    // paused: nothing moves
+        {0, 0, false, 25, false, 0, 20, 0},     // a long gap counts as one tick
+        {100, 16, true, 3, false, kKindCitadelTurret, 160, 16}, // a citadel turret is circled without pause
+        {0, 0, false, 1, false, kKindAITank, 20, 0}, // another target circles while the Wraith stands
+    };
+    for (const OrbitCase& c : cases) {
+        gTargetView->m_target = c.targetKind == kKindCitadelTurret ? static_cast<BasicObject*>(&citadelTurret)
+                                : c.targetKind == kKindAITank      ? static_cast<BasicObject*>(&unit)
+                                                                   : &m_wraith;
+        gTargetView->m_orbit = c.orbit;
+        gTargetView->m_holdCount = c.hold;
+        m_wraith.m_speed = c.moving ? 2.0f : 0.0f;
+        gPaused = c.paused;
+        gTargetView->m_lastTick = 4000;
+        gFrameTick = 4000 + c.ticks;
+        gTargetView->Apply();
+        EXPECT_EQ(gTargetView->m_orbit, c.orbitAfter) << c.orbit << " " << c.ticks;
+        EXPECT_EQ(gTargetView->m_holdCount, c.holdAfter) << c.orbit << " " << c.ticks;
+        EXPECT_EQ(gTargetView->m_lastTick, gFrameTick);
+    }
+    // Turning in place counts as moving.
+    gPaused = 0;
+    gTargetView->m_target = &m_wraith;
+    gTargetView->m_holdCount = 0;
+    m_wraith.m_speed = 0.0f;
+    m_wraith.m_turn = 3;
+    gTargetView->Apply();
+    EXPECT_EQ(gTargetView->m_holdCount, 16);
+
+    // The first Apply of a mission, long after frame tick 0, moves the orbit one tick's worth.
+    m_wraith.m_turn = 0;
+    gTargetView->m_lastTick = 0;
+    gTargetView->m_orbit = 0;
+    gTargetView->m_holdCount = 0;
+    gFrameTick = 90000;
+    gTargetView->Apply();
+    EXPECT_EQ(gTargetView->m_orbit, 20);
+}
+
+TEST_F(CameraTest, TargetCameraWaitsSixteenFramesBehindAStandingWraith) {
+    Mover unit;
+    gTargetView->SetTarget(&unit);
+    EXPECT_EQ(gTargetView->m_holdCount, 0);
+    gTargetView->m_orbit = 300;
+    gTargetView->SetTarget(&unit); // the same target keeps the orbit
+    EXPECT_EQ(gTargetView->m_orbit, 300);
+    gTargetView->SetTarget(&m_wraith); // a Wraith starts behind its turret and waits
+    EXPECT_EQ(gTargetView->m_orbit, 0);
+    EXPECT_EQ(gTargetView->m_holdCount, 16);
+
+    gFrameTick = 100;
+    gTargetView->m_lastTick = 100;
+    for (int frame = 0; frame < 16; ++frame) gTargetView->Apply(); // frames within one tick
+    EXPECT_EQ(gTargetView->m_holdCount, 0);
+    EXPECT_EQ(gTargetView->m_orbit, 0);
+    gFrameTick = 102;
+    gTargetView->Apply();
+    EXPECT_EQ(gTargetView->m_orbit, 40);
+}
+
+TEST_F(CameraTest, TargetCameraLooksDownAtAnotherTargetFromItsSimulatedPosition) {
+    // Behind-turret offset (0, 70, -220), taken 1.75 times and doubled, turned down by 199.
+    Mover unit;
+    SetVector3(unit.m_position, 20000.0f, 300.0f, 30000.0f);
+    SetVector3(unit.m_drawnPosition, 0.0f, 0.0f, 0.0f); // not read
+    gTargetView->SetTarget(&unit);
+    const double c = std::cos(Radians(199)), s = std::sin(Radians(199));
+    const double up = c * 245.0 + s * 770.0, back = s * 245.0 - c * 770.0;
+    const struct {
+        int16_t orbit;
+        double x, z;
+    } cases[] = {{0, 20000.0, 30000.0 + back}, {512, 20000.0 + back, 30000.0}};
+    for (const auto& k : cases) {
+        gTargetView->m_orbit = k.orbit;
+        gTargetView->ApplyOrbit();
+        EXPECT_NEAR(gTargetView->m_eye[0], k.x, 0.5);
+        EXPECT_NEAR(gTargetView->m_eye[1], 300.0 + up, 0.5);
+        EXPECT_NEAR(gTargetView->m_eye[2], k.z, 0.5);
+        EXPECT_EQ(gTargetView->m_yaw, k.orbit);
+        EXPECT_EQ(gTargetView->m_pitch, 199);
+    }
+    // Deep under the ground it keeps 25 units above it.
+    unit.m_position[1] = -5000.0f;
+    gTargetView->ApplyOrbit();
+    EXPECT_EQ(gTargetView->m_eye[1], 25.0f);
+}
+
+TEST_F(CameraTest, ObjectEyeLooksFromItsObjectAndAnnouncesItsLoss) {
+    HudMessages messages;
+    messages.Reset();
+    gHudMessages = &messages;
+    AI unit;
+    unit.m_hitPoints = 10;
+    SetVector3(unit.m_position, 7000.0f, 500.0f, 8000.0f);
+    unit.m_yaw = 300;
+    unit.m_pitch = -20;
+    unit.m_roll = 2050;
+    unit.m_turretHeading = 900;
+    SetCurrentCamera(gObjectView);
+    gObjectEyeView->SetObject(&unit);
+    SetCurrentCamera(gObjectEyeView);
+    gObjectEyeView->Apply();
+    EXPECT_EQ(gObjectEyeView->m_eye[0], 7000.0f);
+    EXPECT_EQ(gObjectEyeView->m_eye[1], 500.0f);
+    EXPECT_EQ(gObjectEyeView->m_yaw, 300);
+    EXPECT_EQ(gObjectEyeView->m_pitch, 2028); // masked to 0..2047
+    EXPECT_EQ(gObjectEyeView->m_roll, 2);
+    EXPECT_EQ(CameraInsideObject(), &unit);
+    unit.m_flags |= kFlagOwnTurretHeading; // looks along its turret
+    unit.m_position[1] = -100.0f;          // and never from under the ground
+    gObjectEyeView->Apply();
+    EXPECT_EQ(gObjectEyeView->m_yaw, 900);
+    EXPECT_EQ(gObjectEyeView->m_eye[1], 50.0f);
+
+    // The object is destroyed: one message, and the behind-turret camera from the next frame.
+    unit.m_hitPoints = 0;
+    gObjectEyeView->Apply();
+    EXPECT_EQ(gCurrentCamera, gObjectView);
+    EXPECT_STREQ(messages.m_lines[0], "Wraith view");
+    EXPECT_EQ(messages.m_lastKind, 1);
+    EXPECT_EQ(messages.m_postCount, 1);
+    // With no previous camera it stays current and keeps posting, which the HUD drops as a repeat.
+    gPreviousCamera = nullptr;
+    gCurrentCamera = gObjectEyeView;
+    gObjectEyeView->Apply();
+    gObjectEyeView->Apply();
+    EXPECT_EQ(gCurrentCamera, gObjectEyeView);
+    EXPECT_EQ(messages.m_postCount, 1);
+    gHudMessages = nullptr;
+}
+
+TEST_F(CameraTest, FreeCameraShowsItsStoredPose) {
+    const float at[3] = {100.0f, -20.0f, 200.0f};
+    gFreeView->Set(at, 3000, -40); // kept as given, and no ground rule
+    gFreeView->Apply();
+    EXPECT_EQ(gFreeView->m_eye[1], -20.0f);
+    EXPECT_EQ(gFreeView->m_yaw, 3000);
+    EXPECT_EQ(gFreeView->m_pitch, -40);
+    EXPECT_EQ(gFreeView->m_roll, 0);
+    EXPECT_EQ(gViewPyramid.eye[1], -20.0f);
+}
+
+class ChaseTest : public CameraTest {
+protected:
+    void Fly(int32_t elapsed) {
+        gFrameTick = 500 + elapsed;
+        gChaseView->Apply();
+    }
+    void ExpectEyeAt(const float* p) {
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(gChaseView->m_eye[i], p[i], 0.05f) << i;
+    }
+    const float m_start[3] = {40000.0f, 900.0f, 40000.0f};
+    const float m_centre[3] = {41000.0f, 100.0f, 42000.0f};
+};
+
+TEST_F(ChaseTest, FliesFromTheStartIntoALoopRoundTheCentre) {
+    plat::CrtSrand(7);
+    gFrameTick = 500;
+    gChaseView->Follow(m_start, m_centre, 0, 60.0f);
+    // The first ring point lies behind the centre (heading 0: on its -z side), 1300 to 4000 away,
+    // between 100 below and 1000 above the ground (0 here) plus the height.
+    const float* p1 = gChaseView->m_points[1];
+    EXPECT_NEAR(p1[0], m_centre[0], 0.01f);
+    EXPECT_LE(p1[2], m_centre[2] - 1300.0f);
+    EXPECT_GE(p1[2], m_centre[2] - 4000.0f);
+    for (int k : {1, 2, 4, 5, 7, 8}) {
+        EXPECT_GE(gChaseView->m_points[k][1], -40.0f) << k;
+        EXPECT_LE(gChaseView->m_points[k][1], 1060.0f) << k;
+    }
+    // Each joint is the midpoint of its neighbours.
+    EXPECT_NEAR(gChaseView->m_points[3][0], (gChaseView->m_points[2][0] + gChaseView->m_points[4][0]) / 2,
+                0.01f);
+
+    Fly(0);
+    ExpectEyeAt(m_start);
+    EXPECT_EQ(gChaseView->m_entering, 1);
+    Fly(69); // still on the entry segment, close to its end
+    float end[3];
+    for (int i = 0; i < 3; ++i) {
+        end[i] = gChaseView->m_points[3][i];
+        EXPECT_NEAR(gChaseView->m_eye[i], end[i], 150.0f);
+    }
+    Fly(70);
+    ExpectEyeAt(gChaseView->m_points[3]);
+    EXPECT_EQ(gChaseView->m_entering, 0);
+    Fly(210);
+    ExpectEyeAt(gChaseView->m_points[0]);
+    Fly(280);
+    ExpectEyeAt(gChaseView->m_points[3]);
+    Fly(140);
+    ExpectEyeAt(gChaseView->m_points[6]);
+    // The eye always looks at the centre.
+    const float dx = m_centre[0] - gChaseView->m_eye[0], dz = m_centre[2] - gChaseView->m_eye[2];
+    EXPECT_NEAR(Radians(gChaseView->m_yaw),
+                std::atan2(dx, dz) < 0 ? std::atan2(dx, dz) + 6.2831853 : std::atan2(dx, dz), 0.01);
+}
+
+TEST_F(ChaseTest, KeepsAboveTheGroundAndPitchesTowardTheCentre) {
+    const float low[3] = {40000.0f, -500.0f, 40000.0f};
+    gFrameTick = 500;
+    gChaseView->Follow(low, m_centre, 0, 0.0f);
+    Fly(0);
+    EXPECT_EQ(gChaseView->m_eye[1], 50.0f); // lifted before the direction is measured
+    // The centre 50 above the lifted eye at ~2236 units: a small pitch up, which is negative.
+    const double s = 50.0 / std::sqrt(1000.0 * 1000.0 + 50.0 * 50.0 + 2000.0 * 2000.0);
+    EXPECT_NEAR(gChaseView->m_pitch, -std::asin(s) * 1024.0 / 3.14159265, 1.0);
+    EXPECT_LT(gChaseView->m_pitch, 0);
+
+    // s = 0.9 still takes the coarse table; just above it the fine one from its start.
+    EXPECT_EQ(PitchFromElevationSine(0.9f), -gArcSinTable[1945]);
+    EXPECT_EQ(PitchFromElevationSine(0.90001f), -gArcSinFineTable[0]);
+    EXPECT_EQ(PitchFromElevationSine(-0.90001f), gArcSinFineTable[0]);
+    EXPECT_EQ(PitchFromElevationSine(1.0f), -512); // straight up
+}
+
+TEST_F(CameraTest, WraithCarriesTheCamerasOnItsHeadAndGunParts) {
+    Wraith wraith;
+    ModelArt* hull = new ModelArt("hull");
+    ModelArt* head = new ModelArt("head");
+    ModelArt* gun = new ModelArt("gun");
+    head->PushChild(gun);
+    hull->PushChild(head);
+    wraith.m_art = hull;
+    head->m_modelMatrix = Matrix34{{{1, 0, 0, 0}, {0, 1, 0, 30}, {0, 0, 1, 0}}};
+    gun->m_modelMatrix = Matrix34{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 15}}};
+    hull->m_modelMatrix = Matrix34{{{1, 0, 0, 9000}, {0, 1, 0, 200}, {0, 0, 1, 9000}}};
+    ASSERT_EQ(MountOf(&wraith), static_cast<CameraMount*>(&wraith));
+    MountedView gunCamera(&wraith);
+    gunCamera.Apply();
+    EXPECT_NEAR(gunCamera.m_eye[1], 230.0f, 0.01f);  // 30 up the head
+    EXPECT_NEAR(gunCamera.m_eye[2], 9055.0f, 0.01f); // 15 along the gun and 40 ahead of it
+    wraith.m_gunRecoil = 50.0f;
+    wraith.ResetGunRecoil();
+    EXPECT_EQ(wraith.m_gunRecoil, 0.0f);
+    // The lean fades out as the gun goes down.
+    wraith.m_lean = 28;
+    const int32_t leans[][2] = {{0, 28}, {-112, 28}, {-284, 28}, {-200, 14}, {-285, 0}};
+    for (const auto& c : leans) {
+        wraith.m_gunPitch = static_cast<int16_t>(c[0]);
+        EXPECT_EQ(wraith.GetLeanRoll(), c[1]) << c[0];
+    }
+    wraith.m_art = nullptr;
+
+    // A manned citadel turret: its camera 70 up and 120 along the gun, looking along the head.
+    CitadelTurret turret;
+    turret.m_art = hull;
+    turret.m_gunPitch = 12;
+    turret.m_headHeading = 256;
+    turret.m_drawnYaw = 2000;
+    turret.m_gunRecoil = 30.0f;
+    gAttachedView->SetObject(&turret);
+    SetCurrentCamera(gAttachedView);
+    EXPECT_EQ(turret.m_gunRecoil, 0.0f);
+    gAttachedView->Apply();
+    EXPECT_NEAR(gAttachedView->m_eye[0], 9000.0f, 0.01f);
+    EXPECT_NEAR(gAttachedView->m_eye[1], 300.0f, 0.01f);  // 200 + 30 up the head + 70
+    EXPECT_NEAR(gAttachedView->m_eye[2], 9135.0f, 0.01f); // 15 along the gun + 120
+    EXPECT_EQ(gAttachedView->m_yaw, (256 + 2000) & 0x7ff);
+    EXPECT_EQ(gAttachedView->m_pitch, 12);
+    turret.m_art = nullptr;
+    DestroyModelTree(hull);
 }
 
 } // namespace

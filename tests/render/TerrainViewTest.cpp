@@ -141,3 +141,35 @@ TEST_F(TerrainView, AFramePastEveryPoolDropsTheRestAndSaysSoOnce) {
 }
 
 } // namespace
+
+#include "SampleWorld.h"
+
+namespace {
+
+// The sample world that datagen writes: its terrain and tiles through LoadTerrain and the texture
+// manager, its binary models with their bitmaps as the card's textures.
+TEST_F(TerrainView, SampleWorldFramesMatchTheReviewedPictures) {
+    if (!sample_world::Available()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    sample_world::World world;
+    ASSERT_TRUE(world.Loaded());
+    const struct {
+        const char* name;
+        Pose pose;
+        uint64_t hash;
+    } frames[] = {
+        {"sample_base_models", {32768, 1100, 28500, 70, 0}, 5656411869271516678ull},
+        {"sample_valley", {40000, 4500, 70000, 160, 0}, 380148888994165219ull},
+        {"sample_hills", {90000, 3800, 40000, 80, 1300}, 5957118144692786482ull},
+    };
+    for (const auto& f : frames) {
+        ResetRenderPools();
+        Scene::Look(f.pose);
+        world.DrawFrame();
+        Scene::DumpBackBuffer(f.name);
+        EXPECT_GT(Scene::PolygonsInFrame(), 100) << f.name;
+        EXPECT_EQ(gRenderPoolRefusals, 0) << f.name;
+        EXPECT_EQ(Scene::BackBufferHash(), f.hash) << f.name;
+    }
+}
+
+} // namespace

@@ -2,11 +2,14 @@
 #include <string>
 
 #include "objects/Upgrade.h"
+#include "render/CameraSet.h"
+#include "render/OtherCameras.h"
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
 #include "sides/StatRecords.h"
 #include "sides/StatTables.h"
 #include "sides/UnitStats.h"
+#include "world/Mover.h"
 
 namespace {
 
@@ -158,6 +161,24 @@ TEST_F(HumanPlayerTest, CameraReturnsToTheVehicleMoreThan218TicksAfterItsLastCha
     RunTick(319);
     EXPECT_EQ(side.m_viewed, &m_wraith);
     EXPECT_EQ(side.m_viewTick, 319);
+
+    // The local side's follow camera turns back with it; another side's return leaves it alone.
+    Mover follower;
+    CreateCameras(&follower);
+    gTargetView->SetTarget(&other);
+    side.m_viewed = &other;
+    side.m_viewTick = 400;
+    RunTick(700);
+    EXPECT_EQ(gTargetView->m_target, &other);
+    Player* const local = gLocalPlayer;
+    gLocalPlayer = &side;
+    side.m_viewed = &other;
+    side.m_viewTick = 700;
+    RunTick(919);
+    EXPECT_EQ(gTargetView->m_target, &m_wraith);
+    EXPECT_EQ(gTargetView->m_holdCount, 16); // a Wraith: the camera waits behind it first
+    gLocalPlayer = local;
+    FreeCameras();
 }
 
 TEST_F(HumanPlayerTest, GroupEntriesLeaveWhenGoneOrAfter640Ticks) {

@@ -1,6 +1,7 @@
 #pragma once
 // Builds binary model files (".bdm") byte by byte: little-endian, packed, no header. The game only
 // reads them; this is the tools' and tests' side.
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -41,9 +42,10 @@ public:
         }
         for (size_t i = 0; i < faces.size(); ++i)
             for (int k = 0; k < 3; ++k) {
-                F32(static_cast<float>(k));
-                F32(static_cast<float>(i));
+                F32(i < m_uv.size() ? m_uv[i][2 * k] : static_cast<float>(k));
+                F32(i < m_uv.size() ? m_uv[i][2 * k + 1] : static_cast<float>(i));
             }
+        m_uv.clear();
         for (const Face& f : faces) I16(f.bitmap);
         float radius = 0, extents[3] = {0, 0, 0}, top = 0;
         for (size_t i = 0; i + 2 < vertices.size(); i += 3) {
@@ -63,6 +65,51 @@ public:
     // A block of one triangle on one bitmap.
     void Triangle(const std::string& bitmap, float size = 1.0f) {
         Block({bitmap}, {0, 0, 0, size, 0, 0, 0, size, 0}, {{0, 1, 2, 0}});
+    }
+    // A block of one box on one bitmap, half width w, height h, half depth d, standing on y0; each
+    // side shows the whole 8 x 8 bitmap.
+    void Box(const std::string& bitmap, float w, float h, float d, float y0 = 0.0f) {
+        std::vector<float> v;
+        for (int i = 0; i < 8; ++i) {
+            v.push_back((i & 1) ? w : -w);
+            v.push_back((i & 2) ? y0 + h : y0);
+            v.push_back((i & 4) ? d : -d);
+        }
+        static const int16_t kQuads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+        std::vector<Face> faces;
+        for (const auto& q : kQuads) {
+            faces.push_back({q[0], q[1], q[2], 0});
+            faces.push_back({q[0], q[2], q[3], 0});
+            m_uv.push_back({0, 0, 7, 0, 7, 7});
+            m_uv.push_back({0, 0, 7, 7, 0, 7});
+        }
+        Block({bitmap}, v, faces);
+    }
+    // A plain model of one box with the bounds and ports of the small layouts.
+    static std::vector<uint8_t> PlainBox(const std::string& bitmap, float w, float h, float d) {
+        BdmWriter w8;
+        w8.Box(bitmap, w, h, d);
+        w8.Bounds(w, 2);
+        w8.Points(0);
+        w8.Wreck(0, bitmap);
+        return w8.m_bytes;
+    }
+    // A turreted model of boxes: a hull, a head on it and a gun out of the head.
+    static std::vector<uint8_t> TurretBoxes(const std::string& bitmap) {
+        BdmWriter w;
+        w.Box(bitmap, 110, 60, 160);
+        w.Box(bitmap, 60, 40, 60, 60);
+        w.Box(bitmap, 10, 10, 90, 80);
+        w.Bounds(200, 3);
+        w.I32(1);
+        w.I32(1);
+        w.Vec(0, 60, 0);
+        w.Vec(0, 20, 60);
+        w.Vec(0, 0, -1);
+        w.Points(2);
+        w.Wreck(1, bitmap);
+        return w.m_bytes;
     }
     void Bounds(float radius, int32_t spheres) {
         F32(radius);
@@ -133,6 +180,7 @@ public:
     }
 
     std::vector<uint8_t> m_bytes;
+    std::vector<std::array<float, 6>> m_uv; // the next block's (u, v) triples, when given
 
 private:
     void Raw(const void* p, size_t n) {

@@ -15,7 +15,8 @@ namespace {
 
 constexpr const char* kBitmap = "bdmgrey.bmp";
 
-// An 8 x 8 bitmap of one grey in the game's 8-bit layout.
+// An 8 x 8 bitmap of grey panels with dark seams in the game's 8-bit layout, so a drawn face shows
+// its texture.
 std::vector<uint8_t> GreyBitmap() {
     std::vector<uint8_t> b(1078 + 64, 40);
     std::fill(b.begin(), b.begin() + 1078, 0);
@@ -30,6 +31,9 @@ std::vector<uint8_t> GreyBitmap() {
     b[22] = 8;
     b[26] = 1;
     b[28] = 8;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            b[1078 + 8 * y + x] = (x == 0 || y == 0) ? 20 : static_cast<uint8_t>(40 + 2 * ((x + y) & 1));
     return b;
 }
 
@@ -38,8 +42,8 @@ std::vector<uint8_t> GreyBitmap() {
 bool AddBinaryModels(PackWriter& pack) {
     pack.Add(std::string("bitmaps\\") + kBitmap, GreyBitmap());
     pack.Add("models\\wmm1.bdm", BdmWriter::Plain(kBitmap, 0, 1));
-    pack.Add("models\\alien.bdm", BdmWriter::Plain(kBitmap, 0, 0));
-    pack.Add("models\\pst1t.bdm", BdmWriter::Turret(kBitmap));
+    pack.Add("models\\alien.bdm", BdmWriter::PlainBox(kBitmap, 120, 240, 120));
+    pack.Add("models\\pst1t.bdm", BdmWriter::TurretBoxes(kBitmap));
     return true;
 }
 

@@ -13,7 +13,9 @@
 #include "ModelFiles.h"
 #include "PackWriter.h"
 #include "Script.h"
+#include "Sky.h"
 #include "Sounds.h"
+#include "Sprites.h"
 #include "Terrain.h"
 #include "frame/Bitmaps.h"
 #include "frame/GameHeap.h"
@@ -89,7 +91,8 @@ public:
         BuildGlyphMap();
         AddSounds(m_pack);
         bool ok = AddPalettes() && AddPictures() && WriteModelFiles(m_out, m_pack) &&
-                  AddLevel(m_pack, m_out) && AddBinaryModels(m_pack) && AddPropFile() && AddScript(m_out);
+                  AddLevel(m_pack, m_out) && AddSky(m_out) && AddBinaryModels(m_pack) && AddSprites(m_pack) &&
+                  AddPropFile() && AddScript(m_out);
         ok = ok && m_pack.Write((m_out / "halvoren.cln").string());
         fs::remove(m_scratch);
         ok = ok && WriteSettings();
@@ -113,7 +116,7 @@ public:
         if (!LoadPropFile()) ok = false;
         if (!VerifySounds()) ok = false;
         if (!VerifyTerrain(m_out) || !VerifyLevel(m_out) || !VerifyBinaryModels(m_out)) ok = false;
-        if (!VerifyScript(m_out)) ok = false;
+        if (!VerifyScript(m_out) || !VerifySky(m_out) || !VerifySprites(m_out)) ok = false;
         FreePropFile();
         OpenResourcePackAt(nullptr);
         if (!ok) std::fprintf(stderr, "datagen: the written data does not read back\n");

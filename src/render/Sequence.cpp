@@ -1,0 +1,234 @@
+#include "render/Sequence.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "frame/Bitmaps.h"
+#include "frame/DebugPrint.h"
+#include "frame/Display.h"
+#include "frame/GameFile.h"
+#include "frame/LittleEndian.h"
+#include "frame/ResourcePack.h"
+#include "platform/process/Process.h"
+#include "render/PolygonRecord.h"
+#include "render/Sprite3D.h"
+#include "render/TextureLoad.h"
+#include "render/TextureManager.h"
+
+namespace {
+
+constexpr int32_t kNameLimit = 64;
+
+struct DirectionShape {
+    int16_t directions, shift, offset;
+};
+// Direction 0 covers the angles within half a direction's width either side of 0.
+constexpr DirectionShape kDirectionShapes[] = {{1, 11, 0}, {2, 10, 512}, {4, 9, 256}, {8, 8, 128}};
+
+bool Stored(int32_t d, int32_t directions) {
+    return d <= directions - d;
+}
+
+} // namespace
+
+bool ParseSequenceFile(const uint8_t* data, uint32_t size, int32_t expectedFrames, SequenceFileView* out) {
+    if (!data || size < static_cast<uint32_t>(kSequenceHeaderBytes)) return false;
+    const auto width = static_cast<int32_t>(Le32(data));
+    const auto height = static_cast<int32_t>(Le32(data + 4));
+    const auto count = static_cast<int32_t>(Le32(data + 8));
+    const auto frameSize = static_cast<int32_t>(Le32(data + 12));
+    if (width < 1 || height < 1 || width > kSequenceFrameSideLimit || height > kSequenceFrameSideLimit)
+        return false;
+    if (count != expectedFrames || count < 1 || frameSize != width * height) return false;
+    const uint64_t need =
+        kSequenceHeaderBytes + static_cast<uint64_t>(count) * static_cast<uint64_t>(frameSize);
+    if (need > size) return false;
+    *out = SequenceFileView{width, height, count, frameSize, data + kSequenceHeaderBytes};
+    return true;
+}
+
+Sequence::Sequence(const char* name, int32_t framesPerDirection, int32_t directions, int32_t loopTicks,
+                   float worldWidth, uint32_t flags) {
+    if (!name || std::strlen(name) > static_cast<size_t>(kNameLimit) ||
+        !SetShape(framesPerDirection, directions, loopTicks, worldWidth, flags)) {
+        DebugPrint("Sequence %s: %d frames, %d directions, %d ticks make no sequence\n",
+                   name ? name : "(null)", framesPerDirection, directions, loopTicks);
+        return;
+    }
+    char path[kNameLimit + 32];
+    std::snprintf(path, sizeof path, "media\\sprites\\%s.sqc", name);
+    uint32_t size = 0;
+    auto* entry = static_cast<uint8_t*>(ReadPackEntry(path, &size, nullptr));
+    const bool read = entry && ReadFrames(entry, size);
+    GameFree(entry);
+    if (read) return;
+    if (entry) DebugPrint("Sequence file %s does not fit its sequence: built from its bitmaps\n", path);
+    if (!BuildFromBitmaps(name)) plat::Terminate(kExitSequenceFrameMissing);
+}
+
+bool Sequence::SetShape(int32_t framesPerDirection, int32_t directions, int32_t loopTicks, float worldWidth,
+                        uint32_t flags) {
+    Release();
+    const DirectionShape* shape = nullptr;
+    for (const DirectionShape& s : kDirectionShapes)
+        if (s.directions == directions) shape = &s;
+    if (!shape || framesPerDirection < 1 || framesPerDirection > kSequenceFramesLimit || loopTicks < 1 ||
+        !std::isfinite(worldWidth))
+        return false;
+    m_framesPerDirection = static_cast<int16_t>(framesPerDirection);
+    m_directions = shape->directions;
+    m_shift = shape->shift;
+    m_offset = shape->offset;
+    m_loopTicks = loopTicks;
+    m_worldWidth = worldWidth;
+    m_flags = static_cast<uint8_t>(flags);
+    if (!gSpriteOption) m_flags &= static_cast<uint8_t>(~(kSequenceDepthBias | kSequenceDepthShape));
+    m_rate = static_cast<float>(framesPerDirection) / static_cast<float>(loopTicks);
+    const int32_t entries = directions * framesPerDirection;
+    m_frames =
+        static_cast<TextureRecord**>(GameAlloc(static_cast<uint32_t>(entries * sizeof(TextureRecord*))));
+    if (!m_frames) return false;
+    for (int32_t i = 0; i < entries; ++i) m_frames[i] = nullptr;
+    return true;
+}
+
+uint32_t Sequence::TextureFlags() const {
+    uint32_t flags = kTexAlpha16 | kTexCallerPixels;
+    if (m_flags & kSequenceDepthBias) flags |= kTexDepthBias;
+    if (m_flags & kSequenceBright)
+        flags |= kTexBrightAlpha;
+    else if (m_flags & kSequenceDark)
+        flags |= kTexDarkAlpha;
+    return flags;
+}
+
+void Sequence::SetSizes(int32_t width, int32_t height) {
+    m_width = width;
+    m_height = height;
+    m_worldHeight = width > 0 ? static_cast<float>(height) * m_worldWidth / static_cast<float>(width) : 0.0f;
+}
+
+void Sequence::MirrorDirections() {
+    for (int32_t d = 0; d < m_directions; ++d) {
+        if (Stored(d, m_directions)) continue;
+        for (int32_t k = 0; k < m_framesPerDirection; ++k)
+            m_frames[d * m_framesPerDirection + k] = m_frames[(m_directions - d) * m_framesPerDirection + k];
+    }
+}
+
+bool Sequence::ReadFrames(const uint8_t* data, uint32_t size) {
+    SequenceFileView file;
+    if (!m_frames || !ParseSequenceFile(data, size, StoredFrames(), &file)) return false;
+    // The texture maker converts the texels into a buffer of its own and leaves these as they are.
+    uint8_t* pixels = const_cast<uint8_t*>(file.frames);
+    for (int32_t d = 0; d <= m_directions / 2; ++d)
+        for (int32_t k = 0; k < m_framesPerDirection; ++k) {
+            const int32_t stored = d * m_framesPerDirection + k;
+            TextureImage image{};
+            if (MakeTexture(&image,
+                            pixels + static_cast<size_t>(stored) * static_cast<size_t>(file.frameSize),
+                            file.width, file.height, TextureFlags()))
+                m_frames[stored] = static_cast<TextureRecord*>(const_cast<void*>(image.pixels));
+        }
+    MirrorDirections();
+    SetSizes(file.width, file.height);
+    return true;
+}
+
+bool Sequence::BuildFromBitmaps(const char* name) {
+    if (!m_frames || !name || std::strlen(name) > static_cast<size_t>(kNameLimit)) return false;
+    char path[kNameLimit + 32];
+    std::snprintf(path, sizeof path, "media\\sprites\\%s.sqc", name);
+    FILE* file = OpenGameFile(path, "wb+");
+    // The file is written only while every frame has the first one's size: the header has one size.
+    bool fileUsable = file != nullptr;
+    uint8_t header[kSequenceHeaderBytes] = {};
+    if (file) fileUsable = std::fwrite(header, 1, sizeof header, file) == sizeof header;
+    int32_t width = 0, height = 0, firstWidth = 0, firstHeight = 0;
+    std::vector<uint8_t> rows;
+    bool complete = true;
+    for (int32_t d = 0; d <= m_directions / 2 && complete; ++d)
+        for (int32_t k = 0; k < m_framesPerDirection; ++k) {
+            char bitmapName[kNameLimit + 40];
+            std::snprintf(bitmapName, sizeof bitmapName, "sprites\\%s%d%d.bmp", name, d, k);
+            BitmapInfo bitmap{};
+            if (!LoadBitmapInfo(&bitmap, bitmapName)) {
+                DebugPrint("Error loading bitmap %s for sequence %s\n", bitmapName, name);
+                complete = false;
+                break;
+            }
+            width = bitmap.m_width;
+            height = bitmap.m_height;
+            if (d == 0 && k == 0) {
+                firstWidth = width;
+                firstHeight = height;
+            }
+            // Rows of exactly the width: the bitmap's rows are padded to a multiple of 4.
+            rows.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+            for (int32_t y = 0; y < height; ++y)
+                std::memcpy(&rows[static_cast<size_t>(y) * width],
+                            bitmap.m_pixels + static_cast<size_t>(y) * bitmap.m_pitch,
+                            static_cast<size_t>(width));
+            GameFree(bitmap.m_pixels);
+            TextureImage image{};
+            if (MakeTexture(&image, rows.data(), width, height, TextureFlags()))
+                m_frames[d * m_framesPerDirection + k] =
+                    static_cast<TextureRecord*>(const_cast<void*>(image.pixels));
+            if (width != firstWidth || height != firstHeight) fileUsable = false;
+            if (fileUsable) fileUsable = std::fwrite(rows.data(), 1, rows.size(), file) == rows.size();
+        }
+    if (file) {
+        if (complete && fileUsable) {
+            const int32_t values[4] = {width, height, StoredFrames(), width * height};
+            for (int32_t i = 0; i < 4; ++i) Put32(header + 4 * i, static_cast<uint32_t>(values[i]));
+            fileUsable = std::fseek(file, 0, SEEK_SET) == 0 &&
+                         std::fwrite(header, 1, sizeof header, file) == sizeof header;
+        }
+        std::fclose(file);
+        // A file that does not hold every frame would only be refused when it is read.
+        if (!complete || !fileUsable) std::remove(ResolveGamePath(path).c_str());
+    }
+    if (!complete) return false;
+    MirrorDirections();
+    SetSizes(width, height);
+    return true;
+}
+
+int32_t Sequence::SetFrame(Sprite3D* sprite, int16_t angle, uint32_t time) const {
+    // A sequence that could not be made shows nothing.
+    if (!m_frames) {
+        SetSprite3DTexture(sprite, nullptr);
+        return 1;
+    }
+    const int32_t d = ((angle + m_offset) & 0x7ff) >> m_shift;
+    auto k = static_cast<int64_t>(static_cast<float>(time) * m_rate);
+    if (m_flags & kSequenceLoop)
+        k %= m_framesPerDirection;
+    else if (k >= m_framesPerDirection) {
+        if (!(m_flags & kSequenceHold)) return 0;
+        k = m_framesPerDirection - 1;
+    }
+    SetSprite3DTexture(sprite, m_frames[d * m_framesPerDirection + k]);
+    if (m_flags & kSequenceDepthBias)
+        SetSprite3DFlags(sprite, kPolyLayerDepth, nullptr, nullptr, nullptr);
+    else
+        ClearSprite3DFlags(sprite, kPolyLayerDepth);
+    if (m_flags & kSequenceBright)
+        SetSprite3DFlags(sprite, kPolyTranslucent, nullptr, nullptr, nullptr);
+    else
+        ClearSprite3DFlags(sprite, kPolyTranslucent);
+    if (m_directions > 1) {
+        if (m_directions - d < d)
+            SetSprite3DFlags(sprite, kSpriteMirrored, nullptr, nullptr, nullptr);
+        else
+            ClearSprite3DFlags(sprite, kSpriteMirrored);
+    }
+    return 1;
+}
+
+void Sequence::Release() {
+    GameFree(m_frames);
+    m_frames = nullptr;
+}

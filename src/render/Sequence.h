@@ -1,0 +1,104 @@
+#pragma once
+#include <cstdint>
+
+#include "frame/GameHeap.h"
+
+struct Sprite3D;
+struct TextureRecord;
+
+// Sequence flag bits.
+enum SequenceFlag : uint8_t {
+    kSequenceLoop = 0x01,       // the frame index runs modulo the frame count
+    kSequenceHold = 0x02,       // past the last frame the last one stays
+    kSequenceDepthBias = 0x04,  // textures drawn towards the viewer; the sprite's second layer is on
+    kSequenceDepthShape = 0x08, // cleared with 0x04
+    kSequenceBright = 0x10,     // alpha from brightness; the sprite is translucent while shown
+    kSequenceDark = 0x20,       // black with alpha from darkness (without 0x10)
+};
+
+// Ends the process when a sequence has neither a usable file nor all its frame bitmaps.
+constexpr int32_t kExitSequenceFrameMissing = 131313;
+
+// Largest frame side a sequence file may give: the largest texture side.
+constexpr int32_t kSequenceFrameSideLimit = 256;
+// Most frames one direction may have; far above any animation of the game.
+constexpr int32_t kSequenceFramesLimit = 1024;
+constexpr int32_t kSequenceHeaderBytes = 16;
+
+// The header of a sequence file and where its frames start in the bytes.
+struct SequenceFileView {
+    int32_t width, height, frameCount, frameSize;
+    const uint8_t* frames;
+};
+// Checks a sequence file against the stored frames its creator expects: the counts must agree, the
+// frame sides lie in 1..256, frame size = width x height, and every frame lie inside the bytes.
+bool ParseSequenceFile(const uint8_t* data, uint32_t size, int32_t expectedFrames, SequenceFileView* out);
+
+// The shared animation of one kind of sprite: frames for each of 1, 2, 4 or 8 view directions, each a
+// texture. Directions past the half turn are not stored; they show the opposite side's frames mirrored.
+// Built from "media\\sprites\\<name>.sqc" in the resource pack, or else from the bitmaps
+// "sprites\\<name><direction><frame>.bmp", whose frames then go to a loose file of the same path.
+class Sequence {
+public:
+    Sequence() = default;
+    // Ends the process with kExitSequenceFrameMissing when the file is missing or refused and a frame
+    // bitmap is missing. A shape that cannot be (another direction count, no frames, no ticks) makes
+    // a sequence with no frames, which shows nothing.
+    Sequence(const char* name, int32_t framesPerDirection, int32_t directions, int32_t loopTicks,
+             float worldWidth, uint32_t flags);
+    ~Sequence() { Release(); }
+    Sequence(const Sequence&) = delete;
+    Sequence& operator=(const Sequence&) = delete;
+
+    GAME_HEAP_OPERATORS
+
+    // The creator's numbers and an empty frame table; false (no table) when they make no sequence.
+    bool SetShape(int32_t framesPerDirection, int32_t directions, int32_t loopTicks, float worldWidth,
+                  uint32_t flags);
+    // The frames of a sequence file's bytes; false, with nothing made, when the file is refused.
+    bool ReadFrames(const uint8_t* data, uint32_t size);
+    // The frames from their bitmaps, and the loose file written; false when a bitmap is missing.
+    bool BuildFromBitmaps(const char* name);
+
+    // Puts the frame for the viewing angle and the ticks since the animation started into the sprite.
+    // 0 (the sprite untouched) once a sequence that neither loops nor holds has run out.
+    int32_t SetFrame(Sprite3D* sprite, int16_t angle, uint32_t time) const;
+    // Frees the frame table; the textures belong to the texture manager.
+    void Release();
+
+    int32_t StoredFrames() const { return m_framesPerDirection * (m_directions / 2 + 1); }
+    TextureRecord* Frame(int32_t direction, int32_t frame) const {
+        return m_frames ? m_frames[direction * m_framesPerDirection + frame] : nullptr;
+    }
+
+    TextureRecord** m_frames = nullptr;
+    int16_t m_framesPerDirection = 0;
+    int16_t m_directions = 0;
+    int32_t m_loopTicks = 0;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    float m_worldHeight = 0.0f;
+    float m_worldWidth = 0.0f;
+    float m_rate = 0.0f; // frames a tick
+    int16_t m_shift = 0;
+    int16_t m_offset = 0;
+    uint8_t m_flags = 0;
+
+private:
+    uint32_t TextureFlags() const;
+    // Fills every direction's entries from the stored ones: direction d past the half turn takes the
+    // entries of directions - d.
+    void MirrorDirections();
+    void SetSizes(int32_t width, int32_t height);
+};
+
+// The depth shapes of the earlier build's sequences; this build adds none, so the cache stays empty.
+struct SequenceShape {
+    int16_t width, height;
+    uint8_t* pixels;
+};
+SequenceShape* FindSequenceShape(int32_t a, int32_t b, int32_t c, float d);
+uint8_t* BuildSequenceShapePixels(int32_t width, int32_t height, int32_t c, float d);
+void ClearSequenceCache();
+void FreeSequenceCache();
+int32_t SequenceCacheCount();
