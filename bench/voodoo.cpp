@@ -93,8 +93,9 @@ void BM_FlatGouraud(benchmark::State& state) {
 }
 BENCHMARK(BM_FlatGouraud);
 
-void BM_PointP8DepthTestWrite(benchmark::State& state) {
+void PointP8DepthTestWrite(benchmark::State& state, KernelPath path) {
     Card c;
+    c.card.SetKernelPath(path);
     c.ColorFrom(CombineOther::Texture);
     c.card.SetTextureFilter(TexFilter::Point);
     c.card.SetDepthFunction(
@@ -104,7 +105,16 @@ void BM_PointP8DepthTestWrite(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * kPixels);
     CountThreads(state, c);
 }
+
+void BM_PointP8DepthTestWrite(benchmark::State& state) {
+    PointP8DepthTestWrite(state, Voodoo3D::BestKernelPath());
+}
 BENCHMARK(BM_PointP8DepthTestWrite);
+
+void BM_PointP8DepthTestWrite_Baseline(benchmark::State& state) {
+    PointP8DepthTestWrite(state, KernelPath::Baseline);
+}
+BENCHMARK(BM_PointP8DepthTestWrite_Baseline);
 
 void BilinearAlphaBlend(benchmark::State& state, int threads, KernelPath path = Voodoo3D::BestKernelPath()) {
     Card c(threads);

@@ -166,6 +166,15 @@ TEST_P(ThreadedCardTest, SpecialisedLoopsMatchTheGeneralLoop) {
          CombineOther::Texture, CombineOther::Texture, false, true, false, true, false, Cmp::Equal, true},
         {TexFormat::P8, &p8, CombineFn::ScaleOther, CombineFactor::One, CombineLocal::Constant,
          CombineOther::Iterated, CombineOther::Iterated, false, false, true, false, false, Cmp::Always, true},
+        // The palette's finished pixels written straight, the texture wrapped.
+        {TexFormat::P8, &p8, CombineFn::ScaleOther, CombineFactor::One, CombineLocal::Constant,
+         CombineOther::Texture, CombineOther::Texture, false, false, false, true, true, Cmp::Always},
+        // Filtered, blended by the iterated alpha, undithered: the wide loops' whole-run stores, with
+        // and without clamping and an alpha test.
+        {TexFormat::P8, &p8, CombineFn::ScaleOther, CombineFactor::One, CombineLocal::Constant,
+         CombineOther::Texture, CombineOther::Iterated, true, true, false, true, true, Cmp::Always},
+        {TexFormat::P8, &p8, CombineFn::ScaleOther, CombineFactor::One, CombineLocal::Constant,
+         CombineOther::Texture, CombineOther::Iterated, true, true, false, true, false, Cmp::Less, true},
         // The 3D list's state, clamped: runs wholly inside the texture and runs reaching past it.
         {TexFormat::P8, &p8, CombineFn::ScaleOther, CombineFactor::OneMinusLocal, CombineLocal::Iterated,
          CombineOther::Texture, CombineOther::Texture, true, false, true, true, false, Cmp::Always},

@@ -124,6 +124,27 @@ TEST_F(Threads, LongQueuesAreDrawnInOrder) {
     EXPECT_TRUE(images[0] == images[1]);
 }
 
+TEST_F(Threads, CallsAcrossBandEdgesAreDrawnInEveryBandTheyReach) {
+    // A thin triangle starting on every row: whatever the bands, some straddle each edge between two.
+    std::vector<uint16_t> images[4];
+    const int counts[4] = {1, 2, 7, 16};
+    for (int pass = 0; pass < 4; ++pass) {
+        card.SetThreadCount(counts[pass]);
+        card.SetDepthMode(DepthMode::Off);
+        card.SetDither(false);
+        ColorIs(CombineOther::Iterated);
+        card.Clear(0, 0, 0);
+        for (int y = 0; y < Voodoo3D::kHeight; ++y) {
+            const float x = float((y * 13) % 600), top = float(y) + 0.3f;
+            card.DrawTriangle(Colored(V(x, top), y & 255, 255, 0),
+                              Colored(V(x + 30, top + 0.5f), 0, y & 255, 0),
+                              Colored(V(x + 5, top + 1.9f), 0, 0, 255));
+        }
+        images[pass] = BackImage();
+    }
+    for (int pass = 1; pass < 4; ++pass) EXPECT_TRUE(images[0] == images[pass]) << counts[pass];
+}
+
 TEST(CardThreads, CountFollowsTheVariableOrTheCores) {
     const unsigned cores = std::thread::hardware_concurrency();
     const int machine = cores == 0 ? 1 : std::min<int>(int(cores), Voodoo3D::kMaxThreads);

@@ -32,11 +32,22 @@ void DrawQueue::UseState(const RasterState& st, const PixelLoops& loops, uint32_
     }
 }
 
+void DrawQueue::SetBands(int count, int rows) {
+    m_bands.assign(static_cast<size_t>(std::max(count, 1)), {});
+    m_bandRows = std::max(rows, 1);
+}
+
 void DrawQueue::Add(Kind kind, uint32_t index, Rows rows, const VVertex* v, int count) {
     Call c{kind, index, {}};
     for (int i = 0; i < count; ++i) c.v[i] = v[i];
+    const auto number = static_cast<uint32_t>(m_calls.size());
     m_calls.push_back(c);
     m_rows.push_back(rows);
+    // Band b holds rows [b * m_bandRows, (b + 1) * m_bandRows): the bands that meet [lo, hi).
+    if (rows.hi <= 0 || rows.hi <= rows.lo) return;
+    const int first = std::max<int>(rows.lo, 0) / m_bandRows;
+    const int last = std::min((rows.hi - 1) / m_bandRows, BandCount() - 1);
+    for (int b = first; b <= last; ++b) m_bands[size_t(b)].push_back(number);
 }
 
 void DrawQueue::AddTriangle(const VVertex& a, const VVertex& b, const VVertex& c) {
@@ -74,9 +85,9 @@ void DrawQueue::AddClear(uint16_t* color, uint16_t colour565, uint16_t* depth, u
     Add(Kind::Clear, uint32_t(m_clears.size() - 1), {0, static_cast<int16_t>(rows)}, nullptr, 0);
 }
 
-void DrawQueue::DrawBand(int rowLo, int rowHi) const {
-    for (size_t i = 0; i < m_calls.size(); ++i) {
-        if (m_rows[i].hi <= rowLo || m_rows[i].lo >= rowHi) continue;
+void DrawQueue::DrawBand(int band) const {
+    const int rowLo = band * m_bandRows, rowHi = rowLo + m_bandRows;
+    for (const uint32_t i : m_bands[size_t(band)]) {
         const Call& c = m_calls[i];
         switch (c.kind) {
         case Kind::Triangle:
@@ -108,6 +119,7 @@ void DrawQueue::Reset() {
     m_calls.clear();
     m_rows.clear();
     m_clears.clear();
+    for (auto& b : m_bands) b.clear();
     m_texBegin = m_texEnd = 0;
 }
 

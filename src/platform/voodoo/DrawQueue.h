@@ -25,6 +25,12 @@ public:
     void AddClear(uint16_t* color, uint16_t colour565, uint16_t* depth, uint16_t depthValue, int stride,
                   int width, int rows);
 
+    // Splits the screen into count bands of rows rows each from the top: each call is filed under
+    // the bands it may reach as it is added, so that a band's thread reads only its own calls. Only
+    // while the queue is empty.
+    void SetBands(int count, int rows);
+    int BandCount() const { return static_cast<int>(m_bands.size()); }
+
     bool Empty() const { return m_calls.empty(); }
     size_t Size() const { return m_calls.size(); }
     // True when a queued call may read texture memory bytes in [begin, end), or the palette and NCC
@@ -32,8 +38,8 @@ public:
     bool ReadsTexels(uint32_t begin, uint32_t end) const { return begin < m_texEnd && m_texBegin < end; }
     bool ReadsTables() const { return m_texEnd > m_texBegin; }
 
-    // Draws the part of every call inside rows [rowLo, rowHi), in order.
-    void DrawBand(int rowLo, int rowHi) const;
+    // Draws the part of every call inside band number band, in order.
+    void DrawBand(int band) const;
     void Reset();
 
 private:
@@ -57,8 +63,10 @@ private:
     std::vector<RasterState> m_states;
     std::vector<PixelLoops> m_loops;
     std::vector<Call> m_calls;
-    std::vector<Rows> m_rows; // beside the calls, so that a band's scan reads little
+    std::vector<Rows> m_rows;
     std::vector<ClearCall> m_clears;
+    std::vector<std::vector<uint32_t>> m_bands{1}; // the calls of each band, in order
+    int m_bandRows = 1 << 15;
     int m_height = 0;
     uint32_t m_texBegin = 0, m_texEnd = 0;
 };

@@ -19,6 +19,8 @@
 // and run only where the processor has it.
 #define PLAT_PIXEL_AVX2 1
 #define PLAT_PIXEL_AVX2_FN [[gnu::target("avx2")]] inline
+// The same, for the small pieces the AVX2 loops are built from: always inlined.
+#define PLAT_PIXEL_AVX2_INLINE [[gnu::always_inline, gnu::target("avx2")]] inline
 #endif
 
 // The helpers below sit in the innermost pixel loops: they are always inlined.

@@ -51,6 +51,12 @@ constexpr int kMinBandRows = 8;
 // A queue this long is drawn at once, which bounds its memory.
 constexpr size_t kMaxQueuedCalls = 16384;
 
+// The screen cut into the bands the drawing threads share out.
+void LayBands(DrawQueue& queue, int threads) {
+    const int bands = std::min(threads * kBandsPerThread, Voodoo3D::kHeight / kMinBandRows);
+    queue.SetBands(bands, (Voodoo3D::kHeight + bands - 1) / bands);
+}
+
 } // namespace
 
 static_assert(Voodoo3D::kStridePixels >= Voodoo3D::kWidth + 16, "the pixel loops read a little past a span");
@@ -66,6 +72,7 @@ Voodoo3D::Voodoo3D()
     m_rs.alphaUnit.other = CombineOther::Constant;
     m_tables.emplace_back();
     m_threads = DefaultThreadCount();
+    LayBands(m_queue, m_threads);
     m_tmu.SetWriteHook(
         [this](TexWrite what, uint32_t begin, uint32_t end) { BeforeTextureWrite(what, begin, end); });
 }
@@ -88,15 +95,13 @@ void Voodoo3D::SetThreadCount(int n) {
     if (n == m_threads) return;
     m_threads = n;
     m_workers.reset();
+    LayBands(m_queue, m_threads);
 }
 
 void Voodoo3D::Finish() const {
     if (m_queue.Empty()) return;
     if (!m_workers) m_workers = std::make_unique<BandWorkers>(m_threads);
-    const int bands = std::min(m_threads * kBandsPerThread, kHeight / kMinBandRows);
-    const int rows = (kHeight + bands - 1) / bands;
-    m_workers->Run(bands,
-                   [&](int band) { m_queue.DrawBand(band * rows, std::min(kHeight, (band + 1) * rows)); });
+    m_workers->Run(m_queue.BandCount(), [&](int band) { m_queue.DrawBand(band); });
     m_queue.Reset();
     m_stateQueued = false;
     while (m_tables.size() > 1) m_tables.pop_front(); // the current state points at the newest
