@@ -21,7 +21,7 @@ int32_t SecondsToTicks(int32_t seconds) {
     return static_cast<int32_t>(ticks); // |seconds| < 2^31, so ticks fit
 }
 
-void SetImperiumDefaults() {
+void SetLflImperiumDefaults() {
     gMissionSwitches[kSwitchImperium] = 0;
     ImperiumSettings& s = gLevel.imperium;
     s.expandRate = 1920;
@@ -102,6 +102,6 @@ void ResetLflSettings() {
     for (int32_t i = 0; i < kPowerUpKindCount; ++i) l.powerUps[i] = kDefaultPowerUps[i];
     l.playerConvoyLevel = 0;
     l.fogOfWar = 0;
-    SetImperiumDefaults();
+    SetLflImperiumDefaults();
     l.imperium.minePercentChance = kDefaultMinePercentChance;
 }

@@ -103,7 +103,7 @@ struct LevelSettings {
 extern LevelSettings gLevel;
 
 // The strategist's settings and the Imperium-in-play switch to their defaults.
-void SetImperiumDefaults();
+void SetLflImperiumDefaults();
 // Every level setting to its default; switches 2 and 3 and the sides' tech levels stay as they are.
 void ResetLflSettings();
 // Seconds of a level file to ticks: (seconds x 1000) >> 5, held in the int range.
