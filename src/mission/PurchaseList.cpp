@@ -5,6 +5,7 @@
 #include "frame/DebugPrint.h"
 #include "frontend/Shell.h"
 #include "mission/LevelOverrides.h"
+#include "mission/LevelSettings.h"
 #include "sides/Player.h"
 #include "sides/StatTables.h"
 #include "sides/UnitStats.h"
@@ -97,15 +98,18 @@ bool IsTechTarget(int32_t target) {
 
 struct UnitRowRule {
     const char* m_name;
-    int32_t m_field;     // of the set-up record
-    int32_t m_prices[3]; // in states 9 and 11, in states 15 and 22, in the others
+    int32_t m_field;                 // of the set-up record
+    int32_t LevelSettings::*m_level; // the level file's count, for a field not set
+    int32_t m_prices[3];             // in states 9 and 11, in states 15 and 22, in the others
 };
 
 const UnitRowRule* UnitRule(int32_t target) {
     static constexpr UnitRowRule kRules[] = {
-        {"Life", kSetupLives, {16, 16, 8}},         {"Soldier", kSetupFreeSoldiers, {4, 6, 2}},
-        {"Tank", kSetupFreeTanks, {8, 12, 4}},      {"AAV", kSetupFreeAavs, {6, 9, 3}},
-        {"bomber", kSetupFreeBombers, {16, 24, 8}},
+        {"Life", kSetupLives, &LevelSettings::initLives, {16, 16, 8}},
+        {"Soldier", kSetupFreeSoldiers, &LevelSettings::freeSoldiers, {4, 6, 2}},
+        {"Tank", kSetupFreeTanks, &LevelSettings::freeTanks, {8, 12, 4}},
+        {"AAV", kSetupFreeAavs, &LevelSettings::freeAavs, {6, 9, 3}},
+        {"bomber", kSetupFreeBombers, &LevelSettings::freeBombers, {16, 24, 8}},
     };
     const int32_t i = kPurchaseLife - target;
     return i >= 0 && i < static_cast<int32_t>(std::size(kRules)) ? &kRules[i] : nullptr;
@@ -127,6 +131,9 @@ void BuyUnits(const PurchaseRow& row, int32_t* record, int32_t& funds, int32_t s
     const UnitRowRule* rule = UnitRule(row.m_target);
     if (!rule) return;
     const int32_t price = rule->m_prices[StatePriceColumn(shellState)];
+    // A count not set yet stands for the level file's own; buying onto the marker itself would
+    // leave a count of -68 behind.
+    if (record[rule->m_field] == kNotSet) record[rule->m_field] = gLevel.*rule->m_level;
     const int32_t room = UnitCap(row.m_target, shellState) - record[rule->m_field];
     int32_t count = row.m_level;
     if (count == kBuyAllThereIsRoomFor || count > room) count = room;

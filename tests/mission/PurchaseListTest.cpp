@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mission/LevelOverrides.h"
+#include "mission/LevelSettings.h"
 #include "mission/PurchaseList.h"
 #include "sides/StatTables.h"
 #include "sides/UnitStats.h"
@@ -107,6 +108,21 @@ TEST_F(PurchaseListTest, UnitRowsFillTheRoomByTheShellsState) {
         EXPECT_EQ(Record()[kSetupLives], 1) << c.state;
         EXPECT_EQ(funds, 0) << c.state;
     }
+}
+
+TEST_F(PurchaseListTest, ACountNotSetBuysOnTopOfTheLevelFilesOwn) {
+    std::fill(Record(), Record() + kHumanLevelCount, 10);
+    Record()[kSetupLives] = kNotSet;
+    Record()[kSetupFreeTanks] = kNotSet;
+    gLevel.initLives = 3;
+    gLevel.freeTanks = 18;
+    int32_t funds = 2 * 8; // two lives at the single-mission price
+    BuyStoredUnits(funds, 3);
+    EXPECT_EQ(Record()[kSetupLives], 5);
+    EXPECT_EQ(funds, 0);
+    funds = 1000;
+    BuyStoredUnits(funds, 3);
+    EXPECT_EQ(Record()[kSetupFreeTanks], 19); // one more fits under the cap
 }
 
 TEST_F(PurchaseListTest, LargeFundsBuyEveryTechRow) {
