@@ -116,6 +116,39 @@ int32_t SaveGameState(const char* path, const char* levelName) {
     return 0;
 }
 
+int32_t SaveCampaignWithMission(const char* name, const char* levelName) {
+    constexpr int32_t kPathBytes = 256;
+    char path[kPathBytes];
+    if (!name || !*name || std::snprintf(path, sizeof path, "saves\\%s.sav", name) >= kPathBytes) return 0;
+    std::FILE* temp = plat::Fs().Open("saves\\temp", "rb");
+    if (!temp) return 0;
+    std::vector<uint8_t> campaign;
+    uint8_t chunk[4096];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, temp)) > 0;)
+        campaign.insert(campaign.end(), chunk, chunk + got);
+    const bool readWhole = !std::ferror(temp);
+    std::fclose(temp);
+    if (!readWhole || campaign.size() < 4 || campaign.size() > INT32_MAX) return 0;
+    uint32_t offset = Le32(campaign.data());
+    if (offset == 0) offset = static_cast<uint32_t>(campaign.size());
+    if (offset < 4 || offset > campaign.size()) {
+        DebugPrint("Campaign file names its end at %u, outside its %zu bytes\n", offset, campaign.size());
+        return 0;
+    }
+    const std::string scratch = std::string(path) + ".tmp";
+    std::FILE* file = plat::Fs().Open(scratch, "wb");
+    if (!file) return 0;
+    uint8_t header[4];
+    Put32(header, offset);
+    bool ok = std::fwrite(header, 1, 4, file) == 4 &&
+              std::fwrite(campaign.data() + 4, 1, offset - 4, file) == offset - 4 &&
+              WriteGameState(file, levelName) == 1;
+    ok = std::fclose(file) == 0 && ok;
+    if (ok && plat::Fs().Rename(scratch, path)) return 1;
+    plat::Fs().Delete(scratch);
+    return 0;
+}
+
 std::FILE* OpenSavedGame(const char* path) {
     if (!path || !*path) return nullptr;
     std::FILE* file = plat::Fs().Open(path, "rb");

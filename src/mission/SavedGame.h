@@ -19,6 +19,12 @@ int32_t SaveGameState(const char* path, const char* levelName);
 // The game state at the file's position; the file stays open. 1 when every value was written.
 int32_t WriteGameState(std::FILE* file, const char* levelName);
 
+// Writes "saves\\<name>.sav": the campaign's data from the campaign file "saves\\temp" (up to the
+// offset its first int names, or all of it when that int is 0), then the game state at that offset.
+// 1 when saved; 0 when temp cannot be read, names an offset outside itself, or a write fails (an
+// older file of that name is then left whole).
+int32_t SaveCampaignWithMission(const char* name, const char* levelName);
+
 // Opens a saved game for reading at its game state: a path with ".sav" in it is read from the offset
 // its header names. Null when the file cannot be opened or the offset is outside the file.
 std::FILE* OpenSavedGame(const char* path);

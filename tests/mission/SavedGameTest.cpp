@@ -95,6 +95,7 @@ protected:
 
 TEST_F(SavedGameTest, ASavedMissionComesBackWhole) {
     Play();
+    const int32_t localSum = Local().Checksum(), imperiumSum = Imperium().Checksum();
     ASSERT_EQ(SaveGameState("saves\\one.sfl", "desert_storm"), 1);
     const std::vector<uint8_t> saved = HostBytes("one.sfl");
     EXPECT_FALSE(fs::exists(m_root / "saves" / "one.sfl.tmp"));
@@ -122,6 +123,8 @@ TEST_F(SavedGameTest, ASavedMissionComesBackWhole) {
     EXPECT_EQ(gCurrentTick, 1234);
     EXPECT_EQ(m_layouts[0].lode, 700);
     EXPECT_EQ(m_layouts[1].lode, 0);
+    EXPECT_EQ(Local().Checksum(), localSum);
+    EXPECT_EQ(Imperium().Checksum(), imperiumSum);
     // The clock resumes one tick past the saved one.
     EXPECT_EQ(WallClockTick(), 1235);
     // Saving again writes the same bytes.
@@ -163,6 +166,39 @@ TEST_F(SavedGameTest, TheCampaignFormReadsFromItsHeadersOffset) {
         WriteHost("bad.sav", campaign);
         EXPECT_EQ(OpenSavedGame("saves\\bad.sav"), nullptr) << offset;
     }
+}
+
+TEST_F(SavedGameTest, ACampaignFileTakesTheMissionBehindItsData) {
+    Play();
+    struct Case {
+        uint32_t header;
+        size_t campaignBytes;
+        int32_t saved;
+        uint32_t offset;
+    };
+    // A header of 0 takes all of temp; an offset inside temp cuts it there; one outside is refused.
+    for (const Case& c : {Case{0, 40, 1, 40}, Case{12, 40, 1, 12}, Case{41, 40, 0, 0}, Case{2, 40, 0, 0}}) {
+        std::vector<uint8_t> temp(c.campaignBytes, 0x5A);
+        Put32(temp.data(), c.header);
+        WriteHost("temp", temp);
+        fs::remove(m_root / "saves" / "camp.sav");
+        ASSERT_EQ(SaveCampaignWithMission("camp", "desert_storm"), c.saved) << c.header;
+        if (!c.saved) {
+            EXPECT_FALSE(fs::exists(m_root / "saves" / "camp.sav")) << c.header;
+            continue;
+        }
+        const std::vector<uint8_t> bytes = HostBytes("camp.sav");
+        EXPECT_EQ(Le32(bytes.data()), c.offset);
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 4, bytes.begin() + c.offset),
+                  std::vector<uint8_t>(temp.begin() + 4, temp.begin() + c.offset));
+        Forget();
+        char name[kSavedLevelNameBytes];
+        ASSERT_EQ(Restore("saves\\camp.sav", name), 1) << c.header;
+        EXPECT_EQ(Local().m_credits, 4321);
+        Play();
+    }
+    fs::remove(m_root / "saves" / "temp");
+    EXPECT_EQ(SaveCampaignWithMission("camp", "desert_storm"), 0);
 }
 
 TEST_F(SavedGameTest, ACutOrDamagedSaveIsRefused) {
