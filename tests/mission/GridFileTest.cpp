@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -49,7 +51,6 @@ class GridFileTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        InitUnitStats(); // the Wraith's model comes from its stat table
         ASSERT_EQ(InitTextureManager(), 1);
         std::snprintf(gGridFileName, sizeof gGridFileName, "%s", "test.grd");
         m_keptModel = gFallbackStatRecord.m_base[kStatModel];
@@ -60,8 +61,10 @@ protected:
         gStartSlotSide[4] = 4;
         for (int32_t& s : gMissionSwitches) s = 0;
         gMissionSwitches[kSwitchScript] = 1;
-        File(kKindWraith, 0, 0, true);
-        File(33, 0, kFlagUnit, true);
+        // Units take their model from their side's stat tables.
+        InitUnitStats();
+        FileForEverySide(kKindWraith, 0, true);
+        FileForEverySide(33, kFlagUnit, true);
         File(kKindGroundMine, 0, 0, false);
         File(176, 7, 0, false);
         File(119, 2, 0, false);
@@ -83,6 +86,14 @@ protected:
         return new StaticObject(static_cast<const StaticObject*>(p));
     }
     // A plain prototype of a kind and model, filed in the bank.
+    // One prototype at each model the sides look up for the kind.
+    static void FileForEverySide(uint8_t kind, uint32_t flags, bool moves) {
+        std::set<int32_t> models;
+        for (Player* side : gPlayerTable)
+            if (side) models.insert(side->GetStat(kind, kStatModel, 0));
+        for (int32_t model : models)
+            if (model >= 0) File(kind, static_cast<int16_t>(model), flags, moves);
+    }
     static void File(uint8_t kind, int16_t model, uint32_t flags, bool moves) {
         const float extents[3] = {50, 50, 50};
         BasicObject* p = moves ? static_cast<BasicObject*>(new Mover(extents, 60, nullptr, 0, nullptr))

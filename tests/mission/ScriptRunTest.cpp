@@ -169,8 +169,8 @@ TEST_F(ScriptRunTest, ConditionsOnASmallWorld) {
         {"LIVED_AND_DIED a", 0},
         {"LIVED_AND_DIED nobody", 0},
         {"PLAYER_HAS_UNITS 4", 1},
-        {"PLAYER_HAS_UNITS 3", 0},
-        {"ONLY_I_SURVIVE 4", 1},
+        {"PLAYER_HAS_UNITS 3", 1}, // a human side in play has forces
+        {"ONLY_I_SURVIVE 4", 0},
         {"ONLY_I_SURVIVE 0", 0},
         {"ONLY_I_SURVIVE 1", 0},
         {"NOT ( IS_ALIVE a )", 0},
@@ -190,6 +190,10 @@ TEST_F(ScriptRunTest, ConditionsOnASmallWorld) {
         {"CITADEL_OWNED 5 ANY", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(Holds(c.condition, names), c.expected) << c.condition;
+    // With the human sides out of play only the Imperium's units are left.
+    for (int32_t i = 0; i < 4; ++i) Human(i)->m_present = 0;
+    const Case alone[] = {{"PLAYER_HAS_UNITS 3", 0}, {"ONLY_I_SURVIVE 4", 1}, {"ONLY_I_SURVIVE 0", 0}};
+    for (const Case& c : alone) EXPECT_EQ(Holds(c.condition, names), c.expected) << c.condition;
 }
 
 TEST_F(ScriptRunTest, ANamedObjectsFateFollowsItsBindingAcrossRuns) {
@@ -334,12 +338,14 @@ TEST_F(ScriptRunTest, RulesRunInFileOrderWithTheDefaultVictoryLast) {
 
 TEST_F(ScriptRunTest, TheDefaultVictoryJudgesOnlyAfterTenSeconds) {
     Load("SET_USE_DEFAULT_VICTORY 1");
+    for (int32_t i = 1; i < 4; ++i) Human(i)->m_present = 0;
     // Nobody else has forces: the local side wins at the first run from tick 312 on.
     for (gCurrentTick = 0; gCurrentTick <= 320; gCurrentTick += 32) {
         ScriptEngineRun();
         EXPECT_EQ(m_recorder.m_ends.empty(), gCurrentTick < 320) << gCurrentTick;
     }
     EXPECT_EQ(m_recorder.m_ends.at(0), "0 1 312 You win because everyone else is dead.");
+    for (int32_t i = 1; i < 4; ++i) Human(i)->m_present = 1;
     // With an opponent left nobody wins; a side out of lives loses even with the rule off.
     m_recorder.m_ends.clear();
     Place(gPlayerTable[5], 5000.0f, 5000.0f);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "render/TextureManager.h"
 #include "sides/Player.h"
 #include "sides/StatRecords.h"
+#include "sides/UnitStats.h"
 #include "world/Mover.h"
 #include "world/ObjectBank.h"
 #include "world/StaticObject.h"
@@ -31,6 +33,7 @@ const char* const kLevelText = "Sahara: a valley, a citadel and the Imperium bey
                                "SLK_FILE: sahara.grd\n"
                                "SCRIPT_FILE: sahara.scr\n"
                                "ENVIRONMENT_TYPE: DIRT_ENVIRONMENT\n"
+                               "MAP_TEXT: sahara.txt\n"
                                "USE_CLAN_AI: 1\n"
                                "USE_RABBLE: 0\n"
                                "IMPERIUM_EXPAND_RATE: 3840\n"
@@ -46,6 +49,16 @@ const char* const kLevelText = "Sahara: a valley, a citadel and the Imperium bey
                                "FOG_O_WAR: 1\n"
                                "SCRIPT_FILE: sahara.scr\n"
                                "END_LFL_FILE\n";
+
+// The mission text: its campaign ranking, the objectives the briefing shows, a description.
+const char* const kMapText = "CAMPAIGN_RANKING\n"
+                             "2\n"
+                             "OBJECTIVE_BEGIN\n"
+                             "Hold the citadel on the base square and drive the Imperium out of the valley.\n"
+                             "OBJECTIVE_END\n"
+                             "DESCRIPTION_BEGIN\n"
+                             "A dry valley with one river crossing.\n"
+                             "DESCRIPTION_END\n";
 
 // The text sections after the terrain: the Imperium's home and one human slot, the player's neutral
 // citadel on the flat base square and an Imperial one across the valley, a guarded patrol.
@@ -126,6 +139,15 @@ void File(uint8_t kind, int16_t model, uint32_t flags, bool moves) {
     ObjectBank::AddPrototype(kind, model, p, moves ? CopyMover : CopyStatic);
 }
 
+// One prototype at each model the sides' stat tables give the kind.
+void FileForEverySide(uint8_t kind, uint32_t flags, bool moves) {
+    std::set<int32_t> models;
+    for (Player* side : gPlayerTable)
+        if (side) models.insert(side->GetStat(kind, kStatModel, 0));
+    for (int32_t model : models)
+        if (model >= 0) File(kind, static_cast<int16_t>(model), flags, moves);
+}
+
 int32_t CountObjects(int32_t side) {
     int32_t n = 0;
     Player* p = gPlayerTable[side];
@@ -146,6 +168,36 @@ bool VerifyLevelFile(const fs::path& out) {
            gLevel.powerUps[kPowerUpMoney].amount == 500 && gLevel.fogOfWar == 1;
 }
 
+// The mission text as the mission start reads it: a line holding CAMPAIGN_RANKING, the ranking on
+// the next, then the objectives between OBJECTIVE_BEGIN and OBJECTIVE_END.
+bool VerifyMapText(const fs::path& out) {
+    char name[kLevelNameBytes] = {};
+    FILE* level = std::fopen((out / "grids" / "sahara.lfl").c_str(), "r");
+    const int32_t found = level ? ReadLflItem(level, "MAP_TEXT", name, sizeof name) : 0;
+    if (level) std::fclose(level);
+    // The item keeps the rest of its line; the level file's own reading takes the word.
+    if (!found || std::strncmp(name, "sahara.txt", 10) != 0 || std::strcmp(gLevel.mapText, "sahara.txt") != 0)
+        return false;
+    FILE* f = std::fopen((out / "grids" / gLevel.mapText).c_str(), "r");
+    if (!f) return false;
+    char line[129];
+    int32_t ranking = -1;
+    bool rankingFound = false, objectivesFound = false;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strstr(line, "CAMPAIGN_RANKING")) {
+            rankingFound = std::fscanf(f, "%d\n", &ranking) == 1;
+            break;
+        }
+    while (rankingFound && std::fgets(line, sizeof line, f))
+        if (std::strstr(line, "OBJECTIVE_BEGIN")) {
+            objectivesFound = std::fgets(line, sizeof line, f) && std::strstr(line, "Hold the citadel") &&
+                              std::fgets(line, sizeof line, f) && std::strstr(line, "OBJECTIVE_END");
+            break;
+        }
+    std::fclose(f);
+    return rankingFound && ranking == 2 && objectivesFound;
+}
+
 bool VerifyGridFile(const fs::path& out) {
     InitAngleTables();
     InitTextureManager();
@@ -159,9 +211,10 @@ bool VerifyGridFile(const fs::path& out) {
     gStartSlotSide[4] = 4;
     gPlayerTable[0]->SetActive();
     gPlayerTable[4]->SetActive();
-    File(32, 0, 0, true);
-    File(33, 0, kFlagUnit, true);
-    File(64, 0, kFlagUnit, true);
+    InitUnitStats();
+    FileForEverySide(32, 0, true);
+    FileForEverySide(33, kFlagUnit, true);
+    FileForEverySide(64, kFlagUnit, true);
     File(34, 0, 0, false);
     File(176, 0, 0, false);
     File(176, 1, 0, false);
@@ -199,12 +252,18 @@ bool AddLevel(PackWriter& pack, const fs::path& out) {
     return !terrain.empty() &&
            WriteBytes(out / "grids" / "sahara.lfl",
                       std::vector<uint8_t>(kLevelText, kLevelText + std::strlen(kLevelText))) &&
-           WriteBytes(out / "grids" / "sahara.grd", GridFile(terrain));
+           WriteBytes(out / "grids" / "sahara.grd", GridFile(terrain)) &&
+           WriteBytes(out / "grids" / "sahara.txt",
+                      std::vector<uint8_t>(kMapText, kMapText + std::strlen(kMapText)));
 }
 
 bool VerifyLevel(const fs::path& out) {
     if (!VerifyLevelFile(out)) {
         std::fprintf(stderr, "datagen: the level file does not read back\n");
+        return false;
+    }
+    if (!VerifyMapText(out)) {
+        std::fprintf(stderr, "datagen: the mission text does not read back\n");
         return false;
     }
     const fs::path keep = fs::current_path();

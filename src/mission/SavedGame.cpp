@@ -1,0 +1,266 @@
+#include "mission/SavedGame.h"
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/DebugPrint.h"
+#include "frame/LittleEndian.h"
+#include "frame/SaveStream.h"
+#include "mission/GridFile.h"
+#include "mission/LevelSettings.h"
+#include "mission/ScriptState.h"
+#include "platform/clock/Clock.h"
+#include "platform/fs/GameFs.h"
+#include "sides/HumanPlayer.h"
+#include "sides/ImperiumPlayer.h"
+#include "sides/NativePlayer.h"
+#include "sides/Player.h"
+#include "world/TickLoop.h"
+
+namespace {
+
+constexpr int32_t kTickMs = 32;
+constexpr int32_t kLowestLode = 0;
+
+HumanPlayer* LocalHuman() {
+    return dynamic_cast<HumanPlayer*>(gLocalPlayer);
+}
+
+// The sides whose records the state holds, in their order: the local side, then the Imperium and
+// the natives when their switches are set.
+int32_t SavedSides(Player** sides) {
+    int32_t count = 0;
+    if (gLocalPlayer) sides[count++] = gLocalPlayer;
+    if (gMissionSwitches[kSwitchImperium] && gPlayerTable[kSideImperium])
+        sides[count++] = gPlayerTable[kSideImperium];
+    if (gMissionSwitches[kSwitchNatives] && gPlayerTable[kSideNatives])
+        sides[count++] = gPlayerTable[kSideNatives];
+    return count;
+}
+
+// The local Wraith's power distribution: its preset, then the speed, shield and weapon shares.
+// Stand-in: built with the Wraith. A fixed even split is written and read back into scratch.
+void SavePowerDistribution(SaveStream& stream) {
+    stream.WriteShort(0);
+    for (int32_t i = 0; i < 3; ++i) stream.WriteFloat(1.0f / 3.0f);
+}
+void LoadPowerDistribution(SaveStream& stream) {
+    int16_t preset = 0;
+    float share = 0.0f;
+    stream.ReadShort(preset);
+    for (int32_t i = 0; i < 3; ++i) stream.ReadFloat(share);
+}
+
+// The two path finders and the objects the movement paths hold.
+// Stand-in: built with the path finders and the movement-path objects. They add nothing yet.
+void SavePathSections(SaveStream&) {}
+void LoadPathSections(SaveStream&) {}
+
+// The overhead map's explored area.
+// Stand-in: built with the overhead map. It adds nothing yet.
+void SaveOverheadMap(SaveStream&) {}
+void LoadOverheadMap(SaveStream&) {}
+
+bool SwitchesFit(const int32_t* switches) {
+    for (int32_t i = 0; i <= kSwitchRandomPowerUps; ++i)
+        if (switches[i] != 0 && switches[i] != 1) return false;
+    for (int32_t i = kSwitchSoldierRate; i < kMissionSwitchCount; ++i)
+        if (switches[i] < 0) return false;
+    return true;
+}
+
+} // namespace
+
+int32_t WriteGameState(std::FILE* file, const char* levelName) {
+    HumanPlayer* local = LocalHuman();
+    if (!file || !levelName || !local) return 0;
+    const size_t length = strnlen(levelName, kSavedLevelNameBytes);
+    if (length >= static_cast<size_t>(kSavedLevelNameBytes)) return 0;
+    SaveStream stream;
+    stream.m_file = file;
+    stream.WriteInt(static_cast<int32_t>(length + 1));
+    stream.WriteUCharArray(reinterpret_cast<const uint8_t*>(levelName), static_cast<int32_t>(length + 1));
+    stream.WriteIntArray(gMissionSwitches, kMissionSwitchCount);
+    auto* imperium = dynamic_cast<ImperiumPlayer*>(gPlayerTable[kSideImperium]);
+    auto* natives = dynamic_cast<NativePlayer*>(gPlayerTable[kSideNatives]);
+    const int32_t noImperium[kImperiumLevelCount] = {};
+    const int32_t noNatives[kNativeLevelCount] = {};
+    stream.WriteIntArray(imperium ? imperium->m_levels : noImperium, kImperiumLevelCount);
+    stream.WriteIntArray(natives ? natives->m_levels : noNatives, kNativeLevelCount);
+    stream.WriteIntArray(local->m_levels, kHumanLevelCount);
+    for (int32_t i = 0; gCitadelLayouts && i < gCitadelCount; ++i) stream.WriteInt(gCitadelLayouts[i].lode);
+    Player* sides[3];
+    const int32_t sideCount = SavedSides(sides);
+    for (int32_t i = 0; i < sideCount && !stream.m_failed; ++i) sides[i]->Save(stream);
+    SavePowerDistribution(stream);
+    SavePathSections(stream);
+    if (stream.m_failed || !WriteScriptState(file)) return 0;
+    SaveOverheadMap(stream);
+    stream.WriteInt(gCurrentTick);
+    return stream.m_failed || std::fflush(file) != 0 ? 0 : 1;
+}
+
+int32_t SaveGameState(const char* path, const char* levelName) {
+    if (!path || !*path) return 0;
+    // The new state goes beside the old file first, so a save cut short by a full disc or an error
+    // never replaces a good saved game with a broken one.
+    const std::string scratch = std::string(path) + ".tmp";
+    std::FILE* file = plat::Fs().Open(scratch, "wb");
+    if (!file) return 0;
+    bool ok = WriteGameState(file, levelName) == 1;
+    ok = std::fclose(file) == 0 && ok;
+    if (ok && plat::Fs().Rename(scratch, path)) return 1;
+    plat::Fs().Delete(scratch);
+    return 0;
+}
+
+int32_t SaveCampaignWithMission(const char* name, const char* levelName) {
+    constexpr int32_t kPathBytes = 256;
+    char path[kPathBytes];
+    if (!name || !*name || std::snprintf(path, sizeof path, "saves\\%s.sav", name) >= kPathBytes) return 0;
+    std::FILE* temp = plat::Fs().Open("saves\\temp", "rb");
+    if (!temp) return 0;
+    std::vector<uint8_t> campaign;
+    uint8_t chunk[4096];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, temp)) > 0;)
+        campaign.insert(campaign.end(), chunk, chunk + got);
+    const bool readWhole = !std::ferror(temp);
+    std::fclose(temp);
+    if (!readWhole || campaign.size() < 4 || campaign.size() > INT32_MAX) return 0;
+    uint32_t offset = Le32(campaign.data());
+    if (offset == 0) offset = static_cast<uint32_t>(campaign.size());
+    if (offset < 4 || offset > campaign.size()) {
+        DebugPrint("Campaign file names its end at %u, outside its %zu bytes\n", offset, campaign.size());
+        return 0;
+    }
+    const std::string scratch = std::string(path) + ".tmp";
+    std::FILE* file = plat::Fs().Open(scratch, "wb");
+    if (!file) return 0;
+    uint8_t header[4];
+    Put32(header, offset);
+    bool ok = std::fwrite(header, 1, 4, file) == 4 &&
+              std::fwrite(campaign.data() + 4, 1, offset - 4, file) == offset - 4 &&
+              WriteGameState(file, levelName) == 1;
+    ok = std::fclose(file) == 0 && ok;
+    if (ok && plat::Fs().Rename(scratch, path)) return 1;
+    plat::Fs().Delete(scratch);
+    return 0;
+}
+
+std::FILE* OpenSavedGame(const char* path) {
+    if (!path || !*path) return nullptr;
+    std::FILE* file = plat::Fs().Open(path, "rb");
+    if (!file || !std::strstr(path, ".sav")) return file;
+    uint8_t header[4];
+    long size = -1;
+    if (std::fread(header, 1, sizeof header, file) == sizeof header && std::fseek(file, 0, SEEK_END) == 0)
+        size = std::ftell(file);
+    const uint32_t offset = Le32(header);
+    if (size < 0 || offset < sizeof header || offset > static_cast<uint64_t>(size) ||
+        std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) {
+        DebugPrint("Saved game %s names its state at %u, outside the file\n", path, offset);
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+int32_t ReadSavedLevelName(std::FILE* file, char* name, int32_t capacity) {
+    if (!name || capacity <= 0) return 0;
+    name[0] = '\0';
+    if (!file) return 0;
+    SaveStream stream;
+    stream.m_file = file;
+    int32_t length = 0;
+    stream.ReadInt(length);
+    if (stream.m_failed || length < 1 || length > capacity || length > kSavedLevelNameBytes) {
+        DebugPrint("Saved game's level name of %d bytes refused\n", length);
+        return 0;
+    }
+    uint8_t bytes[kSavedLevelNameBytes];
+    stream.ReadUCharArray(bytes, length);
+    if (stream.m_failed || bytes[length - 1] != 0 || std::memchr(bytes, 0, static_cast<size_t>(length - 1))) {
+        DebugPrint("Saved game's level name does not read\n");
+        return 0;
+    }
+    std::memcpy(name, bytes, static_cast<size_t>(length));
+    return 1;
+}
+
+int32_t ReadSavedLevelSettings(std::FILE* file) {
+    HumanPlayer* local = LocalHuman();
+    if (!file || !local) return 0;
+    SaveStream stream;
+    stream.m_file = file;
+    int32_t switches[kMissionSwitchCount];
+    int32_t imperiumLevels[kImperiumLevelCount];
+    int32_t nativeLevels[kNativeLevelCount];
+    int32_t localLevels[kHumanLevelCount];
+    stream.ReadIntArray(switches, kMissionSwitchCount);
+    stream.ReadIntArray(imperiumLevels, kImperiumLevelCount);
+    stream.ReadIntArray(nativeLevels, kNativeLevelCount);
+    stream.ReadIntArray(localLevels, kHumanLevelCount);
+    if (stream.m_failed || !SwitchesFit(switches)) {
+        DebugPrint("Saved game's level settings refused\n");
+        return 0;
+    }
+    std::memcpy(gMissionSwitches, switches, sizeof switches);
+    if (auto* imperium = dynamic_cast<ImperiumPlayer*>(gPlayerTable[kSideImperium]))
+        for (int32_t i = 0; i < kImperiumLevelCount; ++i) imperium->SetLevel(i, imperiumLevels[i]);
+    if (auto* natives = dynamic_cast<NativePlayer*>(gPlayerTable[kSideNatives]))
+        for (int32_t i = 0; i < kNativeLevelCount; ++i) natives->SetLevel(i, nativeLevels[i]);
+    for (int32_t i = 0; i < kHumanLevelCount; ++i) local->SetLevel(i, localLevels[i]);
+    for (auto& pair : local->m_powerupWeights) pair = {0, 0};
+    return 1;
+}
+
+int32_t ReadGameState(std::FILE* file) {
+    if (!file || !gLocalPlayer) return 0;
+    SaveStream stream;
+    stream.m_file = file;
+    const int32_t citadels = gCitadelLayouts ? gCitadelCount : 0;
+    std::vector<int32_t> lodes(static_cast<size_t>(citadels));
+    for (int32_t& lode : lodes) stream.ReadInt(lode);
+    for (int32_t lode : lodes)
+        if (lode < kLowestLode) stream.m_failed = 1;
+    if (stream.m_failed) {
+        DebugPrint("Saved game's citadels do not read\n");
+        return 0;
+    }
+    for (int32_t i = 0; i < citadels; ++i) gCitadelLayouts[i].lode = lodes[static_cast<size_t>(i)];
+    Player* sides[3];
+    const int32_t sideCount = SavedSides(sides);
+    for (int32_t i = 0; i < sideCount; ++i) {
+        if (!sides[i]->Load(stream) || stream.m_failed) {
+            DebugPrint("Saved game's record of side %d refused\n", static_cast<int32_t>(sides[i]->m_side));
+            return 0;
+        }
+    }
+    for (int32_t i = 0; i < sideCount; ++i) sides[i]->AfterLoad();
+    LoadPowerDistribution(stream);
+    LoadPathSections(stream);
+    if (stream.m_failed || !ReadScriptState(file)) {
+        DebugPrint("Saved game's script state refused\n");
+        return 0;
+    }
+    LoadOverheadMap(stream);
+    return stream.m_failed ? 0 : 1;
+}
+
+int32_t ReadSavedTick(std::FILE* file) {
+    if (!file) return 0;
+    SaveStream stream;
+    stream.m_file = file;
+    int32_t tick = -1;
+    stream.ReadInt(tick);
+    // The tick is multiplied into milliseconds below: keep it where that cannot overflow.
+    if (stream.m_failed || tick < 0 || tick > INT32_MAX / kTickMs - 1) {
+        DebugPrint("Saved game's tick refused\n");
+        return 0;
+    }
+    gCurrentTick = tick;
+    gMissionStartTime = plat::NowMs() - static_cast<uint32_t>(kTickMs) * static_cast<uint32_t>(tick + 1);
+    return 1;
+}

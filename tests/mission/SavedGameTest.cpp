@@ -1,0 +1,242 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ScriptTestBase.h"
+#include "frame/LittleEndian.h"
+#include "frame/SaveStream.h"
+#include "mission/GridFile.h"
+#include "mission/SavedGame.h"
+#include "mission/ScriptNames.h"
+#include "mission/ScriptValues.h"
+#include "platform/fs/GameFs.h"
+#include "sides/HumanPlayer.h"
+#include "sides/ImperiumPlayer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SavedGameTest : public ScriptTest {
+protected:
+    void SetUp() override {
+        ScriptTest::SetUp();
+        m_root = fs::temp_directory_path() / ("savedgame_" + std::to_string(::getpid()));
+        fs::remove_all(m_root);
+        fs::create_directories(m_root / "saves");
+        plat::Fs().SetRoot(m_root.string());
+        gCitadelLayouts = m_layouts;
+        gCitadelCount = 2;
+        Rebuild();
+    }
+    void TearDown() override {
+        gCitadelLayouts = nullptr;
+        gCitadelCount = 0;
+        plat::Fs().SetRoot("");
+        fs::remove_all(m_root);
+        ScriptTest::TearDown();
+    }
+    void Rebuild() { ASSERT_EQ(ParseRules("CHANGE_VBL n ADD 1"), 1); }
+    static HumanPlayer& Local() { return *static_cast<HumanPlayer*>(gLocalPlayer); }
+    static ImperiumPlayer& Imperium() { return *static_cast<ImperiumPlayer*>(gPlayerTable[kSideImperium]); }
+
+    // A mission part-way: switches, levels, credits, a variable and the tick.
+    void Play() {
+        gMissionSwitches[kSwitchImperium] = 1;
+        gMissionSwitches[kSwitchNatives] = 0;
+        gMissionSwitches[kSwitchTankRate] = 3;
+        Local().SetLevel(1, 2);
+        Imperium().SetLevel(0, 3);
+        Local().m_credits = 4321;
+        Imperium().m_credits = 99;
+        Local().m_powerupWeights[2] = {4, 500};
+        Local().m_powerupWeightTotal = 4;
+        IntVariableAt(FindIntVariable("n"))->value = 17;
+        gCurrentTick = 1234;
+        m_layouts[0].lode = 700;
+        m_layouts[1].lode = 0;
+    }
+    void Forget() {
+        gMissionSwitches[kSwitchImperium] = 0;
+        gMissionSwitches[kSwitchTankRate] = 0;
+        Local().SetLevel(1, 0);
+        Imperium().SetLevel(0, 0);
+        Local().m_credits = 0;
+        Imperium().m_credits = 0;
+        IntVariableAt(FindIntVariable("n"))->value = 0;
+        gCurrentTick = 0;
+        m_layouts[0].lode = m_layouts[1].lode = 5000;
+    }
+    // Mission start's order: name, settings, the rebuilt level, the state, the tick. 1 when all read.
+    int32_t Restore(const std::string& path, char* name) {
+        std::FILE* file = OpenSavedGame(path.c_str());
+        if (!file) return 0;
+        int32_t ok = ReadSavedLevelName(file, name, kSavedLevelNameBytes) && ReadSavedLevelSettings(file) &&
+                     (Rebuild(), ReadGameState(file)) && ReadSavedTick(file);
+        std::fclose(file);
+        return ok;
+    }
+    std::vector<uint8_t> HostBytes(const std::string& name) {
+        std::ifstream in(m_root / "saves" / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    void WriteHost(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream out(m_root / "saves" / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    fs::path m_root;
+    CitadelLayout m_layouts[2] = {};
+};
+
+TEST_F(SavedGameTest, ASavedMissionComesBackWhole) {
+    Play();
+    const int32_t localSum = Local().Checksum(), imperiumSum = Imperium().Checksum();
+    ASSERT_EQ(SaveGameState("saves\\one.sfl", "desert_storm"), 1);
+    const std::vector<uint8_t> saved = HostBytes("one.sfl");
+    EXPECT_FALSE(fs::exists(m_root / "saves" / "one.sfl.tmp"));
+    // Item 1 is the name's length with its terminator: 12 characters give 13.
+    SaveStream probe;
+    std::FILE* file = plat::Fs().Open("saves\\one.sfl", "rb");
+    probe.m_file = file;
+    int32_t length = 0;
+    probe.ReadInt(length);
+    std::fclose(file);
+    EXPECT_EQ(length, 13);
+
+    Forget();
+    Clock().Set(100000);
+    char name[kSavedLevelNameBytes] = "old";
+    ASSERT_EQ(Restore("saves\\one.sfl", name), 1);
+    EXPECT_STREQ(name, "desert_storm");
+    EXPECT_EQ(gMissionSwitches[kSwitchImperium], 1);
+    EXPECT_EQ(gMissionSwitches[kSwitchTankRate], 3);
+    EXPECT_EQ(Local().m_levels[1], 2);
+    EXPECT_EQ(Imperium().m_levels[0], 3);
+    EXPECT_EQ(Local().m_credits, 4321);
+    EXPECT_EQ(Imperium().m_credits, 99);
+    EXPECT_EQ(IntVariableAt(FindIntVariable("n"))->value, 17);
+    EXPECT_EQ(gCurrentTick, 1234);
+    EXPECT_EQ(m_layouts[0].lode, 700);
+    EXPECT_EQ(m_layouts[1].lode, 0);
+    EXPECT_EQ(Local().Checksum(), localSum);
+    EXPECT_EQ(Imperium().Checksum(), imperiumSum);
+    // The clock resumes one tick past the saved one.
+    EXPECT_EQ(WallClockTick(), 1235);
+    // Saving again writes the same bytes.
+    ASSERT_EQ(SaveGameState("saves\\two.sfl", "desert_storm"), 1);
+    EXPECT_EQ(HostBytes("two.sfl"), saved);
+}
+
+TEST_F(SavedGameTest, WithTheImperiumOffItsRecordIsNeitherWrittenNorRead) {
+    Play();
+    ASSERT_EQ(SaveGameState("saves\\with.sfl", "x"), 1);
+    gMissionSwitches[kSwitchImperium] = 0;
+    ASSERT_EQ(SaveGameState("saves\\without.sfl", "x"), 1);
+    EXPECT_LT(HostBytes("without.sfl").size(), HostBytes("with.sfl").size());
+    Imperium().m_credits = 5;
+    char name[kSavedLevelNameBytes];
+    ASSERT_EQ(Restore("saves\\without.sfl", name), 1);
+    EXPECT_EQ(Imperium().m_credits, 5);
+}
+
+TEST_F(SavedGameTest, TheCampaignFormReadsFromItsHeadersOffset) {
+    Play();
+    ASSERT_EQ(SaveGameState("saves\\state.sfl", "campaign"), 1);
+    std::vector<uint8_t> campaign(1000, 0xAB);
+    Put32(campaign.data(), 1000);
+    const std::vector<uint8_t> state = HostBytes("state.sfl");
+    campaign.insert(campaign.end(), state.begin(), state.end());
+    WriteHost("camp.sav", campaign);
+    WriteHost("camp.sfl", campaign); // the same bytes without ".sav" in the name
+    Forget();
+    char name[kSavedLevelNameBytes];
+    ASSERT_EQ(Restore("saves\\camp.sav", name), 1);
+    EXPECT_STREQ(name, "campaign");
+    EXPECT_EQ(Local().m_credits, 4321);
+    // Read from byte 0, the header is taken for a name length and refused.
+    EXPECT_EQ(Restore("saves\\camp.sfl", name), 0);
+    // An offset outside the file opens nothing.
+    for (uint32_t offset : {0u, 3u, 5000u, 0xFFFFFFFFu}) {
+        Put32(campaign.data(), offset);
+        WriteHost("bad.sav", campaign);
+        EXPECT_EQ(OpenSavedGame("saves\\bad.sav"), nullptr) << offset;
+    }
+}
+
+TEST_F(SavedGameTest, ACampaignFileTakesTheMissionBehindItsData) {
+    Play();
+    struct Case {
+        uint32_t header;
+        size_t campaignBytes;
+        int32_t saved;
+        uint32_t offset;
+    };
+    // A header of 0 takes all of temp; an offset inside temp cuts it there; one outside is refused.
+    for (const Case& c : {Case{0, 40, 1, 40}, Case{12, 40, 1, 12}, Case{41, 40, 0, 0}, Case{2, 40, 0, 0}}) {
+        std::vector<uint8_t> temp(c.campaignBytes, 0x5A);
+        Put32(temp.data(), c.header);
+        WriteHost("temp", temp);
+        fs::remove(m_root / "saves" / "camp.sav");
+        ASSERT_EQ(SaveCampaignWithMission("camp", "desert_storm"), c.saved) << c.header;
+        if (!c.saved) {
+            EXPECT_FALSE(fs::exists(m_root / "saves" / "camp.sav")) << c.header;
+            continue;
+        }
+        const std::vector<uint8_t> bytes = HostBytes("camp.sav");
+        EXPECT_EQ(Le32(bytes.data()), c.offset);
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 4, bytes.begin() + c.offset),
+                  std::vector<uint8_t>(temp.begin() + 4, temp.begin() + c.offset));
+        Forget();
+        char name[kSavedLevelNameBytes];
+        ASSERT_EQ(Restore("saves\\camp.sav", name), 1) << c.header;
+        EXPECT_EQ(Local().m_credits, 4321);
+        Play();
+    }
+    fs::remove(m_root / "saves" / "temp");
+    EXPECT_EQ(SaveCampaignWithMission("camp", "desert_storm"), 0);
+}
+
+TEST_F(SavedGameTest, ACutOrDamagedSaveIsRefused) {
+    Play();
+    ASSERT_EQ(SaveGameState("saves\\whole.sfl", "desert_storm"), 1);
+    const std::vector<uint8_t> whole = HostBytes("whole.sfl");
+    char name[kSavedLevelNameBytes];
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+        WriteHost("cut.sfl", std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(cut)));
+        EXPECT_EQ(Restore("saves\\cut.sfl", name), 0) << cut;
+    }
+    struct Damage {
+        size_t at;
+        uint32_t value;
+    };
+    // The name's length (byte 4, after its tag): 0, past the buffer, negative, one short.
+    for (const Damage& d : {Damage{4, 0}, Damage{4, 65}, Damage{4, 0x80000000u}, Damage{4, 12}}) {
+        std::vector<uint8_t> bytes = whole;
+        Put32(&bytes[d.at], d.value);
+        WriteHost("bad.sfl", bytes);
+        EXPECT_EQ(Restore("saves\\bad.sfl", name), 0) << d.value;
+        EXPECT_LT(std::char_traits<char>::length(name), static_cast<size_t>(kSavedLevelNameBytes));
+    }
+}
+
+TEST_F(SavedGameTest, AFailedSaveLeavesTheOldFileWhole) {
+    Play();
+    ASSERT_EQ(SaveGameState("saves\\keep.sfl", "desert_storm"), 1);
+    const std::vector<uint8_t> old = HostBytes("keep.sfl");
+    gCurrentTick = 99;
+    std::string tooLong(kSavedLevelNameBytes, 'x');
+    EXPECT_EQ(SaveGameState("saves\\keep.sfl", tooLong.c_str()), 0);
+    // The scratch file cannot be made: a folder stands in its place.
+    fs::create_directories(m_root / "saves" / "keep.sfl.tmp");
+    EXPECT_EQ(SaveGameState("saves\\keep.sfl", "desert_storm"), 0);
+    EXPECT_EQ(HostBytes("keep.sfl"), old);
+    fs::remove(m_root / "saves" / "keep.sfl.tmp");
+    EXPECT_FALSE(fs::exists(m_root / "saves" / "keep.sfl.tmp"));
+}
+
+} // namespace
