@@ -22,8 +22,8 @@
 #include "mission/LevelFile.h"
 #include "mission/LevelOverrides.h"
 #include "mission/LevelSettings.h"
-#include "mission/MissionFiles.h"
 #include "mission/MissionLoop.h"
+#include "mission/SavedGame.h"
 #include "mission/ScriptEngine.h"
 #include "mission/ScriptFile.h"
 #include "mission/StartSlots.h"
@@ -140,19 +140,8 @@ void ReadMissionPalette() {
 
 // The save file of a restored mission, positioned after its header; null for a new mission.
 FILE* OpenPendingSave() {
-    if (gNetworkGame || !gPendingSavePath[0]) {
-        gPendingSavePath[0] = 0;
-        return nullptr;
-    }
-    FILE* file = std::fopen(gPendingSavePath, "rb");
-    if (file && std::strstr(gPendingSavePath, ".sav")) {
-        uint8_t bytes[4] = {};
-        if (std::fread(bytes, 1, 4, file) == 4) {
-            const uint32_t offset =
-                bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-            std::fseek(file, static_cast<long>(offset), SEEK_SET);
-        }
-    }
+    FILE* file = nullptr;
+    if (!gNetworkGame && gPendingSavePath[0]) file = OpenSavedGame(gPendingSavePath);
     gPendingSavePath[0] = 0;
     return file;
 }
@@ -502,8 +491,7 @@ void StartMission() {
 
     bool runLoop = true;
     if (save) {
-        gCurrentTick = ReadSavedTick(save);
-        gMissionStartTime = plat::NowMs() - static_cast<uint32_t>(gCurrentTick) * kTickMs - kTickMs;
+        ReadSavedTick(save); // the clock resumes one tick past the saved tick
         std::fclose(save);
     } else if (gNetworkGame) {
         runLoop = StartNetworkClock() != 0;

@@ -303,6 +303,8 @@ TEST_F(GameHeapTest, GameClassesLiveEightAlignedInTheLockedArea) {
     CheckPlacedInArea<ContactRecord>("ContactRecord", inArea);
     CheckPlacedInArea<WeaponSpec>("WeaponSpec", inArea);
     CheckPlacedInArea<Shell>("Shell", inArea, Shell::kReceiverId, Shell::GameRoutine{}, Shell::GameRoutine{});
+    delete gSettings; // the shell's start-up opened them; only its quit state closes them
+    gSettings = nullptr;
     CheckPlacedInArea<DrawingSurface>("DrawingSurface", inArea, 8, 8);
     CheckPlacedInArea<BasicObject>("BasicObject", inArea);
     CheckPlacedInArea<PlainArt>("Art", inArea);

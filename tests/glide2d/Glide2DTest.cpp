@@ -37,6 +37,7 @@ class CardFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(InitGlide(), 1);
+        ASSERT_EQ(OpenGlideWindow(), 1); // a mission opens it
         card().SetDither(false);
         card().SetChromaKey(false);
         gTexturePalette[200] = 0x0000FF00; // green

@@ -21,6 +21,7 @@
 #include "platform/headless/HeadlessHarness.h"
 #include "platform/process/Process.h"
 #include "render/CameraSet.h"
+#include "render/ModelBitmapCache.h"
 #include "render/TerrainLoad.h"
 #include "sides/HumanPlayer.h"
 #include "sides/Player.h"

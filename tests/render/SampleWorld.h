@@ -11,6 +11,7 @@
 #include "frame/Display.h"
 #include "frame/ResourcePack.h"
 #include "frame/SineTable.h"
+#include "mission/GridFile.h"
 #include "platform/voodoo/Voodoo3D.h"
 #include "render/AngleTables.h"
 #include "render/BinaryModels.h"
@@ -35,7 +36,7 @@ inline std::filesystem::path Fixtures() {
 }
 
 inline bool Available() {
-    return !Fixtures().empty() && std::filesystem::exists(Fixtures() / "grids" / "sahara.trn") &&
+    return !Fixtures().empty() && std::filesystem::exists(Fixtures() / "grids" / "sahara.grd") &&
            std::filesystem::exists(Fixtures() / "halvoren.cln");
 }
 
@@ -61,8 +62,12 @@ public:
         m_loaded = LoadGlidePalette("data\\bg.bmp") == 1;
         std::snprintf(gGridFileName, sizeof gGridFileName, "%s", "sahara.grd");
         gLightingOn = 1;
-        if (FILE* f = std::fopen("grids/sahara.trn", "rb")) {
-            m_loaded = m_loaded && LoadTerrain(f) == 1;
+        // The terrain section of the grid file, at its header's offset.
+        if (FILE* f = std::fopen("grids/sahara.grd", "rb")) {
+            float version = 0;
+            int32_t terrain = 0, slots = 0;
+            m_loaded = m_loaded && ReadSlkHeader(f, &version, &terrain, &slots) == 1 &&
+                       std::fseek(f, terrain, SEEK_SET) == 0 && LoadTerrain(f) == 1;
             std::fclose(f);
         } else {
             m_loaded = false;
