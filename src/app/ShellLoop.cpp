@@ -87,7 +87,8 @@ void RunShell(void* module, int32_t, const char* levelArg) {
         if (gAppActive) {
             if (gShell && gShell->CurrentState() == kRemapKeysState) PumpDirectInput(plat::kGameWindow);
             if (gDispatcher) gDispatcher->Tick();
-            if (gAppWindow) gAppWindow->Redraw();
+            // A mission that ended with the quit leaves no display to draw on; the loop ends now.
+            if (gAppWindow && !gQuitRequested) gAppWindow->Redraw();
         }
     }
 
