@@ -61,12 +61,12 @@
 #include "tank/HudMode.h"
 #include "tank/HudSetUp.h"
 #include "tank/ScreenLayout.h"
-#include "tank/Wraith.h"
 #include "units/AStarPathFinder.h"
 #include "units/GridPathFinder.h"
 #include "units/UnitClassRange.h"
 #include "world/CommandNode.h"
 #include "world/ContactRecord.h"
+#include "world/Mover.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 #include "world/RandomTable.h"
@@ -136,7 +136,6 @@ void ReadMissionPalette() {
                              static_cast<uint32_t>(e[2]) << 16 | static_cast<uint32_t>(e[3]) << 24;
     }
 }
-
 
 // The save file of a restored mission, positioned after its header; null for a new mission.
 FILE* OpenPendingSave() {
@@ -403,7 +402,7 @@ int32_t PersistentDataInit() {
     SetSkyLayerEnabled(gSkyLayerOption);
     // The cameras follow the local Wraith; without one (a level with no start slot for it) there are none.
     HumanPlayer* local = static_cast<HumanPlayer*>(gLocalPlayer);
-    if (Wraith* wraith = local ? dynamic_cast<Wraith*>(local->m_wraith) : nullptr) CreateCameras(wraith);
+    if (Mover* wraith = local ? dynamic_cast<Mover*>(local->m_wraith) : nullptr) CreateCameras(wraith);
 
     LinkSidesInPlay();
 

@@ -18,10 +18,6 @@ int32_t SettingAt(int32_t position) {
     return position >= 27 && position <= 30 ? kMiddle[position - 27] : position;
 }
 
-bool IsFloatSetting(int32_t index) {
-    return index >= 3 && index <= 5;
-}
-
 int32_t EntryCount() {
     int32_t n = 0;
     for (ScriptNameEntry* e = gScriptNames; e; e = e->next) ++n;

@@ -8,7 +8,7 @@ class BasicObject;
 
 // Shows the object the local side looks through: the local Wraith from behind its turret, anything
 // else from behind and above; it circles its target while the Wraith stands still.
-class TargetView : public ObjectView {
+class TargetView final : public ObjectView {
 public:
     explicit TargetView(Mover* vehicle);
     void Apply() override;
@@ -27,7 +27,7 @@ private:
 };
 
 // The world seen from a targeted object; when the object is gone it goes back to the driving camera.
-class ObjectEyeView : public CameraView {
+class ObjectEyeView final : public CameraView {
 public:
     ObjectEyeView() { m_kind = kObjectEyeView; }
     void Apply() override;
@@ -39,7 +39,7 @@ public:
 
 // The world from a stored pose. Nothing in the game selects it; before Set it looks along +z from
 // the world's centre, 1000 units up.
-class FreeView : public CameraView {
+class FreeView final : public CameraView {
 public:
     FreeView() {
         m_kind = kFreeView;
@@ -52,7 +52,7 @@ public:
 
 // Flies a smooth closed loop round the spot where the local Wraith was lost, always looking at it,
 // one lap every 210 ticks of the frame clock.
-class ChaseView : public CameraView {
+class ChaseView final : public CameraView {
 public:
     ChaseView() {
         m_kind = kChaseView;

@@ -7,7 +7,7 @@
 class Mover;
 
 // The gun camera: 40 units forward of the gun pivot of the local Wraith, looking along the barrel.
-class MountedView : public CameraView {
+class MountedView final : public CameraView {
 public:
     explicit MountedView(Mover* vehicle);
     void Apply() override;
@@ -21,6 +21,7 @@ public:
 class ObjectView : public CameraView {
 public:
     explicit ObjectView(Mover* vehicle);
+    virtual ~ObjectView() = default; // the target view is one, and both are deleted as what they are
     void Apply() override;
     // The view with its heading turned by the offset.
     void ApplyTurned(int16_t yawOffset);
@@ -30,7 +31,7 @@ public:
 };
 
 // On the gun of a manned citadel turret.
-class AttachedView : public CameraView {
+class AttachedView final : public CameraView {
 public:
     AttachedView();
     void Apply() override;

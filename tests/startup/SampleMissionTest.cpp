@@ -1,0 +1,92 @@
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "StartUpFixture.h"
+#include "mission/MissionLoop.h"
+#include "net/NetSession.h"
+#include "world/TickLoop.h"
+
+namespace {
+
+constexpr uint32_t kMissionMs = 16000; // 500 ticks: checksums at 128, 256 and 384
+
+// The sample level from the command line on the headless backend, as a player would start it,
+// ended by the quit after 16 seconds of the virtual clock. The world's checksum is taken every
+// 128th tick while the mission runs.
+struct SampleMission : StartUpFixture {
+    bool UseSampleData() {
+        const char* folder = std::getenv("HALVOREN_FIXTURES");
+        if (!folder || !std::filesystem::exists(std::filesystem::path(folder) / "grids" / "sahara.lfl"))
+            return false;
+        StartWith(folder);
+        h->m_idleStepMs = 32; // a frame a tick
+        return true;
+    }
+    std::vector<int32_t> RunMission(int32_t* exitCode, int32_t* lastTick) {
+        std::vector<int32_t> sums;
+        int32_t next = 128;
+        std::function<void()> sample = [&] {
+            if (gGamePhase == kPhaseMission && gCurrentTick >= next) {
+                sums.push_back(ComputeWorldChecksum());
+                next += 128;
+            }
+            if (gGamePhase == kPhaseMission) *lastTick = gCurrentTick;
+            h->At(32, sample);
+        };
+        h->At(0, sample);
+        h->At(kMissionMs, [] { plat::GameWindow().PostQuit(0); });
+        *exitCode = Run({"sahara.lfl"});
+        return sums;
+    }
+};
+
+std::string Join(const std::vector<int32_t>& sums) {
+    std::string out;
+    for (int32_t s : sums) out += std::to_string(s) + " ";
+    return out;
+}
+
+TEST_F(SampleMission, ChildRun) {
+    if (!std::getenv("HALVOREN_MISSION_CHILD")) GTEST_SKIP() << "runs only as the second process";
+    if (!UseSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    int32_t code = -1, tick = 0;
+    std::printf("CHECKSUMS %s\n", Join(RunMission(&code, &tick)).c_str());
+}
+
+TEST_F(SampleMission, RunsOnTheVirtualClockTheSameTwiceAndInAnotherProcess) {
+    if (!UseSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    int32_t code = -1, tick = 0;
+    const std::vector<int32_t> first = RunMission(&code, &tick);
+    EXPECT_EQ(code, 0);
+    EXPECT_GE(tick, 384);
+    EXPECT_LE(tick, 500);
+    ASSERT_EQ(first.size(), 3u);
+
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(UseSampleData());
+    EXPECT_EQ(RunMission(&code, &tick), first);
+    EXPECT_EQ(code, 0);
+
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    const std::string command = std::string("HALVOREN_MISSION_CHILD=1 ") + self +
+                                " --gtest_filter=SampleMission.ChildRun 2>/dev/null";
+    std::FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    std::string found;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, child)) {
+        const std::string line = buffer;
+        if (line.rfind("CHECKSUMS ", 0) == 0) found = line.substr(10);
+    }
+    EXPECT_EQ(pclose(child), 0);
+    while (!found.empty() && (found.back() == '\n' || found.back() == '\r')) found.pop_back();
+    EXPECT_EQ(found, Join(first));
+}
+
+} // namespace
