@@ -170,7 +170,9 @@ int32_t AppWindow::CreateSurfaces() {
 }
 
 void AppWindow::ClearScreen() {
-    if (m_back) {
+    // After a mission has released the display's surfaces (and the program ends before they are
+    // made again) the window's own pointers name surfaces that are gone.
+    if (m_back && m_back == gBackSurface) {
         for (int32_t i = 0; i <= m_directDraw->BackCount(); ++i) {
             m_back->Fill(nullptr, 0);
             m_directDraw->Flip();
