@@ -1,5 +1,6 @@
 #include "tank/HudSetUp.h"
 
+#include "render/GlideServices.h"
 #include "tank/Hud.h"
 #include "tank/HudMessages.h"
 
@@ -34,8 +35,11 @@ int32_t LoadScreenTileTextures() {
 }
 // Stand-in: built with the Wraith's controls and HUD.
 void FreeOverlayTileTexture() {}
-// Stand-in: built with the Wraith's controls and HUD.
-void GlideShowOverlayScreen() {}
+// Stand-in: built with the HUD's overlay screens. No overlay yet: both buffers are cleared as leaving
+// an overlay clears them, so the whole screen is the 3D view.
+void GlideShowOverlayScreen() {
+    GlideSwapBuffers();
+}
 // Stand-in: built with the Wraith's controls and HUD.
 void InitHud() {}
 // Stand-in: built with the Wraith's controls and HUD.

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "StartUpFixture.h"
 #include "mission/MissionLoop.h"
 #include "net/NetSession.h"
+#include "platform/present/Presenter.h"
 #include "world/TickLoop.h"
 
 namespace {
@@ -18,6 +20,18 @@ constexpr uint32_t kMissionMs = 16000; // 500 ticks: checksums at 128, 256 and 3
 // ended by the quit after 16 seconds of the virtual clock. The world's checksum is taken every
 // 128th tick while the mission runs.
 struct SampleMission : StartUpFixture {
+    int32_t m_colours = 0;
+    bool m_skyOnTop = false;
+    // What the last frame shown holds: its distinct colours, and whether its top row is sky (blue
+    // above red).
+    void LookAtTheFrame() {
+        plat::Presenter* presenter = plat::Presenter::Current();
+        if (!presenter || presenter->LastFrame().empty()) return;
+        const std::vector<uint32_t>& frame = presenter->LastFrame();
+        m_colours = static_cast<int32_t>(std::set<uint32_t>(frame.begin(), frame.end()).size());
+        const uint32_t top = frame[presenter->FrameWidth() / 2];
+        m_skyOnTop = (top & 0xff) > ((top >> 16) & 0xff);
+    }
     bool UseSampleData() {
         const char* folder = std::getenv("HALVOREN_FIXTURES");
         if (!folder || !std::filesystem::exists(std::filesystem::path(folder) / "grids" / "sahara.lfl"))
@@ -35,6 +49,7 @@ struct SampleMission : StartUpFixture {
                 next += 128;
             }
             if (gGamePhase == kPhaseMission) *lastTick = gCurrentTick;
+            if (gGamePhase == kPhaseMission && gCurrentTick > 200 && m_colours == 0) LookAtTheFrame();
             h->At(32, sample);
         };
         h->At(0, sample);
@@ -65,6 +80,9 @@ TEST_F(SampleMission, RunsOnTheVirtualClockTheSameTwiceAndInAnotherProcess) {
     EXPECT_GE(tick, 384);
     EXPECT_LE(tick, 500);
     ASSERT_EQ(first.size(), 3u);
+    // The mission is seen: terrain under a sky, not one cleared colour.
+    EXPECT_GT(m_colours, 64);
+    EXPECT_TRUE(m_skyOnTop);
 
     TearDown();
     SetUp();
