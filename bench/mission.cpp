@@ -1,0 +1,112 @@
+// The sample mission on the headless backend. MissionStart: from StartMission to the first frame
+// of the sample level (manual time), with the C heap's growth over it in the counter heap_bytes
+// (goals: under 300 ms, within the 15 MB block the game allows). MissionFrame: one mission frame,
+// tick and render, with the card on one thread (goal: under 4 ms).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <malloc.h>
+#include <memory>
+
+#include "app/StartUp.h"
+#include "frame/AppState.h"
+#include "frame/Display.h"
+#include "frame/ResourcePack.h"
+#include "frame/TextCopy.h"
+#include "mission/MissionLoop.h"
+#include "mission/MissionStart.h"
+#include "platform/Platform.h"
+#include "platform/clock/Clock.h"
+#include "platform/display2d/Display2D.h"
+#include "platform/headless/HeadlessHarness.h"
+#include "platform/voodoo/Voodoo3D.h"
+#include "render/GlideStart.h"
+#include "sides/HumanPlayer.h"
+#include "sides/Player.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The game brought up once over the generated sample data, as the program does before a mission.
+struct SampleGame {
+    plat::HeadlessHarness* h = nullptr;
+    std::unique_ptr<plat::Display2D> display;
+    bool ready = false;
+
+    SampleGame() {
+        const char* env = std::getenv("HALVOREN_FIXTURES");
+        const fs::path folder = env ? env : HALVOREN_BUILD_DIR "/fixtures";
+        if (!fs::exists(folder / "grids" / "sahara.lfl")) return;
+        plat::StartPlatform(plat::PlatformConfig{plat::Backend::Headless, 0x10000, true, folder.string()});
+        h = plat::Headless();
+        h->m_idleStepMs = 32;
+        OpenResourcePackAt((folder / "halvoren.cln").c_str());
+        display = plat::Display2D::Create();
+        display->SetCooperativeLevel(plat::Display2D::kExclusive);
+        SetDisplayObject(display.get());
+        InitGame();
+        gLocalPlayer = gPlayerTable[0];
+        CopyTextInto(gLevelName, "sahara.lfl");
+        gAppActive = 1;
+        ready = true;
+    }
+    void PrepareSides() { static_cast<HumanPlayer*>(gPlayerTable[0])->SetIdentity(0, "Bench", "Bench"); }
+};
+
+SampleGame& Game() {
+    static SampleGame game;
+    return game;
+}
+
+void MissionStart(benchmark::State& state) {
+    SampleGame& game = Game();
+    if (!game.ready) {
+        state.SkipWithError("no sample level: run datagen --profile fixtures first");
+        return;
+    }
+    size_t heapBytes = 0;
+    for (auto _ : state) {
+        game.PrepareSides();
+        const size_t before = mallinfo2().uordblks;
+        const Clock::time_point start = Clock::now();
+        Clock::time_point firstFrame = start;
+        // One idle step draws the first frame; the next pass of the loop leaves.
+        game.h->At(1, [&] {
+            firstFrame = Clock::now();
+            heapBytes = mallinfo2().uordblks - before;
+            PostLeaveLoop();
+        });
+        StartMission();
+        state.SetIterationTime(std::chrono::duration<double>(firstFrame - start).count());
+    }
+    state.counters["heap_bytes"] = static_cast<double>(heapBytes);
+}
+BENCHMARK(MissionStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void MissionFrame(benchmark::State& state) {
+    SampleGame& game = Game();
+    if (!game.ready) {
+        state.SkipWithError("no sample level: run datagen --profile fixtures first");
+        return;
+    }
+    GameCard().SetThreadCount(1);
+    game.PrepareSides();
+    game.h->At(1, [&] {
+        for (auto _ : state) {
+            plat::GetClock().Sleep(32); // one tick of the virtual clock
+            FrameCallback();
+        }
+        PostLeaveLoop();
+    });
+    StartMission();
+    GameCard().SetThreadCount(plat::Voodoo3D::DefaultThreadCount());
+}
+BENCHMARK(MissionFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
