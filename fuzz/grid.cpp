@@ -23,13 +23,6 @@
 
 namespace {
 
-BasicObject* CopyMover(const BasicObject* p) {
-    return new Mover(static_cast<const Mover*>(p));
-}
-BasicObject* CopyStatic(const BasicObject* p) {
-    return new StaticObject(static_cast<const StaticObject*>(p));
-}
-
 void File(uint8_t kind, int16_t model, uint32_t flags, bool moves) {
     const float extents[3] = {50, 50, 50};
     BasicObject* p = moves ? static_cast<BasicObject*>(new Mover(extents, 60, nullptr, 0, nullptr))

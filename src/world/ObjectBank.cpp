@@ -41,14 +41,6 @@ Slot* SlotOf(uint8_t kind, int16_t modelIndex) {
     return &gSlots[kind][modelIndex];
 }
 
-BasicObject* CopyMover(const BasicObject* prototype) {
-    return new Mover(static_cast<const Mover*>(prototype));
-}
-
-BasicObject* CopyStatic(const BasicObject* prototype) {
-    return new StaticObject(static_cast<const StaticObject*>(prototype));
-}
-
 int16_t SphereCount(int32_t count) {
     return static_cast<int16_t>(count > INT16_MAX ? INT16_MAX : count);
 }
@@ -144,6 +136,14 @@ void FreeSlot(Slot& slot) {
 }
 
 } // namespace
+
+BasicObject* CopyMover(const BasicObject* prototype) {
+    return new Mover(static_cast<const Mover*>(prototype));
+}
+
+BasicObject* CopyStatic(const BasicObject* prototype) {
+    return new StaticObject(static_cast<const StaticObject*>(prototype));
+}
 
 BasicObject* ObjectBank::FindPrototype(uint8_t kind, int16_t modelIndex) {
     Slot* slot = SlotOf(kind, modelIndex);

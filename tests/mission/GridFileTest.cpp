@@ -81,10 +81,6 @@ protected:
         gSaveFileBeingLoaded = nullptr;
         WorldTest::TearDown();
     }
-    static BasicObject* CopyMover(const BasicObject* p) { return new Mover(static_cast<const Mover*>(p)); }
-    static BasicObject* CopyStatic(const BasicObject* p) {
-        return new StaticObject(static_cast<const StaticObject*>(p));
-    }
     // A plain prototype of a kind and model, filed in the bank.
     // One prototype at each model the sides look up for the kind.
     static void FileForEverySide(uint8_t kind, uint32_t flags, bool moves) {

@@ -14,10 +14,6 @@
 
 namespace {
 
-BasicObject* CopyMover(const BasicObject* p) {
-    return new Mover(static_cast<const Mover*>(p));
-}
-
 class ObjectBankTest : public ModelFilesTest {
 protected:
     void SetUp() override {
