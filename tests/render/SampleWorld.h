@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "TerrainScene.h"
 #include "frame/Display.h"
 #include "frame/ResourcePack.h"
 #include "frame/SineTable.h"
@@ -88,16 +89,7 @@ public:
             m_models.push_back({model, spots[i][0], spots[i][1], i * 300});
         }
         gGlideTextures = 0;
-        card.SetTextureFilter(plat::TexFilter::Bilinear);
-        card.SetTextureClamp(plat::TexClamp::Clamp, plat::TexClamp::Clamp);
-        card.SetChromaValue(0xFF00FF);
-        card.SetChromaKey(true);
-        card.SetAlphaTest(plat::Cmp::Always);
-        card.SetAlphaReference(255);
-        gScreenWidth = 640;
-        gScreenHeight = 480;
-        gHalfFieldOfView = 30.0f;
-        SetViewProjection(&gViewWindow, 320, 240, 640, 480, 0, 480, 0, 640);
+        terrain_scene::SetSceneState(card);
     }
     ~World() {
         for (Placed& p : m_models) DestroyModelTree(p.model);

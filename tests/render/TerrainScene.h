@@ -26,6 +26,20 @@
 
 namespace terrain_scene {
 
+// The card state and the 640 x 480 view that the test scenes draw with.
+inline void SetSceneState(plat::Voodoo3D& card) {
+    card.SetTextureFilter(plat::TexFilter::Bilinear);
+    card.SetTextureClamp(plat::TexClamp::Clamp, plat::TexClamp::Clamp);
+    card.SetChromaValue(0xFF00FF);
+    card.SetChromaKey(true);
+    card.SetAlphaTest(plat::Cmp::Always);
+    card.SetAlphaReference(255);
+    gScreenWidth = 640;
+    gScreenHeight = 480;
+    gHalfFieldOfView = 30.0f;
+    SetViewProjection(&gViewWindow, 320, 240, 640, 480, 0, 480, 0, 640);
+}
+
 struct Pose {
     float x, y, z;
     int16_t pitch, yaw;
@@ -60,16 +74,7 @@ public:
             r.resident = 0;
             DownloadTexture(&r);
         }
-        card.SetTextureFilter(plat::TexFilter::Bilinear);
-        card.SetTextureClamp(plat::TexClamp::Clamp, plat::TexClamp::Clamp);
-        card.SetChromaValue(0xFF00FF);
-        card.SetChromaKey(true);
-        card.SetAlphaTest(plat::Cmp::Always);
-        card.SetAlphaReference(255);
-        gScreenWidth = 640;
-        gScreenHeight = 480;
-        gHalfFieldOfView = 30.0f;
-        SetViewProjection(&gViewWindow, 320, 240, 640, 480, 0, 480, 0, 640);
+        SetSceneState(card);
     }
     ~Scene() {
         FreeTextureManager();
