@@ -18,16 +18,8 @@ void OpenBitmapPack() {
     static bool open = false;
     if (open) return;
     open = true;
-    std::vector<uint8_t> bmp(1078 + 64, 0);
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    bmp[10] = 0x36;
-    bmp[11] = 0x04;
-    bmp[14] = 40;
-    bmp[18] = 8;
-    bmp[22] = 8;
-    bmp[26] = 1;
-    bmp[28] = 8;
+    const uint8_t pixels[64] = {};
+    const std::vector<uint8_t> bmp = EncodeBmp8(8, 8, pixels, nullptr);
     PackWriter pack;
     pack.Add("bitmaps\\w", bmp);
     const std::vector<uint8_t> bytes = pack.Build();

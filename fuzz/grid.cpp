@@ -16,21 +16,10 @@
 #include "render/TextureManager.h"
 #include "sides/Player.h"
 #include "sides/StatRecords.h"
-#include "world/Mover.h"
 #include "world/ObjectBank.h"
-#include "world/StaticObject.h"
 #include "world/WorldGrid.h"
 
 namespace {
-
-void File(uint8_t kind, int16_t model, uint32_t flags, bool moves) {
-    const float extents[3] = {50, 50, 50};
-    BasicObject* p = moves ? static_cast<BasicObject*>(new Mover(extents, 60, nullptr, 0, nullptr))
-                           : new StaticObject(extents, 60, nullptr, 0, nullptr);
-    p->m_kind = kind;
-    p->m_flags |= flags | (moves ? uint32_t{kFlagMoves} : 0u);
-    ObjectBank::AddPrototype(kind, model, p, moves ? CopyMover : CopyStatic);
-}
 
 void SetUp() {
     static bool done = false;
@@ -49,15 +38,15 @@ void SetUp() {
     }
     std::snprintf(gGridFileName, sizeof gGridFileName, "%s", "fuzz.grd");
     // Every kind the sample level uses; any other kind asks the bank for model files.
-    File(32, 0, 0, true);
-    File(33, 0, kFlagUnit, true);
-    File(64, 0, kFlagUnit, true);
-    File(34, 0, 0, false);
-    File(9, 0, 0, false);
-    for (int16_t m = 0; m < 15; ++m) File(176, m, 0, false);
-    for (int16_t m = 0; m < 4; ++m) File(119, m, 0, false);
-    File(160, 0, 0, false);
-    File(161, 0, 0, false);
+    ObjectBank::AddPlainPrototype(32, 0, 0, true);
+    ObjectBank::AddPlainPrototype(33, 0, kFlagUnit, true);
+    ObjectBank::AddPlainPrototype(64, 0, kFlagUnit, true);
+    ObjectBank::AddPlainPrototype(34, 0, 0, false);
+    ObjectBank::AddPlainPrototype(9, 0, 0, false);
+    for (int16_t m = 0; m < 15; ++m) ObjectBank::AddPlainPrototype(176, m, 0, false);
+    for (int16_t m = 0; m < 4; ++m) ObjectBank::AddPlainPrototype(119, m, 0, false);
+    ObjectBank::AddPlainPrototype(160, 0, 0, false);
+    ObjectBank::AddPlainPrototype(161, 0, 0, false);
 }
 
 void CheckPlaced() {

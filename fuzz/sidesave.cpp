@@ -14,38 +14,9 @@
 #include "objects/Upgrade.h"
 #include "sides/Player.h"
 #include "sides/SideServices.h"
+#include "tests/sides/Pieces.h"
 
 namespace {
-
-std::vector<BasicObject*> gGivenBack;
-
-class Piece : public BasicObject {
-public:
-    Piece(uint8_t kind, uint32_t flags) {
-        m_kind = kind;
-        m_flags = flags;
-        m_hitPoints = 10;
-    }
-    void Save(SaveStream& stream) override { stream.WriteLong(m_id).WriteInt(m_hitPoints); }
-    int32_t Load(SaveStream& stream) override {
-        int32_t id = 0, hitPoints = 0;
-        stream.ReadLong(id).ReadInt(hitPoints);
-        if (stream.m_failed) return 0;
-        m_id = id;
-        m_hitPoints = hitPoints;
-        return 1;
-    }
-    void Remove() override {
-        BasicObject::Remove();
-        gGivenBack.push_back(this);
-    }
-};
-
-uint32_t FlagsOfKind(int32_t kind) {
-    if (kind == 11 || kind == 42) return kFlagMoves;
-    if (kind == 9 || kind >= 96) return kind == 96 || kind == 128 || kind == 136 ? 0x80 : 0;
-    return kFlagMoves | kFlagUnit;
-}
 
 // The bank makes any kind but 250; the mission has four citadels.
 class FuzzServices : public SideServices {
@@ -54,7 +25,7 @@ public:
         for (int32_t i = 0; i < 4; ++i) m_citadels[i].m_index = i;
     }
     BasicObject* TakeObject(int32_t kind, int32_t) override {
-        return kind == 250 ? nullptr : new Piece(static_cast<uint8_t>(kind), FlagsOfKind(kind));
+        return kind == 250 ? nullptr : new SavedPiece(static_cast<uint8_t>(kind), FlagsOfKind(kind));
     }
     int32_t SubtypeOf(const BasicObject*) override { return 0; }
     int32_t CitadelCount() override { return 4; }
@@ -68,7 +39,7 @@ Player* NewSide(int32_t index) {
     return new NativePlayer(index);
 }
 
-Piece gWraith(32, kFlagMoves | kFlagUnit);
+SavedPiece gWraith(32, kFlagMoves | kFlagUnit);
 
 // A side with objects in every list, two citadels, and for a human side its
 // Wraith and settings.
@@ -161,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::fclose(file);
     Clear(gPlayerTable[index]);
-    for (BasicObject* o : gGivenBack) delete o;
+    for (SavedPiece* o : gGivenBack) delete o;
     gGivenBack.clear();
     SetSideServices(nullptr);
     return 0;

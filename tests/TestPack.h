@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../tools/datagen/PackWriter.h"
+#include "frame/Bitmaps.h"
 #include "frame/ResourcePack.h"
 
 // A fresh folder under the system's temporary one, removed with everything in it.
@@ -33,28 +34,14 @@ private:
     std::filesystem::path m_path;
 };
 
-// An 8-bit BMP as the game's writer lays it out: 256 colours (all black), pixels at 1078, rows
-// bottom first, each pixel the index `pixel(x, y)` gives.
+// An 8-bit BMP as the game's writer lays it out: 256 colours (all black), each pixel the index
+// `pixel(x, y)` gives (y counted from the top).
 template <class F> std::vector<uint8_t> PatternBmp(int32_t width, int32_t height, F pixel) {
-    const int32_t pitch = (width + 3) & ~3;
-    std::vector<uint8_t> b(1078 + static_cast<size_t>(pitch) * height, 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, static_cast<uint32_t>(b.size()));
-    put32(10, 1078);
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(width));
-    put32(22, static_cast<uint32_t>(height));
-    b[26] = 1;
-    b[28] = 8;
-    put32(46, 256);
+    std::vector<uint8_t> rows(static_cast<size_t>(width) * height);
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
-            b[1078 + static_cast<size_t>(height - 1 - y) * pitch + x] = static_cast<uint8_t>(pixel(x, y));
-    return b;
+            rows[static_cast<size_t>(height - 1 - y) * width + x] = static_cast<uint8_t>(pixel(x, y));
+    return EncodeBmp8(width, height, rows.data(), nullptr);
 }
 
 inline std::vector<uint8_t> SolidBmp(int32_t width, int32_t height, uint8_t index) {

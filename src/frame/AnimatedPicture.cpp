@@ -10,7 +10,8 @@
 namespace {
 
 void FrameName(char (&out)[kPictureNameSize + 8], const char* base, int32_t n) {
-    std::snprintf(out, sizeof out, "%s%02d.bmp", base, n);
+    // A name that does not fit names no file, rather than a cut one that may name another.
+    if (std::snprintf(out, sizeof out, "%s%02d.bmp", base, n) >= static_cast<int>(sizeof out)) out[0] = '\0';
 }
 
 } // namespace

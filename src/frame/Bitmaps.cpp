@@ -187,16 +187,15 @@ int32_t WriteTga8(int32_t width, int32_t height, const uint8_t* pixels, const ch
     return WriteTga8WithPalette(width, height, pixels, name, PrimaryEntries());
 }
 
-int32_t WriteBmp8WithPalette(int32_t width, int32_t height, const uint8_t* pixels, const char* name,
-                             const plat::PaletteEntry* palette) {
-    if (!palette || !pixels || !SaneSize(width, height)) return 0;
-    FILE* f = OpenGameFile(name, "wb");
-    if (!f) return 0;
-    const int32_t pitch = (width + 3) & ~3;
-    uint8_t h[1078] = {};
+std::vector<uint8_t> EncodeBmp8(int32_t width, int32_t height, const uint8_t* pixels,
+                                const plat::PaletteEntry* palette) {
+    if (!pixels || !SaneSize(width, height)) return {};
+    const size_t pitch = (static_cast<size_t>(width) + 3) & ~size_t{3};
+    std::vector<uint8_t> b(1078 + pitch * height, 0);
+    uint8_t* h = b.data();
     h[0] = 'B';
     h[1] = 'M';
-    Put32(h + 2, static_cast<uint32_t>(pitch * height + 1078));
+    Put32(h + 2, static_cast<uint32_t>(b.size()));
     Put32(h + 10, 1078);
     Put32(h + 14, 40);
     Put32(h + 18, static_cast<uint32_t>(width));
@@ -206,22 +205,24 @@ int32_t WriteBmp8WithPalette(int32_t width, int32_t height, const uint8_t* pixel
     Put32(h + 34, static_cast<uint32_t>(pitch * height));
     Put32(h + 46, 256);
     Put32(h + 50, 256);
-    for (int i = 0; i < 256; ++i) {
+    for (int i = 0; palette && i < 256; ++i) {
         h[54 + i * 4] = palette[i].blue;
         h[55 + i * 4] = palette[i].green;
         h[56 + i * 4] = palette[i].red;
     }
-    bool ok = std::fwrite(h, 1, sizeof h, f) == sizeof h;
-    if (ok && pitch == width) {
-        ok = std::fwrite(pixels, 1, static_cast<size_t>(width) * height, f) ==
-             static_cast<size_t>(width) * height;
-    } else {
-        static const uint8_t zeros[4] = {};
-        for (int32_t y = 0; ok && y < height; ++y)
-            ok = std::fwrite(pixels + static_cast<size_t>(y) * width, 1, width, f) ==
-                     static_cast<size_t>(width) &&
-                 std::fwrite(zeros, 1, pitch - width, f) == static_cast<size_t>(pitch - width);
-    }
+    for (int32_t y = 0; y < height; ++y)
+        std::memcpy(h + 1078 + pitch * y, pixels + static_cast<size_t>(y) * width, width);
+    return b;
+}
+
+int32_t WriteBmp8WithPalette(int32_t width, int32_t height, const uint8_t* pixels, const char* name,
+                             const plat::PaletteEntry* palette) {
+    if (!palette) return 0;
+    const std::vector<uint8_t> bytes = EncodeBmp8(width, height, pixels, palette);
+    if (bytes.empty()) return 0;
+    FILE* f = OpenGameFile(name, "wb");
+    if (!f) return 0;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = std::fclose(f) == 0 && ok;
     return ok ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/display2d/Display2D.h"
 #include "platform/gdi/Canvas8.h"
@@ -50,6 +51,11 @@ int32_t WriteTga8WithPalette(int32_t width, int32_t height, const uint8_t* pixel
                              const plat::PaletteEntry* palette);
 int32_t WriteBmp8WithPalette(int32_t width, int32_t height, const uint8_t* pixels, const char* name,
                              const plat::PaletteEntry* palette);
+// An 8-bit BMP file in memory as the writers lay it out: the 256 colours of the palette (all black
+// when null), then the rows of width pixels in the order given (the file's: bottom row first), each
+// padded to four bytes. Empty for a size the readers would refuse or no pixels.
+std::vector<uint8_t> EncodeBmp8(int32_t width, int32_t height, const uint8_t* pixels,
+                                const plat::PaletteEntry* palette);
 int32_t GrabScreenRect(ImageRecord* image, int32_t left, int32_t top, int32_t right, int32_t bottom);
 int32_t SaveScreenTga(const char* name);
 

@@ -1,6 +1,7 @@
 #include "sides/Player.h"
 
 #include <initializer_list>
+#include <set>
 
 #include "objects/WeaponSpec.h"
 #include "sides/SideServices.h"
@@ -222,4 +223,12 @@ void ResetAlliances() {
     for (int32_t a = 0; a < kSideCount; ++a)
         for (int32_t b = 0; b < kSideCount; ++b) gAlliances[a][b] = a == b;
     gAlliances[kSideImperium][kSideNatives] = gAlliances[kSideNatives][kSideImperium] = 1;
+}
+
+void AddPlainPrototypesForSides(uint8_t kind, uint32_t flags, bool moves) {
+    std::set<int32_t> models;
+    for (Player* side : gPlayerTable)
+        if (side) models.insert(side->GetStat(kind, kStatModel, 0));
+    for (int32_t model : models)
+        if (model >= 0) ObjectBank::AddPlainPrototype(kind, static_cast<int16_t>(model), flags, moves);
 }

@@ -108,6 +108,10 @@ extern const uint8_t gSideColours[kSideCount][4];
 // Bit i: side i took part in the mission that just ended.
 extern uint8_t gSidesInPlay;
 
+// Files a plain prototype (ObjectBank::AddPlainPrototype) at every model index the sides' stat tables
+// give the kind. For tools and tests that place units without the kinds' model files.
+void AddPlainPrototypesForSides(uint8_t kind, uint32_t flags, bool moves);
+
 // The side that owns an id (its low 6 bits), or null for an id that names no side.
 inline Player* SideOfId(int32_t id) {
     const int32_t side = id & kIdSideMask;

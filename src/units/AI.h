@@ -18,3 +18,10 @@ public:
     // The turret's world heading, for the classes flagged kFlagOwnTurretHeading.
     int16_t m_turretHeading = 0;
 };
+
+// Whether the unit's current order is an attack (ATTACK, ATTACK_RANGE or ATTACK_ROCK_HOP) with a
+// target.
+// Stand-in: built with the AI units. Until they come no unit carries an order.
+inline int32_t IsOrderAttack(const AI*) {
+    return 0;
+}

@@ -182,6 +182,15 @@ void ObjectBank::AddPrototype(uint8_t kind, int16_t modelIndex, BasicObject* pro
     }
 }
 
+void ObjectBank::AddPlainPrototype(uint8_t kind, int16_t modelIndex, uint32_t flags, bool moves) {
+    const float extents[3] = {50, 50, 50};
+    BasicObject* p = moves ? static_cast<BasicObject*>(new Mover(extents, 60, nullptr, 0, nullptr))
+                           : new StaticObject(extents, 60, nullptr, 0, nullptr);
+    p->m_kind = kind;
+    p->m_flags |= flags | (moves ? uint32_t{kFlagMoves} : 0u);
+    AddPrototype(kind, modelIndex, p, moves ? CopyMover : CopyStatic);
+}
+
 void ObjectBank::MakeInstances(uint8_t kind, int16_t modelIndex, int32_t count) {
     Slot* slot = SlotOf(kind, modelIndex);
     if (!slot) return;

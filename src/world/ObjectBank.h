@@ -20,6 +20,9 @@ public:
     static void FreeAll();
     // Files a ready-made prototype and the copy constructor of its class.
     static void AddPrototype(uint8_t kind, int16_t modelIndex, BasicObject* prototype, CopyConstructor copy);
+    // Files a plain moving or standing prototype without a model: a 50-unit box of radius 60 with the
+    // given flags. For tools and tests that place objects without the kind's model files.
+    static void AddPlainPrototype(uint8_t kind, int16_t modelIndex, uint32_t flags, bool moves);
 
     // The per-index tables of the kinds that keep them; null outside the kind's indices.
     static const PointList* GunPorts(uint8_t kind, int16_t modelIndex);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../../tools/datagen/PackWriter.h"
+#include "frame/Bitmaps.h"
 #include "frame/ResourcePack.h"
 
 // Runs a test in a fresh folder of its own, as the game runs in its data folder.
@@ -52,29 +53,15 @@ protected:
     std::filesystem::path m_old, m_dir;
 };
 
-// An 8-bit BMP as the game's writer lays it out: 256 colours, pixels at 1078, rows bottom first.
+// An 8-bit BMP as the game's writer lays it out, every pixel `fill`; colour i is blue i, green
+// 255 - i, red 7, and the header counts `coloursUsed` colours.
 inline std::vector<uint8_t> MakeBmp8(int32_t width, int32_t height, uint8_t fill,
                                      uint32_t coloursUsed = 256) {
-    const int32_t pitch = (width + 3) & ~3;
-    std::vector<uint8_t> b(1078 + static_cast<size_t>(pitch) * height, fill);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    std::fill(b.begin(), b.begin() + 1078, 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, static_cast<uint32_t>(b.size()));
-    put32(10, 1078);
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(width));
-    put32(22, static_cast<uint32_t>(height));
-    b[26] = 1;
-    b[28] = 8;
-    put32(46, coloursUsed);
-    for (int i = 0; i < 256; ++i) { // colour i: blue i, green 255 - i, red 7
-        b[54 + i * 4] = static_cast<uint8_t>(i);
-        b[55 + i * 4] = static_cast<uint8_t>(255 - i);
-        b[56 + i * 4] = 7;
-    }
+    plat::PaletteEntry palette[256];
+    for (int i = 0; i < 256; ++i)
+        palette[i] = plat::PaletteEntry{7, static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i), 0};
+    const std::vector<uint8_t> pixels(static_cast<size_t>(width) * height, fill);
+    std::vector<uint8_t> b = EncodeBmp8(width, height, pixels.data(), palette);
+    for (int i = 0; i < 4; ++i) b[46 + i] = static_cast<uint8_t>(coloursUsed >> (8 * i));
     return b;
 }

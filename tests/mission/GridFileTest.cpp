@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,9 +15,7 @@
 #include "render/TextureManager.h"
 #include "sides/StatRecords.h"
 #include "sides/UnitStats.h"
-#include "world/Mover.h"
 #include "world/ObjectKinds.h"
-#include "world/StaticObject.h"
 #include "world/WorldTestBase.h"
 
 namespace {
@@ -63,13 +59,13 @@ protected:
         gMissionSwitches[kSwitchScript] = 1;
         // Units take their model from their side's stat tables.
         InitUnitStats();
-        FileForEverySide(kKindWraith, 0, true);
-        FileForEverySide(33, kFlagUnit, true);
-        File(kKindGroundMine, 0, 0, false);
-        File(176, 7, 0, false);
-        File(119, 2, 0, false);
-        File(160, 0, 0, false);
-        File(161, 0, 0, false);
+        AddPlainPrototypesForSides(kKindWraith, 0, true);
+        AddPlainPrototypesForSides(33, kFlagUnit, true);
+        ObjectBank::AddPlainPrototype(kKindGroundMine, 0, 0, false);
+        ObjectBank::AddPlainPrototype(176, 7, 0, false);
+        ObjectBank::AddPlainPrototype(119, 2, 0, false);
+        ObjectBank::AddPlainPrototype(160, 0, 0, false);
+        ObjectBank::AddPlainPrototype(161, 0, 0, false);
         CreateScriptTables();
     }
     void TearDown() override {
@@ -80,23 +76,6 @@ protected:
         gFallbackStatRecord.m_base[kStatModel] = m_keptModel;
         gSaveFileBeingLoaded = nullptr;
         WorldTest::TearDown();
-    }
-    // A plain prototype of a kind and model, filed in the bank.
-    // One prototype at each model the sides look up for the kind.
-    static void FileForEverySide(uint8_t kind, uint32_t flags, bool moves) {
-        std::set<int32_t> models;
-        for (Player* side : gPlayerTable)
-            if (side) models.insert(side->GetStat(kind, kStatModel, 0));
-        for (int32_t model : models)
-            if (model >= 0) File(kind, static_cast<int16_t>(model), flags, moves);
-    }
-    static void File(uint8_t kind, int16_t model, uint32_t flags, bool moves) {
-        const float extents[3] = {50, 50, 50};
-        BasicObject* p = moves ? static_cast<BasicObject*>(new Mover(extents, 60, nullptr, 0, nullptr))
-                               : new StaticObject(extents, 60, nullptr, 0, nullptr);
-        p->m_kind = kind;
-        p->m_flags |= flags | (moves ? uint32_t{kFlagMoves} : 0u);
-        ObjectBank::AddPrototype(kind, model, p, moves ? CopyMover : CopyStatic);
     }
     int32_t Read(const std::string& text, MissionFileResult* fatal = nullptr) {
         MissionFileResult ignored;

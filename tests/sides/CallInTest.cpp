@@ -236,7 +236,9 @@ TEST_F(CallInTest, RecyclingRefundsWhatIsLeftAndCarriesTheObjectOff) {
         EXPECT_EQ(S().m_sounds, c.kind == 41 ? std::vector<int32_t>{123} : std::vector<int32_t>{});
         const bool credited = c.leaves && !(c.flags & 0x80);
         ASSERT_EQ(S().m_credited.size(), credited ? 1u : 0u);
-        if (credited) EXPECT_FLOAT_EQ(S().m_credited[0], unitShare);
+        if (credited) {
+            EXPECT_FLOAT_EQ(S().m_credited[0], unitShare);
+        }
         if (c.leaves) delete object;
     }
 }

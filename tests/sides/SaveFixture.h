@@ -11,51 +11,6 @@
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
 
-class SavedPiece;
-// Objects a refused record handed back to the bank: in no side's list, so the test frees them.
-inline std::vector<SavedPiece*> gGivenBack;
-
-class SavedPiece : public Piece {
-public:
-    SavedPiece(uint8_t kind, uint32_t flags, int32_t subtype = 0) : Piece(kind, flags), m_subtype(subtype) {}
-    void Save(SaveStream& stream) override { stream.WriteLong(m_id).WriteInt(m_hitPoints); }
-    int32_t Load(SaveStream& stream) override {
-        int32_t id = 0, hitPoints = 0;
-        stream.ReadLong(id).ReadInt(hitPoints);
-        if (stream.m_failed) return 0;
-        m_id = id;
-        m_hitPoints = hitPoints;
-        return 1;
-    }
-    void Remove() override {
-        BasicObject::Remove();
-        gGivenBack.push_back(this);
-    }
-    int32_t m_subtype;
-};
-
-// The flags an object of a kind carries when the bank makes it.
-inline uint32_t FlagsOfKind(int32_t kind) {
-    switch (kind) {
-    case 11:
-    case 42:
-    case 2:
-        return kFlagMoves;
-    case 9:
-    case 160:
-    case 161:
-    case 176:
-        return 0;
-    case 96:
-    case 119:
-    case 128:
-    case 136:
-        return 0x80;
-    default:
-        return kFlagMoves | kFlagUnit;
-    }
-}
-
 class SaveServices : public RecordingServices {
 public:
     SaveServices() {

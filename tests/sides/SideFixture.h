@@ -8,24 +8,12 @@
 #include "objects/WeaponSpec.h"
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessHarness.h"
+#include "sides/Pieces.h"
 #include "sides/Player.h"
 #include "world/CommandNode.h"
 #include "world/MissionLink.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
-
-class Piece : public BasicObject {
-public:
-    Piece(uint8_t kind, uint32_t flags, int32_t hitPoints = 100) {
-        m_kind = kind;
-        m_flags = flags;
-        m_hitPoints = hitPoints;
-    }
-    void HandleUniverseTick() override { ++m_updates; }
-    int32_t Checksum() override { return m_sum; }
-    int32_t m_updates = 0;
-    int32_t m_sum = 1;
-};
 
 class SideTest : public ::testing::Test {
 protected:

@@ -236,7 +236,9 @@ TEST_F(TechScreenTest, ItemButtonIsSelectedByAClickAndNamesTheModelOfItsLevel) {
 // colour 246, once the clip shows the whole face.
 TEST_F(TechButtonTest, OverTheViewTheValueIsWrittenByTheCard) {
     ASSERT_EQ(InitGlide(), 1);
-    if (!GameCard().IsOpen()) ASSERT_EQ(OpenGlideWindow(), 1);
+    if (!GameCard().IsOpen()) {
+        ASSERT_EQ(OpenGlideWindow(), 1);
+    }
     GameCard().SetDither(false);
     const uint32_t oldGreen = gTexturePalette[246];
     gTexturePalette[246] = 0x0000FF00;

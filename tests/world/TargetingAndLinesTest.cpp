@@ -24,7 +24,7 @@ public:
     }
 };
 
-constexpr uint32_t kGunner = kFlagUnit | kFlagCanHitGround;
+constexpr uint32_t kGunner = uint32_t{kFlagUnit} | kFlagCanHitGround;
 
 Trooper* Placed(int32_t side, uint32_t flags, float x, float z) {
     Trooper* t = new Trooper(side, flags, x, 0.0f, z);
@@ -51,8 +51,8 @@ TEST(Targeting, HostileNeedsEnemySideTargetableAndReach) {
         {2, kFlagUnit, 0, kGunner | kFlagCanHitFlying, 0}, // allied, though in reach
         {1, 0, 0, kFlagCanHitGround, 0},                   // not a target
         {1, 0, kKindWraith, kFlagCanHitGround, 1},         // the Wraith always is
-        {1, kFlagUnit | kFlagFlying, 0, kFlagCanHitGround, 0},
-        {1, kFlagUnit | kFlagFlying, 0, kFlagCanHitFlying, 1},
+        {1, uint32_t{kFlagUnit} | kFlagFlying, 0, kFlagCanHitGround, 0},
+        {1, uint32_t{kFlagUnit} | kFlagFlying, 0, kFlagCanHitFlying, 1},
         {1, kFlagUnit, 0, kFlagCanHitFlying, 0},
         {40, kFlagUnit, 0, kFlagCanHitGround, 1}, // an id naming no side is nobody's ally
     };

@@ -18,23 +18,11 @@ constexpr const char* kBitmap = "bdmgrey.bmp";
 // An 8 x 8 bitmap of grey panels with dark seams in the game's 8-bit layout, so a drawn face shows
 // its texture.
 std::vector<uint8_t> GreyBitmap() {
-    std::vector<uint8_t> b(1078 + 64, 40);
-    std::fill(b.begin(), b.begin() + 1078, 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    const uint32_t size = static_cast<uint32_t>(b.size());
-    for (int i = 0; i < 4; ++i) b[2 + i] = static_cast<uint8_t>(size >> (8 * i));
-    b[10] = 0x36;
-    b[11] = 0x04;
-    b[14] = 40;
-    b[18] = 8;
-    b[22] = 8;
-    b[26] = 1;
-    b[28] = 8;
+    uint8_t pixels[64];
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            b[1078 + 8 * y + x] = (x == 0 || y == 0) ? 20 : static_cast<uint8_t>(40 + 2 * ((x + y) & 1));
-    return b;
+            pixels[8 * y + x] = (x == 0 || y == 0) ? 20 : static_cast<uint8_t>(40 + 2 * ((x + y) & 1));
+    return EncodeBmp8(8, 8, pixels, nullptr);
 }
 
 } // namespace

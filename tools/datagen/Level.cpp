@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -20,9 +19,7 @@
 #include "sides/Player.h"
 #include "sides/StatRecords.h"
 #include "sides/UnitStats.h"
-#include "world/Mover.h"
 #include "world/ObjectBank.h"
-#include "world/StaticObject.h"
 
 namespace fs = std::filesystem;
 
@@ -123,24 +120,6 @@ std::vector<uint8_t> GridFile(const std::vector<uint8_t>& terrain) {
     return bytes;
 }
 
-void File(uint8_t kind, int16_t model, uint32_t flags, bool moves) {
-    const float extents[3] = {50, 50, 50};
-    BasicObject* p = moves ? static_cast<BasicObject*>(new Mover(extents, 60, nullptr, 0, nullptr))
-                           : new StaticObject(extents, 60, nullptr, 0, nullptr);
-    p->m_kind = kind;
-    p->m_flags |= flags | (moves ? uint32_t{kFlagMoves} : 0u);
-    ObjectBank::AddPrototype(kind, model, p, moves ? CopyMover : CopyStatic);
-}
-
-// One prototype at each model the sides' stat tables give the kind.
-void FileForEverySide(uint8_t kind, uint32_t flags, bool moves) {
-    std::set<int32_t> models;
-    for (Player* side : gPlayerTable)
-        if (side) models.insert(side->GetStat(kind, kStatModel, 0));
-    for (int32_t model : models)
-        if (model >= 0) File(kind, static_cast<int16_t>(model), flags, moves);
-}
-
 int32_t CountObjects(int32_t side) {
     int32_t n = 0;
     Player* p = gPlayerTable[side];
@@ -205,12 +184,12 @@ bool VerifyGridFile(const fs::path& out) {
     gPlayerTable[0]->SetActive();
     gPlayerTable[4]->SetActive();
     InitUnitStats();
-    FileForEverySide(32, 0, true);
-    FileForEverySide(33, kFlagUnit, true);
-    FileForEverySide(64, kFlagUnit, true);
-    File(34, 0, 0, false);
-    File(176, 0, 0, false);
-    File(176, 1, 0, false);
+    AddPlainPrototypesForSides(32, 0, true);
+    AddPlainPrototypesForSides(33, kFlagUnit, true);
+    AddPlainPrototypesForSides(64, kFlagUnit, true);
+    ObjectBank::AddPlainPrototype(34, 0, 0, false);
+    ObjectBank::AddPlainPrototype(176, 0, 0, false);
+    ObjectBank::AddPlainPrototype(176, 1, 0, false);
 
     FILE* f = std::fopen((out / "grids" / "sahara.grd").c_str(), "rb");
     MissionFileResult fatal;

@@ -162,29 +162,20 @@ private:
     fs::path m_folder;
 };
 
-// A texture of one colour with a darker frame; the sides differ by colour.
+// A texture of one colour with a darker frame; the sides differ by colour. Grey-scale colours.
 std::vector<uint8_t> TextureBmp(uint8_t colour) {
     const int32_t n = kTextureSize;
-    std::vector<uint8_t> b(1078 + static_cast<size_t>(n) * n, colour);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    std::fill(b.begin(), b.begin() + 1078, 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, static_cast<uint32_t>(b.size()));
-    put32(10, 1078);
-    put32(14, 40);
-    put32(18, n);
-    put32(22, n);
-    b[26] = 1;
-    b[28] = 8;
-    for (int i = 0; i < 256; ++i) b[54 + 4 * i] = b[55 + 4 * i] = b[56 + 4 * i] = static_cast<uint8_t>(i);
+    std::vector<uint8_t> pixels(static_cast<size_t>(n) * n, colour);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x)
             if (x == 0 || y == 0 || x == n - 1 || y == n - 1)
-                b[1078 + y * n + x] = static_cast<uint8_t>(colour - 6);
-    return b;
+                pixels[y * n + x] = static_cast<uint8_t>(colour - 6);
+    plat::PaletteEntry grey[256];
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t v = static_cast<uint8_t>(i);
+        grey[i] = plat::PaletteEntry{v, v, v, 0};
+    }
+    return EncodeBmp8(n, n, pixels.data(), grey);
 }
 
 std::vector<std::string>& Errors() {

@@ -8,6 +8,7 @@
 
 #include "GamePalette.h"
 #include "PackWriter.h"
+#include "frame/Bitmaps.h"
 #include "mission/GridFile.h"
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
@@ -105,32 +106,14 @@ std::vector<uint8_t> TileTexels(int t) {
     return px;
 }
 
-// An 8-bit bitmap with the game's palette, rows bottom first.
+// An 8-bit bitmap with the game's palette.
 std::vector<uint8_t> TileBmp(const std::vector<uint8_t>& topFirst) {
     plat::PaletteEntry palette[256];
     MakeGamePalette(palette);
-    std::vector<uint8_t> b(1078 + kTile * kTile, 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, static_cast<uint32_t>(b.size()));
-    put32(10, 1078);
-    put32(14, 40);
-    put32(18, kTile);
-    put32(22, kTile);
-    b[26] = 1;
-    b[28] = 8;
-    put32(46, 256);
-    for (int i = 0; i < 256; ++i) {
-        b[54 + 4 * i] = palette[i].blue;
-        b[55 + 4 * i] = palette[i].green;
-        b[56 + 4 * i] = palette[i].red;
-    }
+    std::vector<uint8_t> bottomFirst(topFirst.size());
     for (int y = 0; y < kTile; ++y)
-        std::memcpy(&b[1078 + (kTile - 1 - y) * kTile], &topFirst[y * kTile], kTile);
-    return b;
+        std::memcpy(&bottomFirst[(kTile - 1 - y) * kTile], &topFirst[y * kTile], kTile);
+    return EncodeBmp8(kTile, kTile, bottomFirst.data(), palette);
 }
 
 bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
