@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
         std::sort(list.begin(), list.end());
         for (auto& f : list) {
             std::ifstream in(f, std::ios::binary);
-            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
             RunOne(bytes);
             ++files;
         }

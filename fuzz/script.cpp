@@ -19,9 +19,7 @@ public:
 };
 
 void SetUpSides() {
-    for (int32_t i = 0; i < 4; ++i) gPlayerTable[i] = new HumanPlayer(i);
-    gPlayerTable[4] = new ImperiumPlayer(4);
-    gPlayerTable[5] = new NativePlayer(5);
+    CreateSides();
     for (int32_t i = 0; i < kSideCount; ++i) {
         gPlayerTable[i]->SetActive();
         gStartSlotSide[i] = i;

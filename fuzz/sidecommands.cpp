@@ -25,9 +25,7 @@ void SetUpSides() {
     gCommandPoolSmall.InitTyped(4, kPoolCommandSmall, 4, 0);
     gCommandPoolMedium.InitTyped(4, kPoolCommandMedium, 4, 0);
     gCommandPoolLarge.InitTyped(1, kPoolCommandLarge, 1, 0);
-    for (int32_t i = 0; i < 4; ++i) gPlayerTable[i] = new HumanPlayer(i);
-    gPlayerTable[4] = new ImperiumPlayer(4);
-    gPlayerTable[5] = new NativePlayer(5);
+    CreateSides();
     for (Player* side : gPlayerTable) side->SetActive();
     static Unit wraiths[4];
     for (int32_t i = 0; i < 4; ++i) {

@@ -33,12 +33,6 @@ public:
     Citadel m_citadels[4];
 };
 
-Player* NewSide(int32_t index) {
-    if (index < 4) return new HumanPlayer(index);
-    if (index == kSideImperium) return new ImperiumPlayer(index);
-    return new NativePlayer(index);
-}
-
 SavedPiece gWraith(32, kFlagMoves | kFlagUnit);
 
 // A side with objects in every list, two citadels, and for a human side its

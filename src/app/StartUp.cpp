@@ -269,9 +269,7 @@ void InitGame() {
     BuildViewConeTable();
     gPlayerName[0] = 0;
     gHudMessages = static_cast<HudMessages*>(GameAlloc(sizeof(HudMessages)));
-    for (int32_t side = 0; side < 4; ++side) gPlayerTable[side] = new HumanPlayer(side);
-    gPlayerTable[4] = new ImperiumPlayer(4);
-    gPlayerTable[5] = new NativePlayer(5);
+    CreateSides();
 }
 
 void ShutdownGame() {

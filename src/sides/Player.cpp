@@ -232,3 +232,13 @@ void AddPlainPrototypesForSides(uint8_t kind, uint32_t flags, bool moves) {
     for (int32_t model : models)
         if (model >= 0) ObjectBank::AddPlainPrototype(kind, static_cast<int16_t>(model), flags, moves);
 }
+
+Player* NewSide(int32_t index) {
+    if (index == kSideImperium) return new ImperiumPlayer(index);
+    if (index == kSideNatives) return new NativePlayer(index);
+    return new HumanPlayer(index);
+}
+
+void CreateSides() {
+    for (int32_t side = 0; side < kSideCount; ++side) gPlayerTable[side] = NewSide(side);
+}

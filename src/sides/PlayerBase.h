@@ -108,6 +108,11 @@ extern const uint8_t gSideColours[kSideCount][4];
 // Bit i: side i took part in the mission that just ended.
 extern uint8_t gSidesInPlay;
 
+// A fresh side of the class its index takes: human 0 to 3, the Imperium 4, the Natives 5.
+Player* NewSide(int32_t index);
+// Fills gPlayerTable with the six fresh sides.
+void CreateSides();
+
 // Files a plain prototype (ObjectBank::AddPlainPrototype) at every model index the sides' stat tables
 // give the kind. For tools and tests that place units without the kinds' model files.
 void AddPlainPrototypesForSides(uint8_t kind, uint32_t flags, bool moves);

@@ -132,12 +132,7 @@ protected:
         Player*& side = gPlayerTable[index];
         side->ClearMission();
         delete side;
-        if (index < 4)
-            side = new HumanPlayer(index);
-        else if (index == kSideImperium)
-            side = new ImperiumPlayer(index);
-        else
-            side = new NativePlayer(index);
+        side = NewSide(index);
         if (index == 0) gLocalPlayer = side;
         side->m_stats.Reset();
         ResetAlliances();

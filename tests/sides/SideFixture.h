@@ -32,9 +32,7 @@ protected:
         gCommandPoolSmall.InitTyped(4, kPoolCommandSmall, 4, 0);
         gCommandPoolMedium.InitTyped(4, kPoolCommandMedium, 4, 0);
         gCommandPoolLarge.InitTyped(1, kPoolCommandLarge, 1, 0);
-        for (int32_t i = 0; i < 4; ++i) gPlayerTable[i] = new HumanPlayer(i);
-        gPlayerTable[4] = new ImperiumPlayer(4);
-        gPlayerTable[5] = new NativePlayer(5);
+        CreateSides();
         ResetAlliances();
         gLocalPlayer = gPlayerTable[0];
         gNetworkGame = 0;

@@ -175,9 +175,7 @@ bool VerifyGridFile(const fs::path& out) {
     InitTextureManager();
     const int32_t keptModel = gFallbackStatRecord.m_base[kStatModel];
     gFallbackStatRecord.m_base[kStatModel] = 0;
-    for (int32_t i = 0; i < 4; ++i) gPlayerTable[i] = new HumanPlayer(i);
-    gPlayerTable[4] = new ImperiumPlayer(4);
-    gPlayerTable[5] = new NativePlayer(5);
+    CreateSides();
     for (int32_t i = 0; i < kStartSlotCount; ++i) gStartSlotSide[i] = -1;
     gStartSlotSide[0] = 0;
     gStartSlotSide[4] = 4;
