@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <string>
+
 #include "platform/window/sdl/SdlWindow.h"
 
 namespace plat {
@@ -69,14 +72,17 @@ public:
 
 private:
     // With HALVOREN_FRAME_DUMP set, every shown frame is also written there as a BMP (for smoke
-    // runs on machines whose screen nobody looks at).
+    // runs on machines whose screen nobody looks at). The frame is written beside it and renamed
+    // over it, so whoever reads the dump while the game runs finds a whole frame, never a half-written one.
     void DumpFrame(int32_t w, int32_t h) {
         const char* path = SDL_getenv("HALVOREN_FRAME_DUMP");
         if (!path || !*path) return;
         SDL_Surface* s =
             SDL_CreateRGBSurfaceWithFormatFrom(m_frame.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
         if (!s) return;
-        SDL_SaveBMP(s, path);
+        const std::string part = std::string(path) + ".part";
+        if (SDL_SaveBMP(s, part.c_str()) != 0 || std::rename(part.c_str(), path) != 0)
+            std::remove(part.c_str());
         SDL_FreeSurface(s);
     }
 
