@@ -24,6 +24,7 @@
 #include "render/CameraSet.h"
 #include "render/GlideStart.h"
 #include "render/ModelBitmapCache.h"
+#include "render/SkyLayer.h"
 #include "render/TerrainLoad.h"
 #include "sides/HumanPlayer.h"
 #include "sides/Player.h"
@@ -258,6 +259,7 @@ TEST_F(MissionStartTest, SampleMissionFramesMatchTheReviewedPictures) {
     uint64_t seen[3] = {};
     for (int32_t i = 0; i < 3; ++i) h->At(frames[i].ms, [&seen, i] { seen[i] = ShownFrameHash(); });
     h->At(6100, [] { PostLeaveLoop(); });
+    gCloudOffset = 0.0f; // the drift carries on from mission to mission
     StartMission();
     for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(seen[i], frames[i].hash) << frames[i].ms;
 }
