@@ -1,7 +1,7 @@
 // The sample mission on the headless backend. MissionStart: from StartMission to the first frame
 // of the sample level (manual time), with the C heap's growth over it in the counter heap_bytes
 // (goals: under 300 ms, within the 15 MB block the game allows). MissionFrame: one mission frame,
-// tick and render, with the card on one thread (goal: under 4 ms).
+// tick and render, with the card on one thread (goal: under 4 ms), with the polygons of its 3D list.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,6 +23,7 @@
 #include "platform/headless/HeadlessHarness.h"
 #include "platform/voodoo/Voodoo3D.h"
 #include "render/GlideStart.h"
+#include "render/PolygonRecord.h"
 #include "sides/HumanPlayer.h"
 #include "sides/Player.h"
 
@@ -95,15 +96,18 @@ void MissionFrame(benchmark::State& state) {
     }
     GameCard().SetThreadCount(1);
     game.PrepareSides();
+    int32_t polygons = 0;
     game.h->At(1, [&] {
         for (auto _ : state) {
             plat::GetClock().Sleep(32); // one tick of the virtual clock
             FrameCallback();
         }
+        for (const PolygonRecord* p = gFramePolygonList; p; p = p->next) ++polygons;
         PostLeaveLoop();
     });
     StartMission();
     GameCard().SetThreadCount(plat::Voodoo3D::DefaultThreadCount());
+    state.counters["polygons"] = polygons; // the last frame's 3D list
 }
 BENCHMARK(MissionFrame)->Unit(benchmark::kMillisecond);
 

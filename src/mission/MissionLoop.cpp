@@ -241,9 +241,8 @@ void DrawFrame() {
                       fh - fh / 2 * (1 - s) - hud, fw / 2 * (1 - s), fw - fw / 2 * (1 - s));
     RenderWorld();
     StepTextFade();
-    BeginGlideFrame();
+    DrawGlideView();
     BeginScene();
-    GlideDrawSpriteList();
     GlideDrawPolyList();
     DrawShadowPolygons();
     DrawLightSpots();

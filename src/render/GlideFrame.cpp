@@ -6,9 +6,11 @@
 #include "platform/voodoo/Voodoo3D.h"
 #include "platform/window/Window.h"
 #include "render/FrameRender.h"
+#include "render/GlideRenderList.h"
 #include "render/GlideServices.h"
 #include "render/GlideStart.h"
 #include "render/SkyLayer.h"
+#include "render/TextureManager.h"
 #include "tank/GameMode.h"
 #include "tank/HudLayout.h"
 
@@ -27,6 +29,31 @@ void BeginGlideFrame() {
     BeginTextureFrame();
     ClearGlideView(1);
     if (gSkyLayerEnabled) DrawSkyLayer();
+}
+
+void DrawGlideView() {
+    BeginTextureFrame();
+    ClearGlideView(1);
+    if (!gSkyLayerEnabled) {
+        GlideDrawSpriteList(gFramePolygonList);
+        return;
+    }
+    PolygonRecord* const sky = BuildSkyLayer();
+    if (!SkyFitsBehindCover(sky)) {
+        DrawSkyPolygons(sky, kSkyFirst);
+        GlideDrawSpriteList(gFramePolygonList);
+        return;
+    }
+    // The ground hides most of the sky: drawn first, it leaves the sky only the pixels still clear.
+    const CoverSplit split = SplitCover(gFramePolygonList);
+    GlideDrawSpriteList(split.cover);
+    DrawSkyPolygons(sky, kSkyBehindCover);
+    // The card state as the sky drawn first would have left it for the rest of the list.
+    RebindTexture(split.lastCover);
+    GlideDrawSpriteList(split.rest);
+    RebindTexture(split.lastTextured);
+    JoinCover(split);
+    gFramePolygonList = split.cover ? split.cover : split.rest;
 }
 
 namespace {

@@ -1,9 +1,13 @@
 #pragma once
 #include <cstdint>
 
-// The frame hooks of a mission, called in this order by the frame routine: BeginGlideFrame, the
-// scene, EndScene, SwapBuffers.
+// The frame hooks of a mission, called in this order by the frame routine: BeginGlideFrame (or
+// DrawGlideView, which draws the frame's list too), the scene, EndScene, SwapBuffers.
 void BeginGlideFrame(); // new texture frame, the view cleared, the cloud layer when it is on
+// A new texture frame, the view cleared and the frame's list drawn with the cloud layer under it (when
+// it is on). The layer goes on the pixels the opaque ground and models leave clear, after them, when
+// every one of its polygons can be drawn at the farthest depth; else first, under everything.
+void DrawGlideView();
 void BeginScene();
 void EndScene();
 void SwapBuffers();

@@ -17,6 +17,83 @@ PolygonRecord* gPendingSprites = nullptr;
 
 namespace {
 
+constexpr int32_t kMaxCorners = 32;
+
+TextureRecord* RecordOf(const PolygonRecord* p) {
+    const TextureImage* image = p->texture;
+    return image ? static_cast<TextureRecord*>(const_cast<void*>(image->pixels)) : nullptr;
+}
+
+// Draws with the texture bound before it (a point record, whose texture field holds its colour, or a
+// polygon without a texture record).
+bool InheritsTexture(const PolygonRecord* p) {
+    return (p->flags & kPolyPointKind) || !RecordOf(p);
+}
+
+// What such a polygon writes hides what lay below it, and it writes depth wherever it writes colour:
+// opaque texels (alpha 255 in every texel of these formats), no fade, no alpha test, no bias.
+bool Covers(const PolygonRecord* p) {
+    if (p->flags & (kPolyPointKind | kPolyFar | kPolyTransparent)) return false;
+    const TextureRecord* record = RecordOf(p);
+    if (!record || p->vertexCount < 3 || !p->vertices) return false;
+    if (record->flags & (kTexDepthBias | kTexNoDepthWrite | kTexCompressed)) return false;
+    return record->info.format == plat::TexFormat::P8 || record->info.format == plat::TexFormat::Rgb565;
+}
+
+// The screen rows in bands, each with the span of columns that the polygons kept in place reach.
+class CoverBands {
+public:
+    static constexpr int32_t kBandRows = 8;
+    static constexpr int32_t kBands = (plat::Voodoo3D::kHeight + kBandRows - 1) / kBandRows;
+
+    CoverBands() {
+        for (Span& s : m_bands) s = Span{INT32_MAX, INT32_MIN};
+    }
+    // The pixels the polygon can touch, a pixel wider all round; false when its corners are not
+    // numbers (then it may touch anything).
+    static bool Box(const PolygonRecord* p, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) {
+        if (p->flags & kPolyPointKind || !p->vertices) return false;
+        float left = 0, top = 0, right = 0, bottom = 0;
+        const int32_t count = std::min(p->vertexCount, kMaxCorners);
+        for (int32_t i = 0; i < count; ++i) {
+            const float x = p->vertices[i]->x, y = p->vertices[i]->y;
+            if (!(std::isfinite(x) && std::isfinite(y))) return false;
+            left = i ? std::min(left, x) : x;
+            right = i ? std::max(right, x) : x;
+            top = i ? std::min(top, y) : y;
+            bottom = i ? std::max(bottom, y) : y;
+        }
+        constexpr float kLimit = 16384.0f;
+        *x0 = static_cast<int32_t>(std::floor(std::clamp(left, -kLimit, kLimit))) - 1;
+        *x1 = static_cast<int32_t>(std::ceil(std::clamp(right, -kLimit, kLimit))) + 1;
+        *y0 = static_cast<int32_t>(std::floor(std::clamp(top, -kLimit, kLimit))) - 1;
+        *y1 = static_cast<int32_t>(std::ceil(std::clamp(bottom, -kLimit, kLimit))) + 1;
+        return true;
+    }
+    bool Meets(const PolygonRecord* p) const {
+        int32_t x0, y0, x1, y1;
+        if (!Box(p, &x0, &y0, &x1, &y1)) return true;
+        for (int32_t b = BandOf(y0); b <= BandOf(y1); ++b)
+            if (x0 <= m_bands[b].hi && m_bands[b].lo <= x1) return true;
+        return false;
+    }
+    void Add(const PolygonRecord* p) {
+        int32_t x0 = INT32_MIN / 2, y0 = 0, x1 = INT32_MAX / 2, y1 = plat::Voodoo3D::kHeight;
+        Box(p, &x0, &y0, &x1, &y1);
+        for (int32_t b = BandOf(y0); b <= BandOf(y1); ++b) {
+            m_bands[b].lo = std::min(m_bands[b].lo, x0);
+            m_bands[b].hi = std::max(m_bands[b].hi, x1);
+        }
+    }
+
+private:
+    struct Span {
+        int32_t lo, hi;
+    };
+    static int32_t BandOf(int32_t y) { return std::clamp(y / kBandRows, 0, kBands - 1); }
+    Span m_bands[kBands];
+};
+
 using plat::CombineFactor;
 using plat::CombineFn;
 using plat::CombineLocal;
@@ -24,7 +101,6 @@ using plat::CombineOther;
 
 // The texture palette entries that take a side's colours.
 constexpr uint8_t kSideColourEntries[4] = {251, 252, 251, 252};
-constexpr int32_t kMaxCorners = 32;
 
 const uint8_t* PaletteEntry(int32_t index) {
     return reinterpret_cast<const uint8_t*>(&gTexturePalette[index & 255]);
@@ -205,4 +281,46 @@ void DrawPendingGlideSprites() {
 
 void GlideDrawSpriteList() {
     GlideDrawSpriteList(gFramePolygonList);
+}
+
+CoverSplit SplitCover(PolygonRecord* list) {
+    // Where a polygon takes the texture bound before it, only a leading run may move: the binding
+    // it meets is then the same.
+    bool inheriting = false;
+    for (const PolygonRecord* p = list; p && !inheriting; p = p->next) inheriting = InheritsTexture(p);
+    CoverSplit split;
+    PolygonRecord** coverEnd = &split.cover;
+    PolygonRecord** restEnd = &split.rest;
+    CoverBands kept;
+    for (PolygonRecord* p = list; p;) {
+        PolygonRecord* next = p->next;
+        // A polygon moves ahead of those kept in place only where it shares no pixel with an earlier
+        // one of them: the order at every pixel stays as it was.
+        const bool moves = Covers(p) && !(inheriting ? split.rest != nullptr : kept.Meets(p));
+        if (moves) {
+            *coverEnd = p;
+            coverEnd = &p->next;
+            split.lastCover = p;
+        } else {
+            *restEnd = p;
+            restEnd = &p->next;
+            if (!inheriting) kept.Add(p);
+        }
+        if (!InheritsTexture(p)) split.lastTextured = p;
+        p = next;
+    }
+    *coverEnd = nullptr;
+    *restEnd = nullptr;
+    split.coverTail = coverEnd;
+    return split;
+}
+
+void JoinCover(const CoverSplit& split) {
+    if (split.coverTail) *split.coverTail = split.rest;
+}
+
+void RebindTexture(const PolygonRecord* polygon) {
+    TextureRecord* record = polygon ? RecordOf(polygon) : nullptr;
+    if (!record) return;
+    GameCard().SetTextureSource(record->startAddress, record->info);
 }

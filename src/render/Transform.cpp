@@ -228,9 +228,17 @@ void ClipPolygonsToWindow(PolygonRecord** head, PolygonRecord** tail, float left
     PolygonRecord* first = nullptr;
     for (PolygonRecord* p = *head; p;) {
         PolygonRecord* next = p->next;
+        // A polygon wholly inside (and not too many corners for a pass) comes through the four passes
+        // as it went in.
+        bool inside = p->vertexCount > 0 && p->vertexCount <= kMaxClipCorners;
+        for (int32_t i = 0; i < p->vertexCount && inside; ++i) {
+            const ScreenVertex& v = *p->vertices[i];
+            inside = v.x >= left && v.y >= top && v.x <= right && v.y <= bottom;
+        }
         const bool survives =
-            WindowPass(p, pools, 0, left, true) > 0 && WindowPass(p, pools, 1, top, true) > 0 &&
-            WindowPass(p, pools, 0, right, false) > 0 && WindowPass(p, pools, 1, bottom, false) > 0;
+            inside ||
+            (WindowPass(p, pools, 0, left, true) > 0 && WindowPass(p, pools, 1, top, true) > 0 &&
+             WindowPass(p, pools, 0, right, false) > 0 && WindowPass(p, pools, 1, bottom, false) > 0);
         if (survives) {
             if (!first) first = p;
             p->next = kept;

@@ -20,8 +20,11 @@
 #include "platform/display2d/Display2D.h"
 #include "platform/headless/HeadlessHarness.h"
 #include "platform/process/Process.h"
+#include "platform/voodoo/Voodoo3D.h"
 #include "render/CameraSet.h"
+#include "render/GlideStart.h"
 #include "render/ModelBitmapCache.h"
+#include "render/SkyLayer.h"
 #include "render/TerrainLoad.h"
 #include "sides/HumanPlayer.h"
 #include "sides/Player.h"
@@ -175,7 +178,8 @@ TEST_F(MissionStartTest, StartSlotsSingleMachineInOrderAndRandom) {
         gRandomTable[1] = c.draws[1];
         AssignStartSlots();
         EXPECT_EQ(gStartSlotCount, 4) << c.name;
-        for (int32_t slot = 0; slot < 4; ++slot) EXPECT_EQ(gStartSlotSide[slot], c.slots[slot]) << c.name << slot;
+        for (int32_t slot = 0; slot < 4; ++slot)
+            EXPECT_EQ(gStartSlotSide[slot], c.slots[slot]) << c.name << slot;
     }
     gPlayerCount = 5;
     int32_t code = -1;
@@ -227,6 +231,37 @@ TEST_F(MissionStartTest, StartsTwiceAndEndsCleanEachTime) {
         static_cast<HumanPlayer*>(gPlayerTable[0])->SetIdentity(0, "Tester", "Tester");
     }
     EXPECT_NEAR(ticks[0], ticks[1], 1);
+}
+
+// FNV-1a over the visible pixels of the frame last shown.
+uint64_t ShownFrameHash() {
+    const uint16_t* px = GameCard().Pixels(plat::FrameBuffer::Front);
+    uint64_t h = 1469598103934665603ull;
+    for (int32_t y = 0; y < plat::Voodoo3D::kHeight; ++y)
+        for (int32_t x = 0; x < plat::Voodoo3D::kWidth; ++x) {
+            const uint16_t p = px[y * plat::Voodoo3D::kStridePixels + x];
+            h = (h ^ (p & 0xff)) * 1099511628211ull;
+            h = (h ^ (p >> 8)) * 1099511628211ull;
+        }
+    return h;
+}
+
+// The sample mission's frames, with the sky drifting over the terrain and the far ground fading into
+// it, are the reviewed pictures, whatever order the frame draws its layers in.
+TEST_F(MissionStartTest, SampleMissionFramesMatchTheReviewedPictures) {
+    if (!StartOnSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    h->m_idleStepMs = 32;
+    const struct {
+        uint32_t ms;
+        uint64_t hash;
+    } frames[] = {
+        {1000, 8380349177312849789ull}, {3000, 10899012160225834371ull}, {6000, 13198859137894073929ull}};
+    uint64_t seen[3] = {};
+    for (int32_t i = 0; i < 3; ++i) h->At(frames[i].ms, [&seen, i] { seen[i] = ShownFrameHash(); });
+    h->At(6100, [] { PostLeaveLoop(); });
+    gCloudOffset = 0.0f; // the drift carries on from mission to mission
+    StartMission();
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(seen[i], frames[i].hash) << frames[i].ms;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "frame/Display.h"
@@ -185,3 +186,45 @@ TEST_F(Clipping, FansSplitPolygonsIntoTriangles) {
 }
 
 } // namespace
+
+namespace {
+
+// A polygon on the screen already, corners as given.
+PolygonRecord* ClipOnScreen(std::vector<ScreenVertex>& corners, std::vector<ScreenVertex*>& list,
+                            PolygonRecord& record) {
+    list.clear();
+    for (auto& v : corners) list.push_back(&v);
+    record = PolygonRecord{};
+    record.vertexCount = static_cast<int32_t>(corners.size());
+    record.vertices = list.data();
+    PolygonRecord* head = &record;
+    PolygonRecord* tail = nullptr;
+    ClipPolygonsToWindow(&head, &tail, 0, 0, 640, 480, gRenderPools);
+    return head;
+}
+
+} // namespace
+
+TEST_F(Clipping, WindowKeepsAPolygonInsideAsItIsAndDropsOneWithMoreCornersThanAPassHolds) {
+    std::vector<ScreenVertex*> list;
+    PolygonRecord record;
+    // On the window's edges: inside, its own corner list kept, nothing taken from the pools.
+    std::vector<ScreenVertex> edges{
+        {0, 0, 0.5f, 0}, {640, 0, 0.5f, 0}, {640, 480, 0.5f, 0}, {0, 480, 0.5f, 0}};
+    ScreenVertex* const cursor = gRenderPools.vertices.cursor;
+    ScreenVertex** const lists = gRenderPools.lists.cursor;
+    ASSERT_EQ(ClipOnScreen(edges, list, record), &record);
+    EXPECT_EQ(record.vertexCount, 4);
+    EXPECT_EQ(record.vertices, list.data());
+    EXPECT_EQ(gRenderPools.vertices.cursor, cursor);
+    EXPECT_EQ(gRenderPools.lists.cursor, lists);
+    // More corners than a pass builds: dropped, inside the window or across it.
+    for (float shift : {0.0f, 500.0f}) {
+        std::vector<ScreenVertex> many;
+        for (int32_t i = 0; i <= kMaxClipCorners; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / (kMaxClipCorners + 1);
+            many.push_back({320 + shift + 100 * std::cos(a), 240 + 100 * std::sin(a), 0.5f, 0});
+        }
+        EXPECT_EQ(ClipOnScreen(many, list, record), nullptr) << shift;
+    }
+}
