@@ -296,7 +296,8 @@ TEST_F(GridFileTest, HumanSlotsCanBeRefusedTheirHoldingsAndASavedGamePlacesNothi
         std::string(kStartSlots) + "num_citadels 1\ncitadel 0 0 0 700\nclaim\n1 1 2 2\nbase 1 1 0\nupgrades\n"
                                    "objects 2\n33 0 20 20 0 0 mine NULL NULL 0 0 0\n"
                                    "33 4 20 20 0 0 theirs NULL NULL 0 0 0\n"
-                                   "movement_paths 0\nteleporters 1\nport 0 1 1 0 2 2 0\n");
+                                   "movement_paths 0\nteleporters 2\nport 0 1 1 0 2 2 0\n"
+                                   "back 0 2 2 0 1 1 0\n");
     ASSERT_EQ(Read(text), 1);
     EXPECT_EQ(gCitadelLayouts[0].lode, 700);
     EXPECT_EQ(gCitadelTable[0]->m_owner, nullptr);
@@ -314,7 +315,8 @@ TEST_F(GridFileTest, HumanSlotsCanBeRefusedTheirHoldingsAndASavedGamePlacesNothi
     // Only the names are entered, with no object: the saved game brings the objects.
     ASSERT_NE(FindScriptName("theirs"), nullptr);
     EXPECT_EQ(FindScriptName("theirs")->object, nullptr);
-    ASSERT_NE(FindScriptName("port"), nullptr);
+    // Every teleporter's name, not only the first: the saved name list holds them all.
+    for (const char* name : {"port", "back"}) EXPECT_NE(FindScriptName(name), nullptr) << name;
     for (int32_t side = 0; side < 6; ++side) EXPECT_TRUE(Objects(side).empty()) << side;
 }
 
