@@ -15,6 +15,7 @@
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
 #include "render/TextureManager.h"
+#include "sides/SideServices.h"
 #include "sides/StatRecords.h"
 #include "sides/UnitStats.h"
 #include "world/Mover.h"
@@ -157,6 +158,10 @@ TEST_F(GridFileTest, ReadsEverySectionOfALevel) {
     EXPECT_FLOAT_EQ(c.positions[3], 14 * 512.0f);
     EXPECT_EQ(c.headings[0], 256);
     EXPECT_EQ(gCitadelTable[0]->m_owner, gPlayerTable[4]); // the slot's side takes it at once
+    // The sides find the citadels by number (a saved side names its own so), until the level goes.
+    EXPECT_EQ(Services().CitadelCount(), 1);
+    EXPECT_EQ(Services().CitadelByNumber(0), gCitadelTable[0]);
+    for (int32_t number : {-1, 1}) EXPECT_EQ(Services().CitadelByNumber(number), nullptr) << number;
 
     const std::vector<BasicObject*> imperium = Objects(4);
     ASSERT_EQ(imperium.size(), 4u); // three tanks and the mine, laid on the Imperium's slot
@@ -288,6 +293,13 @@ TEST_F(GridFileTest, ObjectsThatCannotStandAreLeftOut) {
     const std::vector<BasicObject*> placed = Objects(4);
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_EQ(LeaderOf(placed[0]), nullptr);
+    // An object of a side in play that could not be made keeps its name, with no object, as a
+    // saved game's rebuild enters it: the two name lists must agree for the save to read.
+    for (const char* name : {"b", "c"}) {
+        ASSERT_NE(FindScriptName(name), nullptr) << name;
+        EXPECT_EQ(FindScriptName(name)->object, nullptr) << name;
+    }
+    for (const char* name : {"a", "d", "e"}) EXPECT_EQ(FindScriptName(name), nullptr) << name;
 }
 
 TEST_F(GridFileTest, HumanSlotsCanBeRefusedTheirHoldingsAndASavedGamePlacesNothing) {
@@ -305,6 +317,8 @@ TEST_F(GridFileTest, HumanSlotsCanBeRefusedTheirHoldingsAndASavedGamePlacesNothi
     EXPECT_EQ(Objects(4).size(), 1u);
     gMissionSwitches[kSwitchNoGridHoldings] = 0;
     FreeGridTables();
+    EXPECT_EQ(Services().CitadelCount(), 0);
+    EXPECT_EQ(Services().CitadelByNumber(0), nullptr);
     for (Player* side : gPlayerTable) side->ClearMission();
     CreateScriptTables();
     int dummy = 0;
