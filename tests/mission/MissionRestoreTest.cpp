@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,10 @@ std::string Describe(const std::vector<WorldAt>& run) {
         out += " ";
     }
     return out;
+}
+
+void PrintTo(const WorldAt& at, std::ostream* os) {
+    *os << Describe({at});
 }
 
 // The mission's own link with a look at the world at the start of every 128th tick, where the
@@ -191,7 +196,7 @@ protected:
         *alive = false;
         return m_link->m_seen;
     }
-    // Restores through mission start and runs on to `until`.
+    // Restores through mission start and runs on `runOn` ticks past the restored tick.
     Restored Restore(const std::string& path, int32_t runOn) {
         NewMission();
         Restored r;
