@@ -17,6 +17,7 @@
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
 #include "sides/Player.h"
+#include "sides/SideServices.h"
 #include "sides/StatRecords.h"
 #include "units/AI.h"
 #include "world/ObjectBank.h"
@@ -264,6 +265,7 @@ int32_t GetSlkCitadels(Reader& r) {
         }
         gCitadelTable[c] = MakeCitadel(c, layout);
         gCitadelCount = static_cast<int16_t>(c + 1);
+        SetMissionCitadels(gCitadelTable, gCitadelCount);
         const int32_t sideIndex = layout.owningSlot == kNoSide ? kNoSide : SideOfSlot(layout.owningSlot);
         if (sideIndex == kNoSide || SlotHoldingsRefused(sideIndex) || gSaveFileBeingLoaded) continue;
         Player* side = gPlayerTable[sideIndex];
@@ -288,6 +290,15 @@ int32_t SkipObject(ObjectLine& o) {
     o.unit = nullptr;
     CopyTextInto(o.leader, kNoName);
     return 1;
+}
+
+// An object of a side in play that is not made: its name is still the level's, entered with no
+// object, so that the script's name list does not depend on what the bank could make. A saved
+// game's rebuild enters every such name the same way, and the two lists must agree.
+int32_t LeaveOutNamed(ObjectLine& o) {
+    if (IsName(o.name)) RegisterGridName(o.name, nullptr);
+    CopyTextInto(o.name, kNoName);
+    return SkipObject(o);
 }
 
 // The last human side in the level, or -1.
@@ -328,17 +339,13 @@ int32_t GetSlkObject(Reader& r, ObjectLine& o) {
     const int32_t sideIndex = kind == kPropKind ? LastActiveSide(kHumanSlotCount) : SideOfSlot(slot);
     if (sideIndex == kNoSide || (kind != kPropKind && SlotHoldingsRefused(sideIndex))) return SkipObject(o);
     Player* side = gPlayerTable[sideIndex];
-    if (gSaveFileBeingLoaded) {
-        if (IsName(o.name)) RegisterGridName(o.name, nullptr);
-        CopyTextInto(o.name, kNoName);
-        return SkipObject(o);
-    }
+    if (gSaveFileBeingLoaded) return LeaveOutNamed(o);
     if (kind != kPropKind && kind != kSceneryKind) model = side->GetStat(kind, kStatModel, 0);
     float position[3];
     if (!WorldPoint(x, z, &position[0], &position[2]) || !std::isfinite(y * kCellUnits) || model < 0 ||
         model > INT16_MAX) {
         DebugPrint("Grid object of kind %d outside the world or without a model left out\n", kind);
-        return SkipObject(o);
+        return LeaveOutNamed(o);
     }
     position[1] = y * kCellUnits;
     const auto kind8 = static_cast<uint8_t>(kind);
@@ -346,7 +353,7 @@ int32_t GetSlkObject(Reader& r, ObjectLine& o) {
     BasicObject* object = ObjectBank::Take(kind8, model16);
     if (!object) {
         DebugPrint("Grid object of kind %d: the object bank has none; left out\n", kind);
-        return SkipObject(o);
+        return LeaveOutNamed(o);
     }
     if ((object->m_flags & kFlagUnitBuilding) && mask >= 1) SetUnitBuildingCitadels(object, mask);
     o.unit = (object->m_flags & kFlagUnit) ? object : nullptr;
@@ -358,7 +365,7 @@ int32_t GetSlkObject(Reader& r, ObjectLine& o) {
     if (kind == kKindGroundMine) {
         if (sideIndex > kSideImperium) {
             ReturnToBank(object, kind8, model16);
-            return SkipObject(o);
+            return LeaveOutNamed(o);
         }
         LayGroundMine(object, side->NewObjectId(), position, heading, sideIndex);
     } else {
@@ -453,9 +460,11 @@ int32_t GetSlkTeleporters(Reader& r) {
                                      &s[1], &d[0], &d[2], &d[1]) != 8)
             return 0;
         if (std::strlen(name) >= kGridNameBytes) CopyTextInto(name, sizeof name, kNoName);
+        // A saved game brings the teleporters back; their names are entered, every one of them,
+        // so the script's name list has the entries the save holds.
         if (gSaveFileBeingLoaded) {
             if (IsName(name)) RegisterGridName(name, nullptr);
-            return 1;
+            continue;
         }
         int16_t heading = 0;
         float source[3], destination[3];
@@ -531,6 +540,7 @@ void FreeGridTables() {
     gCitadelTable = nullptr;
     gCitadelLayouts = nullptr;
     gCitadelCount = 0;
+    SetMissionCitadels(nullptr, 0);
     FreeMovementPaths();
     ClearLeaderLinks();
 }

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "audio/CdAudio.h"
+#include "audio/SoundList.h"
 #include "audio/SoundManager.h"
 #include "frame/AppState.h"
 #include "frame/Bitmaps.h"
@@ -13,6 +14,7 @@
 #include "frame/Display.h"
 #include "frame/GameFile.h"
 #include "frame/Palettes.h"
+#include "frame/SaveStream.h"
 #include "frame/Settings.h"
 #include "frame/TextCopy.h"
 #include "frontend/LoadingScreen.h"
@@ -55,6 +57,7 @@
 #include "sides/ImperiumPlayer.h"
 #include "sides/Player.h"
 #include "sides/SideMission.h"
+#include "sides/SideServices.h"
 #include "sides/UnitStats.h"
 #include "tank/GameMode.h"
 #include "tank/HudLayout.h"
@@ -71,6 +74,7 @@
 #include "world/ObjectKinds.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
+#include "world/VisibilityGrid.h"
 
 char gLevelName[kMissionNameBytes] = "";
 char gPendingSavePath[kMissionNameBytes] = "";
@@ -181,6 +185,34 @@ void TearDownMission() {
     InitUnitStats();
 }
 
+// While a saved game is read, the grid file leaves out what its state brings back: the objects,
+// the citadels' first owners and the teleporters. The mark goes however the set-up ends.
+class SaveBeingLoaded {
+public:
+    explicit SaveBeingLoaded(FILE* save) {
+        m_stream.m_file = save;
+        if (save) gSaveFileBeingLoaded = &m_stream;
+    }
+    ~SaveBeingLoaded() { End(); }
+    SaveBeingLoaded(const SaveBeingLoaded&) = delete;
+    SaveBeingLoaded& operator=(const SaveBeingLoaded&) = delete;
+    void End() {
+        if (gSaveFileBeingLoaded == &m_stream) gSaveFileBeingLoaded = nullptr;
+    }
+
+private:
+    SaveStream m_stream;
+};
+
+// A saved game that does not read ends the mission start before the display opens, with the
+// front end's cancel sound; nothing of it is used.
+void RefuseSave(FILE* save) {
+    DebugPrint("%s", "Saved game refused: it does not read\n");
+    gSaveFileBeingLoaded = nullptr;
+    std::fclose(save);
+    PlayOnce(kSoundShellCancel);
+}
+
 } // namespace
 
 int32_t RankingPoints(int32_t ranking) {
@@ -252,14 +284,29 @@ void ReadMissionObjectives() {
     gRankingPoints[0] = gRankingPoints[1] = RankingPoints(gCampaignRanking);
 }
 
-void LoadMissionDescription(FILE* save) {
+// 0 when a saved game's level name does not read or names a level file that is not there: the
+// level file's reader would end the program over it, so the save is refused first.
+int32_t LoadMissionDescription(FILE* save) {
     for (Player* side : gPlayerTable)
         if (side) side->ResetLevels();
-    if (save) ReadSavedLevelName(save, gLevelName, kMissionNameBytes);
+    if (save) {
+        char name[kSavedLevelNameBytes];
+        if (!ReadSavedLevelName(save, name, kSavedLevelNameBytes)) return 0;
+        char path[kMissionNameBytes];
+        std::snprintf(path, sizeof path, "grids\\%s", name);
+        FILE* level = OpenGameFile(path, "rb");
+        if (!level) {
+            DebugPrint("Saved game's level %s is not there\n", name);
+            return 0;
+        }
+        std::fclose(level);
+        CopyTextInto(gLevelName, name);
+    }
     SetMissionObjectiveDefault();
     LoadLevelFile(gLevelName);
     ReadMissionObjectives();
     ResetSidesForMission();
+    return 1;
 }
 
 void LoadMissionDescription() {
@@ -439,7 +486,10 @@ void StartMission() {
         if (gNetSession) gNetSession->Close();
     }
 
-    LoadMissionDescription(save);
+    if (!LoadMissionDescription(save)) {
+        RefuseSave(save);
+        return;
+    }
 
     if (gSettings) {
         gInvertMouse = gSettings->m_invertMouse;
@@ -447,10 +497,12 @@ void StartMission() {
         gMouseAcceleration = gSettings->m_mouseAcceleration;
     }
 
-    if (save)
-        ReadSavedLevelSettings(save);
-    else
+    if (!save) {
         ApplyLflOverrides();
+    } else if (!ReadSavedLevelSettings(save)) {
+        RefuseSave(save);
+        return;
+    }
 
     for (int32_t side = 0; side < kHumanSides; ++side)
         if (SideIsPresent(side)) gPlayerTable[side]->SetActive();
@@ -463,9 +515,25 @@ void StartMission() {
     LoadScreenTileTextures();
     gGlideTextures = 1;
 
+    SaveBeingLoaded loading(save);
     PersistentDataInit();
 
-    if (save) ReadGameState(save);
+    SavedClock savedClock;
+    if (save) {
+        if (!ReadGameState(save) || !ReadSavedClock(save, &savedClock)) {
+            // The mission is built: it is torn down again before anything is shown.
+            RefuseSave(save);
+            TearDownMission();
+            return;
+        }
+        loading.End();
+        // Which squares the sides see is worked out afresh at every tick and not saved: it is
+        // worked out now from the restored world, as the saved mission's next tick would have.
+        RebuildVisibilityGrid();
+        if (auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer))
+            for (int32_t type = 0; type < kPowerUpTypeCount; ++type)
+                if (local->m_powerupWeights[type].m_weight != 0) Services().LoadPowerUpModel(type);
+    }
 
     FreeModelBitmapCache();
     ReleaseDisplaySurfaces();
@@ -490,7 +558,7 @@ void StartMission() {
 
     bool runLoop = true;
     if (save) {
-        ReadSavedTick(save); // the clock resumes one tick past the saved tick
+        ResumeSavedClock(savedClock); // the clock resumes one tick past the saved tick
         std::fclose(save);
     } else if (gNetworkGame) {
         runLoop = StartNetworkClock() != 0;

@@ -17,6 +17,7 @@
 #include "sides/ImperiumPlayer.h"
 #include "sides/NativePlayer.h"
 #include "sides/Player.h"
+#include "world/RandomTable.h"
 #include "world/TickLoop.h"
 
 namespace {
@@ -99,6 +100,7 @@ int32_t WriteGameState(std::FILE* file, const char* levelName) {
     if (stream.m_failed || !WriteScriptState(file)) return 0;
     SaveOverheadMap(stream);
     stream.WriteInt(gCurrentTick);
+    stream.WriteInt(gRandomIndex).WriteUInt(gRandomSeed);
     return stream.m_failed || std::fflush(file) != 0 ? 0 : 1;
 }
 
@@ -207,6 +209,8 @@ int32_t ReadSavedLevelSettings(std::FILE* file) {
         return 0;
     }
     std::memcpy(gMissionSwitches, switches, sizeof switches);
+    // The sides read the random power-up switch through their own flag, which the level file set.
+    gUseRandomPowerUps = gMissionSwitches[kSwitchRandomPowerUps];
     if (auto* imperium = dynamic_cast<ImperiumPlayer*>(gPlayerTable[kSideImperium]))
         for (int32_t i = 0; i < kImperiumLevelCount; ++i) imperium->SetLevel(i, imperiumLevels[i]);
     if (auto* natives = dynamic_cast<NativePlayer*>(gPlayerTable[kSideNatives]))
@@ -249,18 +253,36 @@ int32_t ReadGameState(std::FILE* file) {
     return stream.m_failed ? 0 : 1;
 }
 
-int32_t ReadSavedTick(std::FILE* file) {
-    if (!file) return 0;
+int32_t ReadSavedClock(std::FILE* file, SavedClock* clock) {
+    if (!file || !clock) return 0;
     SaveStream stream;
     stream.m_file = file;
-    int32_t tick = -1;
-    stream.ReadInt(tick);
-    // The tick is multiplied into milliseconds below: keep it where that cannot overflow.
-    if (stream.m_failed || tick < 0 || tick > INT32_MAX / kTickMs - 1) {
-        DebugPrint("Saved game's tick refused\n");
+    SavedClock read;
+    read.tick = -1;
+    read.randomIndex = -1;
+    stream.ReadInt(read.tick).ReadInt(read.randomIndex).ReadUInt(read.randomSeed);
+    // The tick is multiplied into milliseconds when the clock resumes: keep it where that cannot
+    // overflow.
+    if (stream.m_failed || read.tick < 0 || read.tick > INT32_MAX / kTickMs - 1 || read.randomIndex < 0 ||
+        read.randomIndex > kRandomTableSize) {
+        DebugPrint("Saved game's tick or random table position refused\n");
         return 0;
     }
-    gCurrentTick = tick;
-    gMissionStartTime = plat::NowMs() - static_cast<uint32_t>(kTickMs) * static_cast<uint32_t>(tick + 1);
+    *clock = read;
+    return 1;
+}
+
+void ResumeSavedClock(const SavedClock& clock) {
+    gCurrentTick = clock.tick;
+    gRandomIndex = clock.randomIndex;
+    gRandomSeed = clock.randomSeed;
+    gMissionStartTime =
+        plat::NowMs() - static_cast<uint32_t>(kTickMs) * static_cast<uint32_t>(clock.tick + 1);
+}
+
+int32_t ReadSavedTick(std::FILE* file) {
+    SavedClock clock;
+    if (!ReadSavedClock(file, &clock)) return 0;
+    ResumeSavedClock(clock);
     return 1;
 }

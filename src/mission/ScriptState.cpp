@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frame/DebugPrint.h"
 #include "frame/LittleEndian.h"
 #include "frame/SaveStream.h"
 #include "mission/ScriptEngine.h"
@@ -107,7 +108,9 @@ int32_t ReadScriptState(std::FILE* file) {
     stream.m_file = file;
     uint8_t name[kScriptNameSize];
     int32_t count = -1;
+    int32_t counts[3] = {-1, -1, -1};
     stream.ReadInt(count);
+    counts[0] = count;
     std::vector<int32_t> values(static_cast<size_t>(gIntVariableCount));
     bool matches = count == gIntVariableCount;
     for (int32_t i = 0; matches && i < gIntVariableCount; ++i) {
@@ -115,6 +118,7 @@ int32_t ReadScriptState(std::FILE* file) {
         stream.ReadInt(values[i]);
     }
     stream.ReadInt(count);
+    counts[1] = count;
     matches = matches && count == gLocVariableCount;
     std::vector<float> points(static_cast<size_t>(gLocVariableCount) * 3);
     for (int32_t i = 0; matches && i < gLocVariableCount; ++i) {
@@ -122,6 +126,7 @@ int32_t ReadScriptState(std::FILE* file) {
         stream.ReadFloatArray(&points[static_cast<size_t>(i) * 3], 3);
     }
     stream.ReadInt(count);
+    counts[2] = count;
     matches = matches && count == EntryCount();
     std::vector<int32_t> ids(static_cast<size_t>(EntryCount()));
     std::vector<char> flags(ids.size());
@@ -131,6 +136,10 @@ int32_t ReadScriptState(std::FILE* file) {
         stream.ReadChar(flags[i]);
     }
     if (!matches || stream.m_failed) {
+        // A count read before the fault says which table is out of step with the rebuilt script.
+        if (!matches)
+            DebugPrint("Saved script holds %d, %d and %d entries where the script has %d, %d and %d\n",
+                       counts[0], counts[1], counts[2], gIntVariableCount, gLocVariableCount, EntryCount());
         restoreSettings();
         return 0;
     }

@@ -14,6 +14,8 @@ namespace {
 // The most a saved revival, free call-in or ready count may be; any real mission stays far below.
 constexpr int32_t kMaxSavedCount = 65535;
 constexpr int32_t kCallInCounters = 14;
+// The lives a side may hold: the Wraith in play is not counted, so -1 is a side on its last.
+constexpr int32_t kLastLife = -1;
 
 struct HumanRecord {
     uint8_t name[kNameLength];
@@ -39,7 +41,9 @@ int32_t Refuse(SaveStream& stream, const char* what, int32_t value) {
 // Everything the record holds must be a value the side can run with: counts within their range,
 // weights that add up to their total, distance and time ranges the right way round.
 int32_t Check(const HumanRecord& r, SaveStream& stream) {
-    for (int32_t v : {r.lives, r.freeSoldiers, r.freeTanks, r.freeAavs, r.freeBombers})
+    // A level's lives of 0 leaves the side at -1: its Wraith is its last, and that is saved too.
+    if (r.lives < kLastLife || r.lives > kMaxSavedCount) return Refuse(stream, "lives", r.lives);
+    for (int32_t v : {r.freeSoldiers, r.freeTanks, r.freeAavs, r.freeBombers})
         if (!IsCount(v)) return Refuse(stream, "count", v);
     int64_t total = 0;
     for (const auto& w : r.weights) {

@@ -18,7 +18,14 @@
 namespace {
 SideServices gLeastServices;
 SideServices* gServices = &gLeastServices;
+Citadel** gMissionCitadels = nullptr;
+int32_t gMissionCitadelCount = 0;
 } // namespace
+
+void SetMissionCitadels(Citadel** table, int32_t count) {
+    gMissionCitadels = table && count > 0 ? table : nullptr;
+    gMissionCitadelCount = gMissionCitadels ? count : 0;
+}
 
 SideServices& Services() {
     return *gServices;
@@ -184,12 +191,12 @@ void SideServices::LocalText(const char*) {}
 
 // Stand-in: built with the citadels.
 int32_t SideServices::CitadelCount() {
-    return 0;
+    return gMissionCitadelCount;
 }
 
 // Stand-in: built with the citadels.
-Citadel* SideServices::CitadelByNumber(int32_t) {
-    return nullptr;
+Citadel* SideServices::CitadelByNumber(int32_t number) {
+    return number >= 0 && number < gMissionCitadelCount ? gMissionCitadels[number] : nullptr;
 }
 
 // Stand-in: built with the citadels.

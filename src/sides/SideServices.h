@@ -102,7 +102,8 @@ public:
     virtual void LocalEffect(int32_t effect, BasicObject* object);
     // Stand-in: built with the message lines.
     virtual void LocalText(const char* text);
-    // The number of citadels of the mission, and the citadel of a number (null for none).
+    // The number of citadels of the mission, and the citadel of a number (null for none), from
+    // the table the level's grid file hands over (SetMissionCitadels).
     // Stand-in: built with the citadels.
     virtual int32_t CitadelCount();
     // Stand-in: built with the citadels.
@@ -202,3 +203,7 @@ public:
 // The set in use; null puts the least bodies back.
 SideServices& Services();
 void SetSideServices(SideServices* services);
+// The level's citadels by number while a mission is built and runs; null and 0 when it ends. A
+// saved side names its citadels by number, so restoring needs them.
+// Stand-in: built with the citadels. Their own table takes its place.
+void SetMissionCitadels(Citadel** table, int32_t count);

@@ -463,7 +463,12 @@ int32_t BasicObject::Load(SaveStream& stream) {
         UpdateOrientation();
         UpdateCollisionShape();
     }
-    if (registers) Register(this);
+    // The Wraith is placed on its start slot before its record is read: an object already in the
+    // world is moved to its saved square, never linked into a list a second time.
+    if (registers) {
+        Unregister(this);
+        Register(this);
+    }
     return 1;
 }
 

@@ -13,6 +13,7 @@
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
 #include "render/TextureManager.h"
+#include "sides/SideServices.h"
 #include "sides/StatRecords.h"
 #include "sides/UnitStats.h"
 #include "world/ObjectKinds.h"
@@ -136,6 +137,10 @@ TEST_F(GridFileTest, ReadsEverySectionOfALevel) {
     EXPECT_FLOAT_EQ(c.positions[3], 14 * 512.0f);
     EXPECT_EQ(c.headings[0], 256);
     EXPECT_EQ(gCitadelTable[0]->m_owner, gPlayerTable[4]); // the slot's side takes it at once
+    // The sides find the citadels by number (a saved side names its own so), until the level goes.
+    EXPECT_EQ(Services().CitadelCount(), 1);
+    EXPECT_EQ(Services().CitadelByNumber(0), gCitadelTable[0]);
+    for (int32_t number : {-1, 1}) EXPECT_EQ(Services().CitadelByNumber(number), nullptr) << number;
 
     const std::vector<BasicObject*> imperium = Objects(4);
     ASSERT_EQ(imperium.size(), 4u); // three tanks and the mine, laid on the Imperium's slot
@@ -267,6 +272,13 @@ TEST_F(GridFileTest, ObjectsThatCannotStandAreLeftOut) {
     const std::vector<BasicObject*> placed = Objects(4);
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_EQ(LeaderOf(placed[0]), nullptr);
+    // An object of a side in play that could not be made keeps its name, with no object, as a
+    // saved game's rebuild enters it: the two name lists must agree for the save to read.
+    for (const char* name : {"b", "c"}) {
+        ASSERT_NE(FindScriptName(name), nullptr) << name;
+        EXPECT_EQ(FindScriptName(name)->object, nullptr) << name;
+    }
+    for (const char* name : {"a", "d", "e"}) EXPECT_EQ(FindScriptName(name), nullptr) << name;
 }
 
 TEST_F(GridFileTest, HumanSlotsCanBeRefusedTheirHoldingsAndASavedGamePlacesNothing) {
@@ -275,7 +287,8 @@ TEST_F(GridFileTest, HumanSlotsCanBeRefusedTheirHoldingsAndASavedGamePlacesNothi
         std::string(kStartSlots) + "num_citadels 1\ncitadel 0 0 0 700\nclaim\n1 1 2 2\nbase 1 1 0\nupgrades\n"
                                    "objects 2\n33 0 20 20 0 0 mine NULL NULL 0 0 0\n"
                                    "33 4 20 20 0 0 theirs NULL NULL 0 0 0\n"
-                                   "movement_paths 0\nteleporters 1\nport 0 1 1 0 2 2 0\n");
+                                   "movement_paths 0\nteleporters 2\nport 0 1 1 0 2 2 0\n"
+                                   "back 0 2 2 0 1 1 0\n");
     ASSERT_EQ(Read(text), 1);
     EXPECT_EQ(gCitadelLayouts[0].lode, 700);
     EXPECT_EQ(gCitadelTable[0]->m_owner, nullptr);
@@ -283,6 +296,8 @@ TEST_F(GridFileTest, HumanSlotsCanBeRefusedTheirHoldingsAndASavedGamePlacesNothi
     EXPECT_EQ(Objects(4).size(), 1u);
     gMissionSwitches[kSwitchNoGridHoldings] = 0;
     FreeGridTables();
+    EXPECT_EQ(Services().CitadelCount(), 0);
+    EXPECT_EQ(Services().CitadelByNumber(0), nullptr);
     for (Player* side : gPlayerTable) side->ClearMission();
     CreateScriptTables();
     int dummy = 0;
@@ -293,7 +308,8 @@ TEST_F(GridFileTest, HumanSlotsCanBeRefusedTheirHoldingsAndASavedGamePlacesNothi
     // Only the names are entered, with no object: the saved game brings the objects.
     ASSERT_NE(FindScriptName("theirs"), nullptr);
     EXPECT_EQ(FindScriptName("theirs")->object, nullptr);
-    ASSERT_NE(FindScriptName("port"), nullptr);
+    // Every teleporter's name, not only the first: the saved name list holds them all.
+    for (const char* name : {"port", "back"}) EXPECT_NE(FindScriptName(name), nullptr) << name;
     for (int32_t side = 0; side < 6; ++side) EXPECT_TRUE(Objects(side).empty()) << side;
 }
 

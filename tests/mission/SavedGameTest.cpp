@@ -17,6 +17,7 @@
 #include "platform/fs/GameFs.h"
 #include "sides/HumanPlayer.h"
 #include "sides/ImperiumPlayer.h"
+#include "world/RandomTable.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ protected:
         gMissionSwitches[kSwitchImperium] = 1;
         gMissionSwitches[kSwitchNatives] = 0;
         gMissionSwitches[kSwitchTankRate] = 3;
+        gMissionSwitches[kSwitchRandomPowerUps] = gUseRandomPowerUps = 0;
         Local().SetLevel(1, 2);
         Imperium().SetLevel(0, 3);
         Local().m_credits = 4321;
@@ -58,18 +60,23 @@ protected:
         Local().m_powerupWeightTotal = 4;
         IntVariableAt(FindIntVariable("n"))->value = 17;
         gCurrentTick = 1234;
+        gRandomIndex = 77;
+        gRandomSeed = 0xCAFE1234u;
         m_layouts[0].lode = 700;
         m_layouts[1].lode = 0;
     }
     void Forget() {
         gMissionSwitches[kSwitchImperium] = 0;
         gMissionSwitches[kSwitchTankRate] = 0;
+        gMissionSwitches[kSwitchRandomPowerUps] = gUseRandomPowerUps = 1; // as a level file leaves them
         Local().SetLevel(1, 0);
         Imperium().SetLevel(0, 0);
         Local().m_credits = 0;
         Imperium().m_credits = 0;
         IntVariableAt(FindIntVariable("n"))->value = 0;
         gCurrentTick = 0;
+        gRandomIndex = 0;
+        gRandomSeed = 12341234u; // as every mission start refills the table
         m_layouts[0].lode = m_layouts[1].lode = 5000;
     }
     // Mission start's order: name, settings, the rebuilt level, the state, the tick. 1 when all read.
@@ -115,12 +122,18 @@ TEST_F(SavedGameTest, ASavedMissionComesBackWhole) {
     EXPECT_STREQ(name, "desert_storm");
     EXPECT_EQ(gMissionSwitches[kSwitchImperium], 1);
     EXPECT_EQ(gMissionSwitches[kSwitchTankRate], 3);
+    // The sides' own flag follows the restored switch, not the level file's.
+    EXPECT_EQ(gMissionSwitches[kSwitchRandomPowerUps], 0);
+    EXPECT_EQ(gUseRandomPowerUps, 0);
     EXPECT_EQ(Local().m_levels[1], 2);
     EXPECT_EQ(Imperium().m_levels[0], 3);
     EXPECT_EQ(Local().m_credits, 4321);
     EXPECT_EQ(Imperium().m_credits, 99);
     EXPECT_EQ(IntVariableAt(FindIntVariable("n"))->value, 17);
     EXPECT_EQ(gCurrentTick, 1234);
+    // The shared table reads on where the saved mission left it.
+    EXPECT_EQ(gRandomIndex, 77);
+    EXPECT_EQ(gRandomSeed, 0xCAFE1234u);
     EXPECT_EQ(m_layouts[0].lode, 700);
     EXPECT_EQ(m_layouts[1].lode, 0);
     EXPECT_EQ(Local().Checksum(), localSum);
@@ -221,6 +234,18 @@ TEST_F(SavedGameTest, ACutOrDamagedSaveIsRefused) {
         WriteHost("bad.sfl", bytes);
         EXPECT_EQ(Restore("saves\\bad.sfl", name), 0) << d.value;
         EXPECT_LT(std::char_traits<char>::length(name), static_cast<size_t>(kSavedLevelNameBytes));
+    }
+    // The end: the tick, the table position and the seed, each a tag and four bytes. A negative
+    // tick or a position outside the table is refused, and the counter keeps its value.
+    const size_t tickAt = whole.size() - 20, indexAt = whole.size() - 12;
+    for (const Damage& d :
+         {Damage{tickAt, 0xFFFFFFFFu}, Damage{indexAt, 0xFFFFFFFFu}, Damage{indexAt, 1025}}) {
+        std::vector<uint8_t> bytes = whole;
+        Put32(&bytes[d.at], d.value);
+        WriteHost("bad.sfl", bytes);
+        gCurrentTick = 5;
+        EXPECT_EQ(Restore("saves\bad.sfl", name), 0) << d.at << " " << d.value;
+        EXPECT_EQ(gCurrentTick, 5);
     }
 }
 

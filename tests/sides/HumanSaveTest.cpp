@@ -111,6 +111,18 @@ TEST_F(HumanSaveTest, NameIsKeptAsAStringWhateverTheBytes) {
     EXPECT_EQ(std::strlen(fresh.m_name), static_cast<size_t>(kNameLength - 1));
 }
 
+// A level's lives of 0 starts the side at -1, on its last Wraith: a mission saved then comes back.
+TEST_F(HumanSaveTest, ASideOnItsLastLifeComesBack) {
+    for (int32_t lives : {-1, 0}) {
+        HumanPlayer& side = Saved();
+        side.m_lives = lives;
+        Save(side);
+        HumanPlayer& fresh = FreshHuman();
+        ASSERT_EQ(Load(fresh), 1) << lives;
+        EXPECT_EQ(fresh.m_lives, lives);
+    }
+}
+
 TEST_F(HumanSaveTest, CutRecordIsRefusedAtEveryLength) {
     Save(Saved());
     const long length = m_length;
@@ -130,7 +142,8 @@ TEST_F(HumanSaveTest, DamagedValuesAreRefusedAndChangeNothing) {
         std::function<void(HumanPlayer&)> damage;
     };
     const Case cases[] = {
-        {"negative lives", [](HumanPlayer& s) { s.m_lives = -1; }},
+        {"lives below the last", [](HumanPlayer& s) { s.m_lives = -2; }},
+        {"huge lives", [](HumanPlayer& s) { s.m_lives = 1 << 20; }},
         {"huge free call-ins", [](HumanPlayer& s) { s.m_freeTanks = 1 << 20; }},
         {"negative free bombers", [](HumanPlayer& s) { s.m_freeBombers = -5; }},
         {"negative weight",

@@ -5,6 +5,7 @@
 #include "frame/SaveStream.h"
 #include "objects/Explosion.h"
 #include "objects/WreckDebris.h"
+#include "world/WorldGrid.h"
 
 using namespace scenario;
 
@@ -245,4 +246,37 @@ TEST_F(BasicObjectTest, RamDamageNeedsSpeed) {
     piece.m_velocity[0] = 20.0f;
     piece.m_wreckFlags = 0;
     EXPECT_EQ(victim->RamDamage(&piece), INT32_MAX);
+}
+
+// The Wraith is placed on its start slot before its saved record is read over it: the load moves
+// it to the saved square and leaves it in one list once, never linked to itself.
+TEST_F(BasicObjectTest, LoadOverAPlacedObjectMovesItAndLinksItOnce) {
+    Crate* saved = Make(0, 70000.5f, 90000.5f);
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    SaveStream out;
+    out.m_file = f;
+    saved->Save(out);
+    Unregister(saved);
+
+    auto countIn = [](float x, float z, const BasicObject* o) {
+        const int32_t square =
+            (static_cast<int32_t>(x) >> 12) * kSquaresPerSide + (static_cast<int32_t>(z) >> 12);
+        int32_t n = 0;
+        for (ListNode* node = gWorldGrid.m_ground[square].m_next; node && n < 10; node = node->m_next)
+            n += node == o;
+        return n;
+    };
+    for (const float startX : {70000.5f, 10000.5f}) { // on the saved square, and elsewhere
+        Crate* placed = Make(0, startX, 90000.5f);
+        std::rewind(f);
+        SaveStream in;
+        in.m_file = f;
+        ASSERT_EQ(placed->Load(in), 1);
+        EXPECT_NE(placed->m_next, placed) << startX;
+        EXPECT_EQ(countIn(70000.5f, 90000.5f, placed), 1) << startX;
+        if (startX != 70000.5f) EXPECT_EQ(countIn(startX, 90000.5f, placed), 0);
+        Unregister(placed);
+    }
+    std::fclose(f);
 }
