@@ -275,7 +275,9 @@ TEST_F(BasicObjectTest, LoadOverAPlacedObjectMovesItAndLinksItOnce) {
         ASSERT_EQ(placed->Load(in), 1);
         EXPECT_NE(placed->m_next, placed) << startX;
         EXPECT_EQ(countIn(70000.5f, 90000.5f, placed), 1) << startX;
-        if (startX != 70000.5f) EXPECT_EQ(countIn(startX, 90000.5f, placed), 0);
+        if (startX != 70000.5f) {
+            EXPECT_EQ(countIn(startX, 90000.5f, placed), 0);
+        }
         Unregister(placed);
     }
     std::fclose(f);
