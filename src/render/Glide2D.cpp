@@ -120,10 +120,7 @@ void GlideDrawPolyList(const Polygon2D* list) {
             const ScreenVertex& v = p->vertices[p->corners[i]];
             corners[i] = Vertex(SnapSixteenth(v.x), SnapSixteenth(v.y), p->colours[i], v.z);
         }
-        if (count == 3)
-            card.DrawTriangle(corners[0], corners[1], corners[2]);
-        else if (p->vertices)
-            GlideDrawPolygon(count, corners);
+        if (p->vertices) GlideDrawCorners(count, corners);
         if (translucent) {
             card.SetAlphaBlend(false);
             card.SetDepthMask(true);

@@ -196,22 +196,16 @@ void GlideDrawSpriteList(PolygonRecord* list) {
         for (int32_t i = 0; i < count; ++i) {
             const ScreenVertex& v = *p->vertices[i];
             plat::VVertex& c = corners[i];
-            c = plat::VVertex{};
-            c.x = SnapSixteenth(v.x);
-            c.y = SnapSixteenth(v.y);
+            c = SnappedCorner(v);
             const float level = lit ? DarkeningOf(v.w, perspective) : 0.0f;
             c.r = c.g = c.b = level;
-            c.oow = v.z;
             const float u = (p->flags & kPolyTextured) && p->coords ? p->coords[2 * i] : 0.0f;
             const float t = (p->flags & kPolyTextured) && p->coords ? p->coords[2 * i + 1] : 0.0f;
             c.sow = perspective ? u * k : u * k * v.z;
             c.tow = perspective ? t * k : t * k * v.z;
             if (p->flags & kPolyFar) c.a = std::clamp(255.0f - (v.z - a0) * k0, 0.0f, 255.0f);
         }
-        if (count == 3)
-            card.DrawTriangle(corners[0], corners[1], corners[2]);
-        else
-            GlideDrawPolygon(count, corners);
+        GlideDrawCorners(count, corners);
 
         if (alphaTest) card.SetAlphaTest(plat::Cmp::Always);
         if (p->flags & kPolyFar) {

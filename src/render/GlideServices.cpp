@@ -3,6 +3,7 @@
 #include "frame/Display.h"
 #include "frame/ScreenFont.h"
 #include "platform/voodoo/Voodoo3D.h"
+#include "render/GlideFrame.h"
 #include "render/GlideStart.h"
 #include "render/PolygonRecord.h"
 #include "render/SkyTexture.h"
@@ -36,6 +37,21 @@ void GlideDrawLine2D(float x0, float y0, float x1, float y1, int32_t paletteInde
     b.x = static_cast<float>(ix1);
     b.y = static_cast<float>(iy1);
     card.DrawLine(a, b);
+}
+
+void GlideDrawCorners(int32_t count, const plat::VVertex* v) {
+    if (count == 3)
+        GameCard().DrawTriangle(v[0], v[1], v[2]);
+    else if (count > 3)
+        GlideDrawPolygon(count, v);
+}
+
+plat::VVertex SnappedCorner(const ScreenVertex& v) {
+    plat::VVertex c{};
+    c.x = SnapSixteenth(v.x);
+    c.y = SnapSixteenth(v.y);
+    c.oow = v.z;
+    return c;
 }
 
 void GlideDrawPolygon(int32_t count, const plat::VVertex* v) {

@@ -11,6 +11,11 @@ void GlideDrawLine2D(float x0, float y0, float x1, float y1, int32_t paletteInde
 // A convex polygon as count - 2 triangles zig-zagging down from its top corner, with the card's
 // state as the caller set it.
 void GlideDrawPolygon(int32_t count, const plat::VVertex* vertices);
+// A triangle as it comes, or a larger polygon by GlideDrawPolygon; nothing below three corners.
+void GlideDrawCorners(int32_t count, const plat::VVertex* vertices);
+struct ScreenVertex;
+// A card corner at a transformed vertex: its position snapped to 1/16 pixel and its 1/w; the rest 0.
+plat::VVertex SnappedCorner(const ScreenVertex& v);
 // Clears the back buffer, swaps at once and clears the new back buffer.
 void GlideSwapBuffers();
 struct TextureImage;

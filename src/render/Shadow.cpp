@@ -109,18 +109,10 @@ template <class CornerFn> void DrawDecals(plat::Voodoo3D& card, const PolygonRec
     for (const PolygonRecord* p = list; p; p = p->next) {
         const int32_t count = p->vertexCount < kMaxCorners ? p->vertexCount : kMaxCorners;
         for (int32_t i = 0; i < count; ++i) {
-            const ScreenVertex& v = *p->vertices[i];
-            plat::VVertex& c = corners[i];
-            c = plat::VVertex{};
-            c.x = SnapSixteenth(v.x);
-            c.y = SnapSixteenth(v.y);
-            c.oow = v.z;
-            corner(c, p->coords[2 * i], p->coords[2 * i + 1]);
+            corners[i] = SnappedCorner(*p->vertices[i]);
+            corner(corners[i], p->coords[2 * i], p->coords[2 * i + 1]);
         }
-        if (count == 3)
-            card.DrawTriangle(corners[0], corners[1], corners[2]);
-        else if (count > 3)
-            GlideDrawPolygon(count, corners);
+        GlideDrawCorners(count, corners);
     }
     card.SetDepthBias(0);
 }

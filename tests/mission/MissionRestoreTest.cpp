@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessGame.h"
 #include "app/StartUp.h"
 #include "frame/AppState.h"
 #include "frame/Display.h"
@@ -119,40 +120,22 @@ struct Restored {
     std::vector<WorldAt> after;
 };
 
-class MissionRestoreTest : public ::testing::Test {
+class MissionRestoreTest : public HeadlessGameTest {
 protected:
     void TearDown() override {
         SetMissionLink(nullptr);
         m_link.reset();
-        if (m_gameUp) ShutdownGame();
-        SetDisplayObject(nullptr);
-        m_display.reset();
-        FreeResourcePack();
-        if (m_platformUp) plat::StopPlatform();
-        if (!m_scratch.empty()) fs::remove_all(m_scratch);
+        HeadlessGameTest::TearDown();
         for (int32_t& s : gSwitchOverrides) s = kNotSet;
     }
     // The game over the generated sample data, the level's own settings in force (as the command
     // line starts it) with the Imperium left out: its units are still plain movers of the object
     // bank, which a side's saved record does not hold.
     bool StartOnSampleData() {
-        const char* folder = std::getenv("HALVOREN_FIXTURES");
-        if (!folder || !fs::exists(fs::path(folder) / "halvoren.cln")) return false;
-        plat::StartPlatform(plat::PlatformConfig{plat::Backend::Headless, 0x10000, true, folder});
-        m_platformUp = true;
-        h = plat::Headless();
-        OpenResourcePackAt((fs::path(folder) / "halvoren.cln").c_str());
-        m_display = plat::Display2D::Create();
-        m_display->SetCooperativeLevel(plat::Display2D::kExclusive);
-        SetDisplayObject(m_display.get());
-        InitGame();
-        m_gameUp = true;
+        if (!HeadlessGameTest::StartOnSampleData()) return false;
         InstallMissionLink();
         m_link = std::make_unique<WatchingLink>(Mission());
         SetMissionLink(m_link.get());
-        gLocalPlayer = gPlayerTable[0];
-        gAppActive = 1;
-        h->m_idleStepMs = 16; // a frame every 16 ms of the virtual clock
         ClearLflOverrides();
         gSwitchOverrides[kSwitchImperium] = 0;
         m_scratch = fs::temp_directory_path() / ("restore_" + std::to_string(::getpid()));
@@ -235,12 +218,7 @@ protected:
                            [&](const std::string& t) { return t.rfind(start, 0) == 0; });
     }
 
-    plat::HeadlessHarness* h = nullptr;
-    std::unique_ptr<plat::Display2D> m_display;
     std::unique_ptr<WatchingLink> m_link;
-    fs::path m_scratch;
-    bool m_platformUp = false;
-    bool m_gameUp = false;
 };
 
 // The second process: restores the save its parent names and prints what it saw.

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "CardHash.h"
+#include "HeadlessGame.h"
 #include "app/StartUp.h"
 #include "frame/AppState.h"
 #include "frame/Display.h"
@@ -37,22 +39,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // A headless game over a folder of its own (the objectives tests) or over the generated sample data.
-class MissionStartTest : public ::testing::Test {
+class MissionStartTest : public HeadlessGameTest {
 protected:
     void TearDown() override {
-        if (m_gameUp) ShutdownGame();
-        SetDisplayObject(nullptr);
-        m_display.reset();
-        FreeResourcePack();
-        if (m_platformUp) plat::StopPlatform();
-        if (!m_scratch.empty()) fs::remove_all(m_scratch);
+        HeadlessGameTest::TearDown();
         gNetworkGame = 0;
         gLevel.mapText[0] = 0;
-    }
-    void StartPlatformAt(const fs::path& root) {
-        plat::StartPlatform(plat::PlatformConfig{plat::Backend::Headless, 0x10000, true, root.string()});
-        m_platformUp = true;
-        h = plat::Headless();
     }
     void StartInScratch() {
         m_scratch = fs::temp_directory_path() / ("mission_" + std::to_string(::getpid()));
@@ -65,28 +57,11 @@ protected:
         CopyTextInto(gLevel.mapText, "map.txt");
     }
     bool StartOnSampleData() {
-        const char* folder = std::getenv("HALVOREN_FIXTURES");
-        if (!folder || !fs::exists(fs::path(folder) / "halvoren.cln")) return false;
-        StartPlatformAt(folder);
-        OpenResourcePackAt((fs::path(folder) / "halvoren.cln").c_str());
-        m_display = plat::Display2D::Create();
-        m_display->SetCooperativeLevel(plat::Display2D::kExclusive);
-        SetDisplayObject(m_display.get());
-        InitGame();
-        m_gameUp = true;
-        gLocalPlayer = gPlayerTable[0];
+        if (!HeadlessGameTest::StartOnSampleData()) return false;
         static_cast<HumanPlayer*>(gPlayerTable[0])->SetIdentity(0, "Tester", "Tester");
         CopyTextInto(gLevelName, "sahara.lfl");
-        gAppActive = 1;
-        h->m_idleStepMs = 16; // a frame every 16 ms of the virtual clock
         return true;
     }
-
-    plat::HeadlessHarness* h = nullptr;
-    std::unique_ptr<plat::Display2D> m_display;
-    fs::path m_scratch;
-    bool m_platformUp = false;
-    bool m_gameUp = false;
 };
 
 TEST(MissionRanking, PointsByRanking) {
@@ -233,17 +208,9 @@ TEST_F(MissionStartTest, StartsTwiceAndEndsCleanEachTime) {
     EXPECT_NEAR(ticks[0], ticks[1], 1);
 }
 
-// FNV-1a over the visible pixels of the frame last shown.
+// The frame last shown.
 uint64_t ShownFrameHash() {
-    const uint16_t* px = GameCard().Pixels(plat::FrameBuffer::Front);
-    uint64_t h = 1469598103934665603ull;
-    for (int32_t y = 0; y < plat::Voodoo3D::kHeight; ++y)
-        for (int32_t x = 0; x < plat::Voodoo3D::kWidth; ++x) {
-            const uint16_t p = px[y * plat::Voodoo3D::kStridePixels + x];
-            h = (h ^ (p & 0xff)) * 1099511628211ull;
-            h = (h ^ (p >> 8)) * 1099511628211ull;
-        }
-    return h;
+    return CardBufferHash(plat::FrameBuffer::Front);
 }
 
 // The sample mission's frames, with the sky drifting over the terrain and the far ground fading into

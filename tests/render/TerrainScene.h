@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../CardHash.h"
 #include "frame/Display.h"
 #include "frame/SineTable.h"
 #include "platform/voodoo/Voodoo3D.h"
@@ -134,19 +135,7 @@ public:
         return n;
     }
 
-    // FNV-1a over the back buffer's visible pixels.
-    static uint64_t BackBufferHash() {
-        const plat::Voodoo3D& card = GameCard();
-        const uint16_t* px = card.Pixels(plat::FrameBuffer::Back);
-        uint64_t h = 1469598103934665603ull;
-        for (int32_t y = 0; y < plat::Voodoo3D::kHeight; ++y)
-            for (int32_t x = 0; x < plat::Voodoo3D::kWidth; ++x) {
-                const uint16_t p = px[y * plat::Voodoo3D::kStridePixels + x];
-                h = (h ^ (p & 0xff)) * 1099511628211ull;
-                h = (h ^ (p >> 8)) * 1099511628211ull;
-            }
-        return h;
-    }
+    static uint64_t BackBufferHash() { return CardBufferHash(plat::FrameBuffer::Back); }
 
     // With HALVOREN_RENDER_DUMP naming a folder, the back buffer goes there as <name>.ppm.
     static void DumpBackBuffer(const std::string& name) {
