@@ -190,10 +190,8 @@ void Voodoo3D::Clear(uint32_t abgr, uint8_t /*alpha*/, uint16_t depth) {
         AfterQueued();
         return;
     }
-    for (int y = 0; y < kHeight; ++y) {
-        std::fill_n(back + size_t(y) * kStridePixels, kWidth, c);
-        if (m_rs.depthWrite) std::fill_n(m_depth.data() + size_t(y) * kStridePixels, kWidth, depth);
-    }
+    pixel::FillRows(back, kStridePixels, kWidth, 0, kHeight, c);
+    if (m_rs.depthWrite) pixel::FillRows(m_depth.data(), kStridePixels, kWidth, 0, kHeight, depth);
 }
 
 void Voodoo3D::SetDepthMode(DepthMode mode) {
