@@ -87,6 +87,63 @@ TEST_F(Textured, PartialPaletteDownloadRecoloursAResidentTexture) {
     EXPECT_EQ(card.Tmu().Palette()[252], 0xFF00FF00u);
 }
 
+// The point-sampled palette loops read a decoded copy of the texture: every change of texels, palette
+// or key must reach it, and calls queued before a change still draw what they saw.
+TEST_F(Textured, DecodedCopiesFollowTexelPaletteAndKeyChanges) {
+    const uint16_t kRed = Rgb565(255, 0, 0), kGreen = Rgb565(0, 255, 0), kBlue = Rgb565(0, 0, 255),
+                   kYellow = Rgb565(255, 255, 0);
+    // A 4 x 4 texture of one entry at address, bound.
+    auto plain = [&](uint32_t address, uint8_t entry) {
+        Texture(address, 6, 3, TexFormat::P8, std::vector<uint8_t>(16, entry));
+    };
+    auto draw = [&](int slot) {
+        Rect(float(slot * 8), 0, float(slot * 8 + 4), 4, 0, 0, 0, 0.5f, 0, 0, 256, 256);
+    };
+    for (KernelPath path : AvailablePaths()) {
+        for (int threads : {1, 7}) {
+            card.SetKernelPath(path);
+            card.SetThreadCount(threads);
+            card.SetChromaKey(false);
+            card.Clear(Abgr(0, 0, 0), 0, 0xFFFF);
+            SetPaletteEntry(1, 255, 0, 0);
+            SetPaletteEntry(2, 0, 255, 0);
+            SetPaletteEntry(3, 0, 0, 255);
+            plain(0x1000, 1);
+            draw(0);
+            plain(0x1000, 2); // the same place downloaded again
+            draw(1);
+            // Another texture's bytes over the second row, the binding kept.
+            const std::vector<uint8_t> row(4, 3);
+            ASSERT_TRUE(card.Tmu().DownloadMipMap(0x1004, {7, 7, 3, TexFormat::P8, row.data()}));
+            draw(2);
+            SetPaletteEntry(2, 255, 255, 0);
+            draw(3);
+            card.SetChromaKey(true);
+            card.SetChromaValue(Abgr(255, 255, 0));
+            draw(4);
+            card.SetChromaKey(false);
+            // More textures in turn than the copies kept.
+            for (int k = 0; k < 40; ++k) {
+                plain(0x4000 + 16 * uint32_t(k), k % 2 ? 1 : 3);
+                draw(5 + k);
+            }
+            struct Case {
+                int slot, y;
+                uint16_t expected;
+            } cases[] = {
+                {0, 0, kRed},   {1, 0, kGreen}, {2, 0, kGreen}, {2, 1, kBlue}, {3, 0, kYellow}, {3, 1, kBlue},
+                {4, 0, kBlack}, {4, 1, kBlue},  {5, 3, kBlue},  {6, 3, kRed},  {43, 2, kBlue},  {44, 2, kRed},
+            };
+            for (const auto& c : cases) {
+                for (int x = 0; x < 4; ++x)
+                    EXPECT_EQ(Back(c.slot * 8 + x, c.y), c.expected)
+                        << "slot " << c.slot << " x " << x << " y " << c.y << " threads " << threads
+                        << " path " << int(path);
+            }
+        }
+    }
+}
+
 TEST_F(Textured, AnUnresidentTextureDrawsWhatLiesAtItsAddress) {
     SetPaletteEntry(7, 0, 255, 0);
     SetPaletteEntry(0, 0, 0, 255);

@@ -1,6 +1,8 @@
 #pragma once
 // The card's drawing threads: a job split into numbered bands is handed to the workers and the calling
 // thread together, each taking the next band until none is left. A card on one thread has no workers.
+// Jobs come in bursts (a frame is drawn, then the next is queued), so a thread that would wait first
+// waits awake for a short while: waking a sleeping thread takes longer than a small job.
 
 #include "platform/clock/Thread.h"
 
@@ -34,9 +36,10 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake; // a new job, or the end
     std::condition_variable m_done; // the last worker left the job
-    uint64_t m_generation = 0;
-    bool m_stop = false;
-    int m_busy = 0; // workers still inside the current job
+    // Changed under the mutex; read without it by threads waiting awake.
+    std::atomic<uint64_t> m_generation{0};
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_busy{0}; // workers still inside the current job
     const std::function<void(int)>* m_job = nullptr;
     int m_bands = 0;
     std::atomic<int> m_next{0};

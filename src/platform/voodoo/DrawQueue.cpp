@@ -1,5 +1,6 @@
 #include "platform/voodoo/DrawQueue.h"
 
+#include "platform/voodoo/PixelOps.h"
 #include "platform/voodoo/Rasterizer.h"
 
 #include <algorithm>
@@ -102,11 +103,9 @@ void DrawQueue::DrawBand(int band) const {
             break;
         case Kind::Clear: {
             const ClearCall& k = m_clears[c.index];
-            const int hi = std::min<int>(rowHi, m_rows[i].hi);
-            for (int y = std::max(rowLo, 0); y < hi; ++y) {
-                std::fill_n(k.color + size_t(y) * k.stride, k.width, k.colour565);
-                if (k.depth) std::fill_n(k.depth + size_t(y) * k.stride, k.width, k.depthValue);
-            }
+            const int lo = std::max(rowLo, 0), hi = std::min<int>(rowHi, m_rows[i].hi);
+            pixel::FillRows(k.color, k.stride, k.width, lo, hi, k.colour565);
+            if (k.depth) pixel::FillRows(k.depth, k.stride, k.width, lo, hi, k.depthValue);
             break;
         }
         }

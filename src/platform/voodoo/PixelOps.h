@@ -9,6 +9,7 @@
 #include <bit>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -115,6 +116,17 @@ PLAT_PIXEL_INLINE uint32_t Expand565(uint16_t p) {
 
 PLAT_PIXEL_INLINE uint16_t Pack565(uint32_t c) {
     return static_cast<uint16_t>(((c >> 8) & 0xF800) | ((c >> 5) & 0x07E0) | ((c >> 3) & 0x001F));
+}
+
+// Rows [rowLo, rowHi) of a buffer set to one value over width pixels: the first row filled, the others
+// copied from it in whole blocks rather than stored pixel by pixel.
+inline void FillRows(uint16_t* buffer, int stride, int width, int rowLo, int rowHi, uint16_t value) {
+    if (rowLo >= rowHi || width <= 0) return;
+    uint16_t* const first = buffer + static_cast<size_t>(rowLo) * stride;
+    for (int x = 0; x < width; ++x) first[x] = value;
+    for (int y = rowLo + 1; y < rowHi; ++y)
+        std::memcpy(buffer + static_cast<size_t>(y) * stride, first,
+                    static_cast<size_t>(width) * sizeof(uint16_t));
 }
 
 // Ordered 4x4 dither, 8 bits to 5 and to 6: index (y & 3) * 4 + (x & 3), then the channel value.

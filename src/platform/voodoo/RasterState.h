@@ -66,6 +66,9 @@ struct RasterState {
     // finished 565 pixel with bit 16 set where the entry is the chroma key.
     const uint64_t* paletteLanes = nullptr;
     const uint32_t* palette565Key = nullptr;
+    // The bound level decoded through palette565Key, texel by texel: set for the loops that write
+    // palette pixels straight (see DirectTexels), else null.
+    const uint32_t* direct565Key = nullptr;
 };
 
 // Division rounding toward minus and plus infinity, for d > 0.

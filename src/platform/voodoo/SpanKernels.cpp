@@ -106,6 +106,13 @@ bool ProcessorHasAvx2() {
 #endif
 }
 
+bool DirectTexels(const RasterState& st, bool forceGeneral) {
+    return !forceGeneral && st.textured && st.format == TexFormat::P8 && st.wrapS == st.wrapT &&
+           !st.bilinear && !st.blend && !st.dither && !st.needAlpha &&
+           st.colorUnit.fn == CombineFn::ScaleOther && st.colorUnit.factor == CombineFactor::One &&
+           st.colorUnit.other == CombineOther::Texture && !st.colorUnit.invert;
+}
+
 PixelLoops SelectLoops(const RasterState& st, bool forceGeneral, KernelPath path) {
 #if defined(PLAT_PIXEL_AVX2)
     if (path == KernelPath::Avx2 && ProcessorHasAvx2()) return avx2_kernels::Select(st, forceGeneral);

@@ -129,6 +129,8 @@ void Voodoo3D::AfterQueued() {
 
 void Voodoo3D::BeforeTextureWrite(TexWrite what, uint32_t begin, uint32_t end) {
     if (what == TexWrite::Texels ? m_queue.ReadsTexels(begin, end) : m_queue.ReadsTables()) Finish();
+    // A decoded copy of the bytes is made again when next drawn with.
+    if (what == TexWrite::Texels && m_decoded.Invalidate(begin, end)) m_dirty = true;
 }
 
 bool Voodoo3D::Open() {
@@ -188,10 +190,8 @@ void Voodoo3D::Clear(uint32_t abgr, uint8_t /*alpha*/, uint16_t depth) {
         AfterQueued();
         return;
     }
-    for (int y = 0; y < kHeight; ++y) {
-        std::fill_n(back + size_t(y) * kStridePixels, kWidth, c);
-        if (m_rs.depthWrite) std::fill_n(m_depth.data() + size_t(y) * kStridePixels, kWidth, depth);
-    }
+    pixel::FillRows(back, kStridePixels, kWidth, 0, kHeight, c);
+    if (m_rs.depthWrite) pixel::FillRows(m_depth.data(), kStridePixels, kWidth, 0, kHeight, depth);
 }
 
 void Voodoo3D::SetDepthMode(DepthMode mode) {
@@ -328,6 +328,7 @@ void Voodoo3D::RebuildPaletteTables() {
         const bool key = m_rs.chroma && ((pal[i] ^ m_rs.chromaRgb) & 0xFFFFFF) == 0;
         t.key565[i] = pixel::Pack565(pal[i]) | (key ? 0x10000u : 0u);
     }
+    ++m_tablesGeneration;
     m_paletteSeen = m_tmu.PaletteVersion();
     m_tablesChroma = m_rs.chroma;
     m_tablesKey = m_rs.chromaRgb;
@@ -365,6 +366,14 @@ void Voodoo3D::Prepare() {
         st.ncc = &m_tmu.Ncc(m_ncc);
     } else {
         st.scale = 0;
+    }
+    st.direct565Key = nullptr;
+    if (DirectTexels(st, m_forceGeneral)) {
+        const TexSize size = TextureMemory::LevelSize(m_texInfo.largeLod, m_texInfo.aspect);
+        // Queued calls may read the copy about to change or go.
+        if (!m_decoded.Fresh(m_texAddress, size.width, size.height, m_tablesGeneration)) Finish();
+        st.direct565Key = m_decoded.Get(st.texBase, m_texAddress, size.width, size.height,
+                                        m_tables.back().key565.data(), m_tablesGeneration);
     }
     m_loops = SelectLoops(st, m_forceGeneral, m_path);
     m_dirty = false;

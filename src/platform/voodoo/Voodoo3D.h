@@ -13,6 +13,7 @@
 // blue, green, and red in the low byte (0xAF9471 is red 0x71, green 0x94, blue 0xAF).
 
 #include "platform/voodoo/BandWorkers.h"
+#include "platform/voodoo/DecodedTexels.h"
 #include "platform/voodoo/DrawQueue.h"
 #include "platform/voodoo/RasterState.h"
 #include "platform/voodoo/TextureMemory.h"
@@ -175,6 +176,8 @@ private:
     uint32_t m_paletteSeen = ~0u;
     bool m_tablesChroma = false;
     uint32_t m_tablesKey = 0;
+    uint64_t m_tablesGeneration = 0; // counts the tables made
+    DecodedTexels m_decoded;
     bool m_dirty = true;
     bool m_forceGeneral = false;
     KernelPath m_path = KernelPath::Baseline;
