@@ -175,6 +175,11 @@ TEST_P(ThreadedCardTest, SpecialisedLoopsMatchTheGeneralLoop) {
          CombineOther::Texture, CombineOther::Iterated, true, true, false, true, true, Cmp::Always},
         {TexFormat::P8, &p8, CombineFn::ScaleOther, CombineFactor::One, CombineLocal::Constant,
          CombineOther::Texture, CombineOther::Iterated, true, true, false, true, false, Cmp::Less, true},
+        // One colour, unblended: the view's clear, dithered and plain, keyed and not.
+        {TexFormat::P8, &p8, CombineFn::ScaleOther, CombineFactor::One, CombineLocal::Constant,
+         CombineOther::Constant, CombineOther::Iterated, false, false, true, false, false, Cmp::Always},
+        {TexFormat::P8, &p8, CombineFn::Local, CombineFactor::Zero, CombineLocal::Constant,
+         CombineOther::Constant, CombineOther::Constant, false, false, false, true, false, Cmp::Always},
         // The 3D list's state, clamped: runs wholly inside the texture and runs reaching past it.
         {TexFormat::P8, &p8, CombineFn::ScaleOther, CombineFactor::OneMinusLocal, CombineLocal::Iterated,
          CombineOther::Texture, CombineOther::Texture, true, false, true, true, false, Cmp::Always},
