@@ -143,7 +143,7 @@ TextureRecord* LoadAlphaTexture(const char* name, int32_t mode) {
     TextureRecord* r = LoadTexture(name);
     if (!r) return nullptr;
     if (r->info.format == plat::TexFormat::Yiq422 || r->info.format == plat::TexFormat::Ayiq8422) return r;
-    if (!ConvertToAlpha(r, mode == kAlphaFromBrightness ? kTexBrightAlpha : 0)) return nullptr;
+    if (!ConvertToAlpha(r, mode == kAlphaFromBrightness ? uint32_t{kTexBrightAlpha} : 0u)) return nullptr;
     return r;
 }
 
