@@ -1,6 +1,7 @@
 #include "mission/LevelFile.h"
 
 #include <cstring>
+#include <string>
 
 #include "frame/DebugPrint.h"
 #include "frame/TextCopy.h"
@@ -421,11 +422,21 @@ void ParseLflFile(const char* path) {
     if (result.fatal) plat::Terminate(result.exitCode);
 }
 
+namespace {
+
+std::string LevelFilePath(const char* levelName) {
+    return std::string("grids\\") + (levelName ? levelName : "");
+}
+
+} // namespace
+
 void LoadLevelFile(const char* levelName) {
     ResetLflSettings();
-    char path[kDataLineBytes];
-    std::snprintf(path, sizeof path, "grids\\%s", levelName ? levelName : "");
-    ParseLflFile(path);
+    ParseLflFile(LevelFilePath(levelName).c_str());
+}
+
+bool LevelFileExists(const char* levelName) {
+    return plat::Fs().Exists(LevelFilePath(levelName));
 }
 
 int32_t ReadLflItem(FILE* file, const char* key, char* dest, size_t destSize) {

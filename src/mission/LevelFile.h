@@ -11,6 +11,8 @@
 // The mission start's entry: the defaults, then "grids\\<levelName>" over them (ParseLflFile). The
 // overrides (ApplyLflOverrides) and the grid file (LoadSlkFile) follow once the start slots are set.
 void LoadLevelFile(const char* levelName);
+// Whether "grids\<levelName>" is there for LoadLevelFile to read.
+bool LevelFileExists(const char* levelName);
 // Reads the level file of a game path. A file that cannot be opened or holds a fatal fault writes its
 // debug text and ends the program (exit code 0, or 12 for an unknown environment name).
 void ParseLflFile(const char* path);

@@ -292,14 +292,10 @@ int32_t LoadMissionDescription(FILE* save) {
     if (save) {
         char name[kSavedLevelNameBytes];
         if (!ReadSavedLevelName(save, name, kSavedLevelNameBytes)) return 0;
-        char path[kMissionNameBytes];
-        std::snprintf(path, sizeof path, "grids\\%s", name);
-        FILE* level = OpenGameFile(path, "rb");
-        if (!level) {
+        if (!LevelFileExists(name)) {
             DebugPrint("Saved game's level %s is not there\n", name);
             return 0;
         }
-        std::fclose(level);
         CopyTextInto(gLevelName, name);
     }
     SetMissionObjectiveDefault();

@@ -60,6 +60,17 @@ void CameraView::KeepAboveTerrain() {
     if (h > m_eye[1]) m_eye[1] = h;
 }
 
+void CameraView::PlaceEyeAround(const float* origin, const float* offset, float clearance) {
+    const float cp = CosOf(m_pitch), sp = SinOf(m_pitch);
+    const float py = cp * offset[1] - sp * offset[2], pz = sp * offset[1] + cp * offset[2];
+    const float cy = CosOf(m_yaw), sy = SinOf(m_yaw);
+    m_eye[0] = origin[0] + cy * offset[0] + sy * pz;
+    m_eye[1] = origin[1] + py;
+    m_eye[2] = origin[2] - sy * offset[0] + cy * pz;
+    const float h = GetTerrainHeight(m_eye[0], m_eye[2]) + clearance;
+    if (m_eye[1] < h) m_eye[1] = h;
+}
+
 void CameraView::Publish(int16_t roll, int16_t spriteRoll, bool setAxisFlag) {
     SetSpriteRoll(spriteRoll);
     BuildViewPyramid(&gViewPyramid, m_eye, roll, m_pitch, m_yaw, static_cast<float>(gViewDistance));

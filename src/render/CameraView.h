@@ -45,6 +45,9 @@ protected:
     // The end of every Apply: the frame's view state from m_eye and the given angles, and the
     // squares in view.
     void Publish(int16_t roll, int16_t spriteRoll, bool setAxisFlag);
+    // m_eye at origin plus the offset turned by m_pitch and then m_yaw (camera to world), held at
+    // least `clearance` above the terrain there.
+    void PlaceEyeAround(const float* origin, const float* offset, float clearance);
 };
 
 void SetVector3(float* vector, float x, float y, float z);

@@ -128,14 +128,7 @@ void TargetView::ApplyOrbit() {
     // Twice the offset turned by the pitch, then the heading (camera to world), from the target's
     // simulated position.
     const float w[3] = {2.0f * v[0], 2.0f * v[1], 2.0f * v[2]};
-    const float cp = CosOf(m_pitch), sp = SinOf(m_pitch);
-    const float py = cp * w[1] - sp * w[2], pz = sp * w[1] + cp * w[2];
-    const float cy = CosOf(m_yaw), sy = SinOf(m_yaw);
-    m_eye[0] = m_target->m_position[0] + cy * w[0] + sy * pz;
-    m_eye[1] = m_target->m_position[1] + py;
-    m_eye[2] = m_target->m_position[2] - sy * w[0] + cy * pz;
-    const float h = GetTerrainHeight(m_eye[0], m_eye[2]) + kTargetClearance;
-    if (m_eye[1] < h) m_eye[1] = h;
+    PlaceEyeAround(m_target->m_position, w, kTargetClearance);
     Publish(0, 0, true);
 }
 

@@ -77,14 +77,7 @@ void ObjectView::ApplyTurned(int16_t yawOffset) {
     m_pitch = ObjectViewPitch(mount ? mount->GunPitch() : 0);
     // Twice the offset, turned by the camera's pitch and then its heading (camera to world).
     const float v[3] = {2.0f * m_offset[0], 2.0f * m_offset[1], 2.0f * m_offset[2]};
-    const float cp = CosOf(m_pitch), sp = SinOf(m_pitch);
-    const float py = cp * v[1] - sp * v[2], pz = sp * v[1] + cp * v[2];
-    const float cy = CosOf(m_yaw), sy = SinOf(m_yaw);
-    m_eye[0] = m_object->m_drawnPosition[0] + cy * v[0] + sy * pz;
-    m_eye[1] = m_object->m_drawnPosition[1] + py;
-    m_eye[2] = m_object->m_drawnPosition[2] - sy * v[0] + cy * pz;
-    const float h = GetTerrainHeight(m_eye[0], m_eye[2]) + kObjectViewClearance;
-    if (m_eye[1] < h) m_eye[1] = h;
+    PlaceEyeAround(m_object->m_drawnPosition, v, kObjectViewClearance);
     Publish(0, 0, true);
 }
 
