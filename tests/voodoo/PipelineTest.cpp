@@ -185,6 +185,9 @@ TEST_P(ThreadedCardTest, SpecialisedLoopsMatchTheGeneralLoop) {
          CombineOther::Texture, CombineOther::Texture, true, false, true, true, false, Cmp::Always},
         {TexFormat::Ap88, &ap88, CombineFn::ScaleOther, CombineFactor::OneMinusLocal, CombineLocal::Iterated,
          CombineOther::Texture, CombineOther::Texture, true, false, true, true, false, Cmp::Always, true},
+        // The same with the texture undarkened.
+        {TexFormat::P8, &p8, CombineFn::ScaleOther, CombineFactor::One, CombineLocal::Constant,
+         CombineOther::Texture, CombineOther::Texture, true, false, true, true, false, Cmp::Always},
     };
     for (const auto& m : modes) {
         // The general loop on one thread with the baseline kernels, then the specialised loops on the
