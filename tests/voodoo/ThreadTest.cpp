@@ -13,6 +13,7 @@ namespace {
 // What the caller saw during one run of the scene, in order.
 struct Seen {
     std::vector<uint16_t> values;
+    std::vector<uint16_t> drawn; // the back buffer before the swap
     std::vector<uint16_t> image;
     std::vector<uint16_t> depth;
 };
@@ -33,7 +34,22 @@ protected:
         SetPaletteEntry(2, 0, 200, 0);
 
         // A texture redownloaded at the address a queued quad reads: the quad keeps the old texels.
+        // First the clear and large quads reading it fill the first part handed to the drawing
+        // threads, which are still drawing them when the texture changes (nothing else is queued).
+        // Dithered, they read the texels themselves rather than a copy made for the straight loop.
+        Texture(0x1000, 8, 3, TexFormat::P8, {2});
+        card.SetDither(true);
+        const int quads = int(Voodoo3D::kHandOffCalls - 2) / 2;
+        for (int k = 0; k < quads; ++k) {
+            const float x = float((k * 29) % 520), y = 320.0f + float(k % 5) * 16.0f;
+            Rect(x, y, x + 120, y + 80, 0, 0, 0, 0.5f, 0, 0, 256, 256);
+        }
+        ColorIs(CombineOther::Iterated);
+        for (int k = 1 + 2 * quads; k < int(Voodoo3D::kHandOffCalls); ++k)
+            card.DrawTriangle(Colored(V(0, 470), 9, 9, 9), Colored(V(8, 470), 9, 9, 9), Colored(V(0, 478), 9, 9, 9));
         Texture(0x1000, 8, 3, TexFormat::P8, {1});
+        ColorIs(CombineOther::Texture);
+        card.SetDither(false);
         Rect(0, 0, 100, 100, 0, 0, 0, 0.5f, 0, 0, 256, 256);
         Texture(0x1000, 8, 3, TexFormat::P8, {2});
         Rect(100, 0, 200, 100, 0, 0, 0, 0.5f, 0, 0, 256, 256);
@@ -74,6 +90,8 @@ protected:
         seen.values.push_back(view->px[300 * stride + 301]);
         card.UnlockFrame(FrameBuffer::Back, FrameAccess::WriteOnly);
 
+        seen.drawn = BackImage();
+
         // The present hook shows the finished frame; the next frame's clear is queued after it.
         card.SetPresentHook([&](const uint16_t* px, int strideBytes) {
             seen.values.push_back(px[50 * (strideBytes / 2) + 250]);
@@ -104,6 +122,7 @@ TEST_F(Threads, QueuedCallsShowWhatOneThreadShows) {
         ASSERT_TRUE(card.Open());
         const Seen many = RunScene(threads);
         EXPECT_EQ(many.values, one.values) << threads;
+        EXPECT_TRUE(many.drawn == one.drawn) << threads;
         EXPECT_TRUE(many.image == one.image) << threads;
         EXPECT_TRUE(many.depth == one.depth) << threads;
     }

@@ -46,26 +46,47 @@ void BandWorkers::TakeBands() {
     for (int band = m_next.fetch_add(1); band < m_bands; band = m_next.fetch_add(1)) (*m_job)(band);
 }
 
-void BandWorkers::Run(int bands, const std::function<void(int)>& job) {
-    if (m_workers.empty()) {
-        for (int band = 0; band < bands; ++band) job(band);
-        return;
-    }
+void BandWorkers::Hand(int bands, const std::function<void(int)>* job) {
     {
         std::lock_guard lock(m_mutex);
-        m_job = &job;
+        m_job = job;
         m_bands = bands;
         m_next.store(0);
         m_busy.store(static_cast<int>(m_workers.size()));
         m_generation.fetch_add(1);
     }
     m_wake.notify_all();
-    TakeBands();
+}
+
+void BandWorkers::Wait() {
+    if (m_workers.empty()) return;
     // Every worker leaves the job once the bands run out, so this wait ends.
     WaitAwake([this] { return m_busy.load() != 0; }, kCallerAwake);
     std::unique_lock lock(m_mutex);
     m_done.wait(lock, [this] { return m_busy.load() == 0; });
     m_job = nullptr;
+    m_started = nullptr;
+}
+
+void BandWorkers::Run(int bands, const std::function<void(int)>& job) {
+    if (m_workers.empty()) {
+        for (int band = 0; band < bands; ++band) job(band);
+        return;
+    }
+    Wait();
+    Hand(bands, &job);
+    TakeBands();
+    Wait();
+}
+
+void BandWorkers::Start(int bands, std::function<void(int)> job) {
+    if (m_workers.empty()) {
+        for (int band = 0; band < bands; ++band) job(band);
+        return;
+    }
+    Wait();
+    m_started = std::move(job);
+    Hand(bands, &m_started);
 }
 
 void BandWorkers::WorkerMain() {

@@ -26,12 +26,21 @@ public:
     int Threads() const { return static_cast<int>(m_workers.size()) + 1; }
 
     // Runs job(band) once for every band 0..bands-1 and returns when all have run. Bands may run in
-    // any order and at the same time: a job must touch nothing another band touches.
+    // any order and at the same time: a job must touch nothing another band touches. Waits first for
+    // a job started and not yet waited for.
     void Run(int bands, const std::function<void(int)>& job);
+
+    // The same job run by the workers alone: returns at once, and the caller goes on with other work.
+    // Wait returns when every band has run; Busy tells whether some have yet to. With no workers
+    // Start runs the job itself.
+    void Start(int bands, std::function<void(int)> job);
+    bool Busy() const { return m_busy.load() != 0; }
+    void Wait();
 
 private:
     void WorkerMain();
     void TakeBands();
+    void Hand(int bands, const std::function<void(int)>* job);
 
     std::mutex m_mutex;
     std::condition_variable m_wake; // a new job, or the end
@@ -41,6 +50,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_busy{0}; // workers still inside the current job
     const std::function<void(int)>* m_job = nullptr;
+    std::function<void(int)> m_started; // the job handed to Start, kept until waited for
     int m_bands = 0;
     std::atomic<int> m_next{0};
     std::vector<Thread> m_workers;

@@ -39,10 +39,11 @@ void DrawQueue::SetBands(int count, int rows) {
 }
 
 void DrawQueue::Add(Kind kind, uint32_t index, Rows rows, const VVertex* v, int count) {
-    Call c{kind, index, {}};
-    for (int i = 0; i < count; ++i) c.v[i] = v[i];
     const auto number = static_cast<uint32_t>(m_calls.size());
-    m_calls.push_back(c);
+    Call& c = m_calls.emplace_back();
+    c.kind = kind;
+    c.index = index;
+    for (int i = 0; i < count; ++i) c.v[i] = v[i];
     m_rows.push_back(rows);
     // Band b holds rows [b * m_bandRows, (b + 1) * m_bandRows): the bands that meet [lo, hi).
     if (rows.hi <= 0 || rows.hi <= rows.lo) return;

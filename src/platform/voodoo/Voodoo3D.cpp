@@ -57,6 +57,11 @@ void LayBands(DrawQueue& queue, int threads) {
     queue.SetBands(bands, (Voodoo3D::kHeight + bands - 1) / bands);
 }
 
+void LayBands(DrawQueue& a, DrawQueue& b, int threads) {
+    LayBands(a, threads);
+    LayBands(b, threads);
+}
+
 } // namespace
 
 static_assert(Voodoo3D::kStridePixels >= Voodoo3D::kWidth + 16, "the pixel loops read a little past a span");
@@ -72,12 +77,15 @@ Voodoo3D::Voodoo3D()
     m_rs.alphaUnit.other = CombineOther::Constant;
     m_tables.emplace_back();
     m_threads = DefaultThreadCount();
-    LayBands(m_queue, m_threads);
+    LayBands(m_queue, m_inFlight, m_threads);
     m_tmu.SetWriteHook(
         [this](TexWrite what, uint32_t begin, uint32_t end) { BeforeTextureWrite(what, begin, end); });
 }
 
-Voodoo3D::~Voodoo3D() = default;
+// The workers may still be drawing a queue handed to them.
+Voodoo3D::~Voodoo3D() {
+    Finish();
+}
 
 int Voodoo3D::DefaultThreadCount() {
     if (const char* text = std::getenv(kThreadsVariable)) {
@@ -95,14 +103,20 @@ void Voodoo3D::SetThreadCount(int n) {
     if (n == m_threads) return;
     m_threads = n;
     m_workers.reset();
-    LayBands(m_queue, m_threads);
+    LayBands(m_queue, m_inFlight, m_threads);
 }
 
 void Voodoo3D::Finish() const {
-    if (m_queue.Empty()) return;
-    if (!m_workers) m_workers = std::make_unique<BandWorkers>(m_threads);
-    m_workers->Run(m_queue.BandCount(), [&](int band) { m_queue.DrawBand(band); });
-    m_queue.Reset();
+    if (m_queue.Empty() && m_inFlight.Empty()) return;
+    if (!m_inFlight.Empty()) {
+        m_workers->Wait();
+        m_inFlight.Reset();
+    }
+    if (!m_queue.Empty()) {
+        if (!m_workers) m_workers = std::make_unique<BandWorkers>(m_threads);
+        m_workers->Run(m_queue.BandCount(), [&](int band) { m_queue.DrawBand(band); });
+        m_queue.Reset();
+    }
     m_stateQueued = false;
     while (m_tables.size() > 1) m_tables.pop_front(); // the current state points at the newest
 }
@@ -124,11 +138,25 @@ bool Voodoo3D::Queueing() {
 }
 
 void Voodoo3D::AfterQueued() {
-    if (m_queue.Size() >= kMaxQueuedCalls) Finish();
+    if (m_queue.Size() >= kMaxQueuedCalls) {
+        Finish();
+        return;
+    }
+    if (m_queue.Size() < kHandOffCalls) return;
+    if (!m_workers) m_workers = std::make_unique<BandWorkers>(m_threads);
+    if (m_workers->Busy()) return; // the queue in flight is still being drawn: this one grows
+    m_workers->Wait();
+    m_inFlight.Reset();
+    std::swap(m_queue, m_inFlight);
+    m_stateQueued = false;
+    m_workers->Start(m_inFlight.BandCount(), [this](int band) { m_inFlight.DrawBand(band); });
 }
 
 void Voodoo3D::BeforeTextureWrite(TexWrite what, uint32_t begin, uint32_t end) {
-    if (what == TexWrite::Texels ? m_queue.ReadsTexels(begin, end) : m_queue.ReadsTables()) Finish();
+    auto reads = [&](const DrawQueue& q) {
+        return what == TexWrite::Texels ? q.ReadsTexels(begin, end) : q.ReadsTables();
+    };
+    if (reads(m_queue) || reads(m_inFlight)) Finish();
     // A decoded copy of the bytes is made again when next drawn with.
     if (what == TexWrite::Texels && m_decoded.Invalidate(begin, end)) m_dirty = true;
 }
@@ -320,7 +348,7 @@ std::array<uint8_t, Voodoo3D::kFogTableSize> Voodoo3D::MakeExp2FogTable(float de
 
 void Voodoo3D::RebuildPaletteTables() {
     // Queued calls keep reading the tables they were queued with.
-    if (!m_queue.Empty()) m_tables.emplace_back();
+    if (!m_queue.Empty() || !m_inFlight.Empty()) m_tables.emplace_back();
     PaletteTables& t = m_tables.back();
     const uint32_t* pal = m_tmu.Palette();
     for (int i = 0; i < 256; ++i) {

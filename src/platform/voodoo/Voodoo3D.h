@@ -43,6 +43,9 @@ public:
     static constexpr int kMaxThreads = 64;
     // Names a drawing thread count (1..64) that overrides the machine's core count.
     static constexpr const char* kThreadsVariable = "HALVOREN_CARD_THREADS";
+    // Queued calls are handed to the drawing threads this many at a time when they are free, and drawn
+    // while the next ones are queued.
+    static constexpr size_t kHandOffCalls = 128;
 
     Voodoo3D();
     ~Voodoo3D();
@@ -184,7 +187,10 @@ private:
 
     int m_threads = 1;
     mutable std::unique_ptr<BandWorkers> m_workers; // started on first use
+    // Calls are queued in m_queue; a long enough queue is handed to the workers as m_inFlight, drawn
+    // while the next one fills. At most one is in flight, so the calls are drawn in order.
     mutable DrawQueue m_queue;
+    mutable DrawQueue m_inFlight;
     mutable bool m_stateQueued = false; // the current state is the queue's last
 };
 
