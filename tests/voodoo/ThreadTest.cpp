@@ -46,7 +46,8 @@ protected:
         }
         ColorIs(CombineOther::Iterated);
         for (int k = 1 + 2 * quads; k < int(Voodoo3D::kHandOffCalls); ++k)
-            card.DrawTriangle(Colored(V(0, 470), 9, 9, 9), Colored(V(8, 470), 9, 9, 9), Colored(V(0, 478), 9, 9, 9));
+            card.DrawTriangle(Colored(V(0, 470), 9, 9, 9), Colored(V(8, 470), 9, 9, 9),
+                              Colored(V(0, 478), 9, 9, 9));
         Texture(0x1000, 8, 3, TexFormat::P8, {1});
         ColorIs(CombineOther::Texture);
         card.SetDither(false);
