@@ -106,6 +106,11 @@ void Voodoo3D::SetThreadCount(int n) {
     LayBands(m_queue, m_inFlight, m_threads);
 }
 
+BandWorkers& Voodoo3D::Workers() const {
+    if (!m_workers) m_workers = std::make_unique<BandWorkers>(m_threads);
+    return *m_workers;
+}
+
 void Voodoo3D::Finish() const {
     if (m_queue.Empty() && m_inFlight.Empty()) return;
     if (!m_inFlight.Empty()) {
@@ -113,8 +118,7 @@ void Voodoo3D::Finish() const {
         m_inFlight.Reset();
     }
     if (!m_queue.Empty()) {
-        if (!m_workers) m_workers = std::make_unique<BandWorkers>(m_threads);
-        m_workers->Run(m_queue.BandCount(), [&](int band) { m_queue.DrawBand(band); });
+        Workers().Run(m_queue.BandCount(), [&](int band) { m_queue.DrawBand(band); });
         m_queue.Reset();
     }
     m_stateQueued = false;
@@ -143,13 +147,13 @@ void Voodoo3D::AfterQueued() {
         return;
     }
     if (m_queue.Size() < kHandOffCalls) return;
-    if (!m_workers) m_workers = std::make_unique<BandWorkers>(m_threads);
-    if (m_workers->Busy()) return; // the queue in flight is still being drawn: this one grows
-    m_workers->Wait();
+    BandWorkers& workers = Workers();
+    if (workers.Busy()) return; // the queue in flight is still being drawn: this one grows
+    workers.Wait();
     m_inFlight.Reset();
     std::swap(m_queue, m_inFlight);
     m_stateQueued = false;
-    m_workers->Start(m_inFlight.BandCount(), [this](int band) { m_inFlight.DrawBand(band); });
+    workers.Start(m_inFlight.BandCount(), [this](int band) { m_inFlight.DrawBand(band); });
 }
 
 void Voodoo3D::BeforeTextureWrite(TexWrite what, uint32_t begin, uint32_t end) {

@@ -152,6 +152,8 @@ private:
     // True when the call is to be queued rather than drawn now (the state then queued where new).
     bool Queueing();
     void AfterQueued();
+    // The drawing threads, started on first use.
+    BandWorkers& Workers() const;
     void BeforeTextureWrite(TexWrite what, uint32_t begin, uint32_t end);
 
     bool m_board = true;
