@@ -113,7 +113,8 @@ Pattern Pools() {
         float average = 0;
         bool periodOpen = true;
     };
-    std::vector<Pool> pools = {{24, 4, 6, {}, {}}, {32, 4, 6, {}, {}}, {48, 1, 3, {}, {}}, {96, 10, 20, {}, {}}};
+    std::vector<Pool> pools = {
+        {24, 4, 6, {}, {}}, {32, 4, 6, {}, {}}, {48, 1, 3, {}, {}}, {96, 10, 20, {}, {}}};
     for (int mission = 0; mission < 20; ++mission) {
         for (Pool& pool : pools) {
             for (uint32_t i = 0; i < pool.first; ++i) {
@@ -325,9 +326,8 @@ private:
 };
 
 void Repeated(benchmark::internal::Benchmark* b) {
-    b->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics("min", [](const std::vector<double>& v) {
-        return *std::min_element(v.begin(), v.end());
-    });
+    b->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics(
+        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 
 } // namespace

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr uint32_t kHeaderBytes = 12;
-constexpr uint32_t kMaxSpare = 64;               // a fitting block with more spare than this is split
+constexpr uint32_t kMaxSpare = 64; // a fitting block with more spare than this is split
 constexpr uint8_t kCarveFill = 0xCD;
 constexpr uintptr_t kNoLockedBlock = ~uintptr_t(0);
 // A block in use has this in its next link, which no free block's link can hold; a release sees at once
@@ -49,11 +49,11 @@ struct alignas(16) CHeapBlock {
     uint32_t size;
 };
 
+using game_heap::gMode;
 using game_heap::kCHeapOnly;
 using game_heap::kLargestRequest;
 using game_heap::kLocked;
 using game_heap::kShutDown;
-using game_heap::gMode;
 
 // The owner is told apart by the address of a per-thread byte.
 __attribute__((tls_model("initial-exec"))) thread_local char tThreadMark;

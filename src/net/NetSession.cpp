@@ -21,7 +21,6 @@ void SendChecksum() {
     (void)ComputeWorldChecksum();
 }
 
-
 // Stand-in: built with the network session.
 NetSession* MakeNetSession() {
     return new NetSession();

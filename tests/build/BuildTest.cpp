@@ -3,4 +3,6 @@
 #include <cfloat>
 
 // The simulation must evaluate floats in their own precision on every machine.
-TEST(Build, FloatEvaluationIsPlain) { EXPECT_EQ(FLT_EVAL_METHOD, 0); }
+TEST(Build, FloatEvaluationIsPlain) {
+    EXPECT_EQ(FLT_EVAL_METHOD, 0);
+}
