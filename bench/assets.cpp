@@ -15,13 +15,13 @@
 #include "frame/GameHeap.h"
 #include "frame/ResourcePack.h"
 #include "render/BinaryModels.h"
+#include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
 #include "render/PolygonRecord.h"
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
 #include "render/TextureImageLoad.h"
 #include "render/TextureManager.h"
-#include "world/ModelArt.h"
 
 namespace {
 

@@ -38,7 +38,7 @@ void TerrainFrame(benchmark::State& state) {
         ResetRenderPools();
         Scene::Look(pose);
         scene.SubmitCubes(pose, 100);
-        BuildGroundPolygons(&gViewPyramid, &gViewMatrix);
+        BuildGroundPolygons(&gViewPyramid, &gViewMatrix, terrain_scene::kSceneTick);
         const Clock::time_point built = Clock::now();
         Scene::Draw();
         card.Swap(false);
@@ -129,7 +129,7 @@ void TerrainFrameWithSprites(benchmark::State& state) {
         Scene::Look(pose);
         scene.SubmitCubes(pose, 100);
         set.Submit(pose, static_cast<int32_t>(frames));
-        BuildGroundPolygons(&gViewPyramid, &gViewMatrix);
+        BuildGroundPolygons(&gViewPyramid, &gViewMatrix, terrain_scene::kSceneTick);
         const Clock::time_point built = Clock::now();
         Scene::Draw();
         DrawShadowPolygons();

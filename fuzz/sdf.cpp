@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "frame/Bitmaps.h"
+#include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
 #include "render/SdfParser.h"
-#include "world/ModelArt.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetModelBitmapCache();

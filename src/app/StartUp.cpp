@@ -43,6 +43,7 @@
 #include "render/Shadow.h"
 #include "render/SpriteShapes.h"
 #include "render/TerrainRenderBuffers.h"
+#include "render/WaveTables.h"
 #include "sides/Player.h"
 #include "sides/UnitStats.h"
 #include "tank/GameMode.h"
@@ -58,7 +59,6 @@
 #include "world/ContactRecord.h"
 #include "world/MissionLink.h"
 #include "world/ReciprocalTableB.h"
-#include "world/WaveTables.h"
 #include "world/WorldGrid.h"
 
 char gProgramPath[kProgramPathSize] = "";

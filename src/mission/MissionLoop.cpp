@@ -223,7 +223,7 @@ void RenderWorld() {
         }
     }
     SelectTarget();
-    BuildGroundPolygons(&gViewPyramid, &gViewMatrix);
+    BuildGroundPolygons(&gViewPyramid, &gViewMatrix, gCurrentTick);
     if (FrameHas2DPolygonsOrRects()) MarkPolygonsInScreenRects();
 }
 

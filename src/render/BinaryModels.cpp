@@ -11,9 +11,9 @@
 #include "frame/GameHeap.h"
 #include "frame/Matrix34.h"
 #include "frame/ResourcePack.h"
+#include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
-#include "world/ModelArt.h"
-#include "world/ModelMesh.h"
+#include "render/ModelMesh.h"
 
 namespace {
 

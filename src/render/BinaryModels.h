@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "render/CollisionFile.h"
-#include "world/CollisionSphere.h"
-#include "world/FragmentRecord.h"
+#include "render/CollisionSphere.h"
+#include "render/FragmentRecord.h"
 
 class ModelArt;
 

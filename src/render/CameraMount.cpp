@@ -1,7 +1,7 @@
 #include "render/CameraMount.h"
 
 #include "render/Art.h"
-#include "world/ModelArt.h"
+#include "render/ModelArt.h"
 #include "world/Mover.h"
 
 namespace {

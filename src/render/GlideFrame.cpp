@@ -11,8 +11,6 @@
 #include "render/GlideStart.h"
 #include "render/SkyLayer.h"
 #include "render/TextureManager.h"
-#include "tank/GameMode.h"
-#include "tank/HudLayout.h"
 
 void DrawCursorCross() {
     int32_t x, y;
@@ -61,6 +59,8 @@ namespace {
 // The fog colour in the card's colour format (red in the low byte).
 constexpr uint32_t kViewClearColour = 0xAF9471;
 
+CardAreasHook gCardAreasHook = nullptr;
+
 // Covers a screen rectangle with one quad at 1/w 65536, under the state the caller set.
 void CoverRect(float left, float top, float right, float bottom) {
     plat::VVertex quad[4];
@@ -103,11 +103,16 @@ void ClearGlideView(int32_t viewOnly) {
                          plat::CombineOther::Constant, false);
     card.SetConstantColor(kViewClearColour);
     CoverRect(gViewWindow.left, gViewWindow.top, gViewWindow.right, gViewWindow.bottom);
-    if (gGameMode == kModeOverheadMap) {
-        for (const HudRect* area : {&gOverheadMapArea, &gOverheadMapSmallView})
-            CoverRect(static_cast<float>(area->left), static_cast<float>(area->top),
-                      static_cast<float>(area->right), static_cast<float>(area->bottom));
-    }
+    if (!gCardAreasHook) return;
+    CardArea areas[kMaxCardAreas];
+    const int32_t count = gCardAreasHook(areas);
+    for (int32_t i = 0; i < count; ++i)
+        CoverRect(static_cast<float>(areas[i].left), static_cast<float>(areas[i].top),
+                  static_cast<float>(areas[i].right), static_cast<float>(areas[i].bottom));
+}
+
+void SetCardAreasHook(CardAreasHook hook) {
+    gCardAreasHook = hook;
 }
 
 void BeginScene() {}

@@ -11,9 +11,21 @@ void DrawGlideView();
 void BeginScene();
 void EndScene();
 void SwapBuffers();
-// With 0 clears the whole card; with 1 only the 3D view (and the overhead map's two rectangles
-// in game mode 7), leaving what an overlay drew in front.
+// With 0 clears the whole card; with 1 only the 3D view and the areas the HUD leaves to the card,
+// leaving what an overlay drew in front.
 void ClearGlideView(int32_t viewOnly);
+
+// A screen rectangle in pixels.
+struct CardArea {
+    int32_t left, top, right, bottom;
+};
+// The screen areas besides the 3D view that the HUD leaves to the card, cleared with the view each
+// frame (the overhead map's map and small view while it is up). The HUD installs the routine that
+// names them: it writes at most kMaxCardAreas and returns how many. Without one only the view is
+// cleared.
+constexpr int32_t kMaxCardAreas = 2;
+using CardAreasHook = int32_t (*)(CardArea* areas);
+void SetCardAreasHook(CardAreasHook hook);
 // The mouse position as a small cross in palette colour 169.
 void DrawCursorCross();
 // Snaps a screen coordinate to 1/16 pixel, as the card's set-up expects.

@@ -9,7 +9,7 @@
 #include "render/FrameRender.h"
 #include "render/Terrain.h"
 #include "render/Transform.h"
-#include "world/WaveTables.h"
+#include "render/WaveTables.h"
 
 GroundPools gGroundPools;
 
@@ -39,17 +39,18 @@ bool Side(const float* a, const float* b, const float* c) {
     return (a[2] - b[2]) * (c[0] - b[0]) - (a[0] - b[0]) * (c[2] - b[2]) > 0.0f;
 }
 
-// A corner of the ground in world space, the wave offset of liquid added; its light rides in w.
-ScreenVertex* MakeCorner(int32_t column, int32_t row) {
+// A corner of the ground in world space, the wave offset of liquid at the tick added; its light rides
+// in w.
+ScreenVertex* MakeCorner(int32_t column, int32_t row, int32_t tick) {
     ScreenVertex* v = gGroundPools.pipe.vertices.Take(1);
     if (!v) return nullptr;
     const TerrainCell& cell = TerrainCellAt(column, row);
     const float x = static_cast<float>(column * 512), z = static_cast<float>(row * 512);
     float y = cell.height;
     if (cell.flags & kTerrainLiquidA)
-        y += LookupTable64A(x, z);
+        y += LookupTable64A(x, z, tick);
     else if (cell.flags & kTerrainLiquidB)
-        y += LookupTable64B(x, z);
+        y += LookupTable64B(x, z, tick);
     *v = ScreenVertex{x, y, z, static_cast<float>(cell.light)};
     return v;
 }
@@ -156,7 +157,8 @@ PolygonRecord* AddGroundCellTriangles(ScreenVertex* const* corners, const Textur
     return records;
 }
 
-void GenerateGroundPolygons(const Matrix34* matrix, GroundEdge* edges, int32_t n, float eyeX, float eyeZ) {
+void GenerateGroundPolygons(const Matrix34* matrix, GroundEdge* edges, int32_t n, float eyeX, float eyeZ,
+                            int32_t tick) {
     if (n < 2) {
         gFramePolygonList = gObjectPolygonList;
         return;
@@ -194,12 +196,12 @@ void GenerateGroundPolygons(const Matrix34* matrix, GroundEdge* edges, int32_t n
         const int32_t xmax = std::min(std::max(carriedRight, hi), xmin + kMaxRowCorners - 2);
         if (xmax >= xmin) {
             for (int32_t c = xmin; c <= xmax + 1 && !full; ++c)
-                full = !(bottomLine[c - xmin] = MakeCorner(c, r + 1));
+                full = !(bottomLine[c - xmin] = MakeCorner(c, r + 1, tick));
             auto reusable = [&](int32_t c) { return c >= prevMin && c <= prevMax; };
-            if (!full) topLine[0] = reusable(xmin) ? previousLine[xmin - prevMin] : MakeCorner(xmin, r);
+            if (!full) topLine[0] = reusable(xmin) ? previousLine[xmin - prevMin] : MakeCorner(xmin, r, tick);
             full = full || !topLine[0];
             for (int32_t c = xmin; c <= xmax && !full; ++c) {
-                ScreenVertex* v = reusable(c) ? previousLine[c + 1 - prevMin] : MakeCorner(c + 1, r);
+                ScreenVertex* v = reusable(c) ? previousLine[c + 1 - prevMin] : MakeCorner(c + 1, r, tick);
                 full = !v;
                 topLine[c + 1 - xmin] = v;
             }
@@ -267,7 +269,7 @@ void GenerateGroundPolygons(const Matrix34* matrix, GroundEdge* edges, int32_t n
     }
 }
 
-void BuildGroundPolygons(const ViewPyramid* pyramid, const Matrix34* matrix) {
+void BuildGroundPolygons(const ViewPyramid* pyramid, const Matrix34* matrix, int32_t tick) {
     ResetGroundPools();
     if (!gTerrainCells || !gGroundPools.polygons.start) {
         gFramePolygonList = gObjectPolygonList;
@@ -275,5 +277,5 @@ void BuildGroundPolygons(const ViewPyramid* pyramid, const Matrix34* matrix) {
     }
     GroundEdge edges[kMaxGroundEdges + 2];
     const int32_t n = BuildGroundFootprint(edges, pyramid);
-    GenerateGroundPolygons(matrix, edges, n, pyramid->eye[0], pyramid->eye[2]);
+    GenerateGroundPolygons(matrix, edges, n, pyramid->eye[0], pyramid->eye[2], tick);
 }

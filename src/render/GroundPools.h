@@ -29,12 +29,14 @@ struct GroundEdge {
 constexpr int32_t kMaxGroundEdges = 8;
 
 // The ground of the view: two textured, lit triangles per cell that the footprint touches, through
-// the pipeline and joined ahead of the object polygons in gFramePolygonList.
-void BuildGroundPolygons(const ViewPyramid* pyramid, const Matrix34* matrix);
+// the pipeline and joined ahead of the object polygons in gFramePolygonList. The tick is the
+// simulation's current one: liquid cells wave with it.
+void BuildGroundPolygons(const ViewPyramid* pyramid, const Matrix34* matrix, int32_t tick);
 int32_t BuildGroundFootprint(GroundEdge* edges, const ViewPyramid* pyramid); // edges made, 0..8
 int32_t BuildGroundEdge(GroundEdge* edge, const float* a, const float* b);   // 0 when both ends share a row
 // corners: top-left, top-right, bottom-left, bottom-right; returns the first of the two records
 // (its next is the second), or null when the pools are full.
 PolygonRecord* AddGroundCellTriangles(ScreenVertex* const* corners, const TextureImage* tile,
                                       int32_t diagonal, int32_t rotation);
-void GenerateGroundPolygons(const Matrix34* matrix, GroundEdge* edges, int32_t n, float eyeX, float eyeZ);
+void GenerateGroundPolygons(const Matrix34* matrix, GroundEdge* edges, int32_t n, float eyeX, float eyeZ,
+                            int32_t tick);

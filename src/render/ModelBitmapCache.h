@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "world/ModelMesh.h"
+#include "render/ModelMesh.h"
 
 // The textures of the text models: one slot per bitmap path, shared by every model file read between
 // two resets. Faces point at the slot's texture, so models read from text files must be gone before

@@ -13,8 +13,8 @@
 #include "frame/DebugPrint.h"
 #include "platform/fs/GameFs.h"
 #include "platform/process/Process.h"
+#include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
-#include "world/ModelArt.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include "frame/GameHeap.h"
 #include "render/CameraSet.h"
+#include "render/ModelArt.h"
 #include "render/Sequence.h"
 #include "render/Shadow.h"
 #include "render/Terrain.h"
 #include "world/BasicObject.h"
-#include "world/ModelArt.h"
 #include "world/Mover.h"
 #include "world/TickLoop.h"
 #include "world/WorldGrid.h"

@@ -1,6 +1,8 @@
 #include "tank/HudLayout.h"
 
 #include "frame/Display.h"
+#include "render/GlideFrame.h"
+#include "tank/GameMode.h"
 #include "tank/HudMode.h"
 
 HudRect gOverheadMapArea = {0, 0, 0, 0}, gOverheadMapSmallView = {0, 0, 0, 0};
@@ -16,6 +18,14 @@ void LayoutOverheadMap(int32_t highResolution) {
     if (!highResolution) return;
     gOverheadMapArea = {26, 33, 360, 367};
     gOverheadMapSmallView = {386, 98, 478, 190};
+}
+
+int32_t OverheadMapCardAreas(CardArea* areas) {
+    if (gGameMode != kModeOverheadMap) return 0;
+    int32_t count = 0;
+    for (const HudRect* area : {&gOverheadMapArea, &gOverheadMapSmallView})
+        areas[count++] = CardArea{area->left, area->top, area->right, area->bottom};
+    return count;
 }
 
 // Stand-in: built with the call-in menu. Left and right only; its height and buttons come with it.

@@ -4,6 +4,7 @@
 #include "frame/Display.h"
 #include "frame/ScreenFont.h"
 #include "platform/window/Window.h"
+#include "render/GlideFrame.h"
 #include "tank/HudLayout.h"
 #include "tank/HudMessages.h"
 #include "tank/HudMode.h"
@@ -16,6 +17,7 @@ void ResetScreenLayout(int32_t) {
     gModeHeight = 480;
     gHighResolution = 1;
     LayoutOverheadMap(1);
+    SetCardAreasHook(OverheadMapCardAreas);
     LayoutCallInMenu(1);
     LayoutWeaponPanel(1);
     if (gHudMessages) gHudMessages->Reset();

@@ -4,7 +4,7 @@
 
 #include "frame/GameHeap.h"
 #include "frame/Matrix34.h"
-#include "world/CollisionSphere.h"
+#include "render/CollisionSphere.h"
 #include "world/ListNode.h"
 
 class Art;

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "world/CollisionSphere.h"
+#include "render/CollisionSphere.h"
 
 // out = a + (b - a) x ra / (ra + rb): where two touching spheres meet.
 inline void LerpPoint(float* out, const float* a, float ra, const float* b, float rb) {

@@ -8,8 +8,8 @@
 #include "objects/WreckModels.h"
 #include "platform/fs/GameFs.h"
 #include "render/BinaryModels.h"
+#include "render/ModelArt.h"
 #include "render/SdfParser.h"
-#include "world/ModelArt.h"
 
 namespace {
 

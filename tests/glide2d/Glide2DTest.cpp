@@ -50,6 +50,7 @@ protected:
     void TearDown() override {
         gGlideDrawing = 0;
         gGameMode = 0;
+        SetCardAreasHook(nullptr);
         gSurfaceDesc = SurfaceDesc{};
         SetClipRect(0, 0, 640, 480);
         EXPECT_EQ(ShutdownGlide(), 1);
@@ -134,6 +135,7 @@ TEST_F(CardFixture, MapModeClearsTheTwoMapRectanglesToo) {
     gViewWindow.right = 10.0f;
     gViewWindow.bottom = 10.0f;
     LayoutOverheadMap(1);
+    SetCardAreasHook(OverheadMapCardAreas);
     Overlay(0, 0, 640, 480, 0.01f, 0, 255, 0);
     for (int32_t mode : {0, 7}) {
         SCOPED_TRACE(mode);

@@ -7,8 +7,8 @@
 #include "frame/GameHeap.h"
 #include "frame/ResourcePack.h"
 #include "render/BinaryModels.h"
+#include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
-#include "world/ModelArt.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "render/MatrixStack.h"
-#include "world/ModelArt.h"
+#include "render/ModelArt.h"
 
 namespace {
 

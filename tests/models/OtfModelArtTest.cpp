@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "render/MatrixStack.h"
-#include "world/ModelArt.h"
-#include "world/OtfModelArt.h"
+#include "render/ModelArt.h"
+#include "render/OtfModelArt.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "ModelFilesTest.h"
+#include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
-#include "world/ModelArt.h"
 #include "world/PrototypeModels.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "frame/Bitmaps.h"
 #include "frame/ResourcePack.h"
 #include "platform/process/Process.h"
+#include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
 #include "render/SdfParser.h"
-#include "world/ModelArt.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "render/AngleTables.h"
 #include "render/CameraMount.h"
 #include "render/CameraSet.h"
+#include "render/ModelArt.h"
 #include "render/OtherCameras.h"
 #include "render/VehicleCameras.h"
 #include "render/ViewMatrix.h"
@@ -14,7 +15,6 @@
 #include "tank/Wraith.h"
 #include "units/AI.h"
 #include "units/Turret.h"
-#include "world/ModelArt.h"
 #include "world/ObjectKinds.h"
 
 #include "world/Mover.h"

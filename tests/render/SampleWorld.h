@@ -20,6 +20,7 @@
 #include "render/GlideRenderList.h"
 #include "render/GlideStart.h"
 #include "render/GroundPools.h"
+#include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
 #include "render/RenderPools.h"
 #include "render/Terrain.h"
@@ -27,7 +28,6 @@
 #include "render/TextureImageLoad.h"
 #include "render/TextureManager.h"
 #include "render/ViewMatrix.h"
-#include "world/ModelArt.h"
 
 namespace sample_world {
 
@@ -121,7 +121,7 @@ public:
     // One frame with the view state a camera published: pools reset first by the caller.
     void DrawFrame() {
         SubmitModels();
-        BuildGroundPolygons(&gViewPyramid, &gViewMatrix);
+        BuildGroundPolygons(&gViewPyramid, &gViewMatrix, terrain_scene::kSceneTick);
         plat::Voodoo3D& card = GameCard();
         card.SetDepthMask(true);
         card.Clear(0xAF9471, 0, 0xFFFF);

@@ -52,7 +52,7 @@ protected:
         ResetRenderPools();
         Scene::Look(pose);
         scene.SubmitCubes(pose, 12);
-        BuildGroundPolygons(&gViewPyramid, &gViewMatrix);
+        BuildGroundPolygons(&gViewPyramid, &gViewMatrix, terrain_scene::kSceneTick);
         if (m_untextured >= 0) {
             PolygonRecord* p = gFramePolygonList;
             for (int32_t i = 0; p && i < m_untextured; ++i) p = p->next;

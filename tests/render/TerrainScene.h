@@ -27,6 +27,9 @@
 
 namespace terrain_scene {
 
+// The tick the scenes' ground is drawn at: liquid cells wave with it.
+constexpr int32_t kSceneTick = 0;
+
 // The card state and the 640 x 480 view that the test scenes draw with.
 inline void SetSceneState(plat::Voodoo3D& card) {
     card.SetTextureFilter(plat::TexFilter::Bilinear);
@@ -119,7 +122,7 @@ public:
         ResetRenderPools();
         Look(pose);
         SubmitCubes(pose, cubes);
-        BuildGroundPolygons(&gViewPyramid, &gViewMatrix);
+        BuildGroundPolygons(&gViewPyramid, &gViewMatrix, kSceneTick);
         Draw();
     }
     static void Draw() {

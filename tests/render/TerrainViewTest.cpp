@@ -52,12 +52,12 @@ TEST_F(TerrainView, GroundRowsRunFromTheEyeOutAndNeedAFootprint) {
     std::memcpy(&flat, points, sizeof points);
     PolygonRecord object{};
     gObjectPolygonList = &object;
-    BuildGroundPolygons(&flat, &gViewMatrix);
+    BuildGroundPolygons(&flat, &gViewMatrix, terrain_scene::kSceneTick);
     EXPECT_EQ(gFramePolygonList, &object);
     // Level along +z: every ground triangle is lit, textured and perspective, and the objects follow
     // the ground at the end of the list.
     Scene::Look({65536 + 100, 900, 65536 + 100, 0, 0});
-    BuildGroundPolygons(&gViewPyramid, &gViewMatrix);
+    BuildGroundPolygons(&gViewPyramid, &gViewMatrix, terrain_scene::kSceneTick);
     int32_t ground = 0;
     const PolygonRecord* last = nullptr;
     for (const PolygonRecord* p = gFramePolygonList; p; p = p->next) {

@@ -9,8 +9,8 @@
 #include "objects/Effects.h"
 #include "objects/Explosion.h"
 #include "objects/WreckDebris.h"
-#include "world/FragmentRecord.h"
-#include "world/ModelMesh.h"
+#include "render/FragmentRecord.h"
+#include "render/ModelMesh.h"
 #include "world/ObjectKinds.h"
 #include "world/StaticObject.h"
 

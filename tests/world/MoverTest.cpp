@@ -1,7 +1,7 @@
 #include "WorldTestBase.h"
 #include "objects/Explosion.h"
 #include "objects/WreckDebris.h"
-#include "world/FragmentRecord.h"
+#include "render/FragmentRecord.h"
 #include "world/StaticObject.h"
 
 using namespace scenario;

@@ -1,4 +1,4 @@
-#include "world/OtfModelArt.h"
+#include "render/OtfModelArt.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
-#include "world/ModelMesh.h"
+#include "render/ModelMesh.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "world/CollisionSphere.h"
+#include "render/CollisionSphere.h"
 
 namespace {
 

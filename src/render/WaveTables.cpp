@@ -1,8 +1,6 @@
-#include "world/WaveTables.h"
+#include "render/WaveTables.h"
 
 #include <cmath>
-
-#include "world/TickLoop.h"
 
 int16_t gWaveTableA[kWaveTableSize];
 int16_t gWaveTableB[kWaveTableSize];
@@ -17,9 +15,9 @@ int32_t Cell(float v) {
     return static_cast<int32_t>(v) >> kCellShift;
 }
 
-int32_t Index(float x, float z) {
+int32_t Index(float x, float z, int32_t tick) {
     const uint32_t sum =
-        static_cast<uint32_t>(Cell(x)) + static_cast<uint32_t>(Cell(z)) + static_cast<uint32_t>(gCurrentTick);
+        static_cast<uint32_t>(Cell(x)) + static_cast<uint32_t>(Cell(z)) + static_cast<uint32_t>(tick);
     return static_cast<int32_t>(sum & (kWaveTableSize - 1));
 }
 
@@ -45,10 +43,10 @@ void InitWaveTables() {
     BuildSineTable(gWaveTableB, kWaveTableSize, 40.0f);
 }
 
-int16_t LookupTable64A(float x, float z) {
-    return gWaveTableA[Index(x, z)];
+int16_t LookupTable64A(float x, float z, int32_t tick) {
+    return gWaveTableA[Index(x, z, tick)];
 }
 
-int16_t LookupTable64B(float x, float z) {
-    return gWaveTableB[Index(x, z)];
+int16_t LookupTable64B(float x, float z, int32_t tick) {
+    return gWaveTableB[Index(x, z, tick)];
 }

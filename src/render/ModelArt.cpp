@@ -1,4 +1,4 @@
-#include "world/ModelArt.h"
+#include "render/ModelArt.h"
 
 #include <cmath>
 #include <cstring>

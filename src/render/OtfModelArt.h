@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "world/ModelArt.h"
+#include "render/ModelArt.h"
 
 // A model node whose mesh is an empty shell of fixed size, filled while the mission runs with the
 // faces of another mesh (a flying wreck piece, a seeker mine, the mole torpedo's hump) and emptied

@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "render/Art.h"
-#include "world/CollisionSphere.h"
-#include "world/ModelMesh.h"
+#include "render/CollisionSphere.h"
+#include "render/ModelMesh.h"
 
 // A node of a drawable model tree. Each node has its own matrix relative to its parent and may carry a
 // mesh. A node owns its mesh, its first child and its next sibling: destroying a linked node destroys
