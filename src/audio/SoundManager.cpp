@@ -4,7 +4,7 @@
 
 #include "audio/SoundEntry.h"
 #include "platform/audio/Mixer.h"
-#include "render/CameraSet.h"
+#include "render/ViewPose.h"
 
 SoundManager gSoundManager;
 
@@ -162,8 +162,8 @@ float GetSoundLength(int32_t row) {
 }
 
 float SoundDistanceSq(const float* point) {
-    if (!gCurrentCamera) return 0.0f;
-    const float dx = point[0] - gCurrentCamera->m_eye[0];
-    const float dz = point[2] - gCurrentCamera->m_eye[2];
+    if (!gCurrentView) return 0.0f;
+    const float dx = point[0] - gCurrentView->m_eye[0];
+    const float dz = point[2] - gCurrentView->m_eye[2];
     return dx * dx + dz * dz;
 }

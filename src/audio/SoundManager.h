@@ -66,7 +66,7 @@ void SoundInit();
 void SoundShutdown();
 // The row's length in seconds; 0 when it is not loaded or sound is disabled.
 float GetSoundLength(int32_t row);
-// Squared horizontal distance from the point to the current camera.
+// Squared horizontal distance from the point to the eye of the view in use; 0 when there is none.
 float SoundDistanceSq(const float* point);
 // Hundredths of a decibel for a linear volume: 1 is full, 0 silence, truncated toward zero.
 int32_t VolumeToDb100(float volume);

@@ -7,7 +7,6 @@
 #include "frame/Matrix34.h"
 #include "frame/SineTable.h"
 #include "platform/voodoo/Voodoo3D.h"
-#include "render/CameraSet.h"
 #include "render/FrameRender.h"
 #include "render/GlideFrame.h"
 #include "render/GlideServices.h"
@@ -15,6 +14,7 @@
 #include "render/ModelSubmit.h"
 #include "render/SkyTexture.h"
 #include "render/ViewMatrix.h"
+#include "render/ViewPose.h"
 
 int32_t gSkyLayerEnabled = 0;
 float gCloudOffset = 0.0f;
@@ -76,7 +76,7 @@ PolygonRecord* BuildSkyLayer() {
 
     // A tilt about the view's rolled x axis, applied after the view transform.
     Matrix34 tilt;
-    MakeSkyTilt(gCurrentCamera ? gCurrentCamera->m_roll : 0, &tilt);
+    MakeSkyTilt(gCurrentView ? gCurrentView->m_roll : 0, &tilt);
     Matrix34 composite;
     MultiplyMatrix34(&composite, &tilt, &gViewMatrix);
 

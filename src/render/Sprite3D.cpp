@@ -7,8 +7,6 @@
 #include "frame/Display.h"
 #include "frame/GameHeap.h"
 #include "frame/SineTable.h"
-#include "render/CameraSet.h"
-#include "render/CameraView.h"
 #include "render/FrameRender.h"
 #include "render/GlideRenderList.h"
 #include "render/RenderPools.h"
@@ -16,6 +14,7 @@
 #include "render/TextureManager.h"
 #include "render/Transform.h"
 #include "render/ViewMatrix.h"
+#include "render/ViewPose.h"
 
 namespace {
 
@@ -159,7 +158,7 @@ void DrawSprite3D(const float* p, Sprite3D* sprite) {
 
 void DrawGroundSprite3D(Sprite3D* sprite, const float* point) {
     if (!sprite->image.pixels) return;
-    const int32_t angle = gCurrentCamera ? gCurrentCamera->m_yaw : 0;
+    const int32_t angle = gCurrentView ? gCurrentView->m_yaw : 0;
     const float c = CosOf(angle), s = SinOf(angle);
     const float w = sprite->worldWidth, h = sprite->worldHeight;
     const float a = w * c / 2, b = h * s / 2, d = h * c / 2, e = w * s / 2;

@@ -6,10 +6,10 @@
 
 #include "objects/Upgrade.h"
 #include "objects/WeaponSpec.h"
-#include "render/CameraSet.h"
-#include "render/OtherCameras.h"
 #include "sides/SideServices.h"
 #include "sides/StatRecords.h"
+#include "tank/CameraSet.h"
+#include "tank/OtherCameras.h"
 #include "world/CommandNode.h"
 #include "world/MissionLink.h"
 #include "world/RandomTable.h"

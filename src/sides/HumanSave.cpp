@@ -5,9 +5,9 @@
 
 #include "frame/DebugPrint.h"
 #include "frame/SaveStream.h"
-#include "render/CameraSet.h"
-#include "render/OtherCameras.h"
 #include "sides/HumanPlayer.h"
+#include "tank/CameraSet.h"
+#include "tank/OtherCameras.h"
 
 namespace {
 

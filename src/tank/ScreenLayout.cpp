@@ -9,7 +9,7 @@
 #include "tank/HudMessages.h"
 #include "tank/HudMode.h"
 #include "tank/PointerPosition.h"
-#include "world/TickLoop.h"
+#include "tank/TargetWindow.h"
 
 void ResetScreenLayout(int32_t) {
     gLayoutResetting = 1;

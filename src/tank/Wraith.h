@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "render/CameraMount.h"
+#include "tank/CameraMount.h"
 #include "world/Mover.h"
 #include "world/TurretControl.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "render/CameraMount.h"
+#include "tank/CameraMount.h"
 #include "units/AI.h"
 
 // A unit with a turning head and a gun on it. The citadel turret's camera rides on its gun.

@@ -10,18 +10,9 @@ extern int32_t gAllowedTick; // in a network game: how far every machine has con
 extern float gTickAdvanceSmoothed;
 extern float gTickLagSmoothed;
 
-// Screen rectangle inside which a projected object may become the auto-target candidate.
-struct ScreenWindow {
-    int32_t left, right, top, bottom;
-};
-extern ScreenWindow TargetWindow;
-
 // (clock - mission start) >> 5, as unsigned 32-bit arithmetic.
 int32_t WallClockTick();
 
 // One tick of the world: the visibility grid, the scripts every 32 ticks, every side highest
 // first, the upgrade pool, the checksum every 128 ticks of a network game; then the tick counts on.
 void SimulateTick();
-
-void SetViewCenter();
-void UpdateViewCenter();

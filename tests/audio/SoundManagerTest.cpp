@@ -4,8 +4,8 @@
 
 #include "audio/SoundEntry.h"
 #include "platform/audio/headless/HeadlessAudio.h"
-#include "render/CameraSet.h"
-#include "render/OtherCameras.h"
+#include "render/ViewPose.h"
+#include "tank/OtherCameras.h"
 
 namespace {
 
@@ -172,10 +172,10 @@ TEST_F(SoundManagerTest, SpeechQueuePlaysItsRowsInOrderWithTheOverlap) {
 TEST_F(SoundManagerTest, DistanceIsHorizontalFromTheCamera) {
     FreeView camera;
     SetVector3(camera.m_eye, 100.0f, 5000.0f, 200.0f);
-    gCurrentCamera = &camera;
+    gCurrentView = &camera;
     const float point[3] = {103.0f, 0.0f, 196.0f};
     EXPECT_EQ(SoundDistanceSq(point), 25.0f);
-    gCurrentCamera = nullptr;
+    gCurrentView = nullptr;
 }
 
 // Without a sound device the manager stays disabled: nothing loads, sounds or queues.

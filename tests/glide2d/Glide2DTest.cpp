@@ -20,7 +20,7 @@
 #include "tank/HudMode.h"
 #include "tank/PointerPosition.h"
 #include "tank/ScreenLayout.h"
-#include "world/TickLoop.h"
+#include "tank/TargetWindow.h"
 
 using plat::FrameBuffer;
 

@@ -2,13 +2,13 @@
 #include <string>
 
 #include "objects/Upgrade.h"
-#include "render/CameraSet.h"
-#include "render/OtherCameras.h"
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
 #include "sides/StatRecords.h"
 #include "sides/StatTables.h"
 #include "sides/UnitStats.h"
+#include "tank/CameraSet.h"
+#include "tank/OtherCameras.h"
 #include "world/Mover.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "objects/Upgrade.h"
-#include "render/CameraSet.h"
-#include "render/OtherCameras.h"
-#include "render/VehicleCameras.h"
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
+#include "tank/CameraSet.h"
 #include "tank/GameMode.h"
+#include "tank/OtherCameras.h"
+#include "tank/VehicleCameras.h"
 #include "world/Mover.h"
 #include "world/TurretControl.h"
 

@@ -1,6 +1,6 @@
 #include "WorldTestBase.h"
-#include "render/CameraSet.h"
-#include "render/OtherCameras.h"
+#include "tank/CameraSet.h"
+#include "tank/OtherCameras.h"
 #include "world/StaticObject.h"
 
 using scenario::TestArt;

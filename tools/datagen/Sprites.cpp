@@ -13,8 +13,8 @@
 #include "platform/fs/GameFs.h"
 #include "render/Sequence.h"
 #include "render/Shadow.h"
-#include "render/SpriteAnimator.h"
 #include "render/TextureManager.h"
+#include "units/SpriteAnimator.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "render/SpriteAnimator.h"
+#include "units/SpriteAnimator.h"
 
 #include "frame/GameHeap.h"
-#include "render/CameraSet.h"
 #include "render/ModelArt.h"
 #include "render/Sequence.h"
 #include "render/Shadow.h"
 #include "render/Terrain.h"
+#include "tank/CameraSet.h"
 #include "world/BasicObject.h"
 #include "world/Mover.h"
 #include "world/TickLoop.h"

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "render/CameraView.h"
-#include "render/VehicleCameras.h"
+#include "tank/CameraView.h"
+#include "tank/VehicleCameras.h"
 
 class BasicObject;
 

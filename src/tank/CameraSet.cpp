@@ -1,10 +1,10 @@
-#include "render/CameraSet.h"
+#include "tank/CameraSet.h"
 
-#include "render/CameraMount.h"
-#include "render/OtherCameras.h"
-#include "render/VehicleCameras.h"
+#include "tank/CameraMount.h"
+#include "tank/OtherCameras.h"
+#include "tank/TargetWindow.h"
+#include "tank/VehicleCameras.h"
 #include "world/Mover.h"
-#include "world/TickLoop.h"
 
 MountedView* gMountedView = nullptr;
 ObjectView* gObjectView = nullptr;
@@ -46,6 +46,7 @@ void FreeCameras() {
     Free(gChaseView);
     gPreviousCamera = nullptr;
     gCurrentCamera = nullptr;
+    gCurrentView = nullptr;
 }
 
 void SetCurrentCamera(CameraView* camera) {
@@ -55,6 +56,7 @@ void SetCurrentCamera(CameraView* camera) {
     if (gCurrentCamera && (gCurrentCamera == gMountedView || gCurrentCamera == gObjectView))
         gPreviousCamera = gCurrentCamera;
     gCurrentCamera = camera;
+    gCurrentView = camera;
     UpdateViewCenter();
     CameraMount* mount = nullptr;
     if (camera && camera->m_kind == kMountedView)

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "render/ViewPose.h"
+
 // The kinds of camera a mission has, one camera of each.
 enum CameraKind : int16_t {
     kMountedView = 0, // on the local Wraith's gun
@@ -18,9 +20,10 @@ constexpr int32_t kShakeTicks = 16;
 // The lowest an eye may come above the terrain inside the world square.
 constexpr float kEyeClearance = 50.0f;
 
-// The base of every camera: the pose last applied and the shake. Each kind works out its pose in
-// Apply and ends with Publish. Cameras are destroyed through their own kind's type.
-class CameraView {
+// The base of every camera: the pose last applied (which the drawing and the sounds read while the
+// camera is in use) and the shake. Each kind works out its pose in Apply and ends with Publish.
+// Cameras are destroyed through their own kind's type.
+class CameraView : public ViewPose {
 public:
     CameraView();
     virtual void Apply() = 0;
@@ -33,10 +36,6 @@ public:
     void KeepAboveTerrain();
 
     int16_t m_kind = 0;
-    int16_t m_yaw = 0;
-    int16_t m_pitch = 0;
-    int16_t m_roll = 0;
-    float m_eye[3] = {65536.0f, 0.0f, 65536.0f};
     float m_shake[3];
     int32_t m_shakeStart;
 

@@ -5,18 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include "SampleWorld.h"
-#include "TerrainScene.h"
 #include "frame/AppState.h"
 #include "frame/Display.h"
 #include "platform/process/CrtRandom.h"
-#include "render/CameraSet.h"
 #include "render/FrameRender.h"
-#include "render/OtherCameras.h"
+#include "render/SampleWorld.h"
 #include "render/Shadow.h"
-#include "render/SpriteAnimator.h"
-#include "render/VehicleCameras.h"
+#include "render/TerrainScene.h"
+#include "tank/CameraSet.h"
+#include "tank/OtherCameras.h"
+#include "tank/VehicleCameras.h"
 #include "tank/Wraith.h"
+#include "units/SpriteAnimator.h"
 #include "world/ObjectKinds.h"
 #include "world/TickLoop.h"
 

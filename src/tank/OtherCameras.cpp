@@ -1,4 +1,4 @@
-#include "render/OtherCameras.h"
+#include "tank/OtherCameras.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -7,9 +7,9 @@
 #include "frame/SineTable.h"
 #include "platform/process/CrtRandom.h"
 #include "render/AngleTables.h"
-#include "render/CameraMount.h"
-#include "render/CameraSet.h"
 #include "render/Terrain.h"
+#include "tank/CameraMount.h"
+#include "tank/CameraSet.h"
 #include "tank/HudMessages.h"
 #include "units/AI.h"
 #include "world/BasicObject.h"

@@ -1,8 +1,8 @@
-#include "render/VehicleCameras.h"
+#include "tank/VehicleCameras.h"
 
 #include "frame/SineTable.h"
-#include "render/CameraMount.h"
 #include "render/Terrain.h"
+#include "tank/CameraMount.h"
 #include "world/Geometry.h"
 #include "world/Mover.h"
 

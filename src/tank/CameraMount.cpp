@@ -1,4 +1,4 @@
-#include "render/CameraMount.h"
+#include "tank/CameraMount.h"
 
 #include "render/Art.h"
 #include "render/ModelArt.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "frame/Matrix34.h"
-#include "render/CameraView.h"
+#include "tank/CameraView.h"
 
 class Mover;
 

@@ -1,4 +1,4 @@
-#include "render/CameraView.h"
+#include "tank/CameraView.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "render/CameraView.h"
+#include "tank/CameraView.h"
 
 class BasicObject;
 class Mover;
@@ -21,6 +21,8 @@ extern ObjectEyeView* gObjectEyeView;
 extern ChaseView* gChaseView;
 
 // Null outside a mission. The previous camera is always a driving camera (gun or behind-turret) or null.
+// The drawing and the sounds see the current camera as gCurrentView (render/ViewPose.h), which every
+// change of camera here changes with it.
 extern CameraView* gCurrentCamera;
 extern CameraView* gPreviousCamera;
 

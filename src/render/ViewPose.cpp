@@ -1,0 +1,3 @@
+#include "render/ViewPose.h"
+
+const ViewPose* gCurrentView = nullptr;
