@@ -92,13 +92,7 @@ BasicObject* SideServices::TakeObject(int32_t kind, int32_t modelIndex) {
 }
 
 void SideServices::ReturnObject(BasicObject* object) {
-    BasicObject* prototype = object ? object->m_prototype : nullptr;
-    if (!prototype) return;
-    object->m_id = 0;
-    object->m_prev = prototype;
-    object->m_next = prototype->m_next;
-    if (prototype->m_next) prototype->m_next->m_prev = object;
-    prototype->m_next = object;
+    ObjectBank::Return(object);
 }
 
 // Stand-in: built with the unit buildings.
