@@ -12,14 +12,15 @@
 
 #include "frame/SaveStream.h"
 #include "objects/Upgrade.h"
+#include "sides/CitadelPort.h"
 #include "sides/Player.h"
-#include "sides/SideServices.h"
+#include "sides/WorldObjectPort.h"
 #include "tests/sides/Pieces.h"
 
 namespace {
 
 // The bank makes any kind but 250; the mission has four citadels.
-class FuzzServices : public SideServices {
+class FuzzServices : public WorldObjectPort, public CitadelPort {
 public:
     FuzzServices() {
         for (int32_t i = 0; i < 4; ++i) m_citadels[i].m_index = i;
@@ -71,7 +72,8 @@ void Clear(Player*& side) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     FuzzServices services;
-    SetSideServices(&services);
+    SetWorldObjectPort(&services);
+    SetCitadelPort(&services);
     const int32_t index = data[0] % kSideCount;
     const bool damageAWrittenRecord = data[1] & 1;
     for (Player*& side : gPlayerTable) side = nullptr;
@@ -128,6 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Clear(gPlayerTable[index]);
     for (SavedPiece* o : gGivenBack) delete o;
     gGivenBack.clear();
-    SetSideServices(nullptr);
+    SetWorldObjectPort(nullptr);
+    SetCitadelPort(nullptr);
     return 0;
 }

@@ -50,6 +50,7 @@
 #include "tank/HudMessages.h"
 #include "tank/IForceKit.h"
 #include "tank/KeyMap.h"
+#include "tank/LocalPlayerScreen.h"
 #include "units/AStarPathFinder.h"
 #include "units/BitMapSet.h"
 #include "units/GridPathFinder.h"
@@ -258,6 +259,8 @@ void InitGame() {
     gPrototypeOrigin[0] = gPrototypeOrigin[1] = gPrototypeOrigin[2] = 0.0f;
     SoundInit();
     gSoundManager.LoadGroup(0);
+    // The sides' screen changes, texts and sounds for this machine's own side.
+    InstallLocalPlayerScreen();
     if (!InitReciprocalTable()) plat::Terminate(kExitNoReciprocalTable);
     if (!InitGroundPools()) plat::Terminate(kExitInitFailed);
     if (!InitRenderPools()) plat::Terminate(kExitNoRenderPools);

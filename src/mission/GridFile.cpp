@@ -16,8 +16,8 @@
 #include "platform/process/Process.h"
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
+#include "sides/CitadelPort.h"
 #include "sides/Player.h"
-#include "sides/SideServices.h"
 #include "sides/StatRecords.h"
 #include "units/AI.h"
 #include "world/ObjectBank.h"
@@ -120,19 +120,6 @@ bool IsHumanSide(int32_t side) {
 // Human slots take nothing from the grid file while the mission switch says so.
 bool SlotHoldingsRefused(int32_t side) {
     return IsHumanSide(side) && gMissionSwitches[kSwitchNoGridHoldings] != 0;
-}
-
-// Puts an instance that will not be placed back on its prototype's free list.
-void ReturnToBank(BasicObject* object, uint8_t kind, int16_t model) {
-    BasicObject* prototype = ObjectBank::FindPrototype(kind, model);
-    if (!prototype) {
-        delete object;
-        return;
-    }
-    object->m_prev = prototype;
-    object->m_next = prototype->m_next;
-    if (prototype->m_next) prototype->m_next->m_prev = object;
-    prototype->m_next = object;
 }
 
 // A human side's Wraith at a start slot.
@@ -364,7 +351,7 @@ int32_t GetSlkObject(Reader& r, ObjectLine& o) {
     }
     if (kind == kKindGroundMine) {
         if (sideIndex > kSideImperium) {
-            ReturnToBank(object, kind8, model16);
+            ObjectBank::Return(object);
             return LeaveOutNamed(o);
         }
         LayGroundMine(object, side->NewObjectId(), position, heading, sideIndex);
@@ -481,8 +468,8 @@ int32_t GetSlkTeleporters(Reader& r) {
         BasicObject* pad = ObjectBank::Take(kTeleporterPadKind, 0);
         BasicObject* teleporter = ObjectBank::Take(kTeleporterKind, 0);
         if (!pad || !teleporter) {
-            if (pad) ReturnToBank(pad, kTeleporterPadKind, 0);
-            if (teleporter) ReturnToBank(teleporter, kTeleporterKind, 0);
+            ObjectBank::Return(pad);
+            ObjectBank::Return(teleporter);
             DebugPrint("Teleporter left out: the object bank has none\n");
             continue;
         }

@@ -56,8 +56,8 @@
 #include "sides/ImperiumPlayer.h"
 #include "sides/Player.h"
 #include "sides/SideMission.h"
-#include "sides/SideServices.h"
 #include "sides/UnitStats.h"
+#include "sides/WorldObjectPort.h"
 #include "tank/CameraSet.h"
 #include "tank/GameMode.h"
 #include "tank/HudLayout.h"
@@ -529,7 +529,7 @@ void StartMission() {
         RebuildVisibilityGrid();
         if (auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer))
             for (int32_t type = 0; type < kPowerUpTypeCount; ++type)
-                if (local->m_powerupWeights[type].m_weight != 0) Services().LoadPowerUpModel(type);
+                if (local->m_powerupWeights[type].m_weight != 0) WorldObjects().LoadPowerUpModel(type);
     }
 
     FreeModelBitmapCache();

@@ -59,19 +59,6 @@ bool GroundAllows(uint8_t kind, const float* spot) {
     return walks && !Enclosed(cx, cz);
 }
 
-// Puts an instance that was taken and not used back on its prototype's free list.
-void ReturnToBank(BasicObject* unit) {
-    BasicObject* prototype = unit->m_prototype;
-    if (!prototype) {
-        delete unit;
-        return;
-    }
-    unit->m_prev = prototype;
-    unit->m_next = prototype->m_next;
-    if (prototype->m_next) prototype->m_next->m_prev = unit;
-    prototype->m_next = unit;
-}
-
 void Bind(ScriptNameEntry* entry, BasicObject* object) {
     if (!entry) return;
     entry->Bind(object);
@@ -134,7 +121,7 @@ int32_t CreateUnitAction::Execute() {
             place[1] = ground;
         }
         if (retry == kPlacementTries) {
-            ReturnToBank(unit);
+            ObjectBank::Return(unit);
             return 1;
         }
         found = (Flies(m_kind) || GroundAllows(m_kind, place)) && unit->IsSpaceFree(place);

@@ -5,8 +5,10 @@
 #include "frame/DebugPrint.h"
 #include "objects/Upgrade.h"
 #include "objects/WeaponSpec.h"
-#include "sides/SideServices.h"
+#include "sides/CitadelPort.h"
 #include "sides/StatRecords.h"
+#include "sides/UpgradePort.h"
+#include "sides/WorldObjectPort.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 
@@ -80,23 +82,23 @@ BasicObject* CitadelPlayer::FindInCitadels(int32_t id) {
     for (Citadel* citadel : m_citadels)
         for (Upgrade* item : citadel->m_slots)
             if (item)
-                if (BasicObject* found = Services().FindUpgradeObject(item, id)) return found;
+                if (BasicObject* found = Upgrades().FindUpgradeObject(item, id)) return found;
     return nullptr;
 }
 
 void CitadelPlayer::ThinkCitadelItems() {
     for (Citadel* citadel : m_citadels)
         for (Upgrade* item : citadel->m_slots)
-            if (item) Services().ThinkUpgrade(item);
+            if (item) Upgrades().ThinkUpgrade(item);
 }
 
 void CitadelPlayer::UpdateCitadels() {
-    for (Citadel* citadel : m_citadels) Services().UpdateCitadel(citadel);
+    for (Citadel* citadel : m_citadels) Citadels().UpdateCitadel(citadel);
 }
 
 int32_t CitadelPlayer::SumCitadels() {
     uint32_t sum = 0;
-    for (Citadel* citadel : m_citadels) sum += static_cast<uint32_t>(Services().SumUpgrades(citadel));
+    for (Citadel* citadel : m_citadels) sum += static_cast<uint32_t>(Citadels().SumUpgrades(citadel));
     return static_cast<int32_t>(sum);
 }
 
@@ -135,22 +137,22 @@ void CitadelPlayer::ClearMission() {
 void CitadelPlayer::PrepareUnits() {
     Player::PrepareUnits();
     for (int32_t& count : m_upgradeCounts) count = 0;
-    SideServices& bank = Services();
+    WorldObjectPort& bank = WorldObjects();
     bank.MakePrototype(kKindUpgradeCarrier, GetStat(kKindUpgradeCarrier, kStatModel, 0));
     bank.MakePrototype(kKindCitadelTurret, GetStat(kKindCitadelTurret, kStatModel, 0));
     const int32_t shotKind = GetStat(kKindCitadelTurret, kStatShotKind, 0);
     const int32_t shotModel = GetStat(kKindCitadelTurret, kStatShotModel, 0);
     bank.MakePrototype(shotKind, shotModel);
-    Services().MakeInstances(shotKind, shotModel, 2);
+    bank.MakeInstances(shotKind, shotModel, 2);
     TakeRecordSpec(kCitadelTurretSpecEntry, 0, kKindCitadelTurret, 0);
     for (int32_t kind : {128, 129, 130, 131, 132, 133, 134, 135, 137, 136}) {
         if (GetLevel(kind) < 0) continue;
         const int32_t model = GetStat(kind, kStatModel, 0);
         bank.MakePrototype(kind, model);
-        Services().MakeInstances(kind, model, 2);
+        bank.MakeInstances(kind, model, 2);
         if (kind == kKindKsatDish) {
             bank.MakePrototype(kKindKsatStrike, 0);
-            Services().MakeInstances(kKindKsatStrike, 0, 2);
+            bank.MakeInstances(kKindKsatStrike, 0, 2);
         }
     }
 }

@@ -1,6 +1,10 @@
 #include "objects/Upgrade.h"
+#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
-#include "sides/SideServices.h"
+#include "sides/LocalPlayerPort.h"
+#include "sides/UnitOrderPort.h"
+#include "sides/UpgradePort.h"
+#include "sides/WraithPort.h"
 #include "world/AngleHelpers.h"
 #include "world/ObjectKinds.h"
 
@@ -126,15 +130,14 @@ void HumanPlayer::UpdateAutoCallIn() {
         }
         return;
     }
-    SideServices& services = Services();
     const bool inTower = m_vehicle->m_kind == kKindCitadelTurret;
     bool found = false;
-    const int32_t citadels = services.CitadelCount();
+    const int32_t citadels = Citadels().CitadelCount();
     for (int32_t n = 0; n < citadels; ++n) {
-        Citadel* citadel = services.CitadelByNumber(n);
+        Citadel* citadel = Citadels().CitadelByNumber(n);
         if (!citadel) continue;
         float square[4];
-        if (!inTower && m_wraith && services.CallInSquare(citadel, square) &&
+        if (!inTower && m_wraith && Citadels().CallInSquare(citadel, square) &&
             square[0] <= m_wraith->m_position[0] && m_wraith->m_position[0] <= square[2] &&
             square[1] <= m_wraith->m_position[2] && m_wraith->m_position[2] <= square[3]) {
             if (citadel->m_owner == this && citadel->m_slots[0] &&
@@ -149,12 +152,12 @@ void HumanPlayer::UpdateAutoCallIn() {
         }
         Upgrade* tower = citadel->m_slots[0];
         if (found || citadel->m_owner != this || !tower) continue;
-        const int32_t available = services.TurretsAvailable(tower);
+        const int32_t available = Upgrades().TurretsAvailable(tower);
         if (available == 0) continue;
-        const int32_t points = services.HardPointCount(citadel);
+        const int32_t points = Citadels().HardPointCount(citadel);
         for (int32_t j = 0; j < points; ++j) {
             float xz[2];
-            services.HardPointPosition(citadel, j, xz);
+            Citadels().HardPointPosition(citadel, j, xz);
             if ((inTower && tower->m_structure == m_vehicle) ||
                 ApproxDistance2D(xz[0], xz[1], m_vehicle->m_position[0], m_vehicle->m_position[2]) <
                     kTowerReach) {
@@ -189,15 +192,14 @@ void HumanPlayer::UpdateAutoCallIn() {
 // The first damaged item of the world's citadels, in number and slot order, whoever owns it;
 // the repair itself acts only on the side's own citadels.
 bool HumanPlayer::RepairFirstDamaged() {
-    SideServices& services = Services();
-    const int32_t citadels = services.CitadelCount();
+    const int32_t citadels = Citadels().CitadelCount();
     for (int32_t n = 0; n < citadels; ++n) {
-        Citadel* citadel = services.CitadelByNumber(n);
+        Citadel* citadel = Citadels().CitadelByNumber(n);
         if (!citadel) continue;
-        const int32_t points = services.HardPointCount(citadel);
+        const int32_t points = Citadels().HardPointCount(citadel);
         for (int32_t slot = 0; slot < points && slot < kSlots; ++slot) {
             Upgrade* item = citadel->m_slots[slot];
-            if (!item || services.UpgradeHitPoints(item) >= services.UpgradeMaxHitPoints(item)) continue;
+            if (!item || Upgrades().UpgradeHitPoints(item) >= Upgrades().UpgradeMaxHitPoints(item)) continue;
             RepairUpgrade(static_cast<uint8_t>(n), static_cast<uint8_t>(slot));
             return true;
         }
@@ -210,17 +212,17 @@ void HumanPlayer::AutoCallIn(uint16_t s0, uint16_t s1, uint16_t s2, uint16_t s3)
     const float groundPoint[3] = {2.0f * s2, kGroundPointHeight, 2.0f * s3};
     switch (m_adviceCode) {
     case kAdviceCaptureCitadel:
-        if (m_wraith) Services().GrabCitadel(m_wraith);
+        if (m_wraith) Wraiths().GrabCitadel(m_wraith);
         return;
     case kAdviceRepairWraith:
-        if (m_wraith) Services().RepairAtCitadel(m_wraith);
+        if (m_wraith) Wraiths().RepairAtCitadel(m_wraith);
         return;
     case kAdviceGroupMove:
         for (int32_t i = 0; i < m_groupCount; ++i) {
             BasicObject* unit = m_groupUnits[i];
             if (!unit || unit->m_id != m_groupIds[i]) continue;
-            if (IsLocal()) Services().PlaySound(kSoundBeep);
-            Services().OrderGuardPoint(unit, groundPoint, kOrderPriority);
+            if (IsLocal()) LocalPlayer().PlaySound(kSoundBeep);
+            UnitOrders().OrderGuardPoint(unit, groundPoint, kOrderPriority);
         }
         EmptyGroup();
         return;
@@ -262,7 +264,7 @@ void HumanPlayer::AutoCallIn(uint16_t s0, uint16_t s1, uint16_t s2, uint16_t s3)
         case kActionStrike:
             // Shown on every machine that runs the command.
             if (!locked)
-                Services().LocalText("NO TARGET FOUND");
+                LocalPlayer().LocalText("NO TARGET FOUND");
             else
                 CallIn(action == kActionBomber ? kKindBomber : kKindKsatStrike,
                        Trunc(m_target->m_position[0]), Trunc(m_target->m_position[2]));

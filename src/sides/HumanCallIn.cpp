@@ -2,9 +2,13 @@
 #include <cstdio>
 
 #include "objects/Upgrade.h"
+#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
-#include "sides/SideServices.h"
+#include "sides/LocalPlayerPort.h"
 #include "sides/StatRecords.h"
+#include "sides/UnitOrderPort.h"
+#include "sides/UpgradePort.h"
+#include "sides/WorldObjectPort.h"
 #include "world/AngleHelpers.h"
 #include "world/ObjectKinds.h"
 #include "world/RandomPoints.h"
@@ -52,7 +56,7 @@ bool IsTurretKind(int32_t kind) {
 
 // Slots a walk may look at: the citadel's hard points, as far as the record holds them.
 int32_t SlotCount(Citadel* citadel) {
-    const int32_t n = Services().HardPointCount(citadel);
+    const int32_t n = Citadels().HardPointCount(citadel);
     return n < kSlots ? n : kSlots;
 }
 
@@ -104,28 +108,27 @@ int32_t HumanPlayer::CallInTurret(int32_t kind, int32_t a, int32_t b, int32_t pr
     float best = kTowerReach;
     Upgrade* chosen = nullptr;
     bool ownsTower = false, near = false;
-    SideServices& services = Services();
     for (Citadel* citadel : m_citadels) {
         Upgrade* tower = citadel->m_slots[0];
         if (!tower) continue;
         ownsTower = true;
         if (!m_vehicle) continue;
-        const int32_t points = services.HardPointCount(citadel);
+        const int32_t points = Citadels().HardPointCount(citadel);
         for (int32_t j = 0; j < points; ++j) {
             float xz[2];
-            services.HardPointPosition(citadel, j, xz);
+            Citadels().HardPointPosition(citadel, j, xz);
             const float d =
                 ApproxDistance2D(xz[0], xz[1], m_vehicle->m_position[0], m_vehicle->m_position[2]);
             if (d > best) continue;
             near = true;
-            if (services.TurretsAvailable(tower) == 0) continue;
+            if (Upgrades().TurretsAvailable(tower) == 0) continue;
             if (!CanAfford(price)) return kNoCredits;
             best = d;
             chosen = tower;
         }
     }
     if (!chosen) return !ownsTower ? kNoTower : near ? kNoTurrets : kTowerTooFar;
-    const int32_t result = services.PlaceTurret(chosen, *this, kind, a, b);
+    const int32_t result = Upgrades().PlaceTurret(chosen, *this, kind, a, b);
     if (result == kDone) Spend(price);
     return result;
 }
@@ -133,7 +136,6 @@ int32_t HumanPlayer::CallInTurret(int32_t kind, int32_t a, int32_t b, int32_t pr
 // Bombers go from the ready building nearest the target; other kinds from the first ready one that
 // delivers. A building still producing, looked at last, makes the answer "not ready".
 int32_t HumanPlayer::ProduceCallIn(int32_t kind, int32_t a, int32_t b, int32_t price) {
-    SideServices& services = Services();
     int32_t result = kNoUpgrade;
     int32_t lastWait = 0;
     Upgrade* nearest = nullptr;
@@ -141,13 +143,13 @@ int32_t HumanPlayer::ProduceCallIn(int32_t kind, int32_t a, int32_t b, int32_t p
     for (Citadel* citadel : m_citadels) {
         for (int32_t slot = 1; slot < SlotCount(citadel); ++slot) {
             Upgrade* item = citadel->m_slots[slot];
-            if (!item || services.ProducedKind(item) != kind) continue;
-            lastWait = services.ProductionWait(item);
+            if (!item || Upgrades().ProducedKind(item) != kind) continue;
+            lastWait = Upgrades().ProductionWait(item);
             if (lastWait != 0) continue;
             if (kind == kKindBomber) {
                 // The building stands on its hard point.
                 float at[2];
-                services.HardPointPosition(citadel, slot, at);
+                Citadels().HardPointPosition(citadel, slot, at);
                 const float dx = at[0] - static_cast<float>(a);
                 const float dz = at[1] - static_cast<float>(b);
                 if (dx * dx + dz * dz < nearestSq) {
@@ -156,7 +158,7 @@ int32_t HumanPlayer::ProduceCallIn(int32_t kind, int32_t a, int32_t b, int32_t p
                 }
                 continue;
             }
-            result = services.Produce(item, *this, a, b);
+            result = Upgrades().Produce(item, *this, a, b);
             if (result == kDone) {
                 Spend(price);
                 return kDone;
@@ -164,7 +166,7 @@ int32_t HumanPlayer::ProduceCallIn(int32_t kind, int32_t a, int32_t b, int32_t p
         }
     }
     if (nearest) {
-        result = services.Produce(nearest, *this, a, b);
+        result = Upgrades().Produce(nearest, *this, a, b);
         if (result == kDone) Spend(price);
         return result;
     }
@@ -191,10 +193,10 @@ int32_t HumanPlayer::CallInFreeUnit(int32_t kind, int32_t a, int32_t b, int32_t 
         if (!m_freeBombers) return result;
         float start[3] = {0.0f, 0.0f, 0.0f};
         RandomPointNear(static_cast<float>(a), static_cast<float>(b), kFreeBomberRing, &start[0], &start[2]);
-        BasicObject* bomber = Services().TakeObject(kKindBomber, GetStat(kKindBomber, kStatModel, 0));
+        BasicObject* bomber = WorldObjects().TakeObject(kKindBomber, GetStat(kKindBomber, kStatModel, 0));
         if (bomber) {
-            Services().LaunchBomber(bomber, NewObjectId(), start, static_cast<float>(a),
-                                    static_cast<float>(b));
+            UnitOrders().LaunchBomber(bomber, NewObjectId(), start, static_cast<float>(a),
+                                      static_cast<float>(b));
             AddObject(bomber);
         }
         DecreaseReady(kKindBomber);
@@ -222,13 +224,13 @@ void HumanPlayer::CallIn(uint8_t kind, int32_t a, int32_t b) {
             result = CallInFreeUnit(kind, a, b, result);
     }
     if (result == kDone || !IsLocal()) return;
-    Services().PlaySound(kSoundBeep);
+    LocalPlayer().PlaySound(kSoundBeep);
     if (result == kNoCredits) {
         char text[64];
         std::snprintf(text, sizeof text, "Unit costs $%d to produce", price);
-        Services().LocalText(text);
+        LocalPlayer().LocalText(text);
     } else if (const char* text = RefusalText(result, kind)) {
-        Services().LocalText(text);
+        LocalPlayer().LocalText(text);
     }
 }
 
@@ -237,16 +239,15 @@ void HumanPlayer::RepairUpgrade(uint8_t citadelNumber, uint8_t slot) {
     for (Citadel* c : m_citadels)
         if (c->m_index == citadelNumber) citadel = c;
     if (!citadel || slot >= SlotCount(citadel) || !citadel->m_slots[slot]) return;
-    SideServices& services = Services();
     Upgrade* item = citadel->m_slots[slot];
-    const int32_t most = services.UpgradeMaxHitPoints(item);
-    const int32_t missing = most - services.UpgradeHitPoints(item) - services.PendingRepair(item);
+    const int32_t most = Upgrades().UpgradeMaxHitPoints(item);
+    const int32_t missing = most - Upgrades().UpgradeHitPoints(item) - Upgrades().PendingRepair(item);
     if (missing <= 0 || most <= 0) {
-        if (IsLocal()) Services().LocalText("no repair needed");
+        if (IsLocal()) LocalPlayer().LocalText("no repair needed");
         return;
     }
     const float rate =
-        static_cast<float>(services.UpgradePrice(item, *this)) / static_cast<float>(most) * kRepairShare;
+        static_cast<float>(Upgrades().UpgradePrice(item, *this)) / static_cast<float>(most) * kRepairShare;
     int32_t cost = Trunc(static_cast<float>(missing) * rate);
     int32_t amount = missing;
     if (cost > m_credits) {
@@ -254,12 +255,12 @@ void HumanPlayer::RepairUpgrade(uint8_t citadelNumber, uint8_t slot) {
         amount = Trunc(static_cast<float>(m_credits) / rate);
     }
     if (amount <= 0 || cost < 0) return;
-    services.AddRepair(item, amount);
+    Upgrades().AddRepair(item, amount);
     Spend(cost);
     if (IsLocal()) {
         char text[64];
         std::snprintf(text, sizeof text, "Repaired upgrade for $%d", cost);
-        Services().LocalText(text);
+        LocalPlayer().LocalText(text);
     }
 }
 

@@ -1,8 +1,12 @@
 #include <cstring>
 
 #include "objects/Upgrade.h"
+#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
-#include "sides/SideServices.h"
+#include "sides/LocalPlayerPort.h"
+#include "sides/UnitOrderPort.h"
+#include "sides/WorldObjectPort.h"
+#include "sides/WraithPort.h"
 #include "world/CommandNode.h"
 #include "world/MissionLink.h"
 #include "world/ObjectKinds.h"
@@ -123,12 +127,12 @@ void HumanPlayer::ExecuteCommand(CommandNode* record) {
         break;
     case kCommandClearTarget:
         ClearTarget();
-        if (m_wraith && m_vehicle == m_wraith) Services().SetWraithTarget(m_wraith, nullptr, 0);
+        if (m_wraith && m_vehicle == m_wraith) Wraiths().SetWraithTarget(m_wraith, nullptr, 0);
         break;
     case kCommandLockTarget:
         if (!WraithAlive()) break;
         SetTargetById(static_cast<int32_t>(m->Word(0)));
-        if (m_vehicle == m_wraith) Services().SetWraithTarget(m_wraith, m_target, m_targetId);
+        if (m_vehicle == m_wraith) Wraiths().SetWraithTarget(m_wraith, m_target, m_targetId);
         break;
     case kCommandGroupOrder:
         if (WraithAlive()) GroupOrder();
@@ -146,19 +150,19 @@ void HumanPlayer::ExecuteCommand(CommandNode* record) {
 // The citadel number comes from a command, perhaps a peer's: a number of no citadel is treated
 // like a citadel of another side.
 void HumanPlayer::InstallUpgradeCommand(int32_t type, int32_t citadelNumber) {
-    Citadel* citadel = Services().CitadelByNumber(citadelNumber);
+    Citadel* citadel = Citadels().CitadelByNumber(citadelNumber);
     if (!citadel || citadel->m_owner != this) {
-        if (IsLocal()) Services().LocalText("You don't own this citadel");
+        if (IsLocal()) LocalPlayer().LocalText("You don't own this citadel");
         return;
     }
-    const int32_t status = Services().InstallUpgrade(citadel, type, -1);
-    if (IsLocal()) Services().ReportUpgradeResult(status, type);
+    const int32_t status = Citadels().InstallUpgrade(citadel, type, -1);
+    if (IsLocal()) LocalPlayer().ReportUpgradeResult(status, type);
 }
 
 void HumanPlayer::SellUpgradeCommand(int32_t citadelNumber, int32_t slot) {
-    Citadel* citadel = Services().CitadelByNumber(citadelNumber);
+    Citadel* citadel = Citadels().CitadelByNumber(citadelNumber);
     if (!citadel || citadel->m_owner != this || slot >= kHudSlots || !citadel->m_slots[slot]) return;
-    Services().SellUpgrade(citadel, slot);
+    Citadels().SellUpgrade(citadel, slot);
 }
 
 // Only the side's own objects are found; what it is worth comes back as credits and as
@@ -168,19 +172,20 @@ void HumanPlayer::Recycle(int32_t id) {
     if (!object || (object->m_flags & kFlagQuietHardPoint)) return;
     if (!(object->m_flags & kFlagStructure)) {
         if (object->m_kind == kKindConvoyTruck) {
-            Services().PlaySound(kSoundBeep);
+            LocalPlayer().PlaySound(kSoundBeep);
             return;
         }
         const int32_t most = object->GetMaxHitPoints();
         float share = most != 0 ? static_cast<float>(object->m_hitPoints) / static_cast<float>(most) : 0.0f;
         if (object->m_kind == kKindSoldier) share *= kSoldierRefundShare;
         CreditProductionTime(object->m_kind, share);
-        const float refundShare = object->m_kind == kKindBomber ? Services().BombLoadFraction(object) : share;
+        const float refundShare =
+            object->m_kind == kKindBomber ? UnitOrders().BombLoadFraction(object) : share;
         EarnCredits(Truncate(static_cast<float>(GetUnitPrice(object->m_kind)) * refundShare));
     }
-    BasicObject* effect = Services().TakeObject(kKindTeleportExplosion, 0);
+    BasicObject* effect = WorldObjects().TakeObject(kKindTeleportExplosion, 0);
     const int32_t effectId = NewObjectId();
-    Services().BeginTeleport(effect, effectId, object->m_position, 0, object, kTeleportOut);
+    WorldObjects().BeginTeleport(effect, effectId, object->m_position, 0, object, kTeleportOut);
     if (effect) AddObject(effect);
 }
 
@@ -198,10 +203,10 @@ void HumanPlayer::OrderGroup(BasicObject* object, bool guard) {
         BasicObject* unit = m_groupUnits[i];
         if (!unit || unit->m_id != m_groupIds[i]) continue;
         if (guard)
-            Services().OrderGuardObject(unit, object, kOrderPriority);
+            UnitOrders().OrderGuardObject(unit, object, kOrderPriority);
         else
-            Services().OrderAttack(unit, object, kOrderPriority);
-        if (IsLocal()) Services().PlaySound(kSoundBeep);
+            UnitOrders().OrderAttack(unit, object, kOrderPriority);
+        if (IsLocal()) LocalPlayer().PlaySound(kSoundBeep);
     }
     EmptyGroup();
 }
@@ -210,7 +215,7 @@ void HumanPlayer::GroupOrder() {
     if (m_target && m_target->m_kind == kKindBomber) return;
     if (!IsTarget()) {
         EmptyGroup();
-        if (IsLocal()) Services().PlaySound(kSoundBeep);
+        if (IsLocal()) LocalPlayer().PlaySound(kSoundBeep);
         return;
     }
     for (int32_t i = 0; i < m_groupCount; ++i) {
@@ -232,7 +237,7 @@ void HumanPlayer::GroupOrder() {
             m_groupIds[m_groupCount] = m_targetId;
             m_groupTicks[m_groupCount] = gCurrentTick;
             ++m_groupCount;
-            if (IsLocal()) Services().PlaySound(kSoundBeep);
+            if (IsLocal()) LocalPlayer().PlaySound(kSoundBeep);
         } else {
             OrderGroup(m_target, true);
         }
@@ -271,16 +276,16 @@ void HumanPlayer::DeliverHeldCommands() {
 
 void HumanPlayer::UpdateTargetLock(int32_t now) {
     int32_t sighted = 0;
-    Services().SightedObject(&sighted);
+    LocalPlayer().SightedObject(&sighted);
     if (sighted != m_targetId) {
         if (sighted == 0)
             QueueCommand(kCommandClearTarget);
         else
             QueueCommandInt(kCommandLockTarget, sighted);
     }
-    int32_t sent = m_wraith ? Services().EmitVehicleState(m_wraith, now) : 0;
+    int32_t sent = m_wraith ? Wraiths().EmitVehicleState(m_wraith, now) : 0;
     if (m_vehicle && m_vehicle != m_wraith && m_vehicle->m_kind == kKindCitadelTurret)
-        sent = Services().EmitVehicleState(m_vehicle, now);
+        sent = Wraiths().EmitVehicleState(m_vehicle, now);
     auto* control = dynamic_cast<TurretControl*>(m_wraith);
     if (m_overheadMapOpen && m_viewed != m_wraith && control && control->m_latched) {
         QueueCommandShort(kCommandViewCitadel, static_cast<int16_t>(kViewBackToWraith));

@@ -3,9 +3,12 @@
 #include "frame/SineTable.h"
 #include "render/Terrain.h"
 #include "sides/HumanPlayer.h"
-#include "sides/SideServices.h"
+#include "sides/LocalPlayerPort.h"
 #include "sides/SquareMap.h"
 #include "sides/StatRecords.h"
+#include "sides/UnitOrderPort.h"
+#include "sides/WorldObjectPort.h"
+#include "sides/WraithPort.h"
 #include "world/Geometry.h"
 #include "world/LineTests.h"
 #include "world/ObjectKinds.h"
@@ -106,8 +109,8 @@ bool HumanPlayer::FindDeliveryPoint(BasicObject* unit, int32_t kind, int32_t spr
         } else {
             ++tries;
         }
-        const auto heading = static_cast<int16_t>(static_cast<int16_t>(m_vehicle->m_yaw) +
-                                                  Services().TurretHeading(m_vehicle));
+        const auto heading =
+            static_cast<int16_t>(static_cast<int16_t>(m_vehicle->m_yaw) + Wraiths().TurretHeading(m_vehicle));
         const float d =
             distance + static_cast<float>(Trunc(NextRandomValue() * static_cast<float>(Trunc(radius))));
         RandomPointInArc(static_cast<int16_t>(spread), heading, d, m_vehicle->m_position, point);
@@ -132,14 +135,14 @@ int32_t HumanPlayer::DeliverUnit(uint8_t kind, int32_t count, int32_t spread, fl
     int32_t* live = LiveCounter(kind, &limit);
     for (int32_t placed = 0; placed < count; ++placed) {
         if (live && *live >= limit) return placed == 0 ? kResultLimit : kResultDone;
-        BasicObject* unit = Services().TakeObject(kind, GetStat(kind, kStatModel, 0));
+        BasicObject* unit = WorldObjects().TakeObject(kind, GetStat(kind, kStatModel, 0));
         float point[3] = {};
         if (!unit || !FindDeliveryPoint(unit, kind, spread, distance, step, point)) {
-            if (unit) Services().ReturnObject(unit);
+            if (unit) WorldObjects().ReturnObject(unit);
             return placed == 0 ? kResultNoRoom : kResultDone;
         }
-        BasicObject* effect = Services().TakeObject(kKindTeleportExplosion, 0);
-        Services().BeginTeleport(effect, NewObjectId(), point, 0, unit, kTeleportArriving);
+        BasicObject* effect = WorldObjects().TakeObject(kKindTeleportExplosion, 0);
+        WorldObjects().BeginTeleport(effect, NewObjectId(), point, 0, unit, kTeleportArriving);
         if (effect) AddObject(effect);
         if (live) ++*live;
     }
@@ -148,9 +151,9 @@ int32_t HumanPlayer::DeliverUnit(uint8_t kind, int32_t count, int32_t spread, fl
 }
 
 int32_t HumanPlayer::BuildUnitAt(const float* start, float x, float z) {
-    BasicObject* bomber = Services().TakeObject(kKindBomber, GetStat(kKindBomber, kStatModel, 0));
+    BasicObject* bomber = WorldObjects().TakeObject(kKindBomber, GetStat(kKindBomber, kStatModel, 0));
     if (bomber) {
-        Services().LaunchBomber(bomber, NewObjectId(), start, x, z);
+        UnitOrders().LaunchBomber(bomber, NewObjectId(), start, x, z);
         AddObject(bomber);
     }
     DecreaseReady(kKindBomber);
@@ -160,7 +163,7 @@ int32_t HumanPlayer::BuildUnitAt(const float* start, float x, float z) {
 BasicObject* HumanPlayer::DropObject(int32_t flag, int16_t spread, int32_t minDistance, int32_t maxDistance,
                                      int32_t type, int32_t amount) {
     if (!m_wraith || m_wraith->m_hitPoints <= 0) return nullptr;
-    BasicObject* powerUp = Services().TakeObject(kKindPowerUp, 0);
+    BasicObject* powerUp = WorldObjects().TakeObject(kKindPowerUp, 0);
     if (!powerUp) return nullptr;
     float point[3] = {};
     bool found = false;
@@ -168,7 +171,7 @@ BasicObject* HumanPlayer::DropObject(int32_t flag, int16_t spread, int32_t minDi
         const float r1 = NextRandomValue();
         const float r2 = NextRandomValue();
         const int32_t heading = (m_wraith->m_yaw + Trunc(r1 * static_cast<float>(spread)) +
-                                 Services().TurretHeading(m_wraith) - (spread >> 1)) &
+                                 Wraiths().TurretHeading(m_wraith) - (spread >> 1)) &
                                 2047;
         const float d =
             static_cast<float>(minDistance + Trunc(r2 * static_cast<float>(maxDistance - minDistance)));
@@ -181,24 +184,24 @@ BasicObject* HumanPlayer::DropObject(int32_t flag, int16_t spread, int32_t minDi
                 normal[1] > kFlattestSlope;
     }
     if (!found) {
-        Services().ReturnObject(powerUp);
+        WorldObjects().ReturnObject(powerUp);
         return nullptr;
     }
     return LaunchPowerUp(powerUp, flag, point, type, amount);
 }
 
 BasicObject* HumanPlayer::SpawnScripted(int32_t flag, const float* point, int32_t type, int32_t amount) {
-    BasicObject* powerUp = Services().TakeObject(kKindPowerUp, 0);
+    BasicObject* powerUp = WorldObjects().TakeObject(kKindPowerUp, 0);
     if (!powerUp) return nullptr;
     return LaunchPowerUp(powerUp, flag, point, type, amount);
 }
 
 BasicObject* HumanPlayer::LaunchPowerUp(BasicObject* powerUp, int32_t flag, const float* point, int32_t type,
                                         int32_t amount) {
-    Services().LaunchPowerUp(powerUp, NewObjectId(), point, type, amount,
-                             flag ? kLaunchDropped : kLaunchPlaced);
+    WorldObjects().LaunchPowerUp(powerUp, NewObjectId(), point, type, amount,
+                                 flag ? kLaunchDropped : kLaunchPlaced);
     AddObject(powerUp);
-    if (this == gLocalPlayer) Services().PlaySound(kSoundSwoosh);
+    if (this == gLocalPlayer) LocalPlayer().PlaySound(kSoundSwoosh);
     return powerUp;
 }
 
@@ -212,7 +215,7 @@ int32_t HumanPlayer::PickRandomItem(int32_t* typeOut, int32_t* amountOut, int32_
         *typeOut = type;
         *amountOut = m_powerupWeights[type].m_amount;
         if (checkSpecial && type == kPowerUpSpecialWeapon)
-            return Services().WraithHasSpecialWeapon(*this, Trunc(NextRandomValue() * kSpecialWeaponPlaces))
+            return Wraiths().WraithHasSpecialWeapon(*this, Trunc(NextRandomValue() * kSpecialWeaponPlaces))
                        ? 1
                        : 0;
         return 1;

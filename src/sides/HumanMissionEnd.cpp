@@ -4,7 +4,8 @@
 #include "frame/TextCopy.h"
 #include "net/NetSession.h"
 #include "sides/HumanPlayer.h"
-#include "sides/SideServices.h"
+#include "sides/LocalPlayerPort.h"
+#include "sides/WraithPort.h"
 #include "world/MissionLink.h"
 #include "world/TickLoop.h"
 
@@ -28,14 +29,14 @@ void HumanPlayer::EndMission(int32_t succeeded, const char* text, int32_t delay,
     const bool tell = true;
 #else
     m_stats.m_aborted = aborted;
-    if (WraithAlive()) Services().BeginDeparture(m_wraith);
+    if (WraithAlive()) Wraiths().BeginDeparture(m_wraith);
     const bool tell = IsLocal();
 #endif
     if (!tell) return;
     CopyTextInto(gEndText, kEndTextSize, text ? text : "");
     if (delay > 0) {
-        Services().PlaySound(succeeded ? kSoundSucceeded : kSoundFailed);
-        Services().LocalText(succeeded ? "Mission succeeded!" : "Mission failed!");
+        LocalPlayer().PlaySound(succeeded ? kSoundSucceeded : kSoundFailed);
+        LocalPlayer().LocalText(succeeded ? "Mission succeeded!" : "Mission failed!");
 #if PYXEN_BUILD
         DebugPrint("Player %d set time to die to %d at tick %d\n", m_side, m_quitTick, gCurrentTick);
 #endif
@@ -71,7 +72,7 @@ void HumanPlayer::Quit() {
     const bool left = m_dropped || WraithAlive();
     std::snprintf(text, sizeof text, left ? "Player \"%s\" left the game" : "Player \"%s\" was defeated",
                   m_name);
-    Services().LocalText(text);
+    LocalPlayer().LocalText(text);
     if (WraithAlive()) m_wraith->Die(nullptr);
 #else
     const char* format = m_dropped               ? "Network Error: Player \"%s\" dropped"
@@ -79,8 +80,8 @@ void HumanPlayer::Quit() {
                          : m_stats.m_succeeded   ? "Player \"%s\" accomplished objective"
                                                  : "Player \"%s\" was defeated";
     std::snprintf(text, sizeof text, format, m_name);
-    Services().ShowCenterText(kLeavingTextMs, text);
-    if (WraithAlive() && !Services().IsDeparting(m_wraith)) Services().BeginDeparture(m_wraith);
+    LocalPlayer().ShowCenterText(kLeavingTextMs, text);
+    if (WraithAlive() && !Wraiths().IsDeparting(m_wraith)) Wraiths().BeginDeparture(m_wraith);
 #endif
     if (--gPresentHumanCount == 1) {
         // Only this machine's side is left: it goes on alone as its own host.

@@ -6,8 +6,9 @@
 
 #include "objects/Upgrade.h"
 #include "objects/WeaponSpec.h"
-#include "sides/SideServices.h"
+#include "sides/LocalPlayerPort.h"
 #include "sides/StatRecords.h"
+#include "sides/WraithPort.h"
 #include "tank/CameraSet.h"
 #include "tank/OtherCameras.h"
 #include "world/CommandNode.h"
@@ -63,7 +64,7 @@ void HumanPlayer::HandleUniverseTick() {
         if (this == gLocalPlayer && gTargetView) gTargetView->SetTarget(m_vehicle);
         m_viewTick = gCurrentTick;
     }
-    Services().UpdateSpeech();
+    LocalPlayer().UpdateSpeech();
     if (this == gLocalPlayer && m_quitTick == gCurrentTick && !m_quitQueued) {
         m_quitQueued = 1;
         QueueCommand(kCommandQuit);
@@ -98,7 +99,7 @@ void HumanPlayer::RandomPowerUps() {
         }
 #if !PYXEN_BUILD
         if (chosen == kPowerUpSpecialWeapon &&
-            !Services().WraithHasSpecialWeapon(*this, RandomScaled(kSpecialWeaponPlaces)))
+            !Wraiths().WraithHasSpecialWeapon(*this, RandomScaled(kSpecialWeaponPlaces)))
             chosen = -1;
 #endif
     }

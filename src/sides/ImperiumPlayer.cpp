@@ -5,8 +5,9 @@
 #include "objects/WeaponSpec.h"
 #include "sides/CommanderAI.h"
 #include "sides/ImperiumSettings.h"
-#include "sides/SideServices.h"
 #include "sides/StatRecords.h"
+#include "sides/UnitOrderPort.h"
+#include "sides/WorldObjectPort.h"
 #include "world/ObjectKinds.h"
 
 namespace {
@@ -61,7 +62,7 @@ int32_t ImperiumPlayer::Checksum() {
     uint32_t sum = 0;
     for (int32_t i = 0; i < kImperiumLevelCount; ++i)
         sum += static_cast<uint32_t>(i) * static_cast<uint32_t>(m_levels[i]);
-    sum += static_cast<uint32_t>(Services().PathFindersChecksum());
+    sum += static_cast<uint32_t>(UnitOrders().PathFindersChecksum());
     if (m_strategist) sum += static_cast<uint32_t>(m_strategist->Checksum());
     sum += static_cast<uint32_t>(SumCitadels());
     sum += static_cast<uint32_t>(Player::Checksum());
@@ -85,8 +86,8 @@ void ImperiumPlayer::ClearMission() {
 void ImperiumPlayer::PrepareUnits() {
     if (m_levels[kMineLevelEntry] >= 0) {
         const int32_t model = GetWeaponStat(kKindGroundMine, kKindWraith, kWeaponModel);
-        Services().MakePrototype(kKindGroundMine, model);
-        Services().MakeInstances(kKindGroundMine, model, kMineSpares);
+        WorldObjects().MakePrototype(kKindGroundMine, model);
+        WorldObjects().MakeInstances(kKindGroundMine, model, kMineSpares);
         int32_t w[kWeaponStatCount];
         for (int32_t i = 0; i < kWeaponStatCount; ++i) w[i] = GetWeaponStat(kKindGroundMine, kKindWraith, i);
         const int32_t p[14] = {kKindGroundMine, w[5], w[0],  w[4], w[1], w[3], w[2], w[6], w[7], w[9],
@@ -94,7 +95,7 @@ void ImperiumPlayer::PrepareUnits() {
         if (m_mineWeapon) gWeaponSpecPool.Release(m_mineWeapon);
         gWeaponSpecPool.SetTag(kMineSpecTag);
         m_mineWeapon = static_cast<WeaponSpec*>(gWeaponSpecPool.Get());
-        Services().SetWeaponSpec(m_mineWeapon, p);
+        WorldObjects().SetWeaponSpec(m_mineWeapon, p);
     }
     CitadelPlayer::PrepareUnits();
 }

@@ -4,8 +4,8 @@
 #include <set>
 
 #include "objects/WeaponSpec.h"
-#include "sides/SideServices.h"
 #include "sides/StatRecords.h"
+#include "sides/WorldObjectPort.h"
 #include "units/AI.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
@@ -112,7 +112,7 @@ int32_t Player::HasForcesLeft() {
     for (BasicObject* o = m_statics.m_sideNext; o; o = o->m_sideNext)
         if (o->m_flags & kFlagStructure) return 1;
     for (BasicObject* o = m_otherMovers.m_sideNext; o; o = o->m_sideNext)
-        if (o->m_kind == kKindTeleportExplosion && Services().TeleportModeOf(o) == kTeleportArriving)
+        if (o->m_kind == kKindTeleportExplosion && WorldObjects().TeleportModeOf(o) == kTeleportArriving)
             return 1;
     return 0;
 }
@@ -123,7 +123,8 @@ int32_t Player::CountObjects(int32_t kind) {
         for (BasicObject* o = m_units.m_sideNext; o; o = o->m_sideNext) n += o->m_kind == kind;
     } else if (kind >= 119 && kind <= 122) {
         for (BasicObject* o = m_statics.m_sideNext; o; o = o->m_sideNext)
-            n += o->m_kind == kKindSceneryBuilding && Services().SubtypeOf(o) == kind - kKindSceneryBuilding;
+            n += o->m_kind == kKindSceneryBuilding &&
+                 WorldObjects().SubtypeOf(o) == kind - kKindSceneryBuilding;
     }
     return n;
 }
@@ -143,7 +144,7 @@ void Player::TakeRecordSpec(int32_t entry, int32_t tag, int32_t kind, int32_t bo
     gWeaponSpecPool.SetTag(tag);
     auto* spec = static_cast<WeaponSpec*>(gWeaponSpecPool.Get());
     m_weaponSpecs[entry - 1] = spec;
-    Services().SetWeaponSpec(spec, p);
+    WorldObjects().SetWeaponSpec(spec, p);
 }
 
 void Player::TakeTableSpec(int32_t entry, int32_t tag, int32_t shotKind, int32_t ownerKind, int32_t boosted) {
@@ -156,14 +157,14 @@ void Player::TakeTableSpec(int32_t entry, int32_t tag, int32_t shotKind, int32_t
     gWeaponSpecPool.SetTag(tag);
     auto* spec = static_cast<WeaponSpec*>(gWeaponSpecPool.Get());
     m_weaponSpecs[entry - 1] = spec;
-    Services().SetWeaponSpec(spec, p);
+    WorldObjects().SetWeaponSpec(spec, p);
 }
 
 void Player::PrepareUnits() {
-    SideServices& bank = Services();
+    WorldObjectPort& bank = WorldObjects();
     auto prototype = [&](int32_t kind, int32_t model, int32_t spares) {
         bank.MakePrototype(kind, model);
-        if (spares > 0) Services().MakeInstances(kind, model, spares);
+        if (spares > 0) bank.MakeInstances(kind, model, spares);
     };
     auto unitAndShot = [&](int32_t kind) {
         prototype(kind, GetStat(kind, kStatModel, 0), 0);

@@ -14,8 +14,9 @@
 #include "frame/SaveStream.h"
 #include "objects/Upgrade.h"
 #include "sides/CitadelPlayer.h"
-#include "sides/SideServices.h"
+#include "sides/CitadelPort.h"
 #include "sides/StatRecords.h"
+#include "sides/WorldObjectPort.h"
 #include "world/ObjectKinds.h"
 
 namespace {
@@ -99,7 +100,7 @@ int32_t LoadObjects(Player& side, SaveStream& stream, int32_t list, int32_t save
         if (kind == 0) return Refuse(stream, "object kind", kind);
         // A subtype comes from the file; a model from the side's own tables is the bank's to judge.
         if (subtyped && (model < 0 || model > INT16_MAX)) return Refuse(stream, "subtype", model);
-        BasicObject* o = Services().TakeObject(kind, model);
+        BasicObject* o = WorldObjects().TakeObject(kind, model);
         if (!o) return Refuse(stream, "object kind", kind);
         if (o->m_kind != kind || !BelongsIn(list, o)) {
             GiveBack(o);
@@ -143,7 +144,7 @@ void Player::Save(SaveStream& stream) {
     for (BasicObject* o = m_statics.m_sideNext; o; o = o->m_sideNext) {
         if (!IsSavedStatic(o)) continue;
         stream.WriteChar(static_cast<char>(o->m_kind));
-        if (SavesSubtype(o->m_kind)) stream.WriteInt(Services().SubtypeOf(o));
+        if (SavesSubtype(o->m_kind)) stream.WriteInt(WorldObjects().SubtypeOf(o));
         o->Save(stream);
     }
 
@@ -190,7 +191,7 @@ void CitadelPlayer::Save(SaveStream& stream) {
         for (Citadel* citadel : m_citadels) numbers.push_back(citadel->m_index);
         stream.WriteIntArray(numbers.data(), n);
     }
-    for (int32_t i = n - 1; i >= 0; --i) Services().SaveCitadel(m_citadels[i], stream);
+    for (int32_t i = n - 1; i >= 0; --i) Citadels().SaveCitadel(m_citadels[i], stream);
     Player::Save(stream);
 }
 
@@ -200,7 +201,7 @@ int32_t CitadelPlayer::Load(SaveStream& stream) {
     int32_t credits = 0, n = 0;
     stream.ReadInt(credits).ReadInt(n);
     if (stream.m_failed) return 0;
-    SideServices& citadels = Services();
+    CitadelPort& citadels = Citadels();
     if (n < 0 || n > citadels.CitadelCount()) return Refuse(stream, "citadel count", n);
     std::vector<int32_t> numbers(static_cast<size_t>(n));
     if (n != 0) stream.ReadIntArray(numbers.data(), n);

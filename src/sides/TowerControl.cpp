@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "objects/Upgrade.h"
+#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
-#include "sides/SideServices.h"
+#include "sides/LocalPlayerPort.h"
+#include "sides/WraithPort.h"
 #include "world/TickLoop.h"
 #include "world/TurretControl.h"
 
@@ -39,7 +41,7 @@ int32_t MapRow(float z) {
 // The tower of a citadel's slot 0 when it is online, else null.
 BasicObject* OnlineTower(Citadel* citadel) {
     Upgrade* item = citadel ? citadel->m_slots[0] : nullptr;
-    if (!item || !item->m_structure || !Services().IsTowerOnline(item)) return nullptr;
+    if (!item || !item->m_structure || !Citadels().IsTowerOnline(item)) return nullptr;
     return item->m_structure;
 }
 
@@ -60,7 +62,7 @@ bool HumanPlayer::IsLocal() const {
 }
 
 Citadel* HumanPlayer::OwnedCitadel(int32_t number) {
-    Citadel* citadel = Services().CitadelByNumber(number);
+    Citadel* citadel = Citadels().CitadelByNumber(number);
     for (Citadel* owned : m_citadels)
         if (owned == citadel && citadel) return citadel;
     return nullptr;
@@ -85,7 +87,7 @@ void HumanPlayer::ReturnToWraith() {
     ControlWraith();
     m_overheadMapOpen = 0;
     if (!IsLocal()) return;
-    SideServices& screen = Services();
+    LocalPlayerPort& screen = LocalPlayer();
     screen.LocalEffect(kEffectCloseMapIfShown, nullptr);
     screen.LocalEffect(kEffectTankLoop, nullptr);
     screen.LocalEffect(kEffectRestoreCamera, nullptr);
@@ -105,7 +107,7 @@ void HumanPlayer::JumpToFirstTower() {
         if (tower) break;
         towerSeen = true;
     }
-    SideServices& screen = Services();
+    LocalPlayerPort& screen = LocalPlayer();
     if (!tower) {
         if (IsLocal()) screen.LocalText(towerSeen ? "NO CITADELS ONLINE" : "YOU OWN NO CITADEL TOWERS");
         return;
@@ -145,7 +147,7 @@ void HumanPlayer::NextTower() {
     ClearLatched(tower);
     SetViewObject(tower);
     if (!IsLocal()) return;
-    SideServices& screen = Services();
+    LocalPlayerPort& screen = LocalPlayer();
     screen.LocalEffect(kEffectStopTurning, nullptr);
     screen.LocalEffect(kEffectTowerCamera, tower);
     screen.LocalEffect(kEffectSplineSound, nullptr);
@@ -170,14 +172,13 @@ void HumanPlayer::ReviveWraith(int32_t code, int16_t heading) {
     if (!m_wraith || m_wraith->m_hitPoints != 0 || m_lives <= 0) return;
     if (code < kCommandReviveAtSafePlace || code > kCommandReviveAtNewestCitadel) return;
     --m_lives;
-    SideServices& world = Services();
     float point[3] = {0.0f, 0.0f, 0.0f};
     Citadel* chosen = nullptr;
     if (code == kCommandReviveAtNearestCitadel) {
         float best = 0.0f;
         for (Citadel* citadel : m_citadels) {
             float centre[3];
-            world.CitadelCentre(citadel, centre);
+            Citadels().CitadelCentre(citadel, centre);
             const float dx = centre[0] - m_wraith->m_position[0];
             const float dz = centre[2] - m_wraith->m_position[2];
             const float d = dx * dx + dz * dz;
@@ -189,7 +190,7 @@ void HumanPlayer::ReviveWraith(int32_t code, int16_t heading) {
     } else if (code == kCommandReviveAtNewestCitadel) {
         int32_t newest = 0;
         for (Citadel* citadel : m_citadels) {
-            const int32_t tick = world.CaptureTick(citadel);
+            const int32_t tick = Citadels().CaptureTick(citadel);
             if (!chosen || tick > newest) {
                 chosen = citadel;
                 newest = tick;
@@ -197,25 +198,25 @@ void HumanPlayer::ReviveWraith(int32_t code, int16_t heading) {
         }
     }
     if (code == kCommandReviveAtSafePlace) {
-        world.LastSafePosition(*this, point);
+        Wraiths().LastSafePosition(*this, point);
     } else if (chosen) {
-        world.CitadelCentre(chosen, point);
+        Citadels().CitadelCentre(chosen, point);
     } else {
-        world.StartPoint(m_colourIndex, point, &heading);
+        Wraiths().StartPoint(m_colourIndex, point, &heading);
     }
-    world.RespawnWraith(*this, point, heading);
+    Wraiths().RespawnWraith(*this, point, heading);
 }
 
 void HumanPlayer::OpenOverheadMap() {
     if (!WraithAlive() || m_overheadMapOpen) return;
-    Services().ClearWraithControls(*this);
+    Wraiths().ClearWraithControls(*this);
     m_rememberedCitadel = -1;
     if (m_vehicle && m_vehicle != m_wraith) {
         if (Citadel* citadel = CitadelOfTower(m_vehicle, m_citadels)) m_rememberedCitadel = citadel->m_index;
         ControlWraith();
     }
     m_overheadMapOpen = 1;
-    if (IsLocal()) Services().LocalEffect(kEffectOpenMap, nullptr);
+    if (IsLocal()) LocalPlayer().LocalEffect(kEffectOpenMap, nullptr);
 }
 
 void HumanPlayer::OverheadMapChoice(uint8_t action, uint8_t number) {
@@ -229,7 +230,7 @@ void HumanPlayer::OverheadMapChoice(uint8_t action, uint8_t number) {
         n = number;
     BasicObject* tower = n != -1 ? OnlineTower(OwnedCitadel(n)) : nullptr;
     m_overheadMapOpen = 0;
-    SideServices& screen = Services();
+    LocalPlayerPort& screen = LocalPlayer();
     if (!tower) {
         SetViewObject(m_wraith);
         if (!IsLocal()) return;

@@ -140,12 +140,7 @@ void BasicObject::Remove() {
     for (float& p : m_position) p = 0.0f;
     m_yaw = m_pitch = m_roll = 0;
     m_id = 0;
-    if (BasicObject* prototype = m_prototype) {
-        m_prev = prototype;
-        m_next = prototype->m_next;
-        if (prototype->m_next) prototype->m_next->m_prev = this;
-        prototype->m_next = this;
-    }
+    ObjectBank::Return(this);
 }
 
 void BasicObject::Die(BasicObject*) {

@@ -202,11 +202,18 @@ void ObjectBank::MakeInstances(uint8_t kind, int16_t modelIndex, int32_t count) 
             DebugPrint("No room for an instance of kind %d\n", kind);
             plat::Terminate(kExitNoRoomForObject);
         }
-        instance->m_prev = prototype;
-        instance->m_next = prototype->m_next;
-        if (prototype->m_next) prototype->m_next->m_prev = instance;
-        prototype->m_next = instance;
+        Return(instance);
     }
+}
+
+void ObjectBank::Return(BasicObject* instance) {
+    BasicObject* prototype = instance ? instance->m_prototype : nullptr;
+    if (!prototype) return;
+    instance->m_id = 0;
+    instance->m_prev = prototype;
+    instance->m_next = prototype->m_next;
+    if (prototype->m_next) prototype->m_next->m_prev = instance;
+    prototype->m_next = instance;
 }
 
 BasicObject* ObjectBank::Take(uint8_t kind, int16_t modelIndex) {

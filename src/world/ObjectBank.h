@@ -14,6 +14,10 @@ public:
     using CopyConstructor = BasicObject* (*)(const BasicObject* prototype);
 
     static BasicObject* Take(uint8_t kind, int16_t modelIndex);
+    // Puts an instance back at the front of its prototype's free list, id cleared, so the next Take
+    // hands out the last one given back. An object without a prototype was not made by the bank and
+    // is left to its owner.
+    static void Return(BasicObject* instance);
     static BasicObject* FindPrototype(uint8_t kind, int16_t modelIndex);
     static BasicObject* MakePrototype(uint8_t kind, int16_t modelIndex);
     static void MakeInstances(uint8_t kind, int16_t modelIndex, int32_t count);

@@ -28,8 +28,10 @@
 #include "render/SkyLayer.h"
 #include "render/TerrainLoad.h"
 #include "sides/HumanPlayer.h"
+#include "sides/LocalPlayerPort.h"
 #include "sides/Player.h"
 #include "tank/CameraSet.h"
+#include "tank/GameMode.h"
 #include "world/CommandNode.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
@@ -206,6 +208,14 @@ TEST_F(MissionStartTest, StartsTwiceAndEndsCleanEachTime) {
         static_cast<HumanPlayer*>(gPlayerTable[0])->SetIdentity(0, "Tester", "Tester");
     }
     EXPECT_NEAR(ticks[0], ticks[1], 1);
+}
+
+// Once the game is up, what a side shows its own machine reaches the game's screen.
+TEST_F(MissionStartTest, TheGameTakesTheSidesScreenChanges) {
+    if (!StartOnSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    LocalPlayer().LocalEffect(kEffectTowerMode, nullptr);
+    EXPECT_EQ(gGameMode, kModeTowerView);
+    SetGameMode(kModeNoMission);
 }
 
 // The frame last shown.

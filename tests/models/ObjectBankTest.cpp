@@ -78,6 +78,47 @@ TEST_F(ObjectBankTest, InstancesComeBackLastInFirstOutAndOneIsMadeWhenTheListIsE
     for (BasicObject* o : {a, b, c}) delete o;
 }
 
+// Instances given back and made go to the front of the free list alike, so the next call-in gets
+// the last one; every machine must hand out the same instance.
+TEST_F(ObjectBankTest, ReturnedAndMadeInstancesAreTakenLastFirst) {
+    ObjectBank::AddPrototype(kKindUpgradeCarrier, 0, new Mover(), CopyMover);
+    BasicObject* prototype = ObjectBank::FindPrototype(kKindUpgradeCarrier, 0);
+    BasicObject* a = ObjectBank::Take(kKindUpgradeCarrier, 0);
+    BasicObject* b = ObjectBank::Take(kKindUpgradeCarrier, 0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    a->m_id = 0x41;
+    b->m_id = 0x82;
+    ObjectBank::Return(a);
+    ObjectBank::Return(b);
+    EXPECT_EQ(a->m_id, 0);
+    EXPECT_EQ(b->m_id, 0);
+    EXPECT_EQ(b->m_prev, prototype);
+    EXPECT_EQ(a->m_prev, b);
+    ObjectBank::MakeInstances(kKindUpgradeCarrier, 0, 1);
+    auto* made = static_cast<BasicObject*>(prototype->m_next);
+    ASSERT_NE(made, a);
+    ASSERT_NE(made, b);
+    EXPECT_EQ(ObjectBank::Take(kKindUpgradeCarrier, 0), made);
+    EXPECT_EQ(ObjectBank::Take(kKindUpgradeCarrier, 0), b);
+    EXPECT_EQ(ObjectBank::Take(kKindUpgradeCarrier, 0), a);
+    EXPECT_EQ(prototype->m_next, nullptr);
+
+    // The one made is given back like any other: in front of those given back before it.
+    ObjectBank::Return(a);
+    ObjectBank::Return(made);
+    EXPECT_EQ(ObjectBank::Take(kKindUpgradeCarrier, 0), made);
+    EXPECT_EQ(ObjectBank::Take(kKindUpgradeCarrier, 0), a);
+
+    // Nothing, or an object the bank did not make, leaves the list as it is.
+    Mover loose;
+    ObjectBank::Return(nullptr);
+    ObjectBank::Return(&loose);
+    EXPECT_EQ(prototype->m_next, nullptr);
+    EXPECT_EQ(loose.m_prev, nullptr);
+    for (BasicObject* o : {a, b, made}) delete o;
+}
+
 TEST_F(ObjectBankTest, SingleKindsIgnoreTheIndexAndBadIndicesGiveNone) {
     Mover* explosion = new Mover();
     ObjectBank::AddPrototype(kKindExplosion, 0, explosion, CopyMover);

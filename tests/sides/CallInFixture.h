@@ -5,7 +5,7 @@
 
 #include "sides/CommandFixture.h"
 
-class CallInServices : public CommandServices {
+class CallInServices : public CommandServices, public TestUpgrades {
 public:
     struct Item {
         int32_t kind = -1, wait = 0, produce = 0, turrets = 0, place = 0, price = 0, hitPoints = 100,

@@ -1,6 +1,6 @@
 #pragma once
-// Human side 2 with a live Wraith that keeps its own vehicle queue, and side services that write
-// down the texts, sounds, orders, teleports and citadel work a side asks for.
+// Human side 2 with a live Wraith that keeps its own vehicle queue, and ports that write down
+// the texts, sounds, orders, teleports and citadel work a side asks for.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,7 +28,7 @@ public:
     int32_t m_maxHitPoints = 100;
 };
 
-class CommandServices : public RecordingServices {
+class CommandServices : public RecordingServices, public TestCitadels, public TestUnitOrders {
 public:
     struct Order {
         BasicObject* unit;
@@ -73,7 +73,7 @@ public:
             object->UnlinkFromList();
             return;
         }
-        SideServices::BeginTeleport(effect, id, point, heading, object, mode);
+        WorldObjectPort::BeginTeleport(effect, id, point, heading, object, mode);
     }
     // The bank hands out plain units of radius 300 while m_bankUnits is set; effects never.
     BasicObject* TakeObject(int32_t kind, int32_t model) override {
@@ -90,7 +90,7 @@ public:
     }
     void LaunchBomber(BasicObject* bomber, int32_t id, const float* start, float x, float z) override {
         m_bombers.push_back({start[0], start[2], x, z});
-        SideServices::LaunchBomber(bomber, id, start, x, z);
+        UnitOrderPort::LaunchBomber(bomber, id, start, x, z);
     }
 
     std::vector<std::string> m_texts, m_centre;

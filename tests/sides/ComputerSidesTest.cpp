@@ -21,7 +21,7 @@ protected:
 };
 
 // Unit buildings that hold a group controller.
-class GroupServices : public RecordingServices {
+class GroupServices : public RecordingServices, public TestUpgrades, public TestUnitOrders {
 public:
     BasicObject* UnitBuildingGroupOf(BasicObject* building) override {
         return building == m_building ? m_group : nullptr;

@@ -11,7 +11,7 @@
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
 
-class SaveServices : public RecordingServices {
+class SaveServices : public RecordingServices, public TestCitadels {
 public:
     SaveServices() {
         for (int32_t i = 0; i < 4; ++i) m_citadels[i].m_index = i;
@@ -42,7 +42,7 @@ public:
         stream.ReadInt(record);
         if (stream.m_failed || record != 100 + citadel->m_index) return 0;
         m_citadelsRead.push_back(citadel->m_index);
-        return SideServices::LoadCitadel(citadel, stream, side);
+        return CitadelPort::LoadCitadel(citadel, stream, side);
     }
 
     Citadel m_citadels[4];

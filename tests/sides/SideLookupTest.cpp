@@ -143,7 +143,7 @@ TEST_F(SideLookupPrices, CreditsAndCounts) {
 }
 
 // Hard-point items that produce a kind and use part of each fraction they are handed.
-class ProducingServices : public RecordingServices {
+class ProducingServices : public RecordingServices, public TestUpgrades {
 public:
     int32_t ProducedKind(Upgrade* item) override { return item->m_structure ? 33 : 39; }
     float CreditProduction(Upgrade* item, float fraction) override {

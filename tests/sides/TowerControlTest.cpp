@@ -9,6 +9,7 @@
 #include "sides/SideFixture.h"
 #include "tank/CameraSet.h"
 #include "tank/GameMode.h"
+#include "tank/LocalPlayerScreen.h"
 #include "tank/OtherCameras.h"
 #include "tank/VehicleCameras.h"
 #include "world/Mover.h"
@@ -29,7 +30,7 @@ public:
     int32_t m_latchedClears = 0, m_heldClears = 0;
 };
 
-class TowerServices : public RecordingServices {
+class TowerServices : public RecordingServices, public TestCitadels {
 public:
     int32_t IsTowerOnline(Upgrade* item) override {
         for (Upgrade* off : m_offline)
@@ -297,7 +298,7 @@ namespace {
 
 // The game's own screen changes: the modes, and the tower camera only for an object it can ride.
 TEST(LocalEffects, ModesAndTheTowerCamera) {
-    SideServices game;
+    LocalPlayerScreen game;
     game.LocalEffect(kEffectTowerMode, nullptr);
     EXPECT_EQ(gGameMode, kModeTowerView);
     game.LocalEffect(kEffectDrivingMode, nullptr);

@@ -8,7 +8,7 @@
 
 #include "WorldTestBase.h"
 #include "objects/Upgrade.h"
-#include "sides/SideServices.h"
+#include "sides/WorldObjectPort.h"
 
 using namespace scenario;
 
@@ -48,7 +48,7 @@ void QueueSideCommands(int32_t tick) {
 }
 
 // Called-in units come from the bank as the scenario's tanks; arrivals are counted.
-class CallInServices : public SideServices {
+class CallInServices : public WorldObjectPort {
 public:
     BasicObject* TakeObject(int32_t kind, int32_t) override {
         return kind == 33 || kind == 38 || kind == 39 || kind == 64 ? ObjectBank::Take(33, 0) : nullptr;
@@ -56,7 +56,7 @@ public:
     void BeginTeleport(BasicObject* effect, int32_t id, const float* point, int32_t heading,
                        BasicObject* object, int32_t mode) override {
         m_arrivals += mode == 0;
-        SideServices::BeginTeleport(effect, id, point, heading, object, mode);
+        WorldObjectPort::BeginTeleport(effect, id, point, heading, object, mode);
     }
     int32_t m_arrivals = 0;
 };
@@ -104,7 +104,7 @@ void QueueCallIns(int32_t tick) {
 }
 
 std::vector<int32_t> RunScenario(bool sideCommands = true) {
-    SetSideServices(&gCallIns);
+    SetWorldObjectPort(&gCallIns);
     gCallIns.m_arrivals = 0;
     Populate(kMovers, kSpan);
     gMissionStartTime = 0;
@@ -123,7 +123,7 @@ std::vector<int32_t> RunScenario(bool sideCommands = true) {
         RunTicksUntil(gCurrentTick + 1);
         if (sample) sums.push_back(ComputeWorldChecksum());
     }
-    SetSideServices(nullptr);
+    SetWorldObjectPort(nullptr);
     return sums;
 }
 

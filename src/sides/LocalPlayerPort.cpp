@@ -1,0 +1,34 @@
+#include "sides/LocalPlayerPort.h"
+
+namespace {
+LocalPlayerPort gDefaultPort;
+LocalPlayerPort* gPort = &gDefaultPort;
+} // namespace
+
+LocalPlayerPort& LocalPlayer() {
+    return *gPort;
+}
+
+void SetLocalPlayerPort(LocalPlayerPort* port) {
+    gPort = port ? port : &gDefaultPort;
+}
+
+void LocalPlayerPort::LocalEffect(int32_t, BasicObject*) {}
+
+// Stand-in: built with the message lines.
+void LocalPlayerPort::LocalText(const char*) {}
+
+void LocalPlayerPort::ShowCenterText(int32_t, const char*) {}
+
+void LocalPlayerPort::PlaySound(int32_t) {}
+
+void LocalPlayerPort::UpdateSpeech() {}
+
+// Stand-in: built with the HUD.
+BasicObject* LocalPlayerPort::SightedObject(int32_t* recordedId) {
+    if (recordedId) *recordedId = 0;
+    return nullptr;
+}
+
+// Stand-in: built with the HUD.
+void LocalPlayerPort::ReportUpgradeResult(int32_t, int32_t) {}

@@ -1,0 +1,116 @@
+#include "sides/UpgradePort.h"
+
+#include "objects/Upgrade.h"
+#include "sides/HumanPlayer.h"
+#include "world/BasicObject.h"
+#include "world/ObjectKinds.h"
+
+namespace {
+UpgradePort gDefaultPort;
+UpgradePort* gPort = &gDefaultPort;
+} // namespace
+
+UpgradePort& Upgrades() {
+    return *gPort;
+}
+
+void SetUpgradePort(UpgradePort* port) {
+    gPort = port ? port : &gDefaultPort;
+}
+
+// Stand-in: built with the upgrade records.
+void UpgradePort::ThinkUpgrade(Upgrade*) {}
+
+// Stand-in: built with the upgrade records. The kind the item's building is made for.
+int32_t UpgradePort::ProducedKind(Upgrade* item) {
+    if (!item || !item->m_structure) return 0;
+    switch (item->m_structure->m_kind) {
+    case kKindInfantryUpgrade:
+    case kKindInfantryBooster:
+        return kKindSoldier;
+    case kKindTankUpgrade:
+    case kKindTankBooster:
+        return kKindAITank;
+    case kKindAavUpgrade:
+    case kKindAavBooster:
+        return kKindAav;
+    case kKindBomberUpgrade:
+    case kKindBomberBooster:
+        return kKindBomber;
+    case kKindKsatDish:
+        return kKindKsatStrike;
+    default:
+        return 0;
+    }
+}
+
+// Stand-in: built with the upgrade records.
+float UpgradePort::CreditProduction(Upgrade*, float fraction) {
+    return fraction;
+}
+
+// Stand-in: built with the upgrade records.
+BasicObject* UpgradePort::FindUpgradeObject(Upgrade* item, int32_t id) {
+    return item && item->m_structure && item->m_structure->m_id == id ? item->m_structure : nullptr;
+}
+
+// Stand-in: built with the upgrade records. Always ready.
+int32_t UpgradePort::ProductionWait(Upgrade*) {
+    return 0;
+}
+
+// Stand-in: built with the upgrade records. It delivers at once: the delivery each building asks of
+// its side; the strike has no body yet.
+int32_t UpgradePort::Produce(Upgrade* item, HumanPlayer& side, int32_t a, int32_t b) {
+    switch (ProducedKind(item)) {
+    case kKindSoldier:
+        return side.DeliverUnit(kKindSoldier, a, 128, 6000.0f, 500.0f);
+    case kKindAITank:
+    case kKindAav:
+        return side.DeliverUnit(static_cast<uint8_t>(ProducedKind(item)), 1, 199, 6000.0f, 1000.0f);
+    case kKindBomber:
+        return side.BuildUnitAt(item->m_structure->m_position, static_cast<float>(a), static_cast<float>(b));
+    default:
+        return 0;
+    }
+}
+
+// Stand-in: built with the citadel turret. It has none.
+int32_t UpgradePort::TurretsAvailable(Upgrade*) {
+    return 0;
+}
+
+// Stand-in: built with the citadel turret.
+int32_t UpgradePort::PlaceTurret(Upgrade*, HumanPlayer&, int32_t, int32_t, int32_t) {
+    return 6;
+}
+
+// Stand-in: built with the upgrade records. Free, and a repair is applied at once.
+int32_t UpgradePort::UpgradePrice(Upgrade*, Player&) {
+    return 0;
+}
+
+// Stand-in: built with the upgrade records.
+int32_t UpgradePort::UpgradeHitPoints(Upgrade* item) {
+    return item && item->m_structure ? item->m_structure->m_hitPoints : 0;
+}
+
+// Stand-in: built with the upgrade records.
+int32_t UpgradePort::UpgradeMaxHitPoints(Upgrade* item) {
+    return item && item->m_structure ? item->m_structure->GetMaxHitPoints() : 0;
+}
+
+// Stand-in: built with the upgrade records.
+int32_t UpgradePort::PendingRepair(Upgrade*) {
+    return 0;
+}
+
+// Stand-in: built with the upgrade records.
+void UpgradePort::AddRepair(Upgrade* item, int32_t amount) {
+    if (item && item->m_structure) item->m_structure->m_hitPoints += amount;
+}
+
+// Stand-in: built with the unit buildings. No building holds one yet.
+BasicObject* UpgradePort::UnitBuildingGroupOf(BasicObject*) {
+    return nullptr;
+}

@@ -1,0 +1,83 @@
+#include "sides/WorldObjectPort.h"
+
+#include "objects/WeaponSpec.h"
+#include "sides/Player.h"
+#include "world/BasicObject.h"
+#include "world/ObjectBank.h"
+
+namespace {
+WorldObjectPort gDefaultPort;
+WorldObjectPort* gPort = &gDefaultPort;
+} // namespace
+
+WorldObjectPort& WorldObjects() {
+    return *gPort;
+}
+
+void SetWorldObjectPort(WorldObjectPort* port) {
+    gPort = port ? port : &gDefaultPort;
+}
+
+void WorldObjectPort::MakePrototype(int32_t kind, int32_t modelIndex) {
+    ObjectBank::MakePrototype(static_cast<uint8_t>(kind), static_cast<int16_t>(modelIndex));
+}
+
+void WorldObjectPort::MakeInstances(int32_t kind, int32_t modelIndex, int32_t count) {
+    ObjectBank::MakeInstances(static_cast<uint8_t>(kind), static_cast<int16_t>(modelIndex), count);
+}
+
+BasicObject* WorldObjectPort::TakeObject(int32_t kind, int32_t modelIndex) {
+    return ObjectBank::Take(static_cast<uint8_t>(kind), static_cast<int16_t>(modelIndex));
+}
+
+void WorldObjectPort::ReturnObject(BasicObject* object) {
+    ObjectBank::Return(object);
+}
+
+// Stand-in: built with the weapon mounts. Only the fields the world core reads so far: the shot's
+// kind and model, its damage and class.
+void WorldObjectPort::SetWeaponSpec(WeaponSpec* spec, const int32_t* p) {
+    if (!spec) return;
+    spec->m_shotKind = static_cast<uint8_t>(p[0]);
+    spec->m_shotModel = p[1];
+    spec->m_damage = p[2];
+    spec->m_damageClass = p[6];
+}
+
+// Stand-in: built with the power-ups.
+void WorldObjectPort::LoadPowerUpModel(int32_t) {}
+
+// Stand-in: built with the power-ups. It is placed at the point.
+void WorldObjectPort::LaunchPowerUp(BasicObject* powerUp, int32_t id, const float* point, int32_t, int32_t,
+                                    int32_t) {
+    powerUp->Place(id, point, 0, 0, 0);
+}
+
+// Stand-in: built with the object model.
+int32_t WorldObjectPort::SubtypeOf(const BasicObject*) {
+    return 0;
+}
+
+// Stand-in: built with the teleporters.
+int32_t WorldObjectPort::TeleportModeOf(const BasicObject*) {
+    return -1;
+}
+
+// Stand-in: built with the teleporters. No effect plays: an arriving object takes its new id and
+// its place among its side's objects at once, a leaving one goes back to the bank.
+void WorldObjectPort::BeginTeleport(BasicObject* effect, int32_t id, const float* point, int32_t,
+                                    BasicObject* object, int32_t mode) {
+    if (effect) {
+        effect->m_id = id;
+        for (int32_t i = 0; i < 3; ++i) effect->m_position[i] = point[i];
+    }
+    if (!object) return;
+    if (mode != 0) {
+        object->Remove();
+        return;
+    }
+    Player* side = SideOfId(id);
+    if (!side) return;
+    object->Place(side->NewObjectId(), point, 0, 0, 0);
+    side->AddObject(object);
+}

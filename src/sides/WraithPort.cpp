@@ -1,0 +1,65 @@
+#include "sides/WraithPort.h"
+
+#include "sides/HumanPlayer.h"
+#include "world/BasicObject.h"
+
+namespace {
+WraithPort gDefaultPort;
+WraithPort* gPort = &gDefaultPort;
+} // namespace
+
+WraithPort& Wraiths() {
+    return *gPort;
+}
+
+void SetWraithPort(WraithPort* port) {
+    gPort = port ? port : &gDefaultPort;
+}
+
+// Stand-in: built with the Wraith.
+int32_t WraithPort::WraithHasSpecialWeapon(HumanPlayer&, int32_t) {
+    return 0;
+}
+
+// Stand-in: built with the Wraith. The Wraith's own position.
+void WraithPort::LastSafePosition(HumanPlayer& side, float* point) {
+    for (int32_t i = 0; i < 3; ++i) point[i] = side.m_wraith ? side.m_wraith->m_position[i] : 0.0f;
+}
+
+// Stand-in: built with the Wraith.
+void WraithPort::ClearWraithControls(HumanPlayer&) {}
+
+// Stand-in: built with the Wraith.
+void WraithPort::RespawnWraith(HumanPlayer&, const float*, int16_t) {}
+
+// Stand-in: built with the grid file. The origin, heading kept.
+void WraithPort::StartPoint(int32_t, float* point, int16_t*) {
+    point[0] = point[1] = point[2] = 0.0f;
+}
+
+// Stand-in: built with the Wraith.
+void WraithPort::BeginDeparture(BasicObject*) {}
+
+// Stand-in: built with the Wraith.
+int32_t WraithPort::IsDeparting(BasicObject*) {
+    return 0;
+}
+
+// Stand-in: built with the Wraith.
+void WraithPort::SetWraithTarget(BasicObject*, BasicObject*, int32_t) {}
+
+// Stand-in: built with the Wraith.
+int32_t WraithPort::TurretHeading(BasicObject*) {
+    return 0;
+}
+
+// Stand-in: built with the Wraith.
+int32_t WraithPort::EmitVehicleState(BasicObject*, int32_t) {
+    return 0;
+}
+
+// Stand-in: built with the Wraith.
+void WraithPort::GrabCitadel(BasicObject*) {}
+
+// Stand-in: built with the Wraith.
+void WraithPort::RepairAtCitadel(BasicObject*) {}

@@ -1,0 +1,72 @@
+#include "tank/LocalPlayerScreen.h"
+
+#include "audio/SoundManager.h"
+#include "tank/CameraSet.h"
+#include "tank/GameMode.h"
+#include "tank/Hud.h"
+#include "tank/VehicleCameras.h"
+#include "world/Mover.h"
+
+namespace {
+LocalPlayerScreen gScreen;
+} // namespace
+
+void InstallLocalPlayerScreen() {
+    SetLocalPlayerPort(&gScreen);
+}
+
+void LocalPlayerScreen::LocalEffect(int32_t effect, BasicObject* object) {
+    constexpr int32_t kSoundTank = 9;
+    constexpr int32_t kSoundSpline = 14;
+    constexpr int32_t kSoundOk = 121;
+    constexpr int32_t kSoundTurretTurning = 129;
+    constexpr int32_t kLoopChannel = 0; // the one channel a looped engine sound plays on
+    switch (effect) {
+    case kEffectDrivingMode:
+        SetGameMode(kModeDriving);
+        break;
+    case kEffectTowerMode:
+        SetGameMode(kModeTowerView);
+        break;
+    case kEffectTowerCamera:
+        // The camera rides a turret; an object that is none leaves the camera where it is.
+        if (auto* turret = dynamic_cast<Mover*>(object); turret && gAttachedView) {
+            gAttachedView->SetObject(turret);
+            SetCurrentCamera(gAttachedView);
+        }
+        break;
+    case kEffectRestoreCamera:
+        RestorePreviousCamera();
+        break;
+    case kEffectSplineSound:
+        gSoundManager.Play(kSoundSpline, 0.0f, 1.0f, 1.0f, 0, 0);
+        break;
+    case kEffectOkSound:
+        gSoundManager.Play(kSoundOk, 0.0f, 1.0f, 1.0f, 0, 0);
+        break;
+    case kEffectTankLoop:
+        gSoundManager.Play(kSoundTank, 0.0f, 0.88f, 1.0f, kSoundPlayLoop, 0);
+        break;
+    case kEffectStopTank:
+        gSoundManager.Stop(kSoundTank, kLoopChannel);
+        break;
+    case kEffectStopTurning:
+        gSoundManager.Stop(kSoundTurretTurning, kLoopChannel);
+        break;
+    default:
+        // Stand-in: built with the HUD and the overhead map. Layouts and the map change nothing yet.
+        break;
+    }
+}
+
+void LocalPlayerScreen::ShowCenterText(int32_t milliseconds, const char* text) {
+    ShowCenterMessage(milliseconds, text);
+}
+
+void LocalPlayerScreen::PlaySound(int32_t row) {
+    gSoundManager.Play(row, 0.0f, 1.0f, 0.0f, 0, 0);
+}
+
+void LocalPlayerScreen::UpdateSpeech() {
+    gSoundManager.UpdateSpeech();
+}

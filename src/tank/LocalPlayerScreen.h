@@ -1,0 +1,15 @@
+#pragma once
+#include "sides/LocalPlayerPort.h"
+
+// The game's own screen and sound for the local player's side: the game modes, the tower camera,
+// the sounds of its side commands, the centred message box and the speech queue.
+class LocalPlayerScreen : public LocalPlayerPort {
+public:
+    void LocalEffect(int32_t effect, BasicObject* object) override;
+    void ShowCenterText(int32_t milliseconds, const char* text) override;
+    void PlaySound(int32_t row) override;
+    void UpdateSpeech() override;
+};
+
+// Puts the game's screen in as the local player's port; the game does so as it comes up.
+void InstallLocalPlayerScreen();

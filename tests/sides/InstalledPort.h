@@ -1,0 +1,21 @@
+#pragma once
+// A port of the test's own, put in for as long as it lives; the default comes back after.
+#include "sides/CitadelPort.h"
+#include "sides/LocalPlayerPort.h"
+#include "sides/UnitOrderPort.h"
+#include "sides/UpgradePort.h"
+#include "sides/WorldObjectPort.h"
+#include "sides/WraithPort.h"
+
+template <typename Port, void (*Install)(Port*)> class InstalledPort : public Port {
+public:
+    InstalledPort() { Install(this); }
+    ~InstalledPort() override { Install(nullptr); }
+};
+
+using TestCitadels = InstalledPort<CitadelPort, SetCitadelPort>;
+using TestLocalPlayer = InstalledPort<LocalPlayerPort, SetLocalPlayerPort>;
+using TestUnitOrders = InstalledPort<UnitOrderPort, SetUnitOrderPort>;
+using TestUpgrades = InstalledPort<UpgradePort, SetUpgradePort>;
+using TestWorldObjects = InstalledPort<WorldObjectPort, SetWorldObjectPort>;
+using TestWraith = InstalledPort<WraithPort, SetWraithPort>;
