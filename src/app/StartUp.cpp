@@ -48,6 +48,7 @@
 #include "sides/UnitStats.h"
 #include "tank/GameMode.h"
 #include "tank/HudMessages.h"
+#include "tank/HudMode.h"
 #include "tank/IForceKit.h"
 #include "tank/KeyMap.h"
 #include "tank/LocalPlayerScreen.h"
@@ -244,6 +245,8 @@ int32_t GameMain(int argc, char** argv) {
 }
 
 void InitGame() {
+    // The settings, opened next by the shell, and the screen-size option reach the HUD mode.
+    InstallHudLink();
     InitGlide();
     InitAngleTables();
     if (!LoadKeyMap()) {

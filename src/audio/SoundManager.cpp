@@ -3,13 +3,32 @@
 #include <bit>
 
 #include "audio/SoundEntry.h"
+#include "frame/ControlSounds.h"
 #include "platform/audio/Mixer.h"
 #include "render/ViewPose.h"
 
 SoundManager gSoundManager;
 
 namespace {
+
 constexpr uint32_t kOneBits = 0x3F800000; // the bits of 1.0f: "at the master volume"
+
+// The controls' sounds: a click or roll-over once at the master volume, a drag's loop forced.
+class ManagedControlSounds : public ControlSounds {
+public:
+    void Play(int32_t row) override { gSoundManager.Play(row, 0.0f, 1.0f, 0.0f, 0, 0); }
+    int32_t PlayLooping(int32_t row, float volume, float pitch) override {
+        gSoundManager.Play(row, 0.0f, volume, pitch, kSoundPlayLoop, 1);
+        return gSoundManager.m_lastChannel;
+    }
+    void SetPitch(int32_t row, float pitch, int32_t channel) override {
+        gSoundManager.SetPitch(row, pitch, channel);
+    }
+    void Stop(int32_t row, int32_t channel) override { gSoundManager.Stop(row, channel); }
+};
+
+ManagedControlSounds gManagedControlSounds;
+
 } // namespace
 
 int32_t VolumeToDb100(float volume) {
@@ -150,6 +169,7 @@ void SoundInit() {
     // The platform's device stands for the system's sound interface with its cooperative level.
     gSoundManager.Open(plat::AudioDevice());
     gSoundManager.m_masterVolume = 1.0f;
+    SetControlSounds(&gManagedControlSounds);
 }
 
 void SoundShutdown() {

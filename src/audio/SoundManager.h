@@ -62,6 +62,7 @@ private:
 };
 extern SoundManager gSoundManager;
 
+// Opens the platform's sound device and gives the controls their sounds.
 void SoundInit();
 void SoundShutdown();
 // The row's length in seconds; 0 when it is not loaded or sound is disabled.

@@ -10,7 +10,6 @@
 #include "frame/Palettes.h"
 #include "frame/ScreenElement.h"
 #include "frame/StartPicture.h"
-#include "frontend/CustomizeScreen.h"
 #include "platform/fs/GameFs.h"
 #include "platform/gdi/TextDraw.h"
 #include "platform/present/Presenter.h"
@@ -22,6 +21,8 @@ int32_t gFullRedraw = 0;
 int32_t gQuirnFontAdded = 0, gNeuropolFontAdded = 0;
 
 namespace {
+
+CustomizeRedraw gCustomizeRedraw = nullptr;
 
 const char kQuirnFile[] = "fonts\\quirlp__.ttf";
 const char kNeuropolFile[] = "fonts\\neuropol.ttf";
@@ -51,6 +52,10 @@ bool AddGameFont(const char* gamePath) {
 }
 
 } // namespace
+
+void SetCustomizeRedraw(CustomizeRedraw redraw) {
+    gCustomizeRedraw = redraw;
+}
 
 DrawingSurface::DrawingSurface(int32_t width, int32_t height) {
     if (gDirectDraw) m_surface = gDirectDraw->CreateSurface(width, height).release();
@@ -295,7 +300,7 @@ int32_t AppWindow::Redraw() {
             e->Validate();
         }
         CopyToScreen(m_screenRect);
-    } else if (!RefreshCustomizeScreen()) {
+    } else if (!gCustomizeRedraw || !gCustomizeRedraw()) {
         for (ScreenElement* e = m_first; e; e = e->m_next) {
             if (!e->m_dirty || !Meets(e->m_repaintRect, m_screenRect)) continue;
             const ScreenRect clip = Intersect(e->m_repaintRect, m_screenRect);

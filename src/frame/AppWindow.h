@@ -84,3 +84,9 @@ extern int32_t gQuirnFontAdded, gNeuropolFontAdded;
 
 int32_t MeasureTextHeight(const char* text, int32_t width, int32_t fontIndex, uint32_t flags);
 int32_t IsDrawingSurfaceSlot(int32_t slot);
+
+// The customize screen's own redraw, which the front end installs when the shell starts: 1 when it
+// redrew itself this pass, and the window then redraws none of its dirty elements. Without one the
+// window redraws them as usual.
+using CustomizeRedraw = int32_t (*)();
+void SetCustomizeRedraw(CustomizeRedraw redraw);

@@ -1,9 +1,18 @@
 #include "frame/Control.h"
 
-#include "audio/SoundManager.h"
+#include "frame/ControlSounds.h"
 #include "frame/EventDispatcher.h"
 #include "frame/InputRouting.h"
 #include "frame/KeyNavList.h"
+
+namespace {
+ControlSounds gSilence;
+ControlSounds* gSounds = &gSilence;
+} // namespace
+
+void SetControlSounds(ControlSounds* sounds) {
+    gSounds = sounds ? sounds : &gSilence;
+}
 
 Control::Control(int32_t id) : ScreenElement(id) {}
 
@@ -20,20 +29,19 @@ bool Control::StrictlyInside(int32_t x, int32_t y) const {
 }
 
 void Control::PlaySound(int32_t row) {
-    if (row != kNoControlSound) gSoundManager.Play(row, 0.0f, 1.0f, 0.0f, 0, 0);
+    if (row != kNoControlSound) gSounds->Play(row);
 }
 
 int32_t Control::PlayLoopingSound(int32_t row, float volume, float pitch) {
-    gSoundManager.Play(row, 0.0f, volume, pitch, kSoundPlayLoop, 1);
-    return gSoundManager.m_lastChannel;
+    return gSounds->PlayLooping(row, volume, pitch);
 }
 
 void Control::SetSoundPitch(int32_t row, float pitch, int32_t channel) {
-    gSoundManager.SetPitch(row, pitch, channel);
+    gSounds->SetPitch(row, pitch, channel);
 }
 
 void Control::StopSound(int32_t row, int32_t channel) {
-    gSoundManager.Stop(row, channel);
+    gSounds->Stop(row, channel);
 }
 
 void Control::SetSounds(int32_t rolloverSound, int32_t clickSound) {

@@ -3,10 +3,9 @@
 #include <algorithm>
 
 #include "frame/GameHeap.h"
+#include "frame/HudLink.h"
 #include "frame/Palettes.h"
 #include "platform/window/Window.h"
-#include "render/GlideServices.h"
-#include "tank/HudMode.h"
 
 int32_t gScreenWidth = 640, gScreenHeight = 480;
 int32_t gViewportX = 0, gViewportY = 0;
@@ -41,6 +40,7 @@ int32_t gSpriteOption = 1;
 
 static int32_t gSavedClip[4] = {0, 0, 640, 480};
 static void* gScratchBuffer = nullptr;
+static CardOverlayRelease gCardOverlayRelease = nullptr;
 
 void SetDisplayObject(plat::Display2D* display) {
     gDirectDraw = display;
@@ -92,6 +92,10 @@ plat::Surface8* GetOffscreenSurface(int32_t which) {
     return *slot;
 }
 
+void SetCardOverlayRelease(CardOverlayRelease release) {
+    gCardOverlayRelease = release;
+}
+
 void ReleaseDisplaySurfaces() {
     ReleaseDisplayPalette();
     if (gDirectDraw) gDirectDraw->ReleaseFlipChain();
@@ -101,7 +105,7 @@ void ReleaseDisplaySurfaces() {
         delete *slot;
         *slot = nullptr;
     }
-    FreeGlideOverlays();
+    if (gCardOverlayRelease) gCardOverlayRelease();
 }
 
 void SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -243,7 +247,7 @@ void SetGameOption(int32_t option, int32_t value) {
         gViewScale = static_cast<float>(value * 0.01);
         if (gViewScale < 0.1f) gViewScale = 0.1f;
         if (gViewScale > 1.0f) gViewScale = 1.0f;
-        SetHudMode(gHudMode);
+        Hud().ViewScaleChanged();
         break;
     case kOptionTerrainDetail:
         gTerrainDetail = value;

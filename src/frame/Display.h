@@ -69,7 +69,11 @@ void SetDisplayObject(plat::Display2D* display);
 void PublishSurfaces(plat::Surface8* primary, plat::Surface8* back, int32_t backCount);
 
 int32_t RecreateDirectDraw();
+// Lets go of the palette, the flip chain and the off-screen surfaces, and frees the 3D card's
+// overlays through the hook the card installs when it starts.
 void ReleaseDisplaySurfaces();
+using CardOverlayRelease = void (*)();
+void SetCardOverlayRelease(CardOverlayRelease release);
 // The off-screen surfaces, made on first use: slot 0 and 1 of screen size, 2 the 160 x 120 one,
 // 3 the extra one (screen size). Null without a display.
 plat::Surface8* GetOffscreenSurface(int32_t which);

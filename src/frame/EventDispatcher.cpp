@@ -4,11 +4,12 @@
 
 #include "frame/GameHeap.h"
 #include "frame/KeyNavList.h"
-#include "frontend/TypedMenuWords.h"
 
 EventDispatcher* gDispatcher = nullptr;
 
 namespace {
+
+KeyFunction gUnclaimedKeyCatcher = nullptr;
 
 constexpr int32_t kTickMessage = 1010;
 constexpr int32_t kMouseEnter = 522;
@@ -29,6 +30,10 @@ template <class T> void FreeRecord(T* record) {
 }
 
 } // namespace
+
+void SetUnclaimedKeyCatcher(KeyFunction catcher) {
+    gUnclaimedKeyCatcher = catcher;
+}
 
 void* EventDispatcher::operator new(std::size_t bytes) noexcept {
     return GameAllocObject(bytes);
@@ -153,8 +158,8 @@ void EventDispatcher::NotifyKeyboardLoss() {
         (m_focusOwner->*m_focusMethod)(0, -1, m_keyboardParam);
     else if (m_keyboardFunction)
         m_keyboardFunction(0, -1, m_keyboardParam);
-    else
-        CheckTypedMenuWords(0, -1, m_keyboardParam);
+    else if (gUnclaimedKeyCatcher)
+        gUnclaimedKeyCatcher(0, -1, m_keyboardParam);
 }
 
 int32_t EventDispatcher::SetKeyboardFocus(ScreenObject* owner, KeyMethod method, int32_t param) {
@@ -287,7 +292,7 @@ int32_t EventDispatcher::RouteKey(int32_t key, int32_t keyData) {
         return 0;
     }
     m_noKeyboardHandler = 1;
-    CheckTypedMenuWords(key, keyData, m_keyboardParam);
+    if (gUnclaimedKeyCatcher) gUnclaimedKeyCatcher(key, keyData, m_keyboardParam);
     return 0;
 }
 

@@ -95,3 +95,8 @@ private:
 };
 
 extern EventDispatcher* gDispatcher;
+
+// The catcher of keys that no keyboard focus or keyboard function takes, and of the keyboard's loss
+// when none had it: the front end's menu keys and typed words, which the front end installs when
+// the shell starts. It outlives every dispatcher; without one such keys go nowhere.
+void SetUnclaimedKeyCatcher(KeyFunction catcher);

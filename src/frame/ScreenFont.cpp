@@ -7,11 +7,6 @@
 #include "frame/Display.h"
 #include "frame/SineTable.h"
 #include "platform/process/CrtRandom.h"
-#include "platform/voodoo/Voodoo3D.h"
-#include "render/GlideServices.h"
-#include "render/GlideStart.h"
-#include "render/PolygonRecord.h"
-#include "render/TexturePalette.h"
 
 const uint8_t ScreenFont[61][25] = {
     {2, 0, 1, 0, 2, 2, 1, 0, 1, 2, 2, 1, 1, 1, 2, 2, 1, 0, 1, 2, 2, 1, 0, 1, 2},
@@ -89,25 +84,19 @@ uint8_t gFillColor = 0;
 
 namespace {
 
-// The card's back buffer while text goes through its linear frame buffer; null otherwise.
-uint16_t* gLfbPixels = nullptr;
-int32_t gLfbStrideBytes = 0;
+CardTextDrawer gCardTextDrawer = nullptr;
 
 void Put(int32_t x, int32_t y, uint8_t colour) {
-    // Whatever the clipping flag says, nothing lands outside the locked frame buffer.
-    if (gLfbPixels) {
-        if (x < 0 || y < 0 || x >= plat::Voodoo3D::kWidth || y >= plat::Voodoo3D::kHeight) return;
-        gLfbPixels[static_cast<int64_t>(y) * (gLfbStrideBytes / 2) + x] = Palette565(colour);
-        return;
-    }
     if (!gSurfaceDesc.m_surface || x < 0 || y < 0 || x >= gSurfaceDesc.m_width || y >= gSurfaceDesc.m_height)
         return;
     gSurfaceDesc.m_surface[static_cast<int64_t>(y) * gSurfaceDesc.m_pitch + x] = colour;
 }
 
-void WriteGlyphRows(const char* text);
-
 } // namespace
+
+void SetCardTextDrawer(CardTextDrawer drawer) {
+    gCardTextDrawer = drawer;
+}
 
 void SetTextWindow(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     gTextWindowLeft = left;
@@ -179,29 +168,13 @@ int32_t GlyphWidth(int32_t glyph) {
 void DrawTextGlyphs(const char* text) {
     if (!text) return;
     if (!gGlideDrawing) {
-        WriteGlyphRows(text);
+        WriteTextGlyphs(text, Put);
         return;
     }
-    // Straight into the card's back buffer, past the pixel pipeline. A refused lock draws nothing;
-    // the depth state the 2D drawing expects is restored either way.
-    plat::Voodoo3D& card = GameCard();
-    card.SetDepthMode(plat::DepthMode::Off);
-    card.SetDepthMask(false);
-    if (auto view = card.LockFrame(plat::FrameBuffer::Back, plat::FrameAccess::WriteOnly)) {
-        gLfbPixels = view->px;
-        gLfbStrideBytes = view->strideBytes;
-        WriteGlyphRows(text);
-        gLfbPixels = nullptr;
-        card.UnlockFrame(plat::FrameBuffer::Back, plat::FrameAccess::WriteOnly);
-    }
-    card.SetDepthMode(plat::DepthMode::WBuffer);
-    card.SetDepthFunction(plat::Cmp::LEqual);
-    card.SetDepthMask(true);
+    if (gCardTextDrawer) gCardTextDrawer(text);
 }
 
-namespace {
-
-void WriteGlyphRows(const char* text) {
+void WriteTextGlyphs(const char* text, TextPixelWriter put) {
     const size_t length = std::strlen(text);
     for (int32_t r = 0; r < 5; ++r) {
         const int32_t y = gTextCursorY + r;
@@ -256,22 +229,20 @@ void WriteGlyphRows(const char* text) {
                             ink = gSparkleColors[k & 15];
                         else if (mode == 3)
                             ink = gGradientColors[r][k & 255];
-                        Put(x, y, ink);
+                        put(x, y, ink);
                     } else if (!transparent) {
-                        Put(x, y, gTextBackColor);
+                        put(x, y, gTextBackColor);
                     }
                 }
                 if (!transparent && i + 1 < length &&
                     (!gTextClipping || (x + 1 >= gTextWindowLeft && x + 1 < gTextWindowRight)))
-                    Put(x + 1, y, gTextBackColor);
+                    put(x + 1, y, gTextBackColor);
                 ++x;
             }
             ++x;
         }
     }
 }
-
-} // namespace
 
 void DrawText(const char* text) {
     DrawTextGlyphs(text);
@@ -388,46 +359,6 @@ void DrawLine8(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour) {
 
 void DrawLineClipped(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour) {
     if (ClipLine(&x0, &y0, &x1, &y1)) DrawLine8(x0, y0, x1, y1, colour);
-}
-
-void DrawPolygonOutlines(const PolygonRecord* list, int32_t colour) {
-    for (const PolygonRecord* polygon = list; polygon; polygon = polygon->next) {
-        if (polygon->flags & kPolyPointKind) continue;
-        int32_t index = colour;
-        if (index == -1) {
-            if (polygon->flags & kPolyTextured) {
-                index = FirstTexelOf(polygon->texture);
-            } else if (polygon->flags & kPolyColourRamp) {
-                index = polygon->coords ? static_cast<int32_t>(polygon->coords[0]) : 0;
-            } else {
-                index = static_cast<int32_t>(polygon->colour & 0xFF);
-            }
-        }
-        const int32_t count = polygon->vertexCount;
-        if (count <= 0 || !polygon->vertices) continue;
-        for (int32_t i = 0; i < count; ++i) {
-            const ScreenVertex* a = polygon->vertices[i];
-            const ScreenVertex* b = polygon->vertices[(i + 1) % count];
-            if (!a || !b) continue;
-            if (gGlideDrawing) {
-                GlideDrawLine2D(a->x, a->y, b->x, b->y, index);
-            } else {
-                DrawLineClipped(static_cast<int32_t>(a->x), static_cast<int32_t>(a->y),
-                                static_cast<int32_t>(b->x), static_cast<int32_t>(b->y),
-                                static_cast<uint8_t>(index));
-            }
-        }
-    }
-}
-
-void BlitImageClipped(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t, int32_t width,
-                      int32_t height, int32_t, int32_t, const uint8_t* pixels) {
-    if (left >= gClipRight || right < gClipLeft || top >= gClipBottom || bottom < gClipTop) return;
-    if (left < gClipLeft) left = gClipLeft;
-    if (top < gClipTop) top = gClipTop;
-    if (right > gClipRight - 1) right = gClipRight - 1;
-    if (bottom > gClipBottom - 1) bottom = gClipBottom - 1;
-    GlideBlitImage(left, top, right, bottom, 0, width, height, 0, 0, pixels);
 }
 
 void RotateVectorAxis(float* out, const float* in, int32_t angle, int32_t axis) {

@@ -3,7 +3,7 @@
 
 // The built-in 5 x 5 font and the small software drawing primitives of the 8-bit frame buffer.
 // Text goes to the frame buffer the display state's surface description points at, or, while a
-// mission draws through the 3D card, into the card's back buffer.
+// mission draws through the 3D card, to the card's text drawer.
 
 extern const uint8_t ScreenFont[61][25]; // 0 background, 1 ink, 2 no column
 
@@ -35,16 +35,20 @@ void BuildGlyphMap();
 void DrawTextGlyphs(const char* text);
 int32_t GlyphWidth(int32_t glyph);
 
+// One pixel of text in a palette colour, wherever the text is going.
+using TextPixelWriter = void (*)(int32_t x, int32_t y, uint8_t colour);
+// The text's glyph rows at the text cursor in the text colours and window, every pixel through the
+// writer; the frame buffer's writer is the font's own.
+void WriteTextGlyphs(const char* text, TextPixelWriter put);
+// The 3D card's drawing of text into its back buffer (by WriteTextGlyphs), which the card installs
+// when it starts. While a mission draws through the card, text goes there; with no drawer
+// installed, such text is not drawn.
+using CardTextDrawer = void (*)(const char* text);
+void SetCardTextDrawer(CardTextDrawer drawer);
+
 int32_t ClipLine(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1);
 void DrawLine8(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour);
 void DrawLineClipped(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour);
-struct PolygonRecord;
-// Outlines every polygon of a renderer list (particle records excepted) in a palette colour, or with
-// -1 in each polygon's own colour.
-void DrawPolygonOutlines(const PolygonRecord* list, int32_t colour);
-void BlitImageClipped(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ignored,
-                      int32_t width, int32_t height, int32_t ignored1, int32_t ignored2,
-                      const uint8_t* pixels);
 // Vectors of four floats (x, y, z, w); angles in 2048ths of a turn.
 void RotateVectorAxis(float* out, const float* in, int32_t angle, int32_t axis);
 void RotateVectorAboutAxis(float* out, const float* in, int32_t angle, const float* axis);

@@ -5,10 +5,10 @@
 
 #include "frame/Display.h"
 #include "frame/GameHeap.h"
+#include "frame/HudLink.h"
 #include "frame/LittleEndian.h"
 #include "frame/TextCopy.h"
 #include "platform/fs/GameFs.h"
-#include "tank/HudMode.h"
 
 Settings* gSettings = nullptr;
 char gPlayerName[32] = "";
@@ -138,7 +138,7 @@ int32_t Settings::Load() {
                                 m_spotLights,    m_shadows,     m_smokePuffs,   m_debris,        m_sprites};
     for (int k = kOptionTerrainDetail; k <= kOptionSprites; ++k)
         SetGameOption(k, values[k - kOptionTerrainDetail]);
-    SetHudMode(m_hudType > 1 ? 1 : m_hudType);
+    Hud().SetMode(m_hudType > 1 ? 1 : m_hudType);
     SetGameOption(kOptionScreenSize, m_screenSize);
     std::fclose(f);
     return 1;

@@ -12,7 +12,9 @@
 #include "frame/Palettes.h"
 #include "frame/Settings.h"
 #include "frame/TextCopy.h"
+#include "frontend/CustomizeScreen.h"
 #include "frontend/SharedControls.h"
+#include "frontend/TypedMenuWords.h"
 #include "mission/LevelOverrides.h"
 #include "mission/MissionStart.h"
 #include "net/NetSetup.h"
@@ -41,6 +43,9 @@ bool HasScreen(int32_t state) {
 }
 
 void EnterStartUp(Shell* shell, Shell::GameRoutine bringUp) {
+    // The window and the dispatchers ask the front end for its own redraw and its typed words.
+    SetCustomizeRedraw(RefreshCustomizeScreen);
+    SetUnclaimedKeyCatcher(CheckTypedMenuWords);
     if (gDispatcher) {
         gDispatcher->AddTickMethod(shell, static_cast<TickMethod>(&Shell::Tick), 0);
         gDispatcher->AddHandler(shell, Shell::kGoToState, static_cast<MessageMethod>(&Shell::OnStateMessage));

@@ -9,9 +9,40 @@
 #include "render/SkyTexture.h"
 #include "render/TexturePalette.h"
 
+namespace {
+
+// The card's back buffer while text is written into it.
+uint16_t* gTextPixels = nullptr;
+int32_t gTextStrideBytes = 0;
+
+void PutTextPixel(int32_t x, int32_t y, uint8_t colour) {
+    // Whatever the text's clipping says, nothing lands outside the locked frame buffer.
+    if (x < 0 || y < 0 || x >= plat::Voodoo3D::kWidth || y >= plat::Voodoo3D::kHeight) return;
+    gTextPixels[static_cast<int64_t>(y) * (gTextStrideBytes / 2) + x] = Palette565(colour);
+}
+
+} // namespace
+
 // The sky's texels and mesh; the overlay tiles live in fixed buffers.
 void FreeGlideOverlays() {
     FreeSkyTexture();
+}
+
+void DrawCardText(const char* text) {
+    // The depth state the 2D drawing expects is restored whether the lock was given or not.
+    plat::Voodoo3D& card = GameCard();
+    card.SetDepthMode(plat::DepthMode::Off);
+    card.SetDepthMask(false);
+    if (auto view = card.LockFrame(plat::FrameBuffer::Back, plat::FrameAccess::WriteOnly)) {
+        gTextPixels = view->px;
+        gTextStrideBytes = view->strideBytes;
+        WriteTextGlyphs(text, PutTextPixel);
+        gTextPixels = nullptr;
+        card.UnlockFrame(plat::FrameBuffer::Back, plat::FrameAccess::WriteOnly);
+    }
+    card.SetDepthMode(plat::DepthMode::WBuffer);
+    card.SetDepthFunction(plat::Cmp::LEqual);
+    card.SetDepthMask(true);
 }
 
 void GlideDrawLine2D(float x0, float y0, float x1, float y1, int32_t paletteIndex) {
@@ -98,3 +129,43 @@ int32_t FirstTexelOf(const TextureImage* image) {
 // Stand-in: built with the renderer's overlay code. GlideBlitImage below.
 void GlideBlitImage(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                     const uint8_t*) {}
+
+void DrawPolygonOutlines(const PolygonRecord* list, int32_t colour) {
+    for (const PolygonRecord* polygon = list; polygon; polygon = polygon->next) {
+        if (polygon->flags & kPolyPointKind) continue;
+        int32_t index = colour;
+        if (index == -1) {
+            if (polygon->flags & kPolyTextured) {
+                index = FirstTexelOf(polygon->texture);
+            } else if (polygon->flags & kPolyColourRamp) {
+                index = polygon->coords ? static_cast<int32_t>(polygon->coords[0]) : 0;
+            } else {
+                index = static_cast<int32_t>(polygon->colour & 0xFF);
+            }
+        }
+        const int32_t count = polygon->vertexCount;
+        if (count <= 0 || !polygon->vertices) continue;
+        for (int32_t i = 0; i < count; ++i) {
+            const ScreenVertex* a = polygon->vertices[i];
+            const ScreenVertex* b = polygon->vertices[(i + 1) % count];
+            if (!a || !b) continue;
+            if (gGlideDrawing) {
+                GlideDrawLine2D(a->x, a->y, b->x, b->y, index);
+            } else {
+                DrawLineClipped(static_cast<int32_t>(a->x), static_cast<int32_t>(a->y),
+                                static_cast<int32_t>(b->x), static_cast<int32_t>(b->y),
+                                static_cast<uint8_t>(index));
+            }
+        }
+    }
+}
+
+void BlitImageClipped(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t, int32_t width,
+                      int32_t height, int32_t, int32_t, const uint8_t* pixels) {
+    if (left >= gClipRight || right < gClipLeft || top >= gClipBottom || bottom < gClipTop) return;
+    if (left < gClipLeft) left = gClipLeft;
+    if (top < gClipTop) top = gClipTop;
+    if (right > gClipRight - 1) right = gClipRight - 1;
+    if (bottom > gClipBottom - 1) bottom = gClipBottom - 1;
+    GlideBlitImage(left, top, right, bottom, 0, width, height, 0, 0, pixels);
+}

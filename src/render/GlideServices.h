@@ -4,8 +4,12 @@
 #include "platform/voodoo/VoodooTypes.h"
 #include "render/TextureManager.h" // gTextureFrame and BeginTextureFrame, which the frame calls
 
-// Glide set-up and 2D helpers of the renderer that the frame and display code call.
+// Glide set-up and 2D helpers of the renderer that the frame (through the hooks the card installs
+// when it starts) and the display code call.
 void FreeGlideOverlays();
+// Text in the built-in font straight into the card's back buffer, past the pixel pipeline: the
+// frame's text drawer while a mission draws through the card. A refused lock draws nothing.
+void DrawCardText(const char* text);
 // A clipped screen line in a palette colour at 1/w 0.5, depth tested and written.
 void GlideDrawLine2D(float x0, float y0, float x1, float y1, int32_t paletteIndex);
 // A convex polygon as count - 2 triangles zig-zagging down from its top corner, with the card's
@@ -24,3 +28,12 @@ struct TextureImage;
 int32_t FirstTexelOf(const TextureImage* image);
 void GlideBlitImage(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t unused0, int32_t width,
                     int32_t height, int32_t unused1, int32_t unused2, const uint8_t* pixels);
+// GlideBlitImage with the destination cut to the clip rectangle; nothing when wholly outside.
+void BlitImageClipped(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ignored,
+                      int32_t width, int32_t height, int32_t ignored1, int32_t ignored2,
+                      const uint8_t* pixels);
+struct PolygonRecord;
+// Outlines every polygon of a renderer list (particle records excepted) in a palette colour, or with
+// -1 in each polygon's own colour: through the card while a mission draws through it, else into
+// the 8-bit frame buffer.
+void DrawPolygonOutlines(const PolygonRecord* list, int32_t colour);

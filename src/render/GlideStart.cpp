@@ -1,7 +1,10 @@
 #include "render/GlideStart.h"
 
+#include "frame/Display.h"
+#include "frame/ScreenFont.h"
 #include "platform/present/CardScreen.h"
 #include "platform/voodoo/Voodoo3D.h"
+#include "render/GlideServices.h"
 #include "render/SkyTexture.h"
 #include "render/TexturePalette.h"
 
@@ -12,8 +15,12 @@ plat::Voodoo3D& GameCard() {
     return card;
 }
 
-// The board is found and its frames are shown on the screen; each mission opens its window.
+// The board is found and its frames are shown on the screen; each mission opens its window. The
+// frame's text goes through the card while a mission draws there, and releasing the display frees
+// the card's overlays, with a board or without.
 int32_t InitGlide() {
+    SetCardTextDrawer(DrawCardText);
+    SetCardOverlayRelease(FreeGlideOverlays);
     plat::Voodoo3D& card = GameCard();
     if (!card.BoardPresent()) return 0;
     plat::ShowCardFramesOnScreen(card);

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "frame/Display.h"
 #include "frame/GameHeap.h"
+#include "frame/HudLink.h"
 #include "frame/Settings.h"
 #include "tank/HudMode.h"
 
@@ -11,6 +12,7 @@ protected:
     void SetUp() override {
         InTempFolder::SetUp();
         std::filesystem::create_directories("fonts");
+        InstallHudLink(); // as the game's start-up does
     }
     void TearDown() override {
         if (gSettings) {
@@ -18,6 +20,7 @@ protected:
             gSettings = nullptr;
         }
         ResetGameOptions();
+        SetHudLink(nullptr);
         InTempFolder::TearDown();
     }
     static void PutInt(std::vector<uint8_t>& b, int32_t v) { PackWriter::Put32(b, static_cast<uint32_t>(v)); }

@@ -77,9 +77,13 @@ class DispatcherTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gLog.clear();
+        SetUnclaimedKeyCatcher(CheckTypedMenuWords); // as the shell's start does
         SetTypedMenuWordsProbe(TypedWords);
     }
-    void TearDown() override { SetTypedMenuWordsProbe(nullptr); }
+    void TearDown() override {
+        SetTypedMenuWordsProbe(nullptr);
+        SetUnclaimedKeyCatcher(nullptr);
+    }
     std::vector<std::string> Take() {
         std::vector<std::string> out;
         out.swap(gLog);
