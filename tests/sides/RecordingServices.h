@@ -6,6 +6,7 @@
 
 #include "sides/SideServices.h"
 #include "world/BasicObject.h"
+#include "world/ObjectKinds.h"
 
 class RecordingServices : public SideServices {
 public:
@@ -24,7 +25,7 @@ public:
     void LoadPowerUpModel(int32_t type) override { m_powerUpModels.push_back(type); }
     // Power-ups: the bank hands one out while m_dropPlaces is set; launching writes it down.
     BasicObject* TakeObject(int32_t kind, int32_t model) override {
-        if (kind != 16) return SideServices::TakeObject(kind, model);
+        if (kind != kKindPowerUp) return SideServices::TakeObject(kind, model);
         ++m_powerUpTakes;
         return m_dropPlaces ? new BasicObject() : nullptr;
     }
