@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../tests/world/WorldScenario.h"
+#include "world/ObjectKinds.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ void WorldTicks(benchmark::State& state) {
         RunTicksUntil(gCurrentTick + 1);
         ++ticks;
         if ((ticks & 63) == 0) {
-            shells += scenario::CountLive(13);
+            shells += scenario::CountLive(kKindMortarShell);
             ++samples;
         }
     }
@@ -29,7 +30,7 @@ void WorldTicks(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
     state.counters["times_real_time"] =
         benchmark::Counter(static_cast<double>(ticks) * 0.032, benchmark::Counter::kIsRate);
-    state.counters["movers"] = static_cast<double>(scenario::CountLive(33));
+    state.counters["movers"] = static_cast<double>(scenario::CountLive(kKindAITank));
     state.counters["shells_in_flight"] = samples ? static_cast<double>(shells) / samples : 0.0;
     scenario::StopWorld();
     record[0] = hitPoints;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "frame/ExitCodes.h"
 #include "mission/GridFile.h"
 #include "mission/LevelSettings.h"
 #include "mission/ScriptNames.h"
@@ -17,6 +18,7 @@
 #include "sides/Player.h"
 #include "sides/StatRecords.h"
 #include "world/ObjectBank.h"
+#include "world/ObjectKinds.h"
 #include "world/WorldGrid.h"
 
 namespace {
@@ -36,15 +38,15 @@ void SetUp() {
     }
     std::snprintf(gGridFileName, sizeof gGridFileName, "%s", "fuzz.grd");
     // Every kind the sample level uses; any other kind asks the bank for model files.
-    ObjectBank::AddPlainPrototype(32, 0, 0, true);
-    ObjectBank::AddPlainPrototype(33, 0, kFlagUnit, true);
-    ObjectBank::AddPlainPrototype(64, 0, kFlagUnit, true);
-    ObjectBank::AddPlainPrototype(34, 0, 0, false);
-    ObjectBank::AddPlainPrototype(9, 0, 0, false);
-    for (int16_t m = 0; m < 15; ++m) ObjectBank::AddPlainPrototype(176, m, 0, false);
-    for (int16_t m = 0; m < 4; ++m) ObjectBank::AddPlainPrototype(119, m, 0, false);
-    ObjectBank::AddPlainPrototype(160, 0, 0, false);
-    ObjectBank::AddPlainPrototype(161, 0, 0, false);
+    ObjectBank::AddPlainPrototype(kKindWraith, 0, 0, true);
+    ObjectBank::AddPlainPrototype(kKindAITank, 0, kFlagUnit, true);
+    ObjectBank::AddPlainPrototype(kKindSoldier, 0, kFlagUnit, true);
+    ObjectBank::AddPlainPrototype(kKindTurret, 0, 0, false);
+    ObjectBank::AddPlainPrototype(kKindGroundMine, 0, 0, false);
+    for (int16_t m = 0; m < 15; ++m) ObjectBank::AddPlainPrototype(kKindSceneryProp, m, 0, false);
+    for (int16_t m = 0; m < 4; ++m) ObjectBank::AddPlainPrototype(kKindSceneryBuilding, m, 0, false);
+    ObjectBank::AddPlainPrototype(kKindTeleporter, 0, 0, false);
+    ObjectBank::AddPlainPrototype(kKindTeleporterPad, 0, 0, false);
 }
 
 void CheckPlaced() {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frame/ExitCodes.h"
 #include "mission/LevelFile.h"
 #include "mission/LevelSettings.h"
 #include "render/TerrainLoad.h"

@@ -8,6 +8,7 @@
 #include "objects/WeaponSpec.h"
 #include "sides/Player.h"
 #include "world/CommandNode.h"
+#include "world/ObjectKinds.h"
 #include "world/TickLoop.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 class Unit : public BasicObject {
 public:
     Unit() {
-        m_kind = 33;
+        m_kind = kKindAITank;
         m_flags = kFlagMoves | kFlagUnit;
         m_hitPoints = 10;
     }

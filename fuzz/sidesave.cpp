@@ -16,6 +16,7 @@
 #include "sides/Player.h"
 #include "sides/WorldObjectPort.h"
 #include "tests/sides/Pieces.h"
+#include "world/ObjectKinds.h"
 
 namespace {
 
@@ -34,12 +35,13 @@ public:
     Citadel m_citadels[4];
 };
 
-SavedPiece gWraith(32, kFlagMoves | kFlagUnit);
+SavedPiece gWraith(kKindWraith, kFlagMoves | kFlagUnit);
 
 // A side with objects in every list, two citadels, and for a human side its
 // Wraith and settings.
 void Populate(Player& side, FuzzServices& services) {
-    for (int32_t kind : {33, 64, 136, 9, 42, 11}) {
+    for (int32_t kind : {kKindAITank, kKindSoldier, kKindEnergyBuilding, kKindGroundMine, kKindUpgradeCarrier,
+                         kKindKsatStrike}) {
         BasicObject* o = services.TakeObject(kind, 0);
         o->m_id = side.NewObjectId();
         side.AddObject(o);

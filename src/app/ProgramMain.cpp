@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/StartUp.h"
+#include "frame/ExitCodes.h"
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessHarness.h"
 #include "platform/process/Process.h"
@@ -26,7 +27,7 @@ void RunProgram(int argc, char** argv) {
     const char* backend = std::getenv("HALVOREN_BACKEND");
     bool headless = backend && std::strcmp(backend, "headless") == 0;
     config.backend = headless ? plat::Backend::Headless : plat::Backend::Sdl;
-    if (!plat::StartPlatform(config)) std::exit(1);
+    if (!plat::StartPlatform(config)) std::exit(kExitNoPlatform);
     if (headless) {
         plat::HeadlessHarness* harness = plat::Headless();
         const char* script = std::getenv("HALVOREN_SCRIPT");
@@ -35,7 +36,7 @@ void RunProgram(int argc, char** argv) {
                          "HALVOREN_SCRIPT: bad timeline \"%s\" (use close@ms, quit@ms, focus-lost@ms, "
                          "focus-gained@ms separated by commas)\n",
                          script);
-            std::exit(2);
+            std::exit(kExitBadTimeline);
         }
         // With no window, the signals that ask a program to end become its close request.
         std::signal(SIGTERM, OnSignal);

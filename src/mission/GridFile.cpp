@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/DebugPrint.h"
+#include "frame/ExitCodes.h"
 #include "frame/GameFile.h"
 #include "frame/TextCopy.h"
 #include "mission/DataLine.h"
@@ -16,6 +17,7 @@
 #include "platform/process/Process.h"
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
+#include "render/WorldSize.h"
 #include "sides/CitadelPort.h"
 #include "sides/Player.h"
 #include "sides/StatRecords.h"
@@ -38,18 +40,13 @@ SaveStream* gSaveFileBeingLoaded = nullptr;
 
 namespace {
 
-constexpr float kCellUnits = 512.0f;
 constexpr float kDegreesToAngle = 5.688889f;
 constexpr int32_t kAngleMask = 0x7ff;
 constexpr int32_t kMaxSlots = 5; // the Imperium's and four human slots
 constexpr int32_t kMaxHardPoints = 3;
 constexpr int32_t kMaxCitadels = 32767;
-constexpr int32_t kWorldCells = 256;
 constexpr int32_t kNativesSlotInFile = 8;
 constexpr int32_t kNoSide = -1;
-constexpr int32_t kPropKind = 176, kLastPropKind = 190;
-constexpr int32_t kSceneryKind = 119, kLastSceneryKind = 122;
-constexpr int32_t kTeleporterKind = 160, kTeleporterPadKind = 161;
 constexpr uint32_t kFlagUnitBuilding = 0x100000;
 constexpr uint32_t kFlagHeightOffset = 0x200;
 constexpr int32_t kWordBytes = kDataLineBytes;
@@ -60,9 +57,6 @@ constexpr int64_t kShortestRect = 8;        // "0 0 0 0\n"
 constexpr int64_t kShortestTeleporter = 16; // "a 0 0 0 0 0 0 0\n"
 constexpr int64_t kShortestObject = 22;     // "0 0 0 0 0 0 a b c 0 0\n"
 constexpr int64_t kShortestCitadel = 48;    // citadel, claim and its rectangle, base, upgrades
-
-// The object kind each hard-point upgrade type 1 to 10 installs.
-constexpr int32_t kUpgradeKinds[11] = {0, 128, 129, 130, 131, 137, 132, 133, 134, 135, 136};
 
 // The open grid file, one shared line buffer and the bytes the file holds.
 struct Reader {
@@ -85,8 +79,8 @@ bool IsName(const char* word) {
 
 // A coordinate of the file in cells, as world units inside the world square.
 bool WorldPoint(float xCells, float zCells, float* x, float* z) {
-    *x = xCells * kCellUnits;
-    *z = zCells * kCellUnits;
+    *x = xCells * kCellSize;
+    *z = zCells * kCellSize;
     return IsWorldPoint(*x, *z) != 0;
 }
 
@@ -183,11 +177,11 @@ bool ReadRect(Reader& r, AreaRect* rect) {
     int32_t v[4];
     if (!r.Next() || std::sscanf(r.line, "%d %d %d %d", &v[0], &v[1], &v[2], &v[3]) != 4) return false;
     for (int32_t c : v)
-        if (c < 0 || c > kWorldCells) return false;
-    rect->minX = static_cast<float>(std::min(v[0], v[2]) * 512);
-    rect->minZ = static_cast<float>(std::min(v[1], v[3]) * 512);
-    rect->maxX = static_cast<float>(std::max(v[0], v[2]) * 512);
-    rect->maxZ = static_cast<float>(std::max(v[1], v[3]) * 512);
+        if (c < 0 || c > kTerrainSize) return false;
+    rect->minX = static_cast<float>(std::min(v[0], v[2]) * kCellUnits);
+    rect->minZ = static_cast<float>(std::min(v[1], v[3]) * kCellUnits);
+    rect->maxX = static_cast<float>(std::max(v[0], v[2]) * kCellUnits);
+    rect->maxZ = static_cast<float>(std::max(v[1], v[3]) * kCellUnits);
     return true;
 }
 
@@ -259,7 +253,7 @@ int32_t GetSlkCitadels(Reader& r) {
         CaptureCitadel(gCitadelTable[c], side);
         for (int32_t k = 1; k <= layout.hardPoints; ++k) {
             const int32_t t = types[k];
-            if (t >= 1 && t <= 10 && side->GetLevel(kUpgradeKinds[t]) != kLevelNotOwned)
+            if (t >= 1 && t <= 10 && side->GetLevel(kUpgradeTypeKinds[t]) != kLevelNotOwned)
                 InstallCitadelUpgrade(gCitadelTable[c], t, k);
         }
     }
@@ -316,25 +310,26 @@ int32_t GetSlkObject(Reader& r, ObjectLine& o) {
     if (slot == kNativesSlotInFile) slot = kSideNatives;
     if (kind < 0 || kind > 255) return SkipObject(o);
     int32_t model = 0;
-    if (kind >= kPropKind && kind <= kLastPropKind) {
-        model = kind - kPropKind;
-        kind = kPropKind;
-    } else if (kind >= kSceneryKind && kind <= kLastSceneryKind) {
-        model = kind - kSceneryKind;
-        kind = kSceneryKind;
+    if (kind >= kKindSceneryProp && kind <= kLastSceneryPropModelKind) {
+        model = kind - kKindSceneryProp;
+        kind = kKindSceneryProp;
+    } else if (kind >= kKindSceneryBuilding && kind <= kLastSceneryBuildingModelKind) {
+        model = kind - kKindSceneryBuilding;
+        kind = kKindSceneryBuilding;
     }
-    const int32_t sideIndex = kind == kPropKind ? LastActiveSide(kHumanSlotCount) : SideOfSlot(slot);
-    if (sideIndex == kNoSide || (kind != kPropKind && SlotHoldingsRefused(sideIndex))) return SkipObject(o);
+    const int32_t sideIndex = kind == kKindSceneryProp ? LastActiveSide(kHumanSlotCount) : SideOfSlot(slot);
+    if (sideIndex == kNoSide || (kind != kKindSceneryProp && SlotHoldingsRefused(sideIndex)))
+        return SkipObject(o);
     Player* side = gPlayerTable[sideIndex];
     if (gSaveFileBeingLoaded) return LeaveOutNamed(o);
-    if (kind != kPropKind && kind != kSceneryKind) model = side->GetStat(kind, kStatModel, 0);
+    if (kind != kKindSceneryProp && kind != kKindSceneryBuilding) model = side->GetStat(kind, kStatModel, 0);
     float position[3];
-    if (!WorldPoint(x, z, &position[0], &position[2]) || !std::isfinite(y * kCellUnits) || model < 0 ||
+    if (!WorldPoint(x, z, &position[0], &position[2]) || !std::isfinite(y * kCellSize) || model < 0 ||
         model > INT16_MAX) {
         DebugPrint("Grid object of kind %d outside the world or without a model left out\n", kind);
         return LeaveOutNamed(o);
     }
-    position[1] = y * kCellUnits;
+    position[1] = y * kCellSize;
     const auto kind8 = static_cast<uint8_t>(kind);
     const auto model16 = static_cast<int16_t>(model);
     BasicObject* object = ObjectBank::Take(kind8, model16);
@@ -344,7 +339,7 @@ int32_t GetSlkObject(Reader& r, ObjectLine& o) {
     }
     if ((object->m_flags & kFlagUnitBuilding) && mask >= 1) SetUnitBuildingCitadels(object, mask);
     o.unit = (object->m_flags & kFlagUnit) ? object : nullptr;
-    if (kind != kKindBomber && kind != kKindAav && kind != kPropKind) {
+    if (kind != kKindBomber && kind != kKindAav && kind != kKindSceneryProp) {
         position[1] = GetTerrainHeight(position[0], position[2]);
         if (auto* unit = dynamic_cast<AI*>(object); unit && (object->m_flags & kFlagHeightOffset))
             position[1] += unit->m_heightOffset;
@@ -416,12 +411,12 @@ int32_t GetSlkMovementPaths(Reader& r) {
             float* q = &xyz[i * 3];
             float x = 0, z = 0, y = 0;
             if (!r.Next() || std::sscanf(r.line, "%f %f %f", &x, &z, &y) != 3 ||
-                !WorldPoint(x, z, &q[0], &q[2]) || !std::isfinite(y * kCellUnits)) {
+                !WorldPoint(x, z, &q[0], &q[2]) || !std::isfinite(y * kCellSize)) {
                 delete[] xyz;
                 keep();
                 return 0;
             }
-            q[1] = y * kCellUnits;
+            q[1] = y * kCellSize;
         }
         if (IsGateName(name) && gMissionSwitches[kSwitchScript]) {
             gates.push_back(MakeGate(name, xyz, points));
@@ -465,8 +460,8 @@ int32_t GetSlkTeleporters(Reader& r) {
         source[1] = s[1];
         destination[1] = d[1];
         Player* owner = gPlayerTable[ownerIndex];
-        BasicObject* pad = ObjectBank::Take(kTeleporterPadKind, 0);
-        BasicObject* teleporter = ObjectBank::Take(kTeleporterKind, 0);
+        BasicObject* pad = ObjectBank::Take(kKindTeleporterPad, 0);
+        BasicObject* teleporter = ObjectBank::Take(kKindTeleporter, 0);
         if (!pad || !teleporter) {
             ObjectBank::Return(pad);
             ObjectBank::Return(teleporter);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame/DebugPrint.h"
+#include "frame/ExitCodes.h"
 #include "frame/TextCopy.h"
 #include "mission/DataLine.h"
 #include "mission/LevelSettings.h"

@@ -1,6 +1,7 @@
 #include "mission/LevelSettings.h"
 
 #include "render/TerrainLoad.h"
+#include "render/WorldSize.h"
 #include "sides/HumanPlayer.h"
 #include "sides/ImperiumSettings.h"
 
@@ -38,7 +39,7 @@ void ResetLflSettings() {
     gMissionSwitches[kSwitchSoldierRate] = 580;
     l.mapMakersRule = 50;
     l.rabbleBuildingDistance = 21900;
-    l.bomberBuildingDistance = 131072;
+    l.bomberBuildingDistance = kWorldUnits; // the whole world
     l.soldierBuilding = SquadSettings{2, 3, 3, 12};
     l.tankBuilding = SquadSettings{1, 1, 1, 5};
     l.aavBuilding = SquadSettings{1, 1, 1, 5};

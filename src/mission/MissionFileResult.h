@@ -11,6 +11,3 @@ struct MissionFileResult {
     static MissionFileResult Ok() { return {}; }
     static MissionFileResult Fatal(int32_t code) { return {true, code}; }
 };
-
-constexpr int32_t kExitBadMissionFile = 0;  // a level, grid or script file that cannot be used
-constexpr int32_t kExitBadEnvironment = 12; // a level file's environment name is not in the list

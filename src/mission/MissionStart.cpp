@@ -12,6 +12,7 @@
 #include "frame/Bitmaps.h"
 #include "frame/DebugPrint.h"
 #include "frame/Display.h"
+#include "frame/ExitCodes.h"
 #include "frame/GameFile.h"
 #include "frame/Palettes.h"
 #include "frame/SaveStream.h"

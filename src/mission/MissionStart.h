@@ -22,12 +22,6 @@ extern int32_t gSystemMemorySurfaces;
 
 extern const char kNoObjectives[];
 
-// Exit codes of a mission start that cannot go on.
-constexpr int32_t kExitNoMissionPalette = 0;
-constexpr int32_t kExitNoShadowTexture = 0;
-constexpr int32_t kExitTooManyPlayers = 0;
-constexpr int32_t kExitNoGridFile = 0;
-
 void StartMission();
 void LoadMissionDescription();
 void ReadMissionObjectives();

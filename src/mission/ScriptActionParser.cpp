@@ -3,10 +3,11 @@
 
 #include "mission/ScriptParserImpl.h"
 #include "mission/ScriptServices.h"
+#include "render/WorldSize.h"
+#include "world/ObjectKinds.h"
 
 namespace {
 
-constexpr float kCell = 512.0f;
 // Degrees to angle units (2048 a turn).
 constexpr double kAngleUnitsPerDegree = 5.688889;
 
@@ -48,34 +49,34 @@ struct KindWord {
 };
 
 const KindWord kObjectKinds[] = {
-    {"CONVOY_TRUCK", 41},
-    {"AI_TANK", 33},
-    {"AAV", 39},
-    {"SOLDIER", 64},
-    {"TURRET", 34},
-    {"LIGHT_TURRET", 37},
-    {"HEAVY_TURRET", 40},
-    {"SAMS", 36},
-    {"BOMBER", 38},
-    {"SLDR_GNRTR_BLDG", 96},
-    {"AITANK_GNRTR_BLDG", 99},
-    {"AAV_GNRTR_BLDG", 98},
-    {"BOMBER_GNRTR_BLDG", 100},
-    {"SLDR_UPGRADE_BLDG", 128},
-    {"TANK_UPGRADE_BLDG", 129},
-    {"AAV_UPGRADE_BLDG", 130},
-    {"BOMBER_UPGRADE_BLDG", 131},
-    {"INFANTRY_BOOSTER", 132},
-    {"TANK_BOOSTER", 133},
-    {"AAV_BOOSTER", 134},
-    {"BOMBER_BOOSTER", 135},
-    {"CITADEL_TURRET", 35},
-    {"ENERGY_BLDG", 136},
-    {"KSAT_DISH", 137},
-    {"NP_BLDG_GENERATOR", 119},
-    {"NP_BLDG_NEEDLE", 120},
-    {"NP_BLDG_TECHCENTER", 121},
-    {"NP_BLDG_POWERPLANT", 122},
+    {"CONVOY_TRUCK", kKindConvoyTruck},
+    {"AI_TANK", kKindAITank},
+    {"AAV", kKindAav},
+    {"SOLDIER", kKindSoldier},
+    {"TURRET", kKindTurret},
+    {"LIGHT_TURRET", kKindLightTurret},
+    {"HEAVY_TURRET", kKindHeavyTurret},
+    {"SAMS", kKindSamSite},
+    {"BOMBER", kKindBomber},
+    {"SLDR_GNRTR_BLDG", kKindSoldierGenerator},
+    {"AITANK_GNRTR_BLDG", kKindTankGenerator},
+    {"AAV_GNRTR_BLDG", kKindAavGenerator},
+    {"BOMBER_GNRTR_BLDG", kKindBomberGenerator},
+    {"SLDR_UPGRADE_BLDG", kKindInfantryUpgrade},
+    {"TANK_UPGRADE_BLDG", kKindTankUpgrade},
+    {"AAV_UPGRADE_BLDG", kKindAavUpgrade},
+    {"BOMBER_UPGRADE_BLDG", kKindBomberUpgrade},
+    {"INFANTRY_BOOSTER", kKindInfantryBooster},
+    {"TANK_BOOSTER", kKindTankBooster},
+    {"AAV_BOOSTER", kKindAavBooster},
+    {"BOMBER_BOOSTER", kKindBomberBooster},
+    {"CITADEL_TURRET", kKindCitadelTurret},
+    {"ENERGY_BLDG", kKindEnergyBuilding},
+    {"KSAT_DISH", kKindKsatDish},
+    {"NP_BLDG_GENERATOR", kKindSceneryBuilding},
+    {"NP_BLDG_NEEDLE", kKindSceneryBuilding + 1},
+    {"NP_BLDG_TECHCENTER", kKindSceneryBuilding + 2},
+    {"NP_BLDG_POWERPLANT", kKindSceneryBuilding + 3},
 };
 
 // Seconds to ticks of 32 ms, as the level file counts them.
@@ -138,9 +139,9 @@ std::unique_ptr<ScriptAction> ScriptParser::ParseAction() {
         if (fixed) {
             point = Location();
         } else {
-            minRadius = Float() * kCell;
+            minRadius = Float() * kCellSize;
             m_reader.Next();
-            maxRadius = Float() * kCell;
+            maxRadius = Float() * kCellSize;
             if (!(maxRadius > minRadius))
                 m_reader.Fail("In create falling pu action, min radius needs to be less than max radius (at "
                               "\"%s\").\n");
@@ -181,7 +182,7 @@ std::unique_ptr<ScriptAction> ScriptParser::ParseAction() {
         float distance = 0.0f;
         // An optional distance: only a word beginning with a digit; the token stays current otherwise.
         if (m_reader.StartsWithDigit()) {
-            distance = Float() * kCell;
+            distance = Float() * kCellSize;
             m_reader.Next();
         }
         if (htank)

@@ -1,11 +1,5 @@
 #include "mission/ScriptParserImpl.h"
-
-namespace {
-
-// Radii are written in cells.
-constexpr float kCell = 512.0f;
-
-} // namespace
+#include "render/WorldSize.h"
 
 std::unique_ptr<ScriptCondition> ScriptParser::ParseCondition() {
     DepthGuard guard(*this);
@@ -51,7 +45,7 @@ std::unique_ptr<ScriptCondition> ScriptParser::ParseCondition() {
             RegisteredName(second);
         }
         m_reader.Next();
-        const float radius = Float() * kCell;
+        const float radius = Float() * kCellSize; // written in cells
         m_reader.Next();
         if (toPoint && htank)
             return std::make_unique<ClosePtHtankCondition>(slot.slot, slot.variable, point, radius);

@@ -3,12 +3,12 @@
 #include "mission/ScriptEngine.h"
 #include "mission/ScriptServices.h"
 #include "mission/ScriptValues.h"
+#include "render/WorldSize.h"
 #include "sides/HumanPlayer.h"
 #include "world/TickLoop.h"
 
 namespace {
 
-constexpr float kWorldEdge = 131072.0f;
 // The built-in rule waits about ten seconds, and a side's end comes as long after.
 constexpr int32_t kDefaultVictoryStart = 312;
 constexpr int32_t kDefaultEndDelay = 312;
@@ -155,7 +155,7 @@ int32_t PlaySoundAction::Execute() {
 
 int32_t SetNavPointAction::Execute() {
     m_point.Refresh();
-    const float x = kWorldEdge - m_point.point[0], z = m_point.point[2];
+    const float x = kWorldSize - m_point.point[0], z = m_point.point[2];
     ScriptServices& services = GetScriptServices();
     services.RemoveNearestNavPoint(x, z);
     if (m_on) services.SetNavPoint(x, z, -1);
@@ -172,7 +172,7 @@ int32_t UpdateNpAction::Execute() {
     const BasicObject* object = m_entry ? m_entry->LiveObject() : nullptr;
     if (object) {
         target->value =
-            services.SetNavPoint(kWorldEdge - object->m_position[0], object->m_position[2], target->value);
+            services.SetNavPoint(kWorldSize - object->m_position[0], object->m_position[2], target->value);
     } else if (target->value != -1) {
         services.ClearNavPoint(target->value);
         target->value = -1;

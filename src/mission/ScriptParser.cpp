@@ -8,6 +8,7 @@
 #include "frame/TextCopy.h"
 #include "mission/ScriptParserImpl.h"
 #include "mission/ScriptValues.h"
+#include "render/WorldSize.h"
 
 namespace {
 
@@ -221,9 +222,9 @@ ScriptPoint ScriptParser::Literal(const char* keyword, bool mirrored) {
     Expect(")", "In location, expected ')' at end of coords, found \"%s\".\n");
     // Written x, z, y in cells; a script's x runs opposite to the world's.
     ScriptPoint point;
-    point.point[0] = mirrored ? 131072.0f - 512.0f * figures[0] : -512.0f * figures[0];
-    point.point[1] = 512.0f * figures[2];
-    point.point[2] = 512.0f * figures[1];
+    point.point[0] = mirrored ? kWorldSize - kCellSize * figures[0] : -kCellSize * figures[0];
+    point.point[1] = kCellSize * figures[2];
+    point.point[2] = kCellSize * figures[1];
     return point;
 }
 

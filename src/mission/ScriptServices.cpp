@@ -14,6 +14,7 @@
 #include "tank/Hud.h"
 #include "world/BasicObject.h"
 #include "world/ObjectBank.h"
+#include "world/ObjectKinds.h"
 
 namespace {
 ScriptServices gGameServices;
@@ -102,11 +103,10 @@ void* ScriptServices::FindMovementPath(const char* name) {
 }
 
 void ScriptServices::PrepareBuildingPrototype(uint8_t kind) {
-    constexpr uint8_t kNativeBuildings = 119;
-    if (kind >= kNativeBuildings && kind <= kNativeBuildings + 3) {
-        const auto model = static_cast<int16_t>(kind - kNativeBuildings);
-        if (!ObjectBank::FindPrototype(kNativeBuildings, model))
-            ObjectBank::MakePrototype(kNativeBuildings, model);
+    if (kind >= kKindSceneryBuilding && kind <= kLastSceneryBuildingModelKind) {
+        const auto model = static_cast<int16_t>(kind - kKindSceneryBuilding);
+        if (!ObjectBank::FindPrototype(kKindSceneryBuilding, model))
+            ObjectBank::MakePrototype(kKindSceneryBuilding, model);
         return;
     }
     Player* natives = gPlayerTable[kSideNatives];

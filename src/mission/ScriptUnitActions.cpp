@@ -6,30 +6,21 @@
 #include "mission/ScriptServices.h"
 #include "mission/ScriptValues.h"
 #include "render/Terrain.h"
+#include "render/WorldSize.h"
 #include "sides/HumanPlayer.h"
 #include "units/AI.h"
 #include "world/BlockedCellMap.h"
 #include "world/ObjectBank.h"
+#include "world/ObjectKinds.h"
 #include "world/RandomPoints.h"
 #include "world/RandomTable.h"
 
 namespace {
 
-constexpr float kWorldEdge = 131072.0f;
-constexpr uint8_t kKindBomber = 38;
-constexpr uint8_t kKindAav = 39;
-constexpr uint8_t kKindAiTank = 33;
-constexpr uint8_t kKindSoldier = 64;
-constexpr uint8_t kKindConvoyTruck = 41;
-constexpr uint8_t kKindNativeBuildings = 119; // 119-122 are models of the bank's kind 119
 constexpr uint32_t kFlagTeleporting = 0x20000;
 constexpr int32_t kPlacementTries = 10;
 constexpr float kFarthestRetry = 3000.0f;
 constexpr int32_t kSoundKillerSat = 7;
-
-bool InsideWorld(float x, float z) {
-    return x > 0.0f && x < kWorldEdge && z > 0.0f && z < kWorldEdge;
-}
 
 // Entry of a name at this run; "NULL" has none.
 ScriptNameEntry* LiveEntry(const char* name) {
@@ -53,9 +44,10 @@ bool Enclosed(int32_t cx, int32_t cz) {
 }
 
 bool GroundAllows(uint8_t kind, const float* spot) {
-    const int32_t cx = static_cast<int32_t>(spot[0] / 512.0f), cz = static_cast<int32_t>(spot[2] / 512.0f);
+    const int32_t cx = static_cast<int32_t>(spot[0] / kCellSize),
+                  cz = static_cast<int32_t>(spot[2] / kCellSize);
     if (!IsCellBlocked(cx, cz)) return true;
-    const bool walks = kind == kKindAiTank || kind == kKindSoldier || kind == kKindConvoyTruck;
+    const bool walks = kind == kKindAITank || kind == kKindSoldier || kind == kKindConvoyTruck;
     return walks && !Enclosed(cx, cz);
 }
 
@@ -69,7 +61,7 @@ void Bind(ScriptNameEntry* entry, BasicObject* object) {
 void LocateAround(const BasicObject* object, int32_t locIndex, float distance) {
     ScriptLocVariable* target = LocVariableAt(locIndex);
     if (!target) return;
-    if (!object || !InsideWorld(object->m_position[0], object->m_position[2])) {
+    if (!object || !IsInsideWorldEdges(object->m_position[0], object->m_position[2])) {
         target->x = target->y = target->z = 0.0f;
         return;
     }
@@ -87,22 +79,23 @@ CreateUnitAction::CreateUnitAction(int32_t slot, int32_t variable, const ScriptP
     CopyTextInto(m_name, name);
     CopyTextInto(m_leaderName, leader);
     CopyTextInto(m_followerName, follower);
-    const bool generator = kind == 96 || kind == 98 || kind == 99 || kind == 100;
-    const bool nativeBuilding = kind >= kKindNativeBuildings && kind <= kKindNativeBuildings + 3;
+    const bool generator = kind == kKindSoldierGenerator || kind == kKindAavGenerator ||
+                           kind == kKindTankGenerator || kind == kKindBomberGenerator;
+    const bool nativeBuilding = kind >= kKindSceneryBuilding && kind <= kLastSceneryBuildingModelKind;
     if (generator || nativeBuilding) GetScriptServices().PrepareBuildingPrototype(kind);
 }
 
 int32_t CreateUnitAction::Execute() {
     m_point.Refresh();
     float* spot = m_point.point;
-    if (!InsideWorld(spot[0], spot[2])) return 1;
+    if (!IsInsideWorldEdges(spot[0], spot[2])) return 1;
     ScriptNameEntry* entry = FindScriptName(m_name);
     if (entry && entry->LiveObject()) return 1;
     Player* side = ResolveScriptSide(m_side, kScriptSideAny);
     if (!side) return 1;
     BasicObject* unit =
-        m_kind >= kKindNativeBuildings && m_kind <= kKindNativeBuildings + 3
-            ? ObjectBank::Take(kKindNativeBuildings, static_cast<int16_t>(m_kind - kKindNativeBuildings))
+        m_kind >= kKindSceneryBuilding && m_kind <= kLastSceneryBuildingModelKind
+            ? ObjectBank::Take(kKindSceneryBuilding, static_cast<int16_t>(m_kind - kKindSceneryBuilding))
             : ObjectBank::Take(m_kind, static_cast<int16_t>(side->GetStat(m_kind, 3, 0)));
     if (!unit) return 1;
     const float offset = GroundOffset(unit);

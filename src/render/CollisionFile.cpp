@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/DebugPrint.h"
+#include "frame/ExitCodes.h"
 #include "frame/GameHeap.h"
 #include "platform/fs/GameFs.h"
 #include "platform/process/Process.h"

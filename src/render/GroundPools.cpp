@@ -28,7 +28,7 @@ void ResetGroundPools() {
 
 // A coordinate in cells, rounded down (truncated, then one less for a negative value).
 int32_t CellOf(float v) {
-    const float cells = v / 512.0f;
+    const float cells = v / kCellSize;
     if (!(cells > -1.0e9f && cells < 1.0e9f)) return 0;
     int32_t i = static_cast<int32_t>(cells);
     if (cells < 0.0f) --i;
@@ -45,7 +45,7 @@ ScreenVertex* MakeCorner(int32_t column, int32_t row, int32_t tick) {
     ScreenVertex* v = gGroundPools.pipe.vertices.Take(1);
     if (!v) return nullptr;
     const TerrainCell& cell = TerrainCellAt(column, row);
-    const float x = static_cast<float>(column * 512), z = static_cast<float>(row * 512);
+    const float x = static_cast<float>(column * kCellUnits), z = static_cast<float>(row * kCellUnits);
     float y = cell.height;
     if (cell.flags & kTerrainLiquidA)
         y += LookupTable64A(x, z, tick);
@@ -89,7 +89,7 @@ int32_t BuildGroundEdge(GroundEdge* edge, const float* a, const float* b) {
     edge->bottomCell = CellOf(u[0]);
     const float m = (u[0] - t[0]) / (u[2] - t[2]);
     const float x =
-        (t[0] / 512.0f + m * (1.0f - (t[2] / 512.0f - static_cast<float>(edge->topRow)))) * 65536.0f;
+        (t[0] / kCellSize + m * (1.0f - (t[2] / kCellSize - static_cast<float>(edge->topRow)))) * 65536.0f;
     const float step = m * 65536.0f;
     edge->x = static_cast<int32_t>(std::clamp(x, -2.0e9f, 2.0e9f));
     edge->step = static_cast<int32_t>(std::clamp(step, -2.0e9f, 2.0e9f));
@@ -164,7 +164,7 @@ void GenerateGroundPolygons(const Matrix34* matrix, GroundEdge* edges, int32_t n
         return;
     }
     ScreenVertex* const firstVertex = gGroundPools.pipe.vertices.cursor;
-    const int32_t ex = static_cast<int32_t>(eyeX / 512.0f), ez = static_cast<int32_t>(eyeZ / 512.0f);
+    const int32_t ex = static_cast<int32_t>(eyeX / kCellSize), ez = static_cast<int32_t>(eyeZ / kCellSize);
     int32_t lastRow = INT_MIN;
     for (int32_t i = 0; i < n; ++i) lastRow = std::max(lastRow, edges[i].bottomRow);
     // The closing entries stand at the end cells of the outline's lowest edges.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/DebugPrint.h"
+#include "frame/ExitCodes.h"
 #include "platform/fs/GameFs.h"
 #include "platform/process/Process.h"
 #include "render/ModelArt.h"

@@ -11,8 +11,6 @@ enum class SdfStatus : int32_t {
     kFatal = 2,  // a texture without a file name: the game ends (with kExitNoTextureName)
 };
 
-constexpr int32_t kExitNoTextureName = 0;
-
 // Reads a text model file (named the game's way) and hangs its groups below the root, which the caller
 // made. Gives 1 when the file was read to its end, 0 when it could not be opened or was refused. With
 // reportOpenFailure 0 a missing file gives 0 quietly (the optional files of a model set).

@@ -8,6 +8,7 @@
 #include "frame/Bitmaps.h"
 #include "frame/DebugPrint.h"
 #include "frame/Display.h"
+#include "frame/ExitCodes.h"
 #include "frame/GameFile.h"
 #include "frame/LittleEndian.h"
 #include "frame/ResourcePack.h"

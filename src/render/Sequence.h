@@ -16,9 +16,6 @@ enum SequenceFlag : uint8_t {
     kSequenceDark = 0x20,       // black with alpha from darkness (without 0x10)
 };
 
-// Ends the process when a sequence has neither a usable file nor all its frame bitmaps.
-constexpr int32_t kExitSequenceFrameMissing = 131313;
-
 // Largest frame side a sequence file may give: the largest texture side.
 constexpr int32_t kSequenceFrameSideLimit = 256;
 // Most frames one direction may have; far above any animation of the game.

@@ -18,7 +18,6 @@ namespace {
 
 constexpr uint32_t kGridBytes = kTerrainSize * kTerrainSize * sizeof(TerrainCell);
 constexpr uint32_t kBlockBytes = kTerrainBlocks * kTerrainBlocks * sizeof(int16_t);
-constexpr float kCellUnits = 512.0f;
 
 // The whole unit at or below the coordinate's truncation: the value truncated toward zero, one less
 // when the sign bit is set (so -512.0 is taken as -513, -0 as 0). Coordinates beyond the int range or
@@ -38,9 +37,10 @@ struct CellPoint {
 };
 
 CellPoint Locate(float x, float z) {
-    const int32_t ix = WholeUnits(x) >> 9, iz = WholeUnits(z) >> 9;
-    return {ix & 255, iz & 255, static_cast<long double>(x) - ix * 512.0L,
-            static_cast<long double>(z) - iz * 512.0L};
+    const int32_t ix = WholeUnits(x) >> kCellShift, iz = WholeUnits(z) >> kCellShift;
+    return {ix & (kTerrainSize - 1), iz & (kTerrainSize - 1),
+            static_cast<long double>(x) - ix * static_cast<long double>(kCellUnits),
+            static_cast<long double>(z) - iz * static_cast<long double>(kCellUnits)};
 }
 
 int32_t H(int32_t cx, int32_t cz) {
@@ -95,16 +95,17 @@ float GetTerrainHeight(float x, float z) {
     long double o, a, b, u, v;
     if (((cx + cz) & 1) == 0) {
         if (p.fz < p.fx) {
-            o = H(cx + 1, cz), a = H(cx, cz), u = 512 - p.fx, b = H(cx + 1, cz + 1), v = p.fz;
+            o = H(cx + 1, cz), a = H(cx, cz), u = kCellUnits - p.fx, b = H(cx + 1, cz + 1), v = p.fz;
         } else {
-            o = H(cx, cz + 1), a = H(cx + 1, cz + 1), u = p.fx, b = H(cx, cz), v = 512 - p.fz;
+            o = H(cx, cz + 1), a = H(cx + 1, cz + 1), u = p.fx, b = H(cx, cz), v = kCellUnits - p.fz;
         }
-    } else if (p.fz < 512 - p.fx) {
+    } else if (p.fz < kCellUnits - p.fx) {
         o = H(cx, cz), a = H(cx + 1, cz), u = p.fx, b = H(cx, cz + 1), v = p.fz;
     } else {
-        o = H(cx + 1, cz + 1), a = H(cx, cz + 1), u = 512 - p.fx, b = H(cx + 1, cz), v = 512 - p.fz;
+        o = H(cx + 1, cz + 1), a = H(cx, cz + 1), u = kCellUnits - p.fx, b = H(cx + 1, cz),
+        v = kCellUnits - p.fz;
     }
-    constexpr long double kInv = 1.0L / 512;
+    constexpr long double kInv = 1.0L / kCellUnits;
     return static_cast<float>(o + (a - o) * kInv * u + (b - o) * kInv * v);
 }
 
@@ -128,14 +129,14 @@ void GetTerrainNormal(float* out, float x, float z) {
         } else {
             riseX = H(cx + 1, cz + 1) - H(cx, cz + 1), riseZ = H(cx, cz + 1) - H(cx, cz);
         }
-    } else if (p.fx + p.fz < 512) {
+    } else if (p.fx + p.fz < kCellUnits) {
         riseX = H(cx + 1, cz) - H(cx, cz), riseZ = H(cx, cz + 1) - H(cx, cz);
     } else {
         riseX = H(cx + 1, cz + 1) - H(cx, cz + 1), riseZ = H(cx + 1, cz + 1) - H(cx + 1, cz);
     }
-    const float nx = -static_cast<float>(riseX) * kCellUnits;
-    const float ny = kCellUnits * kCellUnits;
-    const float nz = -static_cast<float>(riseZ) * kCellUnits;
+    const float nx = -static_cast<float>(riseX) * kCellSize;
+    const float ny = kCellSize * kCellSize;
+    const float nz = -static_cast<float>(riseZ) * kCellSize;
     const float length = SqrtFloat(nx * nx + ny * ny + nz * nz);
     out[0] = nx / length;
     out[1] = ny / length;
@@ -160,7 +161,7 @@ uint8_t GetTerrainLight(float x, float y, float z) {
     const float l10 = TerrainCellAt(p.cx + 1, p.cz).objectLight;
     const float l11 = TerrainCellAt(p.cx + 1, p.cz + 1).objectLight;
     const float l01 = TerrainCellAt(p.cx, p.cz + 1).objectLight;
-    const float wx = static_cast<float>(p.fx) / kCellUnits, wz = static_cast<float>(p.fz) / kCellUnits;
+    const float wx = static_cast<float>(p.fx) / kCellSize, wz = static_cast<float>(p.fz) / kCellSize;
     const float left = l00 + (l01 - l00) * wz, right = l10 + (l11 - l10) * wz;
     float value = (left + (right - left) * wx) / 16.0f;
     // Fades out over the last thousand units below the cut-off, so that nothing jumps at 4000.

@@ -2,9 +2,11 @@
 #include <cstdint>
 
 #include "render/PolygonRecord.h"
+#include "render/WorldSize.h"
 
-// The mission's ground: 256 x 256 cells of 512 world units, row-major (row z >> 9, column x >> 9),
-// covering the whole 131072-unit world. Coordinates outside the world wrap onto it.
+// The mission's ground: kTerrainSize x kTerrainSize cells of kCellUnits world units (render/WorldSize.h),
+// row-major (row z >> kCellShift, column x >> kCellShift), covering the whole world. Coordinates
+// outside the world wrap onto it.
 struct TerrainCell {
     int16_t height;       // y of the cell's low-x, low-z corner
     uint16_t tile;        // low 14 bits index gTerrainTiles; the top two are the quarter turns
@@ -25,9 +27,7 @@ enum TerrainFlag : uint8_t {
     kTerrainLiquid = kTerrainLiquidA | kTerrainLiquidB,
 };
 
-constexpr int32_t kTerrainSize = 256;      // cells a side
-constexpr int32_t kTerrainCellUnits = 512; // world units a cell
-constexpr int32_t kTerrainBlocks = 64;     // 4 x 4-cell blocks a side
+constexpr int32_t kTerrainBlocks = 64; // 4 x 4-cell blocks a side
 constexpr uint16_t kTerrainTileMask = 0x3fff;
 
 // Null while no terrain is loaded; the queries then answer for flat ground at height 0.
@@ -46,7 +46,7 @@ void FreeTerrainGrid();
 void ComputeTerrainBlockMax();
 
 inline TerrainCell& TerrainCellAt(int32_t column, int32_t row) {
-    return gTerrainCells[(row & 255) * kTerrainSize + (column & 255)];
+    return gTerrainCells[(row & (kTerrainSize - 1)) * kTerrainSize + (column & (kTerrainSize - 1))];
 }
 
 float GetTerrainHeight(float x, float z);

@@ -101,13 +101,14 @@ float SlopeLight(int32_t cx, int32_t cz, const float* sun) {
     const float h = CellHeight(cx, cz);
     const float dE = CellHeight(cx + 1, cz) - h, dN = CellHeight(cx, cz + 1) - h;
     const float dW = CellHeight(cx - 1, cz) - h, dS = CellHeight(cx, cz - 1) - h;
-    const float normals[4][3] = {{-512 * dE, 262144, -512 * dN},
-                                 {-512 * dE, 262144, 512 * dS},
-                                 {512 * dW, 262144, 512 * dS},
-                                 {512 * dW, 262144, -512 * dN}};
+    constexpr float kUp = kCellSize * kCellSize; // the normals' y: a cell's width squared
+    const float normals[4][3] = {{-kCellSize * dE, kUp, -kCellSize * dN},
+                                 {-kCellSize * dE, kUp, kCellSize * dS},
+                                 {kCellSize * dW, kUp, kCellSize * dS},
+                                 {kCellSize * dW, kUp, -kCellSize * dN}};
     float sum = 0;
     for (const auto& n : normals) {
-        const float length = std::sqrt(n[0] * n[0] + n[2] * n[2] + 68719476736.0f);
+        const float length = std::sqrt(n[0] * n[0] + n[2] * n[2] + kUp * kUp);
         const float dot = (n[0] * sun[0] + n[1] * sun[1] + n[2] * sun[2]) / length;
         sum += std::max(0.0f, dot);
     }

@@ -2,14 +2,15 @@
 
 #include <cmath>
 
+#include "render/WorldSize.h"
+
 int16_t gWaveTableA[kWaveTableSize];
 int16_t gWaveTableB[kWaveTableSize];
 
 namespace {
 
-constexpr int32_t kCellShift = 9; // a terrain cell is 512 units: neighbouring cells read neighbouring entries
-
-// The cell of a coordinate; positions off the number range (or not numbers) read cell 0.
+// The terrain cell of a coordinate, so neighbouring cells read neighbouring entries; positions off
+// the number range (or not numbers) read cell 0.
 int32_t Cell(float v) {
     if (!(v > -2147483520.0f && v < 2147483520.0f)) return 0;
     return static_cast<int32_t>(v) >> kCellShift;

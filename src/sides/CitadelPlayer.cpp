@@ -145,7 +145,9 @@ void CitadelPlayer::PrepareUnits() {
     bank.MakePrototype(shotKind, shotModel);
     bank.MakeInstances(shotKind, shotModel, 2);
     TakeRecordSpec(kCitadelTurretSpecEntry, 0, kKindCitadelTurret, 0);
-    for (int32_t kind : {128, 129, 130, 131, 132, 133, 134, 135, 137, 136}) {
+    for (int32_t kind :
+         {kKindInfantryUpgrade, kKindTankUpgrade, kKindAavUpgrade, kKindBomberUpgrade, kKindInfantryBooster,
+          kKindTankBooster, kKindAavBooster, kKindBomberBooster, kKindKsatDish, kKindEnergyBuilding}) {
         if (GetLevel(kind) < 0) continue;
         const int32_t model = GetStat(kind, kStatModel, 0);
         bank.MakePrototype(kind, model);
@@ -163,13 +165,13 @@ int32_t CitadelPlayer::HasForcesLeft() {
 
 int32_t CitadelPlayer::GetBoosterCount(int32_t kind) {
     switch (kind) {
-    case 64:
+    case kKindSoldier:
         return m_upgradeCounts[kUpgradeInfantryBooster];
-    case 33:
+    case kKindAITank:
         return m_upgradeCounts[kUpgradeTankBooster];
-    case 39:
+    case kKindAav:
         return m_upgradeCounts[kUpgradeAavBooster];
-    case 38:
+    case kKindBomber:
         return m_upgradeCounts[kUpgradeBomberBooster];
     default:
         return 0;
@@ -178,9 +180,11 @@ int32_t CitadelPlayer::GetBoosterCount(int32_t kind) {
 
 int32_t CitadelPlayer::CountObjects(int32_t kind) {
     if (kind == kKindCitadelTurret) return m_upgradeCounts[kUpgradeCitadelTurret];
-    if (kind >= 128 && kind <= 131) return m_upgradeCounts[kind - 127];
-    if (kind >= 132 && kind <= 135) return m_upgradeCounts[kind - 126];
-    if (kind == 136) return m_upgradeCounts[kUpgradeEnergyBuilding];
+    if (kind >= kKindInfantryUpgrade && kind <= kKindBomberUpgrade)
+        return m_upgradeCounts[kUpgradeInfantryBuilding + (kind - kKindInfantryUpgrade)];
+    if (kind >= kKindInfantryBooster && kind <= kKindBomberBooster)
+        return m_upgradeCounts[kUpgradeInfantryBooster + (kind - kKindInfantryBooster)];
+    if (kind == kKindEnergyBuilding) return m_upgradeCounts[kUpgradeEnergyBuilding];
     if (kind == kKindKsatDish) return m_upgradeCounts[kUpgradeKsatDish];
     return Player::CountObjects(kind);
 }

@@ -3,10 +3,11 @@
 #include <vector>
 
 #include "sides/PlayerBase.h"
+#include "world/ObjectKinds.h"
 
 struct Citadel;
 
-// Upgrade types of the hard-point items and the object kind each installs.
+// Upgrade types of the hard-point items.
 enum UpgradeType : int32_t {
     kUpgradeCitadelTurret = 0,
     kUpgradeInfantryBuilding = 1,
@@ -20,6 +21,12 @@ enum UpgradeType : int32_t {
     kUpgradeBomberBooster = 9,
     kUpgradeEnergyBuilding = 10,
     kUpgradeTypeCount = 11,
+};
+// The object kind each upgrade type installs.
+constexpr uint8_t kUpgradeTypeKinds[kUpgradeTypeCount] = {
+    kKindCitadelTurret, kKindInfantryUpgrade, kKindTankUpgrade,     kKindAavUpgrade,
+    kKindBomberUpgrade, kKindKsatDish,        kKindInfantryBooster, kKindTankBooster,
+    kKindAavBooster,    kKindBomberBooster,   kKindEnergyBuilding,
 };
 
 // A side that can own citadels and buy upgrades for their hard points: the Imperium and the human

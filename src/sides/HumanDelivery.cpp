@@ -2,6 +2,7 @@
 
 #include "frame/SineTable.h"
 #include "render/Terrain.h"
+#include "render/WorldSize.h"
 #include "sides/HumanPlayer.h"
 #include "sides/LocalPlayerPort.h"
 #include "sides/SquareMap.h"
@@ -45,7 +46,7 @@ int32_t Trunc(float v) {
 
 // The middle of the 512-unit cell a value lies in.
 float CellCentre(float v) {
-    return static_cast<float>((Trunc(v) & ~511) + 256);
+    return static_cast<float>((Trunc(v) & ~(kCellUnits - 1)) + kCellUnits / 2);
 }
 
 // How high above the ground a placed object's centre sits.
@@ -55,8 +56,8 @@ float CentreHeight(const BasicObject* object) {
 
 // A free square whose four neighbours are all blocked is a pit no unit gets out of.
 bool IsBlockedForGround(float x, float z) {
-    const int32_t cx = (Trunc(x) >> 9) & 255;
-    const int32_t cz = (Trunc(z) >> 9) & 255;
+    const int32_t cx = (Trunc(x) >> kCellShift) & (kTerrainSize - 1);
+    const int32_t cz = (Trunc(z) >> kCellShift) & (kTerrainSize - 1);
     if (TestSquareBit(cx, cz)) return true;
     return TestSquareBit(cx - 1, cz) && TestSquareBit(cx + 1, cz) && TestSquareBit(cx, cz - 1) &&
            TestSquareBit(cx, cz + 1);
@@ -64,7 +65,9 @@ bool IsBlockedForGround(float x, float z) {
 
 uint8_t TerrainFlagsAt(float x, float z) {
     if (!gTerrainCells) return 0;
-    return TerrainCellAt((Trunc(x) >> 9) & 255, (Trunc(z) >> 9) & 255).flags;
+    return TerrainCellAt((Trunc(x) >> kCellShift) & (kTerrainSize - 1),
+                         (Trunc(z) >> kCellShift) & (kTerrainSize - 1))
+        .flags;
 }
 
 } // namespace

@@ -72,7 +72,7 @@ void HumanPlayer::HandleUniverseTick() {
     if (gNetworkGame && m_heldHead) DeliverHeldCommands();
     if (gCurrentTick % kIncomeInterval == 0) {
         for (Citadel* citadel : m_citadels)
-            EarnBounty(citadel->m_slots[0] ? GetStat(35, kStatCitadelIncome, 0) : 0);
+            EarnBounty(citadel->m_slots[0] ? GetStat(kKindCitadelTurret, kStatCitadelIncome, 0) : 0);
     }
     RandomPowerUps();
     RunCommands();

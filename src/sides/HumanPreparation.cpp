@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int32_t kPowerUpHealth = 1;
-constexpr int32_t kShotRemoteRepair = 16;
+constexpr int32_t kShotRemoteRepair = kKindPowerUp; // the kind of the remote repair's weapon row
 // Level slots that bring more than one weapon or a special one; a slot below 0 brings nothing.
 constexpr int32_t kSlotLandMine = 16;
 constexpr int32_t kSlotRemoteRepair = 20;
@@ -66,24 +66,27 @@ void HumanPlayer::PrepareUnits() {
         prototype(kind, GetWeaponStat(kind, owner, kWeaponModel), count);
     };
     prototype(kKindWraith, GetStat(kKindWraith, kStatModel, 0), 1);
-    shot(2, kKindWraith, 5);
-    shot(2, kKindCitadelTurret, 5);
-    shot(6, kKindWraith, 5);
+    shot(kKindLaserShot, kKindWraith, 5);
+    shot(kKindLaserShot, kKindCitadelTurret, 5);
+    shot(kKindMissile, kKindWraith, 5);
     // Shot kind and the level slot that brings it, in the order the prototypes are made.
-    const int32_t rows[][3] = {{19, 28, 20}, {21, 30, 20}, {22, 31, 20}, {3, 21, 5},  {7, 22, 5}, {8, 23, 5},
-                               {20, 29, 5},  {13, 24, 5},  {9, 16, 5},   {12, 25, 5}, {15, 26, 5}};
+    const int32_t rows[][3] = {
+        {kKindAntimatterDisc, 28, 20}, {kKindTomahawkMissile, 30, 20}, {kKindAnvilShot, 31, 20},
+        {kKindSplineShot, 21, 5},      {kKindCupidMissile, 22, 5},     {kKindHelixMissile, 23, 5},
+        {kKindHiveMissile, 29, 5},     {kKindMortarShell, 24, 5},      {kKindGroundMine, 16, 5},
+        {kKindMoleTorpedo, 25, 5},     {kKindFlameShot, 26, 5}};
     for (const auto& row : rows)
         if (has(row[1])) shot(row[0], kKindWraith, row[2]);
     if (has(kSlotMineLayer)) {
         const int32_t layerModel = GetWeaponStat(kKindMineLayerDrone, kKindWraith, kWeaponModel);
-        prototype(17, layerModel, 5);
-        prototype(18, layerModel, 5);
-        shot(9, kKindMineLayerDrone, 5);
+        prototype(kKindMineLayerDrone, layerModel, 5);
+        prototype(kKindMineShot, layerModel, 5);
+        shot(kKindGroundMine, kKindMineLayerDrone, 5);
     }
 
     // WeaponSpecs, in the order the pool hands them out; m_wraithSpecs[p - 1] is position p.
-    m_wraithSpecs[0] = TakeWraithSpec(2, kKindWraith);
-    m_wraithSpecs[2] = TakeWraithSpec(6, kKindWraith);
+    m_wraithSpecs[0] = TakeWraithSpec(kKindLaserShot, kKindWraith);
+    m_wraithSpecs[2] = TakeWraithSpec(kKindMissile, kKindWraith);
     const int32_t constant[14] = {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
     m_wraithSpecs[13] = static_cast<WeaponSpec*>(gWeaponSpecPool.Get());
     objects.SetWeaponSpec(m_wraithSpecs[13], constant);
@@ -92,15 +95,17 @@ void HumanPlayer::PrepareUnits() {
         objects.LoadPowerUpModel(kPowerUpHealth);
     }
     // Position, shot kind and level slot of the weapons that exist only with their level.
-    const int32_t optional[][3] = {{4, 3, 21},  {5, 12, 25}, {6, 7, 22},   {7, 8, 23},  {8, 20, 29},
-                                   {2, 19, 28}, {9, 21, 30}, {10, 22, 31}, {11, 13, 24}};
+    const int32_t optional[][3] = {
+        {4, kKindSplineShot, 21},      {5, kKindMoleTorpedo, 25}, {6, kKindCupidMissile, 22},
+        {7, kKindHelixMissile, 23},    {8, kKindHiveMissile, 29}, {2, kKindAntimatterDisc, 28},
+        {9, kKindTomahawkMissile, 30}, {10, kKindAnvilShot, 31},  {11, kKindMortarShell, 24}};
     for (const auto& o : optional)
         if (has(o[2])) m_wraithSpecs[o[0] - 1] = TakeWraithSpec(o[1], kKindWraith);
-    if (has(kSlotLandMine)) m_mineWeapon = TakeWraithSpec(9, kKindWraith);
+    if (has(kSlotLandMine)) m_mineWeapon = TakeWraithSpec(kKindGroundMine, kKindWraith);
     if (has(kSlotMineLayer)) {
-        m_wraithSpecs[15] = TakeWraithSpec(17, kKindWraith);
-        m_wraithSpecs[16] = TakeWraithSpec(9, kKindMineLayerDrone);
+        m_wraithSpecs[15] = TakeWraithSpec(kKindMineLayerDrone, kKindWraith);
+        m_wraithSpecs[16] = TakeWraithSpec(kKindGroundMine, kKindMineLayerDrone);
     }
-    if (has(kSlotFlameGun)) m_wraithSpecs[11] = TakeWraithSpec(15, kKindWraith);
-    m_wraithSpecs[12] = TakeWraithSpec(2, kKindCitadelTurret);
+    if (has(kSlotFlameGun)) m_wraithSpecs[11] = TakeWraithSpec(kKindFlameShot, kKindWraith);
+    m_wraithSpecs[12] = TakeWraithSpec(kKindLaserShot, kKindCitadelTurret);
 }

@@ -26,7 +26,8 @@ constexpr int32_t kTeleportArriving = 0;
 constexpr uint32_t kFlagStructure = 0x80;
 
 bool IsCountedUnitKind(int32_t kind) {
-    for (int32_t k : {33, 34, 36, 37, 38, 39, 40, 41, 64})
+    for (int32_t k : {kKindAITank, kKindTurret, kKindSamSite, kKindLightTurret, kKindBomber, kKindAav,
+                      kKindHeavyTurret, kKindConvoyTruck, kKindSoldier})
         if (k == kind) return true;
     return false;
 }
@@ -121,7 +122,7 @@ int32_t Player::CountObjects(int32_t kind) {
     int32_t n = 0;
     if (IsCountedUnitKind(kind)) {
         for (BasicObject* o = m_units.m_sideNext; o; o = o->m_sideNext) n += o->m_kind == kind;
-    } else if (kind >= 119 && kind <= 122) {
+    } else if (kind >= kKindSceneryBuilding && kind <= kLastSceneryBuildingModelKind) {
         for (BasicObject* o = m_statics.m_sideNext; o; o = o->m_sideNext)
             n += o->m_kind == kKindSceneryBuilding &&
                  WorldObjects().SubtypeOf(o) == kind - kKindSceneryBuilding;
@@ -151,7 +152,7 @@ void Player::TakeTableSpec(int32_t entry, int32_t tag, int32_t shotKind, int32_t
     int32_t w[kWeaponStatCount];
     for (int32_t i = 0; i < kWeaponStatCount; ++i)
         w[i] = GetWeaponStat(shotKind, ownerKind, i + (boosted ? kWeaponStatCount : 0));
-    const int32_t ammunition = shotKind == 21 ? w[6] : -1;
+    const int32_t ammunition = shotKind == kKindTomahawkMissile ? w[6] : -1;
     const int32_t p[14] = {shotKind,   w[5], w[0], w[4],  w[1], w[3],  w[2],
                            ammunition, w[7], w[9], w[10], w[8], w[11], 0};
     gWeaponSpecPool.SetTag(tag);
@@ -171,41 +172,42 @@ void Player::PrepareUnits() {
         prototype(GetStat(kind, kStatShotKind, 0), GetStat(kind, kStatShotModel, 0), 2);
     };
     m_convoyCount = 0;
-    unitAndShot(64);
-    const int32_t mineModel = GetWeaponStat(9, 64, kWeaponModel);
-    prototype(9, mineModel, 2);
-    prototype(21, mineModel, 1);
-    TakeRecordSpec(1, 7, 64, 0);
-    TakeRecordSpec(2, 8, 64, 1);
-    TakeTableSpec(9, 6, 9, 64, 0);
-    TakeTableSpec(10, 6, 9, 64, 1);
-    TakeTableSpec(11, 23, 21, 64, 0);
-    TakeTableSpec(12, 24, 21, 64, 1);
-    unitAndShot(33);
-    TakeRecordSpec(3, 5, 33, 0);
-    TakeRecordSpec(4, 5, 33, 1);
-    TakeTableSpec(5, 21, 21, 33, 0);
-    TakeTableSpec(6, 22, 21, 33, 1);
-    unitAndShot(39);
-    TakeRecordSpec(7, 4, 39, 0);
-    TakeRecordSpec(8, 4, 39, 1);
-    prototype(38, GetStat(38, kStatModel, 0), 0);
-    const int32_t bombModel = GetStat(38, kStatShotModel, 0);
-    prototype(4, bombModel, 3);
-    prototype(14, bombModel, 4);
-    prototype(41, GetStat(41, kStatModel, 0), 0);
-    const int32_t turrets[4][3] = {{34, 13, 3}, {37, 14, 2}, {40, 15, 8}, {36, 16, 1}};
+    unitAndShot(kKindSoldier);
+    const int32_t mineModel = GetWeaponStat(kKindGroundMine, kKindSoldier, kWeaponModel);
+    prototype(kKindGroundMine, mineModel, 2);
+    prototype(kKindTomahawkMissile, mineModel, 1);
+    TakeRecordSpec(1, 7, kKindSoldier, 0);
+    TakeRecordSpec(2, 8, kKindSoldier, 1);
+    TakeTableSpec(9, 6, kKindGroundMine, kKindSoldier, 0);
+    TakeTableSpec(10, 6, kKindGroundMine, kKindSoldier, 1);
+    TakeTableSpec(11, 23, kKindTomahawkMissile, kKindSoldier, 0);
+    TakeTableSpec(12, 24, kKindTomahawkMissile, kKindSoldier, 1);
+    unitAndShot(kKindAITank);
+    TakeRecordSpec(3, 5, kKindAITank, 0);
+    TakeRecordSpec(4, 5, kKindAITank, 1);
+    TakeTableSpec(5, 21, kKindTomahawkMissile, kKindAITank, 0);
+    TakeTableSpec(6, 22, kKindTomahawkMissile, kKindAITank, 1);
+    unitAndShot(kKindAav);
+    TakeRecordSpec(7, 4, kKindAav, 0);
+    TakeRecordSpec(8, 4, kKindAav, 1);
+    prototype(kKindBomber, GetStat(kKindBomber, kStatModel, 0), 0);
+    const int32_t bombModel = GetStat(kKindBomber, kStatShotModel, 0);
+    prototype(kKindBomb, bombModel, 3);
+    prototype(kKindFlare, bombModel, 4);
+    prototype(kKindConvoyTruck, GetStat(kKindConvoyTruck, kStatModel, 0), 0);
+    const int32_t turrets[4][3] = {
+        {kKindTurret, 13, 3}, {kKindLightTurret, 14, 2}, {kKindHeavyTurret, 15, 8}, {kKindSamSite, 16, 1}};
     for (const auto& t : turrets) {
         unitAndShot(t[0]);
-        TakeRecordSpec(t[1], t[2], t[0], 0, t[0] == 36 ? 81920 : 0);
+        TakeRecordSpec(t[1], t[2], t[0], 0, t[0] == kKindSamSite ? 81920 : 0);
     }
-    TakeTableSpec(18, 9, 2, 38, 0);
-    TakeTableSpec(19, 10, 2, 38, 1);
-    prototype(12, GetWeaponStat(12, 39, kWeaponModel), 0);
-    TakeTableSpec(20, 11, 12, 39, 0);
-    TakeTableSpec(21, 12, 12, 39, 1);
-    TakeTableSpec(22, 9, 2, 39, 0);
-    TakeTableSpec(23, 10, 2, 39, 1);
+    TakeTableSpec(18, 9, kKindLaserShot, kKindBomber, 0);
+    TakeTableSpec(19, 10, kKindLaserShot, kKindBomber, 1);
+    prototype(kKindMoleTorpedo, GetWeaponStat(kKindMoleTorpedo, kKindAav, kWeaponModel), 0);
+    TakeTableSpec(20, 11, kKindMoleTorpedo, kKindAav, 0);
+    TakeTableSpec(21, 12, kKindMoleTorpedo, kKindAav, 1);
+    TakeTableSpec(22, 9, kKindLaserShot, kKindAav, 0);
+    TakeTableSpec(23, 10, kKindLaserShot, kKindAav, 1);
 }
 
 BasicObject* FindObjectById(int32_t id) {

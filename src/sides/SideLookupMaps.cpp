@@ -17,12 +17,6 @@ template <size_t N> WeaponLookup Weapon(WeaponStatRecord (&table)[N], int32_t en
     return WeaponLookup{table, static_cast<int32_t>(N), entry};
 }
 
-// Shooter kinds that choose between weapon rows.
-constexpr int32_t kShooterDrone = 17;
-constexpr int32_t kShooterWraith = 32;
-constexpr int32_t kShooterBomber = 38;
-constexpr int32_t kShooterAav = 39;
-
 // Upgrade buildings and boosters share their entries with the units they serve.
 int32_t UpgradeEntry(int32_t kind) {
     static constexpr int32_t kEntries[4] = {0, 1, 2, 5};
@@ -169,8 +163,8 @@ WeaponLookup HumanWeaponLookup(int32_t shotKind, int32_t ownerKind) {
     ownerKind &= 0xff;
     switch (shotKind & 0xff) {
     case kKindLaserShot:
-        if (ownerKind == kShooterWraith) return Weapon(gHumanGatlingLaserStats, 18);
-        if (ownerKind == kShooterBomber) return Weapon(gHumanBomberLaserStats, 6);
+        if (ownerKind == kKindWraith) return Weapon(gHumanGatlingLaserStats, 18);
+        if (ownerKind == kKindBomber) return Weapon(gHumanBomberLaserStats, 6);
         return Weapon(gHumanCitadelTurretLaserStats, 13);
     case kKindSplineShot:
         return Weapon(gHumanSplineWeaponStats, 21);
@@ -181,20 +175,20 @@ WeaponLookup HumanWeaponLookup(int32_t shotKind, int32_t ownerKind) {
     case kKindHelixMissile:
         return Weapon(gHumanHelixStats, 23);
     case kKindGroundMine:
-        if (ownerKind == kShooterWraith) return Weapon(gHumanWraithMineStats, 16);
+        if (ownerKind == kKindWraith) return Weapon(gHumanWraithMineStats, 16);
 #if !PYXEN_BUILD
         // The drone's mines read their own table at the mine layer's level.
-        if (ownerKind == kShooterDrone) return Weapon(gHumanDroneMineStats, 27);
+        if (ownerKind == kKindMineLayerDrone) return Weapon(gHumanDroneMineStats, 27);
 #endif
         return Weapon(gHumanSoldierMineStats, 0);
     case kKindMoleTorpedo:
-        if (ownerKind == kShooterAav) return Weapon(gHumanAavMoleTorpedoStats, 3);
+        if (ownerKind == kKindAav) return Weapon(gHumanAavMoleTorpedoStats, 3);
         return Weapon(gHumanMoleTorpedoStats, 25);
     case kKindMortarShell:
         return Weapon(gHumanMortarStats, 24);
     case kKindFlameShot:
         return Weapon(gHumanFlameGunStats, 26);
-    case 16: // the remote repair's shot
+    case kKindPowerUp: // the remote repair's row
         return Weapon(gHumanRemoteRepairStats, 20);
     case kKindMineLayerDrone:
         return Weapon(gHumanMineLayerStats, 27);
@@ -217,7 +211,7 @@ WeaponLookup ImperiumWeaponLookup(int32_t shotKind, int32_t ownerKind) {
         return Weapon(gImperiumBomberLaserStats, 6);
     case kKindGroundMine:
         // A Wraith's mines: the land-mine table the human sides use, at the Imperium's own level.
-        if ((ownerKind & 0xff) == kShooterWraith) return Weapon(gHumanWraithMineStats, 16);
+        if ((ownerKind & 0xff) == kKindWraith) return Weapon(gHumanWraithMineStats, 16);
         return Weapon(gImperiumSoldierMineStats, 0);
     case kKindMoleTorpedo:
         return Weapon(gImperiumAavMoleTorpedoStats, 3);

@@ -125,17 +125,12 @@ WeaponStatRecord* HumanPlayer::GetWeaponRecord(int32_t shotKind, int32_t ownerKi
 // The sides with citadels.
 
 int32_t CitadelPlayer::GetUpgradePrice(int32_t type) {
-    // The kind each type installs. Every type but the citadel turret is priced only when the
-    // side has the item: the level of the kind's entry is not negative.
-    static constexpr int32_t kKinds[kUpgradeTypeCount] = {
-        kKindCitadelTurret, kKindInfantryUpgrade, kKindTankUpgrade,     kKindAavUpgrade,
-        kKindBomberUpgrade, kKindKsatDish,        kKindInfantryBooster, kKindTankBooster,
-        kKindAavBooster,    kKindBomberBooster,   kKindEnergyBuilding,
-    };
+    // Every type but the citadel turret is priced only when the side has the item: the level of the
+    // entry of the kind it installs is not negative.
     const int32_t t = static_cast<int16_t>(type & 0xffff);
     if (t < 0 || t >= kUpgradeTypeCount) return -1;
-    if (t != kUpgradeCitadelTurret && GetLevel(kKinds[t]) < 0) return 0;
-    return GetStat(kKinds[t], kStatPrice, 0);
+    if (t != kUpgradeCitadelTurret && GetLevel(kUpgradeTypeKinds[t]) < 0) return 0;
+    return GetStat(kUpgradeTypeKinds[t], kStatPrice, 0);
 }
 
 void CitadelPlayer::CreditProductionTime(int32_t kind, float fraction) {

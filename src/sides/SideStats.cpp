@@ -1,36 +1,37 @@
 #include "sides/SideStats.h"
 
 #include "frame/SaveStream.h"
+#include "world/ObjectKinds.h"
 
 int32_t StatGroupOfKind(int32_t kind) {
     switch (kind) {
-    case 64:
+    case kKindSoldier:
         return kGroupSoldiers;
-    case 33:
+    case kKindAITank:
         return kGroupTanks;
-    case 39:
+    case kKindAav:
         return kGroupAavs;
-    case 38:
+    case kKindBomber:
         return kGroupBombers;
-    case 35:
+    case kKindCitadelTurret:
         return kGroupCitadelTurrets;
-    case 34:
-    case 36:
-    case 37:
-    case 40:
+    case kKindTurret:
+    case kKindSamSite:
+    case kKindLightTurret:
+    case kKindHeavyTurret:
         return kGroupTurrets;
-    case 32:
+    case kKindWraith:
         return kGroupWraiths;
-    case 96:
-    case 98:
-    case 99:
-    case 100:
-    case 119:
+    case kKindSoldierGenerator:
+    case kKindAavGenerator:
+    case kKindTankGenerator:
+    case kKindBomberGenerator:
+    case kKindSceneryBuilding:
         return kGroupStructures;
-    case 41:
+    case kKindConvoyTruck:
         return kGroupConvoys;
     default:
-        return kind >= 128 && kind <= 137 ? kGroupStructures : -1;
+        return kind >= kKindInfantryUpgrade && kind <= kKindKsatDish ? kGroupStructures : -1;
     }
 }
 

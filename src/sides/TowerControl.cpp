@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "objects/Upgrade.h"
+#include "render/WorldSize.h"
 #include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "sides/LocalPlayerPort.h"
@@ -26,9 +27,7 @@ void ClearLatched(BasicObject* vehicle) {
     if (auto* control = dynamic_cast<TurretControl*>(vehicle)) control->ClearLatched();
 }
 
-// The world is 131072 units a side, shown on the map as ten columns J to A and
-// ten rows 0 to 9.
-constexpr float kWorldSize = 131072.0f;
+// The world is shown on the map as ten columns J to A and ten rows 0 to 9.
 
 char MapColumn(float x) {
     return static_cast<char>(74 - static_cast<int32_t>(x * 10.0f / kWorldSize));

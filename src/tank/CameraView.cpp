@@ -55,7 +55,7 @@ int32_t CameraView::GetShakeOffset(float* out) {
 }
 
 void CameraView::KeepAboveTerrain() {
-    if (!(m_eye[0] > 0.0f && m_eye[0] < kWorldSize && m_eye[2] > 0.0f && m_eye[2] < kWorldSize)) return;
+    if (!IsInsideWorldEdges(m_eye[0], m_eye[2])) return;
     const float h = GetTerrainHeight(m_eye[0], m_eye[2]) + kEyeClearance;
     if (h > m_eye[1]) m_eye[1] = h;
 }

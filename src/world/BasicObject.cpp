@@ -17,6 +17,7 @@
 #include "render/Art.h"
 #include "render/ModelMesh.h"
 #include "render/Terrain.h"
+#include "render/WorldSize.h"
 #include "sides/CommanderAI.h"
 #include "sides/Player.h"
 #include "units/AI.h"
@@ -322,9 +323,7 @@ int32_t BasicObject::SpawnSmokePuff(const float* point, int32_t chanceDivisor, i
     if (!gSmokePuffs || !IsSeenByAnyPlayer(this)) return 0;
     const float margin = 2.0f * m_radius;
     if (!(point[1] >= -30000.0f && point[1] <= 30000.0f)) return 0;
-    if (!(point[0] >= margin && point[0] <= 131072.0f - margin && point[2] >= margin &&
-          point[2] <= 131072.0f - margin))
-        return 0;
+    if (!IsInsideWorldBy(point[0], point[2], margin)) return 0;
     if (chanceDivisor != 0 &&
         static_cast<int32_t>(static_cast<float>(chanceDivisor) * NextRandomValue()) != 0)
         return 0;
@@ -341,7 +340,7 @@ int32_t BasicObject::SpawnParticleSpray(const float* point, int32_t a, int32_t s
     if (2 * size > 4096) size = 2048;
     if (m_hitPoints == 0) return 0;
     const float s = static_cast<float>(size);
-    if (!(point[0] >= s && point[0] <= 131072.0f - s && point[2] >= s && point[2] <= 131072.0f - s)) return 0;
+    if (!IsInsideWorldBy(point[0], point[2], s)) return 0;
     auto* spray = static_cast<ParticleSpray*>(ObjectBank::Take(kKindParticleSpray, 0));
     if (!spray) return 0;
     spray->Start(NewIdLike(this), point, a, size, b, c, d, e);
@@ -488,17 +487,12 @@ BasicObject* BasicObject::UnlinkFromList() {
 int32_t BasicObject::IsInsideWorld() const {
     const float margin = 2.0f * m_radius;
     const float x = m_position[0], y = m_position[1], z = m_position[2];
-    return (margin <= x && x <= 131072.0f - margin && margin <= z && z <= 131072.0f - margin &&
-            -30000.0f <= y && y <= 30000.0f)
-               ? 1
-               : 0;
+    return (IsInsideWorldBy(x, z, margin) && -30000.0f <= y && y <= 30000.0f) ? 1 : 0;
 }
 
 int32_t BasicObject::IsSpaceFreeImpl(const float* point, const BasicObject* ignored) const {
     const float margin = 2.0f * m_radius;
-    if (!(margin <= point[0] && point[0] <= 131072.0f - margin && margin <= point[2] &&
-          point[2] <= 131072.0f - margin))
-        return 0;
+    if (!IsInsideWorldBy(point[0], point[2], margin)) return 0;
     // The margin test keeps the point inside the world, so the look-up cannot fail.
     if (!IsWorldPoint(point[0], point[2])) return 0;
     ListNode** squares = GetSurroundingSquares(point[0], point[2]);
@@ -522,8 +516,8 @@ int32_t BasicObject::IsSpaceFreeExcept(const float* point, const BasicObject* ig
 
 int32_t BasicObject::IsSpaceFreeOnLand(const float* point) const {
     if (gTerrainCells && IsWorldPoint(point[0], point[2])) {
-        const int32_t column = (static_cast<int32_t>(point[0]) >> 9) & 255;
-        const int32_t row = (static_cast<int32_t>(point[2]) >> 9) & 255;
+        const int32_t column = (static_cast<int32_t>(point[0]) >> kCellShift) & (kTerrainSize - 1);
+        const int32_t row = (static_cast<int32_t>(point[2]) >> kCellShift) & (kTerrainSize - 1);
         if (TerrainCellAt(column, row).flags & kTerrainLiquidB) return 0;
     }
     return IsSpaceFree(point);

@@ -7,7 +7,7 @@ uint8_t gBlockedCellMap[kBlockedCellMapBytes];
 namespace {
 
 bool InMap(int32_t cx, int32_t cz) {
-    return cx >= 0 && cx < 256 && cz >= 0 && cz < 256;
+    return cx >= 0 && cx < kTerrainSize && cz >= 0 && cz < kTerrainSize;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "render/AngleTables.h"
 #include "render/Terrain.h"
+#include "render/WorldSize.h"
 #include "units/AI.h"
 #include "world/BasicObject.h"
 #include "world/ObjectKinds.h"
@@ -44,8 +45,8 @@ int32_t GetKillBounty(uint8_t kind) {
 }
 
 void PointToOverheadCell(const float* point, int32_t* column, int32_t* row) {
-    *column = 48 - static_cast<int32_t>(point[0] * 10.0f / 131072.0f);
-    *row = static_cast<int32_t>(point[2] * 10.0f / 131072.0f) + 29;
+    *column = 48 - static_cast<int32_t>(point[0] * 10.0f / kWorldSize);
+    *row = static_cast<int32_t>(point[2] * 10.0f / kWorldSize) + 29;
 }
 
 void WorldToOverheadCell(const BasicObject* object, int32_t* column, int32_t* row) {
@@ -78,7 +79,7 @@ float GetTerrainCellValue(float x, float z) {
     const auto cell = [](float v) {
         if (!(v > -2147483520.0f && v < 2147483520.0f)) return 0;
         const int32_t i = static_cast<int32_t>(v);
-        return ((v < 0.0f ? i - 1 : i) >> 9) & 255;
+        return ((v < 0.0f ? i - 1 : i) >> kCellShift) & (kTerrainSize - 1);
     };
     return static_cast<float>(TerrainCellAt(cell(x), cell(z)).height);
 }

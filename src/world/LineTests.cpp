@@ -6,16 +6,15 @@
 
 #include "frame/SineTable.h"
 #include "render/Terrain.h"
+#include "render/WorldSize.h"
 #include "world/BlockedCellMap.h"
 
 float gLastRayHit[3] = {-1.0f, -1.0f, -1.0f};
 
 namespace {
 
-constexpr float kCellUnits = 512.0f;
 constexpr float kSightLimit = 18000.0f;
 constexpr float kAimRayLength = 12000.0f;
-constexpr float kWorldEdge = 131072.0f;
 
 // Truncates toward zero; values off the int range (never inside the world) give 0.
 int32_t Trunc(float v) {
@@ -24,11 +23,11 @@ int32_t Trunc(float v) {
 }
 
 int32_t CellOf(float v) {
-    return Trunc(v) >> 9;
+    return Trunc(v) >> kCellShift;
 }
 
 int32_t MapCellOf(float v) {
-    return CellOf(v) & 255;
+    return CellOf(v) & (kTerrainSize - 1);
 }
 
 int32_t Sign(int32_t v) {
@@ -46,8 +45,8 @@ void SetPoint(float* out, float x, float y, float z) {
 int32_t WalkSteppedLine(const float* p0, const float* p1, int32_t dcx, int32_t dcz, int32_t cx, int32_t cz) {
     const int32_t n = std::max(std::abs(dcx), std::abs(dcz));
     const bool alongX = std::abs(dcz) < std::abs(dcx);
-    const float sx = p1[0] - p0[0] > 0.0f ? kCellUnits : -kCellUnits;
-    const float sz = p1[2] - p0[2] > 0.0f ? kCellUnits : -kCellUnits;
+    const float sx = p1[0] - p0[0] > 0.0f ? kCellSize : -kCellSize;
+    const float sz = p1[2] - p0[2] > 0.0f ? kCellSize : -kCellSize;
     for (int32_t j = 1; j <= n; ++j) {
         const float t = static_cast<float>(j) / static_cast<float>(n);
         const float x = alongX ? p0[0] + static_cast<float>(j) * sx : p0[0] + t * (p1[0] - p0[0]);
@@ -117,17 +116,17 @@ int32_t HasTerrainLineOfSight(const float* p0, const float* p1) {
 
     // Heights along the ray follow the progress in the other axis, as on every other machine.
     if (cx1 != xa) {
-        const float last = kCellUnits * static_cast<float>(cx1);
-        for (float X = kCellUnits * static_cast<float>(xa); dx > 0.0f ? X <= last : (X >= last && X >= p1[0]);
-             X += dx > 0.0f ? kCellUnits : -kCellUnits) {
+        const float last = kCellSize * static_cast<float>(cx1);
+        for (float X = kCellSize * static_cast<float>(xa); dx > 0.0f ? X <= last : (X >= last && X >= p1[0]);
+             X += dx > 0.0f ? kCellSize : -kCellSize) {
             const float z = p0[2] + (X - p0[0]) * dz / dx;
             if (GroundReachesRay(X, z, p0[1] + std::fabs(z - p0[2]) * dy / std::fabs(dz))) return 0;
         }
     }
     if (cz1 != za) {
-        const float last = kCellUnits * static_cast<float>(cz1);
-        for (float Z = kCellUnits * static_cast<float>(za); dz > 0.0f ? Z <= last : (Z >= last && Z >= p1[2]);
-             Z += dz > 0.0f ? kCellUnits : -kCellUnits) {
+        const float last = kCellSize * static_cast<float>(cz1);
+        for (float Z = kCellSize * static_cast<float>(za); dz > 0.0f ? Z <= last : (Z >= last && Z >= p1[2]);
+             Z += dz > 0.0f ? kCellSize : -kCellSize) {
             const float x = p0[0] + (Z - p0[2]) * dx / dz;
             if (GroundReachesRay(x, Z, p0[1] + std::fabs(x - p0[0]) * dy / std::fabs(dx))) return 0;
         }
@@ -151,8 +150,8 @@ int32_t CastRayToDistance(const float* p, int32_t pitch, int32_t yaw, float dist
         return 1;
     }
     SetPoint(out, -1.0f, -1.0f, -1.0f);
-    const float limit = distance + kCellUnits;
-    if (!(limit > kCellUnits)) return 0;
+    const float limit = distance + kCellSize;
+    if (!(limit > kCellSize)) return 0;
     const float slopeCos = CosOf(-pitch);
     if (slopeCos == 0.0f) {
         // Straight up never meets the ground; straight down meets it right below.
@@ -160,14 +159,14 @@ int32_t CastRayToDistance(const float* p, int32_t pitch, int32_t yaw, float dist
         SetPoint(out, p[0], p[1] - startAbove, p[2]);
         return 1;
     }
-    const float step[3] = {kCellUnits * SinOf(yaw), kCellUnits * SinOf(-pitch) / slopeCos,
-                           kCellUnits * CosOf(yaw)};
+    const float step[3] = {kCellSize * SinOf(yaw), kCellSize * SinOf(-pitch) / slopeCos,
+                           kCellSize * CosOf(yaw)};
     float previous[3] = {p[0], p[1], p[2]};
     float previousAbove = startAbove;
     for (int32_t k = 1;; ++k) {
         const float kf = static_cast<float>(k);
         const float q[3] = {p[0] + kf * step[0], p[1] + kf * step[1], p[2] + kf * step[2]};
-        if (q[0] < 0.0f || q[2] < 0.0f || q[0] > kWorldEdge || q[2] > kWorldEdge) return 0;
+        if (q[0] < 0.0f || q[2] < 0.0f || q[0] > kWorldSize || q[2] > kWorldSize) return 0;
         const float h = GetTerrainHeight(q[0], q[2]);
         if (h >= q[1]) {
             const float below = h - q[1];
@@ -175,7 +174,7 @@ int32_t CastRayToDistance(const float* p, int32_t pitch, int32_t yaw, float dist
             for (int i = 0; i < 3; ++i) out[i] = q[i] - (q[i] - previous[i]) * t;
             return 1;
         }
-        if (!(kCellUnits * static_cast<float>(k + 1) < limit)) return 0;
+        if (!(kCellSize * static_cast<float>(k + 1) < limit)) return 0;
         SetPoint(previous, q[0], q[1], q[2]);
         previousAbove = q[1] - h;
     }

@@ -5,6 +5,7 @@
 
 #include "frame/AppState.h"
 #include "frame/DebugPrint.h"
+#include "frame/ExitCodes.h"
 #include "platform/process/Process.h"
 #include "render/ModelArt.h"
 #include "world/BasicObject.h"

@@ -71,6 +71,11 @@ enum ObjectKind : uint8_t {
     kKindUnitBuildingGroup = 254,
 };
 
+// Mission files and scripts name each model of the scenery buildings and props as a kind of its own:
+// 119 to 122 are the models of kKindSceneryBuilding, 176 to 190 those of kKindSceneryProp.
+constexpr int32_t kLastSceneryBuildingModelKind = 122;
+constexpr int32_t kLastSceneryPropModelKind = 190;
+
 // The structures that sit in a citadel's hard-point slots besides its turret.
 inline bool IsHardPointBuildingKind(uint8_t kind) {
     return kind >= kKindInfantryUpgrade && kind <= kKindKsatDish;

@@ -4,12 +4,12 @@
 
 #include "frame/SineTable.h"
 #include "platform/process/CrtRandom.h"
+#include "render/WorldSize.h"
 #include "world/RandomTable.h"
 
 namespace {
 
-constexpr float kWorldSize = 131072.0f;
-constexpr float kWorldLast = 131071.0f;
+constexpr float kWorldLast = kWorldSize - 1.0f;
 constexpr int32_t kQuarterTurn = 512;
 constexpr int32_t kTries = 3;
 
@@ -19,10 +19,6 @@ int32_t Trunc(float v) {
     return static_cast<int32_t>(v);
 }
 
-bool Inside(float v) {
-    return v > 0.0f && v < kWorldSize;
-}
-
 } // namespace
 
 int32_t RandomPointOnCircle(float x, float z, float r, float* outX, float* outZ) {
@@ -30,7 +26,7 @@ int32_t RandomPointOnCircle(float x, float z, float r, float* outX, float* outZ)
     for (int32_t i = 0; i < kTries; ++i) {
         *outX = x + r * SinOf(heading);
         *outZ = z + r * CosOf(heading);
-        if (Inside(*outX) && Inside(*outZ)) return 1;
+        if (IsInsideWorldEdges(*outX, *outZ)) return 1;
         heading += kQuarterTurn;
     }
     return 0;

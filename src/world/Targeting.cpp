@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kSquareUnits = 4096;
 constexpr int32_t kHumanSides = 4;
 
 float DistanceSquared3(const float* a, const float* b) {
@@ -32,8 +31,8 @@ BasicObject* FindNearestEnemy(const AI* unit) {
     if (range < 0 || !IsWorldPoint(unit->m_position[0], unit->m_position[2])) return nullptr;
     const float rangeSquared = static_cast<float>(range) * static_cast<float>(range);
     const int32_t reach = range / kSquareUnits + (range % kSquareUnits != 0 ? 1 : 0);
-    const int32_t ix = static_cast<int32_t>(unit->m_position[0]) >> 12;
-    const int32_t iz = static_cast<int32_t>(unit->m_position[2]) >> 12;
+    const int32_t ix = static_cast<int32_t>(unit->m_position[0]) >> kSquareShift;
+    const int32_t iz = static_cast<int32_t>(unit->m_position[2]) >> kSquareShift;
     // The column and row at +reach are left out, as the other machines leave them out.
     const int32_t xFirst = std::max(ix - reach, 0), xEnd = std::min(ix + reach, kSquaresPerSide);
     const int32_t zFirst = std::max(iz - reach, 0), zEnd = std::min(iz + reach, kSquaresPerSide);

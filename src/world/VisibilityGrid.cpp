@@ -2,16 +2,16 @@
 
 #include "sides/Player.h"
 
-uint8_t gVisibilityGrid[1024];
+uint8_t gVisibilityGrid[kSquaresPerSide * kSquaresPerSide];
 
 namespace {
 
 int32_t CellOf(const float* p) {
-    const int32_t ix = static_cast<int32_t>(p[0]) >> 12;
-    const int32_t iz = static_cast<int32_t>(p[2]) >> 12;
+    const int32_t ix = static_cast<int32_t>(p[0]) >> kSquareShift;
+    const int32_t iz = static_cast<int32_t>(p[2]) >> kSquareShift;
     // Registered objects lie inside the world; anything else is treated as unseen.
-    if (ix < 0 || ix > 31 || iz < 0 || iz > 31) return -1;
-    return iz * 32 + ix;
+    if (ix < 0 || ix >= kSquaresPerSide || iz < 0 || iz >= kSquaresPerSide) return -1;
+    return iz * kSquaresPerSide + ix;
 }
 
 int32_t ByteAt(const float* p) {
@@ -20,7 +20,7 @@ int32_t ByteAt(const float* p) {
 }
 
 int32_t Clamp(int32_t v) {
-    return v < 0 ? 0 : (v > 31 ? 31 : v);
+    return v < 0 ? 0 : (v > kSquaresPerSide - 1 ? kSquaresPerSide - 1 : v);
 }
 
 } // namespace
@@ -32,11 +32,11 @@ void RebuildVisibilityGrid() {
         if (!side) continue;
         side->m_seenEnemySoldiers = side->m_seenEnemyTanks = side->m_seenEnemyAavs = 0;
         if (!side->m_present || !side->m_viewed) continue;
-        const int32_t ix = static_cast<int32_t>(side->m_viewed->m_position[0]) >> 12;
-        const int32_t iz = static_cast<int32_t>(side->m_viewed->m_position[2]) >> 12;
+        const int32_t ix = static_cast<int32_t>(side->m_viewed->m_position[0]) >> kSquareShift;
+        const int32_t iz = static_cast<int32_t>(side->m_viewed->m_position[2]) >> kSquareShift;
         for (int32_t z = Clamp(iz - 4); z <= Clamp(iz + 4); ++z)
             for (int32_t x = Clamp(ix - 4); x <= Clamp(ix + 4); ++x)
-                gVisibilityGrid[z * 32 + x] |= uint8_t(1 << i);
+                gVisibilityGrid[z * kSquaresPerSide + x] |= uint8_t(1 << i);
     }
 }
 
@@ -57,7 +57,7 @@ int32_t IsPointSeenBySide(int32_t side, const float* point) {
 
 int32_t VisibilityGridChecksum() {
     uint32_t sum = 0;
-    for (int32_t w = 0; w < 256; ++w) {
+    for (int32_t w = 0; w < static_cast<int32_t>(sizeof gVisibilityGrid / 4); ++w) {
         const uint8_t* b = gVisibilityGrid + 4 * w;
         sum += uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
     }

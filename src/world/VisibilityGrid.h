@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
 
+#include "render/WorldSize.h"
+
 class BasicObject;
 
 // Which human sides see each world square this tick. Index is z-major: (z >> 12) x 32 + (x >> 12);
 // bit i is set when side i sees the square.
-extern uint8_t gVisibilityGrid[1024];
+extern uint8_t gVisibilityGrid[kSquaresPerSide * kSquaresPerSide];
 
 void RebuildVisibilityGrid();
 int32_t IsSeenByAnyPlayer(const BasicObject* object, const BasicObject* second = nullptr);

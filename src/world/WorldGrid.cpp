@@ -25,16 +25,7 @@ int32_t IndexOf(int32_t ix, int32_t iz) {
     return ix * kSquaresPerSide + iz;
 }
 
-// -0.0 passes as 0; NaN fails every comparison and so fails the test.
-bool Inside(float v) {
-    return v >= 0.0f && v < kWorldSize;
-}
-
 } // namespace
-
-int32_t IsWorldPoint(float x, float z) {
-    return Inside(x) && Inside(z) ? 1 : 0;
-}
 
 WorldGrid::WorldGrid() {
     for (int32_t ix = 0; ix < kSquaresPerSide; ++ix) {
@@ -42,7 +33,8 @@ WorldGrid::WorldGrid() {
             ListNode** list = m_neighbours[IndexOf(ix, iz)];
             int32_t n = 0;
             auto add = [&](int32_t x, int32_t z) { list[n++] = &m_ground[IndexOf(x, z)]; };
-            const bool xEdge = ix == 0 || ix == 31, zEdge = iz == 0 || iz == 31;
+            const bool xEdge = ix == 0 || ix == kSquaresPerSide - 1,
+                       zEdge = iz == 0 || iz == kSquaresPerSide - 1;
             if (!xEdge && !zEdge) {
                 for (int32_t dx = -1; dx <= 1; ++dx)
                     for (int32_t dz = -1; dz <= 1; ++dz) add(ix + dx, iz + dz);
@@ -91,7 +83,8 @@ void Register(BasicObject* object) {
             object->m_id, object->m_kind, double(x), double(z));
         plat::Terminate(kExitOutsideWorld);
     }
-    const int32_t square = IndexOf(static_cast<int32_t>(x) >> 12, static_cast<int32_t>(z) >> 12);
+    const int32_t square =
+        IndexOf(static_cast<int32_t>(x) >> kSquareShift, static_cast<int32_t>(z) >> kSquareShift);
     const uint8_t kind = object->m_kind;
     const bool second = (object->m_flags & kFlagSecondLayer) && kind != kKindGroundMine &&
                         kind != kKindMoleTorpedo && kind != kKindTeleporter;
@@ -115,7 +108,8 @@ ListNode** GetSurroundingSquares(float x, float z) {
             double(x), double(z));
         plat::Terminate(kExitOutsideWorld);
     }
-    return gWorldGrid.m_neighbours[IndexOf(static_cast<int32_t>(x) >> 12, static_cast<int32_t>(z) >> 12)];
+    return gWorldGrid.m_neighbours[IndexOf(static_cast<int32_t>(x) >> kSquareShift,
+                                           static_cast<int32_t>(z) >> kSquareShift)];
 }
 
 int32_t AngleFromVector(float a, float b) {
@@ -157,11 +151,11 @@ void BuildViewConeTable() {
 
 void GetSquaresInViewCone(float x, float z, int32_t heading) {
     const ViewCone& cone = gViewCones[(heading & 0x7ff) >> 6];
-    const int32_t ix = static_cast<int32_t>(x) >> 12, iz = static_cast<int32_t>(z) >> 12;
+    const int32_t ix = static_cast<int32_t>(x) >> kSquareShift, iz = static_cast<int32_t>(z) >> kSquareShift;
     gVisibleSquareCount = 0;
     for (int16_t e = 0; e < cone.count; ++e) {
         const int32_t sx = ix + cone.entries[e].ix, sz = iz + cone.entries[e].iz;
-        if (sx >= 0 && sx < 32 && sz >= 0 && sz < 32)
+        if (sx >= 0 && sx < kSquaresPerSide && sz >= 0 && sz < kSquaresPerSide)
             gVisibleSquares[gVisibleSquareCount++] = SquareIndex{int16_t(sx), int16_t(sz)};
     }
 }

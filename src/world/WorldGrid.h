@@ -1,15 +1,14 @@
 #pragma once
 #include <cstdint>
 
+#include "render/WorldSize.h"
 #include "world/ListNode.h"
 
 class BasicObject;
 
-// The spatial index: the 131072 x 131072 world cut into 32 x 32 squares of 4096 units. Square
-// (ix, iz) is at index ix x 32 + iz. Objects flagged 0x400 live in a second layer that drawing
+// The spatial index: the world cut into kSquaresPerSide x kSquaresPerSide squares (render/WorldSize.h).
+// Square (ix, iz) is at index ix x 32 + iz. Objects flagged 0x400 live in a second layer that drawing
 // visits and neighbourhood searches do not.
-constexpr float kWorldSize = 131072.0f;
-constexpr int32_t kSquaresPerSide = 32;
 constexpr int32_t kSquareCount = kSquaresPerSide * kSquaresPerSide;
 
 class WorldGrid {
@@ -29,13 +28,10 @@ public:
 extern WorldGrid gWorldGrid;
 
 // Both fatal (exit 666) for a point outside the world. Data from files or peers must be checked
-// with IsWorldPoint before it gets this far.
+// with IsWorldPoint (render/WorldSize.h) before it gets this far.
 void Register(BasicObject* object);
 void Unregister(BasicObject* object);
 ListNode** GetSurroundingSquares(float x, float z);
-
-// 1 when 0 <= x, z < 131072 (and both are numbers).
-int32_t IsWorldPoint(float x, float z);
 
 struct SquareIndex {
     int16_t ix;

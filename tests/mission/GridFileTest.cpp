@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/ExitCodes.h"
 #include "mission/GridFile.h"
 #include "mission/GridServices.h"
 #include "mission/LevelSettings.h"
@@ -13,6 +14,7 @@
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
 #include "render/TextureManager.h"
+#include "render/WorldSize.h"
 #include "sides/CitadelPort.h"
 #include "sides/StatRecords.h"
 #include "sides/UnitStats.h"
@@ -61,12 +63,12 @@ protected:
         // Units take their model from their side's stat tables.
         InitUnitStats();
         AddPlainPrototypesForSides(kKindWraith, 0, true);
-        AddPlainPrototypesForSides(33, kFlagUnit, true);
+        AddPlainPrototypesForSides(kKindAITank, kFlagUnit, true);
         ObjectBank::AddPlainPrototype(kKindGroundMine, 0, 0, false);
-        ObjectBank::AddPlainPrototype(176, 7, 0, false);
-        ObjectBank::AddPlainPrototype(119, 2, 0, false);
-        ObjectBank::AddPlainPrototype(160, 0, 0, false);
-        ObjectBank::AddPlainPrototype(161, 0, 0, false);
+        ObjectBank::AddPlainPrototype(kKindSceneryProp, 7, 0, false);
+        ObjectBank::AddPlainPrototype(kKindSceneryBuilding, 2, 0, false);
+        ObjectBank::AddPlainPrototype(kKindTeleporter, 0, 0, false);
+        ObjectBank::AddPlainPrototype(kKindTeleporterPad, 0, 0, false);
         CreateScriptTables();
     }
     void TearDown() override {
@@ -113,15 +115,15 @@ TEST_F(GridFileTest, ReadsEverySectionOfALevel) {
     ASSERT_EQ(Read(GridFile(std::string(kStartSlots) + kOneCitadel + objects + paths)), 1);
     EXPECT_EQ(gTerrainCols, 4);
 
-    EXPECT_FLOAT_EQ(gImperiumStart[0], 10 * 512.0f);
-    EXPECT_FLOAT_EQ(gImperiumStart[2], 20 * 512.0f);
-    EXPECT_FLOAT_EQ(gStartSlotPositions[1][0], 50 * 512.0f);
+    EXPECT_FLOAT_EQ(gImperiumStart[0], 10 * kCellSize);
+    EXPECT_FLOAT_EQ(gImperiumStart[2], 20 * kCellSize);
+    EXPECT_FLOAT_EQ(gStartSlotPositions[1][0], 50 * kCellSize);
     EXPECT_EQ(gStartSlotHeadings[0], 512); // 90 degrees
     EXPECT_EQ(gStartSlotHeadings[1], 1024);
     ASSERT_NE(Human(0)->m_wraith, nullptr);
     EXPECT_EQ(Human(0)->m_vehicle, Human(0)->m_wraith);
     EXPECT_EQ(Human(0)->m_viewed, Human(0)->m_wraith);
-    EXPECT_FLOAT_EQ(Human(1)->m_wraith->m_position[2], 60 * 512.0f);
+    EXPECT_FLOAT_EQ(Human(1)->m_wraith->m_position[2], 60 * kCellSize);
     EXPECT_EQ(Human(1)->m_wraith->m_yaw, 1024);
     EXPECT_EQ(Human(2)->m_wraith, nullptr); // the file has two human slots
 
@@ -129,12 +131,12 @@ TEST_F(GridFileTest, ReadsEverySectionOfALevel) {
     const CitadelLayout& c = gCitadelLayouts[0];
     EXPECT_EQ(c.lode, 5000); // three numbers on the citadel line
     ASSERT_EQ(c.areaCount, 2);
-    EXPECT_FLOAT_EQ(c.areas[0].minX, 10 * 512.0f); // corners given in either order
-    EXPECT_FLOAT_EQ(c.areas[0].maxZ, 30 * 512.0f);
-    EXPECT_FLOAT_EQ(c.claim.maxX, 40 * 512.0f);
+    EXPECT_FLOAT_EQ(c.areas[0].minX, 10 * kCellSize); // corners given in either order
+    EXPECT_FLOAT_EQ(c.areas[0].maxZ, 30 * kCellSize);
+    EXPECT_FLOAT_EQ(c.claim.maxX, 40 * kCellSize);
     EXPECT_EQ(c.hardPoints, 1);
-    EXPECT_FLOAT_EQ(c.positions[0], 12 * 512.0f);
-    EXPECT_FLOAT_EQ(c.positions[3], 14 * 512.0f);
+    EXPECT_FLOAT_EQ(c.positions[0], 12 * kCellSize);
+    EXPECT_FLOAT_EQ(c.positions[3], 14 * kCellSize);
     EXPECT_EQ(c.headings[0], 256);
     EXPECT_EQ(gCitadelTable[0]->m_owner, gPlayerTable[4]); // the slot's side takes it at once
     // The sides find the citadels by number (a saved side names its own so), until the level goes.
@@ -146,7 +148,7 @@ TEST_F(GridFileTest, ReadsEverySectionOfALevel) {
     ASSERT_EQ(imperium.size(), 4u); // three tanks and the mine, laid on the Imperium's slot
     std::vector<BasicObject*> tanks;
     for (BasicObject* o : imperium)
-        if (o->m_kind == 33) tanks.push_back(o);
+        if (o->m_kind == kKindAITank) tanks.push_back(o);
     ASSERT_EQ(tanks.size(), 3u);
     // Objects are linked in front of their list: the boss was placed first, so it is last.
     BasicObject* boss = tanks[2];
@@ -163,7 +165,7 @@ TEST_F(GridFileTest, ReadsEverySectionOfALevel) {
     std::vector<BasicObject*> last = Objects(3);
     ASSERT_EQ(last.size(), 1u);
     EXPECT_EQ(last[0]->m_kind, 176);
-    EXPECT_FLOAT_EQ(last[0]->m_position[1], 1.5f * 512.0f);
+    EXPECT_FLOAT_EQ(last[0]->m_position[1], 1.5f * kCellSize);
     ASSERT_EQ(Objects(0).size(), 1u);
     EXPECT_EQ(Objects(0)[0]->m_kind, 119);
     EXPECT_TRUE(Objects(5).empty()); // slot 8 is the natives', who are not in the level
@@ -172,7 +174,7 @@ TEST_F(GridFileTest, ReadsEverySectionOfALevel) {
     ASSERT_EQ(gMovementPathCount, 1);
     EXPECT_STREQ(gMovementPaths[0]->name, "patrol");
     EXPECT_EQ(gMovementPaths[0]->value, 7);
-    EXPECT_FLOAT_EQ(gMovementPaths[0]->points[4], 0.5f * 512.0f);
+    EXPECT_FLOAT_EQ(gMovementPaths[0]->points[4], 0.5f * kCellSize);
     ASSERT_EQ(gGateCount, 1);
     EXPECT_STREQ(gGates[0]->name, "GATE_north");
 }
@@ -189,7 +191,7 @@ TEST_F(GridFileTest, AGateIsAPathWithoutAScriptAndTeleportersArePlaced) {
     EXPECT_EQ(Objects(4).size(), 1u);
     const std::vector<BasicObject*> owner = Objects(5);
     ASSERT_EQ(owner.size(), 2u);
-    EXPECT_FLOAT_EQ(owner[0]->m_position[0], 10 * 512.0f);
+    EXPECT_FLOAT_EQ(owner[0]->m_position[0], 10 * kCellSize);
 }
 
 TEST_F(GridFileTest, OneSlotPutsTheHumanAtTheImperiumsStart) {
@@ -198,7 +200,7 @@ TEST_F(GridFileTest, OneSlotPutsTheHumanAtTheImperiumsStart) {
         const std::string text =
             GridFile(std::string(slots) + "30 40 270\nnum_citadels 0\nobjects 0\nmovement_paths 0\n");
         ASSERT_EQ(Read(text), 1) << slots;
-        EXPECT_FLOAT_EQ(gStartSlotPositions[0][0], 30 * 512.0f);
+        EXPECT_FLOAT_EQ(gStartSlotPositions[0][0], 30 * kCellSize);
         EXPECT_EQ(gStartSlotHeadings[0], 0);
         ASSERT_NE(Human(0)->m_wraith, nullptr);
         EXPECT_EQ(Human(0)->m_wraith->m_yaw, 0);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "frame/ExitCodes.h"
 #include "mission/DataLine.h"
 #include "mission/LevelFile.h"
 #include "mission/LevelSettings.h"

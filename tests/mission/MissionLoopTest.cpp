@@ -13,6 +13,7 @@
 #include "tank/VehicleCameras.h"
 #include "tank/Wraith.h"
 #include "world/CommandNode.h"
+#include "world/ObjectKinds.h"
 #include "world/WorldGrid.h"
 #include "world/WorldTestBase.h"
 
@@ -224,7 +225,7 @@ TEST_F(MissionLoopTest, OnlyTheEyeAndTheAttachedViewHideTheirObjectsExplosions) 
         int32_t m_draws = 0;
     };
     Mover tank;
-    tank.m_kind = 33;
+    tank.m_kind = kKindAITank;
     tank.m_drawnPosition[0] = tank.m_drawnPosition[2] = 5000.0f;
     auto* local = static_cast<HumanPlayer*>(gPlayerTable[0]);
     MountedView mounted(&m_wraith); // the gun camera sits in the local Wraith
@@ -248,7 +249,7 @@ TEST_F(MissionLoopTest, OnlyTheEyeAndTheAttachedViewHideTheirObjectsExplosions) 
         m_wraith.m_drawnPosition[0] = m_wraith.m_drawnPosition[2] = 5000.0f;
         BasicObject* owner = c.owner;
         CountingBlast blast;
-        blast.m_kind = 65;
+        blast.m_kind = kKindExplosion;
         blast.m_flags = 0x400; // the second layer
         blast.m_position[0] = blast.m_position[2] = 5000.0f;
         blast.m_source = owner;

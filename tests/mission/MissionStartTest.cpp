@@ -12,6 +12,7 @@
 #include "app/StartUp.h"
 #include "frame/AppState.h"
 #include "frame/Display.h"
+#include "frame/ExitCodes.h"
 #include "frame/ResourcePack.h"
 #include "frame/TextCopy.h"
 #include "mission/LevelSettings.h"

@@ -3,6 +3,7 @@
 #include "sides/StatRecords.h"
 #include "sides/UnitStats.h"
 #include "world/ObjectBank.h"
+#include "world/ObjectKinds.h"
 
 namespace {
 
@@ -12,14 +13,14 @@ using ScriptCreateUnitTest = ScriptTest;
 // is a model the bank holds (the old stand-in answered -2 and no unit was ever made).
 TEST_F(ScriptCreateUnitTest, AUnitIsMadeWithTheModelTheSideLooksUp) {
     InitUnitStats();
-    const int32_t model = gPlayerTable[kSideImperium]->GetStat(33, kStatModel, 0);
+    const int32_t model = gPlayerTable[kSideImperium]->GetStat(kKindAITank, kStatModel, 0);
     ASSERT_GE(model, 0);
     const float tankExtents[3] = {120.0f, 100.0f, 160.0f};
     auto* tank =
         new scenario::Wanderer(tankExtents, 170.0f, scenario::TankSpheres(), 2, new scenario::TestArt());
-    tank->m_kind = 33;
+    tank->m_kind = kKindAITank;
     tank->m_flags |= kFlagUnit | 0x2000;
-    ObjectBank::AddPrototype(33, static_cast<int16_t>(model), tank, scenario::CopyWanderer);
+    ObjectBank::AddPrototype(kKindAITank, static_cast<int16_t>(model), tank, scenario::CopyWanderer);
     ASSERT_EQ(ParseRules("CREATE_UNIT raider 4 AI_TANK LOC(100, 100, 0) YAW(90) NULL NULL"), 1);
     ScriptEngineCollectRules();
     ScriptEngineRun();

@@ -5,6 +5,7 @@
 #include "mission/LevelSettings.h"
 #include "mission/ScriptServices.h"
 #include "mission/ScriptValues.h"
+#include "render/WorldSize.h"
 #include "sides/ImperiumSettings.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
@@ -309,7 +310,7 @@ TEST_F(ScriptRunTest, ANamedUnitIsMadeOnceWhileItLives) {
     ASSERT_NE(raider, nullptr);
     EXPECT_EQ(raider->Side(), 4);
     EXPECT_EQ(raider->m_yaw, 512);
-    EXPECT_EQ(raider->m_position[0], 131072.0f - 51200.0f);
+    EXPECT_EQ(raider->m_position[0], kWorldSize - 51200.0f);
     EXPECT_EQ(FindScriptName("edge")->LiveObject(), nullptr); // x = 0 is outside
     raider->Remove();
     ScriptEngineRun();
@@ -441,8 +442,8 @@ TEST_F(ScriptRunTest, LoopsAndLocationVariables) {
     Run("CHANGE_LOC_VBL here ADD VEC(1, 0, -1)");
     // Each run parses again: the variables are new each time.
     const ScriptLocVariable* here = gLocVariables[FindLocVariable("here")];
-    EXPECT_EQ(here->x, 2048.0f - 512.0f);
-    EXPECT_EQ(here->y, 512.0f - 512.0f);
+    EXPECT_EQ(here->x, 2048.0f - kCellSize);
+    EXPECT_EQ(here->y, 512.0f - kCellSize);
     EXPECT_EQ(here->z, 2048.0f);
 
     Run("GET_LOCATION HTANK 1 here");

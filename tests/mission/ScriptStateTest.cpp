@@ -5,6 +5,7 @@
 #include "frame/LittleEndian.h"
 #include "mission/ScriptState.h"
 #include "mission/ScriptValues.h"
+#include "world/ObjectKinds.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ protected:
         return bytes;
     }
 
-    Thing m_unit{33, kFlagMoves | kFlagUnit, 5000.0f, 5000.0f};
+    Thing m_unit{kKindAITank, kFlagMoves | kFlagUnit, 5000.0f, 5000.0f};
 };
 
 TEST_F(ScriptStateTest, TheRuleStateIs160BytesInItsOrder) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "frame/ExitCodes.h"
 #include "mission/LevelFile.h"
 #include "mission/LevelSettings.h"
 

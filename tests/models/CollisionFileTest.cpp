@@ -2,6 +2,7 @@
 #include <string>
 
 #include "ModelFilesTest.h"
+#include "frame/ExitCodes.h"
 #include "platform/process/Process.h"
 #include "render/CollisionFile.h"
 

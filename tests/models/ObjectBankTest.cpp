@@ -4,6 +4,7 @@
 #include "ModelFilesTest.h"
 #include "frame/AppState.h"
 #include "frame/Bitmaps.h"
+#include "frame/ExitCodes.h"
 #include "frame/ResourcePack.h"
 #include "platform/process/Process.h"
 #include "render/ModelArt.h"

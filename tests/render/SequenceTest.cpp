@@ -7,6 +7,7 @@
 
 #include "display/TestSupport.h"
 #include "frame/Display.h"
+#include "frame/ExitCodes.h"
 #include "frame/LittleEndian.h"
 #include "platform/process/Process.h"
 #include "render/Sequence.h"

@@ -12,6 +12,7 @@
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
 #include "render/TextureManager.h"
+#include "render/WorldSize.h"
 
 namespace {
 
@@ -245,12 +246,12 @@ TEST(SampleTerrain, HasHillsAWateredValleyAndFlatGroundForTheBase) {
     std::fclose(f);
     std::filesystem::current_path(keep);
 
-    EXPECT_EQ(gTerrainCols, 256);
-    EXPECT_EQ(gTerrainRows, 256);
+    EXPECT_EQ(gTerrainCols, kTerrainSize);
+    EXPECT_EQ(gTerrainRows, kTerrainSize);
     EXPECT_NE(gTilePackTexels, nullptr);
     for (int32_t t = 0; t < gTerrainTileCount; ++t) EXPECT_NE(gTerrainTiles[t].pixels, nullptr) << t;
     int32_t water = 0, rock = 0;
-    for (int32_t i = 0; i < 256 * 256; ++i) {
+    for (int32_t i = 0; i < kTerrainSize * kTerrainSize; ++i) {
         water += (gTerrainCells[i].flags & kTerrainLiquidA) ? 1 : 0;
         rock += (gTerrainCells[i].flags & kTerrainBlocked) ? 1 : 0;
     }

@@ -1,4 +1,5 @@
 #include "render/Terrain.h"
+#include "render/WorldSize.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,15 @@ protected:
     void TearDown() override { FreeTerrainGrid(); }
     // Heights that differ at every corner, so that a wrong corner or triangle shows.
     static void Bumpy() {
-        for (int32_t z = 0; z < 256; ++z)
-            for (int32_t x = 0; x < 256; ++x)
+        for (int32_t z = 0; z < kTerrainSize; ++z)
+            for (int32_t x = 0; x < kTerrainSize; ++x)
                 TerrainCellAt(x, z).height = static_cast<int16_t>((x * 37 + z * 91) % 700 - 200);
     }
 };
 
 TEST_F(TerrainGrid, FlatGroundHasItsHeightAndAnUpwardNormalEverywhere) {
-    for (int32_t i = 0; i < 256 * 256; ++i) gTerrainCells[i].height = 300;
-    for (float x : {0.0f, 100.5f, 511.9f, 70000.0f, -1.0f, 131072.0f})
+    for (int32_t i = 0; i < kTerrainSize * kTerrainSize; ++i) gTerrainCells[i].height = 300;
+    for (float x : {0.0f, 100.5f, 511.9f, 70000.0f, -1.0f, kWorldSize})
         for (float z : {0.0f, 256.0f, 99999.0f, -3000.0f}) {
             EXPECT_EQ(GetTerrainHeight(x, z), 300.0f) << x << "," << z;
             EXPECT_EQ(GetTerrainHeightFast(x, z), 300.0f);
@@ -37,15 +38,15 @@ TEST_F(TerrainGrid, HeightMeetsTheCornersAndBothTrianglesAgreeOnTheDiagonal) {
     // Corners of cells give the cells' heights.
     for (int32_t cx : {0, 3, 200})
         for (int32_t cz : {0, 8, 101})
-            EXPECT_EQ(GetTerrainHeight(cx * 512.0f, cz * 512.0f), TerrainCellAt(cx, cz).height);
+            EXPECT_EQ(GetTerrainHeight(cx * kCellSize, cz * kCellSize), TerrainCellAt(cx, cz).height);
     // Even cell (2, 4): diagonal fx = fz; odd cell (3, 4): diagonal fx + fz = 512. Approaching the
     // diagonal from either side gives the value on it.
-    const float even = GetTerrainHeight(2 * 512 + 200.0f, 4 * 512 + 200.0f);
-    EXPECT_NEAR(GetTerrainHeight(2 * 512 + 200.01f, 4 * 512 + 199.99f), even, 0.05f);
-    EXPECT_NEAR(GetTerrainHeight(2 * 512 + 199.99f, 4 * 512 + 200.01f), even, 0.05f);
-    const float odd = GetTerrainHeight(3 * 512 + 100.0f, 4 * 512 + 412.0f);
-    EXPECT_NEAR(GetTerrainHeight(3 * 512 + 99.99f, 4 * 512 + 411.99f), odd, 0.05f);
-    EXPECT_NEAR(GetTerrainHeight(3 * 512 + 100.01f, 4 * 512 + 412.01f), odd, 0.05f);
+    const float even = GetTerrainHeight(2 * kCellUnits + 200.0f, 4 * kCellUnits + 200.0f);
+    EXPECT_NEAR(GetTerrainHeight(2 * kCellUnits + 200.01f, 4 * kCellUnits + 199.99f), even, 0.05f);
+    EXPECT_NEAR(GetTerrainHeight(2 * kCellUnits + 199.99f, 4 * kCellUnits + 200.01f), even, 0.05f);
+    const float odd = GetTerrainHeight(3 * kCellUnits + 100.0f, 4 * kCellUnits + 412.0f);
+    EXPECT_NEAR(GetTerrainHeight(3 * kCellUnits + 99.99f, 4 * kCellUnits + 411.99f), odd, 0.05f);
+    EXPECT_NEAR(GetTerrainHeight(3 * kCellUnits + 100.01f, 4 * kCellUnits + 412.01f), odd, 0.05f);
 }
 
 TEST_F(TerrainGrid, NormalIsPerpendicularToTheTriangleUnderThePoint) {
@@ -66,12 +67,12 @@ TEST_F(TerrainGrid, NormalIsPerpendicularToTheTriangleUnderThePoint) {
 
 TEST_F(TerrainGrid, CoordinatesWrapOntoTheGrid) {
     Bumpy();
-    EXPECT_EQ(GetTerrainHeight(131072.0f, 700.0f), GetTerrainHeight(0.0f, 700.0f));
-    EXPECT_EQ(GetTerrainHeight(131072.0f + 300.0f, 700.0f), GetTerrainHeight(300.0f, 700.0f));
+    EXPECT_EQ(GetTerrainHeight(kWorldSize, 700.0f), GetTerrainHeight(0.0f, 700.0f));
+    EXPECT_EQ(GetTerrainHeight(kWorldSize + 300.0f, 700.0f), GetTerrainHeight(300.0f, 700.0f));
     // x = -1 is column 255 at fx = 511.
-    EXPECT_EQ(GetTerrainHeight(-1.0f, 700.0f), GetTerrainHeight(255 * 512 + 511.0f, 700.0f));
+    EXPECT_EQ(GetTerrainHeight(-1.0f, 700.0f), GetTerrainHeight(255 * kCellUnits + 511.0f, 700.0f));
     // x = -512 is taken as cell 254 at fx = 512: the height of cell 255 at fx = 0.
-    EXPECT_EQ(GetTerrainHeight(-512.0f, 700.0f), GetTerrainHeight(255 * 512.0f, 700.0f));
+    EXPECT_EQ(GetTerrainHeight(-kCellSize, 700.0f), GetTerrainHeight(255 * kCellSize, 700.0f));
     // Coordinates far outside or not numbers still sample some cell.
     EXPECT_TRUE(std::isfinite(GetTerrainHeight(1.0e20f, -1.0e20f)));
     // Not a number reads a cell too (the answer is no number either), without an out-of-range index.
@@ -79,12 +80,12 @@ TEST_F(TerrainGrid, CoordinatesWrapOntoTheGrid) {
 }
 
 TEST_F(TerrainGrid, ObjectLightFadesAboveTheGroundAndNeverPassesFour) {
-    for (int32_t i = 0; i < 256 * 256; ++i) gTerrainCells[i].objectLight = 255;
+    for (int32_t i = 0; i < kTerrainSize * kTerrainSize; ++i) gTerrainCells[i].objectLight = 255;
     EXPECT_EQ(GetTerrainLight(1000.0f, 10.0f, 1000.0f), 4);
     EXPECT_EQ(GetTerrainLight(1000.0f, 4000.0f, 1000.0f), 0);
     EXPECT_EQ(GetTerrainLight(1000.0f, 9000.0f, 1000.0f), 0);
     EXPECT_LT(GetTerrainLight(1000.0f, 3900.0f, 1000.0f), 4);
-    for (int32_t i = 0; i < 256 * 256; ++i) gTerrainCells[i].objectLight = 40;
+    for (int32_t i = 0; i < kTerrainSize * kTerrainSize; ++i) gTerrainCells[i].objectLight = 40;
     EXPECT_EQ(GetTerrainLight(1000.0f, 0.0f, 1000.0f), 2);
 }
 

@@ -1,4 +1,5 @@
 #include "sides/CallInFixture.h"
+#include "world/ObjectKinds.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST_F(AutoCallInTest, CallInSquaresAdviseCaptureOrRepair) {
     EXPECT_EQ(Advice(), 3) << "own, turret in place and no damage: the table";
     // From inside a tower the squares do not count.
     m_wraith.m_hitPoints = 99;
-    Piece tower(35, kFlagHardPoint);
+    Piece tower(kKindCitadelTurret, kFlagHardPoint);
     Side().m_vehicle = &tower;
     EXPECT_EQ(Advice(), 3);
     Side().m_vehicle = &m_wraith;
@@ -123,7 +124,7 @@ TEST_F(AutoCallInTest, ALockedDamagedOwnBuildingIsRepaired) {
     CallInServices::Item& item = Give(0, 1, kUpgradeTankBuilding, 33);
     item.hitPoints = 50;
     item.price = 600;
-    Piece* building = Add(2, 129, 0x80, 1);
+    Piece* building = Add(2, kKindTankUpgrade, 0x80, 1);
     Side().SetTargetById(building->m_id);
     Ready(1, 1, 1, 1, 1);
     EXPECT_EQ(Advice(), 10);

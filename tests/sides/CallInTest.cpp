@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "sides/CallInFixture.h"
+#include "world/ObjectKinds.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST_F(CallInTest, TankCallInsByCreditsFreeUnitsAndBuildings) {
         S().m_texts.clear();
         S().m_sounds.clear();
         S().m_produced.clear();
-        const size_t units = Side().CountObjects(33);
+        const size_t units = Side().CountObjects(kKindAITank);
         RunFloats(28, 0.0f, 0.0f);
         const std::string expected = c.text && !*c.text ? costs : c.text ? c.text : "";
         EXPECT_EQ(S().m_texts, c.text ? std::vector<std::string>{expected} : std::vector<std::string>{});
@@ -59,7 +60,7 @@ TEST_F(CallInTest, TankCallInsByCreditsFreeUnitsAndBuildings) {
         EXPECT_EQ(Side().m_credits, c.credits - c.paid);
         EXPECT_EQ(Side().m_freeTanks, c.freeLeft);
         EXPECT_EQ(S().m_produced.size(), size_t(c.produced));
-        EXPECT_EQ(static_cast<size_t>(Side().CountObjects(33)) - units, size_t(c.delivered));
+        EXPECT_EQ(static_cast<size_t>(Side().CountObjects(kKindAITank)) - units, size_t(c.delivered));
         Side().RemoveOwnedCitadel(&m_citadels[0]);
         m_citadels[0].m_owner = nullptr;
         for (Upgrade*& slot : m_citadels[0].m_slots) slot = nullptr;
@@ -93,7 +94,7 @@ TEST_F(CallInTest, SoldierSquadsAndFreeSquads) {
     Side().m_upgradeCounts[kUpgradeInfantryBuilding] = 0;
     Side().m_freeSoldiers = 1;
     RunByte(27, 4);
-    EXPECT_EQ(Side().CountObjects(64), 4);
+    EXPECT_EQ(Side().CountObjects(kKindSoldier), 4);
     EXPECT_EQ(Side().m_freeSoldiers, 0);
 }
 
@@ -229,11 +230,12 @@ TEST_F(CallInTest, RecyclingRefundsWhatIsLeftAndCarriesTheObjectOff) {
         RunInt(45, object->m_id);
         const int32_t price = Side().GetUnitPrice(c.kind);
         const float hitShare = static_cast<float>(object->m_hitPoints) / static_cast<float>(most);
-        const float unitShare = hitShare * (c.kind == 64 ? 0.25f : 1.0f);
-        const float share = c.share == 0.0f ? 0.0f : c.kind == 38 ? c.load : unitShare;
+        const float unitShare = hitShare * (c.kind == kKindSoldier ? 0.25f : 1.0f);
+        const float share = c.share == 0.0f ? 0.0f : c.kind == kKindBomber ? c.load : unitShare;
         EXPECT_EQ(Side().m_credits, static_cast<int32_t>(static_cast<float>(price) * share));
         EXPECT_EQ(S().m_teleports.size(), c.leaves ? 1u : 0u);
-        EXPECT_EQ(S().m_sounds, c.kind == 41 ? std::vector<int32_t>{123} : std::vector<int32_t>{});
+        EXPECT_EQ(S().m_sounds,
+                  c.kind == kKindConvoyTruck ? std::vector<int32_t>{123} : std::vector<int32_t>{});
         const bool credited = c.leaves && !(c.flags & 0x80);
         ASSERT_EQ(S().m_credited.size(), credited ? 1u : 0u);
         if (credited) {

@@ -4,6 +4,7 @@
 #include "objects/Upgrade.h"
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
+#include "world/ObjectKinds.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST_F(CitadelPlayerTest, BoostersAndInstalledUpgradesAnswerByKind) {
     CitadelPlayer& side = Imperium();
     for (int32_t type = 0; type < kUpgradeTypeCount; ++type)
         for (int32_t n = 0; n <= type; ++n) side.AddUpgradeCount(type); // type t installed t + 1 times
-    Add(4, 33, kFlagMoves | kFlagUnit);
+    Add(4, kKindAITank, kFlagMoves | kFlagUnit);
     struct Case {
         int32_t kind, boosters, count;
     } cases[] = {{64, 7, 0},  {33, 8, 1},  {39, 9, 0},   {38, 10, 0},  {41, 0, 0},  {35, 0, 1}, {128, 0, 2},
@@ -85,7 +86,7 @@ TEST_F(CitadelPlayerTest, OneCitadelIsForceEnoughAndItsItemsAreFoundFirst) {
     EXPECT_EQ(side.OwnedCitadels().size(), 1u);
     EXPECT_EQ(side.HasForcesLeft(), 1);
     BasicObject* building = citadel->m_slots[1]->m_structure;
-    Piece* unit = Add(4, 33, kFlagMoves | kFlagUnit);
+    Piece* unit = Add(4, kKindAITank, kFlagMoves | kFlagUnit);
     EXPECT_EQ(side.FindObject(building->m_id), building);
     EXPECT_EQ(side.FindObject(unit->m_id), unit);
     gPlayerTable[4]->SetActive();
@@ -97,7 +98,7 @@ TEST_F(CitadelPlayerTest, OneCitadelIsForceEnoughAndItsItemsAreFoundFirst) {
 class NoKsatImperium : public ImperiumPlayer {
 public:
     using ImperiumPlayer::ImperiumPlayer;
-    int32_t GetLevel(int32_t kind) override { return kind == 137 ? -1 : 0; }
+    int32_t GetLevel(int32_t kind) override { return kind == kKindKsatDish ? -1 : 0; }
 };
 
 TEST_F(CitadelPlayerTest, PreparationSkipsKindsTheSideCannotBuildAndClearsTheCounts) {

@@ -11,12 +11,13 @@
 #include "sides/SideFixture.h"
 #include "sides/UnitStats.h"
 #include "world/BlockedCellMap.h"
+#include "world/ObjectKinds.h"
 #include "world/TurretControl.h"
 
 class ControlledWraith : public BasicObject, public TurretControl {
 public:
     ControlledWraith() {
-        m_kind = 32;
+        m_kind = kKindWraith;
         m_flags = kFlagMoves;
         m_hitPoints = 100;
     }
@@ -78,8 +79,8 @@ public:
     // The bank hands out plain units of radius 300 while m_bankUnits is set; effects never.
     BasicObject* TakeObject(int32_t kind, int32_t model) override {
         m_taken.push_back(kind);
-        if (kind == 16) return RecordingServices::TakeObject(kind, model);
-        if (!m_bankUnits || kind == 69) return nullptr;
+        if (kind == kKindPowerUp) return RecordingServices::TakeObject(kind, model);
+        if (!m_bankUnits || kind == kKindTeleportExplosion) return nullptr;
         auto* unit = new Piece(static_cast<uint8_t>(kind), kFlagMoves | kFlagUnit);
         unit->m_radius = 300.0f;
         return unit;

@@ -36,16 +36,16 @@ TEST_F(ComputerSidesTest, NativesCountSearchAndSumTheirLevels) {
     GroupServices services;
     NativePlayer& natives = Natives();
     natives.ResetLevels();
-    Piece* tank = Add(5, 33, kFlagMoves | kFlagUnit);
+    Piece* tank = Add(5, kKindAITank, kFlagMoves | kFlagUnit);
     tank->m_sum = 11;
-    Piece* building = Add(5, 99, 0x100000);
+    Piece* building = Add(5, kKindTankGenerator, 0x100000);
     building->m_sum = 5;
-    Add(5, 99, 0, 0); // a ruined building is counted too
-    Add(5, 96, 0);
-    EXPECT_EQ(natives.CountObjects(99), 2);
-    EXPECT_EQ(natives.CountObjects(96), 1);
-    EXPECT_EQ(natives.CountObjects(100), 0);
-    EXPECT_EQ(natives.CountObjects(33), 1);
+    Add(5, kKindTankGenerator, 0, 0); // a ruined building is counted too
+    Add(5, kKindSoldierGenerator, 0);
+    EXPECT_EQ(natives.CountObjects(kKindTankGenerator), 2);
+    EXPECT_EQ(natives.CountObjects(kKindSoldierGenerator), 1);
+    EXPECT_EQ(natives.CountObjects(kKindBomberGenerator), 0);
+    EXPECT_EQ(natives.CountObjects(kKindAITank), 1);
     const int32_t objects = natives.Checksum();
     EXPECT_EQ(objects, 11 + 5 + 1) << "all levels 0: only the objects";
     natives.m_levels[3] = 2;
@@ -83,8 +83,8 @@ TEST_F(ComputerSidesTest, StrategistTakesTheNextIdAndTheStartingCredits) {
     imperium.LeaveMission(); // the serials start again
     EXPECT_EQ(imperium.m_strategist, nullptr);
 
-    Add(4, 33, kFlagMoves | kFlagUnit);
-    Add(4, 34, 0);
+    Add(4, kKindAITank, kFlagMoves | kFlagUnit);
+    Add(4, kKindTurret, 0);
     imperium.StartStrategist();
     EXPECT_EQ(imperium.m_strategist->m_id, (3 << 6) | 4) << "after the placed objects' ids";
 }
@@ -99,7 +99,7 @@ TEST_F(ComputerSidesTest, StrategistTasksDecidePresence) {
     imperium.m_strategist->m_taskMask |= kStrategistSideDefeated;
     EXPECT_EQ(imperium.IsAlive(), 0);
     imperium.m_strategist->m_taskMask = 0;
-    Add(4, 33, kFlagMoves | kFlagUnit);
+    Add(4, kKindAITank, kFlagMoves | kFlagUnit);
     EXPECT_EQ(imperium.IsAlive(), 1);
 }
 
@@ -107,7 +107,7 @@ TEST_F(ComputerSidesTest, ImperiumChecksumAddsLevelsPathsAndStrategist) {
     GroupServices services;
     ImperiumPlayer& imperium = Imperium();
     imperium.ResetLevels();
-    Piece* unit = Add(4, 33, kFlagMoves | kFlagUnit);
+    Piece* unit = Add(4, kKindAITank, kFlagMoves | kFlagUnit);
     unit->m_sum = 9;
     EXPECT_EQ(imperium.Checksum(), 9);
     imperium.m_levels[16] = 2;

@@ -1,8 +1,10 @@
 #include <cmath>
 
+#include "render/WorldSize.h"
 #include "sides/CommandFixture.h"
 #include "sides/SquareMap.h"
 #include "world/LineTests.h"
+#include "world/ObjectKinds.h"
 
 namespace {
 
@@ -15,15 +17,15 @@ protected:
         return out;
     }
     void BlockAllBut(int32_t cx, int32_t cz) {
-        for (int32_t x = 0; x < 256; ++x)
-            for (int32_t z = 0; z < 256; ++z) SetCellBlocked(x, z, !(x == cx && z == cz));
+        for (int32_t x = 0; x < kTerrainSize; ++x)
+            for (int32_t z = 0; z < kTerrainSize; ++z) SetCellBlocked(x, z, !(x == cx && z == cz));
     }
 };
 
 TEST_F(DeliveryTest, SquareBitsAnswerTheirOwnBitAndBlockOutsideTheMap) {
     EXPECT_NE(TestSquareBit(-1, 10), 0);
-    EXPECT_NE(TestSquareBit(10, 256), 0);
-    EXPECT_NE(TestSquareBit(256, 0), 0);
+    EXPECT_NE(TestSquareBit(10, kTerrainSize), 0);
+    EXPECT_NE(TestSquareBit(kTerrainSize, 0), 0);
     EXPECT_EQ(TestSquareBit(13, 7), 0);
     SetCellBlocked(13, 7, true);
     EXPECT_EQ(TestSquareBit(13, 7), 32);
@@ -46,9 +48,9 @@ TEST_F(DeliveryTest, LimitsStopTheDeliveryBeforeEachUnit) {
         EXPECT_EQ(Side().DeliverUnit(c.kind, c.count, 128, 6000.0f, 500.0f), c.result)
             << int(c.kind) << " " << c.live;
         EXPECT_EQ(Units(c.kind).size() - before, size_t(c.placed)) << int(c.kind) << " " << c.live;
-        const int32_t live = c.kind == 64   ? Side().m_liveSoldiers
-                             : c.kind == 33 ? Side().m_liveTanks
-                                            : Side().m_liveAavs;
+        const int32_t live = c.kind == kKindSoldier  ? Side().m_liveSoldiers
+                             : c.kind == kKindAITank ? Side().m_liveTanks
+                                                     : Side().m_liveAavs;
         EXPECT_EQ(live, c.live + c.placed);
     }
 }
@@ -63,14 +65,14 @@ TEST_F(DeliveryTest, GroundUnitsLandOnReachableSquaresAhead) {
     for (int32_t round = 0; round < 16; ++round) {
         gRandomIndex = round * 7;
         Side().m_liveTanks = 0;
-        ASSERT_EQ(Side().DeliverUnit(33, 1, 199, 6000.0f, 1000.0f), 0) << round;
+        ASSERT_EQ(Side().DeliverUnit(kKindAITank, 1, 199, 6000.0f, 1000.0f), 0) << round;
     }
     for (BasicObject* tank : Units(33)) {
-        const int32_t cx = static_cast<int32_t>(tank->m_position[0]) >> 9;
-        const int32_t cz = static_cast<int32_t>(tank->m_position[2]) >> 9;
+        const int32_t cx = static_cast<int32_t>(tank->m_position[0]) >> kCellShift;
+        const int32_t cz = static_cast<int32_t>(tank->m_position[2]) >> kCellShift;
         EXPECT_EQ(TestSquareBit(cx, cz), 0);
         EXPECT_FALSE(cx == 125 && cz == 129);
-        EXPECT_EQ(std::fmod(tank->m_position[0], 512.0f), 256.0f);
+        EXPECT_EQ(std::fmod(tank->m_position[0], kCellSize), kCellSize / 2);
         EXPECT_EQ(IsStraightPathClear(tank->m_position, m_wraith.m_position), 1);
         EXPECT_GE(tank->m_position[2] - m_wraith.m_position[2], 5000.0f) << "ahead of the Wraith";
     }
@@ -81,13 +83,13 @@ TEST_F(DeliveryTest, GroundUnitsLandOnReachableSquaresAhead) {
 TEST_F(DeliveryTest, NoRoomReturnsTheUnitAfterItsCandidates) {
     BlockAllBut(0, 0);
     gRandomIndex = 0;
-    EXPECT_EQ(Side().DeliverUnit(64, 4, 128, 6000.0f, 500.0f), 6);
+    EXPECT_EQ(Side().DeliverUnit(kKindSoldier, 4, 128, 6000.0f, 500.0f), 6);
     EXPECT_EQ(gRandomIndex, 220);
     EXPECT_EQ(m_services.m_returned, 1);
     EXPECT_TRUE(Units(64).empty());
     EXPECT_EQ(Side().m_liveSoldiers, 0);
     // AAVs fly in: the ground map does not stop them.
-    EXPECT_EQ(Side().DeliverUnit(39, 1, 199, 6000.0f, 1000.0f), 0);
+    EXPECT_EQ(Side().DeliverUnit(kKindAav, 1, 199, 6000.0f, 1000.0f), 0);
     ASSERT_EQ(Units(39).size(), 1u);
     EXPECT_EQ(Units(39)[0]->m_position[1], 3000.0f);
 }
@@ -99,16 +101,16 @@ TEST_F(DeliveryTest, AavsGoToTheLockedTarget) {
     tank->m_position[2] = 20000.0f;
     Side().SetTargetById(tank->m_id);
     BlockAllBut(0, 0);
-    ASSERT_EQ(Side().DeliverUnit(39, 1, 199, 6000.0f, 1000.0f), 0);
+    ASSERT_EQ(Side().DeliverUnit(kKindAav, 1, 199, 6000.0f, 1000.0f), 0);
     BasicObject* aav = Units(39).back();
     EXPECT_EQ(aav->m_position[0], 30000.0f);
     EXPECT_EQ(aav->m_position[2], 20000.0f);
     EXPECT_EQ(aav->m_position[1], 3000.0f);
-    Piece* bomber = Unit(4, 38);
+    Piece* bomber = Unit(4, kKindBomber);
     bomber->m_position[0] = bomber->m_position[2] = 50000.0f;
     Side().SetTargetById(bomber->m_id);
     Side().m_liveAavs = 0;
-    ASSERT_EQ(Side().DeliverUnit(39, 1, 199, 6000.0f, 1000.0f), 0);
+    ASSERT_EQ(Side().DeliverUnit(kKindAav, 1, 199, 6000.0f, 1000.0f), 0);
     aav = Units(39)[0];
     EXPECT_NEAR(std::hypot(aav->m_position[0] - 50000.0f, aav->m_position[2] - 50000.0f), 4000.0f, 1.0f);
 }

@@ -10,6 +10,7 @@
 #include "tank/CameraSet.h"
 #include "tank/OtherCameras.h"
 #include "world/Mover.h"
+#include "world/ObjectKinds.h"
 
 namespace {
 
@@ -33,10 +34,10 @@ protected:
         gCurrentTick = tick;
         Side().HandleUniverseTick();
     }
-    Piece m_wraith{32, kFlagMoves};
+    Piece m_wraith{kKindWraith, kFlagMoves};
     Citadel m_citadel;
     Upgrade m_items[2];
-    Piece m_turret{35, kFlagHardPoint};
+    Piece m_turret{kKindCitadelTurret, kFlagHardPoint};
 };
 
 TEST_F(HumanPlayerTest, HumanLevelsAreResetAndClampedToTheirTables) {
@@ -87,9 +88,9 @@ TEST_F(HumanPlayerTest, IdentityIsCutToItsBuffersAndLeavingKeepsTheName) {
 // A lock names an object by id only; the id is looked up on its own side every time.
 TEST_F(HumanPlayerTest, TargetLockTakesOnlyExistingTargetableObjects) {
     HumanPlayer& side = Side();
-    Piece* tank = Add(2, 33, kFlagMoves | kFlagUnit);
-    Piece* shot = Add(2, 2, kFlagMoves);
-    Piece* building = Add(3, 128, 0x80);
+    Piece* tank = Add(2, kKindAITank, kFlagMoves | kFlagUnit);
+    Piece* shot = Add(2, kKindLaserShot, kFlagMoves);
+    Piece* building = Add(3, kKindInfantryUpgrade, 0x80);
     struct Case {
         int32_t id;
         BasicObject* locked;
@@ -111,7 +112,7 @@ TEST_F(HumanPlayerTest, TargetLockTakesOnlyExistingTargetableObjects) {
 
 TEST_F(HumanPlayerTest, FindObjectLooksAtTheWraithThenTheCitadelsThenTheLists) {
     HumanPlayer& side = Side();
-    Piece* unit = Add(1, 33, kFlagMoves | kFlagUnit);
+    Piece* unit = Add(1, kKindAITank, kFlagMoves | kFlagUnit);
     m_turret.m_id = unit->m_id;
     m_items[0].m_structure = &m_turret;
     m_citadel.m_slots[0] = &m_items[0];
@@ -133,7 +134,7 @@ TEST_F(HumanPlayerTest, CitadelIncomeOnlyEvery30TicksWithATurretAndALiveWraith) 
     InitUnitStats();
     side.m_levels[13] = 2;
     gHumanCitadelTurretStats[2].m_base[5] = 25;
-    const int32_t income = side.GetStat(35, 5, 0);
+    const int32_t income = side.GetStat(kKindCitadelTurret, 5, 0);
     ASSERT_EQ(income, 25);
     RunTick(30);
     EXPECT_EQ(side.m_credits, 0) << "no turret in slot 0";
@@ -153,7 +154,7 @@ TEST_F(HumanPlayerTest, CitadelIncomeOnlyEvery30TicksWithATurretAndALiveWraith) 
 
 TEST_F(HumanPlayerTest, CameraReturnsToTheVehicleMoreThan218TicksAfterItsLastChange) {
     HumanPlayer& side = Side();
-    Piece other(33, kFlagMoves);
+    Piece other(kKindAITank, kFlagMoves);
     side.m_viewed = &other;
     side.m_viewTick = 100;
     RunTick(318);
@@ -183,9 +184,9 @@ TEST_F(HumanPlayerTest, CameraReturnsToTheVehicleMoreThan218TicksAfterItsLastCha
 
 TEST_F(HumanPlayerTest, GroupEntriesLeaveWhenGoneOrAfter640Ticks) {
     HumanPlayer& side = Side();
-    Piece* a = Add(1, 33, kFlagMoves | kFlagUnit);
-    Piece* b = Add(1, 33, kFlagMoves | kFlagUnit);
-    Piece* c = Add(1, 33, kFlagMoves | kFlagUnit);
+    Piece* a = Add(1, kKindAITank, kFlagMoves | kFlagUnit);
+    Piece* b = Add(1, kKindAITank, kFlagMoves | kFlagUnit);
+    Piece* c = Add(1, kKindAITank, kFlagMoves | kFlagUnit);
     BasicObject* units[3] = {a, b, c};
     for (int32_t i = 0; i < 3; ++i) {
         side.m_groupUnits[i] = units[i];

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "sides/SaveFixture.h"
+#include "world/ObjectKinds.h"
 
 namespace {
 
@@ -79,8 +80,8 @@ protected:
         return fresh;
     }
     SaveServices m_services;
-    SavedPiece m_wraith{32, kFlagMoves | kFlagUnit};
-    SavedPiece m_loadedWraith{32, kFlagMoves | kFlagUnit};
+    SavedPiece m_wraith{kKindWraith, kFlagMoves | kFlagUnit};
+    SavedPiece m_loadedWraith{kKindWraith, kFlagMoves | kFlagUnit};
 };
 
 TEST_F(HumanSaveTest, FreshSideReadsBackEveryField) {

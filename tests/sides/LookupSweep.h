@@ -11,6 +11,7 @@
 #include "sides/Player.h"
 #include "sides/StatTables.h"
 #include "sides/UnitStats.h"
+#include "world/ObjectKinds.h"
 
 namespace lookup_sweep {
 
@@ -87,7 +88,7 @@ template <class Side> void SweepSide(Side& side, int32_t levelCount, bool throug
                     ++failures;
                 }
             }
-            for (int32_t word : {-1, 0, 25, 26}) side.GetWeaponStat(shot, 32, word);
+            for (int32_t word : {-1, 0, 25, 26}) side.GetWeaponStat(shot, kKindWraith, word);
         }
     }
 }

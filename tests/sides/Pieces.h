@@ -7,6 +7,7 @@
 
 #include "frame/SaveStream.h"
 #include "world/BasicObject.h"
+#include "world/ObjectKinds.h"
 
 class Piece : public BasicObject {
 public:
@@ -47,19 +48,19 @@ public:
 // The flags an object of a kind carries when the bank makes it.
 inline uint32_t FlagsOfKind(int32_t kind) {
     switch (kind) {
-    case 11:
-    case 42:
-    case 2:
+    case kKindKsatStrike:
+    case kKindUpgradeCarrier:
+    case kKindLaserShot:
         return kFlagMoves;
-    case 9:
-    case 160:
-    case 161:
-    case 176:
+    case kKindGroundMine:
+    case kKindTeleporter:
+    case kKindTeleporterPad:
+    case kKindSceneryProp:
         return 0;
-    case 96:
-    case 119:
-    case 128:
-    case 136:
+    case kKindSoldierGenerator:
+    case kKindSceneryBuilding:
+    case kKindInfantryUpgrade:
+    case kKindEnergyBuilding:
         return 0x80;
     default:
         return kFlagMoves | kFlagUnit;

@@ -3,6 +3,7 @@
 
 #include "sides/SideFixture.h"
 #include "sides/SideMission.h"
+#include "world/ObjectKinds.h"
 
 namespace {
 
@@ -31,12 +32,12 @@ TEST_F(PlayerTest, FlagsChooseTheListWhateverTheUnitBit) {
     };
     Player& side = *gPlayerTable[2];
     for (const Case& c : cases) {
-        Piece* p = Add(2, 33, c.flags);
+        Piece* p = Add(2, kKindAITank, c.flags);
         EXPECT_EQ((side.*c.list).m_sideNext, p) << c.flags;
     }
     // The newest object comes first.
     Piece* older = static_cast<Piece*>(side.m_statics.m_sideNext);
-    Piece* newest = Add(2, 96, 0);
+    Piece* newest = Add(2, kKindSoldierGenerator, 0);
     EXPECT_EQ(side.m_statics.m_sideNext, newest);
     EXPECT_EQ(newest->m_sideNext, older);
 }
@@ -44,9 +45,9 @@ TEST_F(PlayerTest, FlagsChooseTheListWhateverTheUnitBit) {
 // Ids from outside are looked up, never trusted: a table of ids that must come back null.
 TEST_F(PlayerTest, FindObjectByIdRefusesIdsThatNameNoObject) {
     for (Player* side : gPlayerTable) side->SetActive();
-    Piece* unit = Add(1, 33, kFlagMoves | kFlagUnit);
-    Piece* dead = Add(3, 96, 0, 0);
-    Piece* native = Add(5, 33, kFlagMoves | kFlagUnit);
+    Piece* unit = Add(1, kKindAITank, kFlagMoves | kFlagUnit);
+    Piece* dead = Add(3, kKindSoldierGenerator, 0, 0);
+    Piece* native = Add(5, kKindAITank, kFlagMoves | kFlagUnit);
     EXPECT_EQ(FindObjectById(unit->m_id), unit);
     EXPECT_EQ(FindObjectById(dead->m_id), dead); // raw walk: members without hit points too
     EXPECT_EQ(FindObjectById(native->m_id), native);
@@ -67,10 +68,10 @@ TEST_F(PlayerTest, FindObjectByIdRefusesIdsThatNameNoObject) {
 
 TEST_F(PlayerTest, UpdateAndChecksumSkipMembersWithoutHitPoints) {
     Player& side = *gPlayerTable[5];
-    Piece* shot = Add(5, 2, kFlagMoves);
-    Piece* live = Add(5, 33, kFlagMoves | kFlagUnit);
-    Piece* dead = Add(5, 33, kFlagMoves | kFlagUnit, 0);
-    Piece* building = Add(5, 96, 0);
+    Piece* shot = Add(5, kKindLaserShot, kFlagMoves);
+    Piece* live = Add(5, kKindAITank, kFlagMoves | kFlagUnit);
+    Piece* dead = Add(5, kKindAITank, kFlagMoves | kFlagUnit, 0);
+    Piece* building = Add(5, kKindSoldierGenerator, 0);
     live->m_sum = 10;
     building->m_sum = 100;
     dead->m_sum = 1000;
@@ -83,11 +84,11 @@ TEST_F(PlayerTest, UpdateAndChecksumSkipMembersWithoutHitPoints) {
 TEST_F(PlayerTest, CountObjectsAndForcesLeft) {
     Player& natives = *gPlayerTable[5];
     EXPECT_EQ(natives.HasForcesLeft(), 0);
-    Add(5, 2, kFlagMoves); // a shot is no force
+    Add(5, kKindLaserShot, kFlagMoves); // a shot is no force
     EXPECT_EQ(natives.HasForcesLeft(), 0);
-    Add(5, 33, kFlagMoves | kFlagUnit);
-    Add(5, 33, kFlagMoves | kFlagUnit, 0);
-    Add(5, 39, kFlagMoves | kFlagUnit);
+    Add(5, kKindAITank, kFlagMoves | kFlagUnit);
+    Add(5, kKindAITank, kFlagMoves | kFlagUnit, 0);
+    Add(5, kKindAav, kFlagMoves | kFlagUnit);
     EXPECT_EQ(natives.HasForcesLeft(), 1);
     struct Case {
         int32_t kind, count;
@@ -95,9 +96,9 @@ TEST_F(PlayerTest, CountObjectsAndForcesLeft) {
     for (const Case& c : cases) EXPECT_EQ(natives.CountObjects(c.kind), c.count) << c.kind;
 
     Player& imperium = *gPlayerTable[4];
-    Add(4, 9, 0); // a mine is not a structure
+    Add(4, kKindGroundMine, 0); // a mine is not a structure
     EXPECT_EQ(imperium.HasForcesLeft(), 0);
-    Add(4, 128, 0x80);
+    Add(4, kKindInfantryUpgrade, 0x80);
     EXPECT_EQ(imperium.HasForcesLeft(), 1);
 }
 
@@ -120,9 +121,9 @@ TEST_F(PlayerTest, AlliancesAtMissionStartAndColours) {
 
 TEST_F(PlayerTest, ClearMissionEmptiesTheListsAndSidesInPlayAreFlagged) {
     Player& side = *gPlayerTable[1];
-    Add(1, 2, kFlagMoves);
-    Add(1, 33, kFlagMoves | kFlagUnit);
-    Add(1, 96, 0);
+    Add(1, kKindLaserShot, kFlagMoves);
+    Add(1, kKindAITank, kFlagMoves | kFlagUnit);
+    Add(1, kKindSoldierGenerator, 0);
     side.ClearMission();
     for (BasicObject* head : {&side.m_otherMovers, &side.m_units, &side.m_statics})
         EXPECT_EQ(head->m_sideNext, nullptr);
@@ -166,8 +167,8 @@ TEST_F(SideMissionTest, TheWalkRunsFromTheHighestSideInPlayEachThinkingThenUpdat
 TEST_F(SideMissionTest, MissionEndRecordsTheSidesInPlayAndResetsThem) {
     for (int32_t i : {1, 5}) gPlayerTable[i]->SetActive();
     gPlayerTable[1]->NewObjectId();
-    Add(5, 33, kFlagMoves | kFlagUnit);
-    gPlayerTable[2]->m_stats.CountLoss(33);
+    Add(5, kKindAITank, kFlagMoves | kFlagUnit);
+    gPlayerTable[2]->m_stats.CountLoss(kKindAITank);
     LinkSidesInPlay();
     ClearSidesMission();
     EXPECT_EQ(gPlayerList, nullptr);

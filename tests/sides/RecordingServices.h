@@ -7,6 +7,7 @@
 
 #include "sides/InstalledPort.h"
 #include "world/BasicObject.h"
+#include "world/ObjectKinds.h"
 
 class RecordingServices : public TestWorldObjects, public TestWraith, public TestLocalPlayer {
 public:
@@ -22,7 +23,7 @@ public:
     void LoadPowerUpModel(int32_t type) override { m_powerUpModels.push_back(type); }
     // Power-ups: the bank hands one out while m_dropPlaces is set; launching writes it down.
     BasicObject* TakeObject(int32_t kind, int32_t model) override {
-        if (kind != 16) return WorldObjectPort::TakeObject(kind, model);
+        if (kind != kKindPowerUp) return WorldObjectPort::TakeObject(kind, model);
         ++m_powerUpTakes;
         return m_dropPlaces ? new BasicObject() : nullptr;
     }

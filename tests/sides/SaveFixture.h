@@ -10,6 +10,7 @@
 #include "objects/Upgrade.h"
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
+#include "world/ObjectKinds.h"
 
 class SaveServices : public RecordingServices, public TestCitadels {
 public:
@@ -23,7 +24,7 @@ public:
     BasicObject* TakeObject(int32_t kind, int32_t model) override {
         if (kind == 250) return nullptr; // a kind the bank cannot make
         // Only the buildings and props take their subtype for a model index.
-        const int32_t subtype = kind == 119 || kind == 176 ? model : 0;
+        const int32_t subtype = kind == kKindSceneryBuilding || kind == kKindSceneryProp ? model : 0;
         auto* piece = new SavedPiece(static_cast<uint8_t>(kind), FlagsOfKind(kind), subtype);
         return piece;
     }

@@ -1,4 +1,5 @@
 #include "sides/CommandFixture.h"
+#include "world/ObjectKinds.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST_F(SideCommandExecutionTest, TargetLockFollowsTheIdAndTheWraithTakesIt) {
     EXPECT_EQ(Side().m_targetId, 0);
     EXPECT_EQ(m_services.m_wraithTargetId, 0);
     // In a tower the Wraith keeps its own.
-    Piece tower(35, kFlagHardPoint);
+    Piece tower(kKindCitadelTurret, kFlagHardPoint);
     Side().m_vehicle = &tower;
     RunInt(47, tank->m_id);
     EXPECT_EQ(Side().m_target, tank);
@@ -113,7 +114,7 @@ TEST_F(SideCommandExecutionTest, GroupRemovesMembersRefusesATenthAndLeavesAllies
     // An ally's unit: nothing; a bomber: nothing; a structure of another side that is not
     // targetable: nothing.
     gAlliances[2][1] = 1;
-    Piece* bomber = Unit(4, 38);
+    Piece* bomber = Unit(4, kKindBomber);
     Piece* wall = Add(4, 140, 0x80);
     for (Piece* target : {Unit(1), bomber, wall}) {
         RunInt(47, target->m_id);
@@ -215,7 +216,7 @@ TEST_F(SideCommandExecutionTest, TargetLockFrameQueuesLockClearAndKeepAlive) {
     EXPECT_EQ(codes(), (std::vector<int32_t>{46, 53}));
     Side().RunCommands();
     // The overhead map open on a citadel: a control press sends the view back to the Wraith.
-    Piece citadelView(35, 0);
+    Piece citadelView(kKindCitadelTurret, 0);
     Side().m_overheadMapOpen = 1;
     Side().m_viewed = &citadelView;
     m_wraith.m_latched = 0x4;

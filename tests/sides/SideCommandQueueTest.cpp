@@ -3,6 +3,7 @@
 #include "objects/Upgrade.h"
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
+#include "world/ObjectKinds.h"
 #include "world/TurretControl.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 class Vehicle : public BasicObject, public TurretControl {
 public:
     Vehicle() {
-        m_kind = 32;
+        m_kind = kKindWraith;
         m_hitPoints = 100;
     }
     void ControlStep(int32_t) override {}
@@ -103,7 +104,7 @@ TEST_F(SideCommandQueueTest, EqualRecordsKeepTheirArrivalOrder) {
 
 TEST_F(SideCommandQueueTest, TheDrainRunsThisTickKeepsLaterOnesAndDropsPassedOnes) {
     HumanPlayer& side = Side();
-    Piece* target = Add(3, 33, kFlagMoves | kFlagUnit);
+    Piece* target = Add(3, kKindAITank, kFlagMoves | kFlagUnit);
     AtTick(8);
     side.QueueCommandInt(47, target->m_id); // passed by the time it runs
     AtTick(10);
@@ -130,7 +131,7 @@ TEST_F(SideCommandQueueTest, TheDrainRunsThisTickKeepsLaterOnesAndDropsPassedOne
 // Commands change only their own side's row; ids they carry are looked up, never trusted.
 TEST_F(SideCommandQueueTest, CommandsChangeOnlyTheirSidesRowAndRefuseUnknownIds) {
     HumanPlayer& side = Side();
-    Piece* target = Add(0, 33, kFlagMoves | kFlagUnit);
+    Piece* target = Add(0, kKindAITank, kFlagMoves | kFlagUnit);
     AtTick(0);
     side.QueueCommandByte(51, 0x3f);
     side.QueueCommandInt(47, target->m_id + 64);
@@ -154,7 +155,7 @@ TEST_F(SideCommandQueueTest, CommandsChangeOnlyTheirSidesRowAndRefuseUnknownIds)
 
 TEST_F(SideCommandQueueTest, ReceivedRecordsGoToTheSideTheVehicleOrTheHeldList) {
     HumanPlayer& side = Side();
-    Piece* unit = Add(2, 33, kFlagMoves | kFlagUnit);
+    Piece* unit = Add(2, kKindAITank, kFlagMoves | kFlagUnit);
     auto take = [](int32_t sender) {
         auto* r = static_cast<CommandNode*>(gCommandPoolSmall.GetTyped());
         r->m_sender = sender;
@@ -209,12 +210,12 @@ TEST_F(SideCommandQueueTest, QuitsAndTheSessionHandOver) {
 TEST_F(SideCommandQueueTest, SellBackSellsHardPointsAndRecyclesUnitsOfTheSideOnly) {
     HumanPlayer& side = Side();
     RecordingServices record;
-    Piece* unit = Add(2, 33, kFlagMoves | kFlagUnit);
-    Piece* foreign = Add(1, 33, kFlagMoves | kFlagUnit);
-    Piece* departing = Add(2, 33, kFlagMoves | kFlagUnit | kFlagQuietHardPoint);
-    Piece building(128, kFlagHardPoint);
+    Piece* unit = Add(2, kKindAITank, kFlagMoves | kFlagUnit);
+    Piece* foreign = Add(1, kKindAITank, kFlagMoves | kFlagUnit);
+    Piece* departing = Add(2, kKindAITank, kFlagMoves | kFlagUnit | kFlagQuietHardPoint);
+    Piece building(kKindInfantryUpgrade, kFlagHardPoint);
     building.m_id = side.NewObjectId();
-    Piece loose(129, kFlagHardPoint);
+    Piece loose(kKindTankUpgrade, kFlagHardPoint);
     loose.m_id = side.NewObjectId();
     Upgrade item;
     item.m_structure = &building;

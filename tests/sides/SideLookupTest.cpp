@@ -4,6 +4,7 @@
 #include "sides/LookupSweep.h"
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
+#include "world/ObjectKinds.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ TEST(SideLookups, EveryKindReadsTheTableOfItsSide) {
     ExpectNoTable(imperium, {32, 65, 96, 100});
     ExpectNoTable(natives, {32, 35, 42, 128, 135, 136, 137});
     EXPECT_EQ(human.GetWeaponRecord(4, 38), nullptr);
-    EXPECT_EQ(human.GetWeaponStat(14, 38, 0), 0);
+    EXPECT_EQ(human.GetWeaponStat(kKindFlare, kKindBomber, 0), 0);
     EXPECT_EQ(imperium.GetWeaponRecord(6, 32), nullptr);
     EXPECT_EQ(natives.GetWeaponRecord(21, 64), nullptr);
 }
@@ -40,19 +41,22 @@ TEST(SideLookups, BoostedHalfOnlyForUnitsAndTheTwoSpecialBuildings) {
     gHumanSoldierStats[3].m_boosted[kStatHitPoints] += 7;
     gHumanInfantryStructureStats[3].m_boosted[kStatHitPoints] += 7;
     gHumanKsatBuildingStats[2].m_boosted[kStatPrice] += 7;
-    EXPECT_EQ(human.GetStat(64, kStatHitPoints, 1), gHumanSoldierStats[3].m_boosted[kStatHitPoints]);
+    EXPECT_EQ(human.GetStat(kKindSoldier, kStatHitPoints, 1),
+              gHumanSoldierStats[3].m_boosted[kStatHitPoints]);
     EXPECT_EQ(human.GetStat(0x140, kStatHitPoints, 0), gHumanSoldierStats[3].m_base[kStatHitPoints]);
-    EXPECT_EQ(human.GetStat(128, kStatHitPoints, 1), gHumanInfantryStructureStats[3].m_base[kStatHitPoints]);
-    EXPECT_EQ(human.GetStat(137, kStatPrice, 1), gHumanKsatBuildingStats[2].m_boosted[kStatPrice]);
+    EXPECT_EQ(human.GetStat(kKindInfantryUpgrade, kStatHitPoints, 1),
+              gHumanInfantryStructureStats[3].m_base[kStatHitPoints]);
+    EXPECT_EQ(human.GetStat(kKindKsatDish, kStatPrice, 1), gHumanKsatBuildingStats[2].m_boosted[kStatPrice]);
     NativePlayer natives(kSideNatives);
     natives.ResetLevels();
     gNativeInfantryBuildingStats[0].m_boosted[kStatHitPoints] += 7;
-    EXPECT_EQ(natives.GetStat(96, kStatHitPoints, 1), gNativeInfantryBuildingStats[0].m_base[kStatHitPoints]);
+    EXPECT_EQ(natives.GetStat(kKindSoldierGenerator, kStatHitPoints, 1),
+              gNativeInfantryBuildingStats[0].m_base[kStatHitPoints]);
     InitUnitStats(); // the tables as they were
     for (Player* side : {static_cast<Player*>(&human), static_cast<Player*>(&natives)}) {
-        EXPECT_EQ(side->GetStat(65, kStatHitPoints, 0), 250) << "the fallback's values";
-        EXPECT_EQ(side->GetStat(65, kStatPrice, 1), 50);
-        EXPECT_EQ(side->GetStat(64, kUnitStatCount, 0), 0);
+        EXPECT_EQ(side->GetStat(kKindExplosion, kStatHitPoints, 0), 250) << "the fallback's values";
+        EXPECT_EQ(side->GetStat(kKindExplosion, kStatPrice, 1), 50);
+        EXPECT_EQ(side->GetStat(kKindSoldier, kUnitStatCount, 0), 0);
     }
 }
 
@@ -109,7 +113,7 @@ TEST_F(SideLookupPrices, CreditsAndCounts) {
     EXPECT_EQ(human.EarnCredits(20), 20);
     EXPECT_EQ(human.m_credits, -30);
     EXPECT_EQ(human.m_stats.m_creditsEarned, 20);
-    Piece wraith(32, kFlagMoves, 0);
+    Piece wraith(kKindWraith, kFlagMoves, 0);
     human.m_wraith = &wraith;
     human.EarnBounty(5);
     EXPECT_EQ(human.m_credits, -30) << "a destroyed Wraith earns nothing";
@@ -155,7 +159,7 @@ public:
 
 TEST_F(SideLookupPrices, ProductionTimeGoesToMatchingItemsUntilUsedUp) {
     ProducingServices services;
-    Piece structure(99, 0);
+    Piece structure(kKindTankGenerator, 0);
     Upgrade tank1, tank2, tank3, aav;
     tank1.m_structure = tank2.m_structure = tank3.m_structure = &structure;
     Citadel first, second;

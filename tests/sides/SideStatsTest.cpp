@@ -1,5 +1,6 @@
 #include "sides/SideFixture.h"
 #include "world/BasicObject.h"
+#include "world/ObjectKinds.h"
 
 namespace {
 
@@ -51,8 +52,8 @@ TEST(SideStatsGroups, ResetKeepsTheEarnedCreditsAndReadsAsAborted) {
     stats.m_succeeded = 1;
     stats.m_aborted = 0;
     stats.m_creditsEarned = 700;
-    stats.CountKill(33);
-    stats.CountLoss(64);
+    stats.CountKill(kKindAITank);
+    stats.CountLoss(kKindSoldier);
     stats.Reset();
     EXPECT_EQ(stats.m_succeeded, 0);
     EXPECT_EQ(stats.m_aborted, 1);
@@ -66,8 +67,8 @@ using SideStatsTest = SideTest;
 
 // The victim's side counts a loss; another side (allies included) a kill and its bounty.
 TEST_F(SideStatsTest, KillsCountForTheKillerAndLossesForTheVictim) {
-    Piece* tank = Add(0, 33, kFlagMoves | kFlagUnit);
-    Piece* shot = Add(4, 2, kFlagMoves);
+    Piece* tank = Add(0, kKindAITank, kFlagMoves | kFlagUnit);
+    Piece* shot = Add(4, kKindLaserShot, kFlagMoves);
     tank->CreditKill(shot);
     EXPECT_EQ(gPlayerTable[0]->m_stats.m_losses[kGroupTanks], 1);
     EXPECT_EQ(gPlayerTable[4]->m_stats.m_kills[kGroupTanks], 1);
@@ -75,7 +76,7 @@ TEST_F(SideStatsTest, KillsCountForTheKillerAndLossesForTheVictim) {
     EXPECT_GT(bounty, 0);
     EXPECT_EQ(gPlayerTable[4]->m_stats.m_creditsEarned, bounty);
 
-    Piece* ownShot = Add(0, 2, kFlagMoves);
+    Piece* ownShot = Add(0, kKindLaserShot, kFlagMoves);
     tank->CreditKill(ownShot);
     EXPECT_EQ(gPlayerTable[0]->m_stats.m_losses[kGroupTanks], 2);
     EXPECT_EQ(gPlayerTable[0]->m_stats.m_kills[kGroupTanks], 0);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "objects/Upgrade.h"
+#include "render/WorldSize.h"
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
 #include "tank/CameraSet.h"
@@ -13,6 +14,7 @@
 #include "tank/OtherCameras.h"
 #include "tank/VehicleCameras.h"
 #include "world/Mover.h"
+#include "world/ObjectKinds.h"
 #include "world/TurretControl.h"
 
 namespace {
@@ -102,7 +104,7 @@ protected:
     Citadel m_citadel[4];
     Upgrade m_item[4];
     Tower m_tower[4];
-    Piece m_wraith{32, kFlagMoves | kFlagUnit};
+    Piece m_wraith{kKindWraith, kFlagMoves | kFlagUnit};
 };
 
 TEST_F(TowerControlTest, FirstTowerTakesTheNewestOnlineTowerAndNamesItsSquare) {
@@ -117,7 +119,7 @@ TEST_F(TowerControlTest, FirstTowerTakesTheNewestOnlineTowerAndNamesItsSquare) {
 
     m_services.m_offline = {&m_item[2]};
     m_tower[1].m_position[0] = 0.0f;
-    m_tower[1].m_position[2] = 131071.0f;
+    m_tower[1].m_position[2] = kWorldSize - 1.0f;
     side.JumpToFirstTower();
     EXPECT_EQ(side.m_vehicle, &m_tower[1]);
     EXPECT_EQ(side.m_viewed, &m_tower[1]);
@@ -131,7 +133,7 @@ TEST_F(TowerControlTest, FirstTowerTakesTheNewestOnlineTowerAndNamesItsSquare) {
     EXPECT_EQ(side.m_vehicle, &m_wraith);
     EXPECT_EQ(m_tower[1].m_heldClears, 1);
     EXPECT_EQ(m_services.m_texts.back(), "RETURNED TO WRAITH");
-    m_tower[1].m_position[0] = 131071.0f;
+    m_tower[1].m_position[0] = kWorldSize - 1.0f;
     m_tower[1].m_position[2] = 0.0f;
     side.JumpToFirstTower();
     EXPECT_EQ(m_services.m_texts.back(), "CITADEL TOWER LOCATION: A 0");
@@ -307,7 +309,7 @@ TEST(LocalEffects, ModesAndTheTowerCamera) {
     AttachedView* saved = gAttachedView;
     gAttachedView = &camera;
     gCurrentCamera = nullptr;
-    Piece building(35, kFlagHardPoint);
+    Piece building(kKindCitadelTurret, kFlagHardPoint);
     game.LocalEffect(kEffectTowerCamera, &building);
     EXPECT_EQ(gCurrentCamera, nullptr) << "not a turret: the camera stays";
     Mover turret;

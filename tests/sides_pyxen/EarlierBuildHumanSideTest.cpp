@@ -2,6 +2,7 @@
 // sender leaves the quit flag to the caller.
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
+#include "world/ObjectKinds.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ protected:
         gUseRandomPowerUps = 0;
         SideTest::TearDown();
     }
-    Piece m_wraith{32, kFlagMoves};
+    Piece m_wraith{kKindWraith, kFlagMoves};
 };
 
 TEST_F(EarlierBuildHumanSideTest, PowerUpTimerReArmsOnlyAfterAPlacement) {

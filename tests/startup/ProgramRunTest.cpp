@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "frame/ExitCodes.h"
 #include "platform/lockdev/Device.h"
 
 namespace {
@@ -84,7 +85,7 @@ TEST_P(ProgramRun, HeadlessCloseRequestEndsInOrder) {
     RunResult r = RunProgram(program, folder,
                              {"HALVOREN_BACKEND=headless", "HALVOREN_SCRIPT=focus-gained@10,close@200"}, 0);
     ASSERT_TRUE(WIFEXITED(r.status)) << r.err;
-    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.err;
+    EXPECT_EQ(WEXITSTATUS(r.status), kExitNormal) << r.err;
     EXPECT_EQ(r.err, "exit code 0x00000000\n");
     EXPECT_TRUE(std::filesystem::is_directory(folder / "saves"));
     EXPECT_TRUE(std::filesystem::is_directory(folder / "scrshts"));
@@ -93,20 +94,20 @@ TEST_P(ProgramRun, HeadlessCloseRequestEndsInOrder) {
 TEST_P(ProgramRun, HeadlessTerminateSignalIsACloseRequest) {
     RunResult r = RunProgram(program, folder, {"HALVOREN_BACKEND=headless"}, 300);
     ASSERT_TRUE(WIFEXITED(r.status)) << r.err;
-    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.err;
+    EXPECT_EQ(WEXITSTATUS(r.status), kExitNormal) << r.err;
 }
 
 TEST_P(ProgramRun, WindowOnDummyVideoEndsOnTerminateSignal) {
     RunResult r = RunProgram(program, folder, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, 500);
     ASSERT_TRUE(WIFEXITED(r.status)) << r.err;
-    EXPECT_EQ(WEXITSTATUS(r.status), 0) << r.err;
+    EXPECT_EQ(WEXITSTATUS(r.status), kExitNormal) << r.err;
     EXPECT_NE(r.err.find("exit code 0x00000000"), std::string::npos) << r.err;
 }
 
 TEST_P(ProgramRun, BadHeadlessScriptIsRefusedClearly) {
     RunResult r = RunProgram(program, folder, {"HALVOREN_BACKEND=headless", "HALVOREN_SCRIPT=close@soon"}, 0);
     ASSERT_TRUE(WIFEXITED(r.status));
-    EXPECT_EQ(WEXITSTATUS(r.status), 2);
+    EXPECT_EQ(WEXITSTATUS(r.status), kExitBadTimeline);
     EXPECT_NE(r.err.find("bad timeline"), std::string::npos) << r.err;
 }
 

@@ -7,6 +7,7 @@
 #include "render/AngleTables.h"
 #include "render/ModelArt.h"
 #include "render/ViewMatrix.h"
+#include "render/WorldSize.h"
 #include "tank/CameraMount.h"
 #include "tank/CameraSet.h"
 #include "tank/HudMessages.h"
@@ -167,7 +168,7 @@ TEST_F(CameraTest, EyeStaysAboveTheGroundOnlyInsideTheWorld) {
     // No terrain is loaded: the ground is at 0, so clearance lifts an eye to 50 inside the world.
     const struct {
         float x, z, y;
-    } cases[] = {{1000.0f, 1000.0f, 50.0f}, {0.0f, 1000.0f, -10.0f}, {131072.0f, 1000.0f, -10.0f}};
+    } cases[] = {{1000.0f, 1000.0f, 50.0f}, {0.0f, 1000.0f, -10.0f}, {kWorldSize, 1000.0f, -10.0f}};
     for (const auto& c : cases) {
         SetVector3(gChaseView->m_eye, c.x, -10.0f, c.z);
         gChaseView->KeepAboveTerrain();

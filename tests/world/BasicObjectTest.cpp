@@ -5,6 +5,8 @@
 #include "frame/SaveStream.h"
 #include "objects/Explosion.h"
 #include "objects/WreckDebris.h"
+#include "render/WorldSize.h"
+#include "world/ObjectKinds.h"
 #include "world/WorldGrid.h"
 
 using namespace scenario;
@@ -28,8 +30,8 @@ public:
 
 class BasicObjectTest : public WorldTest {
 protected:
-    Crate m_prototype{33, 0};
-    Crate* Make(int32_t side, float x, float z, uint8_t kind = 33, uint32_t flags = 0) {
+    Crate m_prototype{kKindAITank, 0};
+    Crate* Make(int32_t side, float x, float z, uint8_t kind = kKindAITank, uint32_t flags = 0) {
         auto* c = new Crate(&m_prototype);
         c->m_kind = kind;
         c->m_flags = flags;
@@ -47,11 +49,11 @@ protected:
 } // namespace
 
 TEST_F(BasicObjectTest, PlaceTakesStatsFromTheSideOrDefaults) {
-    Crate* tank = Make(0, 5000, 5000, 33);
+    Crate* tank = Make(0, 5000, 5000, kKindAITank);
     EXPECT_EQ(tank->m_hitPoints, 2000);
     EXPECT_EQ(tank->m_damageReduction, 20);
     EXPECT_EQ(tank->m_armourLevel, 1);
-    Crate* other = Make(0, 5000, 9000, 40); // the side has no record for kind 40
+    Crate* other = Make(0, 5000, 9000, kKindHeavyTurret); // the side has no record for it
     EXPECT_EQ(other->m_hitPoints, 25);
     EXPECT_EQ(other->m_damageReduction, 0);
     EXPECT_EQ(other->m_art->m_colours, gPlayerTable[0]->m_artColours);
@@ -59,16 +61,16 @@ TEST_F(BasicObjectTest, PlaceTakesStatsFromTheSideOrDefaults) {
 }
 
 TEST_F(BasicObjectTest, DamageRuleByHitter) {
-    Crate* victim = Make(1, 5000, 5000, 40); // 25 hit points, no reduction
+    Crate* victim = Make(1, 5000, 5000, kKindHeavyTurret); // 25 hit points, no reduction
     victim->m_damageReduction = 5;
     Shell shot;
     WeaponSpec spec;
     shot.m_spec = &spec;
     shot.m_id = 2;
     Explosion blast;
-    blast.m_kind = 65;
+    blast.m_kind = kKindExplosion;
     blast.m_id = 2;
-    Thing body(33, kFlagMoves | kFlagUnit, 0, 0);
+    Thing body(kKindAITank, kFlagMoves | kFlagUnit, 0, 0);
     body.m_id = 2;
     struct Case {
         BasicObject* hitter;
@@ -100,7 +102,7 @@ TEST_F(BasicObjectTest, DamageRuleByHitter) {
 }
 
 TEST_F(BasicObjectTest, KillCreditsTheOtherSideAndReturnsTheObject) {
-    Crate* victim = Make(1, 5000, 5000, 40);
+    Crate* victim = Make(1, 5000, 5000, kKindHeavyTurret);
     Shell shot;
     WeaponSpec spec;
     spec.m_damage = 100;
@@ -121,7 +123,7 @@ TEST_F(BasicObjectTest, KillCreditsTheOtherSideAndReturnsTheObject) {
     // A dead object takes no more hits; a kill by one's own side pays nothing.
     victim->TakeHit(&shot, 0, 0, 0, nullptr);
     EXPECT_EQ(victim->m_deaths, 1);
-    Crate* own = Make(2, 6000, 6000, 40);
+    Crate* own = Make(2, 6000, 6000, kKindHeavyTurret);
     own->TakeHit(&shot, 0, 0, 0, nullptr);
     EXPECT_EQ(static_cast<ScenarioSide<HumanPlayer>*>(gPlayerTable[2])->m_bounty, 10);
 }
@@ -149,7 +151,7 @@ TEST_F(BasicObjectTest, WalkGoesOnWhenTheCurrentObjectRemovesItself) {
 }
 
 TEST_F(BasicObjectTest, ChecksumSeesTheSignOfZero) {
-    Thing a(33, 0, 100, 100), b(33, 0, 100, 100);
+    Thing a(kKindAITank, 0, 100, 100), b(kKindAITank, 0, 100, 100);
     a.m_position[1] = 0.0f;
     b.m_position[1] = -0.0f;
     EXPECT_NE(a.Checksum(), b.Checksum());
@@ -175,7 +177,7 @@ TEST_F(BasicObjectTest, SaveAndLoadRoundTripAndRefuseBadRecords) {
         long cut;      // bytes kept, -1 all
         float x;       // position written over x, 0 keeps it
         int32_t loads; // expected result
-    } cases[] = {{-1, 0.0f, 1}, {length - 2, 0.0f, 0}, {-1, 131072.0f, 0}, {-1, __builtin_inff(), 0}};
+    } cases[] = {{-1, 0.0f, 1}, {length - 2, 0.0f, 0}, {-1, kWorldSize, 0}, {-1, __builtin_inff(), 0}};
     for (const Case& c : cases) {
         std::FILE* g = std::tmpfile();
         std::rewind(f);
@@ -207,7 +209,7 @@ TEST_F(BasicObjectTest, SaveAndLoadRoundTripAndRefuseBadRecords) {
 }
 
 TEST_F(BasicObjectTest, SpheresTouchingExactlyCollideAndSpaceCountsAsTaken) {
-    Thing a(33, 0, 1000, 1000, 50), b(33, 0, 1100, 1000, 50);
+    Thing a(kKindAITank, 0, 1000, 1000, 50), b(kKindAITank, 0, 1100, 1000, 50);
     float contact[3];
     EXPECT_EQ(a.CollidesWith(&b, contact), 1);
     EXPECT_FLOAT_EQ(contact[0], 1050.0f);
@@ -228,7 +230,7 @@ TEST_F(BasicObjectTest, SpheresTouchingExactlyCollideAndSpaceCountsAsTaken) {
 TEST_F(BasicObjectTest, RamDamageNeedsSpeed) {
     Crate* victim = Make(1, 5000, 5000);
     WreckDebris piece;
-    piece.m_kind = 10;
+    piece.m_kind = kKindWreckPiece;
     piece.m_radius = 100.0f;
     struct Case {
         float speed;
@@ -260,8 +262,8 @@ TEST_F(BasicObjectTest, LoadOverAPlacedObjectMovesItAndLinksItOnce) {
     Unregister(saved);
 
     auto countIn = [](float x, float z, const BasicObject* o) {
-        const int32_t square =
-            (static_cast<int32_t>(x) >> 12) * kSquaresPerSide + (static_cast<int32_t>(z) >> 12);
+        const int32_t square = (static_cast<int32_t>(x) >> kSquareShift) * kSquaresPerSide +
+                               (static_cast<int32_t>(z) >> kSquareShift);
         int32_t n = 0;
         for (ListNode* node = gWorldGrid.m_ground[square].m_next; node && n < 10; node = node->m_next)
             n += node == o;

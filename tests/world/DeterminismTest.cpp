@@ -9,6 +9,7 @@
 #include "WorldTestBase.h"
 #include "objects/Upgrade.h"
 #include "sides/WorldObjectPort.h"
+#include "world/ObjectKinds.h"
 
 using namespace scenario;
 
@@ -22,7 +23,7 @@ constexpr float kSpan = 40000.0f;
 class Beacon : public BasicObject {
 public:
     Beacon() {
-        m_kind = 32;
+        m_kind = kKindWraith;
         m_hitPoints = 100;
     }
 };
@@ -51,7 +52,9 @@ void QueueSideCommands(int32_t tick) {
 class CallInServices : public WorldObjectPort {
 public:
     BasicObject* TakeObject(int32_t kind, int32_t) override {
-        return kind == 33 || kind == 38 || kind == 39 || kind == 64 ? ObjectBank::Take(33, 0) : nullptr;
+        return kind == kKindAITank || kind == kKindBomber || kind == kKindAav || kind == kKindSoldier
+                   ? ObjectBank::Take(kKindAITank, 0)
+                   : nullptr;
     }
     void BeginTeleport(BasicObject* effect, int32_t id, const float* point, int32_t heading,
                        BasicObject* object, int32_t mode) override {
@@ -75,7 +78,7 @@ void GiveCitadels() {
         citadel.m_index = s;
         citadel.m_owner = side;
         for (int32_t i = 0; i < 2; ++i) {
-            gBuildings[s][i].m_kind = i == 0 ? 129 : 128;
+            gBuildings[s][i].m_kind = i == 0 ? kKindTankUpgrade : kKindInfantryUpgrade;
             gBuildings[s][i].m_hitPoints = 100;
             gBuildings[s][i].m_id = side->NewObjectId();
             gItems[s][i].m_citadel = &citadel;
@@ -157,8 +160,8 @@ TEST_F(DeterminismTest, SameChecksumsEveryRunAndInAnotherProcess) {
     const std::vector<int32_t> first = RunScenario();
     ASSERT_EQ(first.size(), size_t(kTicks / 128));
     // The scenario must really be busy: shells in flight, tanks hit and some destroyed.
-    const int32_t shells = CountLive(13);
-    const int32_t tanks = CountLive(33);
+    const int32_t shells = CountLive(kKindMortarShell);
+    const int32_t tanks = CountLive(kKindAITank);
     const int32_t arrivals = gCallIns.m_arrivals;
     EXPECT_GT(shells, 20);
     // Called-in units arrived, and all of them are tanks of the scenario.

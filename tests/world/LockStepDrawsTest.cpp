@@ -11,6 +11,7 @@
 #include "objects/WreckDebris.h"
 #include "render/FragmentRecord.h"
 #include "render/ModelMesh.h"
+#include "render/WorldSize.h"
 #include "world/ObjectKinds.h"
 #include "world/StaticObject.h"
 
@@ -224,9 +225,9 @@ TEST_F(LockStepDrawsTest, SpawnSmokePuffDrawsOnlyForAChance) {
         {"nobody sees it", 5000, 0, 5000, 1, true, false, 0, 0},
         {"lowest height", 5000, -30000, 5000, 1, true, true, 1, 1},
         {"too high", 5000, 30001, 5000, 1, true, true, 0, 0},
-        {"twice the radius from the edge", 100, 0, 131072 - 100, 1, true, true, 1, 1},
+        {"twice the radius from the edge", 100, 0, kWorldUnits - 100, 1, true, true, 1, 1},
         {"nearer the edge", 5000, 0, 99, 1, true, true, 0, 0},
-        {"nearer the far edge", 131072 - 99, 0, 5000, 1, true, true, 0, 0},
+        {"nearer the far edge", kWorldUnits - 99, 0, 5000, 1, true, true, 0, 0},
     };
     for (const Case& c : cases) {
         Subject thing(1, 50.0f);
@@ -258,7 +259,7 @@ TEST_F(LockStepDrawsTest, SpawnParticleSprayKeepsItsSizeFromTheEdge) {
     } cases[] = {
         {"its size from the edge", 100, 100, true, 1, 1},
         {"nearer", 99, 100, true, 1, 0},
-        {"nearer the far edge", 131072 - 99, 100, true, 1, 0},
+        {"nearer the far edge", kWorldUnits - 99, 100, true, 1, 0},
         {"a size of 2048 is kept", 2047, 2048, true, 1, 0},
         {"a larger one becomes 2048", 2048, 2049, true, 1, 1},
         {"however large", 2048, 100000, true, 1, 1},

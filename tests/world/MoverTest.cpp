@@ -2,6 +2,7 @@
 #include "objects/Explosion.h"
 #include "objects/WreckDebris.h"
 #include "render/FragmentRecord.h"
+#include "world/ObjectKinds.h"
 #include "world/StaticObject.h"
 
 using namespace scenario;
@@ -37,7 +38,7 @@ int32_t ChainLength(const Mover& m) {
 using MoverTest = WorldTest;
 
 TEST_F(MoverTest, ProjectileFallsFromItsFirstStep) {
-    Probe p(13, 0, 10.0f);
+    Probe p(kKindMortarShell, 0, 10.0f);
     const float at[3] = {5000.0f, 1000.0f, 5000.0f};
     p.LaunchWithVelocity(1 << 6, at, 0, 0, 0, 0.0f, 0.0f, 50.0f, 0, 0, 0);
     p.Move();
@@ -48,7 +49,7 @@ TEST_F(MoverTest, ProjectileFallsFromItsFirstStep) {
     EXPECT_EQ(p.m_position[1], 988.0f);
     Unregister(&p);
 
-    Probe level(13, 0, 10.0f);
+    Probe level(kKindMortarShell, 0, 10.0f);
     level.Launch(1 << 6, at, 512, 0, 0, 30.0f); // heading 512 looks along +x
     EXPECT_NEAR(level.m_velocity[0], 30.0f, 1e-4);
     EXPECT_NEAR(level.m_velocity[2], 0.0f, 1e-4);
@@ -61,7 +62,7 @@ TEST_F(MoverTest, ProjectileLeavingTheWorldIsRemovedQuietly) {
         bool removed;
     } cases[] = {{5000, 29990, 0, 20, true}, {5000, 29900, 0, 20, false}, {30, 1000, -20, 0, true}};
     for (const Case& c : cases) {
-        Probe p(13, 0, 10.0f);
+        Probe p(kKindMortarShell, 0, 10.0f);
         const float at[3] = {c.x, c.y, 5000.0f};
         p.LaunchWithVelocity(1 << 6, at, 0, 0, 0, c.vx, c.vy, 0.0f, 0, 0, 0);
         p.Move();
@@ -72,9 +73,9 @@ TEST_F(MoverTest, ProjectileLeavingTheWorldIsRemovedQuietly) {
 }
 
 TEST_F(MoverTest, ProjectileHitsObjectsThenTheGround) {
-    Probe target(33, 0, 100.0f);
+    Probe target(kKindAITank, 0, 100.0f);
     Put(target, 1, 5000, 150, 5100);
-    Probe shot(13, 0, 20.0f);
+    Probe shot(kKindMortarShell, 0, 20.0f);
     const float at[3] = {5000.0f, 160.0f, 4950.0f};
     shot.LaunchWithVelocity(2, at, 0, 0, 0, 0.0f, 4.0f, 60.0f, 0, 0, 0);
     shot.Move();
@@ -84,7 +85,7 @@ TEST_F(MoverTest, ProjectileHitsObjectsThenTheGround) {
     EXPECT_NE(shot.m_prev, nullptr); // still flying
 
     // Flat ground at 0: a box dipping below it is a terrain hit without spheres...
-    Probe low(13, 0, 20.0f);
+    Probe low(kKindMortarShell, 0, 20.0f);
     const float near[3] = {9000.0f, 12.0f, 9000.0f};
     low.LaunchWithVelocity(2, near, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     float normal[3];
@@ -117,22 +118,22 @@ TEST_F(MoverTest, PassByRulesAndSecondLayerContacts) {
         int32_t contacts;
         int32_t blocked;
     } cases[] = {
-        {4, 38, 0, 1, 0, 0},      // a bomb never meets bombers
-        {4, 39, 0, 1, 0, 0},      // nor AAVs
-        {33, 39, 0, 1, 1, 1},     // a tank does
-        {33, 65, 0x400, 1, 1, 0}, // a second-layer object gives a contact but no block
-        {33, 9, 0, 0, 0, 0},      // the mover's own side's mine
-        {65, 9, 0, 0, 1, 1},      // an explosion meets any mine
-        {33, 9, 0, 1, 1, 1},      // an enemy mine
-        {33, 160, 0, 1, 0, 0},    // teleporters only meet the tank of a player
-        {32, 160, 0, 1, 1, 1},
+        {kKindBomb, kKindBomber, 0, 1, 0, 0},          // a bomb never meets bombers
+        {kKindBomb, kKindAav, 0, 1, 0, 0},             // nor AAVs
+        {kKindAITank, kKindAav, 0, 1, 1, 1},           // a tank does
+        {kKindAITank, kKindExplosion, 0x400, 1, 1, 0}, // a second-layer object gives a contact but no block
+        {kKindAITank, kKindGroundMine, 0, 0, 0, 0},    // the mover's own side's mine
+        {kKindExplosion, kKindGroundMine, 0, 0, 1, 1}, // an explosion meets any mine
+        {kKindAITank, kKindGroundMine, 0, 1, 1, 1},    // an enemy mine
+        {kKindAITank, kKindTeleporter, 0, 1, 0, 0},    // teleporters only meet the tank of a player
+        {kKindWraith, kKindTeleporter, 0, 1, 1, 1},
     };
     for (const Case& c : cases) {
         Probe probe(c.moverKind, 0, 50.0f);
-        Explosion blast; // kind 65 is always an explosion
-        blast.m_kind = 65;
+        Explosion blast;
+        blast.m_kind = kKindExplosion;
         blast.m_radius = 50.0f;
-        Mover& mover = c.moverKind == 65 ? static_cast<Mover&>(blast) : probe;
+        Mover& mover = c.moverKind == kKindExplosion ? static_cast<Mover&>(blast) : probe;
         Put(mover, 0, 5000, 100, 5000);
         Probe other(c.otherKind, c.otherFlags, 50.0f);
         Put(other, c.otherSide, 5000, 100, 5080);
@@ -150,7 +151,7 @@ TEST_F(MoverTest, PassByRulesAndSecondLayerContacts) {
         Unregister(&other);
     }
     gAlliances[1][0] = 1; // the mine's side (row) counts the tank's side (column) a friend
-    Probe tank(33, 0, 50.0f), mine(9, 0, 50.0f);
+    Probe tank(kKindAITank, 0, 50.0f), mine(kKindGroundMine, 0, 50.0f);
     Put(tank, 0, 5000, 100, 5000);
     Put(mine, 1, 5000, 100, 5080);
     Unregister(&tank);
@@ -162,7 +163,7 @@ TEST_F(MoverTest, PassByRulesAndSecondLayerContacts) {
 
 TEST_F(MoverTest, DrawnPoseSnapsOrGlides) {
     gNetworkGame = 1;
-    Probe m(33, 0, 50.0f);
+    Probe m(kKindAITank, 0, 50.0f);
     Put(m, 0, 5000, 100, 5000);
     gFrameTick = 100;
     m.Draw(); // first draw: m_lastDrawTick was 0, so it jumps
@@ -200,7 +201,7 @@ TEST_F(MoverTest, DrawnPoseSnapsOrGlides) {
 
     // In a network game a shot is drawn ahead of the simulation by the display's lead.
     gNetworkGame = 1;
-    Probe shot(13, 0, 10.0f);
+    Probe shot(kKindMortarShell, 0, 10.0f);
     const float at[3] = {5000.0f, 500.0f, 5000.0f};
     shot.LaunchWithVelocity(2, at, 0, 0, 0, 0, 0, 25.0f, 0, 0, 0);
     gFrameTick = 52;
@@ -213,14 +214,14 @@ TEST_F(MoverTest, DrawnPoseSnapsOrGlides) {
 }
 
 TEST_F(MoverTest, FlungPieceAtTheCentreFliesStraightUp) {
-    // Wreck pieces need a kind-10 prototype in the bank.
+    // Wreck pieces need a prototype in the bank.
     const float extents[3] = {20, 20, 20};
     auto* proto = new WreckDebris(extents, 25.0f, nullptr, 0, new TestArt());
-    proto->m_kind = 10;
-    ObjectBank::AddPrototype(10, 0, proto, [](const BasicObject* p) -> BasicObject* {
+    proto->m_kind = kKindWreckPiece;
+    ObjectBank::AddPrototype(kKindWreckPiece, 0, proto, [](const BasicObject* p) -> BasicObject* {
         return new WreckDebris(static_cast<const WreckDebris*>(p));
     });
-    Probe owner(33, 0, 100.0f);
+    Probe owner(kKindAITank, 0, 100.0f);
     Put(owner, 0, 5000, 100, 5000);
     FragmentRecord records[2] = {{0, {0, 0, 0}, 0, 0, 0, 0.0f, 1}, {0, {50, 0, 0}, 0, 0, 0, 0.0f, 0}};
     gCurrentTick = 4;
@@ -267,7 +268,7 @@ TEST_F(MoverTest, StaticSpheresFollowThePoseOnlyWhenPlacedAgain) {
 
 TEST_F(MoverTest, MoverSpheresCanBeComputedOnce) {
     CollisionSphere sphere{{10, 10, 10}, {0, 0, 100}, 20};
-    Probe m(33, kFlagKeepWorldSpheres, 120.0f);
+    Probe m(kKindAITank, kFlagKeepWorldSpheres, 120.0f);
     m.m_spheres = &sphere;
     m.m_sphereCount = 1;
     float centres[3] = {0, 0, 0};

@@ -2,6 +2,7 @@
 
 #include "WorldTestBase.h"
 #include "render/Terrain.h"
+#include "render/WorldSize.h"
 #include "units/AI.h"
 #include "world/BlockedCellMap.h"
 #include "world/Geometry.h"
@@ -113,7 +114,7 @@ TEST_F(NearestEnemy, SkipsAlliesNeverTargetsFarOnesAndTheSquaresAtPlusReach) {
 namespace {
 
 float P(int32_t cell) {
-    return static_cast<float>(cell * 512 + 256);
+    return static_cast<float>(cell * kCellUnits + kCellUnits / 2);
 }
 
 } // namespace
@@ -149,7 +150,7 @@ TEST(StraightPath, BlockedCellsStopTheLineAndItsCorners) {
             << c.x0 << "," << c.z0 << " -> " << c.x1 << "," << c.z1;
     }
     EXPECT_EQ(IsCellBlocked(-1, 0), 1);
-    EXPECT_EQ(IsCellBlocked(256, 0), 1);
+    EXPECT_EQ(IsCellBlocked(kTerrainSize, 0), 1);
     ClearBlockedCellMap();
 }
 
@@ -162,11 +163,11 @@ protected:
     void TearDown() override { FreeTerrainGrid(); }
     // A ridge of height h along the corner line x = 512 * column.
     void Ridge(int32_t column, int16_t h) {
-        for (int32_t row = 0; row < 256; ++row) TerrainCellAt(column, row).height = h;
+        for (int32_t row = 0; row < kTerrainSize; ++row) TerrainCellAt(column, row).height = h;
     }
     // The same along the corner line z = 512 * row.
     void RidgeAcrossZ(int32_t row, int16_t h) {
-        for (int32_t column = 0; column < 256; ++column) TerrainCellAt(column, row).height = h;
+        for (int32_t column = 0; column < kTerrainSize; ++column) TerrainCellAt(column, row).height = h;
     }
 };
 
@@ -174,7 +175,7 @@ TEST_F(TerrainLines, SightIsCutByARidgeAndLimitedTo18000) {
     Ridge(20, 1000);
     const float a[3] = {P(15), 500, P(30)}, b[3] = {P(25), 500, P(30)};
     EXPECT_EQ(HasTerrainLineOfSight(a, b), 0);
-    EXPECT_EQ(gLastRayHit[0], 20 * 512.0f);
+    EXPECT_EQ(gLastRayHit[0], 20 * kCellSize);
     EXPECT_EQ(gLastRayHit[1], 1000.0f);
     EXPECT_NEAR(gLastRayHit[2], P(30), 1.0f);  // a level dz counts as 1.0: z drifts a little
     EXPECT_EQ(HasTerrainLineOfSight(b, a), 0); // the same ridge from the other side
@@ -232,7 +233,7 @@ TEST_F(TerrainLines, CellValueWrapsAndCountsNegativePointsBackOneCell) {
     TerrainCellAt(1, 3).height = 12;
     EXPECT_EQ(GetTerrainCellValue(0.0f, 0.0f), 7.0f);
     EXPECT_EQ(GetTerrainCellValue(-0.5f, 1600.0f), -40.0f); // x -0.5 lies in column 255
-    EXPECT_EQ(GetTerrainCellValue(131072.0f + 600.0f, 1536.0f), 12.0f);
+    EXPECT_EQ(GetTerrainCellValue(kWorldSize + 600.0f, 1536.0f), 12.0f);
 }
 
 TEST(AimAngles, YawAndPitchFromTheObjectToThePoint) {

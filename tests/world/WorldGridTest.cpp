@@ -1,6 +1,9 @@
 #include "WorldTestBase.h"
+#include "frame/ExitCodes.h"
+#include "render/WorldSize.h"
 #include "tank/CameraSet.h"
 #include "tank/OtherCameras.h"
+#include "world/ObjectKinds.h"
 #include "world/StaticObject.h"
 
 using scenario::TestArt;
@@ -10,7 +13,7 @@ namespace {
 int32_t ColumnOf(const BasicObject& o) {
     for (int32_t i = 0; i < kSquareCount; ++i)
         for (ListNode* n = gWorldGrid.m_ground[i].m_next; n; n = n->m_next)
-            if (n == &o) return i / 32;
+            if (n == &o) return i / kSquaresPerSide;
     return -1;
 }
 
@@ -23,17 +26,17 @@ TEST_F(WorldGridTest, RegisterChecksTheWorldBounds) {
         float x;
         int32_t column; // -1: fatal
     } cases[] = {
-        {131071.9f, 31},         {-0.0f, 0}, {4095.9f, 0}, {4096.0f, 1}, {131072.0f, -1}, {-0.5f, -1},
+        {131071.9f, 31},         {-0.0f, 0}, {4095.9f, 0}, {4096.0f, 1}, {kWorldSize, -1}, {-0.5f, -1},
         {__builtin_nanf(""), -1}};
     for (const Case& c : cases) {
-        Thing t(33, 0, c.x, 100.0f);
+        Thing t(kKindAITank, 0, c.x, 100.0f);
         plat::Headless()->ClearCaptures();
         if (c.column < 0) {
             try {
                 Register(&t);
                 ADD_FAILURE() << "x " << c.x << " was registered";
             } catch (const plat::ProcessExit& e) {
-                EXPECT_EQ(e.code, 666);
+                EXPECT_EQ(e.code, kExitOutsideWorld);
             }
             EXPECT_EQ(t.m_prev, nullptr);
         } else {
@@ -43,10 +46,10 @@ TEST_F(WorldGridTest, RegisterChecksTheWorldBounds) {
         }
     }
     try {
-        GetSurroundingSquares(100.0f, 131072.0f);
+        GetSurroundingSquares(100.0f, kWorldSize);
         ADD_FAILURE() << "query outside the world went through";
     } catch (const plat::ProcessExit& e) {
-        EXPECT_EQ(e.code, 666);
+        EXPECT_EQ(e.code, kExitOutsideWorld);
     }
 }
 
@@ -55,12 +58,15 @@ TEST_F(WorldGridTest, SecondLayerKeepsAllButMinesTorpedoesAndTeleporters) {
         uint8_t kind;
         uint32_t flags;
         bool second;
-    } cases[] = {
-        {9, 0x400, false}, {12, 0x400, false}, {160, 0x400, false}, {65, 0x400, true}, {65, 0, false}};
+    } cases[] = {{kKindGroundMine, 0x400, false},
+                 {kKindMoleTorpedo, 0x400, false},
+                 {kKindTeleporter, 0x400, false},
+                 {kKindExplosion, 0x400, true},
+                 {kKindExplosion, 0, false}};
     for (const Case& c : cases) {
         Thing t(c.kind, c.flags, 5000.0f, 5000.0f);
         Register(&t);
-        const int32_t square = 1 * 32 + 1;
+        const int32_t square = 1 * kSquaresPerSide + 1;
         EXPECT_EQ(gWorldGrid.m_second[square].m_next == &t, c.second) << int(c.kind);
         EXPECT_EQ(gWorldGrid.m_ground[square].m_next == &t, !c.second) << int(c.kind);
         Unregister(&t);
@@ -69,7 +75,7 @@ TEST_F(WorldGridTest, SecondLayerKeepsAllButMinesTorpedoesAndTeleporters) {
 }
 
 TEST_F(WorldGridTest, LaterObjectsComeFirstAndUnlinkingNeedsNoSquare) {
-    Thing a(33, 0, 100, 100), b(33, 0, 200, 200), c(33, 0, 300, 300);
+    Thing a(kKindAITank, 0, 100, 100), b(kKindAITank, 0, 200, 200), c(kKindAITank, 0, 300, 300);
     Register(&a);
     Register(&b);
     Register(&c);
@@ -87,7 +93,7 @@ TEST_F(WorldGridTest, LaterObjectsComeFirstAndUnlinkingNeedsNoSquare) {
 }
 
 TEST_F(WorldGridTest, NeighbourListsRunInTheFixedOrder) {
-    auto square = [](int32_t ix, int32_t iz) { return &gWorldGrid.m_ground[ix * 32 + iz]; };
+    auto square = [](int32_t ix, int32_t iz) { return &gWorldGrid.m_ground[ix * kSquaresPerSide + iz]; };
     ListNode* e = &gWorldGrid.m_emptySquare;
     struct Case {
         float x, z;
@@ -96,13 +102,13 @@ TEST_F(WorldGridTest, NeighbourListsRunInTheFixedOrder) {
         {100, 100, {square(0, 0), square(1, 0), square(0, 1), square(1, 1), e, e, e, e, e}},
         {131000, 131000, {square(31, 31), square(30, 31), square(31, 30), square(30, 30), e, e, e, e, e}},
         {100,
-         5 * 4096 + 1,
+         5 * kSquareUnits + 1,
          {square(0, 4), square(0, 5), square(0, 6), square(1, 4), square(1, 5), square(1, 6), e, e, e}},
-        {5 * 4096 + 1,
+        {5 * kSquareUnits + 1,
          131000,
          {square(4, 31), square(5, 31), square(6, 31), square(4, 30), square(5, 30), square(6, 30), e, e, e}},
-        {5 * 4096 + 1,
-         7 * 4096,
+        {5 * kSquareUnits + 1,
+         7 * kSquareUnits,
          {square(4, 6), square(4, 7), square(4, 8), square(5, 6), square(5, 7), square(5, 8), square(6, 6),
           square(6, 7), square(6, 8)}},
     };
@@ -143,8 +149,8 @@ TEST_F(WorldGridTest, ViewConeLooksAheadAndDropsSquaresOffTheWorld) {
 }
 
 TEST_F(WorldGridTest, DeleteAllObjectsEmptiesBothLayers) {
-    auto* ground = new Thing(33, 0, 9000, 9000);
-    auto* second = new Thing(65, kFlagSecondLayer, 9000, 9000);
+    auto* ground = new Thing(kKindAITank, 0, 9000, 9000);
+    auto* second = new Thing(kKindExplosion, kFlagSecondLayer, 9000, 9000);
     Register(ground);
     Register(second);
     EXPECT_EQ(gWorldGrid.IsEmpty(), 0);

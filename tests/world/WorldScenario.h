@@ -17,6 +17,7 @@
 #include "world/CommandNode.h"
 #include "world/ContactRecord.h"
 #include "world/ObjectBank.h"
+#include "world/ObjectKinds.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
 #include "world/VisibilityGrid.h"
@@ -51,7 +52,7 @@ public:
 class Wanderer : public AI {
 public:
     using AI::AI;
-    explicit Wanderer(const Wanderer* prototype) : AI(prototype) { m_kind = 33; }
+    explicit Wanderer(const Wanderer* prototype) : AI(prototype) { m_kind = kKindAITank; }
 
     void Move() override {
         const float previous[3] = {m_position[0], m_position[1], m_position[2]};
@@ -81,7 +82,7 @@ public:
     }
 
     void Fire() {
-        auto* shell = static_cast<Shell*>(ObjectBank::Take(13, 0));
+        auto* shell = static_cast<Shell*>(ObjectBank::Take(kKindMortarShell, 0));
         if (!shell) return;
         const float muzzle[3] = {m_position[0], m_position[1] + 260.0f, m_position[2]};
         shell->m_spec = &ShellSpec();
@@ -105,7 +106,9 @@ inline UnitStatRecord* TankRecord() {
 template <typename Base> class ScenarioSide : public Base {
 public:
     explicit ScenarioSide(int32_t side) : Base(side) {}
-    UnitStatRecord* GetStatRecord(int32_t kind) override { return kind == 33 ? TankRecord() : nullptr; }
+    UnitStatRecord* GetStatRecord(int32_t kind) override {
+        return kind == kKindAITank ? TankRecord() : nullptr;
+    }
     void EarnBounty(int32_t amount) override { m_bounty += amount; }
     int32_t m_bounty = 0;
 };
@@ -185,17 +188,17 @@ inline BasicObject* CopyShell(const BasicObject* p) {
 inline void Populate(int32_t movers, float span) {
     const float tankExtents[3] = {120.0f, 100.0f, 160.0f};
     auto* tank = new Wanderer(tankExtents, 170.0f, TankSpheres(), 2, new TestArt());
-    tank->m_kind = 33;
+    tank->m_kind = kKindAITank;
     tank->m_flags |= kFlagUnit | 0x2000;
-    ObjectBank::AddPrototype(33, 0, tank, CopyWanderer);
+    ObjectBank::AddPrototype(kKindAITank, 0, tank, CopyWanderer);
     const float shellExtents[3] = {10.0f, 10.0f, 30.0f};
     auto* shell = new Shell(shellExtents, 30.0f, nullptr, 0, new TestArt());
-    shell->m_kind = 13;
-    ObjectBank::AddPrototype(13, 0, shell, CopyShell);
+    shell->m_kind = kKindMortarShell;
+    ObjectBank::AddPrototype(kKindMortarShell, 0, shell, CopyShell);
 
     const float low = 65536.0f - span / 2, high = 65536.0f + span / 2;
     for (int32_t i = 0; i < movers; ++i) {
-        auto* w = static_cast<Wanderer*>(ObjectBank::Take(33, 0));
+        auto* w = static_cast<Wanderer*>(ObjectBank::Take(kKindAITank, 0));
         w->m_low = low;
         w->m_high = high;
         Player* side = gPlayerTable[i % 6];

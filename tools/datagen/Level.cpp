@@ -16,10 +16,12 @@
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
 #include "render/TextureManager.h"
+#include "render/WorldSize.h"
 #include "sides/Player.h"
 #include "sides/StatRecords.h"
 #include "sides/UnitStats.h"
 #include "world/ObjectBank.h"
+#include "world/ObjectKinds.h"
 
 namespace fs = std::filesystem;
 
@@ -182,12 +184,12 @@ bool VerifyGridFile(const fs::path& out) {
     gPlayerTable[0]->SetActive();
     gPlayerTable[4]->SetActive();
     InitUnitStats();
-    AddPlainPrototypesForSides(32, 0, true);
-    AddPlainPrototypesForSides(33, kFlagUnit, true);
-    AddPlainPrototypesForSides(64, kFlagUnit, true);
-    ObjectBank::AddPlainPrototype(34, 0, 0, false);
-    ObjectBank::AddPlainPrototype(176, 0, 0, false);
-    ObjectBank::AddPlainPrototype(176, 1, 0, false);
+    AddPlainPrototypesForSides(kKindWraith, 0, true);
+    AddPlainPrototypesForSides(kKindAITank, kFlagUnit, true);
+    AddPlainPrototypesForSides(kKindSoldier, kFlagUnit, true);
+    ObjectBank::AddPlainPrototype(kKindTurret, 0, 0, false);
+    ObjectBank::AddPlainPrototype(kKindSceneryProp, 0, 0, false);
+    ObjectBank::AddPlainPrototype(kKindSceneryProp, 1, 0, false);
 
     FILE* f = std::fopen((out / "grids" / "sahara.grd").c_str(), "rb");
     MissionFileResult fatal;
@@ -198,7 +200,7 @@ bool VerifyGridFile(const fs::path& out) {
     const bool ok = loaded == 1 && slots == 1 && gCitadelCount == 2 && gCitadelLayouts[0].hardPoints == 3 &&
                     gCitadelTable[1]->m_owner == gPlayerTable[4] && CountObjects(4) == 8 &&
                     CountObjects(0) == 2 && human->m_wraith && gMovementPathCount == 1 &&
-                    gMovementPaths[0]->pointCount == 3 && gTerrainCols == 256;
+                    gMovementPaths[0]->pointCount == 3 && gTerrainCols == kTerrainSize;
 
     FreeGridTables();
     FreeTerrain();

@@ -13,12 +13,13 @@
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
 #include "render/TextureManager.h"
+#include "render/WorldSize.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kSide = 256;
+constexpr int kSide = kTerrainSize; // the sample ground covers the whole world
 constexpr int kTile = 32;
 enum SampleTile { kGrass, kMeadow, kSand, kRock, kWater, kShore, kBase, kMud, kTileCount };
 const char* const kTileNames[kTileCount] = {"grass.bmp", "meadow.bmp", "sand.bmp", "rock.bmp",
