@@ -1,14 +1,15 @@
 #include "frame/HudLink.h"
 
+#include "frame/Installed.h"
+
 namespace {
-HudLink gNoHud;
-HudLink* gHudLink = &gNoHud;
+constinit Installed<HudLink> gHudLink;
 } // namespace
 
 HudLink& Hud() {
-    return *gHudLink;
+    return gHudLink.Get();
 }
 
 void SetHudLink(HudLink* link) {
-    gHudLink = link ? link : &gNoHud;
+    gHudLink.Set(link);
 }

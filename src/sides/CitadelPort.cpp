@@ -1,22 +1,22 @@
 #include "sides/CitadelPort.h"
 
+#include "frame/Installed.h"
 #include "objects/Upgrade.h"
 #include "sides/CitadelPlayer.h"
 #include "world/BasicObject.h"
 
 namespace {
-CitadelPort gDefaultPort;
-CitadelPort* gPort = &gDefaultPort;
+constinit Installed<CitadelPort> gPort;
 Citadel** gMissionCitadels = nullptr;
 int32_t gMissionCitadelCount = 0;
 } // namespace
 
 CitadelPort& Citadels() {
-    return *gPort;
+    return gPort.Get();
 }
 
 void SetCitadelPort(CitadelPort* port) {
-    gPort = port ? port : &gDefaultPort;
+    gPort.Set(port);
 }
 
 // Stand-in: built with the citadels. Their own table takes its place.

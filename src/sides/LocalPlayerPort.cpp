@@ -1,16 +1,17 @@
 #include "sides/LocalPlayerPort.h"
 
+#include "frame/Installed.h"
+
 namespace {
-LocalPlayerPort gDefaultPort;
-LocalPlayerPort* gPort = &gDefaultPort;
+constinit Installed<LocalPlayerPort> gPort;
 } // namespace
 
 LocalPlayerPort& LocalPlayer() {
-    return *gPort;
+    return gPort.Get();
 }
 
 void SetLocalPlayerPort(LocalPlayerPort* port) {
-    gPort = port ? port : &gDefaultPort;
+    gPort.Set(port);
 }
 
 void LocalPlayerPort::LocalEffect(int32_t, BasicObject*) {}

@@ -1,18 +1,18 @@
 #include "sides/UnitOrderPort.h"
 
+#include "frame/Installed.h"
 #include "world/BasicObject.h"
 
 namespace {
-UnitOrderPort gDefaultPort;
-UnitOrderPort* gPort = &gDefaultPort;
+constinit Installed<UnitOrderPort> gPort;
 } // namespace
 
 UnitOrderPort& UnitOrders() {
-    return *gPort;
+    return gPort.Get();
 }
 
 void SetUnitOrderPort(UnitOrderPort* port) {
-    gPort = port ? port : &gDefaultPort;
+    gPort.Set(port);
 }
 
 // Stand-in: built with the AI units.

@@ -1,21 +1,21 @@
 #include "sides/UpgradePort.h"
 
+#include "frame/Installed.h"
 #include "objects/Upgrade.h"
 #include "sides/HumanPlayer.h"
 #include "world/BasicObject.h"
 #include "world/ObjectKinds.h"
 
 namespace {
-UpgradePort gDefaultPort;
-UpgradePort* gPort = &gDefaultPort;
+constinit Installed<UpgradePort> gPort;
 } // namespace
 
 UpgradePort& Upgrades() {
-    return *gPort;
+    return gPort.Get();
 }
 
 void SetUpgradePort(UpgradePort* port) {
-    gPort = port ? port : &gDefaultPort;
+    gPort.Set(port);
 }
 
 // Stand-in: built with the upgrade records.

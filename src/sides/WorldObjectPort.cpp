@@ -1,21 +1,21 @@
 #include "sides/WorldObjectPort.h"
 
+#include "frame/Installed.h"
 #include "objects/WeaponSpec.h"
 #include "sides/Player.h"
 #include "world/BasicObject.h"
 #include "world/ObjectBank.h"
 
 namespace {
-WorldObjectPort gDefaultPort;
-WorldObjectPort* gPort = &gDefaultPort;
+constinit Installed<WorldObjectPort> gPort;
 } // namespace
 
 WorldObjectPort& WorldObjects() {
-    return *gPort;
+    return gPort.Get();
 }
 
 void SetWorldObjectPort(WorldObjectPort* port) {
-    gPort = port ? port : &gDefaultPort;
+    gPort.Set(port);
 }
 
 void WorldObjectPort::MakePrototype(int32_t kind, int32_t modelIndex) {

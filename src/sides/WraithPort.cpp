@@ -1,19 +1,19 @@
 #include "sides/WraithPort.h"
 
+#include "frame/Installed.h"
 #include "sides/HumanPlayer.h"
 #include "world/BasicObject.h"
 
 namespace {
-WraithPort gDefaultPort;
-WraithPort* gPort = &gDefaultPort;
+constinit Installed<WraithPort> gPort;
 } // namespace
 
 WraithPort& Wraiths() {
-    return *gPort;
+    return gPort.Get();
 }
 
 void SetWraithPort(WraithPort* port) {
-    gPort = port ? port : &gDefaultPort;
+    gPort.Set(port);
 }
 
 // Stand-in: built with the Wraith.

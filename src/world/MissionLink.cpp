@@ -1,16 +1,17 @@
 #include "world/MissionLink.h"
 
+#include "frame/Installed.h"
+
 int32_t gNetworkGame = 0;
 
 namespace {
-MissionLink gNoMission;
-MissionLink* gMissionLink = &gNoMission;
+constinit Installed<MissionLink> gMissionLink;
 } // namespace
 
 MissionLink& Mission() {
-    return *gMissionLink;
+    return gMissionLink.Get();
 }
 
 void SetMissionLink(MissionLink* link) {
-    gMissionLink = link ? link : &gNoMission;
+    gMissionLink.Set(link);
 }
