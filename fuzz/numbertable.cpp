@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t r = 0; r < kPropRows; ++r) {
         for (int32_t c = 0; c < kPropColumns; ++c) {
             const float v = GetPropValue(r, c);
-            if (!std::isfinite(v) || v < 0.0f || v > 1000.0f) std::abort();
+            if (!std::isfinite(v) || v < 0.0f) std::abort();
             if ((r == 0 || c == 0 || !loaded) && v != 1.0f) std::abort();
         }
     }

@@ -62,8 +62,7 @@ void RunShell(void* module, int32_t, const char* levelArg) {
     if (withLevel) {
         gStartedWithLevel = 1;
         std::snprintf(gPlayerName, sizeof gPlayerName, "%s", "Hacker");
-        std::snprintf(gLevelFileName, sizeof gLevelFileName, "%s%s", level,
-                      std::strstr(level, ".lfl") ? "" : ".lfl");
+        std::snprintf(gLevelFileName, sizeof gLevelFileName, "%s%s", level, EndsWithLfl(level) ? "" : ".lfl");
     }
     if (gDispatcher) gDispatcher->Send(Shell::kReceiverId, Shell::kGoToState, state);
     // The campaign map wants the pointer; a mission started from the command line does not.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <strings.h>
 
 #include "app/ShellLoop.h"
@@ -109,11 +110,6 @@ void FilterThroughHook(plat::Msg& message) {
     GetMessageHook(plat::HC_ACTION, 1, &message);
 }
 
-bool EndsWithLfl(const char* arg) {
-    size_t len = std::strlen(arg);
-    return len >= 4 && strcasecmp(arg + len - 4, ".lfl") == 0;
-}
-
 // Binds the force-feedback stick. False when a stick answered but never gave a position.
 bool BindIForceStick() {
     DebugPrint("checking for I-FORCE joystick...\n");
@@ -151,6 +147,11 @@ const plat::Drive* FindGameCdDrive(const std::vector<plat::Drive>& drives) {
 }
 
 } // namespace
+
+bool EndsWithLfl(const char* name) {
+    size_t len = std::strlen(name);
+    return len >= 4 && strcasecmp(name + len - 4, ".lfl") == 0;
+}
 
 int32_t GameWinMain(int argc, char** argv) {
     if (plat::Fs().MakeDir("saves") != 0 && errno == ENOENT) return kExitNoSavesFolder;
@@ -203,7 +204,15 @@ int32_t GameMain(int argc, char** argv) {
         const char* arg = argv[i];
         if (!arg) continue;
         if (EndsWithLfl(arg)) {
-            std::snprintf(level, sizeof level, "%s", arg);
+            // A name cut to the level-name buffer would name another file or none.
+            if (std::strlen(arg) < sizeof level)
+                std::snprintf(level, sizeof level, "%s", arg);
+            else
+                plat::ShowMessage(("The level name \"" + std::string(arg) +
+                                   "\" is too long: a level name has at most " +
+                                   std::to_string(sizeof level - 1) + " characters.")
+                                      .c_str(),
+                                  "Halvoren", plat::MessageIcon::Error);
         } else if (strcasecmp(arg, "-iforce") == 0) {
             iforce = true;
         } else if (strcasecmp(arg, "-generatebinary") == 0) {

@@ -13,6 +13,10 @@ extern int32_t gShowIntro;
 extern int32_t gTestScript;
 extern int32_t gStickRest[2];
 
+// A level file's name ends in ".lfl" in any case: the one rule for the suffix wherever a name is
+// taken or completed.
+bool EndsWithLfl(const char* name);
+
 // The program's entry: prepares the process and runs the game. Returns the process exit code.
 int32_t GameWinMain(int argc, char** argv);
 // Reads the command line, binds the force-feedback stick and runs the shell. Returns 0.

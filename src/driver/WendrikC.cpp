@@ -51,6 +51,8 @@ extern "C" __attribute__((visibility("default"))) int32_t WendrikC_Control(void*
                                                                            void* in, uint32_t inSize,
                                                                            void* out, uint32_t outSize,
                                                                            uint32_t* bytesReturned) {
+    // Under the open lock: the last close may otherwise take the driver down in mid-request.
+    std::lock_guard<std::mutex> lock(gOpenMutex);
     auto* handle = static_cast<Handle*>(device);
     if (!handle || !gDriver) return plat::kDriverUnknownCode;
     return gDriver->Control(handle->owner, code, in, inSize, out, outSize, bytesReturned);

@@ -1,5 +1,6 @@
 #include "frame/NumberTable.h"
 
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,9 +15,9 @@ namespace {
 
 constexpr int32_t kPropValues = kPropRows * kPropColumns;
 
-// Damage is multiplied by these factors and truncated to an int; a factor past this cap (a run of
-// forty digits, say) would make that truncation undefined. No real factor comes near it.
-constexpr double kPropValueLimit = 1000.0;
+// A number past the largest float (a run of forty digits, say) has no float to become; it is held
+// there. Every other number is kept as written: the damage code holds its products at the int range.
+constexpr double kPropValueLimit = FLT_MAX;
 
 bool IsNumberChar(char c) {
     return (c >= '0' && c <= '9') || c == '.';

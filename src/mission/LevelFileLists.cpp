@@ -64,6 +64,8 @@ int32_t FindLevelFiles(const char* pattern, char* buffer, const char* extension,
             full = true;
             break;
         }
+        // A name cut to its slot would name no file: one that does not fit is left out.
+        if (name.size() >= static_cast<size_t>(kLevelNameSlotBytes)) continue;
         if (!MatchLevelFile((folder + name).c_str(), extension, markers, markerCount)) continue;
         char* slot = buffer + count * kLevelNameSlotBytes;
         CopyTextInto(slot, kLevelNameSlotBytes, name.c_str());

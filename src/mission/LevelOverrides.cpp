@@ -1,6 +1,7 @@
 #include "mission/LevelOverrides.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "frame/DebugPrint.h"
@@ -34,6 +35,24 @@ bool IsNetworkClient() {
 
 int32_t Or(int32_t value, int32_t fallback) {
     return value == kNotSet ? fallback : value;
+}
+
+// The most free units of one kind a record can hold: the largest purchase cap.
+constexpr int32_t kMostFreeUnits = 19;
+// The nine power-up weights of a record add up within an int.
+constexpr int32_t kMostPowerUpValue = INT32_MAX / kPowerUpKindCount;
+
+// A record from a file is brought into range field by field; "not set" stays not set. A negative
+// free-unit count would pass the call-in's "none left" test and never run out.
+void HoldRecordInRange(int32_t* r) {
+    for (int32_t i = 0; i < kHumanLevelCount; ++i)
+        if (r[i] != kNotSet) r[i] = ClampToRange(r[i], HumanLevelRange(i));
+    for (int32_t i = kSetupFreeSoldiers; i <= kSetupFreeBombers; ++i)
+        if (r[i] != kNotSet) r[i] = std::clamp(r[i], 0, kMostFreeUnits);
+    // The pairs count only when the record has power-ups of its own.
+    if (r[kSetupPowerUps] == kNotSet) return;
+    for (int32_t i = kSetupPowerUps; i < kSetupPowerUps + 2 * kPowerUpKindCount; ++i)
+        r[i] = std::clamp(r[i], 0, kMostPowerUpValue);
 }
 
 } // namespace
@@ -170,6 +189,7 @@ int32_t ReadSetupRecords(FILE* file) {
     for (int32_t r = 0; r < kSetupRecordCount; ++r)
         for (int32_t i = 0; i < kSetupRecordInts; ++i)
             gLocalSetupRecords[r][i] = static_cast<int32_t>(Le32(&bytes[r * kRecordBytes + i * 4]));
+    for (SetupRecord& record : gLocalSetupRecords) HoldRecordInRange(record);
     return 1;
 }
 

@@ -153,6 +153,11 @@ public:
     ScriptActionList m_else;
 };
 
+// Most passes one run of a loop makes, whatever its range or its body does to its variable: the same
+// bound on every machine, so a range up to the largest int or a body that keeps stepping its variable
+// back cannot hold up the game.
+constexpr int32_t kForPassLimit = 1000000;
+
 class ForAction : public ScriptAction {
 public:
     ForAction(int32_t variable, int32_t from, int32_t to, ScriptActionList actions);

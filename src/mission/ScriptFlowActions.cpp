@@ -42,10 +42,9 @@ int32_t ForAction::Execute() {
     if (!variable) return 1;
     variable->value = m_from;
     if (m_to < m_from) return 1;
-    // The body may move the variable; a body that keeps pulling it back would never end, so the
-    // loop runs no more passes than its written range allows.
-    const int64_t passes = static_cast<int64_t>(m_to) - m_from + 1;
-    for (int64_t pass = 0; pass < passes; ++pass) {
+    // The body may move the variable, even back to repeat a pass; the fixed bound ends a loop whose
+    // body keeps pulling it back or whose range is too long to run in one go.
+    for (int32_t pass = 0; pass < kForPassLimit; ++pass) {
         RunList(m_actions);
         const int64_t following = static_cast<int64_t>(variable->value) + 1;
         variable->value = Wrap(following);

@@ -204,7 +204,8 @@ int32_t Sequence::SetFrame(Sprite3D* sprite, int16_t angle, uint32_t time) const
         return 1;
     }
     const int32_t d = ((angle + m_offset) & 0x7ff) >> m_shift;
-    auto k = static_cast<int64_t>(static_cast<float>(time) * m_rate);
+    // Whole ticks: a rate kept as a fraction (float or double) falls short on a frame's boundary tick.
+    auto k = static_cast<int64_t>(time) * m_framesPerDirection / m_loopTicks;
     if (m_flags & kSequenceLoop)
         k %= m_framesPerDirection;
     else if (k >= m_framesPerDirection) {

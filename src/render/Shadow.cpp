@@ -189,7 +189,8 @@ void AddBoxShadow(const Matrix34* model, const float*, float, const float* light
     const float a = kShadowShrink * e[0], b = kShadowShrink * e[1], c = kShadowShrink * e[2];
     const ScreenVertex box[8] = {{a, b, c, 1},  {-a, b, c, 1},  {-a, b, -c, 1},  {a, b, -c, 1},
                                  {a, -b, c, 1}, {-a, -b, c, 1}, {-a, -b, -c, 1}, {a, -b, -c, 1}};
-    ScreenVertex w[8];
+    // The transform writes three values; the fourth, which the near clip carries, starts zeroed.
+    ScreenVertex w[8]{};
     TransformScreenVertices(model, box, box + 8, w);
     struct FacePair {
         int32_t first[4], second[4];

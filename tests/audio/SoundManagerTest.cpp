@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/SoundEntry.h"
+#include "audio/SoundList.h"
 #include "platform/audio/headless/HeadlessAudio.h"
 #include "render/ViewPose.h"
 #include "tank/OtherCameras.h"
@@ -28,6 +29,28 @@ protected:
 };
 
 } // namespace
+
+// Callers play rows by number: a few rows pinned at the table's ends and group boundaries.
+TEST(SoundListTest, RowsKeepTheirNumbers) {
+    const struct {
+        int32_t row;
+        const char* name;
+        uint32_t channels;
+        float range;
+        uint32_t group;
+    } rows[] = {
+        {0, "boom1", 2, 50000.0f, kSoundGroupGame},     {24, "bomber1", 5, 55000.0f, kSoundGroupGame},
+        {56, "ahhh", 2, 20000.0f, kSoundGroupGame},     {144, "rollover", 3, 0.0f, kSoundGroupFrontEnd},
+        {153, "scroll4", 1, 0.0f, kSoundGroupFrontEnd}, {275, "TMC50", 1, 0.0f, kSoundGroupTraining},
+    };
+    for (const auto& r : rows) {
+        const SoundListEntry& e = gSoundList[r.row];
+        EXPECT_STREQ(e.name, r.name) << r.row;
+        EXPECT_EQ(e.channels, r.channels) << r.row;
+        EXPECT_EQ(e.range, r.range) << r.row;
+        EXPECT_EQ(e.group, r.group) << r.row;
+    }
+}
 
 TEST_F(SoundManagerTest, GroupsLoadAndFreeTheirRowsOnly) {
     size_t channels = 0;

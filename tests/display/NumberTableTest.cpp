@@ -1,4 +1,5 @@
 #include "frame/NumberTable.h"
+#include <cfloat>
 #include <cmath>
 
 #include "TestSupport.h"
@@ -127,23 +128,27 @@ TEST_F(NumberTableTest, AFailedLoadLeavesEveryFactorNeutral) {
     expectNeutral();
 }
 
-// A number too large for a float is capped before it is stored, so every factor stays finite and
-// a factor times a damage value can still be truncated to an int.
-TEST_F(NumberTableTest, HugeNumbersAreCapped) {
-    const std::string rest = " 2 3 4 5 6 7 8 9 10 11 12";
-    const std::string text = Lines("1" + std::string(40, '0') + rest, 8) + // 1e40, past any float
-                             Lines(std::string(400, '9') + rest, 8) +      // past any double
-                             "999.5 1000 1000.5" + " 4 5 6 7 8 9 10 11 12\n";
+// Every number that fits a float is kept as written, however large (tables hold values past a
+// thousand); only a number past the largest float is held there, so every factor stays finite. The
+// damage code holds a factor times a damage value at the int range itself.
+TEST_F(NumberTableTest, NumbersAreKeptAsWrittenAndOnlyThosePastAFloatAreHeld) {
+    const std::string rest = " 4 5 6 7 8 9 10 11 12\n";
+    const std::string largest = "340282346638528859811704183484516925440"; // the largest float
+    const std::string text = "999.5 1000 1000.5" + rest + "2500 65536 123456.75" + rest +
+                             "16777216 4294967296 1" + std::string(38, '0') + rest + largest + " 1" +
+                             std::string(40, '0') + " " + std::string(400, '9') + rest +
+                             Lines("1 2 3 4 5 6 7 8 9 10 11 12", 13);
     ASSERT_EQ(LoadWith(text), 1);
+    const struct {
+        int row, column;
+        float value;
+    } cases[] = {
+        {1, 1, 999.5f},     {1, 2, 1000.0f},     {1, 3, 1000.5f},       {2, 1, 2500.0f}, {2, 2, 65536.0f},
+        {2, 3, 123456.75f}, {3, 1, 16777216.0f}, {3, 2, 4294967296.0f}, {3, 3, 1e38f},   {4, 1, FLT_MAX},
+        {4, 2, FLT_MAX},    {4, 3, FLT_MAX},     {4, 4, 4.0f},          {17, 1, 1.0f},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GetPropValue(c.row, c.column), c.value) << c.row << "," << c.column;
     for (int r = 0; r < kPropRows; ++r)
-        for (int c = 0; c < kPropColumns; ++c) {
-            const float v = GetPropValue(r, c);
-            EXPECT_TRUE(std::isfinite(v) && v >= 0.0f && v <= 1000.0f) << r << "," << c << " " << v;
-        }
-    EXPECT_EQ(GetPropValue(1, 1), 1000.0f);
-    EXPECT_EQ(GetPropValue(9, 1), 1000.0f);
-    EXPECT_EQ(GetPropValue(17, 1), 999.5f);
-    EXPECT_EQ(GetPropValue(17, 2), 1000.0f);
-    EXPECT_EQ(GetPropValue(17, 3), 1000.0f);
-    EXPECT_EQ(GetPropValue(17, 4), 4.0f);
+        for (int c = 0; c < kPropColumns; ++c)
+            EXPECT_TRUE(std::isfinite(GetPropValue(r, c))) << r << "," << c;
 }

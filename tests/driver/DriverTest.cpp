@@ -1,12 +1,15 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "frame/DriverClient.h"
 #include "frame/GameHeap.h"
@@ -342,4 +345,44 @@ TEST_F(RealDriverTest, CHeapWhenLockingIsRefused) {
     // A program's own region lies above the 32-bit addresses the requests carry: refused, not crashed.
     static int onTheStack = 0;
     EXPECT_NE(BrastelRAMRegionLock(&onTheStack), kDriverOpen);
+}
+
+// The library's entry points called from several threads: a request goes to the driver only under
+// the lock that opening and closing hold, so it can never meet a driver that the last close is
+// taking down. Here one thread keeps loading and unloading the driver (its handle is the only one)
+// while another keeps sending requests through a handle of no open.
+TEST(DriverLibraryTest, ARequestNeverMeetsADriverTheLastCloseIsTakingDown) {
+    const char* env = std::getenv("HALVOREN_BIN");
+    const std::string file = std::string(env ? env : ProgramFolder()) + "/WendrikC.so";
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "driver not built";
+    void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr);
+    auto open = reinterpret_cast<WendrikCOpenFn>(dlsym(library, kDriverOpenSymbol));
+    auto close = reinterpret_cast<WendrikCCloseFn>(dlsym(library, kDriverCloseSymbol));
+    auto control = reinterpret_cast<WendrikCControlFn>(dlsym(library, kDriverControlSymbol));
+    ASSERT_TRUE(open && close && control);
+
+    std::atomic<bool> done{false};
+    std::thread cycler([&] {
+        for (int i = 0; i < 200000; ++i) {
+            void* device = nullptr;
+            if (open(&device) == 0) close(device);
+        }
+        done = true;
+    });
+    uint32_t stranger = 77; // an owner number no open gave
+    int answered = 0, refused = 0;
+    while (!done) {
+        uint32_t in = 0, out = 0, bytes = 0;
+        const int32_t r = control(&stranger, DriverControlCode(kIdentify), &in, 4, &out, 4, &bytes);
+        if (r == 0 && bytes == kDriverIdentity)
+            ++answered;
+        else if (r == kDriverUnknownCode)
+            ++refused;
+        else
+            ADD_FAILURE() << "request answered " << r << " with " << bytes;
+    }
+    cycler.join();
+    EXPECT_GT(answered + refused, 0);
+    dlclose(library);
 }

@@ -81,6 +81,16 @@ TEST_F(LevelFileListsTest, SavesWithAFurtherDotAreLeftOutAndTheListStopsAtAHundr
     EXPECT_EQ(plat::Headless()->m_debugTexts, (std::vector<std::string>{"Maximum level files reached"}));
 }
 
+TEST_F(LevelFileListsTest, ANameTooLongForItsSlotIsLeftOutNotCut) {
+    // A slot holds 127 bytes and the end: a cut name would name no file.
+    const std::string fits(123, 'a'), tooLong(124, 'b'), farTooLong(200, 'c');
+    for (const std::string& name : {fits, tooLong, farTooLong})
+        Write(fs::path("Grids") / (name + ".lfl"), "x");
+    Write("Grids/short.lfl", "x");
+    std::string upper(123, 'A');
+    EXPECT_EQ(List("grids\\*.lfl", ".lfl"), (std::vector<std::string>{upper, "SHORT"}));
+}
+
 TEST_F(LevelFileListsTest, StripExtensionCutsOnlyAtTheFirstDot) {
     char a[] = "Level.LFL", b[] = "a.b.lfl", c[] = "plain";
     EXPECT_EQ(StripExtension(a, ".lfl"), 1);

@@ -117,6 +117,86 @@ TEST_F(LevelOverridesTest, RecordsGoToAFileAndBackWhole) {
     std::fclose(f);
 }
 
+// A campaign file's records are not trusted: what they hold is brought into range as it is read.
+// A negative free-unit count would pass the call-in's "none left" test and never run out.
+TEST_F(LevelOverridesTest, RecordsReadFromAFileAreHeldInRange) {
+    const int32_t most = INT32_MAX / kPowerUpKindCount; // nine weights still add up within an int
+    struct Case {
+        int32_t record, field, written, read;
+    };
+    const Case cases[] = {
+        {0, kSetupFreeSoldiers, -5, 0},
+        {0, kSetupFreeTanks, -1, 0},
+        {0, kSetupFreeAavs, 1000, 19},
+        {0, kSetupFreeBombers, 7, 7},
+        {1, kSetupFreeTanks, kNotSet, kNotSet},
+        {0, kSetupPowerUps, -3, 0},
+        {0, kSetupPowerUps + 1, -1, 0},
+        {0, kSetupPowerUps + 4, INT32_MAX, most},
+        {0, kSetupPowerUps + 17, 250, 250},
+        {0, kSetupPowerUps + 6, kNotSet, 0},
+        {0, 1, -1, 0},
+        {1, 1, 50, HumanLevelRange(1).m_highest},
+        {0, 20, -1, -1},
+        {0, 16, -7, -1},
+        {0, 17, 1, 1},
+        {2, 3, kNotSet, kNotSet},
+        // Without power-ups of its own (int 38 not set) the record's pairs are not used.
+        {3, kSetupPowerUps, kNotSet, kNotSet},
+        {3, kSetupPowerUps + 2, -4, -4},
+    };
+    for (const Case& c : cases) gLocalSetupRecords[c.record][c.field] = c.written;
+    FILE* f = std::tmpfile();
+    ASSERT_EQ(WriteSetupRecords(f), 1);
+    ClearLflOverrides();
+    std::rewind(f);
+    ASSERT_EQ(ReadSetupRecords(f), 1);
+    std::fclose(f);
+    for (const Case& c : cases)
+        EXPECT_EQ(gLocalSetupRecords[c.record][c.field], c.read)
+            << c.record << ":" << c.field << " " << c.written;
+    ApplyLflOverrides();
+    EXPECT_EQ(Human(0)->m_freeTanks, 0);
+    EXPECT_EQ(Human(0)->m_freeSoldiers, 0);
+}
+
+// Each level of the computer sides' tables counts with its own weight, and only while its side (or
+// the script switch) is on: one entry at level 2 at a time, every other at -1 (counting 0).
+TEST_F(LevelOverridesTest, EachLevelOfTheRatingCountsWithItsWeightUnderItsSwitch) {
+    struct Case {
+        bool imperium;
+        int32_t entry;
+        float weight;
+    };
+    const Case cases[] = {
+        {true, 0, 10.0f / 7.0f},    {true, 13, 10.0f / 7.0f},  {true, 5, 10.0f / 7.0f},
+        {true, 1, 10.0f / 7.0f},    {true, 2, 10.0f / 7.0f},   {true, 12, 50.0f / 21.0f},
+        {true, 9, 50.0f / 21.0f},   {true, 14, 50.0f / 21.0f}, {true, 10, 50.0f / 7.0f},
+        {true, 11, 50.0f / 7.0f},   {true, 3, 0.0f},           {true, 16, 0.0f},
+        {false, 0, 5.0f / 3.0f},    {false, 5, 5.0f / 3.0f},   {false, 1, 5.0f / 3.0f},
+        {false, 2, 25.0f / 18.0f},  {false, 12, 25.0f / 9.0f}, {false, 10, 25.0f / 9.0f},
+        {false, 11, 25.0f / 12.0f}, {false, 9, 25.0f / 3.0f},  {false, 3, 0.0f},
+        {false, 8, 0.0f},
+    };
+    gMissionRanking = 1;
+    gLevel.mapMakersRule = 0;
+    for (const Case& c : cases)
+        for (int32_t switches = 0; switches < 8; ++switches) {
+            for (int32_t& s : gSwitchOverrides) s = 0;
+            std::fill(std::begin(gImperiumLevelOverrides), std::end(gImperiumLevelOverrides), -1);
+            std::fill(std::begin(gNativeLevelOverrides), std::end(gNativeLevelOverrides), -1);
+            gSwitchOverrides[kSwitchImperium] = switches & 1;
+            gSwitchOverrides[kSwitchNatives] = (switches >> 1) & 1;
+            gSwitchOverrides[kSwitchScript] = (switches >> 2) & 1;
+            (c.imperium ? gImperiumLevelOverrides : gNativeLevelOverrides)[c.entry] = 2;
+            const bool on = c.imperium ? (switches & 1) : ((switches >> 1) & 1);
+            const float expected =
+                0.2f * (0.25f * (on ? 3.0f * c.weight : 0.0f) + 25.0f * ((switches >> 2) & 1));
+            EXPECT_NEAR(RateLevel(), expected, 1e-5f)
+                << (c.imperium ? "Imperium " : "natives ") << c.entry << " switches " << switches;
+        }
+}
+
 TEST_F(LevelOverridesTest, Ratings) {
     InitPlayerSetupRecord(0);
     int32_t* r = gLocalSetupRecords[0];

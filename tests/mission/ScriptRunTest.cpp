@@ -428,6 +428,29 @@ TEST_F(ScriptRunTest, AndAndOrTestNoMoreThanTheyNeed) {
     EXPECT_NE(gRandomIndex, before);
 }
 
+// A loop runs at most a fixed number of passes in one run, the same on every machine: a range up to
+// the largest int or a body that keeps pulling its variable back cannot hold up the game, and a body
+// may still step its variable back to repeat a pass.
+TEST_F(ScriptRunTest, ALoopRunsAtMostAFixedNumberOfPasses) {
+    struct Case {
+        const char* rule;
+        int32_t hit, n;
+    };
+    const Case cases[] = {
+        {"FOR n EQUAL 1 TO 3 DO ( CHANGE_VBL hit ADD 1 IF ( VBL_TEST hit EQUAL 2 ) THEN ( CHANGE_VBL n SUB 1 "
+         ") )",
+         4, 4},
+        {"FOR n EQUAL 0 TO 2147483647 DO ( CHANGE_VBL hit ADD 1 )", kForPassLimit, kForPassLimit},
+        {"FOR n EQUAL 2147483647 TO 2147483647 DO ( CHANGE_VBL hit ADD 1 )", 1, INT32_MIN},
+        {"FOR n EQUAL 1 TO 3 DO ( CHANGE_VBL hit ADD 1 CHANGE_VBL n SET 0 )", kForPassLimit, 1},
+    };
+    for (const Case& c : cases) {
+        Run(c.rule);
+        EXPECT_EQ(Var("hit"), c.hit) << c.rule;
+        EXPECT_EQ(Var("n"), c.n) << c.rule;
+    }
+}
+
 TEST_F(ScriptRunTest, LoopsAndLocationVariables) {
     Run("FOR n EQUAL 5 TO 4 DO ( CHANGE_VBL hit ADD 1 )");
     EXPECT_EQ(Var("n"), 5);
@@ -435,9 +458,6 @@ TEST_F(ScriptRunTest, LoopsAndLocationVariables) {
     Run("FOR n EQUAL 1 TO 3 DO ( CHANGE_VBL hit ADD n )");
     EXPECT_EQ(Var("n"), 4);
     EXPECT_EQ(Var("hit"), 6);
-    // A body that keeps pulling its variable back runs no more passes than the written range.
-    Run("FOR n EQUAL 1 TO 3 DO ( CHANGE_VBL hit ADD 1 CHANGE_VBL n SET 0 )");
-    EXPECT_EQ(Var("hit"), 3);
 
     Run("CHANGE_LOC_VBL here ADD VEC(1, 0, -1)");
     // Each run parses again: the variables are new each time.

@@ -146,6 +146,27 @@ TEST_F(SequenceTest, TimeRunsLoopsHoldsOrEnds) {
     EXPECT_TRUE(Mirrored());
 }
 
+TEST_F(SequenceTest, TheFrameChangesOnTheExactTickOfItsBoundary) {
+    // One frame a 41 ticks, a 49 ticks and a 3 ticks: a rate kept as a fraction in float or double
+    // falls just short of the whole frame on the boundary tick itself.
+    struct Case {
+        int32_t frames, ticks;
+        uint32_t time;
+        int32_t frame;
+    };
+    const Case cases[] = {
+        {2, 82, 40, 0}, {2, 82, 41, 1}, {2, 98, 48, 0}, {2, 98, 49, 1}, {4, 196, 147, 3},
+        {5, 15, 3, 1},  {5, 15, 14, 4}, {7, 41, 41, 0}, {7, 41, 40, 6}, {3, 10, 0xffffffffu, 1},
+    };
+    for (const Case& c : cases) {
+        Sequence s;
+        Make(s, c.frames, 1, c.ticks, kSequenceLoop);
+        ASSERT_EQ(s.SetFrame(&m_sprite, 0, c.time), 1);
+        EXPECT_EQ(Shown(), s.Frame(0, c.frame))
+            << c.frames << " frames in " << c.ticks << " ticks at " << c.time;
+    }
+}
+
 TEST_F(SequenceTest, FlagsChooseTextureKindsAndSpriteLayers) {
     Sequence bright, dark, biased;
     Make(bright, 2, 1, 4, kSequenceBright | kSequenceDark);

@@ -118,6 +118,26 @@ TEST_F(ShadowTest, ABoxCastsTheFacesTurnedTowardsTheLight) {
     }
 }
 
+// Leaves a marked pattern on the stack where the next call's locals will lie.
+[[gnu::noinline]] void MarkStack() {
+    volatile float marks[512];
+    for (volatile float& m : marks) m = 12345.0f;
+}
+
+TEST_F(ShadowTest, ABoxAcrossTheNearPlaneCarriesOnlyZeroedFourthValues) {
+    // The box reaches from behind the eye to in front of it, so the near clip makes corners between
+    // its own: every value they carry comes from the box's corners, which must all be set.
+    const Matrix34 model{{{1, 0, 0, 0}, {0, 1, 0, 500.0f}, {0, 0, 1, 30.0f}}};
+    const float half[3] = {100.0f, 40.0f, 100.0f};
+    MarkStack();
+    AddBoxShadow(&model, nullptr, 0.0f, gLightDirection, half);
+    ASSERT_EQ(gShadowPools.records.Used(), 6);
+    const PipelinePools& pools = gShadowPools.pipeline;
+    ASSERT_GT(pools.vertices.cursor - pools.vertices.start, 12); // corners made by the clip
+    for (const ScreenVertex* v = pools.vertices.start; v < pools.vertices.cursor; ++v)
+        EXPECT_EQ(v->w, 0.0f) << v - pools.vertices.start;
+}
+
 TEST_F(ShadowTest, BoxShadowsOnlyWithTheOptionButSpotsAlways) {
     gShadowsOption = 0;
     const Matrix34 model{{{1, 0, 0, 0}, {0, 1, 0, 500.0f}, {0, 0, 1, 3000.0f}}};

@@ -49,6 +49,40 @@ TEST_F(TerrainGrid, HeightMeetsTheCornersAndBothTrianglesAgreeOnTheDiagonal) {
     EXPECT_NEAR(GetTerrainHeight(3 * kCellUnits + 100.01f, 4 * kCellUnits + 412.01f), odd, 0.05f);
 }
 
+// Flat ground with one raised corner, at cell (10, 20): the diagonals of the four cells around it
+// all run through it, so the triangle a point falls in decides its height. Each cell is sampled on
+// both sides of both diagonals; a swapped parity or a swapped side gives other heights and slopes.
+TEST_F(TerrainGrid, EachTriangleOfACellCarriesItsOwnPlane) {
+    TerrainCellAt(10, 20).height = 512;
+    struct Case {
+        int32_t cx; // cell column in row 20: 10 even, 9 odd
+        float fx, fz;
+        float height, slopeX, slopeZ; // height and its rise per unit along x and z
+    };
+    const Case cases[] = {
+        // Even cell, diagonal (0, 0) to (512, 512); the raised corner is its (0, 0).
+        {10, 100, 300, 212, 0, -1},
+        {10, 300, 100, 212, -1, 0},
+        {10, 400, 300, 112, -1, 0},
+        {10, 300, 400, 112, 0, -1},
+        // Odd cell, diagonal (512, 0) to (0, 512); the raised corner is its (512, 0).
+        {9, 100, 300, 100, 1, 0},
+        {9, 300, 100, 300, 1, 0},
+        {9, 400, 300, 212, 0, -1},
+        {9, 300, 400, 112, 0, -1},
+    };
+    for (const Case& c : cases) {
+        const float x = c.cx * 512.0f + c.fx, z = 20 * 512.0f + c.fz;
+        EXPECT_EQ(GetTerrainHeight(x, z), c.height) << c.cx << ": " << c.fx << "," << c.fz;
+        float n[3];
+        GetTerrainNormal(n, x, z);
+        const float length = std::sqrt(c.slopeX * c.slopeX + 1 + c.slopeZ * c.slopeZ);
+        EXPECT_NEAR(n[0], -c.slopeX / length, 1e-6f) << c.cx << ": " << c.fx << "," << c.fz;
+        EXPECT_NEAR(n[1], 1 / length, 1e-6f) << c.cx << ": " << c.fx << "," << c.fz;
+        EXPECT_NEAR(n[2], -c.slopeZ / length, 1e-6f) << c.cx << ": " << c.fx << "," << c.fz;
+    }
+}
+
 TEST_F(TerrainGrid, NormalIsPerpendicularToTheTriangleUnderThePoint) {
     Bumpy();
     for (float x : {1100.0f, 1400.0f, 1700.0f, 5000.0f})

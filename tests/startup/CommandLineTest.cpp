@@ -41,22 +41,30 @@ TEST_F(StartUpFixture, CommandLineOptions) {
 }
 
 TEST_F(StartUpFixture, FirstShellStateAndLevelName) {
+    // A level name ends in ".lfl" in any case, and is never given a second one; the level-name buffer
+    // holds 63 characters, and a longer name is refused with a message, not cut.
+    const std::string longest = std::string(59, 'a') + ".lfl", tooLong = std::string(60, 'a') + ".lfl";
     struct Case {
         std::vector<std::string> args;
         int32_t state;
         const char* levelFile; // null: no level start
+        bool refused;
     } cases[] = {
-        {{}, 25, nullptr},
-        {{"-dontshowintro"}, 2, nullptr},
-        {{"-dontshowintro", "sahara.lfl"}, 2, nullptr},
-        {{"sahara"}, 25, nullptr},
-        {{"sahara.lfl"}, 17, "sahara.lfl"},
-        {{"first.lfl", "second.lfl"}, 17, "second.lfl"},
-        {{"SAHARA.LFL"}, 17, "SAHARA.LFL.lfl"},
-        {{"100%done.lfl"}, 17, "100%done.lfl"},
-        {{"gotocampaign.lfl"}, 18, "gotocampaign.lfl"},
-        {{"GOTOCAMPAIGN.LFL"}, 17, "GOTOCAMPAIGN.LFL.lfl"},
-        {{std::string(70, 'a') + ".lfl"}, 17, nullptr}, // cut to 63 characters, then ".lfl" added
+        {{}, 25, nullptr, false},
+        {{"-dontshowintro"}, 2, nullptr, false},
+        {{"-dontshowintro", "sahara.lfl"}, 2, nullptr, false},
+        {{"sahara"}, 25, nullptr, false},
+        {{"sahara.lfl"}, 17, "sahara.lfl", false},
+        {{"first.lfl", "second.lfl"}, 17, "second.lfl", false},
+        {{"SAHARA.LFL"}, 17, "SAHARA.LFL", false},
+        {{"Sahara.Lfl"}, 17, "Sahara.Lfl", false},
+        {{"100%done.lfl"}, 17, "100%done.lfl", false},
+        {{"gotocampaign.lfl"}, 18, "gotocampaign.lfl", false},
+        {{"GOTOCAMPAIGN.LFL"}, 17, "GOTOCAMPAIGN.LFL", false},
+        {{longest}, 17, longest.c_str(), false},
+        {{tooLong}, 25, nullptr, true},
+        {{std::string(70, 'a') + ".lfl"}, 25, nullptr, true},
+        {{"sahara.lfl", tooLong}, 17, "sahara.lfl", true},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -74,18 +82,21 @@ TEST_F(StartUpFixture, FirstShellStateAndLevelName) {
         // Only the campaign map brings the arrow back after the window's set-up hid it.
         EXPECT_EQ(cursorShown, c.state == 18 ? 1 : 0);
         EXPECT_EQ(cursorVisible, c.state == 18);
-        if (c.state == 17 || c.state == 18) {
+        if (c.levelFile) {
             EXPECT_EQ(gStartedWithLevel, 1);
             EXPECT_STREQ(gPlayerName, "Hacker");
-            if (c.levelFile) {
-                EXPECT_STREQ(gLevelFileName, c.levelFile);
-            } else {
-                EXPECT_EQ(std::string(gLevelFileName), std::string(63, 'a') + ".lfl");
-            }
+            EXPECT_STREQ(gLevelFileName, c.levelFile);
         } else {
             EXPECT_EQ(gStartedWithLevel, 0);
             EXPECT_STREQ(gLevelFileName, "");
         }
+        size_t boxes = 0;
+        for (const plat::MessageBoxRecord& box : h->m_boxes)
+            if (box.text.find("too long") != std::string::npos) {
+                ++boxes;
+                EXPECT_NE(box.text.find(c.args.back()), std::string::npos) << box.text;
+            }
+        EXPECT_EQ(boxes, c.refused ? 1u : 0u);
         TearDown();
     }
 }

@@ -210,19 +210,27 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    constexpr const char* kUsage = "usage: datagen [--verify] --profile world|fixtures <folder>\n";
     std::string profile = "world";
     std::string out;
     bool verifyOnly = false;
+    bool badOption = false;
     for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (!std::strcmp(argv[i], "--verify"))
             verifyOnly = true;
         else if (!std::strcmp(argv[i], "--profile") && i + 1 < argc)
             profile = argv[++i];
+        else if (argv[i][0] == '-')
+            badOption = true; // an option, never a folder to write into
         else
             out = argv[i];
     }
-    if (out.empty() || (profile != "world" && profile != "fixtures")) {
-        std::fprintf(stderr, "usage: datagen [--verify] --profile world|fixtures <folder>\n");
+    if (badOption || out.empty() || (profile != "world" && profile != "fixtures")) {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     Generator generator(std::filesystem::absolute(out));
