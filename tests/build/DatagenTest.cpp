@@ -43,12 +43,14 @@ TEST(Datagen, OptionsAskForTheUsageAndWriteNothing) {
         const char* arguments;
         int status;
     } cases[] = {
-        {"--help", 0}, {"-h", 0}, {"--profile world --help", 0}, {"--frobnicate", 2}, {"-x world", 2}, {"", 2},
+        {"--help", 0},       {"-h", 0},       {"--profile world --help", 0},
+        {"--frobnicate", 2}, {"-x world", 2}, {"", 2},
     };
     for (const auto& c : cases) {
         const Outcome outcome = RunDatagen(folder, c.arguments);
         EXPECT_EQ(outcome.status, c.status) << c.arguments;
-        EXPECT_NE(outcome.output.find("usage: datagen"), std::string::npos) << c.arguments << ": " << outcome.output;
+        EXPECT_NE(outcome.output.find("usage: datagen"), std::string::npos)
+            << c.arguments << ": " << outcome.output;
         EXPECT_TRUE(fs::is_empty(folder)) << c.arguments;
     }
     fs::remove_all(folder);
