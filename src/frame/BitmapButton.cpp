@@ -53,6 +53,14 @@ BitmapButton::BitmapButton(int32_t id, Picture* normal, Picture* rollover, Pictu
 }
 
 BitmapButton::BitmapButton(int32_t id, const char* normal, const char* rollover, const char* pressed,
+                           const char* disabled, ButtonCallback up, int32_t upParam, ButtonCallback down,
+                           int32_t downParam, ButtonCallback tick)
+    : Control(id) {
+    LoadPictures(normal, rollover, pressed, disabled);
+    SetCallbacks(up, upParam, down, downParam, tick);
+}
+
+BitmapButton::BitmapButton(int32_t id, const char* normal, const char* rollover, const char* pressed,
                            const char* disabled, int32_t receiver, int32_t upMessage, int32_t upParam,
                            int32_t downMessage, int32_t downParam)
     : Control(id) {
@@ -293,6 +301,11 @@ ToggleButton::ToggleButton(int32_t id, const char* normal, const char* rollover,
     : BitmapButton(id, normal, rollover, pressed, nullptr, receiver, upMessage, upParam, downMessage,
                    downParam) {}
 
+ToggleButton::ToggleButton(int32_t id, const char* normal, const char* rollover, const char* pressed,
+                           ButtonCallback up, int32_t upParam, ButtonCallback down, int32_t downParam,
+                           ButtonCallback tick)
+    : BitmapButton(id, normal, rollover, pressed, nullptr, up, upParam, down, downParam, tick) {}
+
 ToggleButton::ToggleButton(int32_t id, Picture* normal, Picture* rollover, Picture* pressed,
                            ButtonCallback up, int32_t upParam, ButtonCallback down, int32_t downParam,
                            ButtonCallback tick)
@@ -305,8 +318,13 @@ ToggleButton::ToggleButton(int32_t id, int32_t font, const char* caption, int32_
                    tick) {}
 
 int32_t ToggleButton::OnMouseEnter(int32_t x, int32_t y, uint32_t keys, int32_t param) {
-    if (m_state == kStatePressed) return 0; // a latched toggle keeps its look and stays quiet
-    return Control::OnMouseEnter(x, y, keys, param);
+    if (m_state != kStatePressed) return Control::OnMouseEnter(x, y, keys, param);
+    // A latched toggle keeps its look and stays quiet, but like any control it ends a capture that
+    // another control left behind, unless the button is held in a drag from elsewhere.
+    if (gButtonHeld && gCapturedControl != this) return 0;
+    gCapturedControl = nullptr;
+    Invalidate();
+    return 1;
 }
 
 int32_t ToggleButton::OnMouseLeave(int32_t, int32_t, uint32_t, int32_t) {
@@ -348,16 +366,33 @@ void ToggleButton::SetUp() {
 
 // Radio buttons
 
+namespace {
+// The parameter of both actions of a radio button made without any.
+constexpr int32_t kNoRadioParam = -1;
+} // namespace
+
 RadioButton::RadioButton(int32_t id, int32_t group, const char* normal, const char* rollover,
                          const char* pressed, int32_t receiver, int32_t upMessage, int32_t upParam,
                          int32_t downMessage, int32_t downParam)
     : ToggleButton(id, normal, rollover, pressed, receiver, upMessage, upParam, downMessage, downParam),
       m_group(group) {}
 
+RadioButton::RadioButton(int32_t id, int32_t group, const char* normal, const char* rollover,
+                         const char* pressed, ButtonCallback up, ButtonCallback down, ButtonCallback tick)
+    : ToggleButton(id, normal, rollover, pressed, up, kNoRadioParam, down, kNoRadioParam, tick),
+      m_group(group) {}
+
 RadioButton::RadioButton(int32_t id, int32_t group, Picture* normal, Picture* rollover, Picture* pressed,
                          ButtonCallback up, int32_t upParam, ButtonCallback down, int32_t downParam,
                          ButtonCallback tick)
     : ToggleButton(id, normal, rollover, pressed, up, upParam, down, downParam, tick), m_group(group) {}
+
+RadioButton::RadioButton(int32_t id, int32_t group, int32_t font, const char* caption, int32_t scheme,
+                         int32_t width, int32_t height, int32_t textX, int32_t textY, ButtonCallback up,
+                         int32_t upParam, ButtonCallback down, int32_t downParam, ButtonCallback tick)
+    : ToggleButton(id, font, caption, scheme, width, height, textX, textY, up, upParam, down, downParam,
+                   tick),
+      m_group(group) {}
 
 int32_t RadioButton::Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenRect* clip) {
     // Shared pictures may have been moved by another button: bring them back under this one.

@@ -27,6 +27,9 @@ public:
                  int32_t receiver, int32_t upMessage, int32_t upParam, int32_t downMessage,
                  int32_t downParam);
     BitmapButton(int32_t id, const char* normal, const char* rollover, const char* pressed,
+                 const char* disabled, ButtonCallback up, int32_t upParam, ButtonCallback down,
+                 int32_t downParam, ButtonCallback tick);
+    BitmapButton(int32_t id, const char* normal, const char* rollover, const char* pressed,
                  const char* disabled, int32_t receiver, int32_t upMessage, int32_t upParam,
                  int32_t downMessage, int32_t downParam);
     BitmapButton(int32_t id, int32_t font, const char* caption, int32_t scheme, int32_t width, int32_t height,
@@ -112,6 +115,8 @@ class ToggleButton : public BitmapButton {
 public:
     ToggleButton(int32_t id, const char* normal, const char* rollover, const char* pressed, int32_t receiver,
                  int32_t upMessage, int32_t upParam, int32_t downMessage, int32_t downParam);
+    ToggleButton(int32_t id, const char* normal, const char* rollover, const char* pressed, ButtonCallback up,
+                 int32_t upParam, ButtonCallback down, int32_t downParam, ButtonCallback tick);
     ToggleButton(int32_t id, Picture* normal, Picture* rollover, Picture* pressed, ButtonCallback up,
                  int32_t upParam, ButtonCallback down, int32_t downParam, ButtonCallback tick);
     ToggleButton(int32_t id, int32_t font, const char* caption, int32_t scheme, int32_t width, int32_t height,
@@ -141,9 +146,15 @@ class RadioButton : public ToggleButton {
 public:
     RadioButton(int32_t id, int32_t group, const char* normal, const char* rollover, const char* pressed,
                 int32_t receiver, int32_t upMessage, int32_t upParam, int32_t downMessage, int32_t downParam);
+    // Both parameters are -1.
+    RadioButton(int32_t id, int32_t group, const char* normal, const char* rollover, const char* pressed,
+                ButtonCallback up, ButtonCallback down, ButtonCallback tick);
     RadioButton(int32_t id, int32_t group, Picture* normal, Picture* rollover, Picture* pressed,
                 ButtonCallback up, int32_t upParam, ButtonCallback down, int32_t downParam,
                 ButtonCallback tick);
+    RadioButton(int32_t id, int32_t group, int32_t font, const char* caption, int32_t scheme, int32_t width,
+                int32_t height, int32_t textX, int32_t textY, ButtonCallback up, int32_t upParam,
+                ButtonCallback down, int32_t downParam, ButtonCallback tick);
 
     int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenRect* clip) override;
     int32_t OnLButtonDown(int32_t x, int32_t y, uint32_t keys, int32_t param) override;

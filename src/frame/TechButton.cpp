@@ -6,6 +6,7 @@
 #include "frame/AppWindow.h"
 #include "frame/ArrowButton.h"
 #include "frame/BitmapButton.h"
+#include "frame/Bitmaps.h"
 #include "frame/Display.h"
 #include "frame/EventDispatcher.h"
 #include "frame/ListBox.h"
@@ -15,7 +16,8 @@
 #include "platform/display2d/Surface8.h"
 #include "platform/gdi/TextDraw.h"
 
-// Stand-in: built with the sides. No reader: every level costs the button's fixed cost.
+// The sides install it when they build their stat tables; until then every level costs the
+// button's fixed cost.
 LevelCostReader gLevelCostReader = nullptr;
 // Stand-in: built with the player's tank, HUD and input. The shared pictures load with its screens.
 Picture* gValueButtonBackground = nullptr;
@@ -158,6 +160,13 @@ int32_t TechButton::Draw(plat::Surface8* target, int32_t, int32_t, const ScreenR
     if (element && element->m_surface) {
         surface->Blit(nullptr, *element->m_surface, nullptr);
     } else if (gValueButtonBackground && gValueButtonBackground->m_surface) {
+        // The display may have taken the shared background's memory: it comes back, picture and all.
+        plat::Surface8* shared = gValueButtonBackground->m_surface;
+        if (shared->IsLost()) {
+            shared->Restore();
+            if (gValueButtonBackground->m_name[0])
+                ReloadBitmapSurface(shared, gValueButtonBackground->m_name);
+        }
         plat::BlitFx fx;
         fx.mirrorLR = fx.mirrorUD = m_hover != 0; // turned round while the pointer is over it
         surface->Blit(nullptr, *gValueButtonBackground->m_surface, nullptr, fx);

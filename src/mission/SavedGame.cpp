@@ -160,7 +160,7 @@ std::FILE* OpenSavedGame(const char* path) {
     if (std::fread(header, 1, sizeof header, file) == sizeof header && std::fseek(file, 0, SEEK_END) == 0)
         size = std::ftell(file);
     const uint32_t offset = Le32(header);
-    if (size < 0 || offset < sizeof header || offset > static_cast<uint64_t>(size) ||
+    if (size < 0 || offset < sizeof header || offset >= static_cast<uint64_t>(size) ||
         std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) {
         DebugPrint("Saved game %s names its state at %u, outside the file\n", path, offset);
         std::fclose(file);
@@ -259,8 +259,18 @@ int32_t ReadSavedClock(std::FILE* file, SavedClock* clock) {
     stream.m_file = file;
     SavedClock read;
     read.tick = -1;
-    read.randomIndex = -1;
-    stream.ReadInt(read.tick).ReadInt(read.randomIndex).ReadUInt(read.randomSeed);
+    stream.ReadInt(read.tick);
+    // A state that ends at the tick carries no table position: the table reads on from where this
+    // mission's start put it. Anything after the tick must be the whole position and seed.
+    const int next = stream.m_failed ? EOF : std::fgetc(file);
+    read.hasRandomTable = next != EOF;
+    if (read.hasRandomTable) {
+        std::ungetc(next, file);
+        read.randomIndex = -1;
+        stream.ReadInt(read.randomIndex).ReadUInt(read.randomSeed);
+    } else if (std::ferror(file)) {
+        stream.m_failed = 1;
+    }
     // The tick is multiplied into milliseconds when the clock resumes: keep it where that cannot
     // overflow.
     if (stream.m_failed || read.tick < 0 || read.tick > INT32_MAX / kTickMs - 1 || read.randomIndex < 0 ||
@@ -274,8 +284,10 @@ int32_t ReadSavedClock(std::FILE* file, SavedClock* clock) {
 
 void ResumeSavedClock(const SavedClock& clock) {
     gCurrentTick = clock.tick;
-    gRandomIndex = clock.randomIndex;
-    gRandomSeed = clock.randomSeed;
+    if (clock.hasRandomTable) {
+        gRandomIndex = clock.randomIndex;
+        gRandomSeed = clock.randomSeed;
+    }
     gMissionStartTime =
         plat::NowMs() - static_cast<uint32_t>(kTickMs) * static_cast<uint32_t>(clock.tick + 1);
 }

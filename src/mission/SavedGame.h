@@ -26,7 +26,8 @@ int32_t WriteGameState(std::FILE* file, const char* levelName);
 int32_t SaveCampaignWithMission(const char* name, const char* levelName);
 
 // Opens a saved game for reading at its game state: a path with ".sav" in it is read from the offset
-// its header names. Null when the file cannot be opened or the offset is outside the file.
+// its header names. Null when the file cannot be opened or the offset is not inside the file (at its
+// very end no state can follow).
 std::FILE* OpenSavedGame(const char* path);
 
 // The level name (items 1 and 2). A length of 0, past the buffer, or a name whose terminator is not
@@ -39,11 +40,13 @@ int32_t ReadSavedLevelSettings(std::FILE* file);
 // The citadels' lodes, the sides' records, the power distribution, the path finders, the movement
 // path objects, the script's state and the overhead map, over the rebuilt mission.
 int32_t ReadGameState(std::FILE* file);
-// The state's end: the tick, then the shared random table's read position and its generator's
-// seed. The table is refilled alike at every mission start, but its position moves with play; a
-// restored mission must draw what the saved one would have drawn next.
+// The state's end: the tick, then, as a block that may be left out, the shared random table's read
+// position and its generator's seed. The table is refilled alike at every mission start, but its
+// position moves with play; a restored mission must draw what the saved one would have drawn next.
+// A state that ends at the tick is read too: its table starts where the mission start put it.
 struct SavedClock {
     int32_t tick = 0;
+    bool hasRandomTable = false;
     int32_t randomIndex = 0;
     uint32_t randomSeed = 0;
 };

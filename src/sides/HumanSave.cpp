@@ -1,11 +1,14 @@
 // The human side's record in a saved game, in front of the citadel side's record. A saved game
 // comes from outside: every count and setting read back is checked, and nothing is kept unless
 // the whole record, the citadel and Player parts included, is accepted.
+#include <cstdio>
 #include <cstring>
 
 #include "frame/DebugPrint.h"
 #include "frame/SaveStream.h"
 #include "sides/HumanPlayer.h"
+#include "sides/StatRecords.h"
+#include "sides/WorldObjectPort.h"
 #include "tank/CameraSet.h"
 #include "tank/OtherCameras.h"
 
@@ -61,6 +64,17 @@ int32_t Check(const HumanRecord& r, SaveStream& stream) {
     return 1;
 }
 
+// The Wraith's own record, read into a spare of its kind from the bank and then given back: the
+// record is checked, and the stream stands behind it, without the live Wraith taking any of it.
+bool CheckWraithRecord(HumanPlayer& side, SaveStream& stream) {
+    const int32_t kind = side.m_wraith->m_kind;
+    BasicObject* spare = WorldObjects().TakeObject(kind, side.GetStat(kind, kStatModel, 0));
+    if (!spare) return false;
+    const bool read = spare->Load(stream) && !stream.m_failed;
+    GiveBackSavedObject(spare);
+    return read;
+}
+
 } // namespace
 
 void HumanPlayer::Save(SaveStream& stream) {
@@ -82,7 +96,11 @@ int32_t HumanPlayer::Load(SaveStream& stream) {
     HumanRecord r{};
     stream.ReadUCharArray(r.name, kNameLength);
     if (stream.m_failed) return 0;
-    if (m_wraith && !m_wraith->Load(stream)) return Refuse(stream, "Wraith record", 0);
+    // The live Wraith takes its record last, read a second time from where it starts, once the
+    // whole side record has been accepted.
+    const long wraithAt = m_wraith ? std::ftell(stream.m_file) : -1;
+    if (m_wraith && (wraithAt < 0 || !CheckWraithRecord(*this, stream)))
+        return Refuse(stream, "Wraith record", 0);
     stream.ReadInt(r.lives);
     stream.ReadInt(r.freeSoldiers).ReadInt(r.freeTanks).ReadInt(r.freeAavs).ReadInt(r.freeBombers);
     for (PowerUpWeight& w : r.weights) stream.ReadInt(w.m_weight).ReadInt(w.m_amount);
@@ -93,6 +111,12 @@ int32_t HumanPlayer::Load(SaveStream& stream) {
     stream.ReadIntArray(r.callIns, kCallInCounters);
     if (stream.m_failed || !Check(r, stream)) return 0;
     if (!CitadelPlayer::Load(stream)) return 0;
+    if (m_wraith) {
+        const long end = std::ftell(stream.m_file);
+        if (end < 0 || std::fseek(stream.m_file, wraithAt, SEEK_SET) != 0 || !m_wraith->Load(stream) ||
+            stream.m_failed || std::fseek(stream.m_file, end, SEEK_SET) != 0)
+            return Refuse(stream, "Wraith record", 0);
+    }
 
     // The name is kept as a string whatever bytes the file held.
     std::memcpy(m_name, r.name, kNameLength);

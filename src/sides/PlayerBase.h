@@ -130,6 +130,9 @@ inline int32_t AreAllied(int32_t rowSide, int32_t columnSide) {
 // The object an id names, or null: an id of no side, of a side out of play, or of no object. Ids
 // from outside (a save, a peer's command) go through here and are never taken on trust.
 BasicObject* FindObjectById(int32_t id);
+// Hands an object taken from the bank for a saved record back to it, out of the world and without
+// telling any side it lost an object.
+void GiveBackSavedObject(BasicObject* object);
 int32_t IsSideFlagSet(int32_t index);
 // The mission-start alliances: each side its own friend, the Imperium and the natives allied.
 void ResetAlliances();

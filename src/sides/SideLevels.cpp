@@ -19,22 +19,24 @@ template <typename T, size_t N> constexpr int32_t Size(T (&)[N]) {
 
 } // namespace
 
-// Entries with -1 allowed are the ones mission preparation and the prices test before a look-up.
+// Entries with -1 allowed are the ones mission preparation and the prices test before a look-up:
+// a side without soldiers, tanks, AAVs or bombers is offered neither their upgrade building nor
+// their booster.
 LevelRange HumanLevelRange(int32_t entry) {
     switch (entry) {
     case 0:
-        return Range(0, {Size(gHumanSoldierStats), Size(gHumanInfantryStructureStats),
-                         Size(gHumanInfantryBoosterStats), Size(gHumanSoldierMineStats)});
+        return Range(-1, {Size(gHumanSoldierStats), Size(gHumanInfantryStructureStats),
+                          Size(gHumanInfantryBoosterStats), Size(gHumanSoldierMineStats)});
     case 1:
-        return Range(0,
+        return Range(-1,
                      {Size(gHumanTankStats), Size(gHumanTankStructureStats), Size(gHumanTankBoosterStats)});
     case 2:
-        return Range(0, {Size(gHumanAavStats), Size(gHumanAavStructureStats), Size(gHumanAavBoosterStats)});
+        return Range(-1, {Size(gHumanAavStats), Size(gHumanAavStructureStats), Size(gHumanAavBoosterStats)});
     case 3:
         return Range(0, {Size(gHumanAavMoleTorpedoStats)});
     case 5:
         return Range(
-            0, {Size(gHumanBomberStats), Size(gHumanBomberStructureStats), Size(gHumanBomberBoosterStats)});
+            -1, {Size(gHumanBomberStats), Size(gHumanBomberStructureStats), Size(gHumanBomberBoosterStats)});
     case 6:
         return Range(0, {Size(gHumanBomberLaserStats)});
     case 7:

@@ -65,13 +65,6 @@ int32_t Refuse(SaveStream& stream, const char* what, int32_t value) {
     return 0;
 }
 
-// Hands an object that was taken for a refused record back to the bank, without telling any side
-// it lost an object.
-void GiveBack(BasicObject* o) {
-    o->m_id = kIdSideMask;
-    o->Remove();
-}
-
 // One list's records, appended in their saved order behind the list head. Every object must be a
 // kind of that list, carry an id of this side from the saved series, and appear only once.
 int32_t LoadObjects(Player& side, SaveStream& stream, int32_t list, int32_t savedSerial,
@@ -103,11 +96,11 @@ int32_t LoadObjects(Player& side, SaveStream& stream, int32_t list, int32_t save
         BasicObject* o = WorldObjects().TakeObject(kind, model);
         if (!o) return Refuse(stream, "object kind", kind);
         if (o->m_kind != kind || !BelongsIn(list, o)) {
-            GiveBack(o);
+            GiveBackSavedObject(o);
             return Refuse(stream, "object kind", kind);
         }
         if (!o->Load(stream)) {
-            GiveBack(o);
+            GiveBackSavedObject(o);
             stream.m_failed = 1;
             return 0;
         }
@@ -115,7 +108,7 @@ int32_t LoadObjects(Player& side, SaveStream& stream, int32_t list, int32_t save
         const int32_t serial = id >> kIdSideBits;
         if ((id & kIdSideMask) != side.m_side || serial < 1 || serial >= savedSerial ||
             !ids.insert(id).second) {
-            GiveBack(o);
+            GiveBackSavedObject(o);
             return Refuse(stream, "object id", id);
         }
         o->InsertInList(last);
@@ -125,6 +118,11 @@ int32_t LoadObjects(Player& side, SaveStream& stream, int32_t list, int32_t save
 }
 
 } // namespace
+
+void GiveBackSavedObject(BasicObject* object) {
+    object->m_id = kIdSideMask;
+    object->Remove();
+}
 
 void Player::Save(SaveStream& stream) {
     stream.WriteInt(m_nextSerial);

@@ -173,8 +173,9 @@ TEST_F(SavedGameTest, TheCampaignFormReadsFromItsHeadersOffset) {
     EXPECT_EQ(Local().m_credits, 4321);
     // Read from byte 0, the header is taken for a name length and refused.
     EXPECT_EQ(Restore("saves\\camp.sfl", name), 0);
-    // An offset outside the file opens nothing.
-    for (uint32_t offset : {0u, 3u, 5000u, 0xFFFFFFFFu}) {
+    // An offset outside the file, or at its very end where no state can follow, opens nothing.
+    const auto end = static_cast<uint32_t>(campaign.size());
+    for (uint32_t offset : {0u, 3u, end, end + 1, 5000u, 0xFFFFFFFFu}) {
         Put32(campaign.data(), offset);
         WriteHost("bad.sav", campaign);
         EXPECT_EQ(OpenSavedGame("saves\\bad.sav"), nullptr) << offset;
@@ -219,7 +220,10 @@ TEST_F(SavedGameTest, ACutOrDamagedSaveIsRefused) {
     ASSERT_EQ(SaveGameState("saves\\whole.sfl", "desert_storm"), 1);
     const std::vector<uint8_t> whole = HostBytes("whole.sfl");
     char name[kSavedLevelNameBytes];
+    // Every cut but the one at the tick's end, where the table's block may be left out.
+    const size_t tickEnd = whole.size() - 16;
     for (size_t cut = 0; cut < whole.size(); ++cut) {
+        if (cut == tickEnd) continue;
         WriteHost("cut.sfl", std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(cut)));
         EXPECT_EQ(Restore("saves\\cut.sfl", name), 0) << cut;
     }
@@ -244,9 +248,25 @@ TEST_F(SavedGameTest, ACutOrDamagedSaveIsRefused) {
         Put32(&bytes[d.at], d.value);
         WriteHost("bad.sfl", bytes);
         gCurrentTick = 5;
-        EXPECT_EQ(Restore("saves\bad.sfl", name), 0) << d.at << " " << d.value;
+        EXPECT_EQ(Restore("saves\\bad.sfl", name), 0) << d.at << " " << d.value;
         EXPECT_EQ(gCurrentTick, 5);
     }
+}
+
+TEST_F(SavedGameTest, ASaveThatEndsAtTheTickLeavesTheTableWhereTheLevelStartPutIt) {
+    Play();
+    ASSERT_EQ(SaveGameState("saves\\whole.sfl", "desert_storm"), 1);
+    std::vector<uint8_t> bytes = HostBytes("whole.sfl");
+    bytes.resize(bytes.size() - 16); // the table's position and seed, each a tag and four bytes
+    WriteHost("short.sfl", bytes);
+    Forget();
+    char name[kSavedLevelNameBytes];
+    ASSERT_EQ(Restore("saves\\short.sfl", name), 1);
+    EXPECT_EQ(gCurrentTick, 1234);
+    EXPECT_EQ(Local().m_credits, 4321);
+    EXPECT_EQ(gRandomIndex, 0);
+    EXPECT_EQ(gRandomSeed, 12341234u);
+    EXPECT_EQ(WallClockTick(), 1235);
 }
 
 TEST_F(SavedGameTest, AFailedSaveLeavesTheOldFileWhole) {

@@ -55,8 +55,10 @@ TEST_F(HumanPlayerTest, HumanLevelsAreResetAndClampedToTheirTables) {
         {21, -1, -1},       {21, -9, -1}, {21, 9, 2}, // weapons may be missing
         {29, 1, 0},         {20, 3, 3},   {20, 4, 3},
         {27, 5, 1},         {7, 4, 4},    {7, 5, 4},
-        {14, -1, -1},       {15, 3, 3},   {0, -2147483647 - 1, 0},
-        {0, 2147483647, 4},
+        {14, -1, -1},       {15, 3, 3},   {0, -2147483647 - 1, -1},
+        {0, 2147483647, 4}, {3, -1, 0}, // the AAVs' missile is always owned
+        {0, -1, -1},        {1, -1, -1},  {2, -5, -1},
+        {5, -1, -1}, // units, their buildings not owned
     };
     for (const Case& c : cases) {
         side.SetLevel(c.entry, c.stored);
@@ -64,6 +66,19 @@ TEST_F(HumanPlayerTest, HumanLevelsAreResetAndClampedToTheirTables) {
     }
     side.SetLevel(32, 1);
     side.SetLevel(-1, 1);
+
+    // Not owned, the upgrade buildings and boosters of that entry are not for sale.
+    InitUnitStats();
+    struct Priced {
+        int32_t entry, upgrade, booster;
+    } priced[] = {{0, 1, 6}, {1, 2, 7}, {2, 3, 8}, {5, 4, 9}};
+    for (const Priced& p : priced) {
+        side.ResetLevels();
+        EXPECT_GT(side.GetUpgradePrice(p.upgrade), 0) << p.entry;
+        side.SetLevel(p.entry, kLevelNotOwned);
+        EXPECT_EQ(side.GetUpgradePrice(p.upgrade), 0) << p.entry;
+        EXPECT_EQ(side.GetUpgradePrice(p.booster), 0) << p.entry;
+    }
 }
 
 TEST_F(HumanPlayerTest, IdentityIsCutToItsBuffersAndLeavingKeepsTheName) {

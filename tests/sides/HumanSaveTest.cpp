@@ -2,7 +2,9 @@
 // side, and every damaged value refused with the side left as it was.
 #include <cstring>
 #include <functional>
+#include <vector>
 
+#include "frame/LittleEndian.h"
 #include "sides/SaveFixture.h"
 #include "world/ObjectKinds.h"
 
@@ -124,6 +126,54 @@ TEST_F(HumanSaveTest, ASideOnItsLastLifeComesBack) {
     }
 }
 
+// The record's values in their order, each behind its type's tag, as another program would lay
+// them out: the name, the Wraith's own record, lives, free call-ins, power-up pairs and settings,
+// the call-in counters, then the credits, the citadel numbers and the citadels' records last first.
+TEST_F(HumanSaveTest, TheRecordHoldsItsValuesInTheirOrder) {
+    constexpr uint32_t kTagLong = 0xFEDCBA90, kTagInt = 0xFEDCBA92, kTagIntArray = 0xFEDCBA9A,
+                       kTagUCharArray = 0xFEDCBAA0;
+    std::vector<uint8_t> expected;
+    auto word = [&](uint32_t value) {
+        uint8_t bytes[4];
+        Put32(bytes, value);
+        expected.insert(expected.end(), bytes, bytes + 4);
+    };
+    auto value = [&](uint32_t tag, int32_t v) {
+        word(tag);
+        word(static_cast<uint32_t>(v));
+    };
+    HumanPlayer& side = Saved();
+    std::memset(side.m_name, 0, sizeof side.m_name);
+    std::strcpy(side.m_name, "Sergeant Able");
+
+    word(kTagUCharArray);
+    expected.insert(expected.end(), side.m_name, side.m_name + kNameLength);
+    value(kTagLong, m_wraith.m_id);
+    value(kTagInt, 321);
+    for (int32_t v : {3, 4, 5, 6, 7}) value(kTagInt, v);
+    for (int32_t i = 0; i < kPowerUpTypeCount; ++i) {
+        value(kTagInt, i * 3);
+        value(kTagInt, 10 + i);
+    }
+    for (int32_t v : {side.m_powerupWeightTotal, 500, 900, 320, 640, 1234}) value(kTagInt, v);
+    word(kTagIntArray);
+    for (int32_t i = 0; i < 14; ++i) word(static_cast<uint32_t>(20 + i));
+    value(kTagInt, 4321);
+    value(kTagInt, 2);
+    word(kTagIntArray);
+    word(2);
+    word(0);
+    value(kTagInt, 100); // citadel 0's record, then citadel 2's
+    value(kTagInt, 102);
+
+    Save(side);
+    ASSERT_GT(m_length, static_cast<long>(expected.size()));
+    std::vector<uint8_t> written(expected.size());
+    std::rewind(m_file);
+    ASSERT_EQ(std::fread(written.data(), 1, written.size(), m_file), written.size());
+    EXPECT_EQ(written, expected);
+}
+
 TEST_F(HumanSaveTest, CutRecordIsRefusedAtEveryLength) {
     Save(Saved());
     const long length = m_length;
@@ -131,9 +181,14 @@ TEST_F(HumanSaveTest, CutRecordIsRefusedAtEveryLength) {
         HumanPlayer& fresh = FreshHuman();
         fresh.m_lives = 9;
         fresh.m_credits = 99;
+        m_loadedWraith.m_id = 77;
+        m_loadedWraith.m_hitPoints = 88;
         EXPECT_EQ(Load(fresh, bytes), 0) << bytes;
         EXPECT_EQ(fresh.m_lives, 9) << bytes;
         EXPECT_EQ(fresh.m_credits, 99) << bytes;
+        // The live Wraith takes its record only once the whole side record is accepted.
+        EXPECT_EQ(m_loadedWraith.m_id, 77) << bytes;
+        EXPECT_EQ(m_loadedWraith.m_hitPoints, 88) << bytes;
     }
 }
 
@@ -170,9 +225,11 @@ TEST_F(HumanSaveTest, DamagedValuesAreRefusedAndChangeNothing) {
         HumanPlayer untouched(0);
         fresh.m_lives = untouched.m_lives = 2;
         fresh.m_credits = untouched.m_credits = 50;
+        m_loadedWraith.m_hitPoints = 88;
         EXPECT_EQ(Load(fresh), 0);
         EXPECT_EQ(m_failed, 1);
         ExpectSameHumanFields(fresh, untouched);
+        EXPECT_EQ(m_loadedWraith.m_hitPoints, 88);
     }
 }
 

@@ -16,6 +16,9 @@ int32_t Record(BitmapButton*, int32_t event, int32_t param) {
     gReports.push_back(std::to_string(event) + ":" + std::to_string(param));
     return 1;
 }
+int32_t Tick(BitmapButton*, int32_t, int32_t) {
+    return 1;
+}
 
 class Receiver : public ScreenObject {
 public:
@@ -180,6 +183,100 @@ TEST_F(ButtonTest, PressingARadioButtonReleasesOnlyItsOwnGroup) {
     EXPECT_EQ(radios[0]->m_state, kStatePressed);
     EXPECT_EQ(gReports, (std::vector<std::string>{"514:0"}));
     for (RadioButton* r : radios) delete r;
+}
+
+// The buttons made from bitmap names or a caption with plain functions for their actions: each
+// owns its pictures, a toggle or radio button has no disabled picture, and a click reports through
+// the functions with the parameters given (-1 for the radio button that takes none).
+TEST_F(ButtonTest, NamedAndCaptionedButtonsReportThroughTheirFunctions) {
+    ASSERT_NE(gAppWindow->GetFont(0), nullptr) << "no font file installed";
+    const char *n = "media\\dibs\\n.bmp", *r = "media\\dibs\\r.bmp", *p = "media\\dibs\\p.bmp",
+               *d = "media\\dibs\\d.bmp";
+    struct Case {
+        const char* what;
+        BitmapButton* button;
+        ButtonCallback tick;
+        int32_t group;
+        bool disabledPicture;
+        std::vector<std::string> click;
+    };
+    constexpr int32_t kNoGroup = -2;
+    const Case cases[] = {
+        {"four names",
+         new BitmapButton(1, n, r, p, d, Record, 5, Record, 6, Tick),
+         Tick,
+         kNoGroup,
+         true,
+         {"513:6", "514:5"}},
+        {"three-name toggle",
+         new ToggleButton(1, n, r, p, Record, 7, Record, 8, nullptr),
+         nullptr,
+         kNoGroup,
+         false,
+         {"514:7"}},
+        {"three-name radio",
+         new RadioButton(1, 3, n, r, p, Record, Record, Tick),
+         Tick,
+         3,
+         false,
+         {"514:-1"}},
+        {"captioned radio",
+         new RadioButton(1, 4, 0, "ALPHA", 5, 20, 10, 2, 1, Record, 9, Record, 10, nullptr),
+         nullptr,
+         4,
+         false,
+         {"514:9"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BitmapButton* b = c.button;
+        EXPECT_EQ(b->m_sharedPictures, 0);
+        ASSERT_NE(b->m_normal, nullptr);
+        EXPECT_NE(b->m_rollover, nullptr);
+        EXPECT_NE(b->m_pressed, nullptr);
+        EXPECT_EQ(b->m_disabled != nullptr, c.disabledPicture);
+        EXPECT_EQ(b->m_rect.right, 20);
+        EXPECT_EQ(b->m_rect.bottom, 10);
+        EXPECT_EQ(b->m_upMessage, kNoMessage);
+        EXPECT_EQ(b->m_downMessage, kNoMessage);
+        EXPECT_EQ(b->m_tickCallback, c.tick);
+        if (auto* radio = dynamic_cast<RadioButton*>(b)) {
+            EXPECT_EQ(radio->m_group, c.group);
+            EXPECT_EQ(radio->m_down, 0);
+        }
+        b->MoveTo(100, 100, 0);
+        b->Show();
+        b->Activate();
+        gReports.clear();
+        Play({{kMove, 105, 105}, {kDown, 105, 105}, {kUp, 105, 105}});
+        EXPECT_EQ(gReports, c.click);
+        delete b;
+        Play({{kMove, 600, 400}});
+    }
+}
+
+// A capture left behind (the release went to another window) ends when the pointer comes to a
+// latched toggle, as it does on any other control: a button dragged onto later stays out of it.
+TEST_F(ButtonTest, ALatchedToggleEndsAStaleCapture) {
+    BitmapButton* b = MessageButton(100, 100);
+    auto* t = new ToggleButton(2, Shared("media\\dibs\\n.bmp"), Shared("media\\dibs\\r.bmp"),
+                               Shared("media\\dibs\\p.bmp"), Record, 1, nullptr, 0, nullptr);
+    t->MoveTo(200, 100, 0);
+    t->Show();
+    t->Activate();
+    t->SetDown();
+    Play({{kMove, 105, 105}, {kDown, 105, 105}, {kMove, 300, 300}});
+    EXPECT_EQ(gCapturedControl, b);
+    gButtonHeld = 0;
+    Play({{kMove, 205, 105}});
+    EXPECT_EQ(gCapturedControl, nullptr);
+    EXPECT_EQ(t->m_state, kStatePressed);
+    EXPECT_EQ(t->m_down, 1);
+    Play({{kMove, 300, 300}, {kDown, 300, 300}, {kMove, 105, 105}});
+    EXPECT_EQ(b->m_state, kStateNormal);
+    Play({{kUp, 105, 105}});
+    delete t;
+    delete b;
 }
 
 TEST_F(ButtonTest, CaptionButtonKeepsItsTextInThreeLabels) {

@@ -12,6 +12,9 @@
 #include "platform/voodoo/Voodoo3D.h"
 #include "render/GlideStart.h"
 #include "render/TexturePalette.h"
+#include "sides/StatRecords.h"
+#include "sides/StatTables.h"
+#include "sides/UnitStats.h"
 
 namespace {
 
@@ -69,6 +72,26 @@ TEST_F(TechButtonTest, EachLevelIsPaidForAndLoweringRefundsIt) {
     EXPECT_EQ(b.Step(-1), 1); // level 1 costs 10 by the reader; level 0 reached
     EXPECT_EQ(level, 0);
     EXPECT_EQ(money, 35);
+}
+
+// Once the sides have built their tables, a level costs its price from them: a unit table's level
+// price, else a weapon table's, else the button's fixed cost.
+TEST_F(TechButtonTest, ALevelCostsWhatTheStatTablesAsk) {
+    InitUnitStats();
+    int32_t level = 0, money = 1000000;
+    TechButton b(25, &level, "TANK", 1, 0, 4, 0);
+    b.m_money = &money;
+    EXPECT_EQ(b.LevelCost(2), 1);
+    b.m_tableB = gHumanHsmStats;
+    EXPECT_EQ(b.LevelCost(2), gHumanHsmStats[2].m_base[kWeaponLevelPrice]);
+    b.m_tableA = gHumanTankStats;
+    for (int32_t l = 0; l < 5; ++l)
+        EXPECT_EQ(b.LevelCost(l), gHumanTankStats[l].m_base[kStatLevelPrice]) << l;
+    EXPECT_NE(b.LevelCost(2), b.LevelCost(1));
+    EXPECT_EQ(b.Step(1), 1);
+    EXPECT_EQ(money, 1000000 - gHumanTankStats[1].m_base[kStatLevelPrice]);
+    // No level below the first: nothing to pay for or refund.
+    EXPECT_EQ(b.LevelCost(kValueOff), 0);
 }
 
 TEST_F(TechButtonTest, OnOffShowsItsWords) {
@@ -230,6 +253,29 @@ TEST_F(TechScreenTest, ItemButtonIsSelectedByAClickAndNamesTheModelOfItsLevel) {
     EXPECT_EQ(gShownItem, item);
     delete item;
     EXPECT_EQ(gSelectedTechItem, nullptr);
+}
+
+// The display may take the shared background's memory: it is restored and its picture read again
+// before a button draws from it.
+TEST_F(TechButtonTest, ALostSharedBackgroundIsRestoredBeforeDrawing) {
+    PackWriter pack;
+    pack.Add("media\\dibs\\value.bmp", SolidBmp(40, 30, 77));
+    UsePack(pack);
+    auto background = std::make_unique<Picture>("media\\dibs\\value.bmp");
+    gValueButtonBackground = background.get();
+    int32_t value = 3;
+    TechButton b(26, &value, nullptr, 1, 0, 9, 0);
+    const ScreenRect clip{0, 0, 40, 30};
+    for (int32_t hover : {0, 1}) {
+        b.m_hover = hover;
+        background->m_surface->Lose();
+        b.m_background->m_surface->Fill(nullptr, 5);
+        b.Draw(nullptr, 0, 0, &clip);
+        EXPECT_FALSE(background->m_surface->IsLost()) << hover;
+        EXPECT_EQ(background->m_surface->At(20, 15), 77) << hover;
+        EXPECT_EQ(b.m_background->m_surface->At(20, 15), 77) << hover;
+    }
+    gValueButtonBackground = nullptr;
 }
 
 // Over the 3D view the value is written into the card's back buffer in the built-in font, in
