@@ -135,7 +135,7 @@ TEST_F(LevelOverridesTest, RecordsReadFromAFileAreHeldInRange) {
         {0, kSetupPowerUps + 4, INT32_MAX, most},
         {0, kSetupPowerUps + 17, 250, 250},
         {0, kSetupPowerUps + 6, kNotSet, 0},
-        {0, 1, -1, 0},
+        {0, 1, -1, -1}, // tanks may be not owned
         {1, 1, 50, HumanLevelRange(1).m_highest},
         {0, 20, -1, -1},
         {0, 16, -7, -1},
