@@ -71,6 +71,40 @@ TEST_F(TerrainView, GroundRowsRunFromTheEyeOutAndNeedAFootprint) {
     gObjectPolygonList = nullptr;
 }
 
+// The ground drawn under a point is the ground the simulation stands things on: every drawn polygon
+// lies in the plane of the height query's triangle. The corners of the cells alternate between two
+// heights like a chequerboard, so the two ways of cutting a cell give planes 100 units apart.
+TEST_F(TerrainView, TheDrawnGroundCutsEachCellAlongTheHeightQuerysDiagonal) {
+    Scene scene;
+    for (int32_t z = 0; z < kTerrainSize; ++z)
+        for (int32_t x = 0; x < kTerrainSize; ++x) {
+            TerrainCellAt(x, z).height = static_cast<int16_t>((x + z) & 1 ? 0 : 300);
+            TerrainCellAt(x, z).flags = 0;
+        }
+    ResetRenderPools();
+    gObjectPolygonList = nullptr;
+    Scene::Look({65536 + 100, 2500, 65536 + 300, 300, 200});
+    BuildGroundPolygons(&gViewPyramid, &gViewMatrix, terrain_scene::kSceneTick);
+    const Matrix34& m = gViewMatrix;
+    const ViewWindow& w = gViewWindow;
+    int32_t polygons = 0;
+    for (const PolygonRecord* p = gFramePolygonList; p; p = p->next) {
+        // The mean of the corners, back in the world: inside the polygon and on its plane.
+        float mean[3] = {0, 0, 0};
+        for (int32_t i = 0; i < p->vertexCount; ++i) {
+            const ScreenVertex& s = *p->vertices[i];
+            const float depth = 1.0f / s.z;
+            const float view[3] = {(w.centreX - s.x) * depth / w.focal,
+                                   (w.centreY - s.y) * depth / (w.aspect * w.focal), depth};
+            for (int32_t j = 0; j < 3; ++j)
+                for (int32_t k = 0; k < 3; ++k) mean[j] += m.m[k][j] * (view[k] - m.m[k][3]) / p->vertexCount;
+        }
+        EXPECT_NEAR(mean[1], GetTerrainHeight(mean[0], mean[2]), 1.0f) << mean[0] << "," << mean[2];
+        ++polygons;
+    }
+    EXPECT_GT(polygons, 100);
+}
+
 TEST_F(TerrainView, TileTurnsMoveTheTexturesCorners) {
     ScreenVertex v[4] = {};
     ScreenVertex* corners[4] = {&v[0], &v[1], &v[2], &v[3]};
