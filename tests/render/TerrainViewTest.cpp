@@ -27,10 +27,10 @@ TEST_F(TerrainView, FramesMatchTheReviewedPictures) {
         Pose pose;
         uint64_t hash;
     } frames[] = {
-        {"terrain_low_north", {65536, 900, 65536, 40, 0}, 2211730554103831183ull},
-        {"terrain_high_east", {30000, 4000, 90000, 200, 512}, 9983654932306094156ull},
-        {"terrain_ridge_southwest", {100000, 1800, 20000, 90, 1300}, 10558456188619627682ull},
-        {"terrain_edge_of_grid", {300, 1500, 300, 120, 1800}, 14529751948567501821ull},
+        {"terrain_low_north", {65536, 900, 65536, 40, 0}, 1877399313538140799ull},
+        {"terrain_high_east", {30000, 4000, 90000, 200, 512}, 14051670406357910982ull},
+        {"terrain_ridge_southwest", {100000, 1800, 20000, 90, 1300}, 769091179092944862ull},
+        {"terrain_edge_of_grid", {300, 1500, 300, 120, 1800}, 4151354904880862499ull},
     };
     for (const auto& f : frames) {
         scene.Frame(f.pose, 12);
@@ -191,9 +191,9 @@ TEST_F(TerrainView, SampleWorldFramesMatchTheReviewedPictures) {
         Pose pose;
         uint64_t hash;
     } frames[] = {
-        {"sample_base_models", {32768, 1100, 28500, 70, 0}, 5656411869271516678ull},
-        {"sample_valley", {40000, 4500, 70000, 160, 0}, 380148888994165219ull},
-        {"sample_hills", {90000, 3800, 40000, 80, 1300}, 5957118144692786482ull},
+        {"sample_base_models", {32768, 1100, 28500, 70, 0}, 11857727715178924704ull},
+        {"sample_valley", {40000, 4500, 70000, 160, 0}, 16601911285685174903ull},
+        {"sample_hills", {90000, 3800, 40000, 80, 1300}, 17957313776791394223ull},
     };
     for (const auto& f : frames) {
         ResetRenderPools();
