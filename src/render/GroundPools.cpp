@@ -212,8 +212,10 @@ void GenerateGroundPolygons(const Matrix34* matrix, GroundEdge* edges, int32_t n
                 const TerrainCell& cell = TerrainCellAt(c, r);
                 ScreenVertex* const corners[4] = {topLine[c - xmin], topLine[c + 1 - xmin],
                                                   bottomLine[c - xmin], bottomLine[c + 1 - xmin]};
+                // The cut the height query uses: (0, 0) to (512, 512) in even cells, the other
+                // diagonal in odd ones, so what is drawn is what things stand on.
                 PolygonRecord* pair =
-                    AddGroundCellTriangles(corners, TileOf(cell), (r + c) & 1, cell.tile >> 14);
+                    AddGroundCellTriangles(corners, TileOf(cell), ((r + c) & 1) ^ 1, cell.tile >> 14);
                 if (!pair) return false;
                 rowTail->next = pair;
                 rowTail = pair->next;

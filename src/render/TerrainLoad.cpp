@@ -17,7 +17,7 @@ uint8_t* gTilePackTexels = nullptr;
 
 namespace {
 
-constexpr float kSunScale = 1.0f / 1.7140079f; // 1 / sqrt(2.937773)
+constexpr float kSunScale = 1.0f / 1.7139933f; // 1 / sqrt(2.937773)
 constexpr uint8_t kSolidWhen = kTerrainBlocked | kTerrainLiquid;
 constexpr float kHeightScale = 0.512f;
 constexpr int32_t kLightRange = 175;

@@ -233,7 +233,7 @@ TEST_F(MissionStartTest, SampleMissionFramesMatchTheReviewedPictures) {
         uint32_t ms;
         uint64_t hash;
     } frames[] = {
-        {1000, 8380349177312849789ull}, {3000, 10899012160225834371ull}, {6000, 13198859137894073929ull}};
+        {1000, 13571022217716465375ull}, {3000, 2622377446557448842ull}, {6000, 183459113477412575ull}};
     uint64_t seen[3] = {};
     for (int32_t i = 0; i < 3; ++i) h->At(frames[i].ms, [&seen, i] { seen[i] = ShownFrameHash(); });
     h->At(6100, [] { PostLeaveLoop(); });

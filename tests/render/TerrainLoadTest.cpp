@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -151,6 +152,17 @@ TEST_F(TerrainLoad, LightFollowsTheSlopeAndIsOffWithoutLighting) {
     gLightingOn = 0;
     ASSERT_EQ(Load(s.Bytes()), 1);
     for (int32_t i = 0; i < 64; ++i) EXPECT_EQ(TerrainCellAt(i % 8, i / 8).light, 0);
+}
+
+TEST(TerrainSun, IsTheSlantedVectorScaledToUnitLength) {
+    // (-0.6667, 1, 1.222) has the squared length 2.937773; its root is 1.7139933.
+    const float scale = 1.0f / std::sqrt(2.937773f);
+    EXPECT_FLOAT_EQ(scale, 1.0f / 1.7139933f);
+    const float written[3] = {-0.6667f, 1.0f, 1.222f};
+    for (int32_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(kTerrainSun[i], written[i] * scale) << i;
+    const float length =
+        kTerrainSun[0] * kTerrainSun[0] + kTerrainSun[1] * kTerrainSun[1] + kTerrainSun[2] * kTerrainSun[2];
+    EXPECT_NEAR(length, 1.0f, 1e-6f);
 }
 
 TEST_F(TerrainLoad, APackTileWithoutARecordHasNoTextureAndStaysMirrored) {

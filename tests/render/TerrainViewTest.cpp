@@ -27,10 +27,10 @@ TEST_F(TerrainView, FramesMatchTheReviewedPictures) {
         Pose pose;
         uint64_t hash;
     } frames[] = {
-        {"terrain_low_north", {65536, 900, 65536, 40, 0}, 2211730554103831183ull},
-        {"terrain_high_east", {30000, 4000, 90000, 200, 512}, 9983654932306094156ull},
-        {"terrain_ridge_southwest", {100000, 1800, 20000, 90, 1300}, 10558456188619627682ull},
-        {"terrain_edge_of_grid", {300, 1500, 300, 120, 1800}, 14529751948567501821ull},
+        {"terrain_low_north", {65536, 900, 65536, 40, 0}, 1877399313538140799ull},
+        {"terrain_high_east", {30000, 4000, 90000, 200, 512}, 14051670406357910982ull},
+        {"terrain_ridge_southwest", {100000, 1800, 20000, 90, 1300}, 769091179092944862ull},
+        {"terrain_edge_of_grid", {300, 1500, 300, 120, 1800}, 4151354904880862499ull},
     };
     for (const auto& f : frames) {
         scene.Frame(f.pose, 12);
@@ -69,6 +69,40 @@ TEST_F(TerrainView, GroundRowsRunFromTheEyeOutAndNeedAFootprint) {
     EXPECT_GT(ground, 200);
     EXPECT_EQ(last, &object);
     gObjectPolygonList = nullptr;
+}
+
+// The ground drawn under a point is the ground the simulation stands things on: every drawn polygon
+// lies in the plane of the height query's triangle. The corners of the cells alternate between two
+// heights like a chequerboard, so the two ways of cutting a cell give planes 100 units apart.
+TEST_F(TerrainView, TheDrawnGroundCutsEachCellAlongTheHeightQuerysDiagonal) {
+    Scene scene;
+    for (int32_t z = 0; z < kTerrainSize; ++z)
+        for (int32_t x = 0; x < kTerrainSize; ++x) {
+            TerrainCellAt(x, z).height = static_cast<int16_t>((x + z) & 1 ? 0 : 300);
+            TerrainCellAt(x, z).flags = 0;
+        }
+    ResetRenderPools();
+    gObjectPolygonList = nullptr;
+    Scene::Look({65536 + 100, 2500, 65536 + 300, 300, 200});
+    BuildGroundPolygons(&gViewPyramid, &gViewMatrix, terrain_scene::kSceneTick);
+    const Matrix34& m = gViewMatrix;
+    const ViewWindow& w = gViewWindow;
+    int32_t polygons = 0;
+    for (const PolygonRecord* p = gFramePolygonList; p; p = p->next) {
+        // The mean of the corners, back in the world: inside the polygon and on its plane.
+        float mean[3] = {0, 0, 0};
+        for (int32_t i = 0; i < p->vertexCount; ++i) {
+            const ScreenVertex& s = *p->vertices[i];
+            const float depth = 1.0f / s.z;
+            const float view[3] = {(w.centreX - s.x) * depth / w.focal,
+                                   (w.centreY - s.y) * depth / (w.aspect * w.focal), depth};
+            for (int32_t j = 0; j < 3; ++j)
+                for (int32_t k = 0; k < 3; ++k) mean[j] += m.m[k][j] * (view[k] - m.m[k][3]) / p->vertexCount;
+        }
+        EXPECT_NEAR(mean[1], GetTerrainHeight(mean[0], mean[2]), 1.0f) << mean[0] << "," << mean[2];
+        ++polygons;
+    }
+    EXPECT_GT(polygons, 100);
 }
 
 TEST_F(TerrainView, TileTurnsMoveTheTexturesCorners) {
@@ -157,9 +191,9 @@ TEST_F(TerrainView, SampleWorldFramesMatchTheReviewedPictures) {
         Pose pose;
         uint64_t hash;
     } frames[] = {
-        {"sample_base_models", {32768, 1100, 28500, 70, 0}, 5656411869271516678ull},
-        {"sample_valley", {40000, 4500, 70000, 160, 0}, 380148888994165219ull},
-        {"sample_hills", {90000, 3800, 40000, 80, 1300}, 5957118144692786482ull},
+        {"sample_base_models", {32768, 1100, 28500, 70, 0}, 11857727715178924704ull},
+        {"sample_valley", {40000, 4500, 70000, 160, 0}, 16601911285685174903ull},
+        {"sample_hills", {90000, 3800, 40000, 80, 1300}, 17957313776791394223ull},
     };
     for (const auto& f : frames) {
         ResetRenderPools();
