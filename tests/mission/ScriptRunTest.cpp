@@ -2,10 +2,12 @@
 #include <vector>
 
 #include "ScriptTestBase.h"
+#include "frontend/Shell.h"
 #include "mission/LevelSettings.h"
 #include "mission/ScriptServices.h"
 #include "mission/ScriptValues.h"
 #include "sides/ImperiumSettings.h"
+#include "world/MissionLink.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
 
@@ -358,6 +360,36 @@ TEST_F(ScriptRunTest, TheDefaultVictoryJudgesOnlyAfterTenSeconds) {
     ScriptEngineRun();
     EXPECT_EQ(m_recorder.m_ends,
               (std::vector<std::string>{"2 0 312 You lose because you ran out of lives."}));
+}
+
+// The rule starts on only for a game with an opponent: the Imperium or the natives in play, or a
+// network game; a level started from the command line starts with it off.
+TEST_F(ScriptRunTest, TheDefaultVictoryStartsOnOnlyForAGameWithAnOpponent) {
+    struct Case {
+        int32_t imperium, natives, network, commandLine, expected;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0}, {1, 0, 0, 0, 1}, {0, 1, 0, 0, 1}, {1, 1, 0, 0, 1}, {0, 0, 1, 0, 1},
+        {0, 0, 0, 1, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 1, 0}, {0, 0, 1, 1, 0},
+    };
+    for (int32_t i = 1; i < 4; ++i) Human(i)->m_present = 0;
+    for (const Case& c : cases) {
+        gMissionSwitches[kSwitchImperium] = c.imperium;
+        gMissionSwitches[kSwitchNatives] = c.natives;
+        gNetworkGame = c.network;
+        gStartedWithLevel = c.commandLine;
+        m_recorder.m_ends.clear();
+        Load("");
+        const std::string at = std::to_string(c.imperium) + std::to_string(c.natives) +
+                               std::to_string(c.network) + std::to_string(c.commandLine);
+        EXPECT_EQ(gUseDefaultVictory, c.expected) << at;
+        // Nobody else has forces: only a rule that is on declares the win.
+        gCurrentTick = 320;
+        ScriptEngineRun();
+        EXPECT_EQ(m_recorder.m_ends.size(), static_cast<size_t>(c.expected)) << at;
+    }
+    gNetworkGame = 0;
+    gStartedWithLevel = 0;
 }
 
 TEST_F(ScriptRunTest, EndMissionAndViewsNeedAPlayersSide) {
