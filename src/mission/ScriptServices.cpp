@@ -10,8 +10,10 @@
 #include "mission/ScriptNames.h"
 #include "objects/Upgrade.h"
 #include "sides/CitadelPlayer.h"
+#include "sides/HumanPlayer.h"
 #include "sides/PlayerBase.h"
 #include "tank/Hud.h"
+#include "tank/HudMessages.h"
 #include "world/BasicObject.h"
 #include "world/ObjectBank.h"
 
@@ -39,12 +41,21 @@ void ScriptServices::TeleportOut(BasicObject* object) {
     object->Remove();
 }
 
+void ScriptServices::PostHudMessage(const char* text, int32_t kind) {
+    if (gHudMessages) gHudMessages->Post(text, kind);
+}
+
 void ScriptServices::ShowBillboard(int32_t seconds, const char* text) {
     ShowCenterMessage(seconds, text);
 }
 
 void ScriptServices::PlaySound(int32_t row) {
     gSoundManager.Play(row, 0.0f, 1.0f, 0, 0, 0);
+}
+
+void ScriptServices::EndMission(HumanPlayer& side, int32_t win, const char* text, int32_t delay,
+                                int32_t aborted) {
+    side.EndMission(win, text, delay, aborted);
 }
 
 int32_t ScriptServices::CitadelCount() {

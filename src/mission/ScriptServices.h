@@ -81,8 +81,7 @@ public:
 
     // The HUD: a message line of a kind, and the centred box for some seconds (the text is never a
     // format).
-    // Stand-in: built with the message lines.
-    virtual void PostHudMessage(const char*, int32_t) {}
+    virtual void PostHudMessage(const char* text, int32_t kind);
     virtual void ShowBillboard(int32_t seconds, const char* text);
     virtual void PlaySound(int32_t row);
     // The five navigation points.
@@ -94,8 +93,7 @@ public:
     virtual void ClearNavPoint(int32_t) {}
 
     // A side's mission ends `delay` ticks later; only the first call for a side counts.
-    // Stand-in: built with the human side's mission end.
-    virtual void EndMission(HumanPlayer&, int32_t, const char*, int32_t, int32_t) {}
+    virtual void EndMission(HumanPlayer& side, int32_t win, const char* text, int32_t delay, int32_t aborted);
 };
 
 ScriptServices& GetScriptServices();

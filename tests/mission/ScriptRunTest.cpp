@@ -7,6 +7,7 @@
 #include "mission/ScriptServices.h"
 #include "mission/ScriptValues.h"
 #include "sides/ImperiumSettings.h"
+#include "tank/HudMessages.h"
 #include "world/MissionLink.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
@@ -396,6 +397,38 @@ TEST_F(ScriptRunTest, EndMissionAndViewsNeedAPlayersSide) {
     Human(3)->m_present = 0;
     Run("END_MISSION 1 1 8 {won} END_MISSION 3 0 1 {nobody there} END_MISSION 4 0 1 {not human}");
     EXPECT_EQ(m_recorder.m_ends, (std::vector<std::string>{"1 1 250 won"}));
+}
+
+// With the game's own services a script's end reaches the side: its result, its end tick and, for
+// this machine's side, its text; a second end of the same side changes nothing.
+TEST_F(ScriptRunTest, EndMissionEndsTheSidesMissionWithItsResultAndText) {
+    SetScriptServices(nullptr);
+    gEndText[0] = 0;
+    gCurrentTick = 100;
+    Run("END_MISSION 0 1 8 {The ridge is yours.} END_MISSION 0 0 1 {Too late.}\n"
+        "END_MISSION 1 0 4 {Out of time.}");
+    EXPECT_EQ(Human(0)->m_quitTick, 100 + 250);
+    EXPECT_EQ(Human(0)->m_stats.m_succeeded, 1);
+    EXPECT_STREQ(gEndText, "The ridge is yours.");
+    // Another machine's side ends too; its text is not shown here.
+    EXPECT_EQ(Human(1)->m_quitTick, 100 + 125);
+    EXPECT_EQ(Human(1)->m_stats.m_succeeded, 0);
+    EXPECT_EQ(Human(2)->m_quitTick, -1);
+    gEndText[0] = 0;
+}
+
+// A message for this machine's side reaches the HUD's message lines.
+TEST_F(ScriptRunTest, PlayMessageReachesTheHudsMessageLines) {
+    SetScriptServices(nullptr);
+    HudMessages lines{};
+    lines.Reset();
+    HudMessages* kept = gHudMessages;
+    gHudMessages = &lines;
+    Run("PLAY_MESSAGE 0 {You hold the ridge.} PLAY_MESSAGE 1 {Not for us.}");
+    EXPECT_STREQ(lines.m_lines[0], "You hold the ridge.");
+    EXPECT_EQ(lines.m_lastKind, 1);
+    EXPECT_EQ(lines.m_postCount, 1);
+    gHudMessages = kept;
 }
 
 TEST_F(ScriptRunTest, ValuesReadAndChangeWithinTheirRanges) {
