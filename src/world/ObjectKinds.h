@@ -75,3 +75,9 @@ enum ObjectKind : uint8_t {
 inline bool IsHardPointBuildingKind(uint8_t kind) {
     return kind >= kKindInfantryUpgrade && kind <= kKindKsatDish;
 }
+
+// The kinds of unit a side keeps in its unit list and a script counts.
+inline bool IsUnitKind(uint8_t kind) {
+    return (kind >= kKindAITank && kind <= kKindConvoyTruck && kind != kKindCitadelTurret) ||
+           kind == kKindSoldier;
+}

@@ -1,4 +1,5 @@
 #include "ScriptTestBase.h"
+#include "frame/AppState.h"
 #include "mission/ScriptNames.h"
 #include "sides/StatRecords.h"
 #include "sides/UnitStats.h"
@@ -28,6 +29,22 @@ TEST_F(ScriptCreateUnitTest, AUnitIsMadeWithTheModelTheSideLooksUp) {
     BasicObject* raider = FindScriptName("raider")->LiveObject();
     ASSERT_NE(raider, nullptr);
     EXPECT_EQ(raider->Side(), kSideImperium);
+}
+
+// A kind the object bank cannot make (the soldiers have no class yet) is refused while the mission
+// runs: the game goes on, a debug text says why, and nothing is made or bound.
+TEST_F(ScriptCreateUnitTest, AKindTheBankCannotMakeIsRefusedInPlay) {
+    InitUnitStats();
+    ASSERT_GE(gPlayerTable[kSideImperium]->GetStat(64, kStatModel, 0), 0);
+    ASSERT_EQ(ParseRules("CREATE_UNIT trooper 4 SOLDIER LOC(100, 100, 0) YAW(0) NULL NULL"), 1);
+    ScriptEngineCollectRules();
+    gGamePhase = kPhaseMission;
+    EXPECT_NO_THROW(ScriptEngineRun());
+    gGamePhase = 0;
+    EXPECT_TRUE(DebugTextsHave("cannot make kind 64"));
+    EXPECT_EQ(FindScriptName("trooper")->LiveObject(), nullptr);
+    EXPECT_EQ(gPlayerTable[kSideImperium]->m_units.m_sideNext, nullptr);
+    EXPECT_EQ(gPlayerTable[kSideImperium]->m_otherMovers.m_sideNext, nullptr);
 }
 
 } // namespace
