@@ -12,6 +12,7 @@
 #include "sides/CitadelPlayer.h"
 #include "sides/HumanPlayer.h"
 #include "sides/PlayerBase.h"
+#include "sides/WorldObjectPort.h"
 #include "tank/Hud.h"
 #include "tank/HudMessages.h"
 #include "world/BasicObject.h"
@@ -39,6 +40,25 @@ void ScriptServices::TeleportOut(BasicObject* object) {
     for (ScriptNameEntry* entry = gScriptNames ? gScriptNames->next : nullptr; entry; entry = entry->next)
         if (entry->objectId == object->m_id) entry->flags |= kScriptNameTeleportedOut;
     object->Remove();
+}
+
+int32_t ScriptServices::PickRandomItem(HumanPlayer& side, int32_t* type, int32_t* amount) {
+    // A script's draw never asks whether the Wraith carries the special weapon.
+    return side.PickRandomItem(type, amount, 0);
+}
+
+void ScriptServices::LoadPowerUpModel(int32_t type) {
+    WorldObjects().LoadPowerUpModel(type);
+}
+
+BasicObject* ScriptServices::SpawnScripted(HumanPlayer& side, const float* point, int32_t type,
+                                           int32_t amount) {
+    return side.SpawnScripted(0, point, type, amount);
+}
+
+BasicObject* ScriptServices::DropObject(HumanPlayer& side, int32_t flag, int32_t arc, int32_t minRadius,
+                                        int32_t maxRadius, int32_t type, int32_t amount) {
+    return side.DropObject(flag, static_cast<int16_t>(arc), minRadius, maxRadius, type, amount);
 }
 
 void ScriptServices::PostHudMessage(const char* text, int32_t kind) {

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -7,8 +8,11 @@
 #include "mission/ScriptServices.h"
 #include "mission/ScriptValues.h"
 #include "sides/ImperiumSettings.h"
+#include "sides/WorldObjectPort.h"
 #include "tank/HudMessages.h"
 #include "world/MissionLink.h"
+#include "world/ObjectBank.h"
+#include "world/ObjectKinds.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
 
@@ -429,6 +433,79 @@ TEST_F(ScriptRunTest, PlayMessageReachesTheHudsMessageLines) {
     EXPECT_EQ(lines.m_lastKind, 1);
     EXPECT_EQ(lines.m_postCount, 1);
     gHudMessages = kept;
+}
+
+// What the side's power-ups asked of the world's objects: the models loaded and each launch.
+class PowerUpLaunches : public WorldObjectPort {
+public:
+    void LoadPowerUpModel(int32_t type) override { m_said.push_back("model " + std::to_string(type)); }
+    void LaunchPowerUp(BasicObject* powerUp, int32_t id, const float* point, int32_t type, int32_t amount,
+                       int32_t mode) override {
+        m_said.push_back("launch " + std::to_string(type) + " " + std::to_string(amount) + " " +
+                         std::to_string(mode));
+        WorldObjectPort::LaunchPowerUp(powerUp, id, point, type, amount, mode);
+    }
+    std::vector<std::string> m_said;
+};
+
+// The scripted power-ups go through the side: a fixed one at its point with no draw, a falling one
+// round the Wraith with two draws for its place, PU_RANDOM one draw more for its type; each binds
+// its name. A side whose weights total 0 draws nothing and makes nothing, and neither does a point
+// outside the world.
+TEST_F(ScriptRunTest, ScriptedPowerUpsAreMadeByTheSideAndBindTheirName) {
+    SetScriptServices(nullptr);
+    PowerUpLaunches port;
+    SetWorldObjectPort(&port);
+    ObjectBank::AddPlainPrototype(kKindPowerUp, 0, 0, true);
+    struct Case {
+        const char* action;
+        int32_t weightTotal, draws;
+        const char* said; // "" when nothing was made
+    };
+    const Case cases[] = {
+        {"CREATE_FIXED_PU gift 0 LOC(10, 20, 0) PU_HEALTH 50", 1, 0, "launch 1 50 2"},
+        {"CREATE_FIXED_PU gift 0 LOC(10, 20, 0) PU_RANDOM 0", 1, 1, "launch 2 700 2"},
+        {"CREATE_FALLING_PU gift 0 1 2 PU_MONEY slot", 1, 2, "launch 2 2 3"},
+        {"CREATE_FALLING_PU gift 0 1 2 PU_RANDOM 0", 1, 3, "launch 2 700 3"},
+        {"CREATE_FIXED_PU gift 0 LOC(10, 20, 0) PU_RANDOM 0", 0, 0, ""},
+        {"CREATE_FALLING_PU gift 0 1 2 PU_RANDOM 0", 0, 0, ""},
+        {"CREATE_FIXED_PU gift 0 LOC(300, 20, 0) PU_HEALTH 50", 1, 0, ""},
+    };
+    for (const Case& c : cases) {
+        for (auto& w : Human(0)->m_powerupWeights) w = {0, 0};
+        Human(0)->m_powerupWeights[kPowerUpMoney] = {c.weightTotal, 700};
+        Human(0)->m_powerupWeightTotal = c.weightTotal;
+        Load(c.action);
+        port.m_said.clear();
+        const int32_t before = gRandomIndex;
+        ScriptEngineRun();
+        EXPECT_EQ(gRandomIndex - before, c.draws) << c.action;
+        const std::string said = port.m_said.empty() ? "" : port.m_said.back();
+        EXPECT_EQ(said, c.said) << c.action;
+        BasicObject* made = FindScriptName("gift")->LiveObject();
+        EXPECT_EQ(made != nullptr, said != "") << c.action;
+        if (!made) continue;
+        EXPECT_EQ(made->m_kind, kKindPowerUp) << c.action;
+        EXPECT_EQ(made->Side(), 0) << c.action;
+        const float* at = made->m_position;
+        if (std::string(c.action).find("FIXED") != std::string::npos) {
+            EXPECT_EQ(at[0], 131072.0f - 5120.0f) << c.action;
+            EXPECT_EQ(at[2], 10240.0f) << c.action;
+        } else {
+            // Between one and two squares from the Wraith.
+            const float dx = at[0] - m_wraiths[0]->m_position[0], dz = at[2] - m_wraiths[0]->m_position[2];
+            const float d = std::sqrt(dx * dx + dz * dz);
+            EXPECT_GE(d, 511.0f) << c.action;
+            EXPECT_LE(d, 1025.0f) << c.action;
+        }
+        made->Remove();
+    }
+    // The model of a named type is loaded as the script is read; PU_RANDOM's is the side's own.
+    port.m_said.clear();
+    Load("CREATE_FIXED_PU gift 0 LOC(10, 20, 0) PU_TANKS 1 CREATE_FIXED_PU other 0 LOC(10, 20, 0) PU_RANDOM "
+         "0");
+    EXPECT_EQ(port.m_said, (std::vector<std::string>{"model 6"}));
+    SetWorldObjectPort(nullptr);
 }
 
 TEST_F(ScriptRunTest, ValuesReadAndChangeWithinTheirRanges) {
