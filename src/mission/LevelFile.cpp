@@ -38,6 +38,7 @@ enum class Value : uint8_t {
     kPowerUp,
     kTechLevel, // exactly one int into a side's level table
     kAccepted,  // any value: the line changes nothing
+    kImperium,  // one of the Imperium's keys (sides/ImperiumSettings)
 };
 
 // Which table a tech-level key stores into.
@@ -64,10 +65,10 @@ int32_t* Switch(MissionSwitch s) {
 }
 
 // The keys in the order they are tried: the mission's files and looks, the Imperium's strategist,
-// buildings, display and the players' start, then the tech levels and the fog of war.
+// buildings, display and the players' start, then the tech levels and the fog of war. No key of
+// one group starts another group's key, so the Imperium's keys are tried as one.
 const Key* Keys() {
     LevelSettings& l = gLevel;
-    ImperiumSettings& s = gImperiumSettings;
     static Key keys[] = {
         {"SLK_FILE:", 0, Value::kName, gGridFileName, kName, 0},
         {"SCRIPT_FILE:", 0, Value::kScript, l.scriptFile, kName, 0},
@@ -87,51 +88,9 @@ const Key* Keys() {
         {"SOLDIER_RATE:", 0, Value::kInt, Switch(kSwitchSoldierRate), 0, 0},
         {"MAP_MAKERS_RULE:", 11, Value::kInt, &l.mapMakersRule, 0, 0},
 
-        {"IMPERIUM_EXPAND_RATE:", 0, Value::kInt, &s.m_expandRate, 0, 0},
-        {"IMPERIUM_ATTACK_RATE:", 0, Value::kInt, &s.m_attackRate, 0, 0},
-        {"IMPERIUM_DEFENSIVE_CALLIN_DELAY_TURRET:", 0, Value::kInt, &s.m_defensiveDelayTurret, 0, 0},
-        {"IMPERIUM_DEFENSIVE_CALLIN_DELAY_SOLDIER:", 0, Value::kInt, &s.m_defensiveDelaySoldier, 0, 0},
-        {"IMPERIUM_DEFENSIVE_CALLIN_DELAY_TANK:", 0, Value::kInt, &s.m_defensiveDelayTank, 0, 0},
-        {"IMPERIUM_DEFENSIVE_CALLIN_DELAY_AAV:", 0, Value::kInt, &s.m_defensiveDelayAav, 0, 0},
-        // Compared over 36 characters, so only a line that holds the key alone (and no line end).
-        {"IMPERIUM_DEFENSIVE_CALLIN_DELAY:", 36, Value::kAccepted, nullptr, 0, 0},
-        {"IMPERIUM_DEFENSIVE_SOLDIERS:", 0, Value::kInt, &s.m_defensiveSoldiers, 0, 0},
-        {"IMPERIUM_DEFENSIVE_AAVS:", 0, Value::kInt, &s.m_defensiveAavs, 0, 0},
-        {"IMPERIUM_DEFENSIVE_TANKS:", 0, Value::kInt, &s.m_defensiveTanks, 0, 0},
-        {"MAKE_INITIAL_SQUAD:", 0, Value::kInt, &s.m_makeInitialSquad, 0, 0},
-        {"2ND_IMPERIAL_ATTACK:", 0, Value::kInt, &s.m_secondAttackChance, 0, 0},
-        {"IMPERIUM_ATTACK_ACCURACY:", 0, Value::kAccepted, nullptr, 0, 0},
-        {"ATTACK_PLAYER_RATE:", 0, Value::kInt, &s.m_attackPlayerRate, 0, 0},
-        {"ATTACK_PLAYER_TANK_FORCE:", 0, Value::kFloat, &s.m_attackTankForce, 0, 0},
-        {"ATTACK_PLAYER_SOLDIER_FORCE:", 0, Value::kFloat, &s.m_attackSoldierForce, 0, 0},
-        {"ATTACK_PLAYER_AAV_FORCE:", 0, Value::kFloat, &s.m_attackAavForce, 0, 0},
-        {"INIT_IMPERIUM_MONEY:", 0, Value::kInt, &s.m_initMoney, 0, 0},
         {"USE_CLAN_AI:", 0, Value::kInt, Switch(kSwitchImperium), 0, 0},
-        {"IMPERIUM_BOOSTER_TYPE:", 0, Value::kAccepted, nullptr, 0, 0},
-        {"IMPERIUM_KSAT_ATTACK_RATE:", 0, Value::kInt, &s.m_ksatAttackRate, 0, 0},
-        {"IMPERIUM_KSAT_SWEEP_PLATFORM:", 0, Value::kInt, &s.m_ksatSweepPlatform, 0, 0},
-        {"IMPERIUM_KSAT_REPEAT:", 0, Value::kInt, &s.m_ksatRepeat, 0, 0},
-        {"IMPERIUM_DEFENSIVE_AAV_CAP:", 0, Value::kInt, &s.m_defensiveAavCap, 0, 0},
-        {"IMPERIUM_DEFENSIVENESS:", 0, Value::kAccepted, nullptr, 0, 0},
-        {"IMPERIUM_DEFENSIVE_TANK_CAP:", 0, Value::kInt, &s.m_defensiveTankCap, 0, 0},
-        {"IMPERIUM_DEFENSIVE_SOLDIER_CAP:", 0, Value::kInt, &s.m_defensiveSoldierCap, 0, 0},
-        {"IMPERIUM_ATTACK_WAVES:", 0, Value::kInt, &s.m_attackWaves, 0, 0},
-        {"IMPERIUM_TOWERLESS_ATTACK_WAVES:", 0, Value::kInt, &s.m_towerlessAttackWaves, 0, 0},
-        {"IMPERIUM_MINE_PERCENT_CHANCE:", 0, Value::kInt, &s.m_minePercentChance, 0, 0},
-        {"IMPERIUM_EFFECTIVENESS_WEIGHT:", 0, Value::kInt, &s.m_effectivenessWeight, 0, 0},
-        {"IMPERIUM_UPGRADE_USED_WEIGHT:", 0, Value::kInt, &s.m_upgradeUsedWeight, 0, 0},
-        {"IMPERIUM_PLATFORM_HEALTH_WEIGHT:", 0, Value::kInt, &s.m_platformHealthWeight, 0, 0},
-        {"IMPERIUM_PLATFORM_PROXIMITY_WEIGHT:", 0, Value::kInt, &s.m_platformProximityWeight, 0, 0},
-        {"IMPERIUM_PLATFORM_LODE_WEIGHT:", 0, Value::kInt, &s.m_platformLodeWeight, 0, 0},
-        {"IMPERIUM_OWNER_PROXIMITY_WEIGHT:", 0, Value::kInt, &s.m_ownerProximityWeight, 0, 0},
-        {"IMPERIUM_ATTACK_HISTORY_WEIGHT:", 0, Value::kInt, &s.m_attackHistoryWeight, 0, 0},
-        {"IMPERIUM_PSYCHO_INDEX:", 0, Value::kInt, &s.m_psychoIndex, 0, 0},
-        {"IMPERIUM_PSYCHO_WAVES:", 0, Value::kInt, &s.m_psychoWaves, 0, 0},
-        {"IMPERIUM_PERSONALITY_TYPE:", 0, Value::kAccepted, nullptr, 0, 0},
-        {"IMPERIUM_REPLACE_TOWER_DELAY:", 0, Value::kInt, &s.m_replaceTowerDelay, 0, 0},
-        {"IMPERIUM_KSAT_ATTACK_TYPE:", 0, Value::kInt, &s.m_ksatAttackType, 0, 0},
-        {"ATTACK_CONVOY_RATE:", 0, Value::kInt, &s.m_attackConvoyRate, 0, 0},
-        {"IMPERIUM_REINIT_SQUAD_COUNT:", 0, Value::kInt, &s.m_reinitSquadCount, 0, 0},
+        // The Imperium's own keys, matched and read by its table.
+        {"IMPERIUM", 0, Value::kImperium, nullptr, 0, 0},
 
         {"RABBLE_BUILDING_DIST:", 0, Value::kInt, &l.rabbleBuildingDistance, 0, 0},
         {"BOMBER_BUILDING_DIST:", 0, Value::kInt, &l.bomberBuildingDistance, 0, 0},
@@ -378,11 +337,15 @@ MissionFileResult ReadSetting(const char* line, const Key& k, const char* path) 
         break;
     case Value::kAccepted:
         break;
+    case Value::kImperium:
+        ReadImperiumSetting(line);
+        break;
     }
     return MissionFileResult::Ok();
 }
 
 bool Matches(const char* line, const Key& k) {
+    if (k.value == Value::kImperium) return IsImperiumSettingLine(line) != 0;
     const size_t n = k.compare ? static_cast<size_t>(k.compare) : std::strlen(k.key);
     return std::strncmp(line, k.key, n) == 0;
 }

@@ -1,6 +1,7 @@
 #include "mission/ScriptEngine.h"
 
 #include "frame/GameHeap.h"
+#include "frontend/Shell.h"
 #include "mission/GridFile.h"
 #include "mission/LevelSettings.h"
 #include "mission/ScriptActions.h"
@@ -12,7 +13,6 @@ ScriptAction* gBuiltinRules = nullptr;
 ScriptAction** gRuleArray = nullptr;
 int32_t gRuleCount = 0;
 int32_t gUseDefaultVictory = 0;
-int32_t gLevelStartedDirectly = 0;
 int32_t gKeepMovementPaths = 0;
 
 namespace {
@@ -25,9 +25,9 @@ void DeleteList(ScriptAction*& first) {
     }
 }
 
-// Stand-in: built with the level file. Whether the Imperium or the natives take part.
-int32_t LevelHasOpponent() {
-    return 1;
+// The level file has set the mission switches by the time the engine starts.
+bool LevelHasOpponent() {
+    return gMissionSwitches[kSwitchImperium] || gMissionSwitches[kSwitchNatives];
 }
 
 } // namespace
@@ -35,7 +35,8 @@ int32_t LevelHasOpponent() {
 void ScriptEngineInit() {
     ScriptEngineShutdown();
     CreateScriptTables();
-    gUseDefaultVictory = gLevelStartedDirectly ? 0 : 1;
+    // A level started from the command line is a test start: no default victory.
+    gUseDefaultVictory = gStartedWithLevel ? 0 : 1;
     // Only a game with an opponent is judged by the default victory rule.
     if (!LevelHasOpponent() && !gNetworkGame) gUseDefaultVictory = 0;
     gBuiltinRules = new DefaultVictoryAction;

@@ -10,8 +10,6 @@ extern ScriptAction* gBuiltinRules;
 extern ScriptAction** gRuleArray;
 extern int32_t gRuleCount;
 extern int32_t gUseDefaultVictory;
-// Set when the level was started from the command line: such a test start judges no victory.
-extern int32_t gLevelStartedDirectly;
 // Set while a script is reloaded during play: the grid file's paths and gates stay.
 extern int32_t gKeepMovementPaths;
 

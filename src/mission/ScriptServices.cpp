@@ -10,8 +10,11 @@
 #include "mission/ScriptNames.h"
 #include "objects/Upgrade.h"
 #include "sides/CitadelPlayer.h"
+#include "sides/HumanPlayer.h"
 #include "sides/PlayerBase.h"
+#include "sides/WorldObjectPort.h"
 #include "tank/Hud.h"
+#include "tank/HudMessages.h"
 #include "world/BasicObject.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
@@ -40,12 +43,40 @@ void ScriptServices::TeleportOut(BasicObject* object) {
     object->Remove();
 }
 
+int32_t ScriptServices::PickRandomItem(HumanPlayer& side, int32_t* type, int32_t* amount) {
+    // A script's draw never asks whether the Wraith carries the special weapon.
+    return side.PickRandomItem(type, amount, 0);
+}
+
+void ScriptServices::LoadPowerUpModel(int32_t type) {
+    WorldObjects().LoadPowerUpModel(type);
+}
+
+BasicObject* ScriptServices::SpawnScripted(HumanPlayer& side, const float* point, int32_t type,
+                                           int32_t amount) {
+    return side.SpawnScripted(0, point, type, amount);
+}
+
+BasicObject* ScriptServices::DropObject(HumanPlayer& side, int32_t flag, int32_t arc, int32_t minRadius,
+                                        int32_t maxRadius, int32_t type, int32_t amount) {
+    return side.DropObject(flag, static_cast<int16_t>(arc), minRadius, maxRadius, type, amount);
+}
+
+void ScriptServices::PostHudMessage(const char* text, int32_t kind) {
+    if (gHudMessages) gHudMessages->Post(text, kind);
+}
+
 void ScriptServices::ShowBillboard(int32_t seconds, const char* text) {
     ShowCenterMessage(seconds, text);
 }
 
 void ScriptServices::PlaySound(int32_t row) {
     gSoundManager.Play(row, 0.0f, 1.0f, 0, 0, 0);
+}
+
+void ScriptServices::EndMission(HumanPlayer& side, int32_t win, const char* text, int32_t delay,
+                                int32_t aborted) {
+    side.EndMission(win, text, delay, aborted);
 }
 
 int32_t ScriptServices::CitadelCount() {

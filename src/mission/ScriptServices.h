@@ -54,19 +54,13 @@ public:
     // Stand-in: built with the structures.
     virtual void LaunchKillerSat(Player&, const float*) {}
 
-    // Power-ups: the side's weighted random choice (0 when its weights total 0), made at a point or
-    // dropped round the Wraith. Each answers the object made, or null.
-    // Stand-in: built with the power-ups.
-    virtual int32_t PickRandomItem(HumanPlayer&, int32_t*, int32_t*) { return 0; }
-    // Stand-in: built with the power-ups.
-    virtual void LoadPowerUpModel(int32_t) {}
-    // Stand-in: built with the power-ups.
-    virtual BasicObject* SpawnScripted(HumanPlayer&, const float*, int32_t, int32_t) { return nullptr; }
-    // Stand-in: built with unit delivery and drops.
-    virtual BasicObject* DropObject(HumanPlayer&, int32_t /*count*/, int32_t /*arc*/, int32_t /*minRadius*/,
-                                    int32_t /*maxRadius*/, int32_t /*type*/, int32_t /*amount*/) {
-        return nullptr;
-    }
+    // Power-ups, made by the side: its weighted random choice (0 when its weights total 0), one made
+    // at a point or dropped round the Wraith. Each answers the object made, or null.
+    virtual int32_t PickRandomItem(HumanPlayer& side, int32_t* type, int32_t* amount);
+    virtual void LoadPowerUpModel(int32_t type);
+    virtual BasicObject* SpawnScripted(HumanPlayer& side, const float* point, int32_t type, int32_t amount);
+    virtual BasicObject* DropObject(HumanPlayer& side, int32_t flag, int32_t arc, int32_t minRadius,
+                                    int32_t maxRadius, int32_t type, int32_t amount);
 
     // The Wraith: its power shares (0 speed, 1 weapon, 2 shield), the weapon on a trigger, and
     // topping up its mounts' ammunition.
@@ -81,8 +75,7 @@ public:
 
     // The HUD: a message line of a kind, and the centred box for some seconds (the text is never a
     // format).
-    // Stand-in: built with the message lines.
-    virtual void PostHudMessage(const char*, int32_t) {}
+    virtual void PostHudMessage(const char* text, int32_t kind);
     virtual void ShowBillboard(int32_t seconds, const char* text);
     virtual void PlaySound(int32_t row);
     // The five navigation points.
@@ -94,8 +87,7 @@ public:
     virtual void ClearNavPoint(int32_t) {}
 
     // A side's mission ends `delay` ticks later; only the first call for a side counts.
-    // Stand-in: built with the human side's mission end.
-    virtual void EndMission(HumanPlayer&, int32_t, const char*, int32_t, int32_t) {}
+    virtual void EndMission(HumanPlayer& side, int32_t win, const char* text, int32_t delay, int32_t aborted);
 };
 
 ScriptServices& GetScriptServices();

@@ -14,8 +14,8 @@ constexpr uint32_t kStrategistSideDefeated = 1u << 13;
 // Stand-in: built with the Imperium's strategist. It takes its id and keeps a task mask.
 class CommanderAI : public BasicObject {
 public:
-    // Takes the strategist's id; the real start also applies the preset of a level without natives.
-    virtual void Start(int32_t id) { m_id = id; }
+    // Takes the strategist's id; a level without the natives plays the Imperium's preset from here on.
+    virtual void Start(int32_t id);
     virtual void Think() {}
     virtual void NoteAttack(Citadel*, BasicObject*) {}
     // Stand-in: built with the Imperium's strategist. Only the id and the task mask.

@@ -18,6 +18,14 @@ constexpr int32_t kMineSpares = 5;
 
 } // namespace
 
+// Stand-in: built with the Imperium's strategist. The id and the preset; the tasks come with it.
+void CommanderAI::Start(int32_t id) {
+    m_id = id;
+    // The mission start has put the natives in play by then exactly when the level asks for them.
+    const Player* natives = gPlayerTable[kSideNatives];
+    if (!natives || !natives->m_active) ApplyImperiumPreset();
+}
+
 void CommanderAI::Save(SaveStream& stream) {
     stream.WriteLong(m_id);
     stream.WriteLong(static_cast<int32_t>(m_taskMask));

@@ -1,9 +1,10 @@
 #include "sides/ImperiumSettings.h"
 
-#include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 
 ImperiumSettings gImperiumSettings;
 
@@ -29,7 +30,6 @@ using S = ImperiumSettings;
 constexpr float kKept = static_cast<float>(kNoPreset);
 
 const Setting kSettings[] = {
-    {"USE_CLAN_AI:", kNoScriptName, &S::m_useClanAi, nullptr, 0, kKept, Limit::kNone},
     {"INIT_IMPERIUM_MONEY:", kNoScriptName, &S::m_initMoney, nullptr, 9000, 9000, Limit::kNone},
     {"MAKE_INITIAL_SQUAD:", kNoScriptName, &S::m_makeInitialSquad, nullptr, 1, 1, Limit::kNone},
     {"IMPERIUM_REINIT_SQUAD_COUNT:", kNoScriptName, &S::m_reinitSquadCount, nullptr, 6, kKept, Limit::kNone},
@@ -73,40 +73,39 @@ const Setting kSettings[] = {
     {"IMPERIUM_ATTACK_HISTORY_WEIGHT:", 12, &S::m_attackHistoryWeight, nullptr, 1, kKept, Limit::kWeight},
 };
 
-// The mine chance is a level setting with its own key but its default comes with the others.
-constexpr const char* kMineChanceKey = "IMPERIUM_MINE_PERCENT_CHANCE:";
-// Keys the level files carry that change nothing: two take a word, three a number.
-constexpr const char* kIgnoredWordKeys[] = {"IMPERIUM_PERSONALITY_TYPE:", "IMPERIUM_BOOSTER_TYPE:"};
-constexpr const char* kIgnoredNumberKeys[] = {
-    "IMPERIUM_DEFENSIVE_CALLIN_DELAY:", "IMPERIUM_ATTACK_ACCURACY:", "IMPERIUM_DEFENSIVENESS:"};
+// Keys the level file accepts besides the settings above: the mine chance, a level setting whose
+// default comes with the others, and five keys that change nothing. One is compared over 36
+// characters, so it matches only a line that holds the key alone, without its line end.
+struct LevelOnlyKey {
+    const char* m_key;
+    size_t m_compare; // 0: the key's length
+    int32_t ImperiumSettings::*m_int;
+};
+const LevelOnlyKey kLevelOnlyKeys[] = {
+    {"IMPERIUM_MINE_PERCENT_CHANCE:", 0, &S::m_minePercentChance},
+    {"IMPERIUM_DEFENSIVE_CALLIN_DELAY:", 36, nullptr},
+    {"IMPERIUM_ATTACK_ACCURACY:", 0, nullptr},
+    {"IMPERIUM_BOOSTER_TYPE:", 0, nullptr},
+    {"IMPERIUM_DEFENSIVENESS:", 0, nullptr},
+    {"IMPERIUM_PERSONALITY_TYPE:", 0, nullptr},
+};
 
 // The other level settings that share the script table.
 const char* const kOtherScriptNames[] = {"SOLDIER_RATE", "TANK_RATE", "AAV_RATE", "BOMBER_RATE"};
 constexpr int32_t kFirstOtherScriptIndex = 19;
 constexpr int32_t kBomberBuildingDistIndex = 38;
 
-// The text after the key, or null when the line does not start with it.
-const char* AfterKey(const char* line, const char* key) {
-    const size_t n = std::strlen(key);
-    return std::strncmp(line, key, n) == 0 ? line + n : nullptr;
+bool StartsWithKey(const char* line, const char* key, size_t compare = 0) {
+    return std::strncmp(line, key, compare ? compare : std::strlen(key)) == 0;
 }
 
-const char* SkipBlanks(const char* p) {
-    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\v' || *p == '\f') ++p;
-    return p;
-}
-
-// Scans one number the way the level file writes it: blanks, a sign, digits. Not a number (or
-// one out of the type's range): false, and the value is left alone.
-template <typename T> bool Scan(const char* text, T& value) {
-    const char* p = SkipBlanks(text);
-    if (*p == '+') ++p;
-    const char* end = p + std::strlen(p);
-    T v{};
-    const auto [ptr, ec] = std::from_chars(p, end, v);
-    if (ec != std::errc() || ptr == p) return false;
-    value = v;
-    return true;
+// The value after the key, scanned as the level file scans every value ("KEY: %d"): a line whose
+// value does not scan leaves the setting alone.
+template <typename T> void ScanValue(const char* line, const char* key, T& value) {
+    char format[96];
+    std::snprintf(format, sizeof format, "%s %s", key, std::is_same_v<T, float> ? "%f" : "%d");
+    T scanned{};
+    if (std::sscanf(line, format, &scanned) == 1) value = scanned;
 }
 
 const Setting* ByScriptIndex(int32_t index) {
@@ -155,26 +154,33 @@ void ApplyImperiumPreset() {
     }
 }
 
-int32_t ReadImperiumSetting(const char* line) {
+namespace {
+
+// 1 when the line starts with one of the keys; with `read`, its value is scanned in too.
+int32_t MatchLine(const char* line, bool read) {
     if (!line) return 0;
     for (const Setting& s : kSettings) {
-        const char* value = AfterKey(line, s.m_key);
-        if (!value) continue;
-        if (s.m_int)
-            Scan(value, gImperiumSettings.*s.m_int);
-        else
-            Scan(value, gImperiumSettings.*s.m_float);
+        if (!StartsWithKey(line, s.m_key)) continue;
+        if (read && s.m_int) ScanValue(line, s.m_key, gImperiumSettings.*s.m_int);
+        if (read && s.m_float) ScanValue(line, s.m_key, gImperiumSettings.*s.m_float);
         return 1;
     }
-    if (const char* value = AfterKey(line, kMineChanceKey)) {
-        Scan(value, gImperiumSettings.m_minePercentChance);
+    for (const LevelOnlyKey& k : kLevelOnlyKeys) {
+        if (!StartsWithKey(line, k.m_key, k.m_compare)) continue;
+        if (read && k.m_int) ScanValue(line, k.m_key, gImperiumSettings.*k.m_int);
         return 1;
     }
-    for (const char* key : kIgnoredWordKeys)
-        if (AfterKey(line, key)) return 1;
-    for (const char* key : kIgnoredNumberKeys)
-        if (AfterKey(line, key)) return 1;
     return 0;
+}
+
+} // namespace
+
+int32_t IsImperiumSettingLine(const char* line) {
+    return MatchLine(line, false);
+}
+
+int32_t ReadImperiumSetting(const char* line) {
+    return MatchLine(line, true);
 }
 
 const char* ScriptSettingName(int32_t index) {

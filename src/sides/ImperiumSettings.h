@@ -4,8 +4,8 @@
 // The Imperium's tuning for the level being played: rates and delays in ticks, percentage chances,
 // unit counts and caps, target-choice weights and the three raid force shares. One record for the
 // whole program; the level file sets it, scripts may change it, the strategist reads it.
+// Whether the Imperium plays at all is a mission switch of the level (USE_CLAN_AI), not kept here.
 struct ImperiumSettings {
-    int32_t m_useClanAi;
     int32_t m_initMoney;
     int32_t m_makeInitialSquad;
     int32_t m_reinitSquadCount;
@@ -59,10 +59,13 @@ void SetImperiumDefaults();
 // starts. Settings without a preset keep their value.
 void ApplyImperiumPreset();
 
-// One line of the level file: when it starts with an Imperium key (or one of the keys the game
-// accepts and ignores), the value is scanned and stored as it stands and the answer is 1. A key
-// whose value does not scan leaves the setting alone. Any other line answers 0.
+// One line of the level file, read as the level file reads its lines: when it starts with an
+// Imperium key (or one of the keys the game accepts and ignores), the value is scanned and stored
+// as it stands and the answer is 1. A key whose value does not scan leaves the setting alone. Any
+// other line answers 0. The level file reads the Imperium's keys through here.
 int32_t ReadImperiumSetting(const char* line);
+// Whether the line starts with one of those keys, read nowhere.
+int32_t IsImperiumSettingLine(const char* line);
 
 // The script table of level settings (names 0 to 38). The Imperium's names read and set through
 // here; indices of other level settings and outside the table answer 0 and change nothing.

@@ -25,13 +25,6 @@ namespace {
 constexpr int32_t kTeleportArriving = 0;
 constexpr uint32_t kFlagStructure = 0x80;
 
-bool IsCountedUnitKind(int32_t kind) {
-    for (int32_t k : {kKindAITank, kKindTurret, kKindSamSite, kKindLightTurret, kKindBomber, kKindAav,
-                      kKindHeavyTurret, kKindConvoyTruck, kKindSoldier})
-        if (k == kind) return true;
-    return false;
-}
-
 } // namespace
 
 Player::Player(int32_t side) : m_side(static_cast<uint16_t>(side)) {}
@@ -120,7 +113,7 @@ int32_t Player::HasForcesLeft() {
 
 int32_t Player::CountObjects(int32_t kind) {
     int32_t n = 0;
-    if (IsCountedUnitKind(kind)) {
+    if (kind >= 0 && kind <= UINT8_MAX && IsUnitKind(static_cast<uint8_t>(kind))) {
         for (BasicObject* o = m_units.m_sideNext; o; o = o->m_sideNext) n += o->m_kind == kind;
     } else if (kind >= kKindSceneryBuilding && kind <= kLastSceneryBuildingModelKind) {
         for (BasicObject* o = m_statics.m_sideNext; o; o = o->m_sideNext)

@@ -8,6 +8,7 @@
 #include "frame/ExitCodes.h"
 #include "platform/process/Process.h"
 #include "render/ModelArt.h"
+#include "units/AI.h"
 #include "world/BasicObject.h"
 #include "world/Mover.h"
 #include "world/ObjectKindTable.h"
@@ -46,10 +47,21 @@ int16_t SphereCount(int32_t count) {
     return static_cast<int16_t>(count > INT16_MAX ? INT16_MAX : count);
 }
 
+// Stand-in: built with the kinds' own classes. Only kinds with model files can be made yet.
+bool CanBuild(const ObjectKindEntry& e) {
+    return e.set != ModelSet::kNone;
+}
+
+BasicObject* CopyUnit(const BasicObject* prototype) {
+    return new AI(static_cast<const Mover*>(prototype));
+}
+
 // Stand-in: built with the kinds' own classes. Each kind with model files gets a plain moving or
-// standing object of its loaded set; kinds without files have no prototype yet.
+// standing object of its loaded set, a unit kind a unit that does not think yet; kinds without
+// files have no prototype yet.
 BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot, std::string* missing) {
     const bool moves = e.kind < kKindSoldierGenerator;
+    const bool unit = IsUnitKind(e.kind);
     const ModelSetWants wants{(e.tables & kKindTablePorts) != 0 || e.gunPorts,
                               (e.tables & kKindTableWreck) != 0, e.orderByZ};
     float extents[3] = {0, 0, 0};
@@ -110,17 +122,20 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
     if (!missing->empty()) return nullptr;
     if (e.kind == kKindLaserShot) model->m_drawFlags |= static_cast<uint8_t>(kLaserShotDrawBase + 4 * index);
     if (e.kind == kKindWraith) model->m_drawFlags |= kDrawBoxShadow;
+    const int16_t spheresMade = SphereCount(sphereCount);
     BasicObject* prototype =
-        moves
-            ? static_cast<BasicObject*>(new Mover(extents, radius, spheres, SphereCount(sphereCount), model))
-            : new StaticObject(extents, radius, spheres, SphereCount(sphereCount), model);
+        unit    ? new AI(extents, radius, spheres, spheresMade, model)
+        : moves ? static_cast<BasicObject*>(new Mover(extents, radius, spheres, spheresMade, model))
+                : new StaticObject(extents, radius, spheres, spheresMade, model);
     if (!prototype) {
         DestroyModelTree(model);
         GameFree(spheres);
         return nullptr;
     }
     prototype->m_kind = e.kind;
-    slot.copy = moves ? CopyMover : CopyStatic;
+    // A unit's flag files it in its side's unit list, where the side counts and thinks it.
+    if (unit) prototype->m_flags |= kFlagUnit;
+    slot.copy = unit ? CopyUnit : moves ? CopyMover : CopyStatic;
     return prototype;
 }
 
@@ -153,14 +168,19 @@ BasicObject* ObjectBank::FindPrototype(uint8_t kind, int16_t modelIndex) {
 
 BasicObject* ObjectBank::MakePrototype(uint8_t kind, int16_t modelIndex) {
     if (modelIndex == -1) return nullptr;
+    // What cannot be made at all is refused before the rule of play is asked, so that a request
+    // from a script or a file for such a kind does not end the game.
+    const ObjectKindEntry* entry = FindObjectKind(kind);
+    Slot* slot = entry ? SlotOf(kind, modelIndex) : nullptr;
+    if (!entry || (slot && !slot->prototype && !CanBuild(*entry))) {
+        DebugPrint("Object bank: cannot make kind %d\n", kind);
+        return nullptr;
+    }
+    if (!slot) return nullptr;
     if (gGamePhase == kPhaseMission) {
         DebugPrint("Trying to make prototype of %d during gameplay.  Look in obbank.cpp\n", kind);
         plat::Terminate(kExitPrototypeInPlay);
     }
-    const ObjectKindEntry* entry = FindObjectKind(kind);
-    if (!entry) return nullptr;
-    Slot* slot = SlotOf(kind, modelIndex);
-    if (!slot) return nullptr;
     if (slot->prototype) return slot->prototype;
     std::string missing;
     slot->prototype = BuildPrototype(*entry, entry->single ? 0 : modelIndex, *slot, &missing);

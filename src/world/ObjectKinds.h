@@ -80,3 +80,9 @@ constexpr int32_t kLastSceneryPropModelKind = 190;
 inline bool IsHardPointBuildingKind(uint8_t kind) {
     return kind >= kKindInfantryUpgrade && kind <= kKindKsatDish;
 }
+
+// The kinds of unit a side keeps in its unit list and a script counts.
+inline bool IsUnitKind(uint8_t kind) {
+    return (kind >= kKindAITank && kind <= kKindConvoyTruck && kind != kKindCitadelTurret) ||
+           kind == kKindSoldier;
+}

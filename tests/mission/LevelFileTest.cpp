@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "frame/ExitCodes.h"
 #include "mission/DataLine.h"
 #include "mission/LevelFile.h"
 #include "mission/LevelSettings.h"
 #include "platform/fs/GameFs.h"
+#include "platform/process/DebugOutput.h"
 #include "platform/process/Process.h"
 #include "render/TerrainLoad.h"
 #include "sides/ImperiumSettings.h"
@@ -127,6 +130,38 @@ TEST(LevelFileTest, ReadsEachKindOfSetting) {
     ResetLflSettings();
     EXPECT_EQ(gGridFileName[0], 0);
     EXPECT_EQ(gLightingOn, 1);
+}
+
+// The Imperium's keys have one reader: a line the level file takes, the Imperium's reader takes into
+// the same setting, and a line the level file calls bad, the reader refuses too.
+TEST(LevelFileTest, TheImperiumsKeysReadAsTheLevelFileReadsThem) {
+    static std::vector<std::string> said;
+    plat::SetDebugOutputSink([](const char* text) { said.push_back(text); });
+    const char* const lines[] = {
+        "IMPERIUM_ATTACK_RATE: 2000\n",
+        "IMPERIUM_ATTACK_RATE:2000\n",
+        "ATTACK_PLAYER_TANK_FORCE: 1.5\n",
+        "IMPERIUM_MINE_PERCENT_CHANCE: 40\n",
+        "IMPERIUM_PSYCHO_WAVES: lots\n",
+        "IMPERIUM_KSAT_REPEAT: 7x\n",
+        "IMPERIUM_DEFENSIVE_CALLIN_DELAY:\n",
+        "IMPERIUM_DEFENSIVE_CALLIN_DELAY: 5\n",
+        "IMPERIUM_BOOSTER_TYPE: SOMETHING\n",
+        "IMPERIUM_DEFENSIVENESS: 3\n",
+        "IMPERIUM_DEFENSIVE_CALLIN_DELAY_AAV: 9\n",
+    };
+    for (const char* line : lines) {
+        said.clear();
+        ASSERT_FALSE(Read(Level(line)).fatal) << line;
+        bool bad = false;
+        for (const std::string& text : said) bad = bad || text.rfind("Bad lfl line", 0) == 0;
+        const ImperiumSettings fromFile = gImperiumSettings;
+        ResetLflSettings();
+        EXPECT_EQ(ReadImperiumSetting(line), bad ? 0 : 1) << line;
+        EXPECT_EQ(std::memcmp(&fromFile, &gImperiumSettings, sizeof fromFile), 0) << line;
+    }
+    plat::SetDebugOutputSink(nullptr);
+    ResetLflSettings();
 }
 
 TEST(LevelFileTest, LinesThatDoNotSetWhatTheyNameAreLeftOut) {

@@ -27,6 +27,7 @@
 #include "mission/MissionStart.h"
 #include "mission/SavedGame.h"
 #include "mission/ScriptNames.h"
+#include "mission/ScriptServices.h"
 #include "net/NetSession.h"
 #include "platform/Platform.h"
 #include "platform/display2d/Display2D.h"
@@ -112,6 +113,14 @@ void FirstFrameThenOn() {
     if (gFirstFrameTick < 0) gFirstFrameTick = gCurrentTick;
 }
 
+// The sample's script switches the default victory on; with the Imperium left out nobody opposes
+// the player, so the mission would be won at tick 320 and over 312 ticks later, before the run
+// after the save is done. The runs here keep going: the mission's ends are not passed on.
+class NoMissionEnds final : public ScriptServices {
+public:
+    void EndMission(HumanPlayer&, int32_t, const char*, int32_t, int32_t) override {}
+};
+
 struct Restored {
     bool ran = false;
     int32_t tick = -1, checksum = 0; // before the first frame
@@ -124,6 +133,7 @@ class MissionRestoreTest : public HeadlessGameTest {
 protected:
     void TearDown() override {
         SetMissionLink(nullptr);
+        SetScriptServices(nullptr);
         m_link.reset();
         HeadlessGameTest::TearDown();
         for (int32_t& s : gSwitchOverrides) s = kNotSet;
@@ -138,6 +148,7 @@ protected:
         SetMissionLink(m_link.get());
         ClearLflOverrides();
         gSwitchOverrides[kSwitchImperium] = 0;
+        SetScriptServices(&m_noEnds);
         m_scratch = fs::temp_directory_path() / ("restore_" + std::to_string(::getpid()));
         fs::create_directories(m_scratch);
         return true;
@@ -219,6 +230,7 @@ protected:
     }
 
     std::unique_ptr<WatchingLink> m_link;
+    NoMissionEnds m_noEnds;
 };
 
 // The second process: restores the save its parent names and prints what it saw.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,9 +16,11 @@
 #include "frame/ExitCodes.h"
 #include "frame/ResourcePack.h"
 #include "frame/TextCopy.h"
+#include "mission/LevelOverrides.h"
 #include "mission/LevelSettings.h"
 #include "mission/MissionLoop.h"
 #include "mission/MissionStart.h"
+#include "mission/ScriptNames.h"
 #include "net/NetSession.h"
 #include "platform/Platform.h"
 #include "platform/display2d/Display2D.h"
@@ -34,6 +37,8 @@
 #include "tank/CameraSet.h"
 #include "tank/GameMode.h"
 #include "world/CommandNode.h"
+#include "world/MissionLink.h"
+#include "world/ObjectKinds.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
 
@@ -209,6 +214,34 @@ TEST_F(MissionStartTest, StartsTwiceAndEndsCleanEachTime) {
         static_cast<HumanPlayer*>(gPlayerTable[0])->SetIdentity(0, "Tester", "Tester");
     }
     EXPECT_NEAR(ticks[0], ticks[1], 1);
+}
+
+// The units the grid file places for a side are in its unit list: the sample script's count of the
+// Imperium's tanks finds the three of its grid, and the default victory sees an opponent.
+TEST_F(MissionStartTest, TheGridsUnitsCountForTheirSide) {
+    if (!StartOnSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    ClearLflOverrides();  // the level's own settings: the Imperium in play
+    InstallMissionLink(); // the rules run
+    h->m_idleStepMs = 32;
+    int32_t raiders = -1, tanks = -1, forces = -1;
+    std::function<void()> watch = [&] {
+        // The script has counted once the rules ran at tick 32.
+        if (gGamePhase != kPhaseMission || gCurrentTick <= 32) {
+            h->At(32, watch);
+            return;
+        }
+        const int32_t variable = FindIntVariable("raiders");
+        if (variable >= 0) raiders = gIntVariables[variable]->value;
+        tanks = gPlayerTable[kSideImperium]->CountObjects(kKindAITank);
+        forces = gPlayerTable[kSideImperium]->HasForcesLeft();
+        PostLeaveLoop();
+    };
+    h->At(0, watch);
+    StartMission();
+    SetMissionLink(nullptr);
+    EXPECT_EQ(raiders, 3);
+    EXPECT_EQ(tanks, 3);
+    EXPECT_EQ(forces, 1);
 }
 
 // Once the game is up, what a side shows its own machine reaches the game's screen.

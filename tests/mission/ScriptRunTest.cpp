@@ -1,12 +1,19 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "ScriptTestBase.h"
+#include "frontend/Shell.h"
 #include "mission/LevelSettings.h"
 #include "mission/ScriptServices.h"
 #include "mission/ScriptValues.h"
 #include "render/WorldSize.h"
 #include "sides/ImperiumSettings.h"
+#include "sides/WorldObjectPort.h"
+#include "tank/HudMessages.h"
+#include "world/MissionLink.h"
+#include "world/ObjectBank.h"
+#include "world/ObjectKinds.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
 
@@ -361,10 +368,145 @@ TEST_F(ScriptRunTest, TheDefaultVictoryJudgesOnlyAfterTenSeconds) {
               (std::vector<std::string>{"2 0 312 You lose because you ran out of lives."}));
 }
 
+// The rule starts on only for a game with an opponent: the Imperium or the natives in play, or a
+// network game; a level started from the command line starts with it off.
+TEST_F(ScriptRunTest, TheDefaultVictoryStartsOnOnlyForAGameWithAnOpponent) {
+    struct Case {
+        int32_t imperium, natives, network, commandLine, expected;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0}, {1, 0, 0, 0, 1}, {0, 1, 0, 0, 1}, {1, 1, 0, 0, 1}, {0, 0, 1, 0, 1},
+        {0, 0, 0, 1, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 1, 0}, {0, 0, 1, 1, 0},
+    };
+    for (int32_t i = 1; i < 4; ++i) Human(i)->m_present = 0;
+    for (const Case& c : cases) {
+        gMissionSwitches[kSwitchImperium] = c.imperium;
+        gMissionSwitches[kSwitchNatives] = c.natives;
+        gNetworkGame = c.network;
+        gStartedWithLevel = c.commandLine;
+        m_recorder.m_ends.clear();
+        Load("");
+        const std::string at = std::to_string(c.imperium) + std::to_string(c.natives) +
+                               std::to_string(c.network) + std::to_string(c.commandLine);
+        EXPECT_EQ(gUseDefaultVictory, c.expected) << at;
+        // Nobody else has forces: only a rule that is on declares the win.
+        gCurrentTick = 320;
+        ScriptEngineRun();
+        EXPECT_EQ(m_recorder.m_ends.size(), static_cast<size_t>(c.expected)) << at;
+    }
+    gNetworkGame = 0;
+    gStartedWithLevel = 0;
+}
+
 TEST_F(ScriptRunTest, EndMissionAndViewsNeedAPlayersSide) {
     Human(3)->m_present = 0;
     Run("END_MISSION 1 1 8 {won} END_MISSION 3 0 1 {nobody there} END_MISSION 4 0 1 {not human}");
     EXPECT_EQ(m_recorder.m_ends, (std::vector<std::string>{"1 1 250 won"}));
+}
+
+// With the game's own services a script's end reaches the side: its result, its end tick and, for
+// this machine's side, its text; a second end of the same side changes nothing.
+TEST_F(ScriptRunTest, EndMissionEndsTheSidesMissionWithItsResultAndText) {
+    SetScriptServices(nullptr);
+    gEndText[0] = 0;
+    gCurrentTick = 100;
+    Run("END_MISSION 0 1 8 {The ridge is yours.} END_MISSION 0 0 1 {Too late.}\n"
+        "END_MISSION 1 0 4 {Out of time.}");
+    EXPECT_EQ(Human(0)->m_quitTick, 100 + 250);
+    EXPECT_EQ(Human(0)->m_stats.m_succeeded, 1);
+    EXPECT_STREQ(gEndText, "The ridge is yours.");
+    // Another machine's side ends too; its text is not shown here.
+    EXPECT_EQ(Human(1)->m_quitTick, 100 + 125);
+    EXPECT_EQ(Human(1)->m_stats.m_succeeded, 0);
+    EXPECT_EQ(Human(2)->m_quitTick, -1);
+    gEndText[0] = 0;
+}
+
+// A message for this machine's side reaches the HUD's message lines.
+TEST_F(ScriptRunTest, PlayMessageReachesTheHudsMessageLines) {
+    SetScriptServices(nullptr);
+    HudMessages lines{};
+    lines.Reset();
+    HudMessages* kept = gHudMessages;
+    gHudMessages = &lines;
+    Run("PLAY_MESSAGE 0 {You hold the ridge.} PLAY_MESSAGE 1 {Not for us.}");
+    EXPECT_STREQ(lines.m_lines[0], "You hold the ridge.");
+    EXPECT_EQ(lines.m_lastKind, 1);
+    EXPECT_EQ(lines.m_postCount, 1);
+    gHudMessages = kept;
+}
+
+// What the side's power-ups asked of the world's objects: the models loaded and each launch.
+class PowerUpLaunches : public WorldObjectPort {
+public:
+    void LoadPowerUpModel(int32_t type) override { m_said.push_back("model " + std::to_string(type)); }
+    void LaunchPowerUp(BasicObject* powerUp, int32_t id, const float* point, int32_t type, int32_t amount,
+                       int32_t mode) override {
+        m_said.push_back("launch " + std::to_string(type) + " " + std::to_string(amount) + " " +
+                         std::to_string(mode));
+        WorldObjectPort::LaunchPowerUp(powerUp, id, point, type, amount, mode);
+    }
+    std::vector<std::string> m_said;
+};
+
+// The scripted power-ups go through the side: a fixed one at its point with no draw, a falling one
+// round the Wraith with two draws for its place, PU_RANDOM one draw more for its type; each binds
+// its name. A side whose weights total 0 draws nothing and makes nothing, and neither does a point
+// outside the world.
+TEST_F(ScriptRunTest, ScriptedPowerUpsAreMadeByTheSideAndBindTheirName) {
+    SetScriptServices(nullptr);
+    PowerUpLaunches port;
+    SetWorldObjectPort(&port);
+    ObjectBank::AddPlainPrototype(kKindPowerUp, 0, 0, true);
+    struct Case {
+        const char* action;
+        int32_t weightTotal, draws;
+        const char* said; // "" when nothing was made
+    };
+    const Case cases[] = {
+        {"CREATE_FIXED_PU gift 0 LOC(10, 20, 0) PU_HEALTH 50", 1, 0, "launch 1 50 2"},
+        {"CREATE_FIXED_PU gift 0 LOC(10, 20, 0) PU_RANDOM 0", 1, 1, "launch 2 700 2"},
+        {"CREATE_FALLING_PU gift 0 1 2 PU_MONEY slot", 1, 2, "launch 2 2 3"},
+        {"CREATE_FALLING_PU gift 0 1 2 PU_RANDOM 0", 1, 3, "launch 2 700 3"},
+        {"CREATE_FIXED_PU gift 0 LOC(10, 20, 0) PU_RANDOM 0", 0, 0, ""},
+        {"CREATE_FALLING_PU gift 0 1 2 PU_RANDOM 0", 0, 0, ""},
+        {"CREATE_FIXED_PU gift 0 LOC(300, 20, 0) PU_HEALTH 50", 1, 0, ""},
+    };
+    for (const Case& c : cases) {
+        for (auto& w : Human(0)->m_powerupWeights) w = {0, 0};
+        Human(0)->m_powerupWeights[kPowerUpMoney] = {c.weightTotal, 700};
+        Human(0)->m_powerupWeightTotal = c.weightTotal;
+        Load(c.action);
+        port.m_said.clear();
+        const int32_t before = gRandomIndex;
+        ScriptEngineRun();
+        EXPECT_EQ(gRandomIndex - before, c.draws) << c.action;
+        const std::string said = port.m_said.empty() ? "" : port.m_said.back();
+        EXPECT_EQ(said, c.said) << c.action;
+        BasicObject* made = FindScriptName("gift")->LiveObject();
+        EXPECT_EQ(made != nullptr, said != "") << c.action;
+        if (!made) continue;
+        EXPECT_EQ(made->m_kind, kKindPowerUp) << c.action;
+        EXPECT_EQ(made->Side(), 0) << c.action;
+        const float* at = made->m_position;
+        if (std::string(c.action).find("FIXED") != std::string::npos) {
+            EXPECT_EQ(at[0], 131072.0f - 5120.0f) << c.action;
+            EXPECT_EQ(at[2], 10240.0f) << c.action;
+        } else {
+            // Between one and two squares from the Wraith.
+            const float dx = at[0] - m_wraiths[0]->m_position[0], dz = at[2] - m_wraiths[0]->m_position[2];
+            const float d = std::sqrt(dx * dx + dz * dz);
+            EXPECT_GE(d, 511.0f) << c.action;
+            EXPECT_LE(d, 1025.0f) << c.action;
+        }
+        made->Remove();
+    }
+    // The model of a named type is loaded as the script is read; PU_RANDOM's is the side's own.
+    port.m_said.clear();
+    Load("CREATE_FIXED_PU gift 0 LOC(10, 20, 0) PU_TANKS 1 CREATE_FIXED_PU other 0 LOC(10, 20, 0) PU_RANDOM "
+         "0");
+    EXPECT_EQ(port.m_said, (std::vector<std::string>{"model 6"}));
+    SetWorldObjectPort(nullptr);
 }
 
 TEST_F(ScriptRunTest, ValuesReadAndChangeWithinTheirRanges) {

@@ -9,6 +9,8 @@
 #include "platform/process/Process.h"
 #include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
+#include "sides/NativePlayer.h"
+#include "units/AI.h"
 #include "world/Mover.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
@@ -150,6 +152,34 @@ TEST_F(ObjectBankTest, NoPrototypeIsMadeDuringPlay) {
     delete o;
 }
 
+// Whether a kind can be made at all is asked before the rule that nothing is made during play: a
+// kind the bank cannot make is refused with a debug text, and the game goes on.
+TEST_F(ObjectBankTest, AKindTheBankCannotMakeIsRefusedBeforeThePlayRule) {
+    gGamePhase = kPhaseMission;
+    struct Case {
+        uint8_t kind;
+        int16_t model;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kKindSoldier, 0, "cannot make kind 64"},            // no model files: its class is not there
+        {kKindUnitBuildingGroup, 0, "cannot make kind 254"}, // not a kind of the bank
+        {kKindAITank, 11, "no model index 11 for kind 33"},  // eleven tanks: 0 to 10
+    };
+    for (const Case& c : cases) {
+        Reports().clear();
+        BasicObject* made = reinterpret_cast<BasicObject*>(1);
+        try {
+            made = ObjectBank::MakePrototype(c.kind, c.model);
+        } catch (const plat::ProcessExit& e) {
+            ADD_FAILURE() << "kind " << int(c.kind) << " ended the game with " << e.code;
+        }
+        EXPECT_EQ(made, nullptr) << int(c.kind);
+        EXPECT_TRUE(Reported(c.text)) << int(c.kind);
+        EXPECT_EQ(ObjectBank::Take(c.kind, c.model), nullptr) << int(c.kind);
+    }
+}
+
 TEST_F(ObjectBankTest, AMissingModelFileEndsTheGame) {
     EXPECT_EQ(ExitCodeOf([] { ObjectBank::MakePrototype(kKindBomb, 0); }), kExitMissingModelFile);
     EXPECT_TRUE(Reported("models2\\wbo1mdl.sdf"));
@@ -191,4 +221,27 @@ TEST_F(ObjectBankTest, PrototypesAreBuiltFromTheSampleModelsAndBuiltAgainAfterFr
         FreeModelBitmapCache();
         ResetModelBitmapCache();
     }
+}
+
+// The bank's objects of the unit kinds are units: they think, their side keeps them in its unit list,
+// and a script's count of the kind finds them.
+TEST_F(ObjectBankTest, UnitKindsAreMadeAsUnitsThatTheirSideCounts) {
+    if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    for (uint8_t kind : {kKindAITank, kKindTurret, kKindSamSite, kKindLightTurret, kKindBomber, kKindAav,
+                         kKindHeavyTurret, kKindConvoyTruck}) {
+        NativePlayer side(kSideNatives);
+        BasicObject* unit = ObjectBank::Take(kind, 0);
+        ASSERT_NE(unit, nullptr) << int(kind);
+        EXPECT_NE(dynamic_cast<AI*>(unit), nullptr) << int(kind);
+        EXPECT_TRUE(unit->m_flags & kFlagUnit) << int(kind);
+        side.AddObject(unit);
+        EXPECT_EQ(side.m_units.m_sideNext, unit) << int(kind);
+        EXPECT_EQ(side.CountObjects(kind), 1) << int(kind);
+        delete unit;
+    }
+    // Other moving kinds stay plain movers.
+    BasicObject* carrier = ObjectBank::Take(kKindUpgradeCarrier, 0);
+    ASSERT_NE(carrier, nullptr);
+    EXPECT_FALSE(carrier->m_flags & kFlagUnit);
+    delete carrier;
 }

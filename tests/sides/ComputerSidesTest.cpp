@@ -89,6 +89,25 @@ TEST_F(ComputerSidesTest, StrategistTakesTheNextIdAndTheStartingCredits) {
     EXPECT_EQ(imperium.m_strategist->m_id, (3 << 6) | 4) << "after the placed objects' ids";
 }
 
+// A level without the natives plays the Imperium's preset from the strategist's start on; the
+// credits were taken from the level's own starting money just before.
+TEST_F(ComputerSidesTest, TheStrategistsStartAppliesThePresetWithoutTheNatives) {
+    for (int32_t natives : {1, 0}) {
+        SetImperiumDefaults();
+        gImperiumSettings.m_attackRate = 2000;
+        gImperiumSettings.m_initMoney = 3000;
+        gImperiumSettings.m_attackConvoyRate = 33;
+        Natives().m_active = natives;
+        ASSERT_EQ(Imperium().StartStrategist(), 1);
+        EXPECT_EQ(Imperium().m_credits, 3000) << natives;
+        EXPECT_EQ(gImperiumSettings.m_attackRate, natives ? 2000 : 640) << natives;
+        EXPECT_EQ(gImperiumSettings.m_initMoney, natives ? 3000 : 9000) << natives;
+        EXPECT_EQ(gImperiumSettings.m_attackConvoyRate, 33) << natives << " kept";
+    }
+    Natives().m_active = 1;
+    SetImperiumDefaults();
+}
+
 TEST_F(ComputerSidesTest, StrategistTasksDecidePresence) {
     ImperiumPlayer& imperium = Imperium();
     imperium.StartStrategist();
@@ -178,7 +197,6 @@ TEST_F(ComputerSidesTest, StrategistRecordComesFirstAndIsChecked) {
 TEST(ImperiumSettings, DefaultsLevelKeysAndIgnoredKeys) {
     gImperiumSettings.m_minePercentChance = 55;
     SetImperiumDefaults();
-    EXPECT_EQ(gImperiumSettings.m_useClanAi, 0) << "no key: no Imperium";
     EXPECT_EQ(gImperiumSettings.m_initMoney, 9000);
     EXPECT_EQ(gImperiumSettings.m_ksatAttackRate, 13440);
     EXPECT_FLOAT_EQ(gImperiumSettings.m_attackSoldierForce, 6.0f);
@@ -187,9 +205,11 @@ TEST(ImperiumSettings, DefaultsLevelKeysAndIgnoredKeys) {
     const ImperiumSettings before = gImperiumSettings;
     for (const char* ignored :
          {"IMPERIUM_PERSONALITY_TYPE: brutal", "IMPERIUM_BOOSTER_TYPE: 3",
-          "IMPERIUM_DEFENSIVE_CALLIN_DELAY: 5", "IMPERIUM_ATTACK_ACCURACY: 9", "IMPERIUM_DEFENSIVENESS: 2"}) {
+          "IMPERIUM_DEFENSIVE_CALLIN_DELAY:", "IMPERIUM_ATTACK_ACCURACY: 9", "IMPERIUM_DEFENSIVENESS: 2"}) {
         EXPECT_EQ(ReadImperiumSetting(ignored), 1) << ignored;
     }
+    // As the level file has it, that key matches only a line that holds it alone.
+    EXPECT_EQ(ReadImperiumSetting("IMPERIUM_DEFENSIVE_CALLIN_DELAY: 5"), 0);
     EXPECT_EQ(std::memcmp(&before, &gImperiumSettings, sizeof before), 0);
 
     struct Case {
@@ -198,7 +218,6 @@ TEST(ImperiumSettings, DefaultsLevelKeysAndIgnoredKeys) {
         int32_t value;
     };
     const Case cases[] = {
-        {"USE_CLAN_AI: 1", &ImperiumSettings::m_useClanAi, 1},
         {"IMPERIUM_EXPAND_RATE: 999999999", &ImperiumSettings::m_expandRate, kNeverExpand},
         {"2ND_IMPERIAL_ATTACK: 150", &ImperiumSettings::m_secondAttackChance, 150}, // taken as scanned
         {"IMPERIUM_DEFENSIVE_CALLIN_DELAY_AAV: 7", &ImperiumSettings::m_defensiveDelayAav, 7},
@@ -214,6 +233,7 @@ TEST(ImperiumSettings, DefaultsLevelKeysAndIgnoredKeys) {
     EXPECT_EQ(ReadImperiumSetting("ATTACK_PLAYER_AAV_FORCE: 1.25"), 1);
     EXPECT_FLOAT_EQ(gImperiumSettings.m_attackAavForce, 1.25f);
     EXPECT_EQ(ReadImperiumSetting("USE_RABBLE: 0"), 0);
+    EXPECT_EQ(ReadImperiumSetting("USE_CLAN_AI: 1"), 0) << "a mission switch the level file keeps";
     EXPECT_EQ(ReadImperiumSetting(""), 0);
     EXPECT_EQ(ReadImperiumSetting(nullptr), 0);
 }
