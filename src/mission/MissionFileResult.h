@@ -12,5 +12,5 @@ struct MissionFileResult {
     static MissionFileResult Fatal(int32_t code) { return {true, code}; }
 };
 
-constexpr int32_t kExitBadMissionFile = 0;  // a level, grid or script file that cannot be used
+constexpr int32_t kExitBadMissionFile = 26; // a level, grid or script file that cannot be used
 constexpr int32_t kExitBadEnvironment = 12; // a level file's environment name is not in the list

@@ -23,10 +23,10 @@ extern int32_t gSystemMemorySurfaces;
 extern const char kNoObjectives[];
 
 // Exit codes of a mission start that cannot go on.
-constexpr int32_t kExitNoMissionPalette = 0;
-constexpr int32_t kExitNoShadowTexture = 0;
-constexpr int32_t kExitTooManyPlayers = 0;
-constexpr int32_t kExitNoGridFile = 0;
+constexpr int32_t kExitNoMissionPalette = 28;
+constexpr int32_t kExitNoShadowTexture = 29;
+constexpr int32_t kExitTooManyPlayers = 30;
+constexpr int32_t kExitNoGridFile = 31;
 
 void StartMission();
 void LoadMissionDescription();

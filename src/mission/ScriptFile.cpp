@@ -4,19 +4,13 @@
 #include <string>
 
 #include "frame/DebugPrint.h"
+#include "frame/ExitCodes.h"
 #include "mission/LevelSettings.h"
 #include "mission/ScriptEngine.h"
 #include "mission/ScriptParser.h"
 #include "platform/fs/GameFs.h"
 #include "platform/process/Process.h"
 #include "world/MissionLink.h"
-
-namespace {
-
-// A bad script ends the program as the level's other files do.
-constexpr int32_t kExitBadScript = 0;
-
-} // namespace
 
 int32_t ParseScriptFile() {
     if (!gMissionSwitches[kSwitchScript]) return 1;

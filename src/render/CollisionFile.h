@@ -17,7 +17,7 @@ enum class CollisionStatus : int32_t {
     kOpenOutline = 2, // an outline cannot be walked round: the game ends (with kExitOpenOutline)
 };
 
-constexpr int32_t kExitOpenOutline = 0;
+constexpr int32_t kExitOpenOutline = 25;
 constexpr int32_t kCollisionVertexLimit = 300;
 constexpr int32_t kCollisionPolygonLimit = 100;
 constexpr int32_t kCollisionOutlineLimit = 20;

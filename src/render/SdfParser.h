@@ -11,7 +11,7 @@ enum class SdfStatus : int32_t {
     kFatal = 2,  // a texture without a file name: the game ends (with kExitNoTextureName)
 };
 
-constexpr int32_t kExitNoTextureName = 0;
+constexpr int32_t kExitNoTextureName = 24;
 
 // Reads a text model file (named the game's way) and hangs its groups below the root, which the caller
 // made. Gives 1 when the file was read to its end, 0 when it could not be opened or was refused. With

@@ -38,6 +38,6 @@ public:
 BasicObject* CopyMover(const BasicObject* prototype);
 BasicObject* CopyStatic(const BasicObject* prototype);
 
-constexpr int32_t kExitPrototypeInPlay = 0;  // a prototype asked for while the mission loop runs
-constexpr int32_t kExitMissingModelFile = 0; // a required model file gave no model
-constexpr int32_t kExitNoRoomForObject = 0;  // the heap could not hold a prototype or an instance
+constexpr int32_t kExitPrototypeInPlay = 21;  // a prototype asked for while the mission loop runs
+constexpr int32_t kExitMissingModelFile = 22; // a required model file gave no model
+constexpr int32_t kExitNoRoomForObject = 23;  // the heap could not hold a prototype or an instance

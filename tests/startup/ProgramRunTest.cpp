@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "mission/MissionFileResult.h"
 #include "platform/lockdev/Device.h"
 
 namespace {
@@ -26,10 +27,11 @@ std::string BinFolder() {
     return env ? env : plat::ProgramFolder();
 }
 
-// Starts `program` in `folder` with extra environment; sends SIGTERM `termAfterMs` after its start-up
-// when that is > 0.
+// Starts `program` in `folder` with extra environment and the game's arguments; sends SIGTERM
+// `termAfterMs` after its start-up when that is > 0.
 RunResult RunProgram(const std::string& program, const std::filesystem::path& folder,
-                     const std::vector<std::string>& env, int termAfterMs) {
+                     const std::vector<std::string>& env, int termAfterMs,
+                     const std::vector<std::string>& args = {"-dontshowintro"}) {
     std::filesystem::path errFile = folder / "stderr.txt";
     pid_t pid = fork();
     if (pid == 0) {
@@ -37,7 +39,10 @@ RunResult RunProgram(const std::string& program, const std::filesystem::path& fo
         int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) dup2(fd, 2);
         for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-        execl(program.c_str(), program.c_str(), "-dontshowintro", static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
         _exit(121);
     }
     RunResult r;
@@ -108,6 +113,18 @@ TEST_P(ProgramRun, BadHeadlessScriptIsRefusedClearly) {
     ASSERT_TRUE(WIFEXITED(r.status));
     EXPECT_EQ(WEXITSTATUS(r.status), 2);
     EXPECT_NE(r.err.find("bad timeline"), std::string::npos) << r.err;
+}
+
+TEST_P(ProgramRun, WindowedFatalErrorIsToldOnStderrWithItsCode) {
+    const char* fixtures = std::getenv("HALVOREN_FIXTURES");
+    if (!fixtures || !std::filesystem::exists(std::filesystem::path(fixtures) / "grids" / "sahara.lfl"))
+        GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    std::filesystem::copy(fixtures, folder, std::filesystem::copy_options::recursive);
+    RunResult r =
+        RunProgram(program, folder, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, 0, {"missing.lfl"});
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.err;
+    EXPECT_EQ(WEXITSTATUS(r.status), kExitBadMissionFile & 0xff) << r.err;
+    EXPECT_NE(r.err.find("Could not open lfl file grids\\missing.lfl"), std::string::npos) << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ProgramRun, ::testing::Values("Halvoren", "Pyxen"));

@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "platform/Backends.h"
@@ -9,6 +10,7 @@
 #include "platform/input/sdl/SdlInput.h"
 #include "platform/present/Presenter.h"
 #include "platform/present/sdl/SdlPresenter.h"
+#include "platform/process/DebugOutput.h"
 #include "platform/process/MessageBox.h"
 #include "platform/window/Window.h"
 #include "platform/window/sdl/SdlWindow.h"
@@ -30,6 +32,14 @@ static bool ShowSdlMessage(const std::string& text, const std::string& caption, 
     return true;
 }
 
+// The debug texts go where a debugger's output window would show them on the original system: here
+// that is stderr, one text a line, so a failure that ends the program is not silent.
+static void WriteDebugText(const char* text) {
+    const size_t length = std::strlen(text);
+    std::fputs(text, stderr);
+    if (length == 0 || text[length - 1] != '\n') std::fputc('\n', stderr);
+}
+
 bool StartSdlBackend(const PlatformConfig&) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "SDL could not start: %s\n", SDL_GetError());
@@ -45,6 +55,7 @@ bool StartSdlBackend(const PlatformConfig&) {
     gWindowBackend = std::make_unique<sdl::SdlWindowBackend>();
     GameWindow().SetBackend(gWindowBackend.get());
     SetMessagePresenter(ShowSdlMessage);
+    SetDebugOutputSink(WriteDebugText);
     Presenter::SetMaker(MakeSdlPresenter);
     sdl::AttachInput(); // records collect only while the game has a device acquired
     StartSdlAudio();    // without a sound device the game runs silent
