@@ -40,9 +40,30 @@ static void WriteDebugText(const char* text) {
     if (length == 0 || text[length - 1] != '\n') std::fputc('\n', stderr);
 }
 
+// Without a display SDL falls back to a driver that draws nowhere: the window would run unseen until
+// it was killed. Such a driver is taken only when it was asked for by name.
+static bool ShowsNothing(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+static void RefuseWithoutDisplay(const char* why) {
+    std::fprintf(stderr,
+                 "No display for the game's window (%s). Choose one: DISPLAY or WAYLAND_DISPLAY naming a "
+                 "running display, SDL_VIDEODRIVER=dummy for the window with no screen, or "
+                 "HALVOREN_BACKEND=headless for no window at all.\n",
+                 why);
+}
+
 bool StartSdlBackend(const PlatformConfig&) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "SDL could not start: %s\n", SDL_GetError());
+        RefuseWithoutDisplay(SDL_GetError());
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (ShowsNothing(driver) && !(asked && *asked)) {
+        RefuseWithoutDisplay("SDL found none and would draw nowhere");
+        SDL_Quit();
         return false;
     }
     if (!sdl::CreateGameSdlWindow()) {
