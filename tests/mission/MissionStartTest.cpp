@@ -224,7 +224,8 @@ uint64_t ShownFrameHash() {
 }
 
 // The sample mission's frames, with the sky drifting over the terrain and the far ground fading into
-// it, are the reviewed pictures, whatever order the frame draws its layers in.
+// it, are the reviewed pictures, whatever order the frame draws its layers in. The clouds run on
+// unbroken to the horizon: the quads the near plane cuts keep their texture.
 TEST_F(MissionStartTest, SampleMissionFramesMatchTheReviewedPictures) {
     if (!StartOnSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     h->m_idleStepMs = 32;
@@ -232,7 +233,7 @@ TEST_F(MissionStartTest, SampleMissionFramesMatchTheReviewedPictures) {
         uint32_t ms;
         uint64_t hash;
     } frames[] = {
-        {1000, 8380349177312849789ull}, {3000, 10899012160225834371ull}, {6000, 13198859137894073929ull}};
+        {1000, 4232019296310206764ull}, {3000, 15214914896475883692ull}, {6000, 2197626367550756900ull}};
     uint64_t seen[3] = {};
     for (int32_t i = 0; i < 3; ++i) h->At(frames[i].ms, [&seen, i] { seen[i] = ShownFrameHash(); });
     h->At(6100, [] { PostLeaveLoop(); });
