@@ -8,7 +8,9 @@
 
 #include "app/StartUp.h"
 #include "frame/ExitCodes.h"
+#include "frame/ResourcePack.h"
 #include "platform/Platform.h"
+#include "platform/fs/GameFs.h"
 #include "platform/headless/HeadlessHarness.h"
 #include "platform/process/Process.h"
 
@@ -20,13 +22,57 @@ void OnSignal(int) {
     gSignalled = 1;
 }
 
+// The backend HALVOREN_BACKEND names: unset or empty is the window.
+bool ChooseBackend(const char* name, plat::Backend* backend) {
+    if (!name || !*name || std::strcmp(name, "sdl") == 0) {
+        *backend = plat::Backend::Sdl;
+        return true;
+    }
+    if (std::strcmp(name, "headless") == 0) {
+        *backend = plat::Backend::Headless;
+        return true;
+    }
+    return false;
+}
+
+// The program's own name, without its folder.
+const char* ProgramName(int argc, char** argv) {
+    if (argc < 1 || !argv[0] || !*argv[0]) return "the game";
+    const char* slash = std::strrchr(argv[0], '/');
+    return slash ? slash + 1 : argv[0];
+}
+
+// What the game folder lacks of the game's data, or null: the levels' folder and, for the build that
+// reads one, the resource pack every picture and sound of the menus comes from.
+const char* MissingGameData() {
+    if (!plat::Fs().Exists("grids")) return "the grids folder";
+    const char* pack = ResourcePackFile();
+    if (pack && !plat::Fs().Exists(pack)) return pack;
+    return nullptr;
+}
+
 } // namespace
 
 void RunProgram(int argc, char** argv) {
     plat::PlatformConfig config;
     const char* backend = std::getenv("HALVOREN_BACKEND");
-    bool headless = backend && std::strcmp(backend, "headless") == 0;
-    config.backend = headless ? plat::Backend::Headless : plat::Backend::Sdl;
+    if (!ChooseBackend(backend, &config.backend)) {
+        std::fprintf(stderr,
+                     "HALVOREN_BACKEND: unknown backend \"%s\" (use sdl for the game's window, the default, "
+                     "or headless for no window)\n",
+                     backend);
+        std::exit(kExitNoPlatform);
+    }
+    const bool headless = config.backend == plat::Backend::Headless;
+    // Without its data the window would stay black until it is closed: say so instead. The headless
+    // backend is the tests', which bring their own folders.
+    if (const char* missing = headless ? nullptr : MissingGameData()) {
+        std::fprintf(stderr,
+                     "%s: no game data here (%s is missing). Start the game in the folder that holds its "
+                     "data: scripts/play writes the sample data into build/gamedata and starts it there.\n",
+                     ProgramName(argc, argv), missing);
+        std::exit(kExitNoGameData);
+    }
     if (!plat::StartPlatform(config)) std::exit(kExitNoPlatform);
     if (headless) {
         plat::HeadlessHarness* harness = plat::Headless();

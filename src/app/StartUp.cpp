@@ -130,7 +130,10 @@ bool BindIForceStick() {
         plat::SleepMs(50);
         got = gIForceKit.GetStickPosition && gIForceKit.GetStickPosition(&position);
     }
-    if (!got) return false;
+    if (!got) {
+        DebugPrint("I-FORCE joystick never reported its position!\n");
+        return false;
+    }
     gStickRest[0] = position.x;
     gStickRest[1] = position.y;
     gIForceBound = 1;
@@ -233,10 +236,10 @@ int32_t GameMain(int argc, char** argv) {
 
     if (plat::Fs().MakeDir("scrshts") != 0 && errno == ENOENT) {
         plat::ShowMessage("couldn't create directory", "grawn", plat::MessageIcon::None);
-        return kExitNormal;
+        return kExitNoScreenshotFolder;
     }
 
-    if (iforce && !BindIForceStick()) return kExitNormal;
+    if (iforce && !BindIForceStick()) return kExitStickSilent;
 
     SetGameMode(kModeNoMission);
     InitReciprocalTableB();

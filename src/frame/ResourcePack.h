@@ -25,6 +25,8 @@ extern int32_t gPackStreamIdle;
 // not steer the heap.
 constexpr uint32_t kPackEntryLimit = 64u << 20;
 
+// The pack's name in the game folder; null for the build that reads no pack.
+const char* ResourcePackFile();
 void OpenResourcePack();
 // Reads the directory of an already open pack; takes ownership of the stream. 1 when it was kept.
 int32_t OpenResourcePackStream(FILE* file);

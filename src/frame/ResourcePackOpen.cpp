@@ -2,11 +2,15 @@
 
 #if PYXEN_BUILD
 // The earlier build ships no pack: every lookup answers null.
-void OpenResourcePack() {
-    OpenResourcePackAt(nullptr);
+const char* ResourcePackFile() {
+    return nullptr;
 }
 #else
-void OpenResourcePack() {
-    OpenResourcePackAt("halvoren.cln");
+const char* ResourcePackFile() {
+    return "halvoren.cln";
 }
 #endif
+
+void OpenResourcePack() {
+    OpenResourcePackAt(ResourcePackFile());
+}

@@ -487,6 +487,19 @@ bool SeekTo(Reader& r, int32_t offset) {
     return offset >= 0 && offset <= r.size && std::fseek(r.file, offset, SEEK_SET) == 0;
 }
 
+// A part of the grid file that does not read ends the load: the text names the part and the line the
+// reading stopped at, so whoever edits the file finds it.
+int32_t RefusePart(const Reader& r, const char* part) {
+    size_t length = std::strlen(r.line);
+    while (length > 0 && (r.line[length - 1] == '\n' || r.line[length - 1] == '\r')) --length;
+    if (length == 0)
+        DebugPrint("Bad slk file: its %s do not read\n", part);
+    else
+        DebugPrint("Bad slk file: its %s do not read (the last line read: \"%.*s\")\n", part,
+                   static_cast<int>(length), r.line);
+    return 0;
+}
+
 } // namespace
 
 int32_t ReadSlkHeader(FILE* file, float* version, int32_t* terrainOffset, int32_t* slotsOffset) {
@@ -534,16 +547,20 @@ int32_t ReadSlkFile(FILE* file, MissionFileResult* fatal) {
     Reader r{file, FileSize(file), {}};
     float version = 0;
     int32_t terrainOffset = 0, slotsOffset = 0;
-    if (!ReadSlkHeader(file, &version, &terrainOffset, &slotsOffset)) return 0;
-    if (!SeekTo(r, terrainOffset) || !LoadTerrain(file)) return 0;
+    if (!ReadSlkHeader(file, &version, &terrainOffset, &slotsOffset)) return RefusePart(r, "header lines");
+    if (!SeekTo(r, terrainOffset) || !LoadTerrain(file)) return RefusePart(r, "terrain tiles");
     DebugPrint("generating depth info...");
     LoadDepthGrid();
     DebugPrint("depth info generated!!!");
-    if (!SeekTo(r, slotsOffset) || !GetSlkStartLocs(r, fatal) || !GetSlkCitadels(r)) return 0;
+    if (!SeekTo(r, slotsOffset) || !GetSlkStartLocs(r, fatal)) return RefusePart(r, "start slots");
+    if (!GetSlkCitadels(r)) return RefusePart(r, "citadels");
     DebugPrint("generating A* terrain info");
     BuildPathTerrainInfo();
     DebugPrint("A* terrain info generated!!!");
-    return GetSlkAIObjects(r) && GetSlkMovementPaths(r) && GetSlkTeleporters(r);
+    if (!GetSlkAIObjects(r)) return RefusePart(r, "objects");
+    if (!GetSlkMovementPaths(r)) return RefusePart(r, "movement paths");
+    if (!GetSlkTeleporters(r)) return RefusePart(r, "teleporters");
+    return 1;
 }
 
 int32_t LoadSlkFile() {
@@ -565,14 +582,18 @@ int32_t CountSlkSlotsIn(FILE* file, MissionFileResult* fatal) {
     *fatal = MissionFileResult::Ok();
     float version = 0;
     int32_t terrainOffset = 0, slotsOffset = 0, slots = 0;
-    if (!file || !ReadSlkHeader(file, &version, &terrainOffset, &slotsOffset)) {
+    if (!file) {
         *fatal = MissionFileResult::Fatal(kExitBadMissionFile);
         return 0;
     }
     Reader r{file, FileSize(file), {}};
+    if (!ReadSlkHeader(file, &version, &terrainOffset, &slotsOffset)) {
+        *fatal = MissionFileResult::Fatal(kExitBadMissionFile);
+        return RefusePart(r, "header lines");
+    }
     if (!SeekTo(r, slotsOffset) || !r.Next() || std::sscanf(r.line, "slots %d", &slots) != 1) {
         *fatal = MissionFileResult::Fatal(kExitBadMissionFile);
-        return 0;
+        return RefusePart(r, "start slots");
     }
     if (slots < 2) return 1;
     if (slots <= kMaxSlots) return slots - 1;
@@ -585,6 +606,7 @@ int32_t CountSlkSlots(const char* gridName) {
     char path[kGridFileNameBytes + 8];
     std::snprintf(path, sizeof path, "grids\\%s", gridName ? gridName : "");
     FILE* file = OpenGameFile(path, "rb");
+    if (!file) DebugPrint("Could not open grid file %s\n", path);
     MissionFileResult fatal;
     const int32_t slots = CountSlkSlotsIn(file, &fatal);
     if (file) std::fclose(file);

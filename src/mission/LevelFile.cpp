@@ -305,7 +305,7 @@ MissionFileResult ReadSetting(const char* line, const Key& k, const char* path) 
         }
         const int32_t weapon = IndexOf(kWeaponNames, kTankAmmoWeaponCount, word);
         if (weapon < 0) {
-            if (kEarlierBuild) DebugPrint("Error in lfl file - expected weapon name, found \"%s\"\n", word);
+            DebugPrint("Error in lfl file - expected weapon name, found \"%s\"\n", word);
             return MissionFileResult::Fatal(kExitBadMissionFile);
         }
         gLevel.tankAmmo[weapon] = a;
@@ -322,7 +322,7 @@ MissionFileResult ReadSetting(const char* line, const Key& k, const char* path) 
         }
         const int32_t kind = IndexOf(kPowerUpNames, kPowerUpKindCount, word);
         if (kind < 0) {
-            if (kEarlierBuild) DebugPrint("Error in lfl file - expected powerup name, found \"%s\"\n", word);
+            DebugPrint("Error in lfl file - expected powerup name, found \"%s\"\n", word);
             return MissionFileResult::Fatal(kExitBadMissionFile);
         }
         gLevel.powerUps[kind] = PowerUpSetting{a, b};

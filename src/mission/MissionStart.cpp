@@ -134,8 +134,11 @@ int32_t SideIsPresent(int32_t side) {
 void ReadMissionPalette() {
     uint8_t table[kPaletteTableBytes];
     if (!(gLevel.palettePath[0] && ReadBitmapPalette(gLevel.palettePath, table)) &&
-        !ReadBitmapPalette("data\\bg.bmp", table))
+        !ReadBitmapPalette("data\\bg.bmp", table)) {
+        DebugPrint("No mission palette: neither the level's \"%s\" nor data\\bg.bmp reads\n",
+                   gLevel.palettePath);
         plat::Terminate(kExitNoMissionPalette);
+    }
     for (int32_t i = 0; i < 256; ++i) {
         const uint8_t* e = table + 4 * i;
         gTexturePalette[i] = static_cast<uint32_t>(e[0]) | static_cast<uint32_t>(e[1]) << 8 |
@@ -375,7 +378,10 @@ int32_t PersistentDataInit() {
     ReadMissionPalette();
     LoadHudBitmaps();
     LoadOverheadMapBitmaps();
-    if (!LoadShadowTexture()) plat::Terminate(kExitNoShadowTexture);
+    if (!LoadShadowTexture()) {
+        DebugPrint("The shadow texture does not load\n");
+        plat::Terminate(kExitNoShadowTexture);
+    }
     ResetBitmapManager();
     InitPockMarkTexture();
 

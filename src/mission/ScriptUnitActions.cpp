@@ -143,7 +143,7 @@ CreatePuAction::CreatePuAction(int32_t slot, int32_t variable, const char* name,
 int32_t CreatePuAction::Execute() {
     m_point.Refresh();
     // A point from the script's arithmetic is not trusted to lie in the world.
-    if (m_fixed && !InsideWorld(m_point.point[0], m_point.point[2])) return 1;
+    if (m_fixed && !IsInsideWorldEdges(m_point.point[0], m_point.point[2])) return 1;
     HumanPlayer* side = HumanSideOf(ResolveScriptSide(m_side, kScriptSideHuman));
     if (!side) return 1;
     ScriptServices& services = GetScriptServices();

@@ -27,6 +27,10 @@ constexpr float kSkyHalfWidth = 20000.0f;
 constexpr float kSkyStep = 8000.0f;
 constexpr float kSkyHeight = 1500.0f;
 constexpr int32_t kSkyTilt = 100; // about 17.6 degrees
+// Textured, with its pairs divided by depth: what the submission makes of every quad. The quads carry
+// it from the start, since near clipping takes a corner's pair along only for a textured polygon: a
+// quad cut there without it would run its new corners into the next quad's pairs.
+constexpr uint32_t kSkyQuadFlags = kPolyTextured | kPolyPerspective;
 
 float FloorMod(float value, float period) {
     return value - std::floor(value / period) * period;
@@ -62,6 +66,7 @@ PolygonRecord* BuildSkyLayer() {
         std::copy(quad, quad + 8, pairs);
         PolygonRecord& polygon = gSkyMesh.polygons[q];
         polygon = PolygonRecord{};
+        polygon.flags = kSkyQuadFlags;
         polygon.vertexCount = 4;
         polygon.vertices = gSkyMesh.corners + 4 * q;
         polygon.coords = pairs;
@@ -83,7 +88,7 @@ PolygonRecord* BuildSkyLayer() {
     // The frame's own object polygons are already in the frame list; the sky borrows the list.
     PolygonRecord* const frameObjects = gObjectPolygonList;
     gObjectPolygonList = nullptr;
-    SubmitModelPolygons(&composite, 5, static_cast<float>(gViewDistance - 512), nullptr, 0.0f,
+    SubmitModelPolygons(&composite, kSkyQuadFlags, static_cast<float>(gViewDistance - 512), nullptr, 0.0f,
                         gSkyMesh.points[0], gSkyMesh.work, kSkyGrid * kSkyGrid, gSkyMesh.polygons, kSkyQuads,
                         nullptr, nullptr);
     PolygonRecord* const sky = gObjectPolygonList;

@@ -20,6 +20,10 @@ TEST(SampleDataTest, FixturePackServesPicturesPalettesAndTheNumberTable) {
     ASSERT_EQ(ReadBmpImage(&w, &h, &pixels, "MEDIA\\DIBS\\INTROS\\LOADING.BMP"), 1);
     EXPECT_EQ(w, 640);
     EXPECT_EQ(h, 480);
+    // The first screen shows the picture whole: the transparent magenta has no place in it.
+    int32_t keyed = 0;
+    for (int32_t i = 0; i < w * h; ++i) keyed += pixels[i] == 254;
+    EXPECT_EQ(keyed, 0);
     GameFree(pixels);
 
     plat::Palette8* palette = MakePaletteFromBitmap(nullptr, "media\\palettes\\loadpal.bmp");

@@ -258,7 +258,8 @@ uint64_t ShownFrameHash() {
 }
 
 // The sample mission's frames, with the sky drifting over the terrain and the far ground fading into
-// it, are the reviewed pictures, whatever order the frame draws its layers in.
+// it, are the reviewed pictures, whatever order the frame draws its layers in. The clouds run on
+// unbroken to the horizon: the quads the near plane cuts keep their texture.
 TEST_F(MissionStartTest, SampleMissionFramesMatchTheReviewedPictures) {
     if (!StartOnSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     h->m_idleStepMs = 32;
@@ -266,7 +267,7 @@ TEST_F(MissionStartTest, SampleMissionFramesMatchTheReviewedPictures) {
         uint32_t ms;
         uint64_t hash;
     } frames[] = {
-        {1000, 13571022217716465375ull}, {3000, 2622377446557448842ull}, {6000, 183459113477412575ull}};
+        {1000, 2905909517214009526ull}, {3000, 12224119958204290865ull}, {6000, 614627839669944694ull}};
     uint64_t seen[3] = {};
     for (int32_t i = 0; i < 3; ++i) h->At(frames[i].ms, [&seen, i] { seen[i] = ShownFrameHash(); });
     h->At(6100, [] { PostLeaveLoop(); });

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "ScriptTestBase.h"
+#include "frame/ExitCodes.h"
 #include "mission/GridFile.h"
 #include "mission/GridServices.h"
 #include "mission/ScriptFile.h"
@@ -59,12 +60,12 @@ TEST_F(ScriptFileTest, TheLevelsScriptIsReadFromTheGridsFolder) {
 TEST_F(ScriptFileTest, AMissingOrBadScriptEndsTheProgram) {
     int32_t code = -1;
     EXPECT_EQ(Read("absent.scr", &code), 0);
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, kExitBadScript);
     EXPECT_TRUE(DebugTextsHave("absent.scr"));
     std::ofstream(m_root / "grids" / "bad.scr") << "START_SCRIPT_FILE\n\nGOTO_PTRI 9\nEND_SCRIPT_FILE\n";
     code = -1;
     EXPECT_EQ(Read("bad.scr", &code), 0);
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, kExitBadScript);
     EXPECT_TRUE(DebugTextsHave("line number 3"));
     EXPECT_EQ(gScriptRules, nullptr);
 }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "TerrainScene.h"
 #include "frame/SineTable.h"
 #include "platform/voodoo/Voodoo3D.h"
 #include "render/GlideServices.h"
@@ -106,6 +108,48 @@ TEST_F(SkyTest, TextureFollowsTheEyeAndDriftsAWholeTurnAtATime) {
     EXPECT_FLOAT_EQ(tilt.m[1][2], -SinOf(100));
     EXPECT_FLOAT_EQ(tilt.m[2][1], SinOf(100));
     gCloudOffset = 0.0f;
+}
+
+// A quad cut by the near plane keeps its texture coordinates: where two quads meet on the screen they
+// show the same texel, so the clouds run on across the quads' edges.
+TEST_F(SkyTest, CloudsRunOnAcrossTheQuadsEdges) {
+    InitAngleTables();
+    InitRenderPools();
+    SetViewProjection(&gViewWindow, 320, 240, 640, 480, 0, 480, 0, 640);
+    gViewDistance = 16000;
+    ASSERT_EQ(LoadSkyTexture(Write("sky.tga", std::vector<uint8_t>(18 + 3 * 65536, 0x80)).c_str()), 1);
+    const terrain_scene::Pose poses[] = {
+        {65536, 900, 65536, 0, 256},    {30000, 4000, 90000, 200, 512}, {100000, 1800, 20000, 90, 1300},
+        {70000, 1200, 50000, 20, 1024}, {90000, 600, 90000, -30, 2048},
+    };
+    struct Corner {
+        float x, y, s, t;
+        const PolygonRecord* polygon;
+    };
+    for (const terrain_scene::Pose& pose : poses) {
+        ResetRenderPools();
+        terrain_scene::Scene::Look(pose);
+        std::vector<Corner> corners;
+        for (const PolygonRecord* p = BuildSkyLayer(); p; p = p->next)
+            for (int32_t i = 0; i < p->vertexCount; ++i) {
+                const ScreenVertex& v = *p->vertices[i];
+                corners.push_back({v.x, v.y, p->coords[2 * i] / v.z, p->coords[2 * i + 1] / v.z, p});
+            }
+        int32_t shared = 0;
+        for (const Corner& a : corners)
+            for (const Corner& b : corners) {
+                if (a.polygon >= b.polygon || std::fabs(a.x - b.x) > 1e-3f || std::fabs(a.y - b.y) > 1e-3f)
+                    continue;
+                ++shared;
+                // The texture repeats every 256 texels: every quad shows it whole.
+                for (const float d : {a.s - b.s, a.t - b.t}) {
+                    const float off = std::fabs(d - 256.0f * std::round(d / 256.0f));
+                    EXPECT_LT(off, 0.5f) << "at " << a.x << ", " << a.y << " yaw " << pose.yaw;
+                }
+            }
+        EXPECT_GT(shared, 0) << "yaw " << pose.yaw;
+    }
+    FreeRenderPools();
 }
 
 TEST_F(SkyTest, ScreenshotIsTheFrontBufferBottomRowFirst) {

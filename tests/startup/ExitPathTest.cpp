@@ -1,5 +1,6 @@
 #include "StartUpFixture.h"
 
+#include "frame/ExitCodes.h"
 #include "frame/GameHeap.h"
 #include "platform/fs/DriveTable.h"
 #include "platform/process/MessageBox.h"
@@ -34,7 +35,7 @@ TEST_F(StartUpFixture, ScreenshotFolderPathMissingShowsBoxAndSkipsTheShell) {
     StartWith((root / "gone").string());
     std::string path = "/opt/game/Halvoren";
     char* argv[] = {path.data(), nullptr};
-    EXPECT_EQ(GameMain(1, argv), 0);
+    EXPECT_EQ(GameMain(1, argv), kExitNoScreenshotFolder); // a failure, never the quit's 0
     ASSERT_EQ(h->m_boxes.size(), 1u);
     EXPECT_EQ(h->m_boxes[0].text, "couldn't create directory");
     EXPECT_EQ(h->m_boxes[0].caption, "grawn");

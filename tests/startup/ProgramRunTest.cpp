@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frame/ExitCodes.h"
+#include "mission/MissionFileResult.h"
 #include "platform/lockdev/Device.h"
 
 namespace {
@@ -27,18 +28,27 @@ std::string BinFolder() {
     return env ? env : plat::ProgramFolder();
 }
 
-// Starts `program` in `folder` with extra environment; sends SIGTERM `termAfterMs` after its start-up
-// when that is > 0.
+// Starts `program` in `folder` with extra environment ("NAME=value", or "NAME" alone to take a variable
+// away) and the game's arguments; sends SIGTERM `termAfterMs` after its start-up when that is > 0.
 RunResult RunProgram(const std::string& program, const std::filesystem::path& folder,
-                     const std::vector<std::string>& env, int termAfterMs) {
+                     const std::vector<std::string>& env, int termAfterMs,
+                     const std::vector<std::string>& args = {"-dontshowintro"}) {
     std::filesystem::path errFile = folder / "stderr.txt";
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(folder.c_str()) != 0) _exit(120);
         int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) dup2(fd, 2);
-        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-        execl(program.c_str(), program.c_str(), "-dontshowintro", static_cast<char*>(nullptr));
+        for (const std::string& e : env) {
+            if (e.find('=') == std::string::npos)
+                unsetenv(e.c_str());
+            else
+                putenv(const_cast<char*>(e.c_str()));
+        }
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
         _exit(121);
     }
     RunResult r;
@@ -77,6 +87,16 @@ struct ProgramRun : ::testing::TestWithParam<const char*> {
         std::filesystem::create_directories(folder);
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
+    // Lays the test game data into the folder, without the folders the program makes as it starts.
+    bool UseGameData() {
+        const char* fixtures = std::getenv("HALVOREN_FIXTURES");
+        if (!fixtures || !std::filesystem::exists(std::filesystem::path(fixtures) / "grids" / "sahara.lfl"))
+            return false;
+        std::filesystem::copy(fixtures, folder, std::filesystem::copy_options::recursive);
+        std::filesystem::remove_all(folder / "saves");
+        std::filesystem::remove_all(folder / "scrshts");
+        return true;
+    }
 };
 
 } // namespace
@@ -98,6 +118,7 @@ TEST_P(ProgramRun, HeadlessTerminateSignalIsACloseRequest) {
 }
 
 TEST_P(ProgramRun, WindowOnDummyVideoEndsOnTerminateSignal) {
+    if (!UseGameData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     RunResult r = RunProgram(program, folder, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, 500);
     ASSERT_TRUE(WIFEXITED(r.status)) << r.err;
     EXPECT_EQ(WEXITSTATUS(r.status), kExitNormal) << r.err;
@@ -109,6 +130,50 @@ TEST_P(ProgramRun, BadHeadlessScriptIsRefusedClearly) {
     ASSERT_TRUE(WIFEXITED(r.status));
     EXPECT_EQ(WEXITSTATUS(r.status), kExitBadTimeline);
     EXPECT_NE(r.err.find("bad timeline"), std::string::npos) << r.err;
+}
+
+TEST_P(ProgramRun, WindowedFatalErrorIsToldOnStderrWithItsCode) {
+    if (!UseGameData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    RunResult r =
+        RunProgram(program, folder, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, 0, {"missing.lfl"});
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.err;
+    EXPECT_EQ(WEXITSTATUS(r.status), kExitBadMissionFile & 0xff) << r.err;
+    EXPECT_NE(r.err.find("Could not open lfl file grids\\missing.lfl"), std::string::npos) << r.err;
+}
+
+// A start that cannot show the game ends at once, with a failure code and a text that names the way
+// out, instead of a window that shows nothing and never ends.
+TEST_P(ProgramRun, StartsThatCannotShowTheGameAreRefusedWithTheChoices) {
+    const struct {
+        bool gameData;
+        std::vector<std::string> env;
+        int32_t code;
+        std::vector<const char*> says;
+    } cases[] = {
+        {false,
+         {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
+         kExitNoGameData,
+         {"no game data", "scripts/play"}},
+        {true, {"HALVOREN_BACKEND=vulkan"}, kExitNoPlatform, {"\"vulkan\"", "sdl", "headless"}},
+        // No display at all: SDL would fall back to drawing nowhere.
+        {true,
+         {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=dummy"},
+         kExitNoPlatform,
+         {"No display", "DISPLAY", "SDL_VIDEODRIVER=dummy", "HALVOREN_BACKEND=headless"}},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        if (c.gameData && !UseGameData())
+            GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+        // A machine with a console display would open the window there.
+        if (c.code == kExitNoPlatform && c.env.size() > 1 && std::filesystem::exists("/dev/dri")) continue;
+        RunResult r = RunProgram(program, folder, c.env, 0);
+        ASSERT_TRUE(WIFEXITED(r.status)) << r.err;
+        EXPECT_EQ(WEXITSTATUS(r.status), c.code) << r.err;
+        for (const char* piece : c.says)
+            EXPECT_NE(r.err.find(piece), std::string::npos) << piece << "\n" << r.err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ProgramRun, ::testing::Values("Halvoren", "Pyxen"));

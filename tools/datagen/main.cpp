@@ -160,7 +160,6 @@ private:
             loading.Fill(60 + i * 44, 330, 96 + i * 44, 366, static_cast<uint8_t>(i * 16 + 12));
         const char* name = "MEDIA DIBS INTROS LOADING";
         loading.Label((640 - Picture::LabelWidth(name, 2)) / 2, 390, name, 253, 2);
-        loading.Label(10, 10, "254", 254, 1);
         if (!Add("media\\dibs\\intros\\loading.bmp", Bmp(loading), true)) return false;
         return true;
     }

@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "platform/Backends.h"
@@ -9,6 +10,7 @@
 #include "platform/input/sdl/SdlInput.h"
 #include "platform/present/Presenter.h"
 #include "platform/present/sdl/SdlPresenter.h"
+#include "platform/process/DebugOutput.h"
 #include "platform/process/MessageBox.h"
 #include "platform/window/Window.h"
 #include "platform/window/sdl/SdlWindow.h"
@@ -30,9 +32,38 @@ static bool ShowSdlMessage(const std::string& text, const std::string& caption, 
     return true;
 }
 
+// The debug texts go where a debugger's output window would show them on the original system: here
+// that is stderr, one text a line, so a failure that ends the program is not silent.
+static void WriteDebugText(const char* text) {
+    const size_t length = std::strlen(text);
+    std::fputs(text, stderr);
+    if (length == 0 || text[length - 1] != '\n') std::fputc('\n', stderr);
+}
+
+// Without a display SDL falls back to a driver that draws nowhere: the window would run unseen until
+// it was killed. Such a driver is taken only when it was asked for by name.
+static bool ShowsNothing(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+static void RefuseWithoutDisplay(const char* why) {
+    std::fprintf(stderr,
+                 "No display for the game's window (%s). Choose one: DISPLAY or WAYLAND_DISPLAY naming a "
+                 "running display, SDL_VIDEODRIVER=dummy for the window with no screen, or "
+                 "HALVOREN_BACKEND=headless for no window at all.\n",
+                 why);
+}
+
 bool StartSdlBackend(const PlatformConfig&) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "SDL could not start: %s\n", SDL_GetError());
+        RefuseWithoutDisplay(SDL_GetError());
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (ShowsNothing(driver) && !(asked && *asked)) {
+        RefuseWithoutDisplay("SDL found none and would draw nowhere");
+        SDL_Quit();
         return false;
     }
     if (!sdl::CreateGameSdlWindow()) {
@@ -45,6 +76,7 @@ bool StartSdlBackend(const PlatformConfig&) {
     gWindowBackend = std::make_unique<sdl::SdlWindowBackend>();
     GameWindow().SetBackend(gWindowBackend.get());
     SetMessagePresenter(ShowSdlMessage);
+    SetDebugOutputSink(WriteDebugText);
     Presenter::SetMaker(MakeSdlPresenter);
     sdl::AttachInput(); // records collect only while the game has a device acquired
     StartSdlAudio();    // without a sound device the game runs silent
