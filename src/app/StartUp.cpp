@@ -26,6 +26,7 @@
 #include "frame/Settings.h"
 #include "frontend/Hints.h"
 #include "mission/MissionLoop.h"
+#include "mission/MissionStart.h"
 #include "objects/BezierTable.h"
 #include "objects/PrototypeOrigin.h"
 #include "objects/ReciprocalTable.h"
@@ -276,6 +277,8 @@ void InitGame() {
     gSoundManager.LoadGroup(0);
     // The sides' screen changes, texts and sounds for this machine's own side.
     InstallLocalPlayerScreen();
+    // A mission's CD music plays only from the game's own CD.
+    SetGameCdFinder(FindGameCd);
     if (!InitReciprocalTable()) plat::Terminate(kExitNoReciprocalTable);
     if (!InitGroundPools()) plat::Terminate(kExitInitFailed);
     if (!InitRenderPools()) plat::Terminate(kExitNoRenderPools);

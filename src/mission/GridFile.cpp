@@ -525,7 +525,7 @@ void FreeMovementPaths() {
     gMovementPathCount = gGateCount = 0;
 }
 
-void FreeGridTables() {
+void FreeGridCitadels() {
     for (int32_t c = 0; c < gCitadelCount; ++c) {
         FreeCitadel(gCitadelTable[c]);
         FreeLayout(gCitadelLayouts[c]);
@@ -536,6 +536,10 @@ void FreeGridTables() {
     gCitadelLayouts = nullptr;
     gCitadelCount = 0;
     SetMissionCitadels(nullptr, 0);
+}
+
+void FreeGridTables() {
+    FreeGridCitadels();
     FreeMovementPaths();
     ClearLeaderLinks();
 }

@@ -77,5 +77,7 @@ int32_t ReadSlkHeader(FILE* file, float* version, int32_t* terrainOffset, int32_
 
 // Frees the citadel table and its layouts, and the paths and gates. The mission end calls it.
 void FreeGridTables();
+// The level's citadels and their table alone (the mission's end destroys them before the objects).
+void FreeGridCitadels();
 // Frees the movement paths and gates alone (the script engine's shutdown).
 void FreeMovementPaths();

@@ -106,6 +106,7 @@ constexpr uint32_t kLongestStartDelayMs = 60000; // a peer's figure is not waite
 constexpr int32_t kObjectivesLineBytes = 128;
 
 int32_t gTrainingSoundsLoaded = 0;
+int32_t (*gGameCdFinder)() = nullptr;
 
 const char kAi[] = "A/I";
 const char kInitializing[] = "Initializing Mission";
@@ -445,8 +446,7 @@ int32_t PersistentDataInit() {
     ClearChatEntry();
     HideLoadingScreen();
 
-    // The game's CD is never in a drive here (the drive table is empty), so no track is chosen.
-    if (gCdAudio) gCdAudio->PlayTrack(2 + std::rand() % 3);
+    PlayMissionCdTrack();
 
     FreeTextRenderers();
     ResetScreenLayout(0);
@@ -477,6 +477,14 @@ int32_t PersistentDataInit() {
         gTrainingSoundsLoaded = 1;
     }
     return 1;
+}
+
+void SetGameCdFinder(int32_t (*finder)()) {
+    gGameCdFinder = finder;
+}
+
+void PlayMissionCdTrack() {
+    if (gCdAudio && gGameCdFinder && gGameCdFinder()) gCdAudio->PlayTrack(2 + std::rand() % 3);
 }
 
 void StartMission() {
@@ -606,12 +614,15 @@ void EndMission() {
 
     for (int32_t& slot : gStartSlotSide) slot = -1;
     gStartSlotCount = 0;
-    ClearSidesMission();
+    UnlinkSidesInPlay();
 
     FreeBlinkTables();
     FreeCameras();
+    // The citadels go before the objects their items stand for.
     FreeCitadelLists();
+    FreeGridCitadels();
 
+    ClearSidesMission();
     ObjectBank::FreeAll();
     gContactPool.DeleteAll();
     gWeaponSpecPool.DeleteAll();

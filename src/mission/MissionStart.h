@@ -29,5 +29,10 @@ int32_t SetMissionObjectiveDefault();
 int32_t PersistentDataInit();
 void AssignStartSlots();
 void EndMission();
+// Whether the game CD is in a drive: the start-up installs its finder (null: no CD is ever found).
+void SetGameCdFinder(int32_t (*finder)());
+// The mission's CD music: track 2, 3 or 4 by the C library's generator, when there is CD audio and
+// the game CD was found.
+void PlayMissionCdTrack();
 // The points of a campaign ranking.
 int32_t RankingPoints(int32_t ranking);

@@ -50,6 +50,8 @@ int32_t LoadScriptSettings(std::FILE* file) {
     uint8_t bytes[kScriptSettingsBytes];
     if (!file || std::fread(bytes, 1, sizeof bytes, file) != sizeof bytes) return 0;
     ApplyScriptSettings(bytes);
+    // A saved game comes from outside: what the strategist reads must lie in the ranges it knows.
+    for (int32_t index = 0; index < kLflSettingCount; ++index) ClampStoredLflSetting(index);
     return 1;
 }
 

@@ -180,17 +180,33 @@ int32_t* GetLflSettingAddress(int32_t index) {
     return LflIntSetting(index);
 }
 
+namespace {
+
+void ClampIntSetting(int32_t index) {
+    int32_t* value = LflIntSetting(index);
+    if (!value) return;
+    const LflSetting& setting = kSettings[index];
+    if (*value < setting.low) *value = setting.low;
+    if (setting.high >= setting.low && *value > setting.high) *value = setting.high;
+}
+
+} // namespace
+
 void ClampLflSetting(int32_t index) {
     if (float* setting = LflFloatSetting(index)) {
         const int32_t whole = gFloatScratch[index];
         *setting = whole > 0 ? static_cast<float>(whole) : 0.0f;
         return;
     }
-    int32_t* value = LflIntSetting(index);
-    if (!value) return;
-    const LflSetting& setting = kSettings[index];
-    if (*value < setting.low) *value = setting.low;
-    if (setting.high >= setting.low && *value > setting.high) *value = setting.high;
+    ClampIntSetting(index);
+}
+
+void ClampStoredLflSetting(int32_t index) {
+    if (float* setting = LflFloatSetting(index)) {
+        if (!(*setting >= 0.0f) || !std::isfinite(*setting)) *setting = 0.0f;
+        return;
+    }
+    ClampIntSetting(index);
 }
 
 ScriptValue::ScriptValue(int32_t valueKind, int32_t valueParameter)

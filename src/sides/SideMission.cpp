@@ -17,13 +17,17 @@ void LinkSidesInPlay() {
     }
 }
 
-void ClearSidesMission() {
+void UnlinkSidesInPlay() {
     for (Player* side = gPlayerList; side;) {
         Player* next = side->m_next;
         side->m_next = nullptr;
         side = next;
     }
     gPlayerList = nullptr;
+}
+
+void ClearSidesMission() {
+    UnlinkSidesInPlay();
     for (Player* side : gPlayerTable)
         if (side && side->m_active) side->ClearMission();
 }

@@ -11,11 +11,13 @@
 #include "CardHash.h"
 #include "HeadlessGame.h"
 #include "app/StartUp.h"
+#include "audio/CdAudio.h"
 #include "frame/AppState.h"
 #include "frame/Display.h"
 #include "frame/ExitCodes.h"
 #include "frame/ResourcePack.h"
 #include "frame/TextCopy.h"
+#include "mission/GridFile.h"
 #include "mission/LevelOverrides.h"
 #include "mission/LevelSettings.h"
 #include "mission/MissionLoop.h"
@@ -242,6 +244,71 @@ TEST_F(MissionStartTest, TheGridsUnitsCountForTheirSide) {
     EXPECT_EQ(raiders, 3);
     EXPECT_EQ(tanks, 3);
     EXPECT_EQ(forces, 1);
+}
+
+// An object of a side that notes, as the mission's end frees it with its side's objects, whether
+// the level's citadels are already gone.
+class EndWitness : public BasicObject {
+public:
+    explicit EndWitness(int32_t* citadelsLeft) : m_citadelsLeft(citadelsLeft) {}
+    ~EndWitness() override { *m_citadelsLeft = gCitadelTable ? gCitadelCount : 0; }
+    int32_t* m_citadelsLeft;
+};
+
+// The mission's end destroys the citadels before the sides' objects are freed and the object bank
+// empties.
+TEST_F(MissionStartTest, TheMissionsEndDestroysTheCitadelsBeforeTheObjects) {
+    if (!StartOnSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    ClearLflOverrides();
+    h->m_idleStepMs = 32;
+    int32_t citadelsAtStart = -1, citadelsLeft = -1;
+    std::function<void()> watch = [&] {
+        if (gGamePhase != kPhaseMission) {
+            h->At(32, watch);
+            return;
+        }
+        citadelsAtStart = gCitadelCount;
+        auto* witness = new EndWitness(&citadelsLeft);
+        witness->m_id = gPlayerTable[kSideImperium]->NewObjectId();
+        gPlayerTable[kSideImperium]->AddObject(witness);
+        PostLeaveLoop();
+    };
+    h->At(0, watch);
+    StartMission();
+    EXPECT_EQ(citadelsAtStart, 2);
+    EXPECT_EQ(citadelsLeft, 0);
+}
+
+int32_t gCdLookups = 0;
+int32_t gCdInTheDrive = 0;
+int32_t FindTestCd() {
+    ++gCdLookups;
+    return gCdInTheDrive;
+}
+
+// The mission's CD track (2, 3 or 4, by the C library's generator) is chosen only when there is CD
+// audio and the game CD is in a drive.
+TEST(MissionCdTrack, IsChosenOnlyWithTheGameCd) {
+    CdAudio cd;
+    SetGameCdFinder(FindTestCd);
+    struct Case {
+        bool audio;
+        int32_t found, lookups, draws;
+    };
+    const Case cases[] = {{false, 1, 0, 0}, {true, 0, 1, 0}, {true, 1, 1, 1}};
+    for (const Case& c : cases) {
+        gCdAudio = c.audio ? &cd : nullptr;
+        gCdInTheDrive = c.found;
+        gCdLookups = 0;
+        std::srand(7);
+        const int32_t first = std::rand(), second = std::rand();
+        std::srand(7);
+        PlayMissionCdTrack();
+        EXPECT_EQ(std::rand(), c.draws ? second : first) << c.audio << c.found;
+        EXPECT_EQ(gCdLookups, c.lookups) << c.audio << c.found;
+    }
+    gCdAudio = nullptr;
+    SetGameCdFinder(nullptr);
 }
 
 // Once the game is up, what a side shows its own machine reaches the game's screen.
