@@ -34,11 +34,13 @@ struct BdmStream {
     size_t at = 0;
     bool failed = false;
 
+    // A count of 0 reads nothing: its array is null then, which memcpy may not be handed.
     bool Bytes(void* out, size_t n) {
         if (failed || n > size - at) {
             failed = true;
             return false;
         }
+        if (n == 0) return true;
         std::memcpy(out, data + at, n);
         at += n;
         return true;

@@ -250,6 +250,85 @@ TEST_F(BinaryModelsTest, BadCountsAndIndicesAreRefused) {
     EXPECT_TRUE(Reported("Failed to load bitmap nothere.bmp"));
 }
 
+TEST_F(BinaryModelsTest, EveryCountZeroReadsNothingInEveryLayout) {
+    auto file = [](int32_t blocks, auto rest) {
+        BdmWriter w;
+        for (int32_t k = 0; k < blocks; ++k) w.Block({}, {}, {});
+        rest(w);
+        return w.m_bytes;
+    };
+    const auto noVectors = [](BdmWriter& w, int count) {
+        for (int k = 0; k < count; ++k) w.Vec(0, 0, 0);
+    };
+    const struct {
+        BdmLayout layout;
+        std::vector<uint8_t> bytes;
+    } files[] = {
+        {BdmLayout::kPlain, file(1,
+                                 [](BdmWriter& w) {
+                                     w.Bounds(0, 0);
+                                     w.Points(0);
+                                     w.Wreck(0, "");
+                                 })},
+        {BdmLayout::kTurret, file(3,
+                                  [&](BdmWriter& w) {
+                                      w.Bounds(0, 0);
+                                      w.I32(0);
+                                      w.I32(0);
+                                      noVectors(w, 3);
+                                      w.Points(0);
+                                      w.Wreck(0, "");
+                                  })},
+        {BdmLayout::kPlunger, file(8,
+                                   [&](BdmWriter& w) {
+                                       w.Bounds(0, 0);
+                                       for (int k = 0; k < 4; ++k) w.I32(0);
+                                       noVectors(w, 6);
+                                       w.F32(0);
+                                       w.F32(0);
+                                       w.Wreck(0, "");
+                                   })},
+        {BdmLayout::kShot, file(1,
+                                [](BdmWriter& w) {
+                                    w.Bounds(0, 0);
+                                    w.I32(0);
+                                    w.Points(0);
+                                    w.Points(0);
+                                    w.Wreck(0, "");
+                                })},
+        {BdmLayout::kDisplay, file(1, [](BdmWriter&) {})},
+    };
+    Open();
+    for (const auto& f : files) {
+        ModelArt* model = nullptr;
+        ASSERT_EQ(ReadBinaryModelBytes(f.layout, f.bytes.data(), f.bytes.size(), 0, &model), 1)
+            << static_cast<int>(f.layout);
+        for (const ModelArt* n = model; n; n = NextInWalk(n, model)) {
+            EXPECT_EQ(n->m_mesh->m_vertexCount, 0);
+            EXPECT_EQ(n->m_mesh->m_vertices, nullptr);
+            EXPECT_EQ(n->m_mesh->m_faces, nullptr);
+        }
+        DestroyModelTree(model);
+    }
+    // The loader hands null arrays for the counts of 0.
+    m_pack.Add("models\\pnone.bdm", files[0].bytes);
+    Open();
+    const char* stems[] = {"pnone"};
+    CollisionSphere* spheres = reinterpret_cast<CollisionSphere*>(1);
+    float* ports = reinterpret_cast<float*>(1);
+    FragmentRecord* wreck = reinterpret_cast<FragmentRecord*>(1);
+    int32_t sphereCount = -1, portCount = -1, wreckCount = -1;
+    ModelArt* model = nullptr;
+    ASSERT_EQ(LoadBinaryModel(0, stems, nullptr, nullptr, &spheres, &sphereCount, &model, &portCount, &ports,
+                              &wreckCount, &wreck),
+              1);
+    EXPECT_EQ(spheres, nullptr);
+    EXPECT_EQ(ports, nullptr);
+    EXPECT_EQ(wreck, nullptr);
+    EXPECT_EQ(sphereCount + portCount + wreckCount, 0);
+    DestroyModelTree(model);
+}
+
 TEST(WreckPieceSizeClass, BothLimitsMustHold) {
     EXPECT_EQ(WreckPieceSizeClass(20, 20), 0);
     EXPECT_EQ(WreckPieceSizeClass(20, 21), 1);
