@@ -11,3 +11,5 @@ constexpr int32_t kExitAltF4 = 244;        // Alt+F4 during a mission
 constexpr int32_t kExitNoDisplay = 0xffff; // the display could not be taken
 constexpr int32_t kExitNoSavesFolder = static_cast<int32_t>(0xdeadbeef);
 constexpr int32_t kExitNoMouse = static_cast<int32_t>(0xf000000d);
+// A binary model names a bitmap that is in none of its folders: the code of a missing bitmap.
+constexpr int32_t kExitNoModelBitmap = 131313;

@@ -4,11 +4,14 @@
 #include "../../tools/datagen/BdmWriter.h"
 #include "ModelFilesTest.h"
 #include "frame/Bitmaps.h"
+#include "frame/ExitCodes.h"
 #include "frame/GameHeap.h"
 #include "frame/ResourcePack.h"
+#include "platform/process/Process.h"
 #include "render/BinaryModels.h"
 #include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
+#include "render/TextureManager.h"
 
 namespace {
 
@@ -326,6 +329,76 @@ TEST_F(BinaryModelsTest, EveryCountZeroReadsNothingInEveryLayout) {
     EXPECT_EQ(ports, nullptr);
     EXPECT_EQ(wreck, nullptr);
     EXPECT_EQ(sphereCount + portCount + wreckCount, 0);
+    DestroyModelTree(model);
+}
+
+TEST_F(BinaryModelsTest, InAMissionTransparentBitmapsBecomeAlphaTexturesAndOnlyLoadedBitmapsAreKept) {
+    m_pack.Add("bitmaps\\only.bmp", SolidBmp(16, 16, 0));
+    Open();
+    ASSERT_EQ(InitTextureManager(), 1);
+    gGlideTextures = 1;
+    const struct {
+        const char* bitmap;
+        int32_t side;
+        plat::TexFormat format;
+    } cases[] = {{"TrAnSwall.bmp", 0, plat::TexFormat::Ap88},
+                 {"tranxwall.bmp", 0, plat::TexFormat::P8},
+                 {"wall.bmp", 1, plat::TexFormat::P8},
+                 {"only.bmp", 1, plat::TexFormat::P8},  // not in impbmps
+                 {"only.bmp", 2, plat::TexFormat::P8}}; // not in rblbmps
+    for (const auto& c : cases) {
+        BdmWriter w;
+        w.Triangle(c.bitmap);
+        ModelArt* model = nullptr;
+        ASSERT_EQ(
+            ReadBinaryModelBytes(BdmLayout::kDisplay, w.m_bytes.data(), w.m_bytes.size(), c.side, &model), 1)
+            << c.bitmap;
+        const auto* record = static_cast<const TextureRecord*>(model->m_mesh->m_faces[0].texture->pixels);
+        EXPECT_EQ(record->info.format, c.format) << c.bitmap;
+        DestroyModelTree(model);
+    }
+    // The folders tried in vain take no slot and print nothing: four paths loaded, one each.
+    EXPECT_EQ(ModelBitmapCount(), 4);
+    EXPECT_FALSE(Reported("Trouble loading"));
+    gGlideTextures = 0;
+    FreeModelBitmapCache();
+    FreeTextureManager();
+}
+
+TEST_F(BinaryModelsTest, ABitmapInNoFolderEndsTheGameAfterSayingSo) {
+    m_pack.Add("models\\pgone.bdm", BdmWriter::Plain("gone.bmp"));
+    Open();
+    const char* stems[] = {"pgone"};
+    ModelArt* model = nullptr;
+    plat::SetTerminateThrows(true);
+    try {
+        LoadBinaryModel(0, stems, nullptr, nullptr, nullptr, nullptr, &model, nullptr, nullptr, nullptr,
+                        nullptr);
+        ADD_FAILURE() << "the game went on";
+    } catch (const plat::ProcessExit& e) {
+        EXPECT_EQ(e.code, kExitNoModelBitmap);
+    }
+    plat::SetTerminateThrows(false);
+    EXPECT_NE(kExitNoModelBitmap, kExitNormal);
+    EXPECT_TRUE(Reported("Failed to load bitmap gone.bmp name from binobj."));
+    EXPECT_EQ(ModelBitmapCount(), 0);
+}
+
+TEST_F(BinaryModelsTest, TheViewersTurretReadsNothingAfterTheGunMount) {
+    // A turreted file that ends at its gun mount: three triangles, the bounds, two counts, two mounts.
+    BdmWriter cut;
+    for (int k = 0; k < 3; ++k) cut.Triangle("wall.bmp", static_cast<float>(k + 1));
+    cut.Bounds(5, 3);
+    cut.I32(1);
+    cut.I32(1);
+    cut.Vec(0, 2, 0);
+    cut.Vec(0, 0, 1);
+    m_pack.Add("models\\pcutt.bdm", cut.m_bytes);
+    Open();
+    ModelArt* model = nullptr;
+    ASSERT_EQ(LoadDisplayModel(&model, "models\\pcutt.bdm", -1), 1);
+    EXPECT_EQ(model->m_firstChild->m_modelMatrix.m[1][3], 2);
+    EXPECT_EQ(model->m_firstChild->m_firstChild->m_modelMatrix.m[2][3], 1);
     DestroyModelTree(model);
 }
 
