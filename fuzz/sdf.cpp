@@ -35,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DestroyModelTree(copy);
     DestroyModelTree(root);
     FreeModelBitmapCache();
+    // The manager's table is emptied as well as its bitmaps freed: it holds only so many between two
+    // resets, and a bitmap it has no room for is never freed.
     FreeAllBitmaps();
+    ResetBitmapManager();
     return 0;
 }

@@ -30,6 +30,7 @@ constexpr int32_t kExitNoRoomForObject = 23;  // the heap could not hold a proto
 constexpr int32_t kExitNoTextureName = 24;            // a text model's texture without a file name
 constexpr int32_t kExitOpenOutline = 25;              // a collision outline cannot be walked round
 constexpr int32_t kExitSequenceFrameMissing = 131313; // a sequence with neither its file nor all frames
+constexpr int32_t kExitNoModelBitmap = 35;            // a binary model's bitmap is in none of its folders
 
 // Mission files and the mission start.
 constexpr int32_t kExitBadMissionFile = 26; // a level, grid or script file that cannot be used

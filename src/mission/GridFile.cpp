@@ -293,18 +293,22 @@ int32_t LastActiveSide(int32_t below) {
 int32_t GetSlkObject(Reader& r, ObjectLine& o) {
     int32_t kind = 0, slot = 0, unused1 = 0, unused2 = 0, mask = 0;
     float x = 0, z = 0, y = 0, degrees = 0;
-    char second[kWordBytes];
+    // The words are read whole, as long as the line lets them be, and only then measured against the
+    // fields: a name cut at the field would leave its rest to be read as the next word.
+    char name[kWordBytes], second[kWordBytes], leader[kWordBytes];
     if (!r.Next()) return 0;
     const int32_t read = std::sscanf(r.line, "%d %d %f %f %f %f %511s %511s %511s %d %d %d", &kind, &slot, &x,
-                                     &z, &y, &degrees, o.name, second, o.leader, &unused1, &unused2, &mask);
+                                     &z, &y, &degrees, name, second, leader, &unused1, &unused2, &mask);
     if (read < 11) return 0;
     if (read < 12) mask = 0;
-    if (std::strlen(o.name) >= kGridNameBytes || std::strlen(o.leader) >= kGridNameBytes) {
+    if (std::strlen(name) >= kGridNameBytes || std::strlen(leader) >= kGridNameBytes) {
         DebugPrint("Grid object with a name longer than %d characters left out: %s", kGridNameBytes - 1,
                    r.line);
         CopyTextInto(o.name, kNoName);
         return SkipObject(o);
     }
+    CopyTextInto(o.name, name);
+    CopyTextInto(o.leader, leader);
     int16_t heading = 0;
     if (!Heading(degrees, &heading)) return SkipObject(o);
     if (slot == kNativesSlotInFile) slot = kSideNatives;

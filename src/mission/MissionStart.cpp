@@ -533,8 +533,10 @@ void StartMission() {
     SavedClock savedClock;
     if (save) {
         if (!ReadGameState(save) || !ReadSavedClock(save, &savedClock)) {
-            // The mission is built: it is torn down again before anything is shown.
+            // The mission is built: it is torn down again before anything is shown, the names of the
+            // model bitmaps with it.
             RefuseSave(save);
+            FreeModelBitmapCache();
             TearDownMission();
             return;
         }

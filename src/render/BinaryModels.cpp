@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "frame/DebugPrint.h"
+#include "frame/ExitCodes.h"
 #include "frame/GameHeap.h"
 #include "frame/Matrix34.h"
 #include "frame/ResourcePack.h"
+#include "platform/process/Process.h"
 #include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
 #include "render/ModelMesh.h"
@@ -33,12 +35,15 @@ struct BdmStream {
     size_t size;
     size_t at = 0;
     bool failed = false;
+    bool missingBitmap = false; // a block names a bitmap that is in none of its folders
 
+    // A count of 0 reads nothing: its array is null then, which memcpy may not be handed.
     bool Bytes(void* out, size_t n) {
         if (failed || n > size - at) {
             failed = true;
             return false;
         }
+        if (n == 0) return true;
         std::memcpy(out, data + at, n);
         at += n;
         return true;
@@ -93,14 +98,14 @@ template <typename T> T* NewArray(int64_t count) {
 const char* const kSideFolders[3][2] = {
     {"bitmaps\\", nullptr}, {"impbmps\\", "bitmaps\\"}, {"rblbmps\\", "bitmaps\\"}};
 
-// The image of a name in the side class's folders, first that loads; null when none does.
-const ModelTexture* LoadModelBitmap(int32_t sideClass, const char* name) {
+// The image of a name in the side class's folders, first that loads; null when none does. A
+// transparent bitmap gets an alpha channel in a mission, so that its edges blend into what is behind.
+const ModelTexture* LoadModelBitmap(int32_t sideClass, const char* name, bool transparent) {
     for (const char* folder : kSideFolders[sideClass]) {
         if (!folder) continue;
         char path[kNameLineBytes + 16];
         std::snprintf(path, sizeof path, "%s%s", folder, name);
-        const ModelTexture* t = ModelBitmapForPath(path);
-        if (t && t->pixels) return t;
+        if (const ModelTexture* t = LoadedModelBitmap(path, transparent)) return t;
     }
     return nullptr;
 }
@@ -120,13 +125,14 @@ bool ReadBinObj(BdmStream& s, int32_t sideClass, uint32_t extraFlags, ModelArt**
     for (int32_t i = 0; i < bitmaps; ++i) {
         char name[kNameLineBytes];
         if (!s.Line(name)) return false;
-        images[i] = LoadModelBitmap(sideClass, name);
+        transparent[i] = strncasecmp(name, "trans", 5) == 0;
+        images[i] = LoadModelBitmap(sideClass, name, transparent[i]);
         if (!images[i]) {
             DebugPrint("Failed to load bitmap %s name from binobj.\n", name);
             s.failed = true;
+            s.missingBitmap = true;
             return false;
         }
-        transparent[i] = strncasecmp(name, "trans", 5) == 0;
     }
     if (!s.Has(static_cast<size_t>(v), 12) || !s.Has(static_cast<size_t>(f), 3 * 2 + 3 * 8 + 2)) return false;
     ModelArt* node = new ModelArt("chr");
@@ -379,10 +385,12 @@ bool ReadLayout(BdmStream& s, BdmLayout layout, int32_t sideClass, BdmOutputs& o
             static_cast<int64_t>(o.partSpheres[0]) + o.partSpheres[1] > o.sphereCount)
             return Refuse(s, "the part sphere counts exceed the spheres");
         o.partSpheres[2] = o.sphereCount - o.partSpheres[0] - o.partSpheres[1];
-        for (int k = 0; k < 3; ++k) s.Floats(o.vectors[k], 3);
+        s.Floats(o.vectors[0], 3);
+        s.Floats(o.vectors[1], 3);
         if (s.failed) return false;
         if (layout == BdmLayout::kDisplayTurret) {
-            // The viewer moves the turret by its mount and puts the gun behind its own.
+            // The viewer reads nothing after the two mounts: it moves the turret by its mount and puts
+            // the gun behind its own.
             ModelArt* turret = nodes[1];
             ModelArt* gun = nodes[2];
             for (int a = 0; a < 3; ++a) turret->m_modelMatrix.m[a][3] += o.vectors[0][a];
@@ -392,6 +400,7 @@ bool ReadLayout(BdmStream& s, BdmLayout layout, int32_t sideClass, BdmOutputs& o
             MultiplyMatrix34(&gun->m_modelMatrix, &shift, &before);
             return true;
         }
+        s.Floats(o.vectors[2], 3);
         if (!ReadFloatRecords(s, 3, o.wantPorts ? &o.portCount : nullptr, &o.ports)) return false;
         return ReadWreckPieces(s, sideClass, o.wantWreck ? &o.wreckCount : nullptr, &o.wreck);
     }
@@ -446,9 +455,11 @@ int32_t LoadLayout(const char* path, const char* name, BdmLayout layout, int32_t
     BdmStream s{bytes.data(), bytes.size()};
     const bool ok = ReadLayout(s, layout, sideClass, o);
     if (!ok) {
+        o.Free();
+        // The model cannot be drawn without its bitmap, and no other file stands in for it.
+        if (s.missingBitmap) plat::Terminate(kExitNoModelBitmap);
         Refuse(s, "the file ends early");
         DebugPrint("binobj: %s (%s) was refused\n", path, name);
-        o.Free();
         return 0;
     }
     return 1;

@@ -11,7 +11,8 @@ class ModelArt;
 // The binary model files of the resource pack: "models\\%s.bdm" (plain and shot-carrying),
 // "models\\%st.bdm" (turreted) and "models\\%sp.bdm" (plunger). Each loader returns 1 when the file was
 // found and read, and 0 when the pack has no entry for the stem or the file was refused (a debug text
-// says why); nothing is written or kept then. Arrays come from the game heap and belong to the caller;
+// says why); nothing is written or kept then. A bitmap that a block names and that is in none of its
+// folders ends the game (kExitNoModelBitmap). Arrays come from the game heap and belong to the caller;
 // an array whose count is 0 is null. Optional outputs may be null.
 int32_t LoadBinaryModel(int16_t modelIndex, const char* const* stems, float* centre, float* radius,
                         CollisionSphere** spheres, int32_t* sphereCount, ModelArt** model, int32_t* portCount,
@@ -34,7 +35,8 @@ int32_t LoadShotBinaryModel(int16_t modelIndex, const char* const* stems, float*
 int32_t LoadDisplayModel(ModelArt** model, const char* fileName, int32_t sideClass);
 
 // The layouts as the loaders read them, over the bytes of a file already in memory (the fuzz target
-// and the tests come in here). Each returns 1 when the whole layout was read, 0 when it was refused.
+// and the tests come in here). Each returns 1 when the whole layout was read, 0 when it was refused,
+// a missing bitmap included.
 enum class BdmLayout : int32_t { kPlain, kTurret, kPlunger, kShot, kDisplay, kDisplayTurret };
 int32_t ReadBinaryModelBytes(BdmLayout layout, const uint8_t* data, size_t size, int32_t sideClass,
                              ModelArt** model);

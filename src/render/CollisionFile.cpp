@@ -149,7 +149,6 @@ bool CollisionReader::Walk(int32_t a, int32_t b) {
     const int32_t n = static_cast<int32_t>(m_vertices.size());
     std::vector<int32_t> recorded{a};
     int32_t previous = a, current = b;
-    bool tooLong = false;
     for (;;) {
         int32_t r = Third(previous, current);
         if (r < 0) return false;
@@ -161,16 +160,16 @@ bool CollisionReader::Walk(int32_t a, int32_t b) {
         previous = current;
         current = r;
         if (previous == a) break;
-        if (static_cast<int32_t>(recorded.size()) >= kCollisionOutlineLimit || recorded.size() > size_t(n)) {
-            tooLong = true;
-            break;
-        }
+        // An outline passes each vertex once: a walk that goes on past the vertex count is caught in
+        // a loop that never comes back to its start.
+        if (recorded.size() >= static_cast<size_t>(n)) return false;
         recorded.push_back(previous);
     }
+    // The whole outline is walked, however long, so that none of its edges is left to start another.
     for (size_t k = 0; k < recorded.size(); ++k)
         Outline(recorded[k], recorded[(k + 1) % recorded.size()]) = 0;
     Outline(a, b) = 0;
-    if (tooLong) {
+    if (static_cast<int32_t>(recorded.size()) > kCollisionOutlineLimit) {
         DebugPrint("Error in ParseCollisionFile: an outline has more than %d vertices; it is dropped\n",
                    kCollisionOutlineLimit);
         return true;

@@ -44,9 +44,18 @@ int32_t ModelBitmapCount() {
     return gCount;
 }
 
-ModelTexture* ModelBitmapForPath(const char* path) {
+namespace {
+
+ModelTexture* CachedTexture(const char* path) {
     for (int32_t i = 0; i < gCount; ++i)
         if (gSlots[i].path && std::strcmp(gSlots[i].path, path) == 0) return &gSlots[i].texture;
+    return nullptr;
+}
+
+} // namespace
+
+ModelTexture* ModelBitmapForPath(const char* path) {
+    if (ModelTexture* cached = CachedTexture(path)) return cached;
     if (gCount >= kModelBitmapSlots) {
         DebugPrint("Error in ParseSDFFile: Too many bitmaps for textures - max allowable is %d\n",
                    kModelBitmapSlots);
@@ -69,6 +78,31 @@ ModelTexture* ModelBitmapForPath(const char* path) {
     } else {
         DebugPrint("Error in ParseSDFFile: Trouble loading bitmap from %s.\n", path);
     }
+    ++gCount;
+    return &slot.texture;
+}
+
+ModelTexture* LoadedModelBitmap(const char* path, bool alpha) {
+    if (ModelTexture* cached = CachedTexture(path)) return cached->pixels ? cached : nullptr;
+    if (gCount >= kModelBitmapSlots) {
+        DebugPrint("binobj: more than %d model bitmaps; %s is not loaded\n", kModelBitmapSlots, path);
+        return nullptr;
+    }
+    ModelTexture texture{0, 0, nullptr};
+    if (gGlideTextures) {
+        const int32_t loaded =
+            alpha ? LoadAlphaTextureImage(&texture, path, 0) : LoadTextureImage(&texture, path, 0);
+        if (!loaded) return nullptr;
+    } else {
+        BitmapInfo info{};
+        if (!LoadBitmapFile(&info, path)) return nullptr;
+        texture = {static_cast<int16_t>(info.m_width), static_cast<int16_t>(info.m_height), info.m_pixels};
+    }
+    Slot& slot = gSlots[gCount];
+    slot.path = static_cast<char*>(GameAlloc(kPathBytes));
+    if (!slot.path) return nullptr;
+    std::snprintf(slot.path, kPathBytes, "%s", path);
+    slot.texture = texture;
     ++gCount;
     return &slot.texture;
 }

@@ -17,4 +17,10 @@ void FreeModelBitmapCache();  // frees the path names; the pixels belong to the 
 // The texture of a bitmap path, loading it into a new slot when it is not there yet; null when the
 // cache is full.
 ModelTexture* ModelBitmapForPath(const char* path);
+// The binary models' bitmaps: the cached texture of a path, or the file loaded into a new slot - in a
+// mission as the card's texture (with an alpha channel from its edges when `alpha` is set), outside
+// one as pixels for the software rasterizer. A path that does not load takes no slot and prints
+// nothing, so the folders tried before the one that holds the bitmap leave nothing behind; null then,
+// and when the cache is full.
+ModelTexture* LoadedModelBitmap(const char* path, bool alpha);
 int32_t ModelBitmapCount();

@@ -283,6 +283,28 @@ TEST_F(GridFileTest, ObjectsThatCannotStandAreLeftOut) {
     for (const char* name : {"a", "d", "e"}) EXPECT_EQ(FindScriptName(name), nullptr) << name;
 }
 
+TEST_F(GridFileTest, NamesAndLeadersTooLongForTheirFieldLeaveTheObjectOut) {
+    const std::string longest(kGridNameBytes - 1, 'n');
+    const std::string tooLong(kGridNameBytes, 't');
+    const std::string veryLong(200, 'v');
+    auto unit = [](int x, const std::string& name, const std::string& leader) {
+        return "33 4 " + std::to_string(x) + " 20 0 0 " + name + " NULL " + leader + " 0 0 0\n";
+    };
+    const std::string objects = "objects 5\n" + unit(20, longest, "NULL") + unit(21, tooLong, "NULL") +
+                                unit(22, "follower", veryLong) + unit(23, veryLong, veryLong) +
+                                unit(24, "second", longest);
+    ASSERT_EQ(Read(GridFile(std::string(kStartSlots) + "num_citadels 0\n" + objects + "movement_paths 0\n")),
+              1);
+    const std::vector<BasicObject*> placed = Objects(4);
+    ASSERT_EQ(placed.size(), 2u);
+    // The name of 63 characters is whole: the last object follows it.
+    BasicObject* leader = placed[0]->m_position[0] < placed[1]->m_position[0] ? placed[0] : placed[1];
+    BasicObject* second = placed[0] == leader ? placed[1] : placed[0];
+    EXPECT_EQ(LeaderOf(second), leader);
+    ASSERT_NE(FindScriptName("second"), nullptr);
+    EXPECT_EQ(FindScriptName("follower"), nullptr);
+}
+
 TEST_F(GridFileTest, HumanSlotsCanBeRefusedTheirHoldingsAndASavedGamePlacesNothing) {
     gMissionSwitches[kSwitchNoGridHoldings] = 1;
     const std::string text = GridFile(

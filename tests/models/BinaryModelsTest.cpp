@@ -4,11 +4,14 @@
 #include "../../tools/datagen/BdmWriter.h"
 #include "ModelFilesTest.h"
 #include "frame/Bitmaps.h"
+#include "frame/ExitCodes.h"
 #include "frame/GameHeap.h"
 #include "frame/ResourcePack.h"
+#include "platform/process/Process.h"
 #include "render/BinaryModels.h"
 #include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
+#include "render/TextureManager.h"
 
 namespace {
 
@@ -248,6 +251,155 @@ TEST_F(BinaryModelsTest, BadCountsAndIndicesAreRefused) {
         ReadBinaryModelBytes(BdmLayout::kDisplay, missing.m_bytes.data(), missing.m_bytes.size(), 0, &model),
         0);
     EXPECT_TRUE(Reported("Failed to load bitmap nothere.bmp"));
+}
+
+TEST_F(BinaryModelsTest, EveryCountZeroReadsNothingInEveryLayout) {
+    auto file = [](int32_t blocks, auto rest) {
+        BdmWriter w;
+        for (int32_t k = 0; k < blocks; ++k) w.Block({}, {}, {});
+        rest(w);
+        return w.m_bytes;
+    };
+    const auto noVectors = [](BdmWriter& w, int count) {
+        for (int k = 0; k < count; ++k) w.Vec(0, 0, 0);
+    };
+    const struct {
+        BdmLayout layout;
+        std::vector<uint8_t> bytes;
+    } files[] = {
+        {BdmLayout::kPlain, file(1,
+                                 [](BdmWriter& w) {
+                                     w.Bounds(0, 0);
+                                     w.Points(0);
+                                     w.Wreck(0, "");
+                                 })},
+        {BdmLayout::kTurret, file(3,
+                                  [&](BdmWriter& w) {
+                                      w.Bounds(0, 0);
+                                      w.I32(0);
+                                      w.I32(0);
+                                      noVectors(w, 3);
+                                      w.Points(0);
+                                      w.Wreck(0, "");
+                                  })},
+        {BdmLayout::kPlunger, file(8,
+                                   [&](BdmWriter& w) {
+                                       w.Bounds(0, 0);
+                                       for (int k = 0; k < 4; ++k) w.I32(0);
+                                       noVectors(w, 6);
+                                       w.F32(0);
+                                       w.F32(0);
+                                       w.Wreck(0, "");
+                                   })},
+        {BdmLayout::kShot, file(1,
+                                [](BdmWriter& w) {
+                                    w.Bounds(0, 0);
+                                    w.I32(0);
+                                    w.Points(0);
+                                    w.Points(0);
+                                    w.Wreck(0, "");
+                                })},
+        {BdmLayout::kDisplay, file(1, [](BdmWriter&) {})},
+    };
+    Open();
+    for (const auto& f : files) {
+        ModelArt* model = nullptr;
+        ASSERT_EQ(ReadBinaryModelBytes(f.layout, f.bytes.data(), f.bytes.size(), 0, &model), 1)
+            << static_cast<int>(f.layout);
+        for (const ModelArt* n = model; n; n = NextInWalk(n, model)) {
+            EXPECT_EQ(n->m_mesh->m_vertexCount, 0);
+            EXPECT_EQ(n->m_mesh->m_vertices, nullptr);
+            EXPECT_EQ(n->m_mesh->m_faces, nullptr);
+        }
+        DestroyModelTree(model);
+    }
+    // The loader hands null arrays for the counts of 0.
+    m_pack.Add("models\\pnone.bdm", files[0].bytes);
+    Open();
+    const char* stems[] = {"pnone"};
+    CollisionSphere* spheres = reinterpret_cast<CollisionSphere*>(1);
+    float* ports = reinterpret_cast<float*>(1);
+    FragmentRecord* wreck = reinterpret_cast<FragmentRecord*>(1);
+    int32_t sphereCount = -1, portCount = -1, wreckCount = -1;
+    ModelArt* model = nullptr;
+    ASSERT_EQ(LoadBinaryModel(0, stems, nullptr, nullptr, &spheres, &sphereCount, &model, &portCount, &ports,
+                              &wreckCount, &wreck),
+              1);
+    EXPECT_EQ(spheres, nullptr);
+    EXPECT_EQ(ports, nullptr);
+    EXPECT_EQ(wreck, nullptr);
+    EXPECT_EQ(sphereCount + portCount + wreckCount, 0);
+    DestroyModelTree(model);
+}
+
+TEST_F(BinaryModelsTest, InAMissionTransparentBitmapsBecomeAlphaTexturesAndOnlyLoadedBitmapsAreKept) {
+    m_pack.Add("bitmaps\\only.bmp", SolidBmp(16, 16, 0));
+    Open();
+    ASSERT_EQ(InitTextureManager(), 1);
+    gGlideTextures = 1;
+    const struct {
+        const char* bitmap;
+        int32_t side;
+        plat::TexFormat format;
+    } cases[] = {{"TrAnSwall.bmp", 0, plat::TexFormat::Ap88},
+                 {"tranxwall.bmp", 0, plat::TexFormat::P8},
+                 {"wall.bmp", 1, plat::TexFormat::P8},
+                 {"only.bmp", 1, plat::TexFormat::P8},  // not in impbmps
+                 {"only.bmp", 2, plat::TexFormat::P8}}; // not in rblbmps
+    for (const auto& c : cases) {
+        BdmWriter w;
+        w.Triangle(c.bitmap);
+        ModelArt* model = nullptr;
+        ASSERT_EQ(
+            ReadBinaryModelBytes(BdmLayout::kDisplay, w.m_bytes.data(), w.m_bytes.size(), c.side, &model), 1)
+            << c.bitmap;
+        const auto* record = static_cast<const TextureRecord*>(model->m_mesh->m_faces[0].texture->pixels);
+        EXPECT_EQ(record->info.format, c.format) << c.bitmap;
+        DestroyModelTree(model);
+    }
+    // The folders tried in vain take no slot and print nothing: four paths loaded, one each.
+    EXPECT_EQ(ModelBitmapCount(), 4);
+    EXPECT_FALSE(Reported("Trouble loading"));
+    gGlideTextures = 0;
+    FreeModelBitmapCache();
+    FreeTextureManager();
+}
+
+TEST_F(BinaryModelsTest, ABitmapInNoFolderEndsTheGameAfterSayingSo) {
+    m_pack.Add("models\\pgone.bdm", BdmWriter::Plain("gone.bmp"));
+    Open();
+    const char* stems[] = {"pgone"};
+    ModelArt* model = nullptr;
+    plat::SetTerminateThrows(true);
+    try {
+        LoadBinaryModel(0, stems, nullptr, nullptr, nullptr, nullptr, &model, nullptr, nullptr, nullptr,
+                        nullptr);
+        ADD_FAILURE() << "the game went on";
+    } catch (const plat::ProcessExit& e) {
+        EXPECT_EQ(e.code, kExitNoModelBitmap);
+    }
+    plat::SetTerminateThrows(false);
+    EXPECT_NE(kExitNoModelBitmap, kExitNormal);
+    EXPECT_TRUE(Reported("Failed to load bitmap gone.bmp name from binobj."));
+    EXPECT_EQ(ModelBitmapCount(), 0);
+}
+
+TEST_F(BinaryModelsTest, TheViewersTurretReadsNothingAfterTheGunMount) {
+    // A turreted file that ends at its gun mount: three triangles, the bounds, two counts, two mounts.
+    BdmWriter cut;
+    for (int k = 0; k < 3; ++k) cut.Triangle("wall.bmp", static_cast<float>(k + 1));
+    cut.Bounds(5, 3);
+    cut.I32(1);
+    cut.I32(1);
+    cut.Vec(0, 2, 0);
+    cut.Vec(0, 0, 1);
+    m_pack.Add("models\\pcutt.bdm", cut.m_bytes);
+    Open();
+    ModelArt* model = nullptr;
+    ASSERT_EQ(LoadDisplayModel(&model, "models\\pcutt.bdm", -1), 1);
+    EXPECT_EQ(model->m_firstChild->m_modelMatrix.m[1][3], 2);
+    EXPECT_EQ(model->m_firstChild->m_firstChild->m_modelMatrix.m[2][3], 1);
+    DestroyModelTree(model);
 }
 
 TEST(WreckPieceSizeClass, BothLimitsMustHold) {

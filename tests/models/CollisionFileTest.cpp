@@ -146,3 +146,36 @@ TEST_F(CollisionFileTest, BadLinesAreRefusedAndAnOpenOutlineEndsTheGame) {
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(Reported("Can't open file \"models2\\nonecll.asc\"."));
 }
+
+TEST_F(CollisionFileTest, AWalkCaughtInALoopEndsTheGameAndAnOutlineTooLongIsDropped) {
+    // Triangle 0-1-2 leads the walk from its edge 0-1 into the triangle 1-2-3, whose outline runs
+    // 1, 2, 3 and round again without ever coming back to 0.
+    auto loop = [](int extraVertices) {
+        std::string text = "Vertex list:\n" + Vertex(0, 0, 0, 0) + Vertex(1, 10, 0, 0) +
+                           Vertex(2, 10, 10, 0) + Vertex(3, 0, 10, 0);
+        for (int i = 0; i < extraVertices; ++i) text += Vertex(4 + i, static_cast<float>(i), 20, 0);
+        return text + Face(0, 0, 1, 2, 1, 1, 0) + Face(1, 1, 2, 3, 1, 1, 1);
+    };
+    // A fan of 24 triangles round a centre: one flat face whose outline has 24 vertices.
+    std::string fan = "Vertex list:\n" + Vertex(0, 0, 0, 0);
+    constexpr int kRim = 24;
+    for (int i = 0; i < kRim; ++i) {
+        const double t = 2 * 3.14159265358979 * i / kRim;
+        fan += Vertex(1 + i, static_cast<float>(100 * std::cos(t)), static_cast<float>(100 * std::sin(t)), 0);
+    }
+    for (int i = 0; i < kRim; ++i) fan += Face(i, 0, 1 + i, 1 + (i + 1) % kRim, 0, 1, 0);
+
+    const struct {
+        const char* what;
+        std::string text;
+        CollisionStatus status;
+    } cases[] = {{"a loop among few vertices", loop(0), CollisionStatus::kOpenOutline},
+                 {"a loop among many vertices", loop(40), CollisionStatus::kOpenOutline},
+                 {"an outline of 24 vertices", fan, CollisionStatus::kRead}};
+    for (const auto& c : cases) {
+        Shape s;
+        EXPECT_EQ(Read(c.text, &s), c.status) << c.what;
+        EXPECT_EQ(s.count, 0) << c.what;
+    }
+    EXPECT_TRUE(Reported("an outline has more than 20 vertices"));
+}

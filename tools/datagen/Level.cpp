@@ -13,6 +13,7 @@
 #include "mission/StartSlots.h"
 #include "objects/Upgrade.h"
 #include "render/AngleTables.h"
+#include "render/ModelBitmapCache.h"
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
 #include "render/TextureManager.h"
@@ -175,6 +176,7 @@ bool VerifyMapText(const fs::path& out) {
 bool VerifyGridFile(const fs::path& out) {
     InitAngleTables();
     InitTextureManager();
+    ResetModelBitmapCache();
     const int32_t keptModel = gFallbackStatRecord.m_base[kStatModel];
     gFallbackStatRecord.m_base[kStatModel] = 0;
     CreateSides();
@@ -204,6 +206,8 @@ bool VerifyGridFile(const fs::path& out) {
 
     FreeGridTables();
     FreeTerrain();
+    // The models the objects are made of name their bitmaps in the cache.
+    FreeModelBitmapCache();
     FreeTextureManager();
     for (Player*& side : gPlayerTable) {
         side->ClearMission();

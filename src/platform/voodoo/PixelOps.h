@@ -14,7 +14,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
+// GCC only: the span loops are compiled for AVX2 under GCC's target pragma, which clang ignores.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #include <immintrin.h>
 // AVX2 forms of the hottest kernels, compiled for AVX2 function by function (never the whole build)
 // and run only where the processor has it.
