@@ -6,8 +6,9 @@
 // is that of no other, so a script can tell the failures apart. The mission's and the models' codes
 // live beside their readers and keep to the same rule.
 constexpr int32_t kExitNormal = 0;
-constexpr int32_t kExitNoPlatform = 1;  // the platform layer could not be started as it was asked
-constexpr int32_t kExitInitFailed = 20; // a table or pool could not be made
+constexpr int32_t kExitNoPlatform = 1;         // the platform layer could not be started as it was asked
+constexpr int32_t kExitBadHeadlessSetting = 2; // HALVOREN_SCRIPT or HALVOREN_DRAW_EVERY does not read
+constexpr int32_t kExitInitFailed = 20;        // a table or pool could not be made
 constexpr int32_t kExitNoReciprocalTable = -50;
 constexpr int32_t kExitNoRenderPools = -55;
 constexpr int32_t kExitOutsideWorld = 666; // an object left the world grid
