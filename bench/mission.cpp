@@ -2,6 +2,8 @@
 // of the sample level (manual time), with the C heap's growth over it in the counter heap_bytes
 // (goals: under 300 ms, within the 15 MB block the game allows). MissionFrame: one mission frame,
 // tick and render, with the card on one thread (goal: under 4 ms), with the polygons of its 3D list.
+// HeadlessMinute: one simulated minute of the sample mission on the headless backend, a frame a tick
+// with drawing off, as the soak and network runs go (goal: under 2 s), with the ticks it ran.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,6 +28,7 @@
 #include "render/PolygonRecord.h"
 #include "sides/HumanPlayer.h"
 #include "sides/Player.h"
+#include "world/TickLoop.h"
 
 namespace {
 
@@ -110,6 +113,36 @@ void MissionFrame(benchmark::State& state) {
     state.counters["polygons"] = polygons; // the last frame's 3D list
 }
 BENCHMARK(MissionFrame)->Unit(benchmark::kMillisecond);
+
+void HeadlessMinute(benchmark::State& state) {
+    constexpr uint32_t kMinuteMs = 60000;
+    SampleGame& game = Game();
+    if (!game.ready) {
+        state.SkipWithError("no sample level: run datagen --profile fixtures first");
+        return;
+    }
+    game.h->m_drawEvery = 0;
+    int32_t ticks = 0;
+    for (auto _ : state) {
+        game.PrepareSides();
+        Clock::time_point start{};
+        int32_t firstTick = 0;
+        // Timed from the first pass of the loop, when the mission is set up, to a minute of its clock.
+        game.h->At(1, [&] {
+            start = Clock::now();
+            firstTick = gCurrentTick;
+            game.h->At(kMinuteMs, [&] {
+                state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+                ticks = gCurrentTick - firstTick;
+                PostLeaveLoop();
+            });
+        });
+        StartMission();
+    }
+    game.h->m_drawEvery = 1;
+    state.counters["ticks"] = ticks;
+}
+BENCHMARK(HeadlessMinute)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -18,8 +18,23 @@ namespace {
 
 volatile std::sig_atomic_t gSignalled = 0;
 
+// A headless run moves its virtual clock a frame at a time, one simulation tick a frame, and draws
+// only every HALVOREN_DRAW_EVERY-th frame (none when it is not given): no one looks at the others.
+constexpr uint32_t kHeadlessFrameStepMs = 32;
+constexpr unsigned long kMostFramesBetweenDrawn = 1000000;
+
 void OnSignal(int) {
     gSignalled = 1;
+}
+
+// HALVOREN_DRAW_EVERY: a whole number of frames, 0 for none; false when it is something else.
+bool ReadDrawEvery(const char* text, uint32_t* every) {
+    if (!text) return true;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (!*text || *end || text[0] == '-' || value > kMostFramesBetweenDrawn) return false;
+    *every = static_cast<uint32_t>(value);
+    return true;
 }
 
 // The backend HALVOREN_BACKEND names: unset or empty is the window.
@@ -82,7 +97,15 @@ void RunProgram(int argc, char** argv) {
                          "HALVOREN_SCRIPT: bad timeline \"%s\" (use close@ms, quit@ms, focus-lost@ms, "
                          "focus-gained@ms separated by commas)\n",
                          script);
-            std::exit(kExitBadTimeline);
+            std::exit(kExitBadHeadlessSetting);
+        }
+        harness->m_idleStepMs = kHeadlessFrameStepMs;
+        harness->m_drawEvery = 0;
+        const char* drawEvery = std::getenv("HALVOREN_DRAW_EVERY");
+        if (!ReadDrawEvery(drawEvery, &harness->m_drawEvery)) {
+            std::fprintf(stderr, "HALVOREN_DRAW_EVERY: \"%s\" is not a number of frames (0 draws none)\n",
+                         drawEvery);
+            std::exit(kExitBadHeadlessSetting);
         }
         // With no window, the signals that ask a program to end become its close request.
         std::signal(SIGTERM, OnSignal);

@@ -7,9 +7,9 @@
 
 // The program and its start-up.
 constexpr int32_t kExitNormal = 0;
-constexpr int32_t kExitNoPlatform = 1;  // the platform layer could not be started as it was asked
-constexpr int32_t kExitBadTimeline = 2; // the headless harness was given a timeline it cannot read
-constexpr int32_t kExitInitFailed = 20; // a table or pool could not be made
+constexpr int32_t kExitNoPlatform = 1;         // the platform layer could not be started as it was asked
+constexpr int32_t kExitBadHeadlessSetting = 2; // HALVOREN_SCRIPT or HALVOREN_DRAW_EVERY does not read
+constexpr int32_t kExitInitFailed = 20;        // a table or pool could not be made
 constexpr int32_t kExitNoReciprocalTable = -50;
 constexpr int32_t kExitNoRenderPools = -55;
 constexpr int32_t kExitAltF4 = 244;        // Alt+F4 during a mission

@@ -144,6 +144,8 @@ void FrameCallback() {
         if (elapsed > 0) StepLocalControls(elapsed, frameTick);
         gFrameTick = frameTick;
     }
+    // The picture is this machine's own: a frame nobody will see (a headless run's) is not made.
+    if (!plat::GameWindow().WantsFrame()) return;
     if (gGameMode == kModeOverheadMap)
         DrawOverheadMap();
     else

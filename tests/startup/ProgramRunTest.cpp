@@ -125,11 +125,19 @@ TEST_P(ProgramRun, WindowOnDummyVideoEndsOnTerminateSignal) {
     EXPECT_NE(r.err.find("exit code 0x00000000"), std::string::npos) << r.err;
 }
 
-TEST_P(ProgramRun, BadHeadlessScriptIsRefusedClearly) {
-    RunResult r = RunProgram(program, folder, {"HALVOREN_BACKEND=headless", "HALVOREN_SCRIPT=close@soon"}, 0);
-    ASSERT_TRUE(WIFEXITED(r.status));
-    EXPECT_EQ(WEXITSTATUS(r.status), kExitBadTimeline);
-    EXPECT_NE(r.err.find("bad timeline"), std::string::npos) << r.err;
+TEST_P(ProgramRun, BadHeadlessSettingsAreRefusedClearly) {
+    const struct {
+        const char* setting;
+        const char* says;
+    } cases[] = {{"HALVOREN_SCRIPT=close@soon", "bad timeline"},
+                 {"HALVOREN_DRAW_EVERY=often", "not a number of frames"},
+                 {"HALVOREN_DRAW_EVERY=-3", "not a number of frames"}};
+    for (const auto& c : cases) {
+        RunResult r = RunProgram(program, folder, {"HALVOREN_BACKEND=headless", c.setting}, 0);
+        ASSERT_TRUE(WIFEXITED(r.status)) << c.setting;
+        EXPECT_EQ(WEXITSTATUS(r.status), kExitBadHeadlessSetting) << c.setting;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
 }
 
 TEST_P(ProgramRun, WindowedFatalErrorIsToldOnStderrWithItsCode) {

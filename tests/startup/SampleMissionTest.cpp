@@ -21,6 +21,7 @@ constexpr uint32_t kMissionMs = 16000; // 500 ticks: checksums at 128, 256 and 3
 // 128th tick while the mission runs.
 struct SampleMission : StartUpFixture {
     int32_t m_colours = 0;
+    int64_t m_missionFrames = 0; // the frames shown while the mission ran
     bool m_skyOnTop = false;
     // What the last frame shown holds: its distinct colours, and whether its top row is sky (blue
     // above red).
@@ -43,7 +44,13 @@ struct SampleMission : StartUpFixture {
     std::vector<int32_t> RunMission(int32_t* exitCode, int32_t* lastTick) {
         std::vector<int32_t> sums;
         int32_t next = 128;
+        int64_t framesAtStart = -1;
         std::function<void()> sample = [&] {
+            if (gGamePhase == kPhaseMission) {
+                const int64_t shown = plat::Presenter::Current()->PresentCount();
+                if (framesAtStart < 0) framesAtStart = shown;
+                m_missionFrames = shown - framesAtStart;
+            }
             if (gGamePhase == kPhaseMission && gCurrentTick >= next) {
                 sums.push_back(ComputeWorldChecksum());
                 next += 128;
@@ -105,6 +112,33 @@ TEST_F(SampleMission, RunsOnTheVirtualClockTheSameTwiceAndInAnotherProcess) {
     EXPECT_EQ(pclose(child), 0);
     while (!found.empty() && (found.back() == '\n' || found.back() == '\r')) found.pop_back();
     EXPECT_EQ(found, Join(first));
+}
+
+// Drawing is the machine's own: a run that draws no frame, every eighth, or only those asked for,
+// keeps the checksums of the run that draws every one.
+TEST_F(SampleMission, DrawingOffOrOnRequestKeepsTheChecksums) {
+    if (!UseSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    int32_t code = -1, tick = 0;
+    const std::vector<int32_t> drawn = RunMission(&code, &tick);
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_GE(m_missionFrames, 380); // a frame a tick
+
+    const struct {
+        uint32_t every;
+        std::vector<uint32_t> askedAt;
+        int64_t fewest, most;
+    } runs[] = {{0, {}, 0, 0}, {0, {6000, 9000}, 2, 2}, {8, {}, 45, 65}};
+    for (const auto& run : runs) {
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(UseSampleData());
+        h->m_drawEvery = run.every;
+        for (uint32_t ms : run.askedAt) h->At(ms, [this] { h->DrawNextFrame(); });
+        EXPECT_EQ(RunMission(&code, &tick), drawn) << run.every << " " << run.askedAt.size();
+        EXPECT_EQ(code, 0);
+        EXPECT_GE(m_missionFrames, run.fewest) << run.every << " " << run.askedAt.size();
+        EXPECT_LE(m_missionFrames, run.most) << run.every << " " << run.askedAt.size();
+    }
 }
 
 } // namespace

@@ -133,6 +133,15 @@ void HeadlessHarness::Wait(GameWindowQueue&, uint32_t timeoutMs) {
     RunDue();
 }
 
+bool HeadlessHarness::WantsFrame() {
+    ++m_framesOffered;
+    if (m_frameAsked) {
+        m_frameAsked = false;
+        return true;
+    }
+    return m_drawEvery != 0 && m_framesOffered % m_drawEvery == 0;
+}
+
 void HeadlessHarness::OnIdlePeek(GameWindowQueue&) {
     if (m_idleStepMs) m_clock.Advance(m_idleStepMs);
 }

@@ -31,6 +31,10 @@ public:
     // Virtual milliseconds that pass on each Peek that finds the queue empty, so loops that never
     // sleep still move through the timeline. 0 stops time for the test to move by hand.
     uint32_t m_idleStepMs = 1;
+    // Which of the frames the game offers are drawn: every m_drawEvery-th (1, every one; 0, none),
+    // and the next one after each DrawNextFrame. The others cost nothing but their ticks.
+    uint32_t m_drawEvery = 1;
+    void DrawNextFrame() { m_frameAsked = true; }
 
     // Timeline: each entry runs once the clock reaches its time (milliseconds after now).
     void At(uint32_t delayMs, std::function<void()> action);
@@ -62,6 +66,7 @@ public:
     void Wait(GameWindowQueue& queue, uint32_t timeoutMs) override;
     void OnIdlePeek(GameWindowQueue& queue) override;
     void SetCursorVisible(bool visible) override { m_cursorVisible = visible; }
+    bool WantsFrame() override;
 
 private:
     struct Entry {
@@ -74,6 +79,8 @@ private:
     std::vector<Entry> m_timeline;
     uint64_t m_nextOrder = 0;
     bool m_running = false;
+    uint64_t m_framesOffered = 0;
+    bool m_frameAsked = false;
 };
 
 } // namespace plat

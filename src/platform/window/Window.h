@@ -57,6 +57,8 @@ public:
     virtual void ClipCursor(const CursorRect*) {}
     virtual void OnRefusedRequest(WindowRequest) {} // e.g. put a minimised window back
     virtual void Activate() {}                      // bring the game window to the front, with focus
+    // Whether the frame the game is about to draw will be looked at: a window shows every one.
+    virtual bool WantsFrame() { return true; }
 };
 
 // The message queue of the main thread and the game window that it feeds.
@@ -85,6 +87,8 @@ public:
     intptr_t Dispatch(const Msg& message);
     bool HasPosted() const;
     void WaitMessage();
+    // Asked before each frame is drawn: a frame nobody will see is left undrawn.
+    bool WantsFrame() { return !m_backend || m_backend->WantsFrame(); }
     // Waits on events and on the queue together: the index of the first signalled event (auto-reset
     // events are consumed), events.size() when a posted message waits, -1 on time-out.
     int32_t WaitAny(std::span<Event* const> events, uint32_t timeoutMs);
