@@ -3,15 +3,15 @@
 #include "frame/ControlSounds.h"
 #include "frame/EventDispatcher.h"
 #include "frame/InputRouting.h"
+#include "frame/Installed.h"
 #include "frame/KeyNavList.h"
 
 namespace {
-ControlSounds gSilence;
-ControlSounds* gSounds = &gSilence;
+constinit Installed<ControlSounds> gSounds;
 } // namespace
 
 void SetControlSounds(ControlSounds* sounds) {
-    gSounds = sounds ? sounds : &gSilence;
+    gSounds.Set(sounds);
 }
 
 Control::Control(int32_t id) : ScreenElement(id) {}
@@ -29,19 +29,19 @@ bool Control::StrictlyInside(int32_t x, int32_t y) const {
 }
 
 void Control::PlaySound(int32_t row) {
-    if (row != kNoControlSound) gSounds->Play(row);
+    if (row != kNoControlSound) gSounds.Get().Play(row);
 }
 
 int32_t Control::PlayLoopingSound(int32_t row, float volume, float pitch) {
-    return gSounds->PlayLooping(row, volume, pitch);
+    return gSounds.Get().PlayLooping(row, volume, pitch);
 }
 
 void Control::SetSoundPitch(int32_t row, float pitch, int32_t channel) {
-    gSounds->SetPitch(row, pitch, channel);
+    gSounds.Get().SetPitch(row, pitch, channel);
 }
 
 void Control::StopSound(int32_t row, int32_t channel) {
-    gSounds->Stop(row, channel);
+    gSounds.Get().Stop(row, channel);
 }
 
 void Control::SetSounds(int32_t rolloverSound, int32_t clickSound) {

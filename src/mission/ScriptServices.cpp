@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "audio/SoundManager.h"
+#include "frame/Installed.h"
 #include "mission/GridFile.h"
 #include "mission/GridServices.h"
 #include "mission/ScriptNames.h"
@@ -20,16 +21,15 @@
 #include "world/ObjectKinds.h"
 
 namespace {
-ScriptServices gGameServices;
-ScriptServices* gServices = &gGameServices;
+constinit Installed<ScriptServices> gServices;
 } // namespace
 
 ScriptServices& GetScriptServices() {
-    return *gServices;
+    return gServices.Get();
 }
 
 void SetScriptServices(ScriptServices* services) {
-    gServices = services ? services : &gGameServices;
+    gServices.Set(services);
 }
 
 void ScriptServices::TeleportIn(BasicObject* unit, Player& side, const float* spot, int32_t heading) {
