@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "EndedProcess.h"
 #include "display/TestSupport.h"
 #include "frame/Display.h"
 #include "frame/ExitCodes.h"
@@ -245,6 +246,7 @@ TEST_F(SequenceFallbackTest, AMissingFrameBitmapEndsTheProcessAndLeavesNoLooseFi
     plat::SetTerminateThrows(true);
     int32_t code = 0;
     try {
+        ProcessEndScope ending;
         Sequence s("bmb", 4, 1, 8, 64.0f, 0);
     } catch (const plat::ProcessExit& e) {
         code = e.code;

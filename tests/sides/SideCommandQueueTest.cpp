@@ -253,6 +253,7 @@ TEST_F(SideCommandQueueTest, SellBackSellsHardPointsAndRecyclesUnitsOfTheSideOnl
         side.RunCommands(); // runs and releases it; the objects stay
     }
     side.RemoveOwnedCitadel(&citadel);
+    delete unit; // recycled: out of its side's list, the test's own
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "EndedProcess.h"
 #include "StartUpFixture.h"
 #include "frame/ExitCodes.h"
 #include "mission/MissionFileResult.h"
@@ -32,10 +33,12 @@ TEST_F(MissionFileRefusals, ChildRun) {
     h->m_idleStepMs = 32;
     h->At(3000, [] { plat::GameWindow().PostQuit(0); });
     int32_t code = 0;
+    bool exited = false;
     try {
         code = Run({"sahara.lfl"});
     } catch (const plat::ProcessExit& e) {
         code = e.code;
+        exited = true;
     }
     for (std::string text : h->m_debugTexts) {
         for (char& c : text)
@@ -43,6 +46,7 @@ TEST_F(MissionFileRefusals, ChildRun) {
         std::printf("TEXT %s\n", text.c_str());
     }
     std::printf("RESULT %d\n", code);
+    if (exited) EndLikeTheProgram();
 }
 
 std::string ReadFile(const fs::path& path) {

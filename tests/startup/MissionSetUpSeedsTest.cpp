@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "EndedProcess.h"
 #include "StartUpFixture.h"
 
 namespace {
@@ -25,6 +26,7 @@ TEST_F(MissionSetUpSeeds, ChildRun) {
         std::printf("RESULT ran %d\n", Run({"sahara.lfl"}));
     } catch (const plat::ProcessExit& e) {
         std::printf("RESULT exit %d\n", e.code);
+        EndLikeTheProgram();
     }
 }
 

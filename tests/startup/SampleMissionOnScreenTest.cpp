@@ -379,12 +379,17 @@ TEST_F(SampleMissionOnScreen, WindowShowsTerrainUnderTheSky) {
     const std::string display = server.Start(xvfb, root, &why);
     ASSERT_FALSE(display.empty()) << why;
 
+    std::vector<std::string> env = {"DISPLAY=" + display,         "SDL_VIDEODRIVER=x11",
+                                    "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy",
+                                    "HALVOREN_BACKEND=sdl",       "HALVOREN_FRAME_DUMP=" + dump.string()};
+    // Under the leak check, the window system's libraries (built without frame pointers) leave
+    // blocks at the end that the check cannot trace to them; the headless runs of the same mission
+    // check the game's own memory.
+#ifdef __SANITIZE_ADDRESS__
+    env.push_back("LSAN_OPTIONS=detect_leaks=0");
+#endif
     Child halvoren;
-    ASSERT_TRUE(halvoren.Start({program, "sahara.lfl"},
-                               {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software",
-                                "SDL_AUDIODRIVER=dummy", "HALVOREN_BACKEND=sdl",
-                                "HALVOREN_FRAME_DUMP=" + dump.string()},
-                               game, root / "halvoren.log"));
+    ASSERT_TRUE(halvoren.Start({program, "sahara.lfl"}, env, game, root / "halvoren.log"));
 
     // Watch the dump until it shows the mission, and then for some frames more.
     std::optional<Frame> judged;
