@@ -359,9 +359,9 @@ plat::Surface8* LoadBitmapSurface(plat::Display2D* directDraw, const char* name,
     plat::Surface8* result = nullptr;
     if (size >= 54 && data[0] == 'B' && data[1] == 'M') {
         BitmapInfoHeader h = ParseInfoHeader(data + 14);
-        int32_t rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+        const int64_t rows = h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight;
         if (SaneSize(h.biWidth, rows)) {
-            auto surface = directDraw->CreateSurface(h.biWidth, rows);
+            auto surface = directDraw->CreateSurface(h.biWidth, static_cast<int32_t>(rows));
             if (surface && FillSurfaceFromBmp(*surface, data, size)) result = surface.release();
         }
     }
