@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (SaveKeyMap() != 1) std::abort();
     SetDefaultKeyMap();
     if (LoadKeyMap() != 1) std::abort();
-    if (std::memcmp(keys, gKeyMap, sizeof keys) != 0 || std::memcmp(buttons, gStickButtons, sizeof buttons) != 0)
+    if (std::memcmp(keys, gKeyMap, sizeof keys) != 0 ||
+        std::memcmp(buttons, gStickButtons, sizeof buttons) != 0)
         std::abort();
     CheckTables();
     return 0;

@@ -107,16 +107,18 @@ TEST_F(KeyMapTest, BadFilesAreRefusedWholeOrReadSafely) {
         const char* what;
         std::vector<uint8_t> bytes;
         int32_t result;
-        int32_t key, action;    // the key code and the action it reads as after a load
-        int32_t stick, button;  // likewise for a stick function
+        int32_t key, action;   // the key code and the action it reads as after a load
+        int32_t stick, button; // likewise for a stick function
     } cases[] = {
         {"1147 bytes", std::vector<uint8_t>(1147, 0), 0, 16, kActionChat, 0, 0},
         {"nothing", {}, 0, 16, kActionChat, 0, 0},
-        {"2000 bytes: the rest is not read", [&] {
+        {"2000 bytes: the rest is not read",
+         [&] {
              std::vector<uint8_t> b = DefaultsWith(-1, 0);
              b.resize(2000, 0xff);
              return b;
-         }(), 1, 16, kActionSoldierBuilding, 0, 0},
+         }(),
+         1, 16, kActionSoldierBuilding, 0, 0},
         {"action 500", DefaultsWith(200, 500), 1, 200, kActionNone, 0, 0},
         {"action -1", DefaultsWith(200, -1), 1, 200, kActionNone, 0, 0},
         {"button 300", DefaultsWith(kStoredKeyCodes + 1, 300), 1, 200, kActionForward, 1, kNoStickButton},
