@@ -48,7 +48,8 @@ TEST_F(HeadlessInputScript, EntriesReachTheDevicesAtTheirMillisecond) {
     in.Acquire(InputDevice::Mouse);
     JoystickInfo info;
     ASSERT_TRUE(in.OpenJoystick(&info)); // a script with a joystick state has a joystick
-    EXPECT_EQ(info.caps, kJoystickHasZ | kJoystickHasRudder | kJoystickHasU | kJoystickHasV | kJoystickHasHat);
+    EXPECT_EQ(info.caps,
+              kJoystickHasZ | kJoystickHasRudder | kJoystickHasU | kJoystickHasV | kJoystickHasHat);
     ASSERT_TRUE(in.Acquire(InputDevice::Joystick));
 
     RunTo(15);
@@ -93,9 +94,10 @@ TEST_F(HeadlessInputScript, EntriesReachTheDevicesAtTheirMillisecond) {
 }
 
 TEST_F(HeadlessInputScript, BadEntriesAddNothing) {
-    for (const char* script : {"key-down:NOPE@5", "key-down:0@5", "key-down:256@5", "key-up@5", "mouse-down:2@5",
-                               "mouse-move:1@5", "joystick:x=10001@5", "joystick:v=300@5", "joystick:hat=36000@5",
-                               "joystick:buttons=32@5", "joystick:w=1@5", "lost:disk@5", "close@5,key-down:UP@x"}) {
+    for (const char* script :
+         {"key-down:NOPE@5", "key-down:0@5", "key-down:256@5", "key-up@5", "mouse-down:2@5", "mouse-move:1@5",
+          "joystick:x=10001@5", "joystick:v=300@5", "joystick:hat=36000@5", "joystick:buttons=32@5",
+          "joystick:w=1@5", "lost:disk@5", "close@5,key-down:UP@x"}) {
         EXPECT_FALSE(h->AddScript(script)) << script;
         EXPECT_EQ(h->PendingEvents(), 0u) << script;
     }
@@ -146,7 +148,8 @@ TEST_F(SdlVirtualStick, APlainStickReadsInTheGamesUnitsAndUnpluggingLosesIt) {
     Attach(SDL_JOYSTICK_TYPE_UNKNOWN, 6, 10, 1);
     JoystickInfo info;
     ASSERT_TRUE(m_source.Open(&info));
-    EXPECT_EQ(info.caps, kJoystickHasZ | kJoystickHasRudder | kJoystickHasU | kJoystickHasV | kJoystickHasHat);
+    EXPECT_EQ(info.caps,
+              kJoystickHasZ | kJoystickHasRudder | kJoystickHasU | kJoystickHasV | kJoystickHasHat);
     EXPECT_EQ(info.hats, 1);
     EXPECT_EQ(info.buttons, 10);
 

@@ -11,12 +11,23 @@ constexpr int32_t kStateButtons = 128;
 
 // The pad's buttons in the order a pad's driver numbers them.
 constexpr SDL_GameControllerButton kPadButtons[] = {
-    SDL_CONTROLLER_BUTTON_A,          SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_X,
-    SDL_CONTROLLER_BUTTON_Y,          SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-    SDL_CONTROLLER_BUTTON_BACK,       SDL_CONTROLLER_BUTTON_START,      SDL_CONTROLLER_BUTTON_LEFTSTICK,
-    SDL_CONTROLLER_BUTTON_RIGHTSTICK, SDL_CONTROLLER_BUTTON_GUIDE,      SDL_CONTROLLER_BUTTON_MISC1,
-    SDL_CONTROLLER_BUTTON_PADDLE1,    SDL_CONTROLLER_BUTTON_PADDLE2,    SDL_CONTROLLER_BUTTON_PADDLE3,
-    SDL_CONTROLLER_BUTTON_PADDLE4,    SDL_CONTROLLER_BUTTON_TOUCHPAD,
+    SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_BACK,
+    SDL_CONTROLLER_BUTTON_START,
+    SDL_CONTROLLER_BUTTON_LEFTSTICK,
+    SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+    SDL_CONTROLLER_BUTTON_GUIDE,
+    SDL_CONTROLLER_BUTTON_MISC1,
+    SDL_CONTROLLER_BUTTON_PADDLE1,
+    SDL_CONTROLLER_BUTTON_PADDLE2,
+    SDL_CONTROLLER_BUTTON_PADDLE3,
+    SDL_CONTROLLER_BUTTON_PADDLE4,
+    SDL_CONTROLLER_BUTTON_TOUCHPAD,
 };
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) {
@@ -96,13 +107,16 @@ bool SdlJoystick::OpenFirst(JoystickInfo* info) {
     info->caps = 0;
     info->forceFeedback = false;
     if (m_controller) {
-        auto has = [this](SDL_GameControllerAxis a) { return SDL_GameControllerHasAxis(m_controller, a) == SDL_TRUE; };
-        if (has(SDL_CONTROLLER_AXIS_TRIGGERLEFT) || has(SDL_CONTROLLER_AXIS_TRIGGERRIGHT)) info->caps |= kJoystickHasZ;
+        auto has = [this](SDL_GameControllerAxis a) {
+            return SDL_GameControllerHasAxis(m_controller, a) == SDL_TRUE;
+        };
+        if (has(SDL_CONTROLLER_AXIS_TRIGGERLEFT) || has(SDL_CONTROLLER_AXIS_TRIGGERRIGHT))
+            info->caps |= kJoystickHasZ;
         if (has(SDL_CONTROLLER_AXIS_RIGHTX)) info->caps |= kJoystickHasU;
         if (has(SDL_CONTROLLER_AXIS_RIGHTY)) info->caps |= kJoystickHasV;
         info->hats = 0;
-        for (auto b : {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
-                       SDL_CONTROLLER_BUTTON_DPAD_RIGHT})
+        for (auto b : {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+                       SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT})
             if (SDL_GameControllerHasButton(m_controller, b)) info->hats = 1;
         info->buttons = 0;
         for (int32_t i = 0; i < static_cast<int32_t>(std::size(kPadButtons)); ++i)
@@ -140,15 +154,20 @@ bool SdlJoystick::Read(JoystickState* state) {
 }
 
 void SdlJoystick::ReadController(JoystickState* s) const {
-    auto axis = [this](SDL_GameControllerAxis a) { return static_cast<int32_t>(SDL_GameControllerGetAxis(m_controller, a)); };
+    auto axis = [this](SDL_GameControllerAxis a) {
+        return static_cast<int32_t>(SDL_GameControllerGetAxis(m_controller, a));
+    };
     s->x = ScaleJoystickAxis(axis(SDL_CONTROLLER_AXIS_LEFTX), kJoystickAxisRange);
     s->y = ScaleJoystickAxis(axis(SDL_CONTROLLER_AXIS_LEFTY), kJoystickAxisRange);
     // The two triggers share z as a pad's driver reports them: one pulls it up, the other down.
-    s->z = ScaleJoystickAxis(Clamp(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) - axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT), -32767, 32767),
-                             kJoystickAxisRange);
+    s->z = ScaleJoystickAxis(
+        Clamp(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) - axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT), -32767, 32767),
+        kJoystickAxisRange);
     s->sliders[0] = ScaleJoystickAxis(axis(SDL_CONTROLLER_AXIS_RIGHTX), kJoystickSliderRange[0]);
     s->sliders[1] = ScaleJoystickAxis(axis(SDL_CONTROLLER_AXIS_RIGHTY), kJoystickSliderRange[1]);
-    auto down = [this](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(m_controller, b) != 0; };
+    auto down = [this](SDL_GameControllerButton b) {
+        return SDL_GameControllerGetButton(m_controller, b) != 0;
+    };
     uint8_t hat = SDL_HAT_CENTERED;
     if (down(SDL_CONTROLLER_BUTTON_DPAD_UP)) hat |= SDL_HAT_UP;
     if (down(SDL_CONTROLLER_BUTTON_DPAD_DOWN)) hat |= SDL_HAT_DOWN;
@@ -162,7 +181,8 @@ void SdlJoystick::ReadJoystick(JoystickState* s) const {
     int32_t* axes[kPlainAxes] = {&s->x, &s->y, &s->z, &s->rz, &s->sliders[0], &s->sliders[1], &s->rx, &s->ry};
     const int32_t count = Clamp(SDL_JoystickNumAxes(m_joystick), 0, kPlainAxes);
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t range = i == 4 ? kJoystickSliderRange[0] : (i == 5 ? kJoystickSliderRange[1] : kJoystickAxisRange);
+        const int32_t range =
+            i == 4 ? kJoystickSliderRange[0] : (i == 5 ? kJoystickSliderRange[1] : kJoystickAxisRange);
         *axes[i] = ScaleJoystickAxis(SDL_JoystickGetAxis(m_joystick, i), range);
     }
     const int32_t hats = Clamp(SDL_JoystickNumHats(m_joystick), 0, 4);
