@@ -77,9 +77,11 @@ int32_t GetGroundAimPoint(float* x, float* z) {
         return 0;
     }
     for (int32_t attempt = 0; attempt <= kLoweringTries; ++attempt) {
-        const float lowering = attempt == 0 ? 0.0f : kFirstLowering + kLoweringStep * static_cast<float>(attempt - 1);
+        const float lowering =
+            attempt == 0 ? 0.0f : kFirstLowering + kLoweringStep * static_cast<float>(attempt - 1);
         float hit[3];
-        if (!CastRayToDistance(camera->m_eye, pitch + static_cast<int32_t>(lowering), yaw, reach, hit)) continue;
+        if (!CastRayToDistance(camera->m_eye, pitch + static_cast<int32_t>(lowering), yaw, reach, hit))
+            continue;
         // The middle of the 512-unit cell hit.
         const float cx = std::floor(hit[0] / kCellSize) * kCellSize + kCellSize / 2.0f;
         const float cz = std::floor(hit[2] / kCellSize) * kCellSize + kCellSize / 2.0f;

@@ -123,7 +123,8 @@ void HandleChatKey(const InputRecord& record) {
         }
         break;
     default:
-        if (gChatLength < kChatLimit && record.ofs < sizeof kScanCharacters - 1 && kScanCharacters[record.ofs] != '_') {
+        if (gChatLength < kChatLimit && record.ofs < sizeof kScanCharacters - 1 &&
+            kScanCharacters[record.ofs] != '_') {
             gChatText[gChatLength++] = kScanCharacters[record.ofs];
             gChatText[gChatLength] = 0;
             PlayClick();

@@ -209,7 +209,8 @@ void DoSideCommandAction(int32_t action) {
         float aimX = 0.0f, aimZ = 0.0f;
         const int32_t deploy = GetDeployPoint(&x, &z);
         const int32_t aim = GetGroundAimPoint(&aimX, &aimZ);
-        if (deploy || aim) side->QueueCommandShorts(kCommandAutoCallIn, Half(x), Half(z), Half(aimX), Half(aimZ));
+        if (deploy || aim)
+            side->QueueCommandShorts(kCommandAutoCallIn, Half(x), Half(z), Half(aimX), Half(aimZ));
         break;
     }
     case kActionOverheadMap:
@@ -248,7 +249,8 @@ void CallBuildingByAction(int32_t action) {
         PostInputText("can't call this upgrade on any of your citadels");
         return;
     }
-    side->QueueCommandTwoBytes(kCommandInstallUpgrade, static_cast<uint8_t>(type), static_cast<uint8_t>(citadel));
+    side->QueueCommandTwoBytes(kCommandInstallUpgrade, static_cast<uint8_t>(type),
+                               static_cast<uint8_t>(citadel));
     PlayInputSound(kSoundAccept);
     ShowUpgradeResult(kUpgradeAccepted, type);
 }
@@ -345,7 +347,8 @@ void HandleDrivingInput(const InputRecord& record) {
         break;
     default:
         if (action >= kActionFirstWeaponSlot && action <= kActionLastWeaponSlot)
-            wraith->IssueCommandByte(kWraithSelectSecondary, static_cast<uint8_t>(action - kActionFirstWeaponSlot));
+            wraith->IssueCommandByte(kWraithSelectSecondary,
+                                     static_cast<uint8_t>(action - kActionFirstWeaponSlot));
         break;
     }
 }

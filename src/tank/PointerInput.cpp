@@ -16,7 +16,8 @@ bool gTowerButtonHeld[2] = {false, false};
 bool gPowerMarkerHeld = false;
 
 int32_t Shaped(int32_t d) {
-    return d + static_cast<int32_t>(static_cast<float>(d) * static_cast<float>(std::abs(d)) * gMouseAcceleration * 0.25f);
+    return d + static_cast<int32_t>(static_cast<float>(d) * static_cast<float>(std::abs(d)) *
+                                    gMouseAcceleration * 0.25f);
 }
 
 bool TurretLocked() {

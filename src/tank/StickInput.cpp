@@ -17,7 +17,7 @@ namespace {
 // The sliders of a stick with both u and v pushed this far mean a device that reports nothing
 // useful: its axes are taken as still and the sliders as resting.
 constexpr int32_t kSliderJam[2] = {454, 226};
-constexpr float kAxisScale = 0.0001f;   // stick units to control magnitudes, with the sensitivity
+constexpr float kAxisScale = 0.0001f;    // stick units to control magnitudes, with the sensitivity
 constexpr float kHatToAngle = 5.688889f; // degrees to angle units (2048 / 360)
 constexpr int32_t kCameraStep = 100;
 constexpr int32_t kPitchLowest = -398, kPitchHighest = 227;
@@ -208,7 +208,9 @@ void DeathScreenStick() {
             const int32_t pitch = camera->m_pitch + Clamp(-s.y, -kCameraStep, kCameraStep);
             camera->m_pitch = static_cast<int16_t>(Clamp(pitch, kPitchLowest, kPitchHighest));
         }
-        if (s.x != 0) camera->m_yaw = static_cast<int16_t>((camera->m_yaw + Clamp(-s.x, -kCameraStep, kCameraStep)) & 0x7ff);
+        if (s.x != 0)
+            camera->m_yaw =
+                static_cast<int16_t>((camera->m_yaw + Clamp(-s.x, -kCameraStep, kCameraStep)) & 0x7ff);
     }
     if (Pressed(kStickFire1)) ReviveByChoice();
     for (uint8_t& b : gStickPrevious.buttons) b = 0x80;
