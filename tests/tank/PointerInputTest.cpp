@@ -16,8 +16,8 @@ TEST_F(PointerInputTest, MovementIsShapedBySensitivityAndAcceleration) {
     struct Case {
         float sensitivity, acceleration;
         int32_t move, shaped;
-    } cases[] = {{1.0f, 0.0f, 7, 7},     {2.0f, 0.0f, -7, -14}, {0.5f, 0.0f, 3, 1},
-                 {1.0f, 1.0f, 10, 35},   {1.0f, 1.0f, -10, -35}, {1.0f, 0.1f, 3, 3}};
+    } cases[] = {{1.0f, 0.0f, 7, 7},   {2.0f, 0.0f, -7, -14},  {0.5f, 0.0f, 3, 1},
+                 {1.0f, 1.0f, 10, 35}, {1.0f, 1.0f, -10, -35}, {1.0f, 0.1f, 3, 3}};
     for (const Case& c : cases) {
         gMouseSensitivity = c.sensitivity;
         gMouseAcceleration = c.acceleration;

@@ -77,7 +77,7 @@ TEST_F(StickInputTest, TheStickTurnsAndLooksOrStrafesAndDrivesByItsMode) {
         int16_t raw;
         uint32_t latched;
         float value;
-    } cases[] = {{1, 0, 16384, 0x4, 0.5f},  {1, 0, -16384, 0x8, 0.5f},  {1, 1, 16384, 0x40, 0.5f},
+    } cases[] = {{1, 0, 16384, 0x4, 0.5f},   {1, 0, -16384, 0x8, 0.5f}, {1, 1, 16384, 0x40, 0.5f},
                  {1, 1, -16384, 0x80, 0.5f}, {0, 0, 16384, 0x10, 0.5f}, {0, 0, -16384, 0x20, 0.5f},
                  {0, 1, 16384, 0x2, 0.5f},   {0, 1, -16384, 0x1, 0.5f}, {1, 0, 3000, 0x0, 0.0f}};
     for (const Case& c : cases) {
@@ -146,7 +146,8 @@ TEST_F(StickInputTest, ButtonsActOnTheirEdges) {
     Poll();
     Button(1, false);
     Poll();
-    EXPECT_EQ(WraithCodes(), (std::vector<int32_t>{kWraithFire1On, kWraithFire2On, kWraithFire1Off, kWraithFire2Off}));
+    EXPECT_EQ(WraithCodes(),
+              (std::vector<int32_t>{kWraithFire1On, kWraithFire2On, kWraithFire1Off, kWraithFire2Off}));
     EXPECT_EQ(SideCodes(), (std::vector<int32_t>{kCommandOpenOverheadMap}));
 
     // On the revive prompt holding the first button revives once.
