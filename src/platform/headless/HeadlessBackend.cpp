@@ -5,6 +5,7 @@
 #include "platform/audio/headless/HeadlessAudio.h"
 #include "platform/clock/Clock.h"
 #include "platform/headless/HeadlessHarness.h"
+#include "platform/net/headless/LoopbackHub.h"
 #include "platform/process/DebugOutput.h"
 #include "platform/process/MessageBox.h"
 #include "platform/process/Process.h"
@@ -35,10 +36,12 @@ bool StartHeadlessBackend(const PlatformConfig& config) {
     SetTerminateObserver([h](int32_t code) { h->m_exitCodes.push_back(code); });
     SetDebugOutputSink(CaptureDebugText);
     StartHeadlessAudio();
+    StartHeadlessNet();
     return true;
 }
 
 void StopHeadlessBackend() {
+    StopHeadlessNet();
     StopHeadlessAudio();
     gHarness.reset();
 }

@@ -8,6 +8,7 @@
 #include "platform/audio/sdl/SdlAudio.h"
 #include "platform/clock/sdl/SdlClock.h"
 #include "platform/input/sdl/SdlInput.h"
+#include "platform/net/sdl/EnetTransport.h"
 #include "platform/present/Presenter.h"
 #include "platform/present/sdl/SdlPresenter.h"
 #include "platform/process/DebugOutput.h"
@@ -80,11 +81,13 @@ bool StartSdlBackend(const PlatformConfig&) {
     Presenter::SetMaker(MakeSdlPresenter);
     sdl::AttachInput(); // records collect only while the game has a device acquired
     StartSdlAudio();    // without a sound device the game runs silent
+    StartSdlNet();      // without it, no network play
     return true;
 }
 
 void StopSdlBackend() {
     if (!gWindowBackend) return;
+    StopSdlNet();
     StopSdlAudio();
     sdl::DetachInput();
     Presenter::SetMaker(nullptr);
