@@ -255,12 +255,12 @@ TEST_F(HubTest, BadFramesFromALinkAreDroppedAndTheSessionGoesOn) {
         return EncodeFrame(f);
     };
     std::vector<std::vector<uint8_t>> bad = {
-        frame(p2, p1, 8),                  // another machine's player
-        frame(0, p1, 8),                   // from the session itself
-        frame(77, p1, 8),                  // no such player
-        {'D', 1, 0},                       // cut short
-        {'?', 0, 0, 0, 0},                 // no such kind
-        {},                                // empty
+        frame(p2, p1, 8),  // another machine's player
+        frame(0, p1, 8),   // from the session itself
+        frame(77, p1, 8),  // no such player
+        {'D', 1, 0},       // cut short
+        {'?', 0, 0, 0, 0}, // no such kind
+        {},                // empty
     };
     std::vector<uint8_t> oversized = frame(p1, p1, 8);
     oversized.resize(1 + 8 + kMaxMessageSize + 1, 'r');
@@ -372,12 +372,18 @@ TEST(SessionWireTest, AddressesAndLobbyTexts) {
         uint16_t port;
     };
     const Case cases[] = {
-        {"127.0.0.1", true, kLoopbackHost, 47624},  {"10.1.2.3:5000", true, 0x0A010203u, 5000},
-        {"localhost:7", true, kLoopbackHost, 7},     {"255.255.255.255", true, kBroadcastHost, 47624},
-        {"1.2.3", false, 0, 0},                      {"1.2.3.4.5", false, 0, 0},
-        {"1.2.3.256", false, 0, 0},                  {"1.2.3.4:0", false, 0, 0},
-        {"1.2.3.4:70000", false, 0, 0},              {"1.2.3.4:", false, 0, 0},
-        {"example.org", false, 0, 0},                {"", false, 0, 0},
+        {"127.0.0.1", true, kLoopbackHost, 47624},
+        {"10.1.2.3:5000", true, 0x0A010203u, 5000},
+        {"localhost:7", true, kLoopbackHost, 7},
+        {"255.255.255.255", true, kBroadcastHost, 47624},
+        {"1.2.3", false, 0, 0},
+        {"1.2.3.4.5", false, 0, 0},
+        {"1.2.3.256", false, 0, 0},
+        {"1.2.3.4:0", false, 0, 0},
+        {"1.2.3.4:70000", false, 0, 0},
+        {"1.2.3.4:", false, 0, 0},
+        {"example.org", false, 0, 0},
+        {"", false, 0, 0},
     };
     for (const Case& c : cases) {
         NetAddress address;

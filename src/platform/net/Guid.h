@@ -20,7 +20,8 @@ constexpr Guid MakeGuid(const char* text) {
                         : *c >= 'a' && *c <= 'f' ? *c - 'a' + 10
                                                  : -1;
         if (value < 0) continue;
-        guid.bytes[nibble / 2] = static_cast<uint8_t>(guid.bytes[nibble / 2] | (nibble % 2 ? value : value << 4));
+        guid.bytes[nibble / 2] =
+            static_cast<uint8_t>(guid.bytes[nibble / 2] | (nibble % 2 ? value : value << 4));
         ++nibble;
     }
     return guid;

@@ -72,7 +72,8 @@ std::vector<SessionInfo> MeshSession::Enumerate(const Guid& application) {
     return m_foundList;
 }
 
-bool MeshSession::Create(const std::string& name, int32_t maxPlayers, bool migrateHost, const Guid& application) {
+bool MeshSession::Create(const std::string& name, int32_t maxPlayers, bool migrateHost,
+                         const Guid& application) {
     Close();
     if (m_transport->IsOpen()) m_transport->Shut();
     if (!m_transport->Open(true)) return false;
@@ -138,8 +139,8 @@ PlayerId MeshSession::CreatePlayer(const std::string& name, const uint8_t* data)
     return m_createdPlayer;
 }
 
-PlayerId MeshSession::HostCreatesPlayer(uint32_t node, const std::string& name, bool hasData, const uint8_t* data,
-                                        uint8_t* refusal) {
+PlayerId MeshSession::HostCreatesPlayer(uint32_t node, const std::string& name, bool hasData,
+                                        const uint8_t* data, uint8_t* refusal) {
     if (!m_allowNew) {
         *refusal = kRefusedClosed;
         return 0;
@@ -183,7 +184,8 @@ bool MeshSession::Send(PlayerId from, PlayerId to, const void* bytes, size_t siz
     Frame frame = MakeFrame(FrameKind::Data);
     frame.from = from;
     frame.to = to;
-    if (size) frame.payload.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
+    if (size)
+        frame.payload.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
     if (to == kAllPlayers) {
         SendToAll(frame, false);
         return true;
@@ -225,7 +227,8 @@ ReceiveResult MeshSession::Receive(void* buffer, size_t capacity) {
 
 SessionCaps MeshSession::Caps() {
     SessionCaps caps;
-    for (const auto& [node, link] : m_nodeLinks) caps.latencyMs = std::max(caps.latencyMs, m_transport->RoundTripMs(link) / 2);
+    for (const auto& [node, link] : m_nodeLinks)
+        caps.latencyMs = std::max(caps.latencyMs, m_transport->RoundTripMs(link) / 2);
     caps.hundredsOfBaud = kTenMegabit;
     caps.isHost = m_open && m_isHost;
     return caps;
@@ -280,7 +283,8 @@ void MeshSession::OnDatagram(const TransportEvent& event) {
         reply.name = m_name;
         m_transport->SendDatagram(event.from, EncodeReply(reply));
     } else if (DecodeReply(event.bytes.data(), event.bytes.size(), &reply)) {
-        if (!m_enumerating || reply.application != m_queryApplication || m_found.count(reply.instance)) return;
+        if (!m_enumerating || reply.application != m_queryApplication || m_found.count(reply.instance))
+            return;
         m_found[reply.instance] = event.from;
         m_foundList.push_back(SessionInfo{reply.instance, reply.name, reply.players, reply.maxPlayers});
     }
@@ -313,7 +317,8 @@ void MeshSession::OnFrame(LinkId link, const Frame& frame) {
         }
         break;
     case FrameKind::Refused:
-        if (link == m_joinLink || fromHost) m_refusal = frame.reason ? frame.reason : static_cast<uint8_t>(kRefusedUnknown);
+        if (link == m_joinLink || fromHost)
+            m_refusal = frame.reason ? frame.reason : static_cast<uint8_t>(kRefusedUnknown);
         break;
     case FrameKind::Hello:
         if (!m_open || node != 0 || frame.node == m_node || m_nodeLinks.count(frame.node)) return;
@@ -357,18 +362,21 @@ void MeshSession::OnFrame(LinkId link, const Frame& frame) {
 
 void MeshSession::OnJoin(LinkId link, const Frame& frame) {
     Frame answer = MakeFrame(FrameKind::Refused);
-    const bool ours = frame.application == m_application && (frame.instance == Guid{} || frame.instance == m_instance);
+    const bool ours =
+        frame.application == m_application && (frame.instance == Guid{} || frame.instance == m_instance);
     if (!m_open || !m_isHost || !ours || m_linkNodes.count(link)) {
         answer.reason = kRefusedUnknown;
     } else if (!m_allowNew) {
         answer.reason = kRefusedClosed;
-    } else if (m_players.size() >= static_cast<size_t>(m_maxPlayers) || m_nodeLinks.size() + 1 >= kMaxSessionNodes) {
+    } else if (m_players.size() >= static_cast<size_t>(m_maxPlayers) ||
+               m_nodeLinks.size() + 1 >= kMaxSessionNodes) {
         answer.reason = kRefusedFull;
     } else {
         answer.kind = FrameKind::Welcome;
         answer.node = ++m_highestNode;
         answer.hostNode = m_node;
-        for (const auto& [node, other] : m_nodeLinks) answer.nodes.push_back(NodeAddress{node, m_transport->PeerAddress(other)});
+        for (const auto& [node, other] : m_nodeLinks)
+            answer.nodes.push_back(NodeAddress{node, m_transport->PeerAddress(other)});
         m_linkNodes[link] = answer.node;
         m_nodeLinks[answer.node] = link;
     }
@@ -405,8 +413,8 @@ void MeshSession::OnDisconnected(LinkId link) {
     if (node) RemoveNode(node);
 }
 
-void MeshSession::AddPlayer(PlayerId id, uint32_t node, const std::string& name, bool hasData, const uint8_t* data,
-                            bool announce) {
+void MeshSession::AddPlayer(PlayerId id, uint32_t node, const std::string& name, bool hasData,
+                            const uint8_t* data, bool announce) {
     if (m_players.count(id)) return;
     Player& player = m_players[id];
     player.node = node;

@@ -22,7 +22,8 @@ public:
     ~MeshSession() override;
 
     std::vector<SessionInfo> Enumerate(const Guid& application) override;
-    bool Create(const std::string& name, int32_t maxPlayers, bool migrateHost, const Guid& application) override;
+    bool Create(const std::string& name, int32_t maxPlayers, bool migrateHost,
+                const Guid& application) override;
     bool Join(const Guid& instance, const Guid& application) override;
     PlayerId CreatePlayer(const std::string& name, const uint8_t* data) override;
     bool DestroyPlayer(PlayerId player) override;
@@ -92,8 +93,8 @@ private:
     uint32_t m_node = 0, m_hostNode = 0;
     uint32_t m_highestNode = 0;
     PlayerId m_highestPlayer = 0;
-    std::map<uint32_t, LinkId> m_nodeLinks;      // the other machines
-    std::map<LinkId, uint32_t> m_linkNodes;      // 0 while a link has not said who it is
+    std::map<uint32_t, LinkId> m_nodeLinks; // the other machines
+    std::map<LinkId, uint32_t> m_linkNodes; // 0 while a link has not said who it is
     std::set<LinkId> m_linksUp;
     std::set<LinkId> m_helloLinks; // links this machine made after its join, to say who it is on
     Guid m_queryApplication;

@@ -79,7 +79,8 @@ public:
     // The sessions of the application that answer a query now.
     virtual std::vector<SessionInfo> Enumerate(const Guid& application) = 0;
     // Opens a new session on this machine, which hosts it.
-    virtual bool Create(const std::string& name, int32_t maxPlayers, bool migrateHost, const Guid& application) = 0;
+    virtual bool Create(const std::string& name, int32_t maxPlayers, bool migrateHost,
+                        const Guid& application) = 0;
     // Joins a session that the last Enumerate found.
     virtual bool Join(const Guid& instance, const Guid& application) = 0;
     // A player of this machine; 0 when the session refuses it (full, or closed to new players).
@@ -112,7 +113,8 @@ public:
     virtual std::vector<ProviderInfo> Providers() = 0;
     virtual std::unique_ptr<SessionService> Open(const Guid& provider) = 0;
     // A session service already connected as the lobby asked; null when it could not be.
-    virtual std::unique_ptr<SessionService> Connect(const LobbyConnection& connection, const Guid& application) = 0;
+    virtual std::unique_ptr<SessionService> Connect(const LobbyConnection& connection,
+                                                    const Guid& application) = 0;
 };
 
 // The backend's provider, installed by the backend; null before.

@@ -108,7 +108,8 @@ bool ParseNetAddress(const std::string& text, uint16_t defaultPort, NetAddress* 
     if (colon != std::string::npos) {
         host = text.substr(0, colon);
         std::string digits = text.substr(colon + 1);
-        if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+        if (digits.empty() || digits.size() > 5 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
             return false;
         port = static_cast<uint32_t>(std::stoul(digits));
         if (port == 0 || port > 65535) return false;

@@ -54,9 +54,9 @@ struct Frame {
     bool announce = false;          // Player: a new player (not one that was there before the join)
     bool hasData = false;           // PlayerRequest, Player
     uint8_t data[kPlayerDataSize] = {};
-    std::string name;               // PlayerRequest, Player
-    PlayerId from = 0, to = 0;      // Data
-    std::vector<uint8_t> payload;   // Data, at most kMaxMessageSize bytes
+    std::string name;             // PlayerRequest, Player
+    PlayerId from = 0, to = 0;    // Data
+    std::vector<uint8_t> payload; // Data, at most kMaxMessageSize bytes
 };
 
 std::vector<uint8_t> EncodeFrame(const Frame& frame);

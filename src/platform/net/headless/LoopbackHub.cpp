@@ -50,7 +50,8 @@ public:
 
     bool Open(bool host) override {
         if (m_open) return false;
-        m_address.port = host ? LoopbackHub::kSessionPort : static_cast<uint16_t>(50000 + (m_address.host & 0xFFF));
+        m_address.port =
+            host ? LoopbackHub::kSessionPort : static_cast<uint16_t>(50000 + (m_address.host & 0xFFF));
         m_open = true;
         return true;
     }
@@ -162,14 +163,14 @@ public:
     std::unique_ptr<SessionService> Open(const Guid& provider) override {
         return provider == kTcpIpProvider ? m_hub.MakeSession() : nullptr;
     }
-    std::unique_ptr<SessionService> Connect(const LobbyConnection& connection, const Guid& application) override {
+    std::unique_ptr<SessionService> Connect(const LobbyConnection& connection,
+                                            const Guid& application) override {
         auto session = std::make_unique<MeshSession>(m_hub.MakeTransport());
         NetAddress host;
-        bool ok = connection.create
-                      ? session->Create(connection.sessionName, connection.maxPlayers, connection.migrateHost,
-                                        application)
-                      : ParseNetAddress(connection.address, LoopbackHub::kSessionPort, &host) &&
-                            session->JoinAt(host, application);
+        bool ok = connection.create ? session->Create(connection.sessionName, connection.maxPlayers,
+                                                      connection.migrateHost, application)
+                                    : ParseNetAddress(connection.address, LoopbackHub::kSessionPort, &host) &&
+                                          session->JoinAt(host, application);
         return ok ? std::move(session) : nullptr;
     }
     LoopbackHub m_hub;

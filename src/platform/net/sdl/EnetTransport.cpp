@@ -37,7 +37,8 @@ NetAddress FromEnet(const ENetAddress& address) {
 int ENET_CALLBACK InterceptDiscovery(ENetHost* host, ENetEvent*) {
     auto found = gTransports.find(host);
     if (found == gTransports.end()) return 0;
-    return found->second->Intercept(host->receivedData, host->receivedDataLength, FromEnet(host->receivedAddress))
+    return found->second->Intercept(host->receivedData, host->receivedDataLength,
+                                    FromEnet(host->receivedAddress))
                ? 1
                : 0;
 }
@@ -53,15 +54,15 @@ public:
         if (provider != kTcpIpProvider) return nullptr;
         return MakeEnetSession(EnetTransport::FromEnvironment());
     }
-    std::unique_ptr<SessionService> Connect(const LobbyConnection& connection, const Guid& application) override {
+    std::unique_ptr<SessionService> Connect(const LobbyConnection& connection,
+                                            const Guid& application) override {
         EnetTransport::Config config = EnetTransport::FromEnvironment();
         std::unique_ptr<MeshSession> session = MakeEnetSession(config);
         NetAddress host;
-        bool ok = connection.create
-                      ? session->Create(connection.sessionName, connection.maxPlayers, connection.migrateHost,
-                                        application)
-                      : ParseNetAddress(connection.address, config.sessionPort, &host) &&
-                            session->JoinAt(host, application);
+        bool ok = connection.create ? session->Create(connection.sessionName, connection.maxPlayers,
+                                                      connection.migrateHost, application)
+                                    : ParseNetAddress(connection.address, config.sessionPort, &host) &&
+                                          session->JoinAt(host, application);
         if (!ok) return nullptr;
         return session;
     }
@@ -157,8 +158,8 @@ void EnetTransport::Disconnect(LinkId link) {
 void EnetTransport::Send(LinkId link, const std::vector<uint8_t>& bytes, bool reliable) {
     auto found = m_peers.find(link);
     if (found == m_peers.end() || found->second->state != ENET_PEER_STATE_CONNECTED) return;
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(),
-                                            reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+    ENetPacket* packet = enet_packet_create(
+        bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
     if (!packet) return;
     if (enet_peer_send(found->second, reliable ? kReliableChannel : kDatagramChannel, packet) != 0)
         enet_packet_destroy(packet);
@@ -188,12 +189,14 @@ bool EnetTransport::Pump(uint32_t waitMs) {
                 event.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(link));
                 m_peers[link] = event.peer;
             }
-            m_events.push_back(TransportEvent{TransportEventKind::Connected, link, FromEnet(event.peer->address), {}});
+            m_events.push_back(
+                TransportEvent{TransportEventKind::Connected, link, FromEnet(event.peer->address), {}});
             break;
         }
         case ENET_EVENT_TYPE_RECEIVE: {
             const uint8_t* data = event.packet->data;
-            m_events.push_back(TransportEvent{TransportEventKind::Frame, LinkOf(event.peer), FromEnet(event.peer->address),
+            m_events.push_back(TransportEvent{TransportEventKind::Frame, LinkOf(event.peer),
+                                              FromEnet(event.peer->address),
                                               std::vector<uint8_t>(data, data + event.packet->dataLength)});
             enet_packet_destroy(event.packet);
             break;
@@ -202,7 +205,8 @@ bool EnetTransport::Pump(uint32_t waitMs) {
             LinkId link = LinkOf(event.peer);
             m_peers.erase(link);
             event.peer->data = nullptr;
-            m_events.push_back(TransportEvent{TransportEventKind::Disconnected, link, FromEnet(event.peer->address), {}});
+            m_events.push_back(
+                TransportEvent{TransportEventKind::Disconnected, link, FromEnet(event.peer->address), {}});
             break;
         }
         case ENET_EVENT_TYPE_NONE:
@@ -237,7 +241,8 @@ Guid EnetTransport::NewInstanceId() {
 
 bool EnetTransport::Intercept(const uint8_t* bytes, size_t size, const NetAddress& from) {
     if (!IsDiscoveryDatagram(bytes, size) || size > kMaxPacket) return false;
-    m_events.push_back(TransportEvent{TransportEventKind::Datagram, 0, from, std::vector<uint8_t>(bytes, bytes + size)});
+    m_events.push_back(
+        TransportEvent{TransportEventKind::Datagram, 0, from, std::vector<uint8_t>(bytes, bytes + size)});
     return true;
 }
 

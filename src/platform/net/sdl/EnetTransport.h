@@ -19,8 +19,8 @@ class MeshSession;
 class EnetTransport : public SessionTransport {
 public:
     struct Config {
-        uint16_t sessionPort = 47624;   // where a host listens and queries go; 0 lets the system choose
-        std::vector<NetAddress> query;  // where queries go
+        uint16_t sessionPort = 47624;  // where a host listens and queries go; 0 lets the system choose
+        std::vector<NetAddress> query; // where queries go
     };
     // HALVOREN_NET_PORT (the session port) and HALVOREN_NET_QUERY (addresses separated by commas; by
     // default the LAN broadcast and 127.0.0.1).
