@@ -88,7 +88,8 @@ int32_t JoinSession() {
     PutInt(data + 12, gVersionWord);
     plat::PlayerId id = gDirectPlay ? gDirectPlay->CreatePlayer(gPlayerName, data) : 0;
     if (!id) {
-        plat::ShowMessage("Could not connect to session (1).  Try again", kNetworkError, plat::MessageIcon::Error);
+        plat::ShowMessage("Could not connect to session (1).  Try again", kNetworkError,
+                          plat::MessageIcon::Error);
         return 0;
     }
     gLocalDpid = static_cast<int32_t>(id);

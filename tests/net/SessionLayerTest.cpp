@@ -135,7 +135,8 @@ TEST_F(SessionLayerTest, AFailedJoinClosesTheSessionAndAnUnlistedOneIsNotTried) 
     // The host saw the player come and go again.
     std::vector<uint32_t> types;
     uint8_t buffer[256];
-    for (plat::ReceiveResult r; (r = host->Receive(buffer, sizeof buffer)).status == plat::ReceiveStatus::Ok;) {
+    for (plat::ReceiveResult r;
+         (r = host->Receive(buffer, sizeof buffer)).status == plat::ReceiveStatus::Ok;) {
         plat::SystemMessage message;
         ASSERT_TRUE(plat::DecodeSystemMessage(buffer, r.size, &message));
         types.push_back(message.type);
@@ -230,7 +231,8 @@ TEST_F(SessionLayerTest, ALobbyCreatesOrJoins) {
 
 TEST(SessionListTest, TheArrayDoublesAndTheRowsSortByName) {
     SessionList list;
-    for (int32_t i = 0; i < 20; ++i) list.Add(plat::MakeGuid(std::to_string(i + 1).c_str()), "s" + std::to_string(i));
+    for (int32_t i = 0; i < 20; ++i)
+        list.Add(plat::MakeGuid(std::to_string(i + 1).c_str()), "s" + std::to_string(i));
     EXPECT_EQ(list.Capacity(), 20u);
     list.Add(plat::MakeGuid("FF"), "B");
     EXPECT_EQ(list.Capacity(), 40u);
