@@ -33,13 +33,16 @@ void CheckDiscovery(const std::vector<uint8_t>& bytes) {
         if (reply.name.size() > plat::kMaxWireName || reply.players > reply.maxPlayers) std::abort();
         plat::DiscoveryReply again;
         std::vector<uint8_t> written = plat::EncodeReply(reply);
-        if (!plat::DecodeReply(written.data(), written.size(), &again) || again.name != reply.name) std::abort();
+        if (!plat::DecodeReply(written.data(), written.size(), &again) || again.name != reply.name)
+            std::abort();
     }
     plat::Guid application;
-    if (plat::DecodeQuery(bytes.data(), bytes.size(), &application) && plat::EncodeQuery(application) != bytes)
+    if (plat::DecodeQuery(bytes.data(), bytes.size(), &application) &&
+        plat::EncodeQuery(application) != bytes)
         std::abort();
     plat::SystemMessage message;
-    if (plat::DecodeSystemMessage(bytes.data(), bytes.size(), &message) && message.name.size() > plat::kMaxWireName)
+    if (plat::DecodeSystemMessage(bytes.data(), bytes.size(), &message) &&
+        message.name.size() > plat::kMaxWireName)
         std::abort();
 }
 

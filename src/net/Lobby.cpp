@@ -8,8 +8,8 @@
 
 namespace {
 
-// What the debug print says of a lobby connection that failed: the session could not be reached.
-constexpr uint32_t kLobbyConnectFailed = 0x80004005u;
+// The code the debug print gives a lobby connection that failed: the session could not be reached.
+constexpr uint32_t kLobbyConnectFailed = 1;
 
 } // namespace
 

@@ -62,7 +62,8 @@ TEST(SessionEnetTest, ChildRun) {
     int32_t joined = JoinChosenSession();
     const uint32_t waited = plat::NowMs() - start;
     std::printf("JOINED %d AFTER %u\n", joined, waited);
-    for (const plat::MessageBoxRecord& box : plat::Headless()->m_boxes) std::printf("BOX %s\n", box.text.c_str());
+    for (const plat::MessageBoxRecord& box : plat::Headless()->m_boxes)
+        std::printf("BOX %s\n", box.text.c_str());
     std::fflush(stdout);
     EndLikeTheProgram();
 }
@@ -80,8 +81,8 @@ TEST(SessionEnetTest, AnotherProcessListsTheSessionAndItsUnansweredJoinTimesOut)
 
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    const std::string command = "HALVOREN_ENET_CHILD=1 HALVOREN_NET_QUERY=127.0.0.1:" + std::to_string(port) + " " +
-                                self + " --gtest_filter=SessionEnetTest.ChildRun 2>/dev/null";
+    const std::string command = "HALVOREN_ENET_CHILD=1 HALVOREN_NET_QUERY=127.0.0.1:" + std::to_string(port) +
+                                " " + self + " --gtest_filter=SessionEnetTest.ChildRun 2>/dev/null";
     std::FILE* child = popen(command.c_str(), "r");
     ASSERT_NE(child, nullptr);
     const int fd = fileno(child);
@@ -94,7 +95,8 @@ TEST(SessionEnetTest, AnotherProcessListsTheSessionAndItsUnansweredJoinTimesOut)
     bool ended = false;
     while (!ended && std::chrono::steady_clock::now() < limit) {
         uint8_t buffer[256];
-        for (plat::ReceiveResult r; (r = host->Receive(buffer, sizeof buffer)).status == plat::ReceiveStatus::Ok;) {
+        for (plat::ReceiveResult r;
+             (r = host->Receive(buffer, sizeof buffer)).status == plat::ReceiveStatus::Ok;) {
             plat::SystemMessage message;
             if (r.from == plat::kSystemPlayer && plat::DecodeSystemMessage(buffer, r.size, &message))
                 heard.push_back(message);
