@@ -27,6 +27,7 @@
 #include "frontend/Hints.h"
 #include "mission/MissionLoop.h"
 #include "mission/MissionStart.h"
+#include "mission/SessionSetupLink.h"
 #include "objects/BezierTable.h"
 #include "objects/PrototypeOrigin.h"
 #include "objects/ReciprocalTable.h"
@@ -247,6 +248,8 @@ int32_t GameMain(int argc, char** argv) {
 
     // The simulation reaches the network session and the scripts through the mission.
     InstallMissionLink();
+    // Creating, joining and closing a network game reset the mission's set-up.
+    InstallSessionSetupLink();
     RunShell(nullptr, 0, level);
 
     if (gIForceBound) {

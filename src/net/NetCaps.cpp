@@ -1,6 +1,8 @@
 #include "net/NetCaps.h"
 
-// Stand-in: built with the DirectPlay session layer.
-int32_t NetGetCaps(int32_t) {
-    return 0;
+#include "net/SessionLayer.h"
+
+int32_t NetGetCaps(int32_t host) {
+    ReadSessionCaps(host);
+    return JoinSession();
 }

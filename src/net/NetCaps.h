@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
 
-// Reads the session's capabilities and sets the host flag; non-zero on success.
+// Reads the session's latency and speed, takes the host role when `host` allows it and this machine
+// hosts, and joins the session; non-zero when joined.
 int32_t NetGetCaps(int32_t host);

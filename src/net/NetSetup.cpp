@@ -1,21 +1,50 @@
 #include "net/NetSetup.h"
 
+#include "frame/AppState.h"
 #include "frame/Settings.h"
+#include "net/NetSession.h"
+#include "net/SessionLayer.h"
+#include "net/SetupLink.h"
 #include "sides/HumanPlayer.h"
 #include "sides/Player.h"
+#include "world/MissionLink.h"
 
-// Stand-in: built with the network games. Only the single-machine game: side 0 plays here.
+namespace {
+
+constexpr int32_t kHumanSideCount = 4;
+constexpr int32_t kNoHostSide = -1;
+
+} // namespace
+
 void NetSetupLocal() {
+    gNetworkGame = 0;
+    SetupLink().ClearLevel();
     auto* local = static_cast<HumanPlayer*>(gPlayerTable[0]);
     gLocalPlayer = local;
-    if (local) local->SetIdentity(0, gPlayerName, gPlayerName);
+    gLocalDpid = -1;
+    if (local) local->SetIdentity(gLocalDpid, gPlayerName, gPlayerName);
+    gNetHost = 1;
+    gGamePhase = kPhaseSingleMachine;
+    gNetHostSide = 0;
 }
 
-// Stand-in: built with the network games.
 void NetTeardownLocal() {
-    for (int32_t side = 0; side < 4; ++side)
-        if (auto* human = static_cast<HumanPlayer*>(gPlayerTable[side])) human->ClearIdentity();
+    SetupLink().ClearLevel();
+    if (auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer)) local->ClearIdentity();
+    gLocalPlayer = nullptr;
 }
 
-// Stand-in: built with the network games.
-void NetCloseSession() {}
+void NetCloseSession() {
+    if (gDirectPlay) gDirectPlay->Close();
+    for (int32_t side = 0; side < kHumanSideCount; ++side) {
+        if (auto* human = static_cast<HumanPlayer*>(gPlayerTable[side])) {
+            human->ClearIdentity();
+            human->m_seatOpen = 1;
+        }
+    }
+    SetupLink().ClearLevel();
+    gLocalPlayer = nullptr;
+    gNetHostSide = kNoHostSide;
+    gNetHost = 0;
+    gGamePhase = kPhaseNotConnected;
+}

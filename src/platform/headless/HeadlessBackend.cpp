@@ -6,6 +6,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/headless/HeadlessHarness.h"
 #include "platform/input/InputDevices.h"
+#include "platform/net/headless/LoopbackHub.h"
 #include "platform/process/DebugOutput.h"
 #include "platform/process/MessageBox.h"
 #include "platform/process/Process.h"
@@ -37,11 +38,13 @@ bool StartHeadlessBackend(const PlatformConfig& config) {
     SetDebugOutputSink(CaptureDebugText);
     StartHeadlessAudio();
     InputDevices::Get().SetJoystickSource(&h->m_joystick);
+    StartHeadlessNet();
     return true;
 }
 
 void StopHeadlessBackend() {
     if (gHarness) InputDevices::Get().SetJoystickSource(nullptr);
+    StopHeadlessNet();
     StopHeadlessAudio();
     gHarness.reset();
 }

@@ -10,6 +10,7 @@
 #include "platform/input/InputDevices.h"
 #include "platform/input/sdl/SdlInput.h"
 #include "platform/input/sdl/SdlJoystick.h"
+#include "platform/net/sdl/EnetTransport.h"
 #include "platform/present/Presenter.h"
 #include "platform/present/sdl/SdlPresenter.h"
 #include "platform/process/DebugOutput.h"
@@ -85,11 +86,13 @@ bool StartSdlBackend(const PlatformConfig&) {
     gJoystick = std::make_unique<sdl::SdlJoystick>();
     InputDevices::Get().SetJoystickSource(gJoystick.get()); // opened when the game looks for one
     StartSdlAudio();                                        // without a sound device the game runs silent
+    StartSdlNet();                                          // without it, no network play
     return true;
 }
 
 void StopSdlBackend() {
     if (!gWindowBackend) return;
+    StopSdlNet();
     StopSdlAudio();
     sdl::DetachInput();
     InputDevices::Get().SetJoystickSource(nullptr);

@@ -1,0 +1,267 @@
+#include "platform/net/sdl/EnetTransport.h"
+
+#include <arpa/inet.h>
+#include <enet/enet.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <sstream>
+
+#include "platform/net/MeshSession.h"
+
+namespace plat {
+
+namespace {
+
+constexpr size_t kChannels = 2;
+constexpr uint8_t kDatagramChannel = 0;
+constexpr uint8_t kReliableChannel = 1;
+// Nothing the session sends is near this; a larger packet is not even assembled.
+constexpr size_t kMaxPacket = 4096;
+
+std::map<ENetHost*, EnetTransport*> gTransports;
+bool gEnetUp = false;
+
+ENetAddress ToEnet(const NetAddress& address) {
+    ENetAddress out;
+    out.host = htonl(address.host);
+    out.port = address.port;
+    return out;
+}
+
+NetAddress FromEnet(const ENetAddress& address) {
+    return NetAddress{ntohl(address.host), address.port};
+}
+
+int ENET_CALLBACK InterceptDiscovery(ENetHost* host, ENetEvent*) {
+    auto found = gTransports.find(host);
+    if (found == gTransports.end()) return 0;
+    return found->second->Intercept(host->receivedData, host->receivedDataLength,
+                                    FromEnet(host->receivedAddress))
+               ? 1
+               : 0;
+}
+
+LinkId LinkOf(const ENetPeer* peer) {
+    return static_cast<LinkId>(reinterpret_cast<uintptr_t>(peer->data));
+}
+
+class EnetProvider : public SessionProvider {
+public:
+    std::vector<ProviderInfo> Providers() override { return {ProviderInfo{kTcpIpProvider, "TCP/IP"}}; }
+    std::unique_ptr<SessionService> Open(const Guid& provider) override {
+        if (provider != kTcpIpProvider) return nullptr;
+        return MakeEnetSession(EnetTransport::FromEnvironment());
+    }
+    std::unique_ptr<SessionService> Connect(const LobbyConnection& connection,
+                                            const Guid& application) override {
+        EnetTransport::Config config = EnetTransport::FromEnvironment();
+        std::unique_ptr<MeshSession> session = MakeEnetSession(config);
+        NetAddress host;
+        bool ok = connection.create ? session->Create(connection.sessionName, connection.maxPlayers,
+                                                      connection.migrateHost, application)
+                                    : ParseNetAddress(connection.address, config.sessionPort, &host) &&
+                                          session->JoinAt(host, application);
+        if (!ok) return nullptr;
+        return session;
+    }
+};
+
+std::unique_ptr<EnetProvider> gEnetProvider;
+
+} // namespace
+
+EnetTransport::Config EnetTransport::FromEnvironment() {
+    Config config;
+    if (const char* port = std::getenv("HALVOREN_NET_PORT")) {
+        NetAddress parsed;
+        if (ParseNetAddress(std::string("0.0.0.0:") + port, 0, &parsed)) config.sessionPort = parsed.port;
+    }
+    const char* query = std::getenv("HALVOREN_NET_QUERY");
+    std::stringstream list(query ? query : "255.255.255.255,127.0.0.1");
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        NetAddress address;
+        if (ParseNetAddress(item, config.sessionPort, &address)) config.query.push_back(address);
+    }
+    return config;
+}
+
+EnetTransport::EnetTransport(Config config) : m_config(std::move(config)) {}
+
+EnetTransport::~EnetTransport() {
+    Shut();
+}
+
+uint16_t EnetTransport::BoundPort() const {
+    if (!m_host) return 0;
+    ENetAddress address;
+    return enet_socket_get_address(m_host->socket, &address) == 0 ? address.port : 0;
+}
+
+bool EnetTransport::Open(bool host) {
+    if (m_host || !gEnetUp) return false;
+    ENetAddress address;
+    address.host = ENET_HOST_ANY;
+    address.port = host ? m_config.sessionPort : 0;
+    m_host = enet_host_create(&address, kMaxSessionNodes, kChannels, 0, 0);
+    if (!m_host) return false;
+    m_host->intercept = InterceptDiscovery;
+    m_host->maximumPacketSize = kMaxPacket;
+    enet_socket_set_option(m_host->socket, ENET_SOCKOPT_BROADCAST, 1);
+    gTransports[m_host] = this;
+    return true;
+}
+
+void EnetTransport::Shut() {
+    if (!m_host) return;
+    for (auto& [link, peer] : m_peers) enet_peer_disconnect_now(peer, 0);
+    enet_host_flush(m_host);
+    m_peers.clear();
+    gTransports.erase(m_host);
+    enet_host_destroy(m_host);
+    m_host = nullptr;
+    m_events.clear();
+    m_read = 0;
+}
+
+void EnetTransport::SendDatagram(const NetAddress& to, const std::vector<uint8_t>& bytes) {
+    if (!m_host) return;
+    ENetAddress address = ToEnet(to);
+    ENetBuffer buffer;
+    buffer.data = const_cast<uint8_t*>(bytes.data());
+    buffer.dataLength = bytes.size();
+    enet_socket_send(m_host->socket, &address, &buffer, 1);
+}
+
+LinkId EnetTransport::Connect(const NetAddress& to) {
+    if (!m_host) return 0;
+    ENetAddress address = ToEnet(to);
+    ENetPeer* peer = enet_host_connect(m_host, &address, kChannels, 0);
+    if (!peer) return 0;
+    LinkId link = ++m_nextLink;
+    peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(link));
+    m_peers[link] = peer;
+    enet_host_flush(m_host);
+    return link;
+}
+
+void EnetTransport::Disconnect(LinkId link) {
+    auto found = m_peers.find(link);
+    if (found == m_peers.end()) return;
+    enet_peer_disconnect_now(found->second, 0);
+    m_peers.erase(found);
+    enet_host_flush(m_host);
+}
+
+void EnetTransport::Send(LinkId link, const std::vector<uint8_t>& bytes, bool reliable) {
+    auto found = m_peers.find(link);
+    if (found == m_peers.end() || found->second->state != ENET_PEER_STATE_CONNECTED) return;
+    ENetPacket* packet = enet_packet_create(
+        bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+    if (!packet) return;
+    if (enet_peer_send(found->second, reliable ? kReliableChannel : kDatagramChannel, packet) != 0)
+        enet_packet_destroy(packet);
+    enet_host_flush(m_host);
+}
+
+NetAddress EnetTransport::PeerAddress(LinkId link) {
+    auto found = m_peers.find(link);
+    return found == m_peers.end() ? NetAddress{} : FromEnet(found->second->address);
+}
+
+uint32_t EnetTransport::RoundTripMs(LinkId link) {
+    auto found = m_peers.find(link);
+    return found == m_peers.end() ? 0 : found->second->roundTripTime;
+}
+
+bool EnetTransport::Pump(uint32_t waitMs) {
+    if (!m_host) return false;
+    ENetEvent event;
+    int32_t got = enet_host_service(m_host, &event, waitMs);
+    while (got > 0) {
+        switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT: {
+            LinkId link = LinkOf(event.peer);
+            if (!link) {
+                link = ++m_nextLink;
+                event.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(link));
+                m_peers[link] = event.peer;
+            }
+            m_events.push_back(
+                TransportEvent{TransportEventKind::Connected, link, FromEnet(event.peer->address), {}});
+            break;
+        }
+        case ENET_EVENT_TYPE_RECEIVE: {
+            const uint8_t* data = event.packet->data;
+            m_events.push_back(TransportEvent{TransportEventKind::Frame, LinkOf(event.peer),
+                                              FromEnet(event.peer->address),
+                                              std::vector<uint8_t>(data, data + event.packet->dataLength)});
+            enet_packet_destroy(event.packet);
+            break;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT: {
+            LinkId link = LinkOf(event.peer);
+            m_peers.erase(link);
+            event.peer->data = nullptr;
+            m_events.push_back(
+                TransportEvent{TransportEventKind::Disconnected, link, FromEnet(event.peer->address), {}});
+            break;
+        }
+        case ENET_EVENT_TYPE_NONE:
+            break;
+        }
+        got = enet_host_check_events(m_host, &event);
+    }
+    return true;
+}
+
+bool EnetTransport::Next(TransportEvent* event) {
+    if (m_read >= m_events.size()) {
+        m_events.clear();
+        m_read = 0;
+        return false;
+    }
+    *event = std::move(m_events[m_read++]);
+    return true;
+}
+
+uint32_t EnetTransport::NowMs() {
+    using namespace std::chrono;
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+Guid EnetTransport::NewInstanceId() {
+    std::random_device device;
+    Guid guid;
+    for (uint8_t& byte : guid.bytes) byte = static_cast<uint8_t>(device());
+    return guid;
+}
+
+bool EnetTransport::Intercept(const uint8_t* bytes, size_t size, const NetAddress& from) {
+    if (!IsDiscoveryDatagram(bytes, size) || size > kMaxPacket) return false;
+    m_events.push_back(
+        TransportEvent{TransportEventKind::Datagram, 0, from, std::vector<uint8_t>(bytes, bytes + size)});
+    return true;
+}
+
+std::unique_ptr<MeshSession> MakeEnetSession(const EnetTransport::Config& config) {
+    if (!gEnetUp) gEnetUp = enet_initialize() == 0;
+    return std::make_unique<MeshSession>(std::make_unique<EnetTransport>(config));
+}
+
+bool StartSdlNet() {
+    if (!gEnetUp) gEnetUp = enet_initialize() == 0;
+    if (!gEnetUp) return false;
+    gEnetProvider = std::make_unique<EnetProvider>();
+    SetSessionProvider(gEnetProvider.get());
+    return true;
+}
+
+void StopSdlNet() {
+    if (Sessions() == gEnetProvider.get()) SetSessionProvider(nullptr);
+    gEnetProvider.reset();
+}
+
+} // namespace plat

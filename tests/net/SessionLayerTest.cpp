@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/AppState.h"
+#include "frame/Settings.h"
+#include "net/Lobby.h"
+#include "net/NetCaps.h"
+#include "net/NetSession.h"
+#include "net/NetSetup.h"
+#include "net/SessionLayer.h"
+#include "net/SessionList.h"
+#include "platform/Platform.h"
+#include "platform/headless/HeadlessHarness.h"
+#include "platform/net/MeshSession.h"
+#include "platform/net/headless/LoopbackHub.h"
+#include "sides/Player.h"
+#include "world/MissionLink.h"
+
+namespace {
+
+constexpr const char* kTooLong = "Could not connect: Waited too long to hear from host";
+
+// The game's session layer on the headless hub, with the six sides; the other machines of a test are
+// plain sessions on the same hub.
+class SessionLayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::PlatformConfig config;
+        config.terminateThrows = true;
+        ASSERT_TRUE(plat::StartPlatform(config));
+        plat::Headless()->m_idleStepMs = 0;
+        CreateSides();
+        gLocalPlayer = nullptr;
+        gNetworkGame = 0;
+        gNetHost = 0;
+        gGamePhase = 0;
+        std::snprintf(gPlayerName, sizeof gPlayerName, "%s", "Joiner");
+        gSessionName[0] = 0;
+        gSessionChosen = gProviderChosen = false;
+        std::vector<ProviderRow> rows = ServiceProviderRows();
+        ASSERT_EQ(rows.size(), 3u);
+        ChooseProviderRow(rows[1]);
+    }
+    void TearDown() override {
+        plat::Headless()->m_clock.m_onAdvance = nullptr;
+        DestroySessionList();
+        ReleaseDirectPlay();
+        plat::SetLobbyConnection(nullptr);
+        for (Player*& side : gPlayerTable) {
+            delete side;
+            side = nullptr;
+        }
+        gLocalPlayer = nullptr;
+        plat::StopPlatform();
+    }
+    plat::LoopbackHub& Hub() { return *plat::HeadlessNetwork(); }
+    HumanPlayer& Human(int32_t side) { return *static_cast<HumanPlayer*>(gPlayerTable[side]); }
+    const std::vector<plat::MessageBoxRecord>& Boxes() { return plat::Headless()->m_boxes; }
+
+    // Another machine hosting a session with a player of its own.
+    std::unique_ptr<plat::SessionService> OtherHost(const std::string& name, plat::PlayerId* player) {
+        std::unique_ptr<plat::SessionService> host = Hub().MakeSession();
+        EXPECT_TRUE(host->Create(name, plat::kSessionMaxPlayers, true, kApplicationGuid));
+        *player = host->CreatePlayer("Host", nullptr);
+        return host;
+    }
+};
+
+TEST_F(SessionLayerTest, ProvidersAreListedBetweenBlankRows) {
+    std::vector<ProviderRow> rows = ServiceProviderRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_FALSE(rows[0].hasProvider);
+    EXPECT_EQ(rows[1].name, "TCP/IP");
+    EXPECT_FALSE(rows[2].hasProvider);
+    ChooseProviderRow(rows[0]);
+    EXPECT_FALSE(ChooseJoin()); // no provider chosen
+    ChooseProviderRow(rows[1]);
+    gPlayerName[0] = 0;
+    EXPECT_FALSE(ChooseJoin()); // no name typed
+}
+
+// A client lists the sessions, keeps its choice when the list is asked again, and joins; nobody
+// answers its set-up, so after 20 seconds of the game's clock it gives up. An oversized message that
+// arrives meanwhile is taken off the queue rather than holding up the ones behind it.
+TEST_F(SessionLayerTest, AJoinThatTheHostNeverAnswersGivesUpAfterTwentySeconds) {
+    plat::PlayerId hostPlayer = 0, otherPlayer = 0;
+    auto host = OtherHost("Zulu", &hostPlayer);
+    ASSERT_TRUE(ChooseJoin());
+    EXPECT_EQ(gNetHost, 0);
+    CreateSessionList();
+    RefreshSessionList(nullptr);
+    ASSERT_EQ(gSessionList->Rows().size(), 1u);
+    ChooseSessionRow(0);
+    auto other = OtherHost("Alpha", &otherPlayer);
+    RefreshSessionList(nullptr);
+    ASSERT_EQ(gSessionList->Rows().size(), 2u);
+    EXPECT_EQ(gSessionList->Rows()[0].name, "Alpha");
+    ASSERT_TRUE(gSessionChosen);
+    EXPECT_EQ(gSessionList->RowOf(gSelectedSession), 1); // still "Zulu", now in the second row
+
+    ASSERT_TRUE(gDirectPlay->Join(gSelectedSession, kApplicationGuid));
+    plat::VirtualClock& clock = plat::Headless()->m_clock;
+    const uint32_t start = clock.NowMs();
+    std::string big(300, 'b');
+    clock.m_onAdvance = [&](uint32_t now) {
+        if (now - start == 5000) host->Send(hostPlayer, plat::kAllPlayers, big.data(), big.size());
+        if (now - start == 6000) host->Send(hostPlayer, plat::kAllPlayers, "small", 5);
+    };
+    EXPECT_EQ(JoinSession(), 0);
+    EXPECT_EQ(clock.NowMs() - start, 20000u);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, kTooLong);
+    EXPECT_EQ(Boxes()[0].caption, "Network Error");
+    EXPECT_EQ(static_cast<plat::MeshSession&>(*gDirectPlay).WaitingMessages(), 0u);
+    for (int32_t side = 0; side < 4; ++side) {
+        EXPECT_FALSE(Human(side).m_present);
+        EXPECT_TRUE(Human(side).m_seatOpen);
+    }
+}
+
+TEST_F(SessionLayerTest, AFailedJoinClosesTheSessionAndAnUnlistedOneIsNotTried) {
+    plat::PlayerId hostPlayer = 0;
+    auto host = OtherHost("Zulu", &hostPlayer);
+    ASSERT_TRUE(ChooseJoin());
+    CreateSessionList();
+    RefreshSessionList(nullptr);
+    EXPECT_FALSE(JoinChosenSession()); // nothing chosen yet
+    EXPECT_TRUE(Boxes().empty());
+    ChooseSessionRow(0);
+    EXPECT_FALSE(JoinChosenSession());
+    EXPECT_EQ(gGamePhase, kPhaseNotConnected);
+    // The host saw the player come and go again.
+    std::vector<uint32_t> types;
+    uint8_t buffer[256];
+    for (plat::ReceiveResult r;
+         (r = host->Receive(buffer, sizeof buffer)).status == plat::ReceiveStatus::Ok;) {
+        plat::SystemMessage message;
+        ASSERT_TRUE(plat::DecodeSystemMessage(buffer, r.size, &message));
+        types.push_back(message.type);
+        if (message.type == plat::kSystemCreatePlayer) {
+            EXPECT_EQ(message.name, "Joiner");
+            EXPECT_TRUE(message.hasData);
+        }
+    }
+    EXPECT_EQ(types, (std::vector<uint32_t>{plat::kSystemCreatePlayer, plat::kSystemDestroyPlayer}));
+    // A session gone from the list is no longer chosen.
+    host->Close();
+    RefreshSessionList(nullptr);
+    EXPECT_TRUE(gSessionList->Rows().empty());
+    EXPECT_FALSE(gSessionChosen);
+}
+
+TEST_F(SessionLayerTest, TheCreatorHostsAsSideZeroAtOnce) {
+    EXPECT_FALSE(CreateHostedSession()); // no session name: nothing is made
+    auto looking = Hub().MakeSession();
+    EXPECT_TRUE(looking->Enumerate(kApplicationGuid).empty());
+
+    std::snprintf(gSessionName, sizeof gSessionName, "%s", "Mine");
+    ASSERT_TRUE(CreateHostedSession());
+    EXPECT_EQ(gNetHost, 1);
+    EXPECT_EQ(gGamePhase, kPhaseJoined);
+    EXPECT_EQ(gLocalPlayer, gPlayerTable[0]);
+    EXPECT_TRUE(Human(0).m_present);
+    EXPECT_EQ(Human(0).m_netId, gLocalDpid);
+    EXPECT_STREQ(Human(0).m_name, "Joiner");
+    EXPECT_EQ(PlayerIndexFromDpid(gLocalDpid), 0);
+    EXPECT_EQ(PlayerIndexFromDpid(gLocalDpid + 1), -1);
+    EXPECT_EQ(gLatency, kDefaultLatencyMs); // no peer yet: the caps give no latency
+    EXPECT_EQ(gLinkSpeed, 10000000);
+    ASSERT_EQ(looking->Enumerate(kApplicationGuid).size(), 1u);
+
+    NetCloseSession();
+    EXPECT_EQ(gGamePhase, kPhaseNotConnected);
+    EXPECT_EQ(gNetHost, 0);
+    EXPECT_EQ(gLocalPlayer, nullptr);
+    EXPECT_FALSE(Human(0).m_present);
+    EXPECT_TRUE(looking->Enumerate(kApplicationGuid).empty());
+}
+
+TEST_F(SessionLayerTest, SingleMachinePlayHostsWithNoPlayerId) {
+    NetSetupLocal();
+    EXPECT_EQ(gLocalDpid, -1);
+    EXPECT_EQ(gNetHost, 1);
+    EXPECT_EQ(gNetworkGame, 0);
+    EXPECT_EQ(gGamePhase, kPhaseSingleMachine);
+    EXPECT_EQ(gLocalPlayer, gPlayerTable[0]);
+    EXPECT_TRUE(Human(0).m_present);
+    EXPECT_STREQ(Human(0).m_name, "Joiner");
+    NetTeardownLocal();
+    EXPECT_FALSE(Human(0).m_present);
+    EXPECT_EQ(gLocalPlayer, nullptr);
+}
+
+TEST_F(SessionLayerTest, ALobbyCreatesOrJoins) {
+    EXPECT_EQ(StartFromLobby(), 0); // not started by a lobby
+
+    plat::LobbyConnection create;
+    create.sessionName = "Lobby game";
+    plat::SetLobbyConnection(&create);
+    ASSERT_EQ(StartFromLobby(), 1);
+    EXPECT_EQ(gNetworkGame, 1);
+    ASSERT_EQ(NetGetCaps(1), 1);
+    EXPECT_EQ(gNetHost, 1);
+    EXPECT_EQ(gGamePhase, kPhaseJoined);
+    // Four places and the host role passed on, whatever the lobby said.
+    auto looking = Hub().MakeSession();
+    std::vector<plat::SessionInfo> found = looking->Enumerate(kApplicationGuid);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].name, "Lobby game");
+    EXPECT_EQ(found[0].maxPlayers, 4);
+
+    // A join where nobody hosts fails; one where a session is hosted waits for its set-up.
+    plat::LobbyConnection join;
+    join.create = false;
+    join.address = "10.0.0.99";
+    plat::SetLobbyConnection(&join);
+    EXPECT_EQ(StartFromLobby(), 0);
+    plat::PlayerId hostPlayer = 0;
+    auto host = OtherHost("Elsewhere", &hostPlayer);
+    join.address = "10.0.0.4"; // the hub's fourth machine: the lobby's host, the one looking, the failed join
+    plat::SetLobbyConnection(&join);
+    ASSERT_EQ(StartFromLobby(), 1);
+    EXPECT_EQ(NetGetCaps(1), 0);
+    EXPECT_EQ(gNetHost, 0);
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ(Boxes().back().text, kTooLong);
+}
+
+TEST(SessionListTest, TheArrayDoublesAndTheRowsSortByName) {
+    SessionList list;
+    for (int32_t i = 0; i < 20; ++i)
+        list.Add(plat::MakeGuid(std::to_string(i + 1).c_str()), "s" + std::to_string(i));
+    EXPECT_EQ(list.Capacity(), 20u);
+    list.Add(plat::MakeGuid("FF"), "B");
+    EXPECT_EQ(list.Capacity(), 40u);
+    list.Add(plat::MakeGuid("EE"), "a");
+    EXPECT_EQ(list.Rows().front().name, "B"); // plain character order: capitals first
+    EXPECT_EQ(list.Rows().back().name, "s9");
+    EXPECT_EQ(list.RowOf(plat::MakeGuid("EE")), 1);
+    EXPECT_EQ(list.RowOf(plat::MakeGuid("AB")), -1);
+    // A peer's name is cut to the row and ends at its first zero byte.
+    list.Add(plat::MakeGuid("DD"), std::string(200, 'x'));
+    list.Add(plat::MakeGuid("CC"), std::string("ab\0cd", 5));
+    EXPECT_EQ(list.Rows()[static_cast<size_t>(list.RowOf(plat::MakeGuid("DD")))].name.size(),
+              SessionList::kRowNameLength);
+    EXPECT_EQ(list.Rows()[static_cast<size_t>(list.RowOf(plat::MakeGuid("CC")))].name, "ab");
+}
+
+} // namespace
