@@ -15,13 +15,11 @@ void SetUnitOrderPort(UnitOrderPort* port) {
     gPort.Set(port);
 }
 
-// Stand-in: built with the AI units.
+// Stand-in: built with the AI reactions.
 void UnitOrderPort::OrderAttack(BasicObject*, BasicObject*, int32_t) {}
 
-// Stand-in: built with the AI units.
 void UnitOrderPort::OrderGuardObject(BasicObject*, BasicObject*, int32_t) {}
 
-// Stand-in: built with the AI units.
 void UnitOrderPort::OrderGuardPoint(BasicObject*, const float*, int32_t) {}
 
 // Stand-in: built with the bombers. Always full.

@@ -171,7 +171,7 @@ TEST(ExitCodes, FailuresAreNonZeroAndDistinctInTheShellsByte) {
         kExitBadScript,      kExitNoScreenshotFolder, kExitStickSilent,          kExitBadMissionFile,
         kExitBadEnvironment, kExitNoMissionPalette,   kExitNoShadowTexture,      kExitTooManyPlayers,
         kExitNoGridFile,     kExitPrototypeInPlay,    kExitMissingModelFile,     kExitNoRoomForObject,
-        kExitNoTextureName,  kExitOpenOutline,        kExitSequenceFrameMissing,
+        kExitNoTextureName,  kExitOpenOutline,        kExitSequenceFrameMissing, kExitUnitOnBlockedCell,
     };
     std::vector<int32_t> seen;
     for (int32_t code : failures) {
