@@ -7,6 +7,7 @@
 #include "mission/ScriptNames.h"
 #include "objects/Upgrade.h"
 #include "sides/Player.h"
+#include "units/AStarPathFinder.h"
 #include "world/BasicObject.h"
 
 namespace {
@@ -86,7 +87,11 @@ void ClearLeaderLinks() {
 
 void LoadDepthGrid() {}
 
-void BuildPathTerrainInfo() {}
+void BuildPathTerrainInfo() {
+    gAStarPathFinder.Clear();
+    BuildPassabilityGrid();
+    // Stand-in: built with the grid path finder and the base-area maps. Their maps are not made yet.
+}
 
 void RegisterGridName(const char* name, BasicObject* object) {
     RegisterScriptName(name, object);
