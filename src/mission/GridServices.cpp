@@ -6,6 +6,7 @@
 #include "objects/Upgrade.h"
 #include "sides/Player.h"
 #include "units/AI.h"
+#include "units/AStarPathFinder.h"
 #include "world/BasicObject.h"
 
 Citadel* MakeCitadel(int32_t number, CitadelLayout& layout) {
@@ -66,7 +67,11 @@ void LinkLeader(BasicObject* follower, BasicObject* leader) {
 
 void LoadDepthGrid() {}
 
-void BuildPathTerrainInfo() {}
+void BuildPathTerrainInfo() {
+    gAStarPathFinder.Clear();
+    BuildPassabilityGrid();
+    // Stand-in: built with the grid path finder and the base-area maps. Their maps are not made yet.
+}
 
 void RegisterGridName(const char* name, BasicObject* object) {
     RegisterScriptName(name, object);

@@ -38,7 +38,8 @@ void LinkLeader(BasicObject* follower, BasicObject* leader);
 
 // Stand-in: built with the depth grid.
 void LoadDepthGrid();
-// Stand-in: built with the path finders.
+// The path finders' maps of the terrain just loaded: the A* finder is cleared and its passability
+// grid built.
 void BuildPathTerrainInfo();
 
 // Enters a named object of the level in the script's name list (null object: a name only).

@@ -9,7 +9,7 @@
 #include "render/WorldSize.h"
 #include "sides/HumanPlayer.h"
 #include "units/AI.h"
-#include "world/BlockedCellMap.h"
+#include "units/PassabilityGrid.h"
 #include "world/MovementPath.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"

@@ -1,6 +1,7 @@
 #include "sides/UnitOrderPort.h"
 
 #include "frame/Installed.h"
+#include "units/AStarPathFinder.h"
 #include "world/BasicObject.h"
 
 namespace {
@@ -32,7 +33,7 @@ void UnitOrderPort::LaunchBomber(BasicObject* bomber, int32_t id, const float* s
     bomber->Place(id, start, 0, 0, 0);
 }
 
-// Stand-in: built with the path finders. They keep no state yet.
+// Stand-in: built with the grid path finder. Only the A* finder keeps state yet.
 int32_t UnitOrderPort::PathFindersChecksum() {
-    return 0;
+    return gAStarPathFinder.Checksum();
 }

@@ -7,7 +7,7 @@
 #include "sides/HumanPlayer.h"
 #include "sides/StatRecords.h"
 #include "units/OrderPool.h"
-#include "world/BlockedCellMap.h"
+#include "units/PassabilityGrid.h"
 #include "world/ObjectKinds.h"
 #include "world/RandomTable.h"
 #include "world/Targeting.h"
@@ -100,8 +100,8 @@ void EndIfUnitOnBlockedCell(const BasicObject* unit, int32_t id, const float* po
     if (unit->m_kind != kKindAITank && unit->m_kind != kKindSoldier) return;
     if (!IsCellBlocked(CellIndexOf(position[0]), CellIndexOf(position[2]))) return;
     DebugPrint("AI object type %d, team %d added to world at a non-walkable location (%f, %f, %f)\n",
-               unit->m_kind, id & kIdSideMask, static_cast<double>(position[0]), static_cast<double>(position[1]),
-               static_cast<double>(position[2]));
+               unit->m_kind, id & kIdSideMask, static_cast<double>(position[0]),
+               static_cast<double>(position[1]), static_cast<double>(position[2]));
     plat::Terminate(kExitUnitOnBlockedCell);
 }
 

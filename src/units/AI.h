@@ -4,6 +4,7 @@
 #include "units/AIOrder.h"
 #include "world/Mover.h"
 
+class Path;
 struct Citadel;
 struct MovementPath;
 struct UnitStatRecord;
@@ -181,12 +182,17 @@ public:
     int16_t m_turretHeading = 0;
 
 protected:
-    // The path search of the MOVE_TO, MOVE_AT and travel thinks, toward the destination: 1 with the
-    // found path's way-points pushed by the caller's rule, 0 when it failed, -1 when the finder was
+    // How the way-points of a found path become orders: every one as a transient MOVE_TO (the
+    // MOVE_AT think adds a one-tick WAIT before each leg when it follows a friend), or only the next
+    // one, with a WAIT (the travel of a guarding unit).
+    enum WayPointRule : int32_t { kPushWayPoints, kPushWayPointsWaitingForFriends, kPushNextWayPoint };
+    // The path search of the MOVE_TO, MOVE_AT and travel thinks, from the destination to the unit:
+    // 1 with the found path's way-points pushed by the rule, 0 when it failed, -1 when the finder was
     // busy (the think tries again later).
     int32_t FollowFoundPath(const float* destination, int32_t wayPointRule);
 
 private:
+    void PushWayPoints(Path& path, int32_t wayPointRule);
     const UnitStatRecord* StatRecord();
     int32_t StatOf(int32_t stat, int32_t none);
 

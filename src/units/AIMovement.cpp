@@ -10,7 +10,10 @@
 #include "render/WorldSize.h"
 #include "sides/PlayerBase.h"
 #include "units/AI.h"
-#include "world/BlockedCellMap.h"
+#include "units/AStarPathFinder.h"
+#include "units/PassabilityGrid.h"
+#include "units/Path.h"
+#include "units/PathPools.h"
 #include "world/ContactRecord.h"
 #include "world/LineTests.h"
 #include "world/Projectile.h"
@@ -24,6 +27,8 @@ constexpr float kHopTicks = 32.0f;
 constexpr float kCloseEnough = 3000.0f; // MOVE_AT and travel: near enough to the object or place
 constexpr int32_t kScanInterval = 16;
 constexpr int32_t kArcTanMiddle = 1024;
+constexpr int32_t kMostSearchCalls = 20;  // calls of the path finder in one think
+constexpr float kReachedHeuristic = 1.0f; // a path whose end is this near its goal cell reached it
 
 // Truncation toward zero; values off the int range (never a world point) give 0.
 int32_t Truncate(float v) {
@@ -50,7 +55,8 @@ bool Within(float a, float b, float reach) {
 }
 
 int16_t ArcTanEntry(float ratio) {
-    return gArcTanTable[Truncate(static_cast<float>(kArcTanMiddle) * ratio + static_cast<float>(kArcTanMiddle))];
+    return gArcTanTable[Truncate(static_cast<float>(kArcTanMiddle) * ratio +
+                                 static_cast<float>(kArcTanMiddle))];
 }
 
 } // namespace
@@ -95,8 +101,8 @@ void AI::Move() {
     if (m_contacts) {
         for (auto* c = m_contacts; c; c = static_cast<ContactRecord*>(c->m_next)) {
             BasicObject* other = c->m_other;
-            const float* v = (other->m_flags & kFlagProjectile) ? static_cast<Projectile*>(other)->m_velocity
-                                                                 : nullptr;
+            const float* v =
+                (other->m_flags & kFlagProjectile) ? static_cast<Projectile*>(other)->m_velocity : nullptr;
             TakeHit(other, v ? v[0] : 0.0f, v ? v[1] : 0.0f, v ? v[2] : 0.0f, c->m_point);
             // A unit that left play has handed its contacts back with it.
             if (m_hitPoints == 0) return;
@@ -240,7 +246,7 @@ void AI::ThinkMoveTo() {
         OrderDone();
         return;
     }
-    if (FollowFoundPath(destination, kOrderMoveTo) == 0 && !HeadToward(destination)) OrderDone();
+    if (FollowFoundPath(destination, kPushWayPoints) == 0 && !HeadToward(destination)) OrderDone();
 }
 
 void AI::ThinkMoveAt() {
@@ -260,7 +266,8 @@ void AI::ThinkMoveAt() {
     std::memcpy(m_destination, m_orderTarget->m_position, sizeof m_destination);
     float destination[3];
     std::memcpy(destination, m_destination, sizeof destination);
-    if (Within(m_position[0], destination[0], kCloseEnough) && Within(m_position[2], destination[2], kCloseEnough)) {
+    if (Within(m_position[0], destination[0], kCloseEnough) &&
+        Within(m_position[2], destination[2], kCloseEnough)) {
         OrderDone();
         return;
     }
@@ -268,7 +275,8 @@ void AI::ThinkMoveAt() {
         if (!HeadToward(destination)) OrderDone();
         return;
     }
-    if (FollowFoundPath(destination, kOrderMoveAt) == 0 && !HeadToward(destination)) OrderDone();
+    if (FollowFoundPath(destination, kPushWayPointsWaitingForFriends) == 0 && !HeadToward(destination))
+        OrderDone();
 }
 
 void AI::TravelToDestination() {
@@ -285,7 +293,8 @@ void AI::TravelToDestination() {
     }
     float destination[3];
     std::memcpy(destination, m_destination, sizeof destination);
-    if (Within(m_position[0], destination[0], kCloseEnough) && Within(m_position[2], destination[2], kCloseEnough))
+    if (Within(m_position[0], destination[0], kCloseEnough) &&
+        Within(m_position[2], destination[2], kCloseEnough))
         return;
     // With no way there the unit guards where it stands.
     auto guardHere = [order] {
@@ -297,10 +306,51 @@ void AI::TravelToDestination() {
         if (!HeadToward(destination)) guardHere();
         return;
     }
-    if (FollowFoundPath(destination, kOrderGuardActive) == 0 && !HeadToward(destination)) guardHere();
+    if (FollowFoundPath(destination, kPushNextWayPoint) == 0 && !HeadToward(destination)) guardHere();
 }
 
-// Stand-in: built with the path finders. No search is made yet: every search fails.
-int32_t AI::FollowFoundPath(const float*, int32_t) {
-    return 0;
+int32_t AI::FollowFoundPath(const float* destination, int32_t wayPointRule) {
+    if (gAStarPathFinder.IsSearching()) return -1;
+    // From the destination to the unit, without a cost limit, at most kMostSearchCalls calls; a search
+    // that needs one call more fails even when that call ends it.
+    Path* path = TakePath();
+    int32_t calls = 1;
+    int32_t id = gAStarPathFinder.StartSearchAt(destination[0], destination[2], m_position[0], m_position[2],
+                                                path, -1.0f);
+    while (id != 0) {
+        ++calls;
+        id = gAStarPathFinder.SearchStep(id, path);
+        if (calls > kMostSearchCalls) {
+            gAStarPathFinder.AbandonSearch(id);
+            id = 0;
+        }
+    }
+    const bool found = calls <= kMostSearchCalls && path->m_heuristic <= kReachedHeuristic;
+    if (found) {
+        DropTransientOrders();
+        path->Simplify(0.0f);
+        PushWayPoints(*path, wayPointRule);
+    }
+    ReleasePath(path);
+    return found ? 1 : 0;
+}
+
+// The way-points run from the destination's cell to the unit's. Each push goes in front of the
+// current order, so the one pushed last (nearest the unit) is walked first, and the interrupted
+// order resumes when the last of them is done.
+void AI::PushWayPoints(Path& path, int32_t wayPointRule) {
+    const auto priority = static_cast<uint8_t>(m_order ? m_order->m_priority : 0);
+    BasicObject* target = wayPointRule == kPushNextWayPoint ? nullptr : m_orderTarget;
+    const bool waits =
+        wayPointRule == kPushWayPointsWaitingForFriends && target && AreAllied(target->Side(), Side());
+    const int32_t count = path.PointCount();
+    const int32_t pushes = wayPointRule == kPushNextWayPoint ? (count >= 3 ? 1 : 0) : count - 2;
+    PathWalk walk(path.m_firstNode, 1);
+    uint8_t x = 0, z = 0;
+    for (int32_t i = 0; i < pushes && walk.Next(x, z); ++i) {
+        const float w[3] = {static_cast<float>(x * kCellUnits + kCellUnits / 2), kNoHeight,
+                            static_cast<float>(z * kCellUnits + kCellUnits / 2)};
+        SetOrderAt(priority, kOrderMoveTo, target, w, 1, 0, 0);
+        if (waits || wayPointRule == kPushNextWayPoint) SetOrderAt(priority, kOrderWait, nullptr, w, 1, 1, 0);
+    }
 }

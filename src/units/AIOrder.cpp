@@ -35,16 +35,15 @@ AIOrder* OrderCycleStart(AIOrder* head) {
         slow = slow->Next();
         fast = fast->Next()->Next();
         if (slow == fast) {
-            for (slow = head; slow != fast; slow = slow->Next(), fast = fast->Next()) {}
+            for (slow = head; slow != fast; slow = slow->Next(), fast = fast->Next()) {
+            }
             return slow;
         }
     }
     return nullptr;
 }
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 void ResetOrder(AIOrder* order) {
     order->m_code = kOrderGuardActive;
@@ -154,10 +153,10 @@ void AIOrder::Relink() {
 }
 
 int32_t OrderCodeName(int32_t code, char* buffer) {
-    static const char* const kNames[] = {"MOVE_TO", "MOVE_AT",        "FLEE",           "GUARD_ACTIVE",
-                                         "GUARD_LEASH", "ATTACK",      "ATTACK_RANGE",   "ATTACK_ROCK_HOP",
-                                         "RETURN_TO_BASE", "WAIT",     "IN_ROUTE",       "UNKNOWN",
-                                         "UNKNOWN",     "HIDE",        "UNKNOWN"};
+    static const char* const kNames[] = {"MOVE_TO",        "MOVE_AT", "FLEE",         "GUARD_ACTIVE",
+                                         "GUARD_LEASH",    "ATTACK",  "ATTACK_RANGE", "ATTACK_ROCK_HOP",
+                                         "RETURN_TO_BASE", "WAIT",    "IN_ROUTE",     "UNKNOWN",
+                                         "UNKNOWN",        "HIDE",    "UNKNOWN"};
     const char* name = code >= 0 && code <= kLastOrderCode ? kNames[code] : "UNKNOWN";
     std::strcpy(buffer, name);
     return static_cast<int32_t>(std::strlen(name)) + 1;

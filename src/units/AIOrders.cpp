@@ -33,8 +33,8 @@ void PathPoint(const MovementPath* path, int32_t i, bool keepHeight, float* out)
 int32_t AI::SetOrderAt(uint8_t priority, int32_t code, BasicObject* target, const float* position,
                        int32_t transient, int32_t value, int32_t loop) {
     const AIOrder* head = m_order;
-    const bool taken = !head || ((code == kOrderEvade || priority >= head->m_priority) &&
-                                 head->m_code != kOrderEmerge);
+    const bool taken =
+        !head || ((code == kOrderEvade || priority >= head->m_priority) && head->m_code != kOrderEmerge);
     m_order = PushOrder(m_order, priority, code, target, position, transient, value, loop);
     BeginOrder();
     return taken ? 1 : 0;

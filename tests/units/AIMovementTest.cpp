@@ -40,7 +40,7 @@ TEST_F(AIMovementTest, GoalsOutsideTheWorldOrAtTheUnitAreIgnored) {
         float x, z;
         bool taken;
     } cases[] = {
-        {-5.0f, 100.0f, false},     {-0.0f, 100.0f, true},        {131072.0f, 0.0f, true},
+        {-5.0f, 100.0f, false},     {-0.0f, 100.0f, true},          {131072.0f, 0.0f, true},
         {131072.5f, 0.0f, false},   {100.0f, std::nanf(""), false}, {10000.0f, 10000.0f, false},
         {10000.0f, 10001.0f, true},
     };
@@ -60,7 +60,7 @@ TEST_F(AIMovementTest, GoalsOutsideTheWorldOrAtTheUnitAreIgnored) {
 
 TEST_F(AIMovementTest, AStepOntoABlockedCellIsUndoneAndTheUnitIdles) {
     TestUnit* unit = Place(4, 20 * 512 + 256, 20 * 512 + 256);
-    SetCellBlocked(22, 20, true);
+    SetPlacementBit(22, 20, kPlacementSet);
     unit->SetGoal(30 * 512, 20 * 512 + 256);
     StepUntilIdle(unit, 200);
     EXPECT_EQ(unit->m_lastTickInstruction, kStepIdle);
@@ -106,13 +106,13 @@ TEST_F(AIMovementTest, HeadTowardHopsThirtyTwoTicksAndSlidesRoundBlockedCells) {
     // A diagonal hop into a blocked cell slides to the column back toward the unit (a cell edge).
     TestUnit* diagonal = Place(4, 10100.0f, 10100.0f);
     const float far[3] = {11100.0f, 0.0f, 11100.0f};
-    SetCellBlocked(20, 20, true);
+    SetPlacementBit(20, 20, kPlacementSet);
     EXPECT_EQ(diagonal->HeadToward(far), 1);
     EXPECT_EQ(diagonal->m_goal[0], 19 * 512.0f);
     EXPECT_EQ(CellOf(diagonal->m_goal[2]), 20);
     // Walled in on that side too: no goal.
-    SetCellBlocked(19, 20, true);
-    SetCellBlocked(20, 19, true);
+    SetPlacementBit(19, 20, kPlacementSet);
+    SetPlacementBit(20, 19, kPlacementSet);
     diagonal->m_lastTickInstruction = kStepIdle;
     EXPECT_EQ(diagonal->HeadToward(far), 0);
     EXPECT_EQ(diagonal->m_lastTickInstruction, kStepIdle);

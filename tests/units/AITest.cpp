@@ -51,8 +51,9 @@ TEST_F(AITest, APlacedUnitGetsItsDefaultOrderTuningAndScanTick) {
     EXPECT_EQ(imperial->m_lastScanTick, -8);
     EXPECT_EQ(human->m_lastScanTick, -15);
     EXPECT_EQ(imperial->m_lastTickInstruction, kStepIdle);
-    const int32_t tuning[5] = {imperial->m_weightA, imperial->m_retaliateWeight, imperial->m_closeAttackPercent,
-                               imperial->m_keepOrderWeight, imperial->m_searchRange};
+    const int32_t tuning[5] = {imperial->m_weightA, imperial->m_retaliateWeight,
+                               imperial->m_closeAttackPercent, imperial->m_keepOrderWeight,
+                               imperial->m_searchRange};
     EXPECT_EQ(std::vector<int32_t>(tuning, tuning + 5), (std::vector<int32_t>{30, 100, 50, 50, 11000}));
     EXPECT_EQ(imperial->m_speed, 20.0f);
     EXPECT_EQ(imperial->m_stepX, 0.0f);
@@ -129,8 +130,8 @@ TEST_F(AITest, OrderOperationsChangeTheChainAsTheRuleSays) {
         std::function<void(AI*)> operation;
         const char* after;
     } cases[] = {
-        {"a refused order", "5/3 3/0", [&](AI* u) { u->SetOrderAt(1, kOrderMoveTo, nullptr, point, 0, 0, 0); },
-         "5/3 3/0"},
+        {"a refused order", "5/3 3/0",
+         [&](AI* u) { u->SetOrderAt(1, kOrderMoveTo, nullptr, point, 0, 0, 0); }, "5/3 3/0"},
         {"an order taken", "5/3 3/0", [&](AI* u) { u->SetOrderOn(3, kOrderMoveAt, thing); }, "1/3 5/3 3/0"},
         {"clearing below the current priority", "5/3 3/0", [](AI* u) { u->ClearOrdersUpTo(2); }, "5/3 3/0"},
         {"clearing at it", "5/3 0/0* @1", [](AI* u) { u->ClearOrdersUpTo(3); }, "3/0"},
@@ -191,7 +192,8 @@ TEST_F(AITest, BeginningAnOrderCopiesItIntoTheUnit) {
         unit->m_evadedObject = nullptr;
         unit->BeginOrder();
         EXPECT_EQ(unit->m_lastTickInstruction, kStepIdle) << code;
-        const bool onTarget = code == 1 || code == 3 || code == 4 || code == 5 || code == 6 || code == 7 || code == 8;
+        const bool onTarget =
+            code == 1 || code == 3 || code == 4 || code == 5 || code == 6 || code == 7 || code == 8;
         EXPECT_EQ(unit->m_orderTarget == thing, onTarget) << code;
         EXPECT_EQ(unit->m_target == thing, code == kOrderHide) << code;
         const float destination = code == 0 ? 77.0f : (code == 1 || code == 8) ? 1500.0f : 0.0f;
@@ -291,7 +293,8 @@ TEST_F(AITest, IsOrderAttackNeedsAnAttackWithATarget) {
         for (BasicObject* target : {static_cast<BasicObject*>(nullptr), static_cast<BasicObject*>(thing)}) {
             unit->m_order->m_code = code;
             unit->m_order->m_target = target;
-            const bool attack = code == kOrderAttack || code == kOrderAttackRange || code == kOrderAttackRockHop;
+            const bool attack =
+                code == kOrderAttack || code == kOrderAttackRange || code == kOrderAttackRockHop;
             EXPECT_EQ(IsOrderAttack(unit), attack && target ? 1 : 0) << code;
         }
     }

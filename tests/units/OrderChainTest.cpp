@@ -79,8 +79,8 @@ TEST(OrderChainTest, PopEndsARecordAndKeepsACycleClosed) {
     } cases[] = {
         {"5/2 3/0", "3/0"},
         {"9/0 0/0* 0/0* 0/0* @1", "0/0* 0/0* 0/0* @0"}, // the cycle's first member points back to its last
-        {"0/0* 0/0* @0", "0/0* 0/0* @0"},                 // a loop member is not freed: the cycle goes on
-        {"0/0 0/0*", "0/0*"},                             // a loop member without a next (there and back)
+        {"0/0* 0/0* @0", "0/0* 0/0* @0"},               // a loop member is not freed: the cycle goes on
+        {"0/0 0/0*", "0/0*"},                           // a loop member without a next (there and back)
     };
     for (const auto& c : cases) {
         AIOrder* head = chain::Make(c.before);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "TestUnit.h"
-#include "world/BlockedCellMap.h"
+#include "units/PassabilityGrid.h"
 #include "world/WorldTestBase.h"
 
 // The scenario's world with every cell free; units of the test class placed one by one.
@@ -12,10 +12,10 @@ class UnitTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        ClearBlockedCellMap();
+        ClearPassabilityGrid();
     }
     void TearDown() override {
-        ClearBlockedCellMap();
+        ClearPassabilityGrid();
         // Units removed during the test are in no list: the world's end would not find them.
         for (TestUnit* unit : m_made)
             if (!unit->m_sidePrev) delete unit;
