@@ -2,8 +2,10 @@
 // order over fresh sides: the level name, the level settings, the game state and the tick. Either
 // the input is the file itself (first byte even), or a state written from the sides is damaged at
 // places the input chooses (pairs of a place and the bits to flip there; a last odd byte cuts it),
-// so the reads get past the first values. Each reader either takes its part or refuses it; nothing
-// reads past the input or writes past a buffer, and an undamaged state reads back whole.
+// so the reads get past the first values. With the second bit of the first byte the written state
+// holds the Imperium's units with their order chains: a patrol cycle, a there-and-back path and
+// orders on a target. Each reader either takes its part or refuses it; nothing reads past the input
+// or writes past a buffer, and an undamaged state reads back whole.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,43 @@
 #include "sides/ImperiumPlayer.h"
 #include "sides/NativePlayer.h"
 #include "sides/Player.h"
+#include "sides/StatRecords.h"
+#include "sides/UnitStats.h"
+#include "units/AI.h"
+#include "world/MovementPath.h"
+#include "world/ObjectBank.h"
+#include "world/ObjectKinds.h"
+
+namespace {
+
+// Three units of the Imperium on paths of each kind, the third with an attack order on the first.
+void PlaceUnits() {
+    static bool filed = false;
+    if (!filed) InitUnitStats();
+    Player* imperium = gPlayerTable[kSideImperium];
+    imperium->ResetLevels(); // its tank's model index comes from its levels, which the state keeps
+    const int32_t model = imperium->GetStat(kKindAITank, kStatModel, 0);
+    if (model < 0 || model > INT16_MAX) std::abort();
+    if (!filed) ObjectBank::AddPlainPrototype(kKindAITank, static_cast<int16_t>(model), kFlagUnit, true);
+    filed = true;
+    float points[9] = {20000, 0, 20000, 30000, 0, 20000, 30000, 0, 30000};
+    AI* units[3] = {};
+    for (int32_t i = 0; i < 3; ++i) {
+        units[i] = static_cast<AI*>(ObjectBank::Take(kKindAITank, static_cast<int16_t>(model)));
+        if (!units[i]) std::abort();
+        const float at[3] = {20000.0f + 1000.0f * static_cast<float>(i), 0.0f, 25000.0f};
+        units[i]->Place(imperium->NewObjectId(), at, 0, 0, 0);
+        imperium->AddObject(units[i]);
+        MovementPath path{points, 3, i == 0 ? 1 : 2, nullptr};
+        units[i]->FollowPath(&path);
+    }
+    units[1]->OrderDone();
+    units[2]->SetOrderOn(1, kOrderAttack, units[0]);
+    units[1]->SetGroupLeader(units[0]);
+    units[0]->SetGroupFollower(units[1]);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (Player*& side : gPlayerTable) side = nullptr;
@@ -30,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (damageAWrittenState) {
         gMissionSwitches[kSwitchImperium] = 1;
         gMissionSwitches[kSwitchNatives] = 1;
+        if (data[0] & 2) PlaceUnits();
         if (!WriteGameState(file, "sahara")) std::abort();
         std::fflush(file);
         const long length = std::ftell(file);
