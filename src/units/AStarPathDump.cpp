@@ -16,7 +16,8 @@ struct TextGrid {
     std::vector<std::string> rows;
 
     TextGrid(const uint8_t (&grid)[kTerrainSize][kPassGridRowBytes], int32_t x0, int32_t z0, int32_t n)
-        : xStart(x0), zStart(z0), size(n), rows(static_cast<size_t>(n), std::string(static_cast<size_t>(n), ' ')) {
+        : xStart(x0), zStart(z0), size(n),
+          rows(static_cast<size_t>(n), std::string(static_cast<size_t>(n), ' ')) {
         for (int32_t z = 0; z < n; ++z)
             for (int32_t x = 0; x < n; ++x)
                 if ((grid[z0 + z][(x0 + x) >> 3] >> ((x0 + x) & 7)) & 1) At(x0 + x, z0 + z) = 'X';
@@ -24,7 +25,9 @@ struct TextGrid {
     bool Holds(int32_t x, int32_t z) const {
         return x >= xStart && x < xStart + size && z >= zStart && z < zStart + size;
     }
-    char& At(int32_t x, int32_t z) { return rows[static_cast<size_t>(z - zStart)][static_cast<size_t>(x - xStart)]; }
+    char& At(int32_t x, int32_t z) {
+        return rows[static_cast<size_t>(z - zStart)][static_cast<size_t>(x - xStart)];
+    }
 
     void Mark(const Path& path, char mark) {
         for (const PathNode* node = path.m_firstNode; node; node = node->Next()) {
@@ -49,7 +52,8 @@ struct TextGrid {
     // Highest z first, highest x first, as the views have always been read.
     template <typename Write> void WriteLines(Write write) const {
         for (int32_t z = size - 1; z >= 0; --z) {
-            const std::string line(rows[static_cast<size_t>(z)].rbegin(), rows[static_cast<size_t>(z)].rend());
+            const std::string line(rows[static_cast<size_t>(z)].rbegin(),
+                                   rows[static_cast<size_t>(z)].rend());
             write(line.c_str());
         }
     }

@@ -32,7 +32,8 @@ const float kDiagonalSlopeLimit = kStraightSlopeLimit * kDiagonalFactor;
 
 int32_t IsSlopePassable(int32_t x1, int32_t z1, int32_t x2, int32_t z2) {
     if (!InGrid(x1, z1) || !InGrid(x2, z2) || !gTerrainCells) return 1;
-    const auto step = static_cast<float>(std::abs(TerrainCellAt(x1, z1).height - TerrainCellAt(x2, z2).height));
+    const auto step =
+        static_cast<float>(std::abs(TerrainCellAt(x1, z1).height - TerrainCellAt(x2, z2).height));
     const float limit = x1 == x2 || z1 == z2 ? kStraightSlopeLimit : kDiagonalSlopeLimit;
     return step <= limit ? 1 : 0;
 }
@@ -47,11 +48,11 @@ void BuildPassabilityGrid() {
     for (int32_t z = 0; gTerrainCells && z < kTerrainSize; ++z)
         for (int32_t x = 0; x < kTerrainSize; ++x) {
             // The four edges and both diagonals of the square whose corner is the cell.
-            const bool blocked = (TerrainCellAt(x, z).flags & kImpassableTerrainFlags) != 0 ||
-                                 !IsSlopePassable(x, z, x + 1, z) || !IsSlopePassable(x, z, x, z + 1) ||
-                                 !IsSlopePassable(x, z, x + 1, z + 1) || !IsSlopePassable(x, z + 1, x + 1, z) ||
-                                 !IsSlopePassable(x, z + 1, x + 1, z + 1) ||
-                                 !IsSlopePassable(x + 1, z + 1, x + 1, z);
+            const bool blocked =
+                (TerrainCellAt(x, z).flags & kImpassableTerrainFlags) != 0 ||
+                !IsSlopePassable(x, z, x + 1, z) || !IsSlopePassable(x, z, x, z + 1) ||
+                !IsSlopePassable(x, z, x + 1, z + 1) || !IsSlopePassable(x, z + 1, x + 1, z) ||
+                !IsSlopePassable(x, z + 1, x + 1, z + 1) || !IsSlopePassable(x + 1, z + 1, x + 1, z);
             if (blocked) Block(x, z);
         }
     for (int32_t i = 0; i < kTerrainSize; ++i) {

@@ -116,7 +116,8 @@ void Path::Simplify(float radius) {
             const int32_t dx = point.x - first.x, dz = point.z - first.z;
             if (static_cast<float>(dx * dx + dz * dz) >= radiusSquared) {
                 if (step == direction)
-                    kept.AppendPoint(static_cast<uint8_t>(previous.x), static_cast<uint8_t>(previous.z), 0.0f, 0);
+                    kept.AppendPoint(static_cast<uint8_t>(previous.x), static_cast<uint8_t>(previous.z), 0.0f,
+                                     0);
                 beyond = true;
             }
         }
