@@ -23,16 +23,26 @@ constexpr float kDiagonalStepCost = 1.41421f;
 constexpr float kGoalReached = 1.0f;
 constexpr int32_t kGridBytes = kTerrainSize * kPassGridRowBytes;
 
-// The eight steps in the order they are tried: the four straight ones, then the diagonals.
+// The 3 x 3 cells round a cell as bits: bit (dz + 1) x 3 + (dx + 1) for the cell (x + dx, z + dz).
+constexpr uint32_t AroundBit(int32_t dx, int32_t dz) {
+    return 1u << ((dz + 1) * 3 + (dx + 1));
+}
+
+// The eight steps in the order they are tried: the four straight ones, then the diagonals. A step
+// is free when none of its cells is blocked or closed: the cell entered and, for a diagonal, the two
+// cells beside the corner it passes.
 struct Step {
     int32_t dx, dz;
     float cost;
+    uint32_t cells;
 };
-constexpr Step kSteps[8] = {
-    {-1, 0, kStraightStepCost}, {0, -1, kStraightStepCost},  {1, 0, kStraightStepCost},
-    {0, 1, kStraightStepCost},  {-1, -1, kDiagonalStepCost}, {1, -1, kDiagonalStepCost},
-    {1, 1, kDiagonalStepCost},  {-1, 1, kDiagonalStepCost},
-};
+constexpr Step MakeStep(int32_t dx, int32_t dz) {
+    return dx != 0 && dz != 0
+               ? Step{dx, dz, kDiagonalStepCost, AroundBit(dx, dz) | AroundBit(dx, 0) | AroundBit(0, dz)}
+               : Step{dx, dz, kStraightStepCost, AroundBit(dx, dz)};
+}
+constexpr Step kSteps[8] = {MakeStep(-1, 0),  MakeStep(0, -1), MakeStep(1, 0), MakeStep(0, 1),
+                            MakeStep(-1, -1), MakeStep(1, -1), MakeStep(1, 1), MakeStep(-1, 1)};
 
 // The first cell of a window on one axis: centred on the two cells, kept inside the grid.
 int32_t WindowStart(int32_t a, int32_t b) {
@@ -82,12 +92,27 @@ void AStarPathFinder::SetWindow(int32_t x1, int32_t z1, int32_t x2, int32_t z2) 
                     static_cast<size_t>(endByte - firstByte));
 }
 
-bool AStarPathFinder::IsStepFree(int32_t x, int32_t z, int32_t dx, int32_t dz) const {
-    const int32_t nx = x + dx, nz = z + dz;
-    if (nx < m_windowXStart || nx >= m_windowXEnd || nz < m_windowZStart || nz >= m_windowZEnd) return false;
-    if (WorkingBit(nx, nz)) return false;
-    // No diagonal step past a blocked or closed corner.
-    return dx == 0 || dz == 0 || (!WorkingBit(nx, z) && !WorkingBit(x, nz));
+uint32_t AStarPathFinder::BlockedAround(int32_t x, int32_t z) const {
+    // Bits x - 1 to x + 1 of a row, from the one or two bytes that hold them.
+    const auto threeBits = [this](int32_t row, int32_t left) -> uint32_t {
+        if (left < 0) return (static_cast<uint32_t>(m_workingGrid[row][0]) << 1 | 1u) & 7u;
+        const int32_t byte = left >> 3;
+        uint32_t word = m_workingGrid[row][byte];
+        if (byte + 1 < kPassGridRowBytes) word |= static_cast<uint32_t>(m_workingGrid[row][byte + 1]) << 8;
+        return (word >> (left & 7)) & 7u;
+    };
+    const int32_t left = x - 1;
+    uint32_t around = 0;
+    for (int32_t dz = -1; dz <= 1; ++dz) {
+        const int32_t row = z + dz;
+        // A row outside the window: all three cells.
+        const uint32_t bits = row >= m_windowZStart && row < m_windowZEnd ? threeBits(row, left) : 7u;
+        around |= bits << ((dz + 1) * 3);
+    }
+    // A column outside the window: its three cells.
+    if (left < m_windowXStart) around |= AroundBit(-1, -1) | AroundBit(-1, 0) | AroundBit(-1, 1);
+    if (x + 1 >= m_windowXEnd) around |= AroundBit(1, -1) | AroundBit(1, 0) | AroundBit(1, 1);
+    return around;
 }
 
 int32_t AStarPathFinder::StartSearch(uint8_t fromX, uint8_t fromZ, uint8_t toX, uint8_t toZ, Path* out,
@@ -134,8 +159,9 @@ int32_t AStarPathFinder::SearchStep(int32_t, Path* out) {
     while (!m_queue.IsEmpty()) {
         Path* path = m_queue.PopFront();
         ++spent;
+        const int32_t x = path->LastX(), z = path->LastZ();
         // Its cell is closed below, or the search ends here: no step looks it up again.
-        m_queue.Unfile(path);
+        m_queue.ClearCell(x, z);
         if (!(m_costLimit > path->m_cost)) {
             gaveUp = true;
             ReleasePath(path);
@@ -145,11 +171,11 @@ int32_t AStarPathFinder::SearchStep(int32_t, Path* out) {
             goal = path;
             break;
         }
-        const int32_t x = path->LastX(), z = path->LastZ();
         SetWorkingBit(x, z);
+        const uint32_t blocked = BlockedAround(x, z);
         const float costHere = static_cast<float>(path->m_penalty) + path->m_cost;
         for (const Step& step : kSteps) {
-            if (!IsStepFree(x, z, step.dx, step.dz)) continue;
+            if (blocked & step.cells) continue;
             const int32_t nx = x + step.dx, nz = z + step.dz;
             if (m_queue.Relax(m_queue.PathAt(nx, nz), costHere + step.cost, 0) != 0) continue;
             Path* next = TakePath(path);
@@ -160,6 +186,7 @@ int32_t AStarPathFinder::SearchStep(int32_t, Path* out) {
         ReleasePath(path);
         if (spent >= kStepAllowance) break;
     }
+    m_queueOperations += spent;
     if (gaveUp) {
         m_currentSearch = 0;
         FailedResult(out);

@@ -74,6 +74,8 @@ public:
     float m_costLimit = 0.0f;
     WindowPathQueue m_queue;
     uint8_t m_masterGrid[kTerrainSize][kPassGridRowBytes]; // the passability grid
+    // Statistics nothing else reads: the queue operations (paths taken off and made) of all searches.
+    int64_t m_queueOperations = 0;
 
 private:
     void SetWindow(int32_t x1, int32_t z1, int32_t x2, int32_t z2);
@@ -81,7 +83,8 @@ private:
     void SetWorkingBit(int32_t x, int32_t z) {
         m_workingGrid[z][x >> 3] |= static_cast<uint8_t>(1u << (x & 7));
     }
-    bool IsStepFree(int32_t x, int32_t z, int32_t dx, int32_t dz) const;
+    // The cells round (x, z) that no step may enter, as bits: blocked, closed or outside the window.
+    uint32_t BlockedAround(int32_t x, int32_t z) const;
     bool Fill(int32_t fromX, int32_t fromZ);
 
     // The fill's stack: a cell is pushed at most once by each of its four neighbours, so a whole

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr float kRelaxMargin = 0.000001f;
 // A fleeing path that is still this close to its start (8 cells, squared) is pushed on.
 constexpr int32_t kFleeStartRadiusSquared = 64;
 constexpr float kFleeStartRadius = 8.0f;
@@ -18,10 +17,6 @@ constexpr float kFleeStartRadius = 8.0f;
 // -1 is off, and so are both zeros.
 bool IsOn(float value) {
     return std::bit_cast<int32_t>(value) > 0;
-}
-
-float CostOf(const Path& path) {
-    return static_cast<float>(path.m_penalty) + path.m_cost;
 }
 
 } // namespace
@@ -51,47 +46,90 @@ float PathQueue::Heuristic(const Path& path) const {
     return d;
 }
 
+int32_t PathQueue::NextFilledBucket(int32_t bucket) const {
+    int32_t word = bucket >> 6;
+    uint64_t bits = m_filledBuckets[word] & (~uint64_t{0} << (bucket & 63));
+    while (bits == 0) {
+        if (++word == kBuckets / 64) return kBuckets;
+        bits = m_filledBuckets[word];
+    }
+    return (word << 6) + std::countr_zero(bits);
+}
+
+void PathQueue::FileFirst(Path* path) {
+    const int32_t bucket = BucketOf(path->m_total);
+    m_bucketFirst[bucket] = path;
+    m_filledBuckets[bucket >> 6] |= uint64_t{1} << (bucket & 63);
+}
+
+void PathQueue::UnfileFirst(Path* path) {
+    const int32_t bucket = BucketOf(path->m_total);
+    if (m_bucketFirst[bucket] != path) return;
+    Path* next = path->Next();
+    if (next && BucketOf(next->m_total) == bucket) {
+        m_bucketFirst[bucket] = next;
+    } else {
+        m_bucketFirst[bucket] = nullptr;
+        m_filledBuckets[bucket >> 6] &= ~(uint64_t{1} << (bucket & 63));
+    }
+}
+
+Path* PathQueue::FirstFrom(float total, bool dearerOnly) const {
+    const int32_t bucket = BucketOf(total);
+    // The bucket's paths come first, cheapest first: it ends at the first path scaled past its top.
+    const float top = static_cast<float>(bucket + 1);
+    const bool lastBucket = bucket == kBuckets - 1;
+    for (Path* path = m_bucketFirst[bucket]; path; path = path->Next()) {
+        if (!lastBucket && !(path->m_total * static_cast<float>(kBucketsPerCell) < top)) break;
+        if (dearerOnly ? path->m_total > total : !(path->m_total < total)) return path;
+    }
+    // Every path of a later bucket is dearer.
+    const int32_t next = bucket + 1 < kBuckets ? NextFilledBucket(bucket + 1) : kBuckets;
+    return next < kBuckets ? m_bucketFirst[next] : nullptr;
+}
+
+// The queue is in ascending order of total. A path that lies outside it goes in front or behind;
+// else the queue is scanned from the nearer end: from the front (starting at the second path) it goes
+// in front of the first path not cheaper than itself, from the back (starting at the next-to-last) it
+// goes behind the first path not dearer, so among equals the direction decides. Found through the
+// buckets, the place is the same as the scan's.
+Path* PathQueue::InsertBefore(float total) const {
+    if (!m_firstPath) return nullptr;
+    const float d1 = total - m_firstPath->m_total;
+    const float d2 = m_lastPath->m_total - total;
+    if (std::signbit(d1)) return m_firstPath;
+    if (std::signbit(d2)) return nullptr;
+    if (d2 > d1) {
+        // The scan starts at the second path, so an equal first path stays in front.
+        Path* before = FirstFrom(total, false);
+        return before == m_firstPath ? m_firstPath->Next() : before;
+    }
+    // A single path has no next-to-last: behind it. Else, with nothing dearer, the scan stops at the
+    // next-to-last: in front of the last.
+    if (m_firstPath == m_lastPath) return nullptr;
+    Path* before = FirstFrom(total, true);
+    return before ? before : m_lastPath;
+}
+
 void PathQueue::Insert(Path* path) {
     const float heuristic = Heuristic(*path);
     path->m_heuristic = heuristic;
     path->m_total = CostOf(*path) + heuristic;
-    const float total = path->m_total;
-    if (!m_firstPath) {
-        path->m_next = path->m_prev = nullptr;
-        m_firstPath = m_lastPath = path;
+    Path* before = InsertBefore(path->m_total);
+    if (before) {
+        path->m_next = before;
+        path->m_prev = before->m_prev;
+        if (before->m_prev)
+            before->m_prev->m_next = path;
+        else
+            m_firstPath = path;
+        before->m_prev = path;
     } else {
-        const float d1 = total - m_firstPath->m_total;
-        const float d2 = m_lastPath->m_total - total;
-        Path* before = nullptr; // the path the new one goes in front of; none: behind the last
-        if (std::signbit(d1)) {
-            before = m_firstPath;
-        } else if (std::signbit(d2)) {
-            before = nullptr;
-        } else if (d2 > d1) {
-            // From the front: in front of the first path (after the first) not cheaper than it.
-            before = m_firstPath->Next();
-            while (before && before->m_total < total) before = before->Next();
-        } else {
-            // From the back: behind the first path (before the last) not dearer than it.
-            Path* after = m_lastPath->Prev();
-            while (after && after->m_total > total) after = after->Prev();
-            before = after ? after->Next() : nullptr;
-        }
-        if (before) {
-            path->m_next = before;
-            path->m_prev = before->m_prev;
-            if (before->m_prev)
-                before->m_prev->m_next = path;
-            else
-                m_firstPath = path;
-            before->m_prev = path;
-        } else {
-            path->m_next = nullptr;
-            path->m_prev = m_lastPath;
-            m_lastPath->m_next = path;
-            m_lastPath = path;
-        }
+        Append(path);
     }
+    // It heads its bucket unless a path of the same bucket stands in front of it.
+    Path* previous = path->Prev();
+    if (!previous || BucketOf(previous->m_total) != BucketOf(path->m_total)) FileFirst(path);
     if (!m_bestPath) m_bestPath = TakePath();
     if (m_bestPath->IsEmpty() || m_bestPath->m_heuristic > heuristic ||
         (m_bestPath->m_heuristic == heuristic && CostOf(*path) < CostOf(*m_bestPath)))
@@ -114,23 +152,42 @@ void PathQueue::Reset(uint8_t goalX, uint8_t goalZ, float value, int32_t mode) {
         m_bestPath->Clear();
 }
 
-int32_t PathQueue::Relax(Path* existing, float newCost, int32_t newPenalty) {
-    if (!existing) return 0;
-    if (CostOf(*existing) - (newCost + static_cast<float>(newPenalty)) > kRelaxMargin) {
-        Unlink(existing);
-        ReleasePath(existing);
-        return 0;
-    }
-    return 1;
+void PathQueue::Replace(Path* path) {
+    Unlink(path);
+    ReleasePath(path);
 }
 
 Path* PathQueue::PopFront() {
+    // The first path heads its bucket.
     Path* path = m_firstPath;
-    Unlink(path);
+    Path* next = path->Next();
+    const int32_t bucket = BucketOf(path->m_total);
+    if (next && BucketOf(next->m_total) == bucket) {
+        m_bucketFirst[bucket] = next;
+        next->m_prev = nullptr;
+    } else {
+        m_bucketFirst[bucket] = nullptr;
+        m_filledBuckets[bucket >> 6] &= ~(uint64_t{1} << (bucket & 63));
+        if (next) next->m_prev = nullptr;
+    }
+    m_firstPath = next;
+    if (!next) m_lastPath = nullptr;
+    path->m_next = nullptr;
     return path;
 }
 
+void PathQueue::Append(Path* path) {
+    path->m_next = nullptr;
+    path->m_prev = m_lastPath;
+    if (m_lastPath)
+        m_lastPath->m_next = path;
+    else
+        m_firstPath = path;
+    m_lastPath = path;
+}
+
 void PathQueue::Unlink(Path* path) {
+    UnfileFirst(path);
     if (path->m_prev)
         path->m_prev->m_next = path->m_next;
     else
@@ -170,7 +227,7 @@ bool PathQueue::Load(SaveStream& stream) {
     ok = ok && !stream.m_failed && count >= 0 && count <= m_capacity;
     // The paths come back in their saved order, ties included, so that a search resumes as it would
     // have gone on: inserting them afresh would put a path behind its equals in front of them. Their
-    // heuristics and totals are worked out again; the order must still rise.
+    // heuristics and totals are worked out again; the order must still rise, through numbers.
     for (int32_t i = 0; ok && i < count; ++i) {
         Path* path = TakePath();
         // A queued path has a last cell for the heuristic to measure from.
@@ -178,19 +235,15 @@ bool PathQueue::Load(SaveStream& stream) {
         if (ok) {
             path->m_heuristic = Heuristic(*path);
             path->m_total = CostOf(*path) + path->m_heuristic;
-            ok = !m_lastPath || !(path->m_total < m_lastPath->m_total);
+            ok = std::isfinite(path->m_total) && (!m_lastPath || path->m_total >= m_lastPath->m_total);
         }
         if (!ok) {
             ReleasePath(path);
             break;
         }
-        path->m_next = nullptr;
-        path->m_prev = m_lastPath;
-        if (m_lastPath)
-            m_lastPath->m_next = path;
-        else
-            m_firstPath = path;
-        m_lastPath = path;
+        Path* previous = m_lastPath;
+        Append(path);
+        if (!previous || BucketOf(previous->m_total) != BucketOf(path->m_total)) FileFirst(path);
     }
     if (ok) return true;
     stream.m_failed = 1;

@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
 
-class Path;
+#include "units/Path.h"
+
 class SaveStream;
 
 // The open list of one search: the candidate paths in ascending order of their totals, the goal the
@@ -25,7 +26,14 @@ public:
     // Whether a new path into a cell replaces the one already queued there: 0 (make the new path)
     // when there is none or the new one is cheaper by more than 0.000001, in which case the old one
     // leaves the queue for the pool; 1 (keep the old one) otherwise.
-    int32_t Relax(Path* existing, float newCost, int32_t newPenalty);
+    int32_t Relax(Path* existing, float newCost, int32_t newPenalty) {
+        if (!existing) return 0;
+        if (CostOf(*existing) - (newCost + static_cast<float>(newPenalty)) > kRelaxMargin) {
+            Replace(existing);
+            return 0;
+        }
+        return 1;
+    }
     // Takes the cheapest path off the queue; the queue must not be empty.
     Path* PopFront();
     bool IsEmpty() const { return m_firstPath == nullptr; }
@@ -49,7 +57,39 @@ public:
 protected:
     // Takes the path out of the order (its links cleared).
     void Unlink(Path* path);
+    static float CostOf(const Path& path) { return static_cast<float>(path.m_penalty) + path.m_cost; }
 
 private:
+    static constexpr float kRelaxMargin = 0.000001f;
+    // A path that a cheaper one replaces leaves the queue for the pool.
+    void Replace(Path* path);
+    // Where a path with this total goes: the queued path it goes in front of, none for behind the
+    // last.
+    Path* InsertBefore(float total) const;
+    // The first queued path whose total is not below (or, for dearerOnly, above) the total.
+    Path* FirstFrom(float total, bool dearerOnly) const;
+    void Append(Path* path);
+
+    // The queue is indexed by buckets of totals, a 64th of a cell wide: each bucket names its
+    // cheapest path, so a new path's place is found among the few paths of its bucket instead of by
+    // a walk along the whole queue. A bucket's paths follow one another in the queue. A search's
+    // open paths lie close together in total, hence the narrow buckets.
+    static constexpr int32_t kBucketsPerCell = 64;
+    static constexpr int32_t kBuckets = 256 * kBucketsPerCell;
+    static int32_t BucketOf(float total) {
+        // Monotone in the total, so buckets keep the queue's order; totals outside the range share the
+        // end buckets.
+        const float scaled = total * static_cast<float>(kBucketsPerCell);
+        if (!(scaled >= 0.0f)) return 0;
+        if (scaled >= static_cast<float>(kBuckets - 1)) return kBuckets - 1;
+        return static_cast<int32_t>(scaled);
+    }
+    // The first bucket from this one on that holds a path; kBuckets when none does.
+    int32_t NextFilledBucket(int32_t bucket) const;
+    void FileFirst(Path* path);
+    void UnfileFirst(Path* path);
+
     int32_t m_capacity;
+    Path* m_bucketFirst[kBuckets] = {};
+    uint64_t m_filledBuckets[kBuckets / 64] = {};
 };

@@ -14,8 +14,13 @@ void WindowPathQueue::Insert(Path* path) {
 }
 
 void WindowPathQueue::Reset(uint8_t goalX, uint8_t goalZ, float value, int32_t mode) {
+    // Only the queued paths are filed (a path taken off the queue leaves the table, and a path put
+    // in a cell's place takes the entry over), so emptying their entries empties the table.
+    for (const Path* path = m_firstPath; path; path = path->Next()) {
+        const int32_t x = path->LastX(), z = path->LastZ();
+        if (InWindow(x, z) && m_cells[CellIndex(x, z)] == path) m_cells[CellIndex(x, z)] = nullptr;
+    }
     PathQueue::Reset(goalX, goalZ, value, mode);
-    ClearTable();
 }
 
 void WindowPathQueue::ClearTable() {
@@ -32,11 +37,4 @@ bool WindowPathQueue::RefileAll() {
         cell = path;
     }
     return true;
-}
-
-void WindowPathQueue::Unfile(const Path* path) {
-    const int32_t x = path->LastX(), z = path->LastZ();
-    if (!InWindow(x, z)) return;
-    Path*& cell = m_cells[CellIndex(x, z)];
-    if (cell == path) cell = nullptr;
 }

@@ -25,8 +25,8 @@ public:
     // Empties the table and files every queued path again under the window as it stands; false
     // when a queued path ends outside the window or two end in one cell.
     bool RefileAll();
-    // Takes the path out of the table when it is filed there.
-    void Unfile(const Path* path);
+    // Empties the cell's entry; the cell must lie in the window.
+    void ClearCell(int32_t x, int32_t z) { m_cells[CellIndex(x, z)] = nullptr; }
 
     int32_t m_windowXStart = 0;
     int32_t m_windowZStart = 0;
