@@ -137,11 +137,8 @@ TEST_F(WanderQueue, RelaxReplacesOnlyAClearlyDearerPath) {
         int kept;
     } cases[] = {
         {0.000001f, 0, 0.0f, 0, 1}, // exactly 0.000001 dearer: kept
-        {0.000003f, 0, 0.0f, 0, 0},
-        {5.0f, 0, 5.0f, 0, 1},
-        {5.0f, 2, 6.0f, 0, 0},
-        {4.0f, 0, 3.0f, 2, 1},
-        {3.0f, 0, 4.0f, 0, 1},
+        {0.000003f, 0, 0.0f, 0, 0}, {5.0f, 0, 5.0f, 0, 1}, {5.0f, 2, 6.0f, 0, 0},
+        {4.0f, 0, 3.0f, 2, 1},      {3.0f, 0, 4.0f, 0, 1},
     };
     for (const Case& c : cases) {
         m_queue.Reset(0, 0, 100.0f, 1);
