@@ -16,8 +16,9 @@
 
 namespace {
 
-// More orders than any chain holds: a path's there-and-back chain, found way-points and reactions.
-constexpr int32_t kMostSavedOrders = 8192;
+// More orders than any chain holds (a there-and-back path of 32768 points, its found way-points and
+// reactions). The records are read one at a time, so a file cut short fails before this many.
+constexpr int32_t kMostSavedOrders = 65536;
 // Written on the last order of a chain whose loop member has no next (a there-and-back path ends in
 // one): the loaded chain ends there too instead of closing a cycle.
 constexpr uint32_t kSavedOpenEnd = 0x4;
@@ -117,7 +118,7 @@ int32_t AI::Load(SaveStream& stream) {
         const bool openEnd = (order->m_flags & kSavedOpenEnd) != 0;
         order->m_flags &= ~kSavedOpenEnd;
         if (order->IsLoop() != inCycle || (order->IsLoop() && (order->m_flags & kOrderTransient)) ||
-            (openEnd && (cycle != 1 || i != plain))) {
+            (openEnd && i != plain + cycle - 1)) {
             dropOrders();
             return Refuse(stream, "order flags", static_cast<int32_t>(order->m_flags));
         }

@@ -202,7 +202,7 @@ TEST_F(AISaveTest, BadRecordsAreRefusedAndLoseNothing) {
         {"no orders (the Wraith's)", {0, 0, 0, 0, 0.0f, -1}, true},
         {"a negative count", {-1, 0, 0, 0, 0.0f, -1}, false},
         {"a negative cycle", {1, -2, 1, 0, 0.0f, -1}, false},
-        {"more orders than any chain holds", {9000, 0, 0, 0, 0.0f, -1}, false},
+        {"more orders than any chain holds", {70000, 0, 0, 0, 0.0f, -1}, false},
         {"fewer orders than counted", {3, 0, 2, 0, 0.0f, -1}, false},
         {"a transient loop member", {0, 1, 1, kOrderTransient, 0.0f, -1}, false},
         {"a citadel the level does not have", {1, 0, 1, 0, 0.0f, 2}, false},
