@@ -11,12 +11,14 @@ using Cells = std::vector<std::pair<int, int>>;
 inline Cells CellsOf(const Path& path) {
     Cells out;
     for (const PathNode* node = path.m_firstNode; node; node = node->Next())
-        for (int i = 0; i < node->m_points.count; ++i) out.emplace_back(node->m_points.x[i], node->m_points.z[i]);
+        for (int i = 0; i < node->m_points.count; ++i)
+            out.emplace_back(node->m_points.x[i], node->m_points.z[i]);
     return out;
 }
 
 inline void AppendCells(Path& path, const Cells& cells, float stepCost = 1.0f) {
-    for (const auto& [x, z] : cells) path.AppendPoint(static_cast<uint8_t>(x), static_cast<uint8_t>(z), stepCost, 0);
+    for (const auto& [x, z] : cells)
+        path.AppendPoint(static_cast<uint8_t>(x), static_cast<uint8_t>(z), stepCost, 0);
 }
 
 // A scratch file that a test writes a record into and reads it back from.
