@@ -59,7 +59,8 @@ void BuildWorld(std::mt19937& random) {
 
 // Each unit on a free cell, its goal a free cell 20 to 63 cells away on the farther axis.
 std::vector<Search> MakeSearches(std::mt19937& random) {
-    std::uniform_int_distribution<int32_t> cell(1, kTerrainSize - 2), away(20, 63), offset(-63, 63), sign(0, 1);
+    std::uniform_int_distribution<int32_t> cell(1, kTerrainSize - 2), away(20, 63), offset(-63, 63),
+        sign(0, 1);
     std::vector<Search> searches;
     while (static_cast<int32_t>(searches.size()) < kUnits) {
         const int32_t x = cell(random), z = cell(random);
@@ -113,7 +114,7 @@ void PathFind200Units(benchmark::State& state) {
     state.counters["bounded"] = perRound(bounded);
     state.counters["path_cells"] = perRound(steps);
     state.counters["records_made"] = static_cast<double>(gPathPoolCounts.pathsMade - poolsBefore.pathsMade +
-                                                          gPathPoolCounts.nodesMade - poolsBefore.nodesMade);
+                                                         gPathPoolCounts.nodesMade - poolsBefore.nodesMade);
     finder.Clear();
     ClearPassabilityGrid();
 }

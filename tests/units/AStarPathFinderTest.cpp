@@ -34,7 +34,8 @@ protected:
     }
     static void Free(int x, int z) { SetPlacementBit(x, z, kPlacementClear); }
     // Runs a search as the units do, without their bound; the number of calls it took.
-    static int Search(AStarPathFinder& finder, int fx, int fz, int tx, int tz, Path& out, float limit = -1.0f) {
+    static int Search(AStarPathFinder& finder, int fx, int fz, int tx, int tz, Path& out,
+                      float limit = -1.0f) {
         int calls = 1;
         int32_t id = finder.StartSearch(static_cast<uint8_t>(fx), static_cast<uint8_t>(fz),
                                         static_cast<uint8_t>(tx), static_cast<uint8_t>(tz), &out, limit);
@@ -131,7 +132,12 @@ TEST_F(AStarTest, AGoalThatCannotBeReachedGivesThePathThatCameClosest) {
         float heuristic;
     } cases[] = {
         {"blocked goal", 60, 50, {{60, 50, 60, 50}}, {59, 50}, 1.0f},
-        {"walled in", 60, 50, {{58, 48, 62, 48}, {58, 52, 62, 52}, {58, 48, 58, 52}, {62, 48, 62, 52}}, {57, 50}, 3.0f},
+        {"walled in",
+         60,
+         50,
+         {{58, 48, 62, 48}, {58, 52, 62, 52}, {58, 48, 58, 52}, {62, 48, 62, 52}},
+         {57, 50},
+         3.0f},
     };
     for (const auto& c : cases) {
         ClearPassabilityGrid();
@@ -178,13 +184,13 @@ TEST_F(AStarTest, TheWindowIsClampedToTheGrid) {
     struct Case {
         int fx, fz, tx, tz, xStart, zStart;
     } cases[] = {
-        {100, 100, 110, 120, 73, 78}, {2, 3, 10, 12, 0, 0}, {250, 240, 240, 250, 192, 192},
+        {100, 100, 110, 120, 73, 78}, {2, 3, 10, 12, 0, 0},      {250, 240, 240, 250, 192, 192},
         {101, 100, 102, 100, 70, 68}, {0, 255, 63, 200, 0, 192},
     };
     for (const Case& c : cases) {
         Path out;
-        Finder().IsReachable(static_cast<uint8_t>(c.fx), static_cast<uint8_t>(c.fz), static_cast<uint8_t>(c.tx),
-                             static_cast<uint8_t>(c.tz));
+        Finder().IsReachable(static_cast<uint8_t>(c.fx), static_cast<uint8_t>(c.fz),
+                             static_cast<uint8_t>(c.tx), static_cast<uint8_t>(c.tz));
         EXPECT_EQ(Finder().m_windowXStart, c.xStart) << c.fx << " " << c.tx;
         EXPECT_EQ(Finder().m_windowZStart, c.zStart) << c.fz << " " << c.tz;
         EXPECT_EQ(Finder().m_windowXEnd, c.xStart + 64);
@@ -309,7 +315,7 @@ TEST_F(AStarTest, TheFillCoversAWholeWindow) {
 }
 
 TEST_F(AStarTest, TheSumTakesTheWorkingGridTheFieldsAndTheQueuedEnds) {
-    EXPECT_EQ(Finder().Checksum(), 1); // the counter of a cleared finder
+    EXPECT_EQ(Finder().Checksum(), 1);   // the counter of a cleared finder
     Finder().m_workingGrid[0][0] = 0xff; // byte 0 is left out
     EXPECT_EQ(Finder().Checksum(), 1);
     Finder().m_workingGrid[0][1] = 3;
@@ -328,7 +334,8 @@ TEST_F(AStarTest, TheSumTakesTheWorkingGridTheFieldsAndTheQueuedEnds) {
     // The counter, then the window: x from 0 (clamped) to 64, z from 8 to 72.
     const uint32_t fields = 2u + 0 + 64 + 8 + 72;
     const uint32_t queued = 30 + 40 + 30 + 40; // the start path is first and last
-    EXPECT_EQ(static_cast<uint32_t>(Finder().Checksum()), grid + fields + std::bit_cast<uint32_t>(FLT_MAX) + queued);
+    EXPECT_EQ(static_cast<uint32_t>(Finder().Checksum()),
+              grid + fields + std::bit_cast<uint32_t>(FLT_MAX) + queued);
 }
 
 // Writes the finder, reads it into another.
@@ -385,26 +392,35 @@ TEST_F(AStarTest, BadSavedFindersAreRefused) {
         const char* name;
         void (*damage)(AStarPathFinder&);
     } cases[] = {
-        {"window past the grid", [](AStarPathFinder& f) { f.m_windowXStart = f.m_queue.m_windowXStart = 193; }},
-        {"window end apart from its start", [](AStarPathFinder& f) { f.m_windowZEnd = f.m_queue.m_windowZEnd += 1; }},
-        {"negative window", [](AStarPathFinder& f) {
+        {"window past the grid",
+         [](AStarPathFinder& f) { f.m_windowXStart = f.m_queue.m_windowXStart = 193; }},
+        {"window end apart from its start",
+         [](AStarPathFinder& f) { f.m_windowZEnd = f.m_queue.m_windowZEnd += 1; }},
+        {"negative window",
+         [](AStarPathFinder& f) {
              f.m_windowZStart = f.m_queue.m_windowZStart = -64;
              f.m_windowZEnd = f.m_queue.m_windowZEnd = 0;
          }},
-        {"queue on another window", [](AStarPathFinder& f) {
+        {"queue on another window",
+         [](AStarPathFinder& f) {
              f.m_queue.m_windowXStart += 1;
              f.m_queue.m_windowXEnd += 1;
          }},
-        {"queued path outside the window", [](AStarPathFinder& f) {
+        {"queued path outside the window",
+         [](AStarPathFinder& f) {
              f.m_windowXStart = f.m_queue.m_windowXStart = 150;
              f.m_windowXEnd = f.m_queue.m_windowXEnd = 214;
          }},
-        {"two queued paths in one cell", [](AStarPathFinder& f) {
+        {"two queued paths in one cell",
+         [](AStarPathFinder& f) {
              Path* first = f.m_queue.m_firstPath;
-             first->Next()->m_lastNode->m_points.x[first->Next()->m_lastNode->m_points.count - 1] = first->LastX();
-             first->Next()->m_lastNode->m_points.z[first->Next()->m_lastNode->m_points.count - 1] = first->LastZ();
+             first->Next()->m_lastNode->m_points.x[first->Next()->m_lastNode->m_points.count - 1] =
+                 first->LastX();
+             first->Next()->m_lastNode->m_points.z[first->Next()->m_lastNode->m_points.count - 1] =
+                 first->LastZ();
          }},
-        {"idle with a window in the grid's middle", [](AStarPathFinder& f) {
+        {"idle with a window in the grid's middle",
+         [](AStarPathFinder& f) {
              f.m_currentSearch = 0;
              f.m_windowXEnd = f.m_queue.m_windowXEnd = 7;
          }},

@@ -35,7 +35,7 @@ TEST_F(PassabilityGrid, BlockingFlagsBlockTheirCell) {
     const struct {
         uint8_t flags;
         bool blocked;
-    } cases[] = {{0x01, false}, {0x02, true}, {0x04, true}, {0x08, false}, {0x10, true},
+    } cases[] = {{0x01, false}, {0x02, true}, {0x04, true},  {0x08, false}, {0x10, true},
                  {0x20, false}, {0x40, true}, {0x80, false}, {0x21, false}};
     for (const auto& c : cases) {
         TerrainCellAt(100, 100).flags = c.flags;
@@ -67,7 +67,8 @@ TEST_F(PassabilityGrid, SteepStepsBlockTheSquaresAroundThem) {
     TerrainCellAt(100, 100).height = 0;
     // Only the diagonal between (100, 100) and (101, 101) steps: its limit is the longer one.
     for (int x = 100; x <= 101; ++x)
-        for (int z = 100; z <= 101; ++z) TerrainCellAt(x, z).height = static_cast<int16_t>((x + z - 200) * 517);
+        for (int z = 100; z <= 101; ++z)
+            TerrainCellAt(x, z).height = static_cast<int16_t>((x + z - 200) * 517);
     EXPECT_EQ(IsSlopePassable(100, 100, 101, 100), 1);
     EXPECT_EQ(IsSlopePassable(100, 100, 101, 101), 1); // 1034
     EXPECT_EQ(IsSlopePassable(100, 101, 101, 100), 1);
@@ -101,8 +102,12 @@ TEST_F(PassabilityGrid, PlacementBitsAreSetClearedAndFlipped) {
         int x, z, mode;
         int after;
     } steps[] = {
-        {10, 20, kPlacementSet, 1},  {10, 20, kPlacementSet, 1},   {10, 20, kPlacementFlip, 0},
-        {10, 20, kPlacementFlip, 1}, {10, 20, kPlacementClear, 0}, {10, 20, 3, 0},
+        {10, 20, kPlacementSet, 1},
+        {10, 20, kPlacementSet, 1},
+        {10, 20, kPlacementFlip, 0},
+        {10, 20, kPlacementFlip, 1},
+        {10, 20, kPlacementClear, 0},
+        {10, 20, 3, 0},
         {10, 20, -1, 0},
     };
     for (const auto& s : steps) {
