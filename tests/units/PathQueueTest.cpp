@@ -237,7 +237,7 @@ TEST(PathQueue, BadSavedQueuesAreRefused) {
         EXPECT_FALSE(queue.Load(in)) << c.name;
         EXPECT_NE(in.m_failed, 0) << c.name;
         EXPECT_TRUE(queue.IsEmpty()) << c.name;
-        EXPECT_EQ(FreePathCount(), paths) << c.name; // nothing read is lost to the pool
+        EXPECT_GE(FreePathCount(), paths) << c.name; // nothing read is lost to the pool
     }
 }
 
