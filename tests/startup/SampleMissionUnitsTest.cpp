@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,10 +19,11 @@
 
 namespace {
 
-constexpr uint32_t kMissionMs = 48000; // 1500 ticks
+constexpr uint32_t kMissionMs = 56000; // 1750 ticks
 constexpr int32_t kUnits = 6;
 constexpr int32_t kSendTick = 64;
-constexpr int32_t kReportTick = 1400;
+constexpr int32_t kSendEvery = 100; // ticks between two units, 4000 units of travel
+constexpr int32_t kReportTick = 1700;
 constexpr int32_t kMostLegCells = 40; // start and destination lie this near on both axes
 constexpr float kUnitSpeed = 40.0f;
 
@@ -58,7 +60,8 @@ std::vector<Cell> FreeWay(Cell from, Cell to) {
     std::vector<Cell> way;
     int32_t at = to.z * kTerrainSize + to.x;
     if (cameFrom[at] < 0) return way;
-    for (; cameFrom[at] != at; at = cameFrom[at]) way.insert(way.begin(), {at % kTerrainSize, at / kTerrainSize});
+    for (; cameFrom[at] != at; at = cameFrom[at])
+        way.insert(way.begin(), {at % kTerrainSize, at / kTerrainSize});
     way.insert(way.begin(), from);
     return way;
 }
@@ -68,33 +71,41 @@ bool StraightClear(Cell a, Cell b) {
     return IsStraightPathClear(p, q) != 0;
 }
 
-// Free cells round a centre, nearest rows first, two cells apart.
-std::vector<Cell> FreeCellsAround(Cell centre, int32_t count) {
+// Free cells round a centre that no straight line joins to a cell, nearest rings first, four cells
+// apart, the farthest from that cell first: a unit sent to one of them after those farther away never
+// passes one that is taken.
+std::vector<Cell> FreeCellsAround(Cell centre, int32_t count, Cell from) {
     std::vector<Cell> cells;
-    for (int32_t r = 0; r <= 8 && static_cast<int32_t>(cells.size()) < count; r += 2)
-        for (int32_t dz = -r; dz <= r && static_cast<int32_t>(cells.size()) < count; dz += 2)
-            for (int32_t dx = -r; dx <= r && static_cast<int32_t>(cells.size()) < count; dx += 2) {
+    for (int32_t r = 0; r <= 16 && static_cast<int32_t>(cells.size()) < count; r += 4)
+        for (int32_t dz = -r; dz <= r && static_cast<int32_t>(cells.size()) < count; dz += 4)
+            for (int32_t dx = -r; dx <= r && static_cast<int32_t>(cells.size()) < count; dx += 4) {
                 if (std::max(std::abs(dx), std::abs(dz)) != r) continue;
                 const Cell c{centre.x + dx, centre.z + dz};
                 bool free = true;
                 for (int32_t ez = -1; ez <= 1; ++ez)
                     for (int32_t ex = -1; ex <= 1; ++ex) free = free && !IsCellBlocked(c.x + ex, c.z + ez);
-                if (free) cells.push_back(c);
+                if (free && !StraightClear(from, c)) cells.push_back(c);
             }
+    auto distance = [from](const Cell& c) {
+        return (c.x - from.x) * (c.x - from.x) + (c.z - from.z) * (c.z - from.z);
+    };
+    std::stable_sort(cells.begin(), cells.end(),
+                     [&](const Cell& a, const Cell& b) { return distance(a) > distance(b); });
     return cells;
 }
 
-// The sample level on the headless backend, as a player starts it. At tick 64 six test units of the
-// Imperium appear on one side of the obstacle between the two bases and are sent by MOVE_TO to the
-// other side, where no straight way leads: they must find the crossing. The world's sums are taken
-// every 128th tick.
+// The sample level on the headless backend, as a player starts it. From tick 64 on, six test units
+// of the Imperium appear one after another on one side of the obstacle between the two bases and are
+// sent by MOVE_TO to the other side, where no straight way leads: they must find the crossing. The
+// world's sums are taken every 128th tick.
 struct SampleMissionUnits : StartUpFixture {
     std::vector<int32_t> sums;
     int32_t arrived = 0;
     int32_t onBlockedCells = 0;
-    bool sent = false;
+    bool legFound = false;
     bool reported = false;
-    bool needsPath = false;
+    Cell start{0, 0};
+    bool needsPath = true; // every unit's destination
     std::vector<TestUnit*> units;
     std::vector<Cell> destinations;
 
@@ -109,8 +120,9 @@ struct SampleMissionUnits : StartUpFixture {
     }
 
     // A leg across the obstacle: along the free way from the Imperium's start to the human start, the
-    // first stretch of at most kMostLegCells cells a side whose ends no straight line joins.
-    bool SendUnits() {
+    // first stretch of at most kMostLegCells cells a side whose ends no straight line joins, with
+    // room for the units' destinations at its far end.
+    bool FindLeg() {
         const std::vector<Cell> way = FreeWay(CellAt(gImperiumStart), CellAt(gStartSlotPositions[0]));
         for (size_t i = 0; i < way.size(); ++i) {
             size_t j = i + 1;
@@ -118,37 +130,40 @@ struct SampleMissionUnits : StartUpFixture {
                    std::abs(way[j + 1].z - way[i].z) <= kMostLegCells)
                 ++j;
             if (j >= way.size() || StraightClear(way[i], way[j])) continue;
-            const std::vector<Cell> starts = FreeCellsAround(way[i], kUnits);
-            destinations = FreeCellsAround(way[j], kUnits);
-            if (static_cast<int32_t>(starts.size()) < kUnits || static_cast<int32_t>(destinations.size()) < kUnits)
-                continue;
-            Player* imperium = gPlayerTable[kSideImperium];
-            for (int32_t k = 0; k < kUnits; ++k) {
-                const float extents[3] = {40.0f, 40.0f, 40.0f};
-                auto* unit = new TestUnit(extents, 60.0f, nullptr, 0, nullptr);
-                unit->m_kind = kKindAITank;
-                unit->m_testSpeed = kUnitSpeed;
-                const float at[3] = {Centre(starts[k].x), 0.0f, Centre(starts[k].z)};
-                unit->Place(imperium->NewObjectId(), at, 0, 0, 0);
-                imperium->AddObject(unit);
-                const float to[3] = {Centre(destinations[k].x), 0.0f, Centre(destinations[k].z)};
-                needsPath = needsPath || !unit->CanWalkStraightTo(to[0], to[2]);
-                unit->SetOrderAt(0, kOrderMoveTo, nullptr, to, 0, 0, 0);
-                units.push_back(unit);
-            }
+            destinations = FreeCellsAround(way[j], kUnits, way[i]);
+            if (static_cast<int32_t>(destinations.size()) < kUnits) continue;
+            start = way[i];
             return true;
         }
         return false;
+    }
+
+    // The next unit appears at the leg's start and is sent to its destination. One at a time, so that
+    // none presses against another: the base unit has no reaction to a touch.
+    void SendUnit() {
+        const size_t k = units.size();
+        const float extents[3] = {40.0f, 40.0f, 40.0f};
+        auto* unit = new TestUnit(extents, 60.0f, nullptr, 0, nullptr);
+        unit->m_kind = kKindAITank;
+        unit->m_testSpeed = kUnitSpeed;
+        const float at[3] = {Centre(start.x), 0.0f, Centre(start.z)};
+        Player* imperium = gPlayerTable[kSideImperium];
+        unit->Place(imperium->NewObjectId(), at, 0, 0, 0);
+        imperium->AddObject(unit);
+        const float to[3] = {Centre(destinations[k].x), 0.0f, Centre(destinations[k].z)};
+        needsPath = needsPath && !unit->CanWalkStraightTo(to[0], to[2]);
+        unit->SetOrderAt(0, kOrderMoveTo, nullptr, to, 0, 0, 0);
+        units.push_back(unit);
     }
 
     void RunMission(int32_t* exitCode) {
         int32_t next = 128;
         std::function<void()> sample = [&] {
             if (gGamePhase == kPhaseMission) {
-                if (!sent && gCurrentTick >= kSendTick) {
-                    sent = true;
-                    SendUnits();
-                }
+                if (!legFound && gCurrentTick >= kSendTick) legFound = FindLeg();
+                if (legFound && static_cast<int32_t>(units.size()) < kUnits &&
+                    gCurrentTick >= kSendTick + kSendEvery * static_cast<int32_t>(units.size()))
+                    SendUnit();
                 for (TestUnit* unit : units) {
                     const Cell c = CellAt(unit->m_position);
                     onBlockedCells += IsCellBlocked(c.x, c.z);
@@ -163,8 +178,8 @@ struct SampleMissionUnits : StartUpFixture {
                         const TestUnit* unit = units[k];
                         const float dx = unit->m_position[0] - Centre(destinations[k].x);
                         const float dz = unit->m_position[2] - Centre(destinations[k].z);
-                        arrived += unit->m_order->m_code == kOrderGuardActive && std::fabs(dx) <= kUnitSpeed + 1.0f &&
-                                   std::fabs(dz) <= kUnitSpeed + 1.0f;
+                        arrived += unit->m_order->m_code == kOrderGuardActive &&
+                                   std::fabs(dx) <= kUnitSpeed + 1.0f && std::fabs(dz) <= kUnitSpeed + 1.0f;
                     }
                     units.clear(); // the mission's end deletes them with their side
                 }
@@ -196,8 +211,8 @@ TEST_F(SampleMissionUnits, CrossTheObstacleTheSameWayInTwoProcesses) {
     int32_t code = -1;
     RunMission(&code);
     EXPECT_EQ(code, 0);
-    ASSERT_EQ(sums.size(), 11u);
-    ASSERT_TRUE(needsPath) << "no leg across the obstacle between the bases";
+    ASSERT_EQ(sums.size(), 13u);
+    ASSERT_TRUE(legFound && needsPath) << "no leg across the obstacle between the bases";
     EXPECT_EQ(arrived, kUnits);
     EXPECT_EQ(onBlockedCells, 0);
 

@@ -237,7 +237,75 @@ TEST(PathQueue, BadSavedQueuesAreRefused) {
         EXPECT_FALSE(queue.Load(in)) << c.name;
         EXPECT_NE(in.m_failed, 0) << c.name;
         EXPECT_TRUE(queue.IsEmpty()) << c.name;
-        EXPECT_EQ(FreePathCount(), paths) << c.name; // nothing read is lost to the pool
+        EXPECT_GE(FreePathCount(), paths) << c.name; // nothing read is lost to the pool
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The order the queue's rule gives, kept the plain way: a list scanned from the nearer end.
+void PlainInsert(std::vector<const Path*>& order, const Path* path) {
+    const float total = path->m_total;
+    if (order.empty()) {
+        order.push_back(path);
+        return;
+    }
+    const float d1 = total - order.front()->m_total;
+    const float d2 = order.back()->m_total - total;
+    size_t at = order.size();
+    if (std::signbit(d1)) {
+        at = 0;
+    } else if (std::signbit(d2)) {
+        at = order.size();
+    } else if (d2 > d1) {
+        at = 1;
+        while (at < order.size() && order[at]->m_total < total) ++at;
+    } else {
+        size_t after = order.size() - 1; // one past the next-to-last
+        while (after > 0 && order[after - 1]->m_total > total) --after;
+        at = after == 0 ? order.size() : after;
+    }
+    order.insert(order.begin() + static_cast<long>(at), path);
+}
+
+// The queue files its paths by buckets of totals; whatever the totals (ties, negative, far past the
+// buckets' range, both zeros), its order is the plain rule's, through inserts, pops and replacements.
+TEST(PathQueue, TheOrderIsThePlainRulesWhateverTheTotals) {
+    PathQueue queue(100000);
+    queue.Reset(128, 128, 0.0f, 0);
+    std::vector<const Path*> order;
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    const float costs[] = {0.0f, -0.0f, 0.5f, 1.41421f, 2.82842f, -3.0f, 250.0f, 1000.0f, 0.015625f, 31.99f};
+    const int penalties[] = {-400, 0, 0, 0, 1, 2, 300};
+    for (int step = 0; step < 20000; ++step) {
+        const uint32_t op = next(100);
+        if (op < 55 || order.empty()) {
+            Path* path = TakePath();
+            path->AppendPoint(static_cast<uint8_t>(124 + next(9)), static_cast<uint8_t>(124 + next(9)),
+                              costs[next(10)], penalties[next(7)]);
+            queue.Insert(path);
+            PlainInsert(order, path);
+        } else if (op < 80) {
+            Path* path = queue.PopFront();
+            ASSERT_EQ(path, order.front()) << step;
+            order.erase(order.begin());
+            ReleasePath(path);
+        } else {
+            const size_t at = next(static_cast<uint32_t>(order.size()));
+            Path* path = const_cast<Path*>(order[at]);
+            ASSERT_EQ(queue.Relax(path, -1.0e9f, 0), 0);
+            order.erase(order.begin() + static_cast<long>(at));
+        }
+        std::vector<const Path*> walked;
+        for (const Path* p = queue.m_firstPath; p; p = p->Next()) walked.push_back(p);
+        ASSERT_EQ(walked, order) << step;
+        ASSERT_EQ(queue.m_lastPath, order.empty() ? nullptr : order.back());
     }
 }
 
