@@ -1,6 +1,7 @@
 // The ground units' path finding: 200 units over a 256 x 256 world with walls each search once for
 // a way to a goal 20 to 63 cells away, as the units do it (a start and further steps, 20 calls at
-// most). The goal is all 200 within 10 ms on one core.
+// most). The goal is all 200 within 10 ms on one core. The argument is the number of walls (a
+// quarter as many square blocks come with them): 0 is open ground, 200 blocks about a tenth of it.
 //
 // One tick of 200 units on move orders: each unit's think, its step and its contacts, with the
 // paths their thinks find round walls. The goal is a tick within 0.5 ms on one core.
@@ -23,18 +24,17 @@ namespace {
 
 constexpr int32_t kUnits = 200;
 constexpr int32_t kCallBound = 20;
-int32_t kWalls = 200;
 
 struct Search {
     uint8_t fromX, fromZ, toX, toZ;
 };
 
 // Walls of 4 to 40 cells, most of them straight, some of them bent, and a few blocks; then the
-// border ring. About a fifth of the world is blocked.
-void BuildWorld(std::mt19937& random) {
+// border ring.
+void BuildWorld(std::mt19937& random, int32_t walls) {
     ClearPassabilityGrid();
     std::uniform_int_distribution<int32_t> cell(1, kTerrainSize - 2), length(4, 40), coin(0, 3);
-    for (int32_t wall = 0; wall < kWalls; ++wall) {
+    for (int32_t wall = 0; wall < walls; ++wall) {
         int32_t x = cell(random), z = cell(random);
         const int32_t kind = coin(random);
         const int32_t n = length(random);
@@ -50,7 +50,7 @@ void BuildWorld(std::mt19937& random) {
                 (++x, ++z);
         }
     }
-    for (int32_t block = 0; block < kWalls / 4; ++block) {
+    for (int32_t block = 0; block < walls / 4; ++block) {
         const int32_t x0 = cell(random), z0 = cell(random), w = coin(random) + 3;
         for (int32_t x = x0; x < x0 + w; ++x)
             for (int32_t z = z0; z < z0 + w; ++z) SetPlacementBit(x, z, kPlacementSet);
@@ -85,7 +85,7 @@ std::vector<Search> MakeSearches(std::mt19937& random) {
 void PathFind200Units(benchmark::State& state) {
     InitPathPools(1000, 2000);
     std::mt19937 random(20240611);
-    BuildWorld(random);
+    BuildWorld(random, static_cast<int32_t>(state.range(0)));
     const std::vector<Search> searches = MakeSearches(random);
     AStarPathFinder& finder = gAStarPathFinder;
     finder.Clear();
@@ -220,6 +220,6 @@ void Tick200Units(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(PathFind200Units)->Unit(benchmark::kMillisecond);
+BENCHMARK(PathFind200Units)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(Tick200Units)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

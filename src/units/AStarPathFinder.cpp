@@ -44,6 +44,18 @@ constexpr Step MakeStep(int32_t dx, int32_t dz) {
 constexpr Step kSteps[8] = {MakeStep(-1, 0),  MakeStep(0, -1), MakeStep(1, 0), MakeStep(0, 1),
                             MakeStep(-1, -1), MakeStep(1, -1), MakeStep(1, 1), MakeStep(-1, 1)};
 
+// For each pattern of blocked cells round a cell, the steps that are free: bit i for kSteps[i].
+struct FreeStepTable {
+    uint8_t steps[512];
+    constexpr FreeStepTable() : steps() {
+        for (uint32_t blocked = 0; blocked < 512; ++blocked)
+            for (int32_t i = 0; i < 8; ++i)
+                if (!(blocked & kSteps[i].cells))
+                    steps[blocked] = static_cast<uint8_t>(steps[blocked] | 1u << i);
+    }
+};
+constexpr FreeStepTable kFreeSteps;
+
 // The first cell of a window on one axis: centred on the two cells, kept inside the grid.
 int32_t WindowStart(int32_t a, int32_t b) {
     int32_t start = (a + b + 1) / 2 - kWindowHalf;
@@ -93,25 +105,27 @@ void AStarPathFinder::SetWindow(int32_t x1, int32_t z1, int32_t x2, int32_t z2) 
 }
 
 uint32_t AStarPathFinder::BlockedAround(int32_t x, int32_t z) const {
-    // Bits x - 1 to x + 1 of a row, from the one or two bytes that hold them.
-    const auto threeBits = [this](int32_t row, int32_t left) -> uint32_t {
-        if (left < 0) return (static_cast<uint32_t>(m_workingGrid[row][0]) << 1 | 1u) & 7u;
-        const int32_t byte = left >> 3;
-        uint32_t word = m_workingGrid[row][byte];
-        if (byte + 1 < kPassGridRowBytes) word |= static_cast<uint32_t>(m_workingGrid[row][byte + 1]) << 8;
-        return (word >> (left & 7)) & 7u;
-    };
     const int32_t left = x - 1;
-    uint32_t around = 0;
-    for (int32_t dz = -1; dz <= 1; ++dz) {
-        const int32_t row = z + dz;
-        // A row outside the window: all three cells.
-        const uint32_t bits = row >= m_windowZStart && row < m_windowZEnd ? threeBits(row, left) : 7u;
-        around |= bits << ((dz + 1) * 3);
+    if (left >= m_windowXStart && x + 1 < m_windowXEnd && z > m_windowZStart && z + 1 < m_windowZEnd) {
+        // All nine cells lie in the window: three bits of three rows. The bits reach into the next
+        // byte only when they start late in theirs, and then that byte is in the row.
+        const int32_t byte = left >> 3, shift = left & 7;
+        const auto threeBits = [&](int32_t row) {
+            uint32_t word = m_workingGrid[row][byte];
+            if (shift > 5) word |= static_cast<uint32_t>(m_workingGrid[row][byte + 1]) << 8;
+            return (word >> shift) & 7u;
+        };
+        return threeBits(z - 1) | threeBits(z) << 3 | threeBits(z + 1) << 6;
     }
-    // A column outside the window: its three cells.
-    if (left < m_windowXStart) around |= AroundBit(-1, -1) | AroundBit(-1, 0) | AroundBit(-1, 1);
-    if (x + 1 >= m_windowXEnd) around |= AroundBit(1, -1) | AroundBit(1, 0) | AroundBit(1, 1);
+    // At the window's edge the cells outside it count as blocked.
+    uint32_t around = 0;
+    for (int32_t dz = -1; dz <= 1; ++dz)
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+            const int32_t cx = x + dx, cz = z + dz;
+            if (cx < m_windowXStart || cx >= m_windowXEnd || cz < m_windowZStart || cz >= m_windowZEnd ||
+                WorkingBit(cx, cz))
+                around |= AroundBit(dx, dz);
+        }
     return around;
 }
 
@@ -172,14 +186,14 @@ int32_t AStarPathFinder::SearchStep(int32_t, Path* out) {
             break;
         }
         SetWorkingBit(x, z);
-        const uint32_t blocked = BlockedAround(x, z);
         const float costHere = static_cast<float>(path->m_penalty) + path->m_cost;
-        for (const Step& step : kSteps) {
-            if (blocked & step.cells) continue;
+        // The free steps in the table's order.
+        for (uint32_t free = kFreeSteps.steps[BlockedAround(x, z)]; free != 0; free &= free - 1) {
+            const Step& step = kSteps[std::countr_zero(free)];
             const int32_t nx = x + step.dx, nz = z + step.dz;
             if (m_queue.Relax(m_queue.PathAt(nx, nz), costHere + step.cost, 0) != 0) continue;
-            Path* next = TakePath(path);
-            next->AppendPoint(static_cast<uint8_t>(nx), static_cast<uint8_t>(nz), step.cost, 0);
+            Path* next = TakePath();
+            next->CopyAndAppend(*path, static_cast<uint8_t>(nx), static_cast<uint8_t>(nz), step.cost);
             m_queue.Insert(next);
             ++spent;
         }

@@ -86,6 +86,19 @@ void Path::CopyFrom(const Path& other) {
     m_penalty = other.m_penalty;
 }
 
+void Path::CopyAndAppend(const Path& other, uint8_t x, uint8_t z, float stepCost) {
+    CopyFrom(other);
+    PathNode::Points& last = m_lastNode->m_points;
+    if (last.count < kPathNodePoints) {
+        last.x[last.count] = x;
+        last.z[last.count] = z;
+        ++last.count;
+        m_cost += stepCost;
+    } else {
+        AppendPoint(x, z, stepCost, 0);
+    }
+}
+
 int32_t Path::PointCount() const {
     int32_t n = 0;
     for (const PathNode* node = m_firstNode; node; node = node->Next()) n += node->m_points.count;

@@ -25,6 +25,8 @@ public:
     void AppendPoint(uint8_t x, uint8_t z, float stepCost, int32_t cellPenalty);
     // This path becomes a copy of the other, reusing its own nodes.
     void CopyFrom(const Path& other);
+    // The same with one way-point more: a copy of the other that steps on to (x, z) at that cost.
+    void CopyAndAppend(const Path& other, uint8_t x, uint8_t z, float stepCost);
     // Keeps the first and last way-points and every way-point after which the direction of travel
     // changes, except changes within the radius (in cells; 0: none) of the start.
     void Simplify(float radius);
