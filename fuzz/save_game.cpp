@@ -2,8 +2,11 @@
 // order over fresh sides: the level name, the level settings, the game state and the tick. Either
 // the input is the file itself (first byte even), or a state written from the sides is damaged at
 // places the input chooses (pairs of a place and the bits to flip there; a last odd byte cuts it),
-// so the reads get past the first values. Each reader either takes its part or refuses it; nothing
-// reads past the input or writes past a buffer, and an undamaged state reads back whole.
+// so the reads get past the first values. With the first byte's second bit set as well, the path
+// finder is in the middle of a search when the state is written; with its third bit, the written
+// state holds the Imperium's units with their order chains: a patrol cycle, a there-and-back path
+// and orders on a target. Each reader either takes its part or refuses it; nothing reads past the
+// input or writes past a buffer, and an undamaged state reads back whole, a running search with it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +19,45 @@
 #include "sides/ImperiumPlayer.h"
 #include "sides/NativePlayer.h"
 #include "sides/Player.h"
+#include "sides/StatRecords.h"
+#include "sides/UnitStats.h"
+#include "units/AI.h"
+#include "units/AStarPathFinder.h"
+#include "units/Path.h"
+#include "world/MovementPath.h"
+#include "world/ObjectBank.h"
+#include "world/ObjectKinds.h"
+
+namespace {
+
+// Three units of the Imperium on paths of each kind, the third with an attack order on the first.
+void PlaceUnits() {
+    static bool filed = false;
+    if (!filed) InitUnitStats();
+    Player* imperium = gPlayerTable[kSideImperium];
+    imperium->ResetLevels(); // its tank's model index comes from its levels, which the state keeps
+    const int32_t model = imperium->GetStat(kKindAITank, kStatModel, 0);
+    if (model < 0 || model > INT16_MAX) std::abort();
+    if (!filed) ObjectBank::AddPlainPrototype(kKindAITank, static_cast<int16_t>(model), kFlagUnit, true);
+    filed = true;
+    float points[9] = {20000, 0, 20000, 30000, 0, 20000, 30000, 0, 30000};
+    AI* units[3] = {};
+    for (int32_t i = 0; i < 3; ++i) {
+        units[i] = static_cast<AI*>(ObjectBank::Take(kKindAITank, static_cast<int16_t>(model)));
+        if (!units[i]) std::abort();
+        const float at[3] = {20000.0f + 1000.0f * static_cast<float>(i), 0.0f, 25000.0f};
+        units[i]->Place(imperium->NewObjectId(), at, 0, 0, 0);
+        imperium->AddObject(units[i]);
+        MovementPath path{points, 3, i == 0 ? 1 : 2, nullptr};
+        units[i]->FollowPath(&path);
+    }
+    units[1]->OrderDone();
+    units[2]->SetOrderOn(1, kOrderAttack, units[0]);
+    units[1]->SetGroupLeader(units[0]);
+    units[0]->SetGroupFollower(units[1]);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (Player*& side : gPlayerTable) side = nullptr;
@@ -27,9 +69,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::FILE* file = std::tmpfile();
     if (!file) std::abort();
     const bool damageAWrittenState = size >= 1 && (data[0] & 1);
+    const bool searching = damageAWrittenState && (data[0] & 2);
+    int32_t finderSum = 0;
+    if (searching) {
+        // A wall the search has to go round, so that it takes several calls.
+        for (int32_t z = 70; z <= 130; ++z) SetPlacementBit(120, z, kPlacementSet);
+        Path path;
+        const int32_t id = gAStarPathFinder.StartSearch(100, 100, 140, 95, &path, -1.0f);
+        if (id == 0 || gAStarPathFinder.SearchStep(id, &path) == 0) std::abort();
+        finderSum = gAStarPathFinder.Checksum();
+    }
     if (damageAWrittenState) {
         gMissionSwitches[kSwitchImperium] = 1;
         gMissionSwitches[kSwitchNatives] = 1;
+        if (data[0] & 4) PlaceUnits();
         if (!WriteGameState(file, "sahara")) std::abort();
         std::fflush(file);
         const long length = std::ftell(file);
@@ -55,6 +108,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ReadGameState(file))
         read = ReadSavedTick(file);
     if (damageAWrittenState && size == 1 && !read) std::abort(); // an undamaged state reads back
+    if (searching && size == 1 &&
+        (!gAStarPathFinder.IsSearching() || gAStarPathFinder.Checksum() != finderSum))
+        std::abort();
+    // Whatever search was read runs on safely.
+    Path rest;
+    for (int32_t id = gAStarPathFinder.IsSearching(), calls = 0; id != 0 && calls < 100; ++calls)
+        id = gAStarPathFinder.SearchStep(id, &rest);
     // The buffer's guard bytes are never written, and its text always ends inside it.
     for (size_t i = kSavedLevelNameBytes; i < sizeof name; ++i)
         if (name[i] != 0x55) std::abort();
@@ -71,5 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     gLocalPlayer = nullptr;
     for (int32_t& s : gMissionSwitches) s = 0;
+    gAStarPathFinder.Clear();
+    ClearPassabilityGrid();
     return 0;
 }

@@ -60,6 +60,7 @@
 #include "units/GridPathFinder.h"
 #include "units/OrderPool.h"
 #include "units/PathPools.h"
+#include "units/UnitOrderService.h"
 #include "world/CommandNode.h"
 #include "world/ContactRecord.h"
 #include "world/MissionLink.h"
@@ -280,6 +281,8 @@ void InitGame() {
     gSoundManager.LoadGroup(0);
     // The sides' screen changes, texts and sounds for this machine's own side.
     InstallLocalPlayerScreen();
+    // The sides' orders reach their units.
+    InstallUnitOrders();
     // A mission's CD music plays only from the game's own CD.
     SetGameCdFinder(FindGameCd);
     if (!InitReciprocalTable()) plat::Terminate(kExitNoReciprocalTable);

@@ -21,10 +21,11 @@ constexpr int32_t kExitStickSilent = 33;        // the force-feedback stick answ
 constexpr int32_t kExitNoGameData = 34;         // the window was started outside a folder of game data
 
 // The world and its objects.
-constexpr int32_t kExitOutsideWorld = 666;    // an object left the world grid
-constexpr int32_t kExitPrototypeInPlay = 21;  // a prototype asked for while the mission loop runs
-constexpr int32_t kExitMissingModelFile = 22; // a required model file gave no model
-constexpr int32_t kExitNoRoomForObject = 23;  // the heap could not hold a prototype or an instance
+constexpr int32_t kExitOutsideWorld = 666;     // an object left the world grid
+constexpr int32_t kExitPrototypeInPlay = 21;   // a prototype asked for while the mission loop runs
+constexpr int32_t kExitMissingModelFile = 22;  // a required model file gave no model
+constexpr int32_t kExitNoRoomForObject = 23;   // the heap could not hold a prototype or an instance
+constexpr int32_t kExitUnitOnBlockedCell = 36; // a level's file puts a tank or soldier on a blocked cell
 
 // Model, collision and sprite files.
 constexpr int32_t kExitNoTextureName = 24;            // a text model's texture without a file name

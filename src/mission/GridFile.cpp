@@ -46,6 +46,8 @@ constexpr int32_t kMaxSlots = 5; // the Imperium's and four human slots
 constexpr int32_t kMaxHardPoints = 3;
 constexpr int32_t kMaxCitadels = 32767;
 constexpr int32_t kNativesSlotInFile = 8;
+constexpr int32_t kFirstPathType = 0; // once to the end
+constexpr int32_t kLastPathType = 3;  // there and back for ever
 constexpr int32_t kNoSide = -1;
 constexpr uint32_t kFlagUnitBuilding = 0x100000;
 constexpr uint32_t kFlagHeightOffset = 0x200;
@@ -355,7 +357,9 @@ int32_t GetSlkObject(Reader& r, ObjectLine& o) {
         }
         LayGroundMine(object, side->NewObjectId(), position, heading, sideIndex);
     } else {
-        object->Place(side->NewObjectId(), position, heading, 0, 0);
+        const int32_t id = side->NewObjectId();
+        EndIfUnitOnBlockedCell(object, id, position);
+        object->Place(id, position, heading, 0, 0);
     }
     side->AddObject(object);
     if (IsName(o.name)) RegisterGridName(o.name, object);
@@ -425,6 +429,12 @@ int32_t GetSlkMovementPaths(Reader& r) {
         if (IsGateName(name) && gMissionSwitches[kSwitchScript]) {
             gates.push_back(MakeGate(name, xyz, points));
             continue;
+        }
+        // A unit follows a path one of four ways; any other type would leave it without orders.
+        if (value < kFirstPathType || value > kLastPathType) {
+            delete[] xyz;
+            keep();
+            return 0;
         }
         auto* path = new MovementPath{xyz, points, value, new char[std::strlen(name) + 1]};
         std::memcpy(path->name, name, std::strlen(name) + 1);
@@ -545,7 +555,6 @@ void FreeGridCitadels() {
 void FreeGridTables() {
     FreeGridCitadels();
     FreeMovementPaths();
-    ClearLeaderLinks();
 }
 
 int32_t ReadSlkFile(FILE* file, MissionFileResult* fatal) {

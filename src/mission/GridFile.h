@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "mission/MissionFileResult.h"
+#include "world/MovementPath.h"
 
 class SaveStream;
 struct Citadel;
@@ -30,14 +31,6 @@ struct CitadelLayout {
     float* positions; // (hardPoints + 1) x (x, y, z)
     int16_t* headings;
     int32_t hardPoints;
-};
-
-// A named path that a unit or a script follows.
-struct MovementPath {
-    float* points; // pointCount x (x, y, z), world units
-    int32_t pointCount;
-    int32_t value;
-    char* name;
 };
 
 // A path whose name begins with "gate" in a level with a mission script.

@@ -1,20 +1,13 @@
 #include "mission/GridServices.h"
 
-#include <map>
-
 #include "frame/TextCopy.h"
 #include "mission/GridFile.h"
 #include "mission/ScriptNames.h"
 #include "objects/Upgrade.h"
 #include "sides/Player.h"
+#include "units/AI.h"
+#include "units/AStarPathFinder.h"
 #include "world/BasicObject.h"
-
-namespace {
-
-// Stand-in: built with the AI units.
-std::map<const BasicObject*, BasicObject*> gLeaders, gFollowers;
-
-} // namespace
 
 Citadel* MakeCitadel(int32_t number, CitadelLayout& layout) {
     auto* citadel = new Citadel();
@@ -65,28 +58,20 @@ void SetViewObject(HumanPlayer* side, BasicObject* object) {
 void SetWraithStartFields(BasicObject*, int32_t, int32_t) {}
 
 void LinkLeader(BasicObject* follower, BasicObject* leader) {
-    gLeaders[follower] = leader;
-    gFollowers[leader] = follower;
-}
-
-BasicObject* LeaderOf(const BasicObject* follower) {
-    const auto it = gLeaders.find(follower);
-    return it == gLeaders.end() ? nullptr : it->second;
-}
-
-BasicObject* FollowerOf(const BasicObject* leader) {
-    const auto it = gFollowers.find(leader);
-    return it == gFollowers.end() ? nullptr : it->second;
-}
-
-void ClearLeaderLinks() {
-    gLeaders.clear();
-    gFollowers.clear();
+    auto* unit = dynamic_cast<AI*>(follower);
+    auto* head = dynamic_cast<AI*>(leader);
+    if (!unit || !head || unit == head) return;
+    unit->SetGroupLeader(head);
+    head->SetGroupFollower(unit);
 }
 
 void LoadDepthGrid() {}
 
-void BuildPathTerrainInfo() {}
+void BuildPathTerrainInfo() {
+    gAStarPathFinder.Clear();
+    BuildPassabilityGrid();
+    // Stand-in: built with the grid path finder and the base-area maps. Their maps are not made yet.
+}
 
 void RegisterGridName(const char* name, BasicObject* object) {
     RegisterScriptName(name, object);

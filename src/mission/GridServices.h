@@ -33,16 +33,13 @@ void SetUpTeleporter(BasicObject* teleporter, int32_t id, const float* source, c
 void SetViewObject(HumanPlayer* side, BasicObject* object);
 // Stand-in: built with the player's tank. The two start fields a one-slot level sets.
 void SetWraithStartFields(BasicObject* wraith, int32_t first, int32_t second);
-// Links a follower to its leader when both are units.
-// Stand-in: built with the AI units. No leader fields yet: the link is kept in LeaderOf.
+// Links a follower and its leader as a group, both ways, when both are units (of one side).
 void LinkLeader(BasicObject* follower, BasicObject* leader);
-BasicObject* LeaderOf(const BasicObject* follower);
-BasicObject* FollowerOf(const BasicObject* leader);
-void ClearLeaderLinks();
 
 // Stand-in: built with the depth grid.
 void LoadDepthGrid();
-// Stand-in: built with the path finders.
+// The path finders' maps of the terrain just loaded: the A* finder is cleared and its passability
+// grid built.
 void BuildPathTerrainInfo();
 
 // Enters a named object of the level in the script's name list (null object: a name only).

@@ -17,6 +17,7 @@
 #include "sides/ImperiumPlayer.h"
 #include "sides/NativePlayer.h"
 #include "sides/Player.h"
+#include "units/AStarPathFinder.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
 
@@ -54,10 +55,15 @@ void LoadPowerDistribution(SaveStream& stream) {
     for (int32_t i = 0; i < 3; ++i) stream.ReadFloat(share);
 }
 
-// The two path finders and the objects the movement paths hold.
-// Stand-in: built with the path finders and the movement-path objects. They add nothing yet.
-void SavePathSections(SaveStream&) {}
-void LoadPathSections(SaveStream&) {}
+// The two path finders and the objects the movement paths hold. A search the A* finder is running
+// goes on after the load.
+// Stand-in: built with the grid path finder and the movement-path objects. They add nothing yet.
+void SavePathSections(SaveStream& stream) {
+    gAStarPathFinder.Save(stream);
+}
+void LoadPathSections(SaveStream& stream) {
+    if (!gAStarPathFinder.Load(stream)) DebugPrint("Saved game's path finder refused\n");
+}
 
 // The overhead map's explored area.
 // Stand-in: built with the overhead map. It adds nothing yet.

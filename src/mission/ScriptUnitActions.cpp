@@ -9,7 +9,8 @@
 #include "render/WorldSize.h"
 #include "sides/HumanPlayer.h"
 #include "units/AI.h"
-#include "world/BlockedCellMap.h"
+#include "units/PassabilityGrid.h"
+#include "world/MovementPath.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 #include "world/RandomPoints.h"
@@ -208,7 +209,8 @@ SetMovementPathAction::SetMovementPathAction(const char* name, void* path) : m_p
 }
 
 int32_t SetMovementPathAction::Execute() {
-    if (ScriptNameEntry* entry = LiveEntry(m_name)) entry->object->FollowPath(m_path);
+    if (ScriptNameEntry* entry = LiveEntry(m_name))
+        entry->object->FollowPath(static_cast<const MovementPath*>(m_path));
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "sides/UnitOrderPort.h"
 
 #include "frame/Installed.h"
+#include "units/AStarPathFinder.h"
 #include "world/BasicObject.h"
 
 namespace {
@@ -15,13 +16,11 @@ void SetUnitOrderPort(UnitOrderPort* port) {
     gPort.Set(port);
 }
 
-// Stand-in: built with the AI units.
+// Stand-in: built with the AI reactions.
 void UnitOrderPort::OrderAttack(BasicObject*, BasicObject*, int32_t) {}
 
-// Stand-in: built with the AI units.
 void UnitOrderPort::OrderGuardObject(BasicObject*, BasicObject*, int32_t) {}
 
-// Stand-in: built with the AI units.
 void UnitOrderPort::OrderGuardPoint(BasicObject*, const float*, int32_t) {}
 
 // Stand-in: built with the bombers. Always full.
@@ -34,7 +33,7 @@ void UnitOrderPort::LaunchBomber(BasicObject* bomber, int32_t id, const float* s
     bomber->Place(id, start, 0, 0, 0);
 }
 
-// Stand-in: built with the path finders. They keep no state yet.
+// Stand-in: built with the grid path finder. Only the A* finder keeps state yet.
 int32_t UnitOrderPort::PathFindersChecksum() {
-    return 0;
+    return gAStarPathFinder.Checksum();
 }

@@ -11,6 +11,7 @@ class Art;
 class Mover;
 class SaveStream;
 struct ModelMesh;
+struct MovementPath;
 struct FragmentRecord;
 
 // Flag bits every world object may carry.
@@ -65,7 +66,7 @@ public:
     virtual int32_t GetDamageReduction();
     virtual int32_t GetArmourLevel();
     virtual BasicObject* NextLiveInList();
-    virtual void FollowPath(void*) {}
+    virtual void FollowPath(const MovementPath*) {}
     virtual void Announce(int32_t) {}
     virtual int32_t RamDamage(BasicObject* rammer);
     virtual int32_t IsBoosted() { return 0; }

@@ -7,7 +7,7 @@
 #include "frame/SineTable.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
-#include "world/BlockedCellMap.h"
+#include "units/PassabilityGrid.h"
 
 float gLastRayHit[3] = {-1.0f, -1.0f, -1.0f};
 

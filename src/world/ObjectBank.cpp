@@ -53,7 +53,7 @@ bool CanBuild(const ObjectKindEntry& e) {
 }
 
 BasicObject* CopyUnit(const BasicObject* prototype) {
-    return new AI(static_cast<const Mover*>(prototype));
+    return new AI(static_cast<const AI*>(prototype));
 }
 
 // Stand-in: built with the kinds' own classes. Each kind with model files gets a plain moving or
@@ -205,11 +205,14 @@ void ObjectBank::AddPrototype(uint8_t kind, int16_t modelIndex, BasicObject* pro
 
 void ObjectBank::AddPlainPrototype(uint8_t kind, int16_t modelIndex, uint32_t flags, bool moves) {
     const float extents[3] = {50, 50, 50};
-    BasicObject* p = moves ? static_cast<BasicObject*>(new Mover(extents, 60, nullptr, 0, nullptr))
-                           : new StaticObject(extents, 60, nullptr, 0, nullptr);
+    // A moving object flagged as a unit thinks in its side's unit list: it must be one.
+    const bool unit = moves && (flags & kFlagUnit);
+    BasicObject* p = unit    ? new AI(extents, 60, nullptr, 0, nullptr)
+                     : moves ? static_cast<BasicObject*>(new Mover(extents, 60, nullptr, 0, nullptr))
+                             : new StaticObject(extents, 60, nullptr, 0, nullptr);
     p->m_kind = kind;
     p->m_flags |= flags | (moves ? uint32_t{kFlagMoves} : 0u);
-    AddPrototype(kind, modelIndex, p, moves ? CopyMover : CopyStatic);
+    AddPrototype(kind, modelIndex, p, unit ? CopyUnit : moves ? CopyMover : CopyStatic);
 }
 
 void ObjectBank::MakeInstances(uint8_t kind, int16_t modelIndex, int32_t count) {

@@ -18,6 +18,7 @@
 #include "sides/CitadelPort.h"
 #include "sides/StatRecords.h"
 #include "sides/UnitStats.h"
+#include "units/AI.h"
 #include "world/ObjectKinds.h"
 #include "world/WorldTestBase.h"
 
@@ -94,6 +95,7 @@ protected:
             for (BasicObject* o = head->m_sideNext; o; o = o->m_sideNext) all.push_back(o);
         return all;
     }
+    static AI* Unit(BasicObject* o) { return dynamic_cast<AI*>(o); }
     static HumanPlayer* Human(int32_t side) { return static_cast<HumanPlayer*>(gPlayerTable[side]); }
     int32_t m_keptModel = 0;
 };
@@ -108,7 +110,7 @@ TEST_F(GridFileTest, ReadsEverySectionOfALevel) {
                                 "33 8 25 20 0 0 native NULL NULL 0 0 0\n"
                                 "9 4 26 20 0 0 NULL NULL NULL 0 0 0\n";
     const std::string paths = "movement_paths 2\n"
-                              "movement_paths patrol 2 7\n"
+                              "movement_paths patrol 2 1\n"
                               "1 2 0\n3 4 0.5\n"
                               "GATE_north 1 0\n"
                               "5 6 0\n";
@@ -153,9 +155,10 @@ TEST_F(GridFileTest, ReadsEverySectionOfALevel) {
     // Objects are linked in front of their list: the boss was placed first, so it is last.
     BasicObject* boss = tanks[2];
     EXPECT_EQ(boss->m_yaw, 512);
-    EXPECT_EQ(LeaderOf(tanks[1]), boss);
-    EXPECT_EQ(LeaderOf(tanks[0]), boss);
-    EXPECT_EQ(FollowerOf(boss), tanks[0]); // the later follower
+    // The leader links become group links both ways.
+    EXPECT_EQ(Unit(tanks[1])->m_groupLeader, boss);
+    EXPECT_EQ(Unit(tanks[0])->m_groupLeader, boss);
+    EXPECT_EQ(Unit(boss)->m_groupFollower, tanks[0]); // the later follower
     // Named objects are entered in the script's name list; the skipped native is not.
     ASSERT_NE(FindScriptName("boss"), nullptr);
     EXPECT_EQ(FindScriptName("boss")->object, boss);
@@ -173,7 +176,7 @@ TEST_F(GridFileTest, ReadsEverySectionOfALevel) {
 
     ASSERT_EQ(gMovementPathCount, 1);
     EXPECT_STREQ(gMovementPaths[0]->name, "patrol");
-    EXPECT_EQ(gMovementPaths[0]->value, 7);
+    EXPECT_EQ(gMovementPaths[0]->type, 1);
     EXPECT_FLOAT_EQ(gMovementPaths[0]->points[4], 0.5f * kCellSize);
     ASSERT_EQ(gGateCount, 1);
     EXPECT_STREQ(gGates[0]->name, "GATE_north");
@@ -249,6 +252,8 @@ TEST_F(GridFileTest, BadSectionsAreRefused) {
         "num_citadels 0\nobjects 0\nmovement_paths 1\np 0 0\n",                          // no points
         "num_citadels 0\nobjects 0\nmovement_paths 1\np 2 0\n1 1 0\n",                   // a point short
         "num_citadels 0\nobjects 0\nmovement_paths 1\np 1 0\n-1 1 0\n",                  // outside
+        "num_citadels 0\nobjects 0\nmovement_paths 1\np 1 4\n1 1 0\n",                   // no such type
+        "num_citadels 0\nobjects 0\nmovement_paths 1\np 1 -1\n1 1 0\n",                  // no such type
         "num_citadels 0\nobjects 0\n",                                                   // no paths section
     };
     for (const char* sections : bad) {
@@ -273,7 +278,7 @@ TEST_F(GridFileTest, ObjectsThatCannotStandAreLeftOut) {
               1);
     const std::vector<BasicObject*> placed = Objects(4);
     ASSERT_EQ(placed.size(), 1u);
-    EXPECT_EQ(LeaderOf(placed[0]), nullptr);
+    EXPECT_EQ(Unit(placed[0])->m_groupLeader, nullptr);
     // An object of a side in play that could not be made keeps its name, with no object, as a
     // saved game's rebuild enters it: the two name lists must agree for the save to read.
     for (const char* name : {"b", "c"}) {
@@ -300,7 +305,7 @@ TEST_F(GridFileTest, NamesAndLeadersTooLongForTheirFieldLeaveTheObjectOut) {
     // The name of 63 characters is whole: the last object follows it.
     BasicObject* leader = placed[0]->m_position[0] < placed[1]->m_position[0] ? placed[0] : placed[1];
     BasicObject* second = placed[0] == leader ? placed[1] : placed[0];
-    EXPECT_EQ(LeaderOf(second), leader);
+    EXPECT_EQ(Unit(second)->m_groupLeader, leader);
     ASSERT_NE(FindScriptName("second"), nullptr);
     EXPECT_EQ(FindScriptName("follower"), nullptr);
 }

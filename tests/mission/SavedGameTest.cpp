@@ -17,6 +17,8 @@
 #include "platform/fs/GameFs.h"
 #include "sides/HumanPlayer.h"
 #include "sides/ImperiumPlayer.h"
+#include "units/AStarPathFinder.h"
+#include "units/Path.h"
 #include "world/RandomTable.h"
 
 namespace {
@@ -282,6 +284,60 @@ TEST_F(SavedGameTest, AFailedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(HostBytes("keep.sfl"), old);
     fs::remove(m_root / "saves" / "keep.sfl.tmp");
     EXPECT_FALSE(fs::exists(m_root / "saves" / "keep.sfl.tmp"));
+}
+
+// A path search running when the game is saved runs on after the restore with the sums and the
+// path of the run that never stopped; a finder record with its window outside the grid is refused.
+TEST_F(SavedGameTest, ARunningPathSearchRunsOnAfterTheRestore) {
+    Play();
+    ClearPassabilityGrid();
+    for (int32_t z = 70; z <= 130; ++z) SetPlacementBit(120, z, kPlacementSet);
+    gAStarPathFinder.Clear();
+    Path path;
+    int32_t id = gAStarPathFinder.StartSearch(100, 100, 140, 95, &path, -1.0f);
+    ASSERT_NE(id, 0);
+    ASSERT_EQ(SaveGameState("saves\\search.sfl", "desert_storm"), 1);
+    std::vector<int32_t> sums;
+    while (id != 0) {
+        id = gAStarPathFinder.SearchStep(id, &path);
+        sums.push_back(Imperium().Checksum());
+    }
+    ASSERT_EQ(path.m_heuristic, 0.0f);
+    const int32_t cells = path.PointCount();
+
+    Forget();
+    gAStarPathFinder.Clear();
+    char name[kSavedLevelNameBytes];
+    ASSERT_EQ(Restore("saves\\search.sfl", name), 1);
+    id = gAStarPathFinder.IsSearching();
+    ASSERT_NE(id, 0);
+    Path resumed;
+    std::vector<int32_t> resumedSums;
+    while (id != 0) {
+        id = gAStarPathFinder.SearchStep(id, &resumed);
+        resumedSums.push_back(Imperium().Checksum());
+    }
+    EXPECT_EQ(resumedSums, sums);
+    EXPECT_EQ(resumed.PointCount(), cells);
+    EXPECT_EQ(resumed.m_cost, path.m_cost);
+
+    // The finder's window: x from 88 to 152, z from 66 to 130, saved as four tagged ints.
+    gAStarPathFinder.Clear();
+    id = gAStarPathFinder.StartSearch(100, 100, 140, 95, &path, -1.0f);
+    ASSERT_EQ(SaveGameState("saves\\search.sfl", "desert_storm"), 1);
+    std::vector<uint8_t> bytes = HostBytes("search.sfl");
+    size_t xStart = 0;
+    for (size_t i = 0; i + 28 <= bytes.size() && !xStart; ++i)
+        if (Le32(&bytes[i]) == 88 && Le32(&bytes[i + 8]) == 66 && Le32(&bytes[i + 16]) == 130 &&
+            Le32(&bytes[i + 24]) == 152)
+            xStart = i;
+    ASSERT_NE(xStart, 0u);
+    Put32(&bytes[xStart], 200);
+    WriteHost("bad.sfl", bytes);
+    EXPECT_EQ(Restore("saves\\bad.sfl", name), 0);
+    EXPECT_EQ(gAStarPathFinder.IsSearching(), 0);
+    ClearPassabilityGrid();
+    gAStarPathFinder.Clear();
 }
 
 } // namespace

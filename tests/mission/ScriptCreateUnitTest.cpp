@@ -4,7 +4,7 @@
 #include "mission/ScriptNames.h"
 #include "sides/StatRecords.h"
 #include "sides/UnitStats.h"
-#include "world/BlockedCellMap.h"
+#include "units/PassabilityGrid.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 #include "world/RandomTable.h"
@@ -85,10 +85,10 @@ TEST_F(ScriptCreateUnitTest, PlacementRetriesDrawTwiceACandidateAndGiveUpAtTheTe
         {"only the tenth candidate free", 3, 10, 20, false, 0, 0},
     };
     for (const Case& c : cases) {
-        ClearBlockedCellMap();
+        ClearPassabilityGrid();
         for (int32_t dz = -c.blockedReach; dz <= c.blockedReach; ++dz)
             for (int32_t dx = -c.blockedReach; dx <= c.blockedReach; ++dx)
-                SetCellBlocked(156 + dx, 100 + dz, true);
+                SetPlacementBit(156 + dx, 100 + dz, kPlacementSet);
         // Near candidates: the least distance (340) straight ahead, inside the blocked squares.
         for (int32_t i = 0; i < 20; ++i) gRandomTable[i] = 0.0f;
         if (c.farCandidate > 0) {
@@ -97,7 +97,8 @@ TEST_F(ScriptCreateUnitTest, PlacementRetriesDrawTwiceACandidateAndGiveUpAtTheTe
         }
         gRandomIndex = 0;
         ScriptEngineRun();
-        EXPECT_EQ(gRandomIndex, c.draws) << c.what;
+        // A placed unit takes one more value for its first scan tick.
+        EXPECT_EQ(gRandomIndex, c.draws + (c.placed ? 1 : 0)) << c.what;
         BasicObject* raider = FindScriptName("raider")->LiveObject();
         ASSERT_EQ(raider != nullptr, c.placed) << c.what;
         const ListNode* spare = ObjectBank::FindPrototype(33, model)->m_next;
@@ -112,7 +113,7 @@ TEST_F(ScriptCreateUnitTest, PlacementRetriesDrawTwiceACandidateAndGiveUpAtTheTe
         EXPECT_FLOAT_EQ(raider->m_position[2], c.z) << c.what;
         raider->Remove();
     }
-    ClearBlockedCellMap();
+    ClearPassabilityGrid();
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
 #include "sides/UnitStats.h"
-#include "world/BlockedCellMap.h"
+#include "units/PassabilityGrid.h"
 #include "world/ObjectKinds.h"
 #include "world/TurretControl.h"
 
@@ -120,7 +120,7 @@ protected:
         for (int32_t s = 0; s < 6; ++s) gPlayerTable[s]->SetActive();
         Side().m_present = 1;
         m_wraith.m_position[0] = m_wraith.m_position[2] = 60000.0f;
-        ClearBlockedCellMap();
+        ClearPassabilityGrid();
         InitSineTable();
         InitUnitStats();
         gLocalPlayer = &Side();

@@ -18,7 +18,8 @@ protected:
     }
     void BlockAllBut(int32_t cx, int32_t cz) {
         for (int32_t x = 0; x < kTerrainSize; ++x)
-            for (int32_t z = 0; z < kTerrainSize; ++z) SetCellBlocked(x, z, !(x == cx && z == cz));
+            for (int32_t z = 0; z < kTerrainSize; ++z)
+                SetPlacementBit(x, z, x == cx && z == cz ? kPlacementClear : kPlacementSet);
     }
 };
 
@@ -27,7 +28,7 @@ TEST_F(DeliveryTest, SquareBitsAnswerTheirOwnBitAndBlockOutsideTheMap) {
     EXPECT_NE(TestSquareBit(10, kTerrainSize), 0);
     EXPECT_NE(TestSquareBit(kTerrainSize, 0), 0);
     EXPECT_EQ(TestSquareBit(13, 7), 0);
-    SetCellBlocked(13, 7, true);
+    SetPlacementBit(13, 7, kPlacementSet);
     EXPECT_EQ(TestSquareBit(13, 7), 32);
     EXPECT_EQ(TestSquareBit(12, 7), 0);
     EXPECT_EQ(TestSquareBit(13, 8), 0);
@@ -59,9 +60,10 @@ TEST_F(DeliveryTest, LimitsStopTheDeliveryBeforeEachUnit) {
 // along the ground; each candidate draws two values of the shared table.
 TEST_F(DeliveryTest, GroundUnitsLandOnReachableSquaresAhead) {
     // A wall across the way ahead (the Wraith looks along +z) and a pit: one free square walled in.
-    for (int32_t x = 100; x < 117; ++x) SetCellBlocked(x, 127, true);
+    for (int32_t x = 100; x < 117; ++x) SetPlacementBit(x, 127, kPlacementSet);
     for (int32_t x : {124, 125, 126})
-        for (int32_t z : {128, 129, 130}) SetCellBlocked(x, z, !(x == 125 && z == 129));
+        for (int32_t z : {128, 129, 130})
+            SetPlacementBit(x, z, x == 125 && z == 129 ? kPlacementClear : kPlacementSet);
     for (int32_t round = 0; round < 16; ++round) {
         gRandomIndex = round * 7;
         Side().m_liveTanks = 0;

@@ -131,6 +131,16 @@ TEST_F(MissionFileRefusals, EachEndsTheProgramWithItsCodeAndSaysWhy) {
          "its movement paths do not read (the last line read: \"p 0 0\")", kExitNoGridFile},
         {"sahara.grd", GridWith(grid, sections + "teleporters 1\nport 90 10\n"),
          "its teleporters do not read", kExitNoGridFile},
+        // A tank on the blocked ring round the map's edge.
+        {"sahara.grd",
+         GridWith(grid, std::string(kSlots) + kNoCitadels +
+                            "objects 1\n33 4 0.5 20 0 0 NULL NULL NULL 0 0 0\n" + kNoPaths),
+         "AI object type 33, team 4 added to world at a non-walkable location (256.000000, ",
+         kExitUnitOnBlockedCell},
+        {"sahara.grd",
+         GridWith(grid,
+                  std::string(kSlots) + kNoCitadels + kNoObjects + "movement_paths 1\nround 1 4\n1 1 0\n"),
+         "its movement paths do not read", kExitNoGridFile},
 
         {"sahara.scr", "", "Could not open script file \"sahara.scr\"", kExitBadScript},
         {"sahara.scr", "START_SCRIPT_FILE\n\nGOTO_PTRI 9\nEND_SCRIPT_FILE\n",
@@ -175,7 +185,7 @@ TEST(ExitCodes, FailuresAreNonZeroAndDistinctInTheShellsByte) {
         kExitBadScript,      kExitNoScreenshotFolder, kExitStickSilent,          kExitBadMissionFile,
         kExitBadEnvironment, kExitNoMissionPalette,   kExitNoShadowTexture,      kExitTooManyPlayers,
         kExitNoGridFile,     kExitPrototypeInPlay,    kExitMissingModelFile,     kExitNoRoomForObject,
-        kExitNoTextureName,  kExitOpenOutline,        kExitSequenceFrameMissing,
+        kExitNoTextureName,  kExitOpenOutline,        kExitSequenceFrameMissing, kExitUnitOnBlockedCell,
     };
     std::vector<int32_t> seen;
     for (int32_t code : failures) {

@@ -1,14 +1,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "TestUnit.h"
 #include "WorldTestBase.h"
 #include "objects/Upgrade.h"
+#include "render/WorldSize.h"
 #include "sides/WorldObjectPort.h"
+#include "units/AStarPathFinder.h"
 #include "world/ObjectKinds.h"
 
 using namespace scenario;
@@ -16,8 +20,13 @@ using namespace scenario;
 namespace {
 
 constexpr int32_t kMovers = 300;
+constexpr int32_t kUnits = 200;
 constexpr int32_t kTicks = 2048;
 constexpr float kSpan = 40000.0f;
+// The cells the units walk in, away from the tanks' ground (cells 89 to 167), where the sides'
+// call-ins land.
+constexpr int32_t kUnitCellLow = 16;
+constexpr int32_t kUnitCellHigh = 88;
 
 // Stands in for each human side's Wraith: alive, so the side's commands that need one run.
 class Beacon : public BasicObject {
@@ -106,10 +115,111 @@ void QueueCallIns(int32_t tick) {
     side->QueueCommandShorts(32, 30000, 30000, 31000, 31000);
 }
 
+// Walls of blocked cells across the units' ground, each with two gaps, so that most of their
+// destinations need a path.
+void BuildWalls() {
+    ClearPassabilityGrid();
+    for (int32_t x = kUnitCellLow + 8; x <= kUnitCellHigh - 8; x += 14)
+        for (int32_t z = kUnitCellLow; z <= kUnitCellHigh; ++z)
+            if (z != kUnitCellLow + 18 + x % 28 && z != kUnitCellHigh - 18 - x % 28)
+                SetPlacementBit(x, z, kPlacementSet);
+}
+
+// The units' destinations come from a generator of the test's own, the same in every run.
+uint32_t gDestinationSeed = 1;
+int32_t Draw(int32_t n) {
+    gDestinationSeed = gDestinationSeed * 1103515245u + 12345u;
+    return static_cast<int32_t>((gDestinationSeed >> 8) % static_cast<uint32_t>(n));
+}
+
+float CellCentre(int32_t cell) {
+    return static_cast<float>(cell * kCellUnits + kCellUnits / 2);
+}
+
+// A free cell 20 to 59 cells away along x, across some walls, and up to 20 rows off.
+void SendOn(AI* unit) {
+    const int32_t cx = static_cast<int32_t>(unit->m_position[0]) >> kCellShift;
+    const int32_t cz = static_cast<int32_t>(unit->m_position[2]) >> kCellShift;
+    for (int32_t tries = 0; tries < 8; ++tries) {
+        const int32_t reach = 20 + Draw(40);
+        const int32_t x = std::clamp(cx + (Draw(2) ? reach : -reach), kUnitCellLow, kUnitCellHigh);
+        const int32_t z = std::clamp(cz + Draw(41) - 20, kUnitCellLow, kUnitCellHigh);
+        if (IsCellBlocked(x, z)) continue;
+        const float destination[3] = {CellCentre(x), 0.0f, CellCentre(z)};
+        unit->SetOrderAt(0, kOrderMoveTo, nullptr, destination, 0, 0, 0);
+        return;
+    }
+}
+
+// Test units on free cells of the walls' ground, each sent across them.
+void PlaceUnits() {
+    const float extents[3] = {40.0f, 40.0f, 40.0f};
+    auto* prototype = new TestUnit(extents, 60.0f, nullptr, 0, new TestArt());
+    prototype->m_kind = kKindSoldier;
+    ObjectBank::AddPrototype(kKindSoldier, 0, prototype, CopyTestUnit);
+    for (int32_t i = 0; i < kUnits; ++i) {
+        auto* unit = static_cast<TestUnit*>(ObjectBank::Take(kKindSoldier, 0));
+        float at[3] = {0.0f, 0.0f, 0.0f};
+        do {
+            at[0] = CellCentre(kUnitCellLow + Draw(kUnitCellHigh - kUnitCellLow + 1));
+            at[2] = CellCentre(kUnitCellLow + Draw(kUnitCellHigh - kUnitCellLow + 1));
+        } while (IsCellBlocked(static_cast<int32_t>(at[0]) >> kCellShift,
+                               static_cast<int32_t>(at[2]) >> kCellShift) ||
+                 !unit->IsSpaceFree(at));
+        Player* side = gPlayerTable[i % 6];
+        unit->Place(side->NewObjectId(), at, 0, 0, 0);
+        side->AddObject(unit);
+        SendOn(unit);
+    }
+}
+
+int32_t gUnitsArrived = 0;
+int32_t gUnitsUnstuck = 0;
+int32_t gUnitsOnBlockedCells = 0;
+
+// Where each unit stood and since when: a unit that stands still on its way for 32 ticks (pressed
+// against another, with no reaction to free it yet) is given a new destination.
+struct Standing {
+    float x = 0.0f, z = 0.0f;
+    int32_t ticks = 0;
+};
+std::map<int32_t, Standing> gStanding;
+constexpr int32_t kStuckTicks = 32;
+
+// Before each tick: a unit whose MOVE_TO orders are done is sent on again, and so is one stuck.
+void SteerUnits() {
+    for (Player* side : gPlayerTable)
+        for (BasicObject* o = side->m_units.NextLiveInList(); o; o = o->NextLiveInList()) {
+            auto* unit = dynamic_cast<TestUnit*>(o);
+            if (!unit) continue;
+            const int32_t cx = static_cast<int32_t>(unit->m_position[0]) >> kCellShift;
+            const int32_t cz = static_cast<int32_t>(unit->m_position[2]) >> kCellShift;
+            gUnitsOnBlockedCells += IsCellBlocked(cx, cz);
+            Standing& standing = gStanding[unit->m_id];
+            const bool still = standing.x == unit->m_position[0] && standing.z == unit->m_position[2];
+            standing = {unit->m_position[0], unit->m_position[2], still ? standing.ticks + 1 : 0};
+            if (unit->m_order->m_code == kOrderGuardActive) {
+                SendOn(unit);
+                ++gUnitsArrived;
+            } else if (standing.ticks >= kStuckTicks) {
+                unit->ClearOrdersUpTo(UINT8_MAX);
+                SendOn(unit);
+                standing.ticks = 0;
+                ++gUnitsUnstuck;
+            }
+        }
+}
+
 std::vector<int32_t> RunScenario(bool sideCommands = true) {
     SetWorldObjectPort(&gCallIns);
     gCallIns.m_arrivals = 0;
     Populate(kMovers, kSpan);
+    gAStarPathFinder.Clear();
+    BuildWalls();
+    gDestinationSeed = 1;
+    gUnitsArrived = gUnitsUnstuck = gUnitsOnBlockedCells = 0;
+    gStanding.clear();
+    PlaceUnits();
     gMissionStartTime = 0;
     for (int32_t s = 0; s < 4; ++s) {
         gBeacons[s].m_id = gPlayerTable[s]->NewObjectId();
@@ -122,11 +232,13 @@ std::vector<int32_t> RunScenario(bool sideCommands = true) {
             QueueSideCommands(gCurrentTick);
             QueueCallIns(gCurrentTick);
         }
+        SteerUnits();
         const bool sample = (gCurrentTick & 127) == 0;
         RunTicksUntil(gCurrentTick + 1);
         if (sample) sums.push_back(ComputeWorldChecksum());
     }
     SetWorldObjectPort(nullptr);
+    ClearPassabilityGrid();
     return sums;
 }
 
@@ -170,12 +282,20 @@ TEST_F(DeterminismTest, SameChecksumsEveryRunAndInAnotherProcess) {
     EXPECT_GT(tanks, kMovers / 2);
     for (size_t i = 1; i < first.size(); ++i) EXPECT_NE(first[i], first[i - 1]);
     ExpectSideCommandsRan();
+    // The units walked round the walls to their destinations and were sent on, many times over,
+    // searching their ways, and none ever stood on a blocked cell.
+    const int32_t arrived = gUnitsArrived, unstuck = gUnitsUnstuck;
+    EXPECT_GT(arrived, kUnits);
+    EXPECT_GT(gAStarPathFinder.m_searchCounter, 2 * kUnits);
+    EXPECT_EQ(gUnitsOnBlockedCells, 0);
 
     scenario::StopWorld();
     scenario::StartWorld();
     const std::vector<int32_t> second = RunScenario();
     EXPECT_EQ(first, second);
     EXPECT_EQ(gCallIns.m_arrivals, arrivals);
+    EXPECT_EQ(gUnitsArrived, arrived);
+    EXPECT_EQ(gUnitsUnstuck, unstuck);
 
     // The commands change the world: without them the same scenario sums differently.
     scenario::StopWorld();

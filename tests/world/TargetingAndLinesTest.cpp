@@ -4,7 +4,7 @@
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
 #include "units/AI.h"
-#include "world/BlockedCellMap.h"
+#include "units/PassabilityGrid.h"
 #include "world/Geometry.h"
 #include "world/LineTests.h"
 #include "world/ObjectKinds.h"
@@ -120,11 +120,11 @@ float P(int32_t cell) {
 } // namespace
 
 TEST(StraightPath, BlockedCellsStopTheLineAndItsCorners) {
-    ClearBlockedCellMap();
-    SetCellBlocked(10, 12, true);
-    SetCellBlocked(20, 21, true); // with (21, 20) a diagonal wall
-    SetCellBlocked(21, 20, true);
-    SetCellBlocked(41, 39, true);
+    ClearPassabilityGrid();
+    SetPlacementBit(10, 12, kPlacementSet);
+    SetPlacementBit(20, 21, kPlacementSet); // with (21, 20) a diagonal wall
+    SetPlacementBit(21, 20, kPlacementSet);
+    SetPlacementBit(41, 39, kPlacementSet);
     struct Case {
         float x0, z0, x1, z1;
         int32_t clear;
@@ -151,7 +151,7 @@ TEST(StraightPath, BlockedCellsStopTheLineAndItsCorners) {
     }
     EXPECT_EQ(IsCellBlocked(-1, 0), 1);
     EXPECT_EQ(IsCellBlocked(kTerrainSize, 0), 1);
-    ClearBlockedCellMap();
+    ClearPassabilityGrid();
 }
 
 class TerrainLines : public ::testing::Test {

@@ -21,6 +21,7 @@
 #include "sides/Player.h"
 #include "sides/StatRecords.h"
 #include "sides/UnitStats.h"
+#include "units/PassabilityGrid.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 
@@ -131,6 +132,43 @@ int32_t CountObjects(int32_t side) {
     return n;
 }
 
+// Every unit the grid file places, and the player's Wraith, stands on a cell free in the passability
+// grid; names the first that does not.
+bool UnitsStandFree() {
+    auto freeAt = [](const BasicObject* o) {
+        return !IsCellBlocked(static_cast<int32_t>(o->m_position[0]) >> kCellShift,
+                              static_cast<int32_t>(o->m_position[2]) >> kCellShift);
+    };
+    for (Player* side : gPlayerTable) {
+        if (!side) continue;
+        for (const BasicObject* o = side->m_units.m_sideNext; o; o = o->m_sideNext)
+            if (!freeAt(o)) {
+                std::fprintf(stderr, "datagen: a unit of kind %d stands on a blocked cell at %.0f, %.0f\n",
+                             o->m_kind, o->m_position[0], o->m_position[2]);
+                return false;
+            }
+    }
+    const auto* human = static_cast<HumanPlayer*>(gPlayerTable[0]);
+    if (human->m_wraith && !freeAt(human->m_wraith)) {
+        std::fprintf(stderr, "datagen: the Wraith starts on a blocked cell\n");
+        return false;
+    }
+    return true;
+}
+
+// The way between the bases leads round blocked ground, and there is one.
+bool BasesPartedAndJoined() {
+    if (AnyStraightLineBetweenBases()) {
+        std::fprintf(stderr, "datagen: a straight line joins the two bases over free cells\n");
+        return false;
+    }
+    if (!BasesJoined()) {
+        std::fprintf(stderr, "datagen: no way leads from one base to the other\n");
+        return false;
+    }
+    return true;
+}
+
 bool VerifyLevelFile(const fs::path& out) {
     ResetLflSettings();
     FILE* f = std::fopen((out / "grids" / "sahara.lfl").c_str(), "r");
@@ -202,7 +240,8 @@ bool VerifyGridFile(const fs::path& out) {
     const bool ok = loaded == 1 && slots == 1 && gCitadelCount == 2 && gCitadelLayouts[0].hardPoints == 3 &&
                     gCitadelTable[1]->m_owner == gPlayerTable[4] && CountObjects(4) == 8 &&
                     CountObjects(0) == 2 && human->m_wraith && gMovementPathCount == 1 &&
-                    gMovementPaths[0]->pointCount == 3 && gTerrainCols == kTerrainSize;
+                    gMovementPaths[0]->pointCount == 3 && gTerrainCols == kTerrainSize && UnitsStandFree() &&
+                    BasesPartedAndJoined();
 
     FreeGridTables();
     FreeTerrain();

@@ -14,6 +14,8 @@
 #include "render/TerrainLoad.h"
 #include "render/TextureManager.h"
 #include "render/WorldSize.h"
+#include "units/PassabilityGrid.h"
+#include "world/LineTests.h"
 
 namespace fs = std::filesystem;
 
@@ -37,12 +39,55 @@ struct Cell {
     uint8_t flags;
 };
 
+// The two bases as the grid text places them (Level.cpp), in cells: the player's start slot and
+// citadel, the Imperium's start slot and citadel.
+constexpr SampleCell kPlayerBase[] = {{52, 52}, {64, 64}};
+constexpr SampleCell kImperiumBase[] = {{200, 96}, {204, 92}};
+// The ridge of blocked ground that parts the bases when nothing else does: a line along x = 128 from
+// the world's edge to the valley's water, with one crossing where the Imperium's patrol passes (far
+// from the player's start slot).
+constexpr int kRidgeX = 128;
+constexpr int kCrossingZ = 104, kCrossingCells = 3;
+
 bool InValley(int x, int z, double* depth) {
     // A valley winding across the map from west to east; water in its bottom.
     const double centre = 170.0 + 18.0 * std::sin(x * 0.045);
     const double d = std::fabs(z - centre);
     *depth = d;
     return d < 20.0;
+}
+
+float CellCentre(int cell) {
+    return static_cast<float>(cell) * kCellSize + kCellSize / 2.0f;
+}
+
+// Whether a straight line from a player base to an Imperium base crosses no blocked cell of the
+// passability grid as the game builds it from these cells.
+bool AnyBaseLineOpen(const std::vector<Cell>& cells) {
+    if (!NewTerrainGrid()) return true;
+    for (int z = 0; z < kSide; ++z)
+        for (int x = 0; x < kSide; ++x) {
+            const Cell& c = cells[z * kSide + x];
+            TerrainCellAt(x, z).height = static_cast<int16_t>(c.stored * 0.512f);
+            TerrainCellAt(x, z).flags = c.flags;
+        }
+    BuildPassabilityGrid();
+    FreeTerrainGrid();
+    const bool open = AnyStraightLineBetweenBases();
+    ClearPassabilityGrid();
+    return open;
+}
+
+// Blocks the ridge's cells (a ground mark that the units cannot cross, in the rock's colour), leaving
+// the crossing open.
+void AddRidge(std::vector<Cell>& cells) {
+    for (int z = 1; z < kSide; ++z) {
+        Cell& c = cells[z * kSide + kRidgeX];
+        if (c.flags & kTerrainLiquid) break; // the valley's water goes on from here
+        if (z >= kCrossingZ && z < kCrossingZ + kCrossingCells) continue;
+        c.flags = kTerrainTankA;
+        c.tile = static_cast<uint16_t>(kRock | (c.tile & ~kTerrainTileMask));
+    }
 }
 
 std::vector<Cell> MakeCells() {
@@ -72,6 +117,8 @@ std::vector<Cell> MakeCells() {
             c.stored = static_cast<int16_t>(std::lround(std::fmin(h, 4000.0)));
             c.tile = static_cast<uint16_t>(c.tile | ((x + z) & 3) << 14); // quarter turns for variety
         }
+    // Units sent from one base to the other must find their way round something.
+    if (AnyBaseLineOpen(cells)) AddRidge(cells);
     return cells;
 }
 
@@ -138,6 +185,33 @@ int LoadSection(const fs::path& out, const std::vector<uint8_t>& bytes) {
 }
 
 } // namespace
+
+bool AnyStraightLineBetweenBases() {
+    for (const SampleCell& a : kPlayerBase)
+        for (const SampleCell& b : kImperiumBase) {
+            const float from[3] = {CellCentre(a.x), 0.0f, CellCentre(a.z)};
+            const float to[3] = {CellCentre(b.x), 0.0f, CellCentre(b.z)};
+            if (IsStraightPathClear(from, to)) return true;
+        }
+    return false;
+}
+
+bool BasesJoined() {
+    std::vector<uint8_t> seen(kSide * kSide, 0);
+    std::vector<SampleCell> stack{kPlayerBase[0]};
+    while (!stack.empty()) {
+        const SampleCell c = stack.back();
+        stack.pop_back();
+        if (IsCellBlocked(c.x, c.z) || seen[c.z * kSide + c.x]) continue;
+        if (c.x == kImperiumBase[0].x && c.z == kImperiumBase[0].z) return true;
+        seen[c.z * kSide + c.x] = 1;
+        stack.push_back({c.x + 1, c.z});
+        stack.push_back({c.x - 1, c.z});
+        stack.push_back({c.x, c.z + 1});
+        stack.push_back({c.x, c.z - 1});
+    }
+    return false;
+}
 
 std::vector<uint8_t> MakeTerrainSection(PackWriter& pack, const fs::path& out) {
     const std::vector<Cell> cells = MakeCells();

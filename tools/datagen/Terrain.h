@@ -10,6 +10,16 @@ class PackWriter;
 // Writes "grids/packs/sahara_01.pak" under out, adds "tiles1\\*" to the pack and gives the terrain
 // section for the grid file (empty, with a message, when it cannot be made).
 std::vector<uint8_t> MakeTerrainSection(PackWriter& pack, const std::filesystem::path& out);
+// A cell of the sample world.
+struct SampleCell {
+    int x, z;
+};
+// With the passability grid built from the loaded level: whether a straight line from one of the
+// player's base cells (start slot, citadel) to one of the Imperium's crosses no blocked cell, and
+// whether the two start slots are joined by free cells at all.
+bool AnyStraightLineBetweenBases();
+bool BasesJoined();
+
 // With the written pack open: loads the section of the written grid file through the game's loader,
 // once with the tile pack and once from the bitmaps. False (and a message) when it does not read back.
 bool VerifyTerrain(const std::filesystem::path& out);

@@ -1,0 +1,225 @@
+// The ground units' path finding: 200 units over a 256 x 256 world with walls each search once for
+// a way to a goal 20 to 63 cells away, as the units do it (a start and further steps, 20 calls at
+// most). The goal is all 200 within 10 ms on one core. The argument is the number of walls (a
+// quarter as many square blocks come with them): 0 is open ground, 200 blocks about a tenth of it.
+//
+// One tick of 200 units on move orders: each unit's think, its step and its contacts, with the
+// paths their thinks find round walls. The goal is a tick within 0.5 ms on one core.
+#include <benchmark/benchmark.h>
+
+#include "../tests/TestUnit.h"
+#include "../tests/world/WorldScenario.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "render/WorldSize.h"
+#include "units/AStarPathFinder.h"
+#include "units/Path.h"
+#include "units/PathPools.h"
+
+namespace {
+
+constexpr int32_t kUnits = 200;
+constexpr int32_t kCallBound = 20;
+
+struct Search {
+    uint8_t fromX, fromZ, toX, toZ;
+};
+
+// Walls of 4 to 40 cells, most of them straight, some of them bent, and a few blocks; then the
+// border ring.
+void BuildWorld(std::mt19937& random, int32_t walls) {
+    ClearPassabilityGrid();
+    std::uniform_int_distribution<int32_t> cell(1, kTerrainSize - 2), length(4, 40), coin(0, 3);
+    for (int32_t wall = 0; wall < walls; ++wall) {
+        int32_t x = cell(random), z = cell(random);
+        const int32_t kind = coin(random);
+        const int32_t n = length(random);
+        for (int32_t i = 0; i < n; ++i) {
+            SetPlacementBit(x, z, kPlacementSet);
+            if (kind == 0)
+                ++x;
+            else if (kind == 1)
+                ++z;
+            else if (kind == 2)
+                (i < n / 2 ? ++x : ++z);
+            else
+                (++x, ++z);
+        }
+    }
+    for (int32_t block = 0; block < walls / 4; ++block) {
+        const int32_t x0 = cell(random), z0 = cell(random), w = coin(random) + 3;
+        for (int32_t x = x0; x < x0 + w; ++x)
+            for (int32_t z = z0; z < z0 + w; ++z) SetPlacementBit(x, z, kPlacementSet);
+    }
+    for (int32_t i = 0; i < kTerrainSize; ++i) {
+        SetPlacementBit(i, 0, kPlacementSet);
+        SetPlacementBit(i, kTerrainSize - 1, kPlacementSet);
+        SetPlacementBit(0, i, kPlacementSet);
+        SetPlacementBit(kTerrainSize - 1, i, kPlacementSet);
+    }
+}
+
+// Each unit on a free cell, its goal a free cell 20 to 63 cells away on the farther axis.
+std::vector<Search> MakeSearches(std::mt19937& random) {
+    std::uniform_int_distribution<int32_t> cell(1, kTerrainSize - 2), away(20, 63), offset(-63, 63),
+        sign(0, 1);
+    std::vector<Search> searches;
+    while (static_cast<int32_t>(searches.size()) < kUnits) {
+        const int32_t x = cell(random), z = cell(random);
+        if (IsCellBlocked(x, z)) continue;
+        const int32_t far = away(random) * (sign(random) ? 1 : -1), near = offset(random);
+        const bool alongX = sign(random);
+        const int32_t gx = x + (alongX ? far : near), gz = z + (alongX ? near : far);
+        if (IsCellBlocked(gx, gz)) continue;
+        // Units search from their goal back to themselves.
+        searches.push_back({static_cast<uint8_t>(gx), static_cast<uint8_t>(gz), static_cast<uint8_t>(x),
+                            static_cast<uint8_t>(z)});
+    }
+    return searches;
+}
+
+void PathFind200Units(benchmark::State& state) {
+    InitPathPools(1000, 2000);
+    std::mt19937 random(20240611);
+    BuildWorld(random, static_cast<int32_t>(state.range(0)));
+    const std::vector<Search> searches = MakeSearches(random);
+    AStarPathFinder& finder = gAStarPathFinder;
+    finder.Clear();
+    Path out;
+    int64_t rounds = 0, failed = 0, bounded = 0, calls = 0, steps = 0;
+    const int64_t operationsBefore = finder.m_queueOperations;
+    const PathPoolCounts poolsBefore = gPathPoolCounts;
+    for (auto _ : state) {
+        for (const Search& s : searches) {
+            int32_t id = finder.StartSearch(s.fromX, s.fromZ, s.toX, s.toZ, &out, -1.0f);
+            int32_t made = 1;
+            while (id != 0 && made < kCallBound) {
+                id = finder.SearchStep(id, &out);
+                ++made;
+            }
+            calls += made;
+            if (id != 0) {
+                finder.AbandonSearch(id);
+                ++bounded;
+            } else if (out.m_heuristic > 1.0f) {
+                ++failed;
+            } else {
+                steps += out.PointCount() - 1;
+            }
+        }
+        ++rounds;
+    }
+    const auto perRound = [&](int64_t n) { return static_cast<double>(n) / static_cast<double>(rounds); };
+    state.counters["queue_ops"] = perRound(finder.m_queueOperations - operationsBefore);
+    state.counters["calls"] = perRound(calls);
+    state.counters["failed"] = perRound(failed);
+    state.counters["bounded"] = perRound(bounded);
+    state.counters["path_cells"] = perRound(steps);
+    state.counters["records_made"] = static_cast<double>(gPathPoolCounts.pathsMade - poolsBefore.pathsMade +
+                                                         gPathPoolCounts.nodesMade - poolsBefore.nodesMade);
+    finder.Clear();
+    ClearPassabilityGrid();
+}
+
+// Walls across the units' ground (cells 64 to 192), each with two gaps.
+void BuildWalledGround() {
+    ClearPassabilityGrid();
+    for (int32_t x = 72; x <= 184; x += 14)
+        for (int32_t z = 64; z <= 192; ++z)
+            if (z != 90 + x % 28 && z != 166 - x % 28) SetPlacementBit(x, z, kPlacementSet);
+}
+
+float CellCentre(int32_t cell) {
+    return static_cast<float>(cell * kCellUnits + kCellUnits / 2);
+}
+
+// A MOVE_TO to a free cell 20 to 59 cells away along x, across walls.
+void SendOn(AI* unit, std::mt19937& random) {
+    std::uniform_int_distribution<int32_t> reach(20, 59), side(0, 1), rows(-20, 20);
+    const int32_t cx = static_cast<int32_t>(unit->m_position[0]) >> kCellShift;
+    const int32_t cz = static_cast<int32_t>(unit->m_position[2]) >> kCellShift;
+    for (int32_t tries = 0; tries < 8; ++tries) {
+        const int32_t d = reach(random);
+        const int32_t x = std::clamp(cx + (side(random) ? d : -d), 64, 192);
+        const int32_t z = std::clamp(cz + rows(random), 64, 192);
+        if (IsCellBlocked(x, z)) continue;
+        const float destination[3] = {CellCentre(x), 0.0f, CellCentre(z)};
+        unit->SetOrderAt(0, kOrderMoveTo, nullptr, destination, 0, 0, 0);
+        return;
+    }
+}
+
+void Tick200Units(benchmark::State& state) {
+    scenario::StartWorld();
+    InitPathPools(1000, 2000);
+    gAStarPathFinder.Clear();
+    BuildWalledGround();
+    std::mt19937 random(20240612);
+    std::uniform_int_distribution<int32_t> cell(64, 192);
+    const float extents[3] = {40.0f, 40.0f, 40.0f};
+    auto* prototype = new TestUnit(extents, 60.0f, nullptr, 0, new scenario::TestArt());
+    prototype->m_kind = kKindSoldier;
+    ObjectBank::AddPrototype(kKindSoldier, 0, prototype, CopyTestUnit);
+    std::vector<TestUnit*> units;
+    while (static_cast<int32_t>(units.size()) < kUnits) {
+        const float at[3] = {CellCentre(cell(random)), 0.0f, CellCentre(cell(random))};
+        auto* unit = static_cast<TestUnit*>(ObjectBank::Take(kKindSoldier, 0));
+        if (IsCellBlocked(static_cast<int32_t>(at[0]) >> kCellShift,
+                          static_cast<int32_t>(at[2]) >> kCellShift) ||
+            !unit->IsSpaceFree(at)) {
+            ObjectBank::Return(unit);
+            continue;
+        }
+        Player* side = gPlayerTable[units.size() % 6];
+        unit->Place(side->NewObjectId(), at, 0, 0, 0);
+        side->AddObject(unit);
+        SendOn(unit, random);
+        units.push_back(unit);
+    }
+    // Units whose orders are done, and those that stood still for 32 ticks pressed against another,
+    // are sent on between ticks, so that all 200 stay on their way.
+    std::vector<int32_t> still(units.size(), 0);
+    std::vector<float> lastX(units.size(), 0.0f);
+    auto steer = [&] {
+        for (size_t i = 0; i < units.size(); ++i) {
+            TestUnit* unit = units[i];
+            still[i] = lastX[i] == unit->m_position[0] ? still[i] + 1 : 0;
+            lastX[i] = unit->m_position[0];
+            if (unit->m_order->m_code == kOrderGuardActive || still[i] >= 32) {
+                unit->ClearOrdersUpTo(UINT8_MAX);
+                SendOn(unit, random);
+                still[i] = 0;
+            }
+        }
+    };
+    for (int32_t t = 0; t < 256; ++t) {
+        steer();
+        RunTicksUntil(gCurrentTick + 1);
+    }
+    const int32_t searchesBefore = gAStarPathFinder.m_searchCounter;
+    int64_t ticks = 0, moving = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        steer();
+        state.ResumeTiming();
+        RunTicksUntil(gCurrentTick + 1);
+        ++ticks;
+        for (TestUnit* unit : units) moving += unit->m_lastTickInstruction == kStepToGoal;
+    }
+    state.counters["searches_per_tick"] =
+        static_cast<double>(gAStarPathFinder.m_searchCounter - searchesBefore) / static_cast<double>(ticks);
+    state.counters["stepping_units"] = static_cast<double>(moving) / static_cast<double>(ticks);
+    gAStarPathFinder.Clear();
+    ClearPassabilityGrid();
+    scenario::StopWorld();
+}
+
+} // namespace
+
+BENCHMARK(PathFind200Units)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(Tick200Units)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
