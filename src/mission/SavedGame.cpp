@@ -61,8 +61,8 @@ void LoadPowerDistribution(SaveStream& stream) {
 void SavePathSections(SaveStream& stream) {
     gAStarPathFinder.Save(stream);
 }
-void LoadPathSections(SaveStream& stream) {
-    if (!gAStarPathFinder.Load(stream)) DebugPrint("Saved game's path finder refused\n");
+bool LoadPathSections(SaveStream& stream) {
+    return gAStarPathFinder.Load(stream);
 }
 
 // The overhead map's explored area.
@@ -250,8 +250,11 @@ int32_t ReadGameState(std::FILE* file) {
     }
     for (int32_t i = 0; i < sideCount; ++i) sides[i]->AfterLoad();
     LoadPowerDistribution(stream);
-    LoadPathSections(stream);
-    if (stream.m_failed || !ReadScriptState(file)) {
+    if (stream.m_failed || !LoadPathSections(stream)) {
+        DebugPrint("Saved game's path finder refused\n");
+        return 0;
+    }
+    if (!ReadScriptState(file)) {
         DebugPrint("Saved game's script state refused\n");
         return 0;
     }

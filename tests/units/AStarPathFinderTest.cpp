@@ -11,8 +11,8 @@
 #include "render/WorldSize.h"
 #include "units/AStarPathFinder.h"
 #include "units/Path.h"
+#include "units/PathFixtures.h"
 #include "units/PathPools.h"
-#include "units/PathTestHelpers.h"
 
 namespace {
 
@@ -460,6 +460,45 @@ TEST_F(AStarTest, BadSavedFindersAreRefused) {
         auto read = std::make_unique<AStarPathFinder>();
         EXPECT_FALSE(read->Load(in)) << cut;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The grid view: 256 lines of 256, highest z first and highest x first; the path's cells, its turns,
+// its start and the goal marked over the blocked cells.
+TEST_F(AStarTest, TheGridViewShowsThePathOverTheGrid) {
+    BuildPassabilityGrid(); // no terrain: the border ring alone
+    Block(10, 20, 10, 20);
+    Path path;
+    AppendCells(path, {{5, 5}, {6, 5}, {7, 5}, {7, 6}, {7, 7}});
+    const std::string name = ::testing::TempDir() + "astar_grid.txt";
+    Finder().DumpGrid(&path, 9, 9, name.c_str());
+    std::FILE* file = std::fopen(name.c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    std::vector<std::string> lines;
+    char line[300];
+    while (std::fgets(line, sizeof line, file)) lines.emplace_back(line);
+    std::fclose(file);
+    std::remove(name.c_str());
+    ASSERT_EQ(lines.size(), 256u);
+    for (const std::string& l : lines) ASSERT_EQ(l.size(), 257u); // with its line end
+    const auto at = [&lines](int x, int z) {
+        return lines[static_cast<size_t>(255 - z)][static_cast<size_t>(255 - x)];
+    };
+    EXPECT_EQ(at(5, 5), 'S');
+    EXPECT_EQ(at(6, 5), 'P');
+    EXPECT_EQ(at(7, 5), 'C'); // the turn
+    EXPECT_EQ(at(7, 6), 'P');
+    EXPECT_EQ(at(7, 7), 'C'); // the end
+    EXPECT_EQ(at(9, 9), 'G');
+    EXPECT_EQ(at(10, 20), 'X');
+    EXPECT_EQ(at(0, 100), 'X');
+    EXPECT_EQ(at(100, 255), 'X');
+    EXPECT_EQ(at(100, 100), ' ');
+    // Reading a path moves no read position of its.
+    EXPECT_EQ(path.m_firstNode->m_points.readPosition, 0);
 }
 
 } // namespace

@@ -4,9 +4,9 @@
 
 #include "frame/SaveStream.h"
 #include "units/Path.h"
+#include "units/PathFixtures.h"
 #include "units/PathPools.h"
 #include "units/PathQueue.h"
-#include "units/PathTestHelpers.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "frame/SaveStream.h"
 #include "units/Path.h"
+#include "units/PathFixtures.h"
 #include "units/PathPools.h"
-#include "units/PathTestHelpers.h"
 
 namespace {
 
