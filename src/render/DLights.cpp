@@ -1,7 +1,11 @@
 #include "render/DLights.h"
 
-// Stand-in: built with the dynamic lights. InitDLights and FreeDLights: no buffer is made yet.
+// Stand-in: built with the dynamic lights. InitDLights, FreeDLights and AddDLight: no buffer is made
+// yet, and glows are off.
 int32_t InitDLights() {
     return 1;
 }
 void FreeDLights() {}
+int32_t AddDLight(const float*, float, float) {
+    return 0;
+}
