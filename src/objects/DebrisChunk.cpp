@@ -46,7 +46,8 @@ void PlayAt(int16_t row, const float* point) {
 
 // The splash's spray: gravity, points thrown upward and out.
 constexpr SprayParams Splash(uint8_t from, uint8_t to, int16_t ticks) {
-    return SprayParams{kSprayGravity, 0.03f, 0.08f, 0.0f, 0.1f, 0.0f, 360.0f, -90.0f, 0.0f, 71, 180, from, to, ticks};
+    return SprayParams{kSprayGravity, 0.03f, 0.08f, 0.0f, 0.1f, 0.0f, 360.0f,
+                       -90.0f,        0.0f,  71,    180,  from, to,   ticks};
 }
 
 } // namespace
@@ -71,9 +72,9 @@ const EffectSequenceSpec kMetalSequenceSpecs[kMetalSequences] = {
     {"tc01", 10, 1, 10, 20.0f, kSequenceLoop},
 };
 const EffectSequenceSpec kBodySequenceSpecs[kBodySequences] = {
-    {"ma", 9, 1, 10, 50.0f, kSequenceLoop},    {"leg", 8, 1, 9, 50.0f, kSequenceLoop},
-    {"head", 8, 1, 10, 20.0f, kSequenceLoop},  {"mb", 10, 1, 12, 50.0f, kSequenceLoop},
-    {"chink", 7, 1, 9, 30.0f, kSequenceLoop},  {"chunk", 7, 1, 8, 35.0f, kSequenceLoop},
+    {"ma", 9, 1, 10, 50.0f, kSequenceLoop},   {"leg", 8, 1, 9, 50.0f, kSequenceLoop},
+    {"head", 8, 1, 10, 20.0f, kSequenceLoop}, {"mb", 10, 1, 12, 50.0f, kSequenceLoop},
+    {"chink", 7, 1, 9, 30.0f, kSequenceLoop}, {"chunk", 7, 1, 8, 35.0f, kSequenceLoop},
 };
 Sequence* gDebrisSequences[kDebrisSequenceCount] = {};
 
@@ -104,7 +105,8 @@ const Sequence* PickDebrisSequence(int32_t type) {
     case 1:
         return gDebrisSequences[kEarthSequences + static_cast<int32_t>(NextRandomValue() * 3.0f)];
     case 2:
-        return gDebrisSequences[kEarthSequences + kMetalSequences + static_cast<int32_t>(NextRandomValue() * 6.0f)];
+        return gDebrisSequences[kEarthSequences + kMetalSequences +
+                                static_cast<int32_t>(NextRandomValue() * 6.0f)];
     default:
         return nullptr;
     }
@@ -154,16 +156,17 @@ void DebrisChunk::StartWithSequence(int32_t id, const float* position, const Seq
     Start(id, position, 0, sequence, width, vx, vy, vz, bounces, ownerId, chunkFlags);
 }
 
-void DebrisChunk::StartRandom(int32_t id, const float* position, int32_t type, float width, float vx, float vy,
-                              float vz, int32_t bounces, int32_t ownerId, int32_t chunkFlags) {
+void DebrisChunk::StartRandom(int32_t id, const float* position, int32_t type, float width, float vx,
+                              float vy, float vz, int32_t bounces, int32_t ownerId, int32_t chunkFlags) {
     const Sequence* sequence = PickDebrisSequence(type);
     Start(id, position, 0, sequence, width, vx, vy, vz, bounces, ownerId, chunkFlags);
 }
 
-void DebrisChunk::Launch(int32_t id, const float* point, int32_t style, int32_t size, float xSpeed, float ySpeed,
-                         float zSpeed, int32_t variant, int32_t ownerId, int32_t chunkFlags) {
+void DebrisChunk::Launch(int32_t id, const float* point, int32_t style, int32_t size, float xSpeed,
+                         float ySpeed, float zSpeed, int32_t variant, int32_t ownerId, int32_t chunkFlags) {
     m_life = 0;
-    StartRandom(id, point, style, static_cast<float>(size), xSpeed, ySpeed, zSpeed, variant, ownerId, chunkFlags);
+    StartRandom(id, point, style, static_cast<float>(size), xSpeed, ySpeed, zSpeed, variant, ownerId,
+                chunkFlags);
 }
 
 void DebrisChunk::UpdateOrientation() {
@@ -245,7 +248,8 @@ void DebrisChunk::Draw() {
         m_drawnPosition[1] = GetTerrainHeight(m_position[0], m_position[2]) + m_radius;
     } else if (gNetworkGame) {
         const int32_t lead = gFrameTick - gAllowedTick;
-        for (int i = 0; i < 3; ++i) m_drawnPosition[i] = m_position[i] + static_cast<float>(lead) * m_velocity[i];
+        for (int i = 0; i < 3; ++i)
+            m_drawnPosition[i] = m_position[i] + static_cast<float>(lead) * m_velocity[i];
         m_drawnYaw = static_cast<int16_t>((m_yaw + lead * m_yawSpin) & 0x7ff);
     }
     UpdateModelMatrix();
@@ -296,7 +300,8 @@ void SpawnImpactSplash(int32_t cellFlags, BasicObject* object) {
     } else if (gEnvironment == kLavaEnvironment) {
         set = &kLavaSplash;
     }
-    const float at[3] = {object->m_position[0], GetTerrainHeight(object->m_position[0], object->m_position[2]),
+    const float at[3] = {object->m_position[0],
+                         GetTerrainHeight(object->m_position[0], object->m_position[2]),
                          object->m_position[2]};
     const float velocity[3] = {0.0f, speed, 0.0f};
     const int32_t yaw = static_cast<int32_t>(NextRandomValue() * 2048.0f);

@@ -12,10 +12,10 @@ struct SprayParams;
 
 // Chunk flags.
 enum : uint8_t {
-    kChunkRests = 0x1,   // lies on the ground for a while when out of bounces
-    kChunkResting = 0x2, // set by the chunk while it lies
+    kChunkRests = 0x1,    // lies on the ground for a while when out of bounces
+    kChunkResting = 0x2,  // set by the chunk while it lies
     kChunkSplashes = 0x4, // makes a splash when it comes down in water or lava
-    kChunkTurns = 0x8,   // its frame is turned about the vertical axis by its yaw
+    kChunkTurns = 0x8,    // its frame is turned about the vertical axis by its yaw
 };
 
 // The debris looks: type 0 earth (a snow level's own set), type 1 metal, type 2 bodies.
@@ -56,12 +56,12 @@ public:
     DebrisChunk(); // the prototype
     explicit DebrisChunk(const DebrisChunk* prototype);
 
-    void Start(int32_t id, const float* position, int32_t yaw, const Sequence* sequence, float width, float vx,
-               float vy, float vz, int32_t bounces, int32_t ownerId, int32_t chunkFlags);
+    void Start(int32_t id, const float* position, int32_t yaw, const Sequence* sequence, float width,
+               float vx, float vy, float vz, int32_t bounces, int32_t ownerId, int32_t chunkFlags);
     void StartWithSequence(int32_t id, const float* position, const Sequence* sequence, float width, float vx,
                            float vy, float vz, int32_t bounces, int32_t ownerId, int32_t chunkFlags);
-    void StartRandom(int32_t id, const float* position, int32_t type, float width, float vx, float vy, float vz,
-                     int32_t bounces, int32_t ownerId, int32_t chunkFlags);
+    void StartRandom(int32_t id, const float* position, int32_t type, float width, float vx, float vy,
+                     float vz, int32_t bounces, int32_t ownerId, int32_t chunkFlags);
     // The world core's names for a start and a life: Launch is StartRandom with the variant as the
     // bounces; the life is kept but ends nothing (a chunk goes when its bounces and its rest are over).
     void Launch(int32_t id, const float* point, int32_t style, int32_t size, float xSpeed, float ySpeed,

@@ -41,8 +41,9 @@ void LaunchSpread(Shot* shot, int32_t id, const float* point, int32_t yaw, int32
 
 } // namespace
 
-GunMount::GunMount(BasicObject* owner, WeaponSpec* spec, int16_t sound, const float* muzzleA, const float* muzzleB,
-                   int32_t converge, int32_t alternate, int32_t burstSize, int32_t burstGapTicks, int32_t ownerFlag)
+GunMount::GunMount(BasicObject* owner, WeaponSpec* spec, int16_t sound, const float* muzzleA,
+                   const float* muzzleB, int32_t converge, int32_t alternate, int32_t burstSize,
+                   int32_t burstGapTicks, int32_t ownerFlag)
     : WeaponMount(owner, spec, sound), m_ownerFlag(ownerFlag), m_muzzleA{muzzleA[0], muzzleA[1], muzzleA[2]},
       m_rotationA{}, m_muzzleB{muzzleB[0], muzzleB[1], muzzleB[2]}, m_rotationB{}, m_converge(converge),
       m_alternate(alternate), m_burstSize(burstSize), m_burstLeft(burstSize), m_burstGapTicks(burstGapTicks) {
@@ -73,7 +74,8 @@ int32_t GunMount::Readiness(bool testHidden) {
         m_burstLeft = m_burstSize;
         return kFireNotReady;
     }
-    if (m_burstMode && static_cast<int64_t>(gCurrentTick) < static_cast<int64_t>(m_lastShotTick) + m_burstGapTicks)
+    if (m_burstMode &&
+        static_cast<int64_t>(gCurrentTick) < static_cast<int64_t>(m_lastShotTick) + m_burstGapTicks)
         return kFireNotReady;
     return kFireFired;
 }
@@ -134,7 +136,8 @@ void GunMount::Launch(const float* muzzle, const Matrix34* matrix, int32_t yaw, 
 
 // A burst of n fans out from one side through the middle to the other: f = k / half rising to 1,
 // then 2 - k / half falling to 0, with k the shots left before this one less one.
-void SpreadGunMount::Launch(const float* muzzle, const Matrix34* matrix, int32_t yaw, int32_t pitch, int32_t roll) {
+void SpreadGunMount::Launch(const float* muzzle, const Matrix34* matrix, int32_t yaw, int32_t pitch,
+                            int32_t roll) {
     // A burst of fewer than two has no fan: the mount fires as a plain gun.
     if (m_burstSize < 2) {
         GunMount::Launch(muzzle, matrix, yaw, pitch, roll);
@@ -159,8 +162,8 @@ int32_t GunMount::FireAt(BasicObject* target, int32_t hit) {
     if (ready != kFireFired) return ready;
     Player* side = gCurrentPlayer;
     if (hit && target && side) {
-        const float* aim = target->m_worldSpheres && target->m_sphereCount > 0 ? target->m_worldSpheres
-                                                                                 : target->m_position;
+        const float* aim =
+            target->m_worldSpheres && target->m_sphereCount > 0 ? target->m_worldSpheres : target->m_position;
         const int32_t shots = (!m_alternate && m_converge) ? 2 : 1;
         for (int32_t i = 0; i < shots; ++i) {
             Shot* shot = TakeShot();

@@ -10,10 +10,12 @@ class Shot;
 class GunMount : public WeaponMount {
 public:
     GunMount(BasicObject* owner, WeaponSpec* spec, int16_t sound, const float* muzzleA, const float* muzzleB,
-             int32_t converge, int32_t alternate, int32_t burstSize, int32_t burstGapTicks, int32_t ownerFlag);
+             int32_t converge, int32_t alternate, int32_t burstSize, int32_t burstGapTicks,
+             int32_t ownerFlag);
 
     int32_t Fire(int32_t yaw, int32_t pitch, int32_t roll, const Matrix34* matrix) override;
-    void Launch(const float* muzzle, const Matrix34* matrix, int32_t yaw, int32_t pitch, int32_t roll) override;
+    void Launch(const float* muzzle, const Matrix34* matrix, int32_t yaw, int32_t pitch,
+                int32_t roll) override;
     // The AI units' way of firing at an object: a hit strikes at once at the target's first sphere (or its
     // position); a miss (hit 0) makes no shot but runs the timing and the sound. The ammunition is left.
     int32_t FireAt(BasicObject* target, int32_t hit);
@@ -50,7 +52,8 @@ protected:
 class SpreadGunMount : public GunMount {
 public:
     using GunMount::GunMount;
-    void Launch(const float* muzzle, const Matrix34* matrix, int32_t yaw, int32_t pitch, int32_t roll) override;
+    void Launch(const float* muzzle, const Matrix34* matrix, int32_t yaw, int32_t pitch,
+                int32_t roll) override;
 
 protected:
     uint32_t& LastWarning() const override;

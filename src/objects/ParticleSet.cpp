@@ -65,8 +65,9 @@ Art* ParticleSet::Clone() const {
 void ParticleSet::Init(const SprayParams& params) {
     m_colour = params.colourStart << 16;
     // A colour time of 0 would divide by zero: the colour then stays at its start.
-    m_colourStep =
-        params.colourTime > 0 ? ((params.colourEnd << 16) - (params.colourStart << 16)) / params.colourTime : 0;
+    m_colourStep = params.colourTime > 0
+                       ? ((params.colourEnd << 16) - (params.colourStart << 16)) / params.colourTime
+                       : 0;
     m_activeCount = params.pointCount < m_capacity ? params.pointCount : m_capacity;
     if (m_activeCount < 0) m_activeCount = 0;
     for (int32_t i = 0; i < m_activeCount; ++i) {
@@ -112,7 +113,8 @@ void ParticleSet::Draw() {
         if (!m_alive[i]) continue;
         const float* p = m_local + 3 * i;
         float* out = m_transformed + 3 * i;
-        for (int r = 0; r < 3; ++r) out[r] = m.m[r][0] * p[0] + m.m[r][1] * p[1] + m.m[r][2] * p[2] + m.m[r][3];
+        for (int r = 0; r < 3; ++r)
+            out[r] = m.m[r][0] * p[0] + m.m[r][1] * p[1] + m.m[r][2] * p[2] + m.m[r][3];
     }
     m_record.vertexCount = m_activeCount;
     m_record.texture = reinterpret_cast<const TextureImage*>(static_cast<uintptr_t>((m_colour >> 16) & 0xff));

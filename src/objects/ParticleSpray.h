@@ -8,15 +8,15 @@ class SaveStream;
 
 // What a caller wants of a spray.
 struct SprayParams {
-    int32_t flags;              // kSprayGravity, kSprayDrag
-    float speedMin, speedMax;   // point speed, spray radii a tick
-    float startMin, startMax;   // point start distance from the centre, spray radii
-    float yawMin, yawMax;       // degrees
-    float pitchMin, pitchMax;   // degrees
+    int32_t flags;            // kSprayGravity, kSprayDrag
+    float speedMin, speedMax; // point speed, spray radii a tick
+    float startMin, startMax; // point start distance from the centre, spray radii
+    float yawMin, yawMax;     // degrees
+    float pitchMin, pitchMax; // degrees
     int32_t pointCount;
-    int16_t life;               // ticks
+    int16_t life; // ticks
     uint8_t colourStart, colourEnd;
-    int16_t colourTime;         // ticks over which the colour moves from start to end
+    int16_t colourTime; // ticks over which the colour moves from start to end
 };
 enum : int32_t {
     kSprayGravity = 0x1, // the spray falls
@@ -33,8 +33,8 @@ public:
     ParticleSpray(); // the prototype
     explicit ParticleSpray(const ParticleSpray* prototype);
 
-    void Start(int32_t id, const float* position, const float* velocity, float size, const SprayParams& params,
-               int32_t yaw, int32_t pitch, int32_t roll);
+    void Start(int32_t id, const float* position, const float* velocity, float size,
+               const SprayParams& params, int32_t yaw, int32_t pitch, int32_t roll);
 
     void HandleUniverseTick() override;
     void Draw() override;

@@ -53,7 +53,8 @@ void SequenceArt::SetSequenceWidth(const Sequence* sequence, float width) {
     m_sprite.polygon.flags = m_baseFlags | m_keptFlags;
     SetSprite3DTexture(&m_sprite, nullptr);
     SetSprite3DSize(&m_sprite, sequence ? sequence->m_width : 0, sequence ? sequence->m_height : 0, width);
-    if (m_keptFlags & kPolyTranslucent) SetSprite3DFlags(&m_sprite, kPolyTranslucent, nullptr, nullptr, nullptr);
+    if (m_keptFlags & kPolyTranslucent)
+        SetSprite3DFlags(&m_sprite, kPolyTranslucent, nullptr, nullptr, nullptr);
 }
 
 void SequenceArt::SetSize(float width, float height) {
@@ -85,15 +86,18 @@ void SequenceArt::Draw() {
     int16_t direction = 0;
     if (m_sequence->m_directions > 1 && m_owner) {
         const float* eye = gCurrentView ? gCurrentView->m_eye : p;
-        direction = static_cast<int16_t>(AngleFromVector(p[0] - eye[0], p[2] - eye[2]) - OwnerYaw(m_owner) + 1024);
+        direction =
+            static_cast<int16_t>(AngleFromVector(p[0] - eye[0], p[2] - eye[2]) - OwnerYaw(m_owner) + 1024);
     }
     // The clock has moved on once since the start, so the first frame drawn shows time 0; one drawn
     // in the very tick it started shows time 0 too.
     const int32_t elapsed = gCurrentTick - m_startTick - 1;
     if (!m_sequence->SetFrame(&m_sprite, direction, static_cast<uint32_t>(elapsed > 0 ? elapsed : 0))) return;
-    if (m_keptFlags & kPolyTranslucent) SetSprite3DFlags(&m_sprite, kPolyTranslucent, nullptr, nullptr, nullptr);
+    if (m_keptFlags & kPolyTranslucent)
+        SetSprite3DFlags(&m_sprite, kPolyTranslucent, nullptr, nullptr, nullptr);
     if (m_sequence->m_directions == 1)
-        m_sprite.polygon.flags = (m_sprite.polygon.flags & ~kSpriteMirrored) | (m_keptFlags & kSpriteMirrored);
+        m_sprite.polygon.flags =
+            (m_sprite.polygon.flags & ~kSpriteMirrored) | (m_keptFlags & kSpriteMirrored);
     if (m_drawFlags & kDrawUnshaded) {
         ClearSprite3DFlags(&m_sprite, kPolyShaded);
     } else {

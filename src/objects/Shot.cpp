@@ -37,7 +37,8 @@ bool LinkHolds(const BasicObject* object, int32_t id) {
 
 uint8_t CellFlagsAt(const float* p) {
     if (!gTerrainCells || !IsWorldPoint(p[0], p[2])) return 0;
-    return TerrainCellAt(static_cast<int32_t>(p[0]) >> kCellShift, static_cast<int32_t>(p[2]) >> kCellShift).flags;
+    return TerrainCellAt(static_cast<int32_t>(p[0]) >> kCellShift, static_cast<int32_t>(p[2]) >> kCellShift)
+        .flags;
 }
 
 } // namespace
@@ -72,7 +73,8 @@ BasicObject* CopyShot(const BasicObject* prototype) {
 
 int32_t Shot::Damage() const {
     if (!m_spec) return 0;
-    const bool boosted = gDamageBoostCheat && gLocalPlayer && (m_ownerId & kIdSideMask) == gLocalPlayer->m_side;
+    const bool boosted =
+        gDamageBoostCheat && gLocalPlayer && (m_ownerId & kIdSideMask) == gLocalPlayer->m_side;
     return boosted ? m_spec->m_damage * kDamageBoost : m_spec->m_damage;
 }
 
@@ -122,13 +124,15 @@ int32_t Shot::CollideWithNeighbours(const float*) {
         for (ListNode* n = squares[s]->m_next; n; n = n->m_next) {
             auto* o = static_cast<BasicObject*>(n);
             if (o == this || (o->m_flags & (kFlagHidden | kFlagUnhittable))) continue;
-            if ((o->m_flags & kFlagSecondLayer) && o->m_kind != kKindGroundMine && o->m_kind != kKindMoleTorpedo)
+            if ((o->m_flags & kFlagSecondLayer) && o->m_kind != kKindGroundMine &&
+                o->m_kind != kKindMoleTorpedo)
                 continue;
             if (o == m_owner && o->m_id == m_ownerId) continue;
             const bool allied = shooterSide && AreAllied(Side(), o->Side());
             if (o->m_kind == kKindGroundMine && m_kind == kKindMineShot && allied) continue;
             if (o->m_kind == kKindSoldier && allied && !piloted) continue;
-            if (o->m_kind == kKindRisingBlocker && static_cast<const RisingBlocker*>(o)->m_state == kLoweredBlocker)
+            if (o->m_kind == kKindRisingBlocker &&
+                static_cast<const RisingBlocker*>(o)->m_state == kLoweredBlocker)
                 continue;
             float point[3];
             if (!o->CollidesWith(this, point)) continue;

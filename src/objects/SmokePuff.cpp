@@ -1,5 +1,5 @@
-#include "objects/SequenceArt.h"
 #include "objects/SmokePuff.h"
+#include "objects/SequenceArt.h"
 
 #include "frame/Display.h"
 #include "objects/SequenceArt.h"
@@ -23,13 +23,13 @@ constexpr int16_t kGreySmoke = 1;
 } // namespace
 
 const SmokeParams kSmokeSets[kSmokeSetCount] = {
-    {0, 50, 70, 20, 40, 40, 50, 2.0f, 1.0f},      // A: over explosions, a column
-    {0, 16, 24, 0, 0, 5, 70, 3.0f, 3.0f},         // B
-    {3, 4, 4, 0, 1, 1, 30, 0.0f, 0.0f},           // C: missile trail
-    {0, 100, 350, 0, 30, 60, 18, 3.6f, 4.0f},     // D: a rising plume
-    {0, 6, 6, 0, 1, 1, 30, 0.0f, 0.0f},           // E
-    {2, 14, 17, 0, 0, 0, 35, 1.0f, 1.0f},         // F
-    {0, 150, 152, 0, 50, 100, 375, 12.0f, 8.0f},  // G: a large burning building
+    {0, 50, 70, 20, 40, 40, 50, 2.0f, 1.0f},     // A: over explosions, a column
+    {0, 16, 24, 0, 0, 5, 70, 3.0f, 3.0f},        // B
+    {3, 4, 4, 0, 1, 1, 30, 0.0f, 0.0f},          // C: missile trail
+    {0, 100, 350, 0, 30, 60, 18, 3.6f, 4.0f},    // D: a rising plume
+    {0, 6, 6, 0, 1, 1, 30, 0.0f, 0.0f},          // E
+    {2, 14, 17, 0, 0, 0, 35, 1.0f, 1.0f},        // F
+    {0, 150, 152, 0, 50, 100, 375, 12.0f, 8.0f}, // G: a large burning building
 };
 const SmokeParams& kWreckSmoke = kSmokeSets[kSmokeD];
 
@@ -113,8 +113,10 @@ void SmokePuff::HandleUniverseTick() {
         const SmokeParams& p = *m_params;
         if (p.rise > 0) m_position[1] += static_cast<float>(static_cast<int32_t>(p.rise * NextRandomValue()));
         if (p.drift > 0) {
-            m_position[0] += static_cast<float>(static_cast<int32_t>(p.drift * NextRandomValue()) - p.drift / 2);
-            m_position[2] += static_cast<float>(static_cast<int32_t>(p.drift * NextRandomValue()) - p.drift / 2);
+            m_position[0] +=
+                static_cast<float>(static_cast<int32_t>(p.drift * NextRandomValue()) - p.drift / 2);
+            m_position[2] +=
+                static_cast<float>(static_cast<int32_t>(p.drift * NextRandomValue()) - p.drift / 2);
         }
         if (SequenceArt* art = Look()) art->SetSize(art->Width() + p.growWidth, art->Height() + p.growHeight);
     }

@@ -33,7 +33,8 @@ void DeployMine(BasicObject* mine, int32_t id, const float* point, int32_t yaw, 
 }
 
 // Stand-in: built with the mine-layer drone. The drone is placed where it is launched.
-void LaunchDrone(BasicObject* drone, int32_t id, const float* point, int32_t yaw, int32_t pitch, int32_t roll) {
+void LaunchDrone(BasicObject* drone, int32_t id, const float* point, int32_t yaw, int32_t pitch,
+                 int32_t roll) {
     drone->Place(id, point, yaw, pitch, roll);
 }
 
@@ -117,8 +118,9 @@ int32_t AimedWeaponMount::Fire(int32_t yaw, int32_t pitch, int32_t roll, const M
 void AimedWeaponMount::Launch(const float* muzzle, const Matrix34* matrix, int32_t yaw, int32_t pitch,
                               int32_t roll) {
     Player* side = gCurrentPlayer;
-    BasicObject* mine = m_spec && side ? ObjectBank::Take(m_spec->m_shotKind, static_cast<int16_t>(m_spec->m_shotModel))
-                                       : nullptr;
+    BasicObject* mine = m_spec && side
+                            ? ObjectBank::Take(m_spec->m_shotKind, static_cast<int16_t>(m_spec->m_shotModel))
+                            : nullptr;
     if (mine) {
         float point[3];
         MuzzlePoint(matrix, muzzle, point);
@@ -138,8 +140,9 @@ int32_t PointWeaponMount::Fire(int32_t yaw, int32_t pitch, int32_t roll, const M
 void PointWeaponMount::Launch(const float* muzzle, const Matrix34* matrix, int32_t yaw, int32_t pitch,
                               int32_t roll) {
     Player* side = gCurrentPlayer;
-    BasicObject* drone = m_spec && side ? ObjectBank::Take(m_spec->m_shotKind, static_cast<int16_t>(m_spec->m_shotModel))
-                                        : nullptr;
+    BasicObject* drone = m_spec && side
+                             ? ObjectBank::Take(m_spec->m_shotKind, static_cast<int16_t>(m_spec->m_shotModel))
+                             : nullptr;
     if (drone) {
         float point[3];
         MuzzlePoint(matrix, muzzle, point);
@@ -157,8 +160,9 @@ int32_t DropMount::FireAlong(const Matrix34*) {
     if (m_ammo == 0) return kFireNoAmmo;
     auto* side = m_owner ? dynamic_cast<HumanPlayer*>(SideOfId(m_owner->m_id)) : nullptr;
     if (!side || !m_spec) return kFireNotReady;
-    const BasicObject* kit = side->DropObject(kDropFalling, kDropArc, m_spec->m_lifeTicks,
-                                              static_cast<int32_t>(m_spec->m_speed), kHealthPickUp, m_spec->m_damage);
+    const BasicObject* kit =
+        side->DropObject(kDropFalling, kDropArc, m_spec->m_lifeTicks, static_cast<int32_t>(m_spec->m_speed),
+                         kHealthPickUp, m_spec->m_damage);
     if (!kit) return kFireNotReady;
     m_pending = 1;
     if (m_ammo > 0) --m_ammo;

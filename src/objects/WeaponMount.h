@@ -35,7 +35,8 @@ public:
     // Fires with the given angles; the matrix places the muzzles in the world.
     virtual int32_t Fire(int32_t yaw, int32_t pitch, int32_t roll, const Matrix34* matrix) = 0;
     // Makes and launches one shot from one muzzle offset (owner's model space).
-    virtual void Launch(const float* muzzle, const Matrix34* matrix, int32_t yaw, int32_t pitch, int32_t roll) = 0;
+    virtual void Launch(const float* muzzle, const Matrix34* matrix, int32_t yaw, int32_t pitch,
+                        int32_t roll) = 0;
     // The ammunition, then the tick the last burst ended. Load leaves the mount as it was (and answers 0)
     // when the record does not read.
     virtual void Save(SaveStream& stream);
@@ -65,7 +66,8 @@ class AimedWeaponMount : public WeaponMount {
 public:
     AimedWeaponMount(BasicObject* owner, WeaponSpec* spec, int16_t sound, const float* muzzle);
     int32_t Fire(int32_t yaw, int32_t pitch, int32_t roll, const Matrix34* matrix) override;
-    void Launch(const float* muzzle, const Matrix34* matrix, int32_t yaw, int32_t pitch, int32_t roll) override;
+    void Launch(const float* muzzle, const Matrix34* matrix, int32_t yaw, int32_t pitch,
+                int32_t roll) override;
 
     float m_muzzle[3];
 };
@@ -75,7 +77,8 @@ class PointWeaponMount : public WeaponMount {
 public:
     PointWeaponMount(BasicObject* owner, WeaponSpec* spec, int16_t sound, const float* muzzle);
     int32_t Fire(int32_t yaw, int32_t pitch, int32_t roll, const Matrix34* matrix) override;
-    void Launch(const float* muzzle, const Matrix34* matrix, int32_t yaw, int32_t pitch, int32_t roll) override;
+    void Launch(const float* muzzle, const Matrix34* matrix, int32_t yaw, int32_t pitch,
+                int32_t roll) override;
 
     float m_muzzle[3];
 };
