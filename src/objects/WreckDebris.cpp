@@ -152,9 +152,12 @@ void WreckDebris::TakeFires(FireEffect** slots, int32_t* burningCount) {
     }
 }
 
+float AircraftWhinePitch(float heightAboveGround) {
+    return Clamp(2.0f * heightAboveGround / kWhineHeight + 1.0f, 1.0f, 3.0f);
+}
+
 float WreckDebris::FallPitch() const {
-    const float above = m_position[1] - GetTerrainHeight(m_position[0], m_position[2]);
-    return Clamp(2.0f * above / kWhineHeight + 1.0f, 1.0f, 3.0f);
+    return AircraftWhinePitch(m_position[1] - GetTerrainHeight(m_position[0], m_position[2]));
 }
 
 void WreckDebris::Launch(int32_t id, const float* position, int32_t yaw, int32_t pitch, int32_t roll,

@@ -31,6 +31,9 @@ enum : uint32_t {
 
 constexpr int32_t kCarriedFires = 4;
 
+// A falling aircraft's whine: 1 at the ground rising to 3 at 3000 units above it and higher.
+float AircraftWhinePitch(float heightAboveGround);
+
 // What remains of something large that was destroyed (kind 10): a projectile carrying a copy of one of
 // the destroyed object's meshes. By its wreck flags it flies off and tumbles, bounces, lands and burns,
 // smokes, falls from the sky as a downed aircraft, or stands where a building stood as a burning ruin,

@@ -13,7 +13,8 @@ using namespace effects;
 namespace {
 
 SprayParams Params(int32_t flags, float start, int32_t points, int16_t colourTime = 10, float speed = 0.1f) {
-    return SprayParams{flags, speed, speed, start, start, 0.0f, 360.0f, -90.0f, 90.0f, points, 50, 100, 120, colourTime};
+    return SprayParams{flags,  speed, speed,  start, start, 0.0f, 360.0f,
+                       -90.0f, 90.0f, points, 50,    100,   120,  colourTime};
 }
 
 ParticleSpray* Spray(const SprayParams& params, const float* velocity) {
@@ -74,7 +75,7 @@ TEST_F(ParticleSprayTest, PointsDieLeavingTheSphereAndTheSprayFliesByItsFlags) {
 TEST_F(ParticleSprayTest, TheColourMovesOverItsTimeAndThePointsReachTheFrameList) {
     const float still[3] = {0.0f, 0.0f, 0.0f};
     ParticleSpray* changing = Spray(Params(0, 0.2f, 30, 10, 0.0f), still); // points that stay
-    ParticleSpray* fixed = Spray(Params(0, 0.2f, 30, 0), still); // no colour time: no colour step
+    ParticleSpray* fixed = Spray(Params(0, 0.2f, 30, 0), still);           // no colour time: no colour step
     EXPECT_EQ(changing->Points()->m_colourStep, (20 << 16) / 10);
     EXPECT_EQ(fixed->Points()->m_colourStep, 0);
     Tick(10);

@@ -93,12 +93,14 @@ TEST_F(SmokeTest, AtTheHighestSmokeLevelBlackPuffsShowTheTranslucentSmoke) {
         SmokeSet set;
         int32_t sequence;
         bool translucent;
-    } cases[] = {{1, kSmokeA, 0, false}, {2, kSmokeA, 1, true}, {2, kSmokeC, 3, false}, {2, kSmokeF, 2, false}};
+    } cases[] = {
+        {1, kSmokeA, 0, false}, {2, kSmokeA, 1, true}, {2, kSmokeC, 3, false}, {2, kSmokeF, 2, false}};
     for (const Case& c : cases) {
         gSmokePuffs = c.level;
         SmokePuff* puff = Puff(at, c.set);
         EXPECT_EQ(puff->Look()->m_sequence, gSmokeSequences[c.sequence]) << c.level << " " << c.set;
-        EXPECT_EQ((puff->Look()->m_keptFlags & kPolyTranslucent) != 0, c.translucent) << c.level << " " << c.set;
+        EXPECT_EQ((puff->Look()->m_keptFlags & kPolyTranslucent) != 0, c.translucent)
+            << c.level << " " << c.set;
         puff->Remove();
     }
 }
