@@ -134,8 +134,15 @@ void GunMount::Launch(const float* muzzle, const Matrix34* matrix, int32_t yaw, 
     SpendRound(m_ammo, WarnsAnyOwner() || (m_owner && m_owner->m_kind == kKindWraith), LastWarning());
 }
 
-// A burst of n fans out from one side through the middle to the other: f = k / half rising to 1,
-// then 2 - k / half falling to 0, with k the shots left before this one less one.
+float SpreadFraction(int32_t shotsLeft, int32_t burstSize) {
+    const int32_t half = burstSize / 2;
+    if (half < 1) return 0.0f;
+    const int32_t k = shotsLeft - 1;
+    const float ratio = static_cast<float>(k) / static_cast<float>(half);
+    return k <= half ? ratio : 2.0f - ratio;
+}
+
+// A burst fans out from one side through the middle to the other.
 void SpreadGunMount::Launch(const float* muzzle, const Matrix34* matrix, int32_t yaw, int32_t pitch,
                             int32_t roll) {
     // A burst of fewer than two has no fan: the mount fires as a plain gun.
@@ -145,13 +152,10 @@ void SpreadGunMount::Launch(const float* muzzle, const Matrix34* matrix, int32_t
     }
     Player* side = gCurrentPlayer;
     if (Shot* shot = side ? TakeShot() : nullptr) {
-        const int32_t half = m_burstSize / 2;
-        const int32_t k = m_burstLeft - 1;
-        const float ratio = static_cast<float>(k) / static_cast<float>(half);
-        const float f = k <= half ? ratio : 2.0f - ratio;
         float point[3];
         MuzzlePoint(matrix, muzzle, point);
-        LaunchSpread(shot, side->NewObjectId(), point, yaw, pitch, roll, m_spec, m_owner, f);
+        LaunchSpread(shot, side->NewObjectId(), point, yaw, pitch, roll, m_spec, m_owner,
+                     SpreadFraction(m_burstLeft, m_burstSize));
         side->AddObject(shot);
     }
     SpendRound(m_ammo, true, LastWarning());

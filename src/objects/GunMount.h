@@ -48,6 +48,11 @@ protected:
     virtual bool WarnsAnyOwner() const { return false; }
 };
 
+// Where a salvo's shot goes across its fan, 0 to 1 and back: with half = burst / 2 and k the shots left
+// before this one less one, k / half up to half and 2 - k / half after. A burst of fewer than two has
+// no fan.
+float SpreadFraction(int32_t shotsLeft, int32_t burstSize);
+
 // The missile salvo: a GunMount whose shots of a burst fan out across the spread, in and back out.
 class SpreadGunMount : public GunMount {
 public:

@@ -25,8 +25,8 @@ WreckDebris* Piece(const float* at, const float* velocity, int32_t bounces, int3
                    int32_t delay = 0) {
     auto* piece = static_cast<WreckDebris*>(ObjectBank::Take(kKindWreckPiece, 0));
     piece->Start(WreckModelMesh(0), nullptr, 0);
-    piece->Launch(gPlayerTable[1]->NewObjectId(), at, 0, 0, 0, velocity[0], velocity[1], velocity[2], bounces, life,
-                  flags, 0, delay);
+    piece->Launch(gPlayerTable[1]->NewObjectId(), at, 0, 0, 0, velocity[0], velocity[1], velocity[2], bounces,
+                  life, flags, 0, delay);
     gPlayerTable[1]->AddObject(piece);
     return piece;
 }
@@ -88,7 +88,9 @@ TEST_F(WreckDebrisTest, APieceBouncesOnGroundAndSinksInWater) {
                 ++bounces;
                 EXPECT_EQ(piece->m_velocity[1], vy * -0.25f);
                 EXPECT_EQ(piece->m_velocity[0] - (bounces == 1 ? 0.0f : piece->m_velocity[0]),
-                          bounces == 1 ? static_cast<float>(static_cast<int32_t>(10 * gRandomTable[start]) - 5) : 0.0f);
+                          bounces == 1
+                              ? static_cast<float>(static_cast<int32_t>(10 * gRandomTable[start]) - 5)
+                              : 0.0f);
             }
         }
         EXPECT_EQ(piece->m_wreckFlags & kWreckAirborne, 0);
@@ -115,7 +117,8 @@ TEST_F(WreckDebrisTest, APieceLandingOnSteepGroundDiesOnItsNextTickAndAFireIsLit
     const float steepAt[3] = {20000.0f, 9000.0f, 20000.0f}; // column 39: 600 up a 512-unit cell
     const float flatAt[3] = {20000.0f, 600.0f, 60000.0f};
     const float down[3] = {0.0f, -30.0f, 0.0f};
-    WreckDebris* steep = Piece(steepAt, down, 0, 1000, kWreckAirborne | kWreckLifeFromLanding | kWreckNoSmoke);
+    WreckDebris* steep =
+        Piece(steepAt, down, 0, 1000, kWreckAirborne | kWreckLifeFromLanding | kWreckNoSmoke);
     WreckDebris* flat = Piece(flatAt, down, 0, 1000, kWreckAirborne | kWreckLifeFromLanding | kWreckNoSmoke);
     int32_t t = 0;
     while ((steep->m_wreckFlags & kWreckAirborne) && t++ < 400) Tick();
@@ -206,17 +209,20 @@ namespace {
 
 // A wreck model file of n boxes side by side, each of the given vertex count along a strip.
 std::string WreckFile(int32_t meshes, int32_t verticesEach) {
-    std::string s = "SDFVersion 1.0\nDefine TexArray skin {\n  # TexControl {\n    fileName _side.tga\n  }\n}\n";
+    std::string s =
+        "SDFVersion 1.0\nDefine TexArray skin {\n  # TexControl {\n    fileName _side.tga\n  }\n}\n";
     for (int32_t m = 0; m < meshes; ++m) {
         const std::string n = std::to_string(m);
         s += "Define Group part" + n + " {\n  Define Model part" + n +
-             " {\n    Use TexArray skin\n    Surface {\n      TexIndex 0\n      Triangles {\n        vertexList {\n"
+             " {\n    Use TexArray skin\n    Surface {\n      TexIndex 0\n      Triangles {\n        "
+             "vertexList {\n"
              "          format { texturedVertices }\n          vertices {\n";
         // A fan of triangles over a strip of distinct points: about one new vertex a triangle.
         for (int32_t t = 0; t + 2 < verticesEach; ++t)
             for (int32_t k : {0, t + 1, t + 2}) {
                 char line[128];
-                std::snprintf(line, sizeof line, "            { %d.0 %d.0 %d.0 0.0 0.0 }\n", 1000 * m + k, k % 7, k % 3);
+                std::snprintf(line, sizeof line, "            { %d.0 %d.0 %d.0 0.0 0.0 }\n", 1000 * m + k,
+                              k % 7, k % 3);
                 s += line;
             }
         s += "          }\n        }\n      }\n    }\n  }\n}\n";
@@ -232,11 +238,13 @@ TEST_F(WreckDebrisTest, AWreckModelIsCutIntoCentredFragmentsOfTwentyAtMost) {
         const char* what;
         int32_t meshes, vertices;
         int32_t fragments;
-    } cases[] = {{"three small pieces", 3, 12, 3}, {"a piece too large", 2, 97, 0}, {"twenty-one pieces", 21, 8, 20}};
+    } cases[] = {
+        {"three small pieces", 3, 12, 3}, {"a piece too large", 2, 97, 0}, {"twenty-one pieces", 21, 8, 20}};
     for (const Case& c : cases) {
         const std::string text = WreckFile(c.meshes, c.vertices);
         auto* root = new ModelArt("shot");
-        ASSERT_EQ(ParseSDFText("models2\\pwrkwrk.sdf", text.data(), text.size(), root), SdfStatus::kRead) << c.what;
+        ASSERT_EQ(ParseSDFText("models2\\pwrkwrk.sdf", text.data(), text.size(), root), SdfStatus::kRead)
+            << c.what;
         const int32_t before = WreckModelCount();
         const float offset[3] = {100.0f, 0.0f, 0.0f};
         int32_t count = -1;
