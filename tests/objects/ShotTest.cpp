@@ -15,7 +15,8 @@ namespace {
 // Straight flying shots of life 10 at speed 40, bursting into a blast of 50 damage.
 WeaponSpec& Bolt() {
     static WeaponSpec spec;
-    const int32_t p[WeaponSpec::kParameterCount] = {kKindLaserShot, 0, 40, 40, 20, 10, 3, -1, 2, 50, 0, -1, 100, 0};
+    const int32_t p[WeaponSpec::kParameterCount] = {
+        kKindLaserShot, 0, 40, 40, 20, 10, 3, -1, 2, 50, 0, -1, 100, 0};
     spec.Set(p);
     return spec;
 }
@@ -145,8 +146,11 @@ TEST_F(ShotTest, AShotTurnsToFaceAlongItsVelocity) {
     struct Case {
         float v[3];
         int32_t yaw, pitch;
-    } cases[] = {{{0, 0, 10}, 0, 0},        {{10, 0, 0}, 512, 0}, {{0, 0, -10}, 1024, 0},
-                 {{0, -10, 0}, 0, 512},     {{-10, 0, 0}, 1536, 0}};
+    } cases[] = {{{0, 0, 10}, 0, 0},
+                 {{10, 0, 0}, 512, 0},
+                 {{0, 0, -10}, 1024, 0},
+                 {{0, -10, 0}, 0, 512},
+                 {{-10, 0, 0}, 1536, 0}};
     for (const Case& c : cases) {
         for (int i = 0; i < 3; ++i) shot->m_velocity[i] = c.v[i];
         shot->AlignToVelocity();

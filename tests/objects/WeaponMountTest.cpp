@@ -17,7 +17,8 @@ namespace {
 // A laser of refire 20 and life 100 at speed 50: a reach of 5000.
 WeaponSpec& Laser() {
     static WeaponSpec spec;
-    const int32_t p[WeaponSpec::kParameterCount] = {kKindLaserShot, 0, 40, 50, 20, 100, 3, -1, 2, 0, 0, -1, 100, 0};
+    const int32_t p[WeaponSpec::kParameterCount] = {
+        kKindLaserShot, 0, 40, 50, 20, 100, 3, -1, 2, 0, 0, -1, 100, 0};
     spec.Set(p);
     return spec;
 }
@@ -73,7 +74,7 @@ TEST_F(WeaponMountTest, ABurstFiresItsShotsAGapApartAndTheRefireCountsFromItsEnd
         if (gun.Fire(0, 0, 0, &pose) == kFireFired) fired.push_back(gCurrentTick);
     std::vector<int32_t> expected;
     for (int32_t i = 0; i < 12; ++i) expected.push_back(20 + 5 * i); // ready at 20, then every 5
-    for (int32_t i = 0; i < 7; ++i) expected.push_back(95 + 5 * i);   // 20 after the 12th at 75
+    for (int32_t i = 0; i < 7; ++i) expected.push_back(95 + 5 * i);  // 20 after the 12th at 75
     EXPECT_EQ(fired, expected);
     EXPECT_EQ(MadeBy<Shot>(1).size(), fired.size());
     EXPECT_EQ(gun.m_ammo, -1); // never runs out, never changes
@@ -158,12 +159,11 @@ TEST_F(WeaponMountTest, TheLastRoundWarnsTheLocalPlayerAtMostEvery126Ticks) {
         uint32_t warnedAt;
         int32_t left;
     } steps[] = {
-        {200, 1, true, 200, 0},  // the last round: warned
-        {300, 1, true, 200, 0},  // 100 ticks later: too soon
-        {326, 1, true, 326, 0},  // 126 later
-        {500, -1, true, 326, -1}, // unlimited: never changes, never warns
-        {600, 5, true, 326, 4},
-        {700, 1, false, 326, 0}, // an owner that is not warned
+        {200, 1, true, 200, 0},                            // the last round: warned
+        {300, 1, true, 200, 0},                            // 100 ticks later: too soon
+        {326, 1, true, 326, 0},                            // 126 later
+        {500, -1, true, 326, -1},                          // unlimited: never changes, never warns
+        {600, 5, true, 326, 4},   {700, 1, false, 326, 0}, // an owner that is not warned
     };
     for (const Step& s : steps) {
         gCurrentTick = s.tick;
