@@ -289,7 +289,7 @@ void SpawnImpactSpray(BasicObject* source, int32_t maximum, float vx, float vy, 
 }
 
 void SpawnImpactSplash(int32_t cellFlags, BasicObject* object) {
-    if (!object || !IsSeenByAnyPlayer(object)) return;
+    if (!object || !gDebrisOn || !IsSeenByAnyPlayer(object)) return;
     const SprayParams* set = &kMudSplash;
     float speed = kHotSplashSpeed;
     int16_t sound = kSoundSizzle;

@@ -9,16 +9,17 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "net/NetSession.h"
 #include "objects/DebrisChunk.h"
 #include "objects/Explosion.h"
 #include "objects/GunMount.h"
@@ -26,7 +27,6 @@
 #include "objects/Shot.h"
 #include "objects/SmokePuff.h"
 #include "objects/WreckDebris.h"
-#include "net/NetSession.h"
 #include "platform/present/Presenter.h"
 #include "render/ModelArt.h"
 #include "render/Terrain.h"
@@ -44,9 +44,9 @@
 
 namespace {
 
-constexpr int32_t kStageTick = 64;       // the duel is set up at this scripts step
-constexpr int32_t kRiverShotDelay = 96;  // ticks after the target's death: the shot into the river
-constexpr uint32_t kMissionMs = 24000;   // 750 ticks: checksums at 128 to 640
+constexpr int32_t kStageTick = 64;      // the duel is set up at this scripts step
+constexpr int32_t kRiverShotDelay = 96; // ticks after the target's death: the shot into the river
+constexpr uint32_t kMissionMs = 24000;  // 750 ticks: checksums at 128 to 640
 constexpr float kTargetDistance = 3000.0f;
 constexpr float kWatchDistance = 1200.0f;
 constexpr int32_t kBlastShown = 6; // ticks after the target's death: its explosion fills the view
@@ -60,10 +60,10 @@ struct DuelRecord {
     int32_t deathTick = -1;
     int32_t chunks = 0, puffs = 0, wrecks = 0; // most seen alive at once
     int32_t riverShotTick = -1;
-    int32_t splashes = 0;             // sprays seen after the river shot
-    int32_t explosionsAfterRiver = 0; // turret explosions made after the river shot
+    int32_t splashes = 0;                    // sprays seen after the river shot
+    int32_t explosionsAfterRiver = 0;        // turret explosions made after the river shot
     uint32_t darkFiery = 0, fieryDuring = 0; // bright orange pixels shown before and during the blast
-    bool quitAfterDeath = false;              // the windowed run ends itself while the blast shows
+    bool quitAfterDeath = false;             // the windowed run ends itself while the blast shows
 };
 DuelRecord gRecord;
 
@@ -97,7 +97,8 @@ WeaponSpec& DuelGun() {
     static WeaponSpec spec;
     // A laser-like shot: kind 2, damage 90, speed 150, refire 24, life 60, blast size 2 (a small
     // explosion) of 40 damage and width 400.
-    const int32_t p[WeaponSpec::kParameterCount] = {kKindLaserShot, 0, 90, 150, 24, 60, 1, -1, 2, 40, 1, -1, 400, 0};
+    const int32_t p[WeaponSpec::kParameterCount] = {
+        kKindLaserShot, 0, 90, 150, 24, 60, 1, -1, 2, 40, 1, -1, 400, 0};
     spec.Set(p);
     return spec;
 }
@@ -129,8 +130,8 @@ void MoveTo(BasicObject* o, float x, float z, int32_t yaw) {
 class Gunner : public Mover {
 public:
     Gunner(BasicObject* turret, Target* target, BasicObject* watcher)
-        : m_turret(turret), m_turretId(turret->m_id), m_target(target), m_targetId(target->m_id), m_watcher(watcher),
-          m_gun(turret, &DuelGun(), -1, kMuzzle, kMuzzle, 0, 0, 2, 6, 0) {
+        : m_turret(turret), m_turretId(turret->m_id), m_target(target), m_targetId(target->m_id),
+          m_watcher(watcher), m_gun(turret, &DuelGun(), -1, kMuzzle, kMuzzle, 0, 0, 2, 6, 0) {
         m_kind = kKindTurret;
         m_hitPoints = 1;
     }
@@ -149,7 +150,8 @@ public:
             if (m_gun.Fire(yaw, pitch, 0, &pose) == kFireFired) ++gRecord.shotsFired;
             return;
         }
-        if (gRecord.quitAfterDeath && gRecord.deathTick >= 0 && gCurrentTick == gRecord.deathTick + kBlastShown)
+        if (gRecord.quitAfterDeath && gRecord.deathTick >= 0 &&
+            gCurrentTick == gRecord.deathTick + kBlastShown)
             plat::GameWindow().PostQuit(0);
         if (gRecord.deathTick < 0 || gRecord.riverShotTick >= 0) return;
         // The Wraith goes to watch the river, where the shot comes down.
@@ -234,7 +236,8 @@ std::vector<uint32_t> ReadDumpedFrame(const std::string& path) {
     if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return {};
     const uint32_t offset = le32(10), bits = le32(28) & 0xffff;
     const int32_t width = static_cast<int32_t>(le32(18)), height = static_cast<int32_t>(le32(22));
-    if (width <= 0 || width > 4096 || height == 0 || height > 4096 || height < -4096 || (bits != 24 && bits != 32))
+    if (width <= 0 || width > 4096 || height == 0 || height > 4096 || height < -4096 ||
+        (bits != 24 && bits != 32))
         return {};
     const int32_t rows = std::abs(height);
     const size_t stride = (static_cast<size_t>(width) * bits / 8 + 3) & ~size_t{3};
@@ -269,8 +272,8 @@ public:
         if (m_pid == 0) {
             const int null = open("/dev/null", O_WRONLY);
             if (null >= 0) dup2(null, 1), dup2(null, 2);
-            execl(program.c_str(), program.c_str(), display.c_str(), "-screen", "0", "640x480x24", "-nolisten",
-                  "tcp", static_cast<char*>(nullptr));
+            execl(program.c_str(), program.c_str(), display.c_str(), "-screen", "0", "640x480x24",
+                  "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(121);
         }
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
@@ -377,7 +380,8 @@ struct SampleMissionWeapons : StartUpFixture {
                             std::max(gRecord.explosionsAfterRiver, CountLive(kKindExplosion, kKindTurret));
                 }
                 if (gCurrentTick == kStageTick + 4) gRecord.darkFiery = FieryPixels();
-                if (gRecord.deathTick >= 0 && gCurrentTick >= gRecord.deathTick + 2 && gCurrentTick < gRecord.deathTick + 12)
+                if (gRecord.deathTick >= 0 && gCurrentTick >= gRecord.deathTick + 2 &&
+                    gCurrentTick < gRecord.deathTick + 12)
                     gRecord.fieryDuring = std::max(gRecord.fieryDuring, FieryPixels());
             }
             h->At(32, watch);
@@ -464,11 +468,12 @@ TEST_F(SampleMissionWeapons, TheTurretsGunKillsItsTargetAndEveryMachineSeesTheSa
     EXPECT_EQ(code, 0);
     ASSERT_EQ(sums.size(), 5u);
     const DuelRecord r = gRecord;
-    std::printf("duel: shots %d blasts %d hits %d death %d chunks %d puffs %d wrecks %d river %d splashes %d after %d fiery %u/%u\n",
-                r.shotsFired, r.turretBlasts, r.blastHits, r.deathTick, r.chunks, r.puffs, r.wrecks, r.riverShotTick,
-                r.splashes, r.explosionsAfterRiver, r.darkFiery, r.fieryDuring);
+    std::printf("duel: shots %d blasts %d hits %d death %d chunks %d puffs %d wrecks %d river %d splashes %d "
+                "after %d fiery %u/%u\n",
+                r.shotsFired, r.turretBlasts, r.blastHits, r.deathTick, r.chunks, r.puffs, r.wrecks,
+                r.riverShotTick, r.splashes, r.explosionsAfterRiver, r.darkFiery, r.fieryDuring);
     EXPECT_GT(r.shotsFired, 2);
-    EXPECT_GT(r.turretBlasts, 0);  // the shots burst
+    EXPECT_GT(r.turretBlasts, 0); // the shots burst
     EXPECT_GT(r.blastHits, 0);
     EXPECT_FALSE(r.aBlastHitTwice); // each blast hits once
     EXPECT_GT(r.deathTick, kStageTick);
@@ -476,8 +481,8 @@ TEST_F(SampleMissionWeapons, TheTurretsGunKillsItsTargetAndEveryMachineSeesTheSa
     EXPECT_GT(r.puffs, 0);
     EXPECT_GT(r.wrecks, 0);
     EXPECT_GT(r.riverShotTick, r.deathTick);
-    EXPECT_GT(r.splashes, 0);            // the river shot splashed
-    EXPECT_EQ(r.explosionsAfterRiver, 0); // and made no explosion
+    EXPECT_GT(r.splashes, 0);                   // the river shot splashed
+    EXPECT_EQ(r.explosionsAfterRiver, 0);       // and made no explosion
     EXPECT_GT(r.fieryDuring, r.darkFiery + 50); // a frame shows the explosion
 
     char self[4096] = {};
