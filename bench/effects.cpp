@@ -42,7 +42,8 @@ struct Looks {
     Sequence blast;
     Looks() {
         Frames(blast, 8, 1000000, 300.0f, 28);
-        for (int32_t i = 0; i < kExplosionSequenceCount; ++i) Give(kExplosionSequenceSpecs[i], gExplosionSequences[i]);
+        for (int32_t i = 0; i < kExplosionSequenceCount; ++i)
+            Give(kExplosionSequenceSpecs[i], gExplosionSequences[i]);
         for (int32_t i = 0; i < kEarthSequences; ++i) Give(kEarthSequenceSpecs[i], gDebrisSequences[i]);
         for (int32_t i = 0; i < kSmokeSequenceCount; ++i) Give(kSmokeSequenceSpecs[i], gSmokeSequences[i]);
         Give(kFireSequenceSpec, gFireSequence);
@@ -62,7 +63,8 @@ struct Looks {
     }
 };
 
-const SprayParams kSparks{0, 0.001f, 0.002f, 0.0f, 0.2f, 0.0f, 360.0f, -90.0f, 90.0f, 300, 1000, 160, 190, 30};
+const SprayParams kSparks{0,      0.001f, 0.002f, 0.0f, 0.2f, 0.0f, 360.0f,
+                          -90.0f, 90.0f,  300,    1000, 160,  190,  30};
 
 // The scene of EffectsTick, made for side 1 with its ids.
 void BuildEffects(const Sequence& blast) {
@@ -149,14 +151,16 @@ void EffectsTick(benchmark::State& state) {
         Tick();
         if (++ticks % kRebuildTicks == 0) {
             state.PauseTiming();
-            for (uint8_t kind : {kKindExplosion, kKindDebrisChunk, kKindSmokePuff, kKindParticleSpray, kKindFire})
+            for (uint8_t kind :
+                 {kKindExplosion, kKindDebrisChunk, kKindSmokePuff, kKindParticleSpray, kKindFire})
                 objects += CountLiveOf(kind);
             world.Rebuild();
             state.ResumeTiming();
         }
     }
     const int64_t samples = ticks / kRebuildTicks;
-    state.counters["effects_alive"] = samples ? static_cast<double>(objects) / static_cast<double>(samples) : 0.0;
+    state.counters["effects_alive"] =
+        samples ? static_cast<double>(objects) / static_cast<double>(samples) : 0.0;
     FreeTextureManager();
 }
 BENCHMARK(EffectsTick)->Unit(benchmark::kMicrosecond);
@@ -165,14 +169,16 @@ BENCHMARK(EffectsTick)->Unit(benchmark::kMicrosecond);
 void BuildShots() {
     std::memset(gVisibilityGrid, 1, sizeof gVisibilityGrid);
     static WeaponSpec spec;
-    const int32_t p[WeaponSpec::kParameterCount] = {kKindLaserShot, 0, 50, 40, 10, 100000, 1, -1, 2, 30, 1, -1, 200, 0};
+    const int32_t p[WeaponSpec::kParameterCount] = {
+        kKindLaserShot, 0, 50, 40, 10, 100000, 1, -1, 2, 30, 1, -1, 200, 0};
     spec.Set(p);
     const float extents[3] = {5.0f, 5.0f, 20.0f};
     auto* laser = new Shot(extents, 20.0f, nullptr, 0, new scenario::TestArt());
     laser->m_kind = kKindLaserShot;
     ObjectBank::AddPrototype(kKindLaserShot, 0, laser, CopyShot);
     const float tankExtents[3] = {120.0f, 100.0f, 160.0f};
-    auto* tank = new scenario::Wanderer(tankExtents, 170.0f, scenario::TankSpheres(), 2, new scenario::TestArt());
+    auto* tank =
+        new scenario::Wanderer(tankExtents, 170.0f, scenario::TankSpheres(), 2, new scenario::TestArt());
     tank->m_kind = kKindAITank;
     tank->m_flags |= kFlagUnit;
     ObjectBank::AddPrototype(kKindAITank, 0, tank, scenario::CopyWanderer);
@@ -198,7 +204,8 @@ void BuildShots() {
 void ShotsOnlyTick() {
     for (Player* side = gPlayerList; side; side = side->m_next) {
         gCurrentPlayer = side;
-        for (BasicObject* o = side->m_otherMovers.NextLiveInList(); o; o = o->NextLiveInList()) o->HandleUniverseTick();
+        for (BasicObject* o = side->m_otherMovers.NextLiveInList(); o; o = o->NextLiveInList())
+            o->HandleUniverseTick();
     }
     gCurrentPlayer = nullptr;
     ++gCurrentTick;
@@ -223,7 +230,8 @@ void ShotsTick(benchmark::State& state) {
         }
     }
     const int64_t samples = ticks / kRebuildTicks;
-    state.counters["shots_in_flight"] = samples ? static_cast<double>(shots) / static_cast<double>(samples) : 0.0;
+    state.counters["shots_in_flight"] =
+        samples ? static_cast<double>(shots) / static_cast<double>(samples) : 0.0;
     scenario::StopWorld();
 }
 BENCHMARK(ShotsTick)->Unit(benchmark::kMicrosecond);
@@ -250,7 +258,8 @@ void EffectsDraw(benchmark::State& state) {
         ++frames;
         state.PauseTiming();
         for (const PolygonRecord* s = gPendingSprites; s; s = s->next) ++sprites;
-        for (const PolygonRecord* s = gObjectPolygonList; s; s = s->next) points += s->flags & kPolyPointKind ? 1 : 0;
+        for (const PolygonRecord* s = gObjectPolygonList; s; s = s->next)
+            points += s->flags & kPolyPointKind ? 1 : 0;
         state.ResumeTiming();
     }
     ClearPendingGlideSprites();

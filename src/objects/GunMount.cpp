@@ -131,6 +131,7 @@ void GunMount::Launch(const float* muzzle, const Matrix34* matrix, int32_t yaw, 
         shot->LaunchFromMount(side->NewObjectId(), point, yaw, pitch, roll, m_spec, m_owner);
         side->AddObject(shot);
     }
+    JoltStickForShot(m_owner);
     SpendRound(m_ammo, WarnsAnyOwner() || (m_owner && m_owner->m_kind == kKindWraith), LastWarning());
 }
 
@@ -158,6 +159,7 @@ void SpreadGunMount::Launch(const float* muzzle, const Matrix34* matrix, int32_t
                      SpreadFraction(m_burstLeft, m_burstSize));
         side->AddObject(shot);
     }
+    JoltStickForShot(m_owner);
     SpendRound(m_ammo, true, LastWarning());
 }
 

@@ -61,6 +61,9 @@ void MuzzlePoint(const Matrix34* matrix, const float* muzzle, float* out) {
         out[r] = m.m[r][0] * muzzle[0] + m.m[r][1] * muzzle[1] + m.m[r][2] * muzzle[2] + m.m[r][3];
 }
 
+// Stand-in: built with the force-feedback stick. No stick is bound yet.
+void JoltStickForShot(const BasicObject*) {}
+
 void SpendRound(int32_t& ammo, bool warn, uint32_t& lastWarning) {
     if (ammo <= 0) return;
     if (ammo == 1 && warn && gCurrentPlayer && gCurrentPlayer == gLocalPlayer &&
@@ -127,6 +130,7 @@ void AimedWeaponMount::Launch(const float* muzzle, const Matrix34* matrix, int32
         DeployMine(mine, side->NewObjectId(), point, yaw, pitch, roll);
         side->AddObject(mine);
     }
+    JoltStickForShot(m_owner);
     SpendRound(m_ammo, true, gAimedWarning);
 }
 
@@ -149,6 +153,7 @@ void PointWeaponMount::Launch(const float* muzzle, const Matrix34* matrix, int32
         LaunchDrone(drone, side->NewObjectId(), point, yaw, pitch, roll);
         side->AddObject(drone);
     }
+    JoltStickForShot(m_owner);
     SpendRound(m_ammo, true, gPointWarning);
 }
 

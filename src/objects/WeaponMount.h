@@ -57,6 +57,8 @@ public:
 
 // The world point of a muzzle: the matrix's turn applied to the offset, plus its translation.
 void MuzzlePoint(const Matrix34* matrix, const float* muzzle, float* out);
+// The stick's jolt for a shot the player fires (the Wraith's, or a manned citadel turret's).
+void JoltStickForShot(const BasicObject* owner);
 // Uses up one round: at the last one a warning to the local player (at most every 126 ticks by the
 // class's own clock), when `warn` says the owner is one that is warned.
 void SpendRound(int32_t& ammo, bool warn, uint32_t& lastWarning);
