@@ -88,7 +88,8 @@ void Shot::LaunchFromMount(int32_t id, const float* point, int32_t yaw, int32_t 
 }
 
 int32_t Shot::IsExpired() {
-    return m_launchTick + Life() < gCurrentTick ? 1 : 0;
+    // In 64 bits: a life from the stat tables may be near the int's end.
+    return static_cast<int64_t>(m_launchTick) + Life() < gCurrentTick ? 1 : 0;
 }
 
 void Shot::Move() {

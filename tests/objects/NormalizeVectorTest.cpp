@@ -15,6 +15,7 @@ TEST(NormalizeVector, ScalesToLengthOneCopiesAUnitVectorAndLeavesZeroZero) {
     for (const Case& c : cases) {
         float out[3] = {9, 9, 9};
         NormalizeVector(out, c.in);
-        for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(out[i], c.out[i]) << c.in[0] << " " << c.in[1] << " " << c.in[2];
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(out[i], c.out[i]) << c.in[0] << " " << c.in[1] << " " << c.in[2];
     }
 }
