@@ -119,7 +119,6 @@ void Shot::Move() {
 
 int32_t Shot::CollideWithNeighbours(const float*) {
     const Player* shooterSide = SideOfId(m_id);
-    const bool piloted = LinkHolds(m_owner, m_ownerId) && IsPilotedByPlayer(m_owner);
     ListNode** squares = GetSurroundingSquares(m_position[0], m_position[2]);
     for (int32_t s = 0; s < 9; ++s) {
         for (ListNode* n = squares[s]->m_next; n; n = n->m_next) {
@@ -131,7 +130,9 @@ int32_t Shot::CollideWithNeighbours(const float*) {
             if (o == m_owner && o->m_id == m_ownerId) continue;
             const bool allied = shooterSide && AreAllied(Side(), o->Side());
             if (o->m_kind == kKindGroundMine && m_kind == kKindMineShot && allied) continue;
-            if (o->m_kind == kKindSoldier && allied && !piloted) continue;
+            if (o->m_kind == kKindSoldier && allied &&
+                !(LinkHolds(m_owner, m_ownerId) && IsPilotedByPlayer(m_owner)))
+                continue;
             if (o->m_kind == kKindRisingBlocker &&
                 static_cast<const RisingBlocker*>(o)->m_state == kLoweredBlocker)
                 continue;
