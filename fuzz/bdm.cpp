@@ -1,5 +1,6 @@
 // The binary model reader over arbitrary bytes, in every layout: whatever the file holds, the reader
-// ends, keeps to its bytes, and every tree it builds points only at its own vertices.
+// ends, keeps to its bytes, and every tree it builds points only at its own vertices. Every wreck piece
+// it registers fits a wreck size class.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include "render/BinaryModels.h"
 #include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
+#include "render/ModelMesh.h"
+#include "render/WreckModelRegistry.h"
 
 namespace {
 
@@ -35,6 +38,7 @@ void OpenBitmapPack() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OpenBitmapPack();
     ResetModelBitmapCache();
+    InitWreckModelTable();
     const BdmLayout layouts[] = {BdmLayout::kPlain, BdmLayout::kTurret,  BdmLayout::kPlunger,
                                  BdmLayout::kShot,  BdmLayout::kDisplay, BdmLayout::kDisplayTurret};
     for (BdmLayout layout : layouts) {
@@ -53,6 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DestroyModelTree(copy);
         DestroyModelTree(model);
     }
+    for (int32_t i = 0; i < WreckModelCount(); ++i) {
+        const ModelMesh* mesh = WreckModelMesh(i);
+        const int16_t sizeClass = WreckSizeClass(i);
+        if (!mesh || sizeClass < 0 || mesh->m_vertexCount > kWreckClassVertices[sizeClass] ||
+            mesh->m_faceCount > kWreckClassFaces[sizeClass])
+            std::abort();
+    }
+    FreeWreckModels();
     FreeModelBitmapCache();
     // The manager's table is emptied as well as its bitmaps freed: it holds only so many between two
     // resets, and a bitmap it has no room for is never freed.

@@ -7,14 +7,19 @@
 // state holds the Imperium's units with their order chains: a patrol cycle, a there-and-back path
 // and orders on a target. Each reader either takes its part or refuses it; nothing reads past the
 // input or writes past a buffer, and an undamaged state reads back whole, a running search with it.
+// A weapon mount's record follows the state, as an owner's save carries it: whatever it reads, the
+// mount still fires or refuses without overflowing its timing.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "frame/SaveStream.h"
 #include "mission/LevelSettings.h"
 #include "mission/SavedGame.h"
+#include "objects/GunMount.h"
+#include "objects/WeaponSpec.h"
 #include "sides/HumanPlayer.h"
 #include "sides/ImperiumPlayer.h"
 #include "sides/NativePlayer.h"
@@ -27,6 +32,7 @@
 #include "world/MovementPath.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/TickLoop.h"
 
 namespace {
 
@@ -57,9 +63,19 @@ void PlaceUnits() {
     units[0]->SetGroupFollower(units[1]);
 }
 
+WeaponSpec& MountSpec() {
+    static WeaponSpec spec;
+    spec.m_refireTicks = 30;
+    spec.m_ammo = 5;
+    return spec;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    BasicObject owner;
+    const float muzzle[3] = {0.0f, 0.0f, 0.0f};
+    GunMount gun(&owner, &MountSpec(), -1, muzzle, muzzle, 0, 0, 3, 4, 0);
     for (Player*& side : gPlayerTable) side = nullptr;
     gPlayerTable[0] = new HumanPlayer(0);
     gPlayerTable[kSideImperium] = new ImperiumPlayer(kSideImperium);
@@ -84,6 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         gMissionSwitches[kSwitchNatives] = 1;
         if (data[0] & 4) PlaceUnits();
         if (!WriteGameState(file, "sahara")) std::abort();
+        SaveStream mountOut;
+        mountOut.m_file = file;
+        gun.Save(mountOut);
         std::fflush(file);
         const long length = std::ftell(file);
         std::vector<uint8_t> bytes(static_cast<size_t>(length));
@@ -107,6 +126,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ReadSavedLevelName(file, name, kSavedLevelNameBytes) && ReadSavedLevelSettings(file) &&
         ReadGameState(file))
         read = ReadSavedTick(file);
+    if (read) {
+        SaveStream mountIn;
+        mountIn.m_file = file;
+        const int32_t ammo = gun.m_ammo, lastFire = gun.m_lastFireTick;
+        if (!gun.Load(mountIn) && (gun.m_ammo != ammo || gun.m_lastFireTick != lastFire)) std::abort();
+        if (damageAWrittenState && size == 1 && (gun.m_ammo != 5 || gun.m_lastFireTick != 0)) std::abort();
+        for (int32_t tick : {0, 1000, INT32_MAX}) {
+            gCurrentTick = tick;
+            gun.FireAt(&owner, 0);
+        }
+        gCurrentTick = 0;
+    }
     if (damageAWrittenState && size == 1 && !read) std::abort(); // an undamaged state reads back
     if (searching && size == 1 &&
         (!gAStarPathFinder.IsSearching() || gAStarPathFinder.Checksum() != finderSum))

@@ -1,12 +1,15 @@
 // The text model reader over arbitrary bytes: whatever the file holds, the reader ends, keeps to its
-// buffers, and every tree it builds can be measured, cloned and let go again.
+// buffers, and every tree it builds can be measured, cloned and let go again. Read as a wreck model,
+// it is cut into at most 20 fragments, each registered in a size class a wreck piece can hold.
 #include <cstdint>
 #include <cstdlib>
 
 #include "frame/Bitmaps.h"
+#include "objects/WreckModels.h"
 #include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
 #include "render/SdfParser.h"
+#include "render/WreckModelRegistry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetModelBitmapCache();
@@ -34,6 +37,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     root->CentreTree(centre);
     DestroyModelTree(copy);
     DestroyModelTree(root);
+
+    InitWreckModelTable();
+    ModelArt* wreck = new ModelArt("shot");
+    if (!wreck) std::abort();
+    if (ParseSDFText("models2\\ifuzzwrk.sdf", reinterpret_cast<const char*>(data), size, wreck) ==
+        SdfStatus::kRead) {
+        const float offset[3] = {1.0f, 2.0f, 3.0f};
+        int32_t count = 0;
+        FragmentRecord* records = nullptr;
+        CutWreckModel(wreck, offset, &count, &records);
+        if (count < 0 || count > 20 || count != WreckModelCount()) std::abort();
+        for (int32_t i = 0; i < count; ++i) {
+            const ModelMesh* mesh = WreckModelMesh(records[i].m_wreckIndex);
+            const int16_t sizeClass = WreckSizeClass(records[i].m_wreckIndex);
+            if (!mesh || sizeClass < 0 || mesh->m_vertexCount > kWreckClassVertices[sizeClass] ||
+                mesh->m_faceCount > kWreckClassFaces[sizeClass])
+                std::abort();
+        }
+        GameFree(records);
+    } else {
+        DestroyModelTree(wreck);
+    }
+    FreeWreckModels();
     FreeModelBitmapCache();
     // The manager's table is emptied as well as its bitmaps freed: it holds only so many between two
     // resets, and a bitmap it has no room for is never freed.

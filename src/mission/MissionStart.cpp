@@ -32,6 +32,7 @@
 #include "mission/StartSlots.h"
 #include "net/ClockSync.h"
 #include "net/NetSession.h"
+#include "objects/DebrisChunk.h"
 #include "objects/UnitBuildings.h"
 #include "objects/UpgradePool.h"
 #include "objects/WeaponSpec.h"
@@ -396,6 +397,7 @@ int32_t PersistentDataInit() {
     MakePrototype(kKindExplosion);
     MakePrototype(kKindTeleportExplosion);
     Step(kDebris);
+    SetEffectsEnvironment(gLevel.environment);
     MakePrototype(kKindDebrisChunk);
     MakePrototype(kKindSmokePuff);
     MakePrototype(kKindParticleSpray);

@@ -4,22 +4,44 @@
 #include "objects/WeaponSpec.h"
 #include "world/Projectile.h"
 
-// Base of the weapon shots: it knows the weapon that fired it.
-// Stand-in: built with the weapon shots. Only what the damage rule reads so far.
+// The damage-boost cheat (chat, single play only): the local side's shots do four times their damage.
+extern int32_t gDamageBoostCheat;
+
+// Base of most weapon shots: a projectile that knows the weapon that fired it. It flies from a
+// mount's muzzle at the spec's speed, lives the spec's ticks, hits at most one object a tick, tests
+// its own box against the ground, and at impact starts the spec's explosion.
 class Shot : public Projectile {
 public:
-    Shot() { m_flags |= 0xC04; }
-    Shot(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount, Art* art)
-        : Projectile(halfExtents, radius, spheres, sphereCount, art) {
-        m_flags |= 0xC04;
-    }
-    explicit Shot(const Shot* prototype) : Projectile(prototype) { m_flags |= 0xC04; }
+    Shot();
+    Shot(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount, Art* art);
+    explicit Shot(const Shot* prototype);
 
-    int32_t Damage() const { return m_spec ? m_spec->m_damage : 0; }
+    void TakeHit(BasicObject* hitter, float vx, float vy, float vz, const float* contact) override;
+    int32_t CollideWithNeighbours(const float* previousPosition) override;
+    void OnTerrainHit(const float* normal) override; // hitting the ground: a splash or a burst
+    void Move() override;
+    int32_t HitTerrain(float* normal) override;
+    void ApplyGravity() override {}
+
+    virtual void LaunchFromMount(int32_t id, const float* point, int32_t yaw, int32_t pitch, int32_t roll,
+                                 WeaponSpec* spec, BasicObject* owner);
+    virtual void Impact(const float* point, BasicObject* hitObject, int32_t onTerrain);
+    virtual int32_t IsExpired();
+    virtual void AlignToVelocity();
+
+    int32_t Damage() const;
     int32_t DamageClass() const { return m_spec ? m_spec->m_damageClass : 0; }
+    float Speed() const { return m_spec ? m_spec->m_speed : 0.0f; }
+    int32_t Life() const { return m_spec ? m_spec->m_lifeTicks : 0; }
 
     BasicObject* m_owner = nullptr;
     int32_t m_ownerId = 0;
     int32_t m_launchTick = 0;
     WeaponSpec* m_spec = nullptr;
 };
+
+// The copy constructor the object bank files for a base shot.
+BasicObject* CopyShot(const BasicObject* prototype);
+// Whether an object is steered by a player (the Wraith, or a citadel turret a player mans): such a
+// shooter's shots hit soldiers of its own and allied sides too.
+bool IsPilotedByPlayer(const BasicObject* object);

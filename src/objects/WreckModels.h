@@ -2,9 +2,15 @@
 #include <cstdint>
 
 #include "render/FragmentRecord.h"
+#include "render/WreckModelRegistry.h"
 
-// The wreck pieces of a stem from "models2\\%swrk.sdf", moved by the model's centring offset.
-void LoadWreckModel(const char* stem, int32_t* wreckCount, FragmentRecord** wreckPieces, const float* offset);
+class ModelArt;
 
-// The table of wreck models that destroyed vehicles leave, made at every mission start.
-void InitWreckModelTable();
+// The fragments of a stem's wreck model "models2\\<stem>wrk.sdf", moved by the model's centring offset
+// and registered; the records (one per registered mesh, thrown outward) come from the game heap and
+// belong to the kind's fragment table. A missing file gives none.
+void LoadWreckModel(const char* stem, int32_t* fragmentCount, FragmentRecord** fragments,
+                    const float* offset);
+// The same over a tree already read (the root and everything below it are let go): every mesh in walk
+// order becomes one registered fragment, centred on its own box.
+void CutWreckModel(ModelArt* tree, const float* offset, int32_t* fragmentCount, FragmentRecord** fragments);

@@ -16,6 +16,7 @@
 #include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
 #include "render/ModelMesh.h"
+#include "render/WreckModelRegistry.h"
 
 namespace {
 
@@ -184,14 +185,6 @@ bool ReadBinObj(BdmStream& s, int32_t sideClass, uint32_t extraFlags, ModelArt**
     return true;
 }
 
-// Stand-in: built with the wreck pieces. The wreck-model registry keeps no models yet: it counts them
-// and lets the piece go.
-int16_t AddWreckPieceModel(ModelArt* piece, int32_t) {
-    static int16_t registered = 0;
-    DestroyModelTree(piece);
-    return registered++;
-}
-
 bool ReadWreckPieces(BdmStream& s, int32_t sideClass, int32_t* countOut, FragmentRecord** out) {
     const int32_t n = s.I32();
     if (s.failed) return false;
@@ -215,17 +208,25 @@ bool ReadWreckPieces(BdmStream& s, int32_t sideClass, int32_t* countOut, Fragmen
         for (ModelArt* p : pieces) DestroyModelTree(p);
         return Refuse(s, "out of memory");
     }
+    // A piece too large for every wreck size class is not registered and gets no record.
+    int32_t kept = 0;
     for (int32_t i = 0; i < n; ++i) {
         const ModelMesh* m = pieces[i]->m_mesh;
         const int32_t sizeClass = WreckPieceSizeClass(m->m_vertexCount, m->m_faceCount);
-        FragmentRecord& r = records[i];
-        r.m_wreckIndex = AddWreckPieceModel(pieces[i], sizeClass);
+        const int16_t index = RegisterWreckModel(pieces[i], sizeClass);
+        if (index < 0) continue;
+        FragmentRecord& r = records[kept++];
+        r.m_wreckIndex = index;
         std::memcpy(r.m_position, offsets[i], sizeof r.m_position);
         r.m_yaw = r.m_pitch = r.m_roll = 0;
         r.m_scale = 0;
         r.m_fling = 1;
     }
-    *countOut = n;
+    if (kept == 0) {
+        GameFree(records);
+        records = nullptr;
+    }
+    *countOut = kept;
     *out = records;
     return true;
 }
@@ -494,10 +495,9 @@ int32_t BinaryModelSideClass(const char* name) {
 }
 
 int32_t WreckPieceSizeClass(int32_t vertices, int32_t faces) {
-    static const int32_t kSizeClassLimits[3] = {20, 55, 96};
-    for (int32_t k = 0; k < 3; ++k)
-        if (vertices <= kSizeClassLimits[k] && faces <= kSizeClassLimits[k]) return k;
-    return 3;
+    for (int32_t k = 0; k < kWreckSizeClasses; ++k)
+        if (vertices <= kWreckClassVertices[k] && faces <= kWreckClassFaces[k]) return k;
+    return kWreckSizeClasses;
 }
 
 int32_t ReadBinaryModelBytes(BdmLayout layout, const uint8_t* data, size_t size, int32_t sideClass,

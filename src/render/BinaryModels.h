@@ -43,5 +43,5 @@ int32_t ReadBinaryModelBytes(BdmLayout layout, const uint8_t* data, size_t size,
 
 // The side class a model name gives: 'i' 1, 'r' 2 (either case), anything else 0.
 int32_t BinaryModelSideClass(const char* name);
-// Size class of a wreck piece by its vertex and face counts.
+// Size class of a wreck piece by its vertex and face counts; 3 (kWreckSizeClasses) when no class holds it.
 int32_t WreckPieceSizeClass(int32_t vertices, int32_t faces);

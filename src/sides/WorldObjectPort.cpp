@@ -34,14 +34,8 @@ void WorldObjectPort::ReturnObject(BasicObject* object) {
     ObjectBank::Return(object);
 }
 
-// Stand-in: built with the weapon mounts. Only the fields the world core reads so far: the shot's
-// kind and model, its damage and class.
 void WorldObjectPort::SetWeaponSpec(WeaponSpec* spec, const int32_t* p) {
-    if (!spec) return;
-    spec->m_shotKind = static_cast<uint8_t>(p[0]);
-    spec->m_shotModel = p[1];
-    spec->m_damage = p[2];
-    spec->m_damageClass = p[6];
+    if (spec) spec->Set(p);
 }
 
 // Stand-in: built with the power-ups.

@@ -8,9 +8,11 @@
 #include "frame/GameHeap.h"
 #include "frame/NumberTable.h"
 #include "frame/SaveStream.h"
-#include "objects/Effects.h"
+#include "objects/DebrisChunk.h"
 #include "objects/Explosion.h"
+#include "objects/ParticleSpray.h"
 #include "objects/Shot.h"
+#include "objects/SmokePuff.h"
 #include "objects/Upgrade.h"
 #include "objects/WreckDebris.h"
 #include "render/AngleTables.h"
@@ -319,32 +321,41 @@ void BasicObject::SpawnDebris(const ModelMesh* mesh, const Matrix34* matrix, flo
     }
 }
 
-int32_t BasicObject::SpawnSmokePuff(const float* point, int32_t chanceDivisor, int32_t style) {
-    if (!gSmokePuffs || !IsSeenByAnyPlayer(this)) return 0;
+int32_t BasicObject::SpawnSmokePuff(const float* point, int32_t chanceDivisor, const SmokeParams* params) {
+    if (!params || !gSmokePuffs || !IsSeenByAnyPlayer(this)) return 0;
     const float margin = 2.0f * m_radius;
     if (!(point[1] >= -30000.0f && point[1] <= 30000.0f)) return 0;
     if (!IsInsideWorldBy(point[0], point[2], margin)) return 0;
     if (chanceDivisor != 0 &&
         static_cast<int32_t>(static_cast<float>(chanceDivisor) * NextRandomValue()) != 0)
         return 0;
+    Player* side = SideOfId(m_id);
     auto* puff = static_cast<SmokePuff*>(ObjectBank::Take(kKindSmokePuff, 0));
     if (!puff) return 0;
-    puff->Start(NewIdLike(this), point, style);
-    AddToSideOf(this, puff);
+    if (!side) {
+        ObjectBank::Return(puff);
+        return 0;
+    }
+    puff->Start(side->NewObjectId(), point, params);
+    side->AddObject(puff);
     return 1;
 }
 
-int32_t BasicObject::SpawnParticleSpray(const float* point, int32_t a, int32_t size, int32_t b, int32_t c,
-                                        int32_t d, int32_t e) {
-    if (!IsSeenByAnyPlayer(this)) return 0;
-    if (2 * size > 4096) size = 2048;
+int32_t BasicObject::SpawnParticleSpray(const float* point, const float* velocity, float size,
+                                        const SprayParams* params, int32_t yaw, int32_t pitch, int32_t roll) {
+    if (!params || !IsSeenByAnyPlayer(this)) return 0;
+    if (2.0f * size > 4096.0f) size = 2048.0f;
     if (m_hitPoints == 0) return 0;
-    const float s = static_cast<float>(size);
-    if (!IsInsideWorldBy(point[0], point[2], s)) return 0;
+    if (!IsInsideWorldBy(point[0], point[2], size)) return 0;
+    Player* side = SideOfId(m_id);
     auto* spray = static_cast<ParticleSpray*>(ObjectBank::Take(kKindParticleSpray, 0));
     if (!spray) return 0;
-    spray->Start(NewIdLike(this), point, a, size, b, c, d, e);
-    AddToSideOf(this, spray);
+    if (!side) {
+        ObjectBank::Return(spray);
+        return 0;
+    }
+    spray->Start(side->NewObjectId(), point, velocity, size, *params, yaw, pitch, roll);
+    side->AddObject(spray);
     return 1;
 }
 

@@ -13,6 +13,8 @@ class SaveStream;
 struct ModelMesh;
 struct MovementPath;
 struct FragmentRecord;
+struct SmokeParams;
+struct SprayParams;
 
 // Flag bits every world object may carry.
 enum : uint32_t {
@@ -87,9 +89,12 @@ public:
     int32_t IsSpaceFree(const float* point) const;
     int32_t IsSpaceFreeOnLand(const float* point) const;
     int32_t IsSpaceFreeExcept(const float* point, const BasicObject* ignored) const;
-    int32_t SpawnSmokePuff(const float* point, int32_t chanceDivisor, int32_t style);
-    int32_t SpawnParticleSpray(const float* point, int32_t a, int32_t size, int32_t b, int32_t c, int32_t d,
-                               int32_t e);
+    // A smoke puff of the parameter set at the point, for this object's side; with a chance n above 0
+    // only when one table value r gives (int)(n x r) = 0. 1 when a puff was made.
+    int32_t SpawnSmokePuff(const float* point, int32_t chanceDivisor, const SmokeParams* params);
+    // A particle spray at the point for this object's side; 1 when one was made.
+    int32_t SpawnParticleSpray(const float* point, const float* velocity, float size,
+                               const SprayParams* params, int32_t yaw, int32_t pitch, int32_t roll);
 
     int32_t Side() const { return m_id & 0x3f; }
 

@@ -109,6 +109,14 @@ int32_t ArcSin(float v) {
     return Coarse(v);
 }
 
+} // namespace
+
+int32_t ArcSinAngle(float v) {
+    return ArcSin(v);
+}
+
+namespace {
+
 int32_t NegArcSin(float v) {
     if (v < -kNearOne) return Fine(-kNearOne - v);
     if (v > kNearOne) return -Fine(v - kNearOne);

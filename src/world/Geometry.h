@@ -14,6 +14,8 @@ void MatrixToYawPitch(const Matrix34* m, int32_t* yaw, int32_t* pitch);
 void MatrixToAngles(const Matrix34* m, int32_t* yaw, int32_t* pitch, int32_t* roll);
 // Overhead-map cell of an object's position.
 void WorldToOverheadCell(const BasicObject* object, int32_t* column, int32_t* row);
+// The arcsine of v (-1..1) in 2048ths of a turn, from the arcsine tables (the fine one near +-1).
+int32_t ArcSinAngle(float v);
 // Direction of (a, b), as AngleFromVector gives it.
 int32_t HeadingFromVector(float a, float b);
 // Yaw (0..2047) and pitch (negative looks up) from the object to the point; a unit flagged

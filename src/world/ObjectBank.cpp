@@ -6,8 +6,16 @@
 #include "frame/AppState.h"
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
+#include "objects/DebrisChunk.h"
+#include "objects/Explosion.h"
+#include "objects/FireEffect.h"
+#include "objects/ParticleSpray.h"
+#include "objects/Shot.h"
+#include "objects/SmokePuff.h"
+#include "objects/WreckDebris.h"
 #include "platform/process/Process.h"
 #include "render/ModelArt.h"
+#include "render/WreckModelRegistry.h"
 #include "units/AI.h"
 #include "world/BasicObject.h"
 #include "world/Mover.h"
@@ -47,9 +55,71 @@ int16_t SphereCount(int32_t count) {
     return static_cast<int16_t>(count > INT16_MAX ? INT16_MAX : count);
 }
 
-// Stand-in: built with the kinds' own classes. Only kinds with model files can be made yet.
+// The effects build their own art; their sequences are made with their prototypes and freed with the
+// bank.
+template <typename T> BasicObject* CopyOf(const BasicObject* prototype) {
+    return new T(static_cast<const T*>(prototype));
+}
+
+struct OwnClass {
+    uint8_t kind;
+    void (*loadSequences)();
+    BasicObject* (*make)(int16_t modelIndex);
+    ObjectBank::CopyConstructor copy;
+};
+
+const OwnClass kOwnClasses[] = {
+    {kKindExplosion, LoadExplosionSequences, [](int16_t) -> BasicObject* { return new Explosion(); },
+     CopyOf<Explosion>},
+    {kKindDebrisChunk, LoadDebrisSequences, [](int16_t) -> BasicObject* { return new DebrisChunk(); },
+     CopyOf<DebrisChunk>},
+    {kKindSmokePuff, LoadSmokeSequences, [](int16_t) -> BasicObject* { return new SmokePuff(); },
+     CopyOf<SmokePuff>},
+    {kKindFire, LoadFireSequences, [](int16_t) -> BasicObject* { return new FireEffect(); },
+     CopyOf<FireEffect>},
+    {kKindParticleSpray, nullptr, [](int16_t) -> BasicObject* { return new ParticleSpray(); },
+     CopyOf<ParticleSpray>},
+    {kKindWreckPiece, nullptr, [](int16_t index) -> BasicObject* { return new WreckDebris(index); },
+     CopyOf<WreckDebris>},
+};
+
+const OwnClass* FindOwnClass(uint8_t kind) {
+    for (const OwnClass& c : kOwnClasses)
+        if (c.kind == kind) return &c;
+    return nullptr;
+}
+
+void FreeEffectSequences() {
+    FreeExplosionSequences();
+    FreeDebrisSequences();
+    FreeSmokeSequences();
+    FreeFireSequences();
+}
+
+// Stand-in: built with the shots' own classes. The shot kinds with models of their own fly as the base
+// shot until their classes come.
+bool IsBaseShotKind(uint8_t kind) {
+    switch (kind) {
+    case kKindLaserShot:
+    case kKindMissile:
+    case kKindCupidMissile:
+    case kKindHelixMissile:
+    case kKindMortarShell:
+    case kKindMineShot:
+    case kKindAntimatterDisc:
+    case kKindHiveMissile:
+    case kKindTomahawkMissile:
+    case kKindAnvilShot:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Stand-in: built with the kinds' own classes. Only kinds with model files or a class of their own can be
+// made yet.
 bool CanBuild(const ObjectKindEntry& e) {
-    return e.set != ModelSet::kNone;
+    return e.set != ModelSet::kNone || FindOwnClass(e.kind);
 }
 
 BasicObject* CopyUnit(const BasicObject* prototype) {
@@ -69,6 +139,12 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
     CollisionSphere* spheres = nullptr;
     int32_t sphereCount = 0;
     ModelArt* model = nullptr;
+    if (const OwnClass* own = FindOwnClass(e.kind)) {
+        if (own->loadSequences) own->loadSequences();
+        BasicObject* prototype = own->make(index);
+        slot.copy = own->copy;
+        return prototype;
+    }
     switch (e.set) {
     case ModelSet::kNone:
         return nullptr;
@@ -123,8 +199,10 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
     if (e.kind == kKindLaserShot) model->m_drawFlags |= static_cast<uint8_t>(kLaserShotDrawBase + 4 * index);
     if (e.kind == kKindWraith) model->m_drawFlags |= kDrawBoxShadow;
     const int16_t spheresMade = SphereCount(sphereCount);
+    const bool shot = IsBaseShotKind(e.kind);
     BasicObject* prototype =
         unit    ? new AI(extents, radius, spheres, spheresMade, model)
+        : shot  ? new Shot(extents, radius, spheres, spheresMade, model)
         : moves ? static_cast<BasicObject*>(new Mover(extents, radius, spheres, spheresMade, model))
                 : new StaticObject(extents, radius, spheres, spheresMade, model);
     if (!prototype) {
@@ -135,7 +213,7 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
     prototype->m_kind = e.kind;
     // A unit's flag files it in its side's unit list, where the side counts and thinks it.
     if (unit) prototype->m_flags |= kFlagUnit;
-    slot.copy = unit ? CopyUnit : moves ? CopyMover : CopyStatic;
+    slot.copy = unit ? CopyUnit : shot ? CopyShot : moves ? CopyMover : CopyStatic;
     return prototype;
 }
 
@@ -262,6 +340,8 @@ void ObjectBank::FreeAll() {
     for (auto& kind : gSlots)
         for (Slot& slot : kind)
             if (slot.prototype) FreeSlot(slot);
+    FreeEffectSequences();
+    FreeWreckModels();
 }
 
 const PointList* ObjectBank::GunPorts(uint8_t kind, int16_t modelIndex) {

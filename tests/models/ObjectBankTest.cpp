@@ -137,8 +137,10 @@ TEST_F(ObjectBankTest, SingleKindsIgnoreTheIndexAndBadIndicesGiveNone) {
     EXPECT_EQ(ObjectBank::FindPrototype(kKindAITank, 11), nullptr); // eleven tanks: 0 to 10
     EXPECT_EQ(ObjectBank::MakePrototype(kKindUnitBuildingGroup, 0), nullptr);
     ObjectBank::MakeInstances(kKindUnitBuildingGroup, 0, 3); // not a kind of the bank: nothing
-    // Kinds whose classes build their own art have no prototype yet.
-    EXPECT_EQ(ObjectBank::Take(kKindDebrisChunk, 0), nullptr);
+    // A kind whose class builds its own art and is not built yet has no prototype; the effects build
+    // theirs from their sprite sequences, and without the sprite files the game ends as a sequence does.
+    EXPECT_EQ(ObjectBank::Take(kKindSplineShot, 0), nullptr);
+    EXPECT_EQ(ExitCodeOf([] { ObjectBank::Take(kKindDebrisChunk, 0); }), kExitSequenceFrameMissing);
 }
 
 TEST_F(ObjectBankTest, NoPrototypeIsMadeDuringPlay) {

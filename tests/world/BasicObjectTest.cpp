@@ -229,7 +229,7 @@ TEST_F(BasicObjectTest, SpheresTouchingExactlyCollideAndSpaceCountsAsTaken) {
 
 TEST_F(BasicObjectTest, RamDamageNeedsSpeed) {
     Crate* victim = Make(1, 5000, 5000);
-    WreckDebris piece;
+    WreckDebris piece(int16_t{0});
     piece.m_kind = kKindWreckPiece;
     piece.m_radius = 100.0f;
     struct Case {

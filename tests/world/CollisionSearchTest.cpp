@@ -324,7 +324,7 @@ TEST_F(CollisionSearchTest, FindColliderRulesAndOrder) {
         for (const Other& o : c.others) {
             std::unique_ptr<Mover> m;
             if (o.kind == kKindWreckPiece) {
-                auto* piece = new WreckDebris();
+                auto* piece = new WreckDebris(int16_t{0});
                 piece->m_wreckFlags = o.wreckFlags;
                 m.reset(piece);
             } else {

@@ -210,7 +210,21 @@ void SteerUnits() {
         }
 }
 
+// The most of each effect kind seen alive at once over a run, sampled every 8th tick.
+struct EffectsSeen {
+    int32_t explosions = 0, chunks = 0, puffs = 0, wrecks = 0, fires = 0;
+    void Sample() {
+        explosions = std::max(explosions, CountLive(kKindExplosion));
+        chunks = std::max(chunks, CountLive(kKindDebrisChunk));
+        puffs = std::max(puffs, CountLive(kKindSmokePuff));
+        wrecks = std::max(wrecks, CountLive(kKindWreckPiece));
+        fires = std::max(fires, CountLive(kKindFire));
+    }
+};
+EffectsSeen gEffectsSeen;
+
 std::vector<int32_t> RunScenario(bool sideCommands = true) {
+    gEffectsSeen = EffectsSeen{};
     SetWorldObjectPort(&gCallIns);
     gCallIns.m_arrivals = 0;
     Populate(kMovers, kSpan);
@@ -236,6 +250,7 @@ std::vector<int32_t> RunScenario(bool sideCommands = true) {
         const bool sample = (gCurrentTick & 127) == 0;
         RunTicksUntil(gCurrentTick + 1);
         if (sample) sums.push_back(ComputeWorldChecksum());
+        if ((t & 7) == 0) gEffectsSeen.Sample();
     }
     SetWorldObjectPort(nullptr);
     ClearPassabilityGrid();
@@ -271,7 +286,13 @@ TEST_F(DeterminismTest, ChildRun) {
 TEST_F(DeterminismTest, SameChecksumsEveryRunAndInAnotherProcess) {
     const std::vector<int32_t> first = RunScenario();
     ASSERT_EQ(first.size(), size_t(kTicks / 128));
-    // The scenario must really be busy: shells in flight, tanks hit and some destroyed.
+    // The scenario must really be busy: shells in flight from the tanks' guns, tanks hit and some
+    // destroyed, leaving explosions, debris, smoke and burning wrecks.
+    EXPECT_GT(gEffectsSeen.explosions, 5);
+    EXPECT_GT(gEffectsSeen.chunks, 5);
+    EXPECT_GT(gEffectsSeen.puffs, 5);
+    EXPECT_GT(gEffectsSeen.wrecks, 0);
+    EXPECT_GT(gEffectsSeen.fires, 0);
     const int32_t shells = CountLive(kKindMortarShell);
     const int32_t tanks = CountLive(kKindAITank);
     const int32_t arrivals = gCallIns.m_arrivals;

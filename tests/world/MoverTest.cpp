@@ -214,13 +214,13 @@ TEST_F(MoverTest, DrawnPoseSnapsOrGlides) {
 }
 
 TEST_F(MoverTest, FlungPieceAtTheCentreFliesStraightUp) {
-    // Wreck pieces need a prototype in the bank.
-    const float extents[3] = {20, 20, 20};
-    auto* proto = new WreckDebris(extents, 25.0f, nullptr, 0, new TestArt());
-    proto->m_kind = kKindWreckPiece;
+    // Wreck pieces need a prototype in the bank and their fragment in the registry: a mesh whose
+    // pieces have radius 25.
+    auto* proto = new WreckDebris(int16_t{0});
     ObjectBank::AddPrototype(kKindWreckPiece, 0, proto, [](const BasicObject* p) -> BasicObject* {
         return new WreckDebris(static_cast<const WreckDebris*>(p));
     });
+    ASSERT_EQ(RegisterWreckModel(FragmentNode(25.0f / 0.8f), 0), 0);
     Probe owner(kKindAITank, 0, 100.0f);
     Put(owner, 0, 5000, 100, 5000);
     FragmentRecord records[2] = {{0, {0, 0, 0}, 0, 0, 0, 0.0f, 1}, {0, {50, 0, 0}, 0, 0, 0, 0.0f, 0}};
@@ -228,7 +228,8 @@ TEST_F(MoverTest, FlungPieceAtTheCentreFliesStraightUp) {
     const int32_t index = gRandomIndex;
     const float k = 20.0f + static_cast<int32_t>(20.0f * gRandomTable[index]);
     owner.SpawnFragments(2, records, 0.0f, 0.0f, 0.0f);
-    EXPECT_EQ(gRandomIndex, index + 3); // fling and life for the first, life for the second
+    // Fling, life and the piece's own spins for the first; life and spins for the second.
+    EXPECT_EQ(gRandomIndex, index + 5);
     auto* first = static_cast<WreckDebris*>(gPlayerTable[0]->m_otherMovers.m_sideNext->m_sideNext);
     auto* second = static_cast<WreckDebris*>(gPlayerTable[0]->m_otherMovers.m_sideNext);
     ASSERT_NE(first, nullptr);

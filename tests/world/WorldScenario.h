@@ -8,10 +8,19 @@
 #include "frame/ObjectPool.h"
 #include "mission/MissionLoop.h"
 #include "net/NetSession.h"
+#include "objects/DebrisChunk.h"
+#include "objects/EffectSequences.h"
+#include "objects/Explosion.h"
+#include "objects/FireEffect.h"
+#include "objects/GunMount.h"
+#include "objects/ParticleSpray.h"
 #include "objects/Shot.h"
+#include "objects/SmokePuff.h"
 #include "objects/WeaponSpec.h"
+#include "objects/WreckDebris.h"
 #include "render/AngleTables.h"
 #include "render/Art.h"
+#include "render/ModelArt.h"
 #include "sides/Player.h"
 #include "units/AI.h"
 #include "world/CommandNode.h"
@@ -32,27 +41,43 @@ public:
     int32_t m_draws = 0;
 };
 
+// The tanks' gun: lobbed shells that burst into a small explosion with a blast of its own.
 inline WeaponSpec& ShellSpec() {
     static WeaponSpec spec;
+    spec.m_shotKind = kKindMortarShell;
     spec.m_damage = 300;
     spec.m_damageClass = 1;
+    spec.m_speed = 60.0f;
+    spec.m_refireTicks = 30;
+    spec.m_lifeTicks = 120;
+    spec.m_ammo = -1;
+    spec.m_blastSize = 2;
+    spec.m_blastDamage = 60;
+    spec.m_blastClass = 1;
+    spec.m_impactSound = -1;
+    spec.m_blastScale = 240.0f;
     return spec;
 }
 
+// A shot that falls: a mortar shell.
 class Shell : public Shot {
 public:
     using Shot::Shot;
     explicit Shell(const Shell* prototype) : Shot(prototype) {}
-    void TakeHit(BasicObject* hitter, float, float, float, const float*) override {
-        if (hitter && m_hitPoints > 0) Remove();
-    }
-    void OnTerrainHit(const float*) override { Remove(); }
+    void ApplyGravity() override { m_velocity[1] -= 4.0f; }
 };
+
+// The fragment every tank breaks into: wreck model 0 of the registry, thrown out and up.
+inline const FragmentRecord* TankFragments() {
+    static const FragmentRecord records[1] = {{0, {0, 40, 0}, 0, 0, 0, 0.0f, 1}};
+    return records;
+}
 
 class Wanderer : public AI {
 public:
     using AI::AI;
     explicit Wanderer(const Wanderer* prototype) : AI(prototype) { m_kind = kKindAITank; }
+    ~Wanderer() override { delete m_gun; }
 
     void Move() override {
         const float previous[3] = {m_position[0], m_position[1], m_position[2]};
@@ -81,23 +106,45 @@ public:
         if (RandomScaled(50) == 0) Fire();
     }
 
+    // Lobs a burst of three shells up and ahead from the gun on its roof.
     void Fire() {
-        auto* shell = static_cast<Shell*>(ObjectBank::Take(kKindMortarShell, 0));
-        if (!shell) return;
-        const float muzzle[3] = {m_position[0], m_position[1] + 260.0f, m_position[2]};
-        shell->m_spec = &ShellSpec();
-        shell->m_owner = this;
-        shell->m_ownerId = m_id;
-        shell->Launch(gCurrentPlayer->NewObjectId(), muzzle, m_yaw, -300 + RandomScaled(200), 0, 60.0f);
-        gCurrentPlayer->AddObject(shell);
+        const float muzzle[3] = {0.0f, 260.0f, 0.0f};
+        if (!m_gun) m_gun = new GunMount(this, &ShellSpec(), -1, muzzle, muzzle, 0, 0, 3, 2, 0);
+        m_gun->Fire(m_yaw, -300 + RandomScaled(200), 0, &m_orientation);
     }
 
+    // Blown up: its side loses it, and it leaves explosions, debris and a burning wreck.
+    void Die(BasicObject* killer) override {
+        CreditKill(killer);
+        BasicObject::Die(killer);
+        if (const ModelMesh* mesh = WreckModelMesh(0))
+            SpawnDebris(mesh, &m_orientation, 0.0f, 40.0f, 0.0f, 2, -1);
+        SpawnFragments(1, TankFragments(), 0.0f, 20.0f, 0.0f);
+    }
+
+    GunMount* m_gun = nullptr;
     float m_speed = 40.0f;
     float m_low = 0.0f;
     float m_high = 0.0f;
 };
 
 // Every side answers the same stat record: 2000 hit points (tenths), reduction 20, armour 1.
+// A wreck fragment for the registry: six corners, the farthest exactly the radius out, no faces.
+inline ModelArt* FragmentNode(float radius) {
+    auto* node = new ModelArt("shot");
+    auto* mesh = new ModelMesh("fragment");
+    const float h = radius / 2;
+    const float corners[6][3] = {{radius, 0, 0}, {-radius, 0, 0}, {0, h, 0},
+                                 {0, -h, 0},     {0, 0, h},       {0, 0, -h}};
+    mesh->m_vertexCount = 6;
+    mesh->m_vertices = static_cast<float*>(GameAlloc(sizeof corners));
+    for (int32_t i = 0; i < 6; ++i)
+        for (int32_t a = 0; a < 3; ++a) mesh->m_vertices[3 * i + a] = corners[i][a];
+    mesh->ComputeExtents();
+    node->SetMesh(mesh);
+    return node;
+}
+
 inline UnitStatRecord* TankRecord() {
     static int32_t words[44] = {2000, 20, 1};
     return reinterpret_cast<UnitStatRecord*>(words);
@@ -184,8 +231,34 @@ inline BasicObject* CopyShell(const BasicObject* p) {
     return new Shell(static_cast<const Shell*>(p));
 }
 
-// Files the two prototypes and places `movers` tanks in the middle `span` units of the world.
+template <typename T> BasicObject* CopyOf(const BasicObject* prototype) {
+    return new T(static_cast<const T*>(prototype));
+}
+
+// The effects' prototypes with sequences made from their numbers alone (the world has no sprite
+// files), and the tanks' wreck fragment in the registry. The bank frees them all.
+inline void FileEffects() {
+    MakeShapedSequences(kExplosionSequenceSpecs, kExplosionSequenceCount, gExplosionSequences);
+    MakeShapedSequences(kEarthSequenceSpecs, kEarthSequences, gDebrisSequences);
+    MakeShapedSequences(kMetalSequenceSpecs, kMetalSequences, gDebrisSequences + kEarthSequences);
+    MakeShapedSequences(kBodySequenceSpecs, kBodySequences,
+                        gDebrisSequences + kEarthSequences + kMetalSequences);
+    MakeShapedSequences(kSmokeSequenceSpecs, kSmokeSequenceCount, gSmokeSequences);
+    MakeShapedSequences(&kFireSequenceSpec, 1, &gFireSequence);
+    ObjectBank::AddPrototype(kKindExplosion, 0, new Explosion(), CopyOf<Explosion>);
+    ObjectBank::AddPrototype(kKindDebrisChunk, 0, new DebrisChunk(), CopyOf<DebrisChunk>);
+    ObjectBank::AddPrototype(kKindSmokePuff, 0, new SmokePuff(), CopyOf<SmokePuff>);
+    ObjectBank::AddPrototype(kKindFire, 0, new FireEffect(), CopyOf<FireEffect>);
+    ObjectBank::AddPrototype(kKindParticleSpray, 0, new ParticleSpray(), CopyOf<ParticleSpray>);
+    for (int16_t size = 0; size < kWreckSizeClasses; ++size)
+        ObjectBank::AddPrototype(kKindWreckPiece, size, new WreckDebris(size), CopyOf<WreckDebris>);
+    InitWreckModelTable();
+    RegisterWreckModel(FragmentNode(60.0f), 0);
+}
+
+// Files the prototypes and places `movers` tanks in the middle `span` units of the world.
 inline void Populate(int32_t movers, float span) {
+    FileEffects();
     const float tankExtents[3] = {120.0f, 100.0f, 160.0f};
     auto* tank = new Wanderer(tankExtents, 170.0f, TankSpheres(), 2, new TestArt());
     tank->m_kind = kKindAITank;

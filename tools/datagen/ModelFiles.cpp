@@ -14,6 +14,7 @@
 #include "platform/process/DebugOutput.h"
 #include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
+#include "render/WreckModelRegistry.h"
 #include "world/ObjectKindTable.h"
 #include "world/ObjectKinds.h"
 #include "world/PrototypeModels.h"
@@ -152,6 +153,15 @@ public:
                Write(stem, "4piv.sdf", SdfFile({Box{{0, s * 0.6f, 0}, {4, 4, 4}}}));
     }
 
+    // The pieces a destroyed object breaks into: a slab, a block and a shard, one model each, every one
+    // well within the largest wreck size class (96 vertices and faces).
+    bool Wreck(const char* stem, float s) {
+        const Box slab{{0, s * 0.05f, 0}, {s * 0.3f, s * 0.05f, s * 0.3f}};
+        const Box block{{s * 0.2f, s * 0.2f, s * 0.1f}, {s * 0.15f, s * 0.1f, s * 0.15f}};
+        const Box shard{{-s * 0.2f, s * 0.15f, -s * 0.2f}, {s * 0.05f, s * 0.15f, s * 0.08f}};
+        return Write(stem, "wrk.sdf", SdfFile({slab, block, shard}));
+    }
+
     bool Building(const char* stem, float s) {
         const Box hall{{0, s * 0.25f, 0}, {s * 0.5f, s * 0.25f, s * 0.4f}};
         const Box tower{{s * 0.3f, s * 0.6f, s * 0.2f}, {s * 0.1f, s * 0.1f, s * 0.1f}};
@@ -225,6 +235,7 @@ bool WriteModelFiles(const fs::path& out, PackWriter& pack) {
             case ModelSet::kNone:
                 break;
             }
+            if (ok && (e.tables & kKindTableWreck)) ok = writer.Wreck(e.stems[i], s);
             if (!ok) {
                 std::fprintf(stderr, "datagen: could not write the models of %s\n", e.stems[i]);
                 return false;
@@ -242,7 +253,8 @@ bool VerifyModelFiles(const fs::path& out) {
         if (std::strstr(text, "Error")) Errors().push_back(text);
     });
     ResetModelBitmapCache();
-    int32_t count = 0, sets = 0;
+    InitWreckModelTable();
+    int32_t count = 0, sets = 0, fragments = 0;
     std::vector<std::string> missing;
     const ObjectKindEntry* kinds = ObjectKindTable(&count);
     for (int32_t k = 0; k < count; ++k) {
@@ -255,24 +267,28 @@ bool VerifyModelFiles(const fs::path& out) {
             case ModelSet::kSimple: {
                 SimpleModelSet set;
                 gone = LoadModelAndCollision(i, e.stems, &set, wants);
+                fragments += set.wreck.count;
                 FreeSimpleModelSet(&set);
                 break;
             }
             case ModelSet::kTurret: {
                 TurretModelSet set;
                 gone = LoadTurretModels(i, e.stems, &set, wants);
+                fragments += set.wreck.count;
                 FreeTurretModelSet(&set);
                 break;
             }
             case ModelSet::kPlunger: {
                 PlungerModelSet set;
                 gone = LoadPlungerModels(i, e.stems, &set, wants);
+                fragments += set.wreck.count;
                 FreePlungerModelSet(&set);
                 break;
             }
             case ModelSet::kBuilding: {
                 BuildingModelSet set;
                 gone = LoadShotModels(i, e.stems, &set, wants);
+                fragments += set.wreck.count;
                 FreeBuildingModelSet(&set);
                 break;
             }
@@ -283,6 +299,10 @@ bool VerifyModelFiles(const fs::path& out) {
             ++sets;
         }
     }
+    // Every kind with a wreck table broke into registered fragments of a size class a piece can hold.
+    bool wrecksFit = fragments > 0 && fragments == WreckModelCount();
+    for (int32_t i = 0; i < WreckModelCount(); ++i) wrecksFit = wrecksFit && WreckSizeClass(i) >= 0;
+    FreeWreckModels();
     FreeModelBitmapCache();
     FreeAllBitmaps();
     plat::SetDebugOutputSink(nullptr);
@@ -290,7 +310,9 @@ bool VerifyModelFiles(const fs::path& out) {
     plat::Fs().SetRoot("");
     for (const std::string& m : missing) std::fprintf(stderr, "datagen: no model in %s\n", m.c_str());
     for (const std::string& e : Errors()) std::fprintf(stderr, "datagen: %s", e.c_str());
-    if (!missing.empty() || !Errors().empty()) return false;
-    std::printf("datagen: %d model sets read back\n", static_cast<int>(sets));
+    if (!wrecksFit) std::fprintf(stderr, "datagen: the wreck models do not read back as fragments\n");
+    if (!missing.empty() || !Errors().empty() || !wrecksFit) return false;
+    std::printf("datagen: %d model sets and %d wreck fragments read back\n", static_cast<int>(sets),
+                static_cast<int>(fragments));
     return true;
 }

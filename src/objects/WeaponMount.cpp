@@ -1,0 +1,175 @@
+#include "objects/WeaponMount.h"
+
+#include "audio/SoundManager.h"
+#include "frame/SaveStream.h"
+#include "objects/Shot.h"
+#include "objects/WeaponSpec.h"
+#include "sides/Player.h"
+#include "world/BasicObject.h"
+#include "world/Geometry.h"
+#include "world/ObjectBank.h"
+#include "world/ObjectKinds.h"
+#include "world/Projectile.h"
+#include "world/TickLoop.h"
+
+namespace {
+
+constexpr int16_t kSoundOutOfAmmo = 23;
+constexpr uint32_t kWarningPause = 125;
+// The weapon records whose entry 4 is the price of a land mine and of a mine-layer drone.
+constexpr int32_t kPriceEntry = 4;
+// A dropped repair kit: within 64 angle units either side of the turret, a falling pick-up of
+// type 1 (health).
+constexpr int16_t kDropArc = 128;
+constexpr int32_t kDropFalling = 1;
+constexpr int32_t kHealthPickUp = 1;
+
+uint32_t gAimedWarning = 0;
+uint32_t gPointWarning = 0;
+
+// Stand-in: built with the ground mines. The mine is placed where it is dropped.
+void DeployMine(BasicObject* mine, int32_t id, const float* point, int32_t yaw, int32_t pitch, int32_t roll) {
+    mine->Place(id, point, yaw, pitch, roll);
+}
+
+// Stand-in: built with the mine-layer drone. The drone is placed where it is launched.
+void LaunchDrone(BasicObject* drone, int32_t id, const float* point, int32_t yaw, int32_t pitch,
+                 int32_t roll) {
+    drone->Place(id, point, yaw, pitch, roll);
+}
+
+// A paid weapon: the side being updated pays the price of one shot before it is launched.
+int32_t FirePaid(WeaponMount& mount, const float* muzzle, int32_t priceKind, int32_t yaw, int32_t pitch,
+                 int32_t roll, const Matrix34* matrix) {
+    if (mount.m_ammo == 0) return kFireNoAmmo;
+    if (!mount.IsReady() || mount.OwnerHidden()) return kFireNotReady;
+    Player* side = gCurrentPlayer;
+    const int32_t price = side ? side->GetWeaponStat(priceKind, kKindWraith, kPriceEntry) : 0;
+    if (side && !side->CanAfford(price)) return kFireCannotPay;
+    if (side) side->Spend(price);
+    mount.Launch(muzzle, matrix, yaw, pitch, roll);
+    mount.m_lastFireTick = gCurrentTick;
+    mount.PlaySound();
+    return kFireFired;
+}
+
+} // namespace
+
+void MuzzlePoint(const Matrix34* matrix, const float* muzzle, float* out) {
+    const Matrix34& m = *matrix;
+    for (int r = 0; r < 3; ++r)
+        out[r] = m.m[r][0] * muzzle[0] + m.m[r][1] * muzzle[1] + m.m[r][2] * muzzle[2] + m.m[r][3];
+}
+
+// Stand-in: built with the force-feedback stick. No stick is bound yet.
+void JoltStickForShot(const BasicObject*) {}
+
+void SpendRound(int32_t& ammo, bool warn, uint32_t& lastWarning) {
+    if (ammo <= 0) return;
+    if (ammo == 1 && warn && gCurrentPlayer && gCurrentPlayer == gLocalPlayer &&
+        static_cast<uint32_t>(gCurrentTick) - lastWarning > kWarningPause) {
+        gSoundManager.Play(kSoundOutOfAmmo, 0.0f, 1.0f, 0.0f, 0, 0);
+        lastWarning = static_cast<uint32_t>(gCurrentTick);
+    }
+    --ammo;
+}
+
+WeaponMount::WeaponMount(BasicObject* owner, WeaponSpec* spec, int16_t sound)
+    : m_owner(owner), m_ammo(spec ? spec->m_ammo : 0), m_sound(sound), m_spec(spec) {}
+
+bool WeaponMount::IsReady() const {
+    // In 64 bits: a tick or a delay from a saved game must not overflow the sum.
+    const int64_t refire = m_spec ? m_spec->m_refireTicks : 0;
+    return static_cast<int64_t>(gCurrentTick) >= static_cast<int64_t>(m_lastFireTick) + refire;
+}
+
+bool WeaponMount::OwnerHidden() const {
+    return m_owner && (m_owner->m_flags & kFlagHidden);
+}
+
+void WeaponMount::PlaySound() const {
+    if (m_sound == -1 || !m_owner) return;
+    gSoundManager.Play(m_sound, SoundDistanceSq(m_owner->m_position), 1.0f, 0.0f, 0, 0);
+}
+
+int32_t WeaponMount::FireAlong(const Matrix34* matrix) {
+    int32_t yaw = 0, pitch = 0, roll = 0;
+    MatrixToAngles(matrix, &yaw, &pitch, &roll);
+    return Fire(yaw, pitch, roll, matrix);
+}
+
+void WeaponMount::Save(SaveStream& stream) {
+    stream.WriteInt(m_ammo).WriteInt(m_lastFireTick);
+}
+
+int32_t WeaponMount::Load(SaveStream& stream) {
+    int32_t ammo = m_ammo, lastFire = m_lastFireTick;
+    stream.ReadInt(ammo).ReadInt(lastFire);
+    if (stream.m_failed) return 0;
+    m_ammo = ammo;
+    m_lastFireTick = lastFire;
+    return 1;
+}
+
+AimedWeaponMount::AimedWeaponMount(BasicObject* owner, WeaponSpec* spec, int16_t sound, const float* muzzle)
+    : WeaponMount(owner, spec, sound), m_muzzle{muzzle[0], muzzle[1], muzzle[2]} {}
+
+int32_t AimedWeaponMount::Fire(int32_t yaw, int32_t pitch, int32_t roll, const Matrix34* matrix) {
+    return FirePaid(*this, m_muzzle, kKindGroundMine, yaw, pitch, roll, matrix);
+}
+
+void AimedWeaponMount::Launch(const float* muzzle, const Matrix34* matrix, int32_t yaw, int32_t pitch,
+                              int32_t roll) {
+    Player* side = gCurrentPlayer;
+    BasicObject* mine = m_spec && side
+                            ? ObjectBank::Take(m_spec->m_shotKind, static_cast<int16_t>(m_spec->m_shotModel))
+                            : nullptr;
+    if (mine) {
+        float point[3];
+        MuzzlePoint(matrix, muzzle, point);
+        DeployMine(mine, side->NewObjectId(), point, yaw, pitch, roll);
+        side->AddObject(mine);
+    }
+    JoltStickForShot(m_owner);
+    SpendRound(m_ammo, true, gAimedWarning);
+}
+
+PointWeaponMount::PointWeaponMount(BasicObject* owner, WeaponSpec* spec, int16_t sound, const float* muzzle)
+    : WeaponMount(owner, spec, sound), m_muzzle{muzzle[0], muzzle[1], muzzle[2]} {}
+
+int32_t PointWeaponMount::Fire(int32_t yaw, int32_t pitch, int32_t roll, const Matrix34* matrix) {
+    return FirePaid(*this, m_muzzle, kKindMineLayerDrone, yaw, pitch, roll, matrix);
+}
+
+void PointWeaponMount::Launch(const float* muzzle, const Matrix34* matrix, int32_t yaw, int32_t pitch,
+                              int32_t roll) {
+    Player* side = gCurrentPlayer;
+    BasicObject* drone = m_spec && side
+                             ? ObjectBank::Take(m_spec->m_shotKind, static_cast<int16_t>(m_spec->m_shotModel))
+                             : nullptr;
+    if (drone) {
+        float point[3];
+        MuzzlePoint(matrix, muzzle, point);
+        LaunchDrone(drone, side->NewObjectId(), point, yaw, pitch, roll);
+        side->AddObject(drone);
+    }
+    JoltStickForShot(m_owner);
+    SpendRound(m_ammo, true, gPointWarning);
+}
+
+DropMount::DropMount(BasicObject* owner, WeaponSpec* spec) : WeaponMount(owner, spec, -1) {}
+
+// No sound and no refire delay: one kit, and then nothing until the owner makes a new mount.
+int32_t DropMount::FireAlong(const Matrix34*) {
+    if (m_pending) return kFireNotReady;
+    if (m_ammo == 0) return kFireNoAmmo;
+    auto* side = m_owner ? dynamic_cast<HumanPlayer*>(SideOfId(m_owner->m_id)) : nullptr;
+    if (!side || !m_spec) return kFireNotReady;
+    const BasicObject* kit =
+        side->DropObject(kDropFalling, kDropArc, m_spec->m_lifeTicks, static_cast<int32_t>(m_spec->m_speed),
+                         kHealthPickUp, m_spec->m_damage);
+    if (!kit) return kFireNotReady;
+    m_pending = 1;
+    if (m_ammo > 0) --m_ammo;
+    return kFireFired;
+}
