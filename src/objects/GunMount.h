@@ -37,7 +37,7 @@ public:
     int32_t m_lastShotTick = 0;
 
 protected:
-    // A shot of the spec's kind and model from the bank, or null (a kind that is no shot goes back).
+    // A shot of the weapon's kind and model from the bank, or null (a kind that is no shot goes back).
     Shot* TakeShot() const;
     // Steps 1 to 3 of a firing: kFireFired when the mount may fire now.
     int32_t Readiness(bool testHidden);

@@ -8,8 +8,8 @@
 extern int32_t gDamageBoostCheat;
 
 // Base of most weapon shots: a projectile that knows the weapon that fired it. It flies from a
-// mount's muzzle at the spec's speed, lives the spec's ticks, hits at most one object a tick, tests
-// its own box against the ground, and at impact starts the spec's explosion.
+// mount's muzzle at the weapon's speed, lives the weapon's ticks, hits at most one object a tick, tests
+// its own box against the ground, and at impact starts the weapon's explosion.
 class Shot : public Projectile {
 public:
     Shot();
