@@ -19,8 +19,8 @@ enum FireResult : int32_t {
 // A weapon carried by an object: one spec bound to an owner, with the firing sound, the muzzle
 // offsets, the refire timing, the ammunition and, for some of the Wraith's weapons, a price a shot.
 // Mounts are plain heap objects their owners make and delete; every decision reads the tick, the
-// side's credits and the weapon's values, so all machines fire the same shots. The shot takes an id of the side
-// being updated, which is the owner's while it fires.
+// side's credits and the weapon's values, so all machines fire the same shots. The shot takes an id of the
+// side being updated, which is the owner's while it fires.
 class WeaponMount {
 public:
     WeaponMount(BasicObject* owner, WeaponSpec* spec, int16_t sound);
