@@ -111,6 +111,16 @@ int32_t WeaponMount::Load(SaveStream& stream) {
     return 1;
 }
 
+// The object a mine or drone mount sends out, taken from the bank for the side now firing, and the
+// muzzle point it starts from; null when there is no weapon, no side or no object.
+static BasicObject* TakeLaunchedObject(const WeaponSpec* spec, const Matrix34* matrix, const float* muzzle,
+                                       float* point) {
+    if (!spec || !gCurrentPlayer) return nullptr;
+    BasicObject* object = ObjectBank::Take(spec->m_shotKind, static_cast<int16_t>(spec->m_shotModel));
+    if (object) MuzzlePoint(matrix, muzzle, point);
+    return object;
+}
+
 AimedWeaponMount::AimedWeaponMount(BasicObject* owner, WeaponSpec* spec, int16_t sound, const float* muzzle)
     : WeaponMount(owner, spec, sound), m_muzzle{muzzle[0], muzzle[1], muzzle[2]} {}
 
@@ -120,15 +130,10 @@ int32_t AimedWeaponMount::Fire(int32_t yaw, int32_t pitch, int32_t roll, const M
 
 void AimedWeaponMount::Launch(const float* muzzle, const Matrix34* matrix, int32_t yaw, int32_t pitch,
                               int32_t roll) {
-    Player* side = gCurrentPlayer;
-    BasicObject* mine = m_spec && side
-                            ? ObjectBank::Take(m_spec->m_shotKind, static_cast<int16_t>(m_spec->m_shotModel))
-                            : nullptr;
-    if (mine) {
-        float point[3];
-        MuzzlePoint(matrix, muzzle, point);
-        DeployMine(mine, side->NewObjectId(), point, yaw, pitch, roll);
-        side->AddObject(mine);
+    float point[3];
+    if (BasicObject* mine = TakeLaunchedObject(m_spec, matrix, muzzle, point)) {
+        DeployMine(mine, gCurrentPlayer->NewObjectId(), point, yaw, pitch, roll);
+        gCurrentPlayer->AddObject(mine);
     }
     JoltStickForShot(m_owner);
     SpendRound(m_ammo, true, gAimedWarning);
@@ -143,15 +148,10 @@ int32_t PointWeaponMount::Fire(int32_t yaw, int32_t pitch, int32_t roll, const M
 
 void PointWeaponMount::Launch(const float* muzzle, const Matrix34* matrix, int32_t yaw, int32_t pitch,
                               int32_t roll) {
-    Player* side = gCurrentPlayer;
-    BasicObject* drone = m_spec && side
-                             ? ObjectBank::Take(m_spec->m_shotKind, static_cast<int16_t>(m_spec->m_shotModel))
-                             : nullptr;
-    if (drone) {
-        float point[3];
-        MuzzlePoint(matrix, muzzle, point);
-        LaunchDrone(drone, side->NewObjectId(), point, yaw, pitch, roll);
-        side->AddObject(drone);
+    float point[3];
+    if (BasicObject* drone = TakeLaunchedObject(m_spec, matrix, muzzle, point)) {
+        LaunchDrone(drone, gCurrentPlayer->NewObjectId(), point, yaw, pitch, roll);
+        gCurrentPlayer->AddObject(drone);
     }
     JoltStickForShot(m_owner);
     SpendRound(m_ammo, true, gPointWarning);
