@@ -40,3 +40,5 @@ constexpr int32_t kExitNoMissionPalette = 28;
 constexpr int32_t kExitNoShadowTexture = 29;
 constexpr int32_t kExitTooManyPlayers = 30;
 constexpr int32_t kExitNoGridFile = 31;
+constexpr int32_t kExitNoCraterTexture = 13579; // "data\\pockmark.bmp" does not load
+constexpr int32_t kExitNoMapTexture = 36;       // no room for the overhead map's textures

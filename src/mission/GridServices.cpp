@@ -84,8 +84,6 @@ void ClearLeaderLinks() {
     gFollowers.clear();
 }
 
-void LoadDepthGrid() {}
-
 void BuildPathTerrainInfo() {}
 
 void RegisterGridName(const char* name, BasicObject* object) {

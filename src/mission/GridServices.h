@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "render/DepthGrid.h" // LoadDepthGrid, which the grid file calls after the terrain
+
 class BasicObject;
 class HumanPlayer;
 class Player;
@@ -40,8 +42,6 @@ BasicObject* LeaderOf(const BasicObject* follower);
 BasicObject* FollowerOf(const BasicObject* leader);
 void ClearLeaderLinks();
 
-// Stand-in: built with the depth grid.
-void LoadDepthGrid();
 // Stand-in: built with the path finders.
 void BuildPathTerrainInfo();
 

@@ -4,3 +4,13 @@
 // The crater texture and the marks that impacts leave on the ground.
 int32_t InitPockMarkTexture(); // 1, or 0 when its record cannot be allocated
 void FreePockMarkTexture();
+
+// A crater of the given size (world units) stamped into the ground at (x, z).
+void AddPockMark(float x, float z, int32_t size);
+// Darkens the ground under a crater: every cell of the width x depth box round (x, z), visited in
+// whole cells, whose offset lies inside the ellipse dx^2 + dz^2 < 0.8 ((width / 2)^2 + (depth / 2)^2)
+// gets the crater light value. The grid wraps at its edges as the terrain does.
+void MarkCraterCells(float x, float z, float width, float depth);
+
+// The light byte of a cratered cell.
+constexpr uint8_t kCraterLight = 223;
