@@ -145,8 +145,8 @@ void GlideBlitFrameBuffer(const uint8_t* pixels, int32_t pitch) {
     constexpr float kTile = static_cast<float>(kBlitTileSide);
     for (int32_t y = 0; y < plat::Voodoo3D::kHeight; y += kBlitTileSide) {
         for (int32_t x = 0; x < plat::Voodoo3D::kWidth; x += kBlitTileSide) {
-            CopyIntoTile(gScreenTileTexels, pixels + static_cast<int64_t>(y) * pitch + x, pitch, kBlitTileSide,
-                         kBlitTileSide);
+            CopyIntoTile(gScreenTileTexels, pixels + static_cast<int64_t>(y) * pitch + x, pitch,
+                         kBlitTileSide, kBlitTileSide);
             SendTexels(card, &gScreenTileTexture);
             const float fx = static_cast<float>(x), fy = static_cast<float>(y);
             DrawQuad(card, fx, fy, fx + kTile, fy + kTile, kFullExtent, kFullExtent, kScreenImageDepth);
@@ -186,7 +186,8 @@ void GlideBlitImageRect(const BlitRect& source, const BlitRect& destination, con
         const float te = rows == kBlitTileSide ? kFullExtent : static_cast<float>(rows * kUnitsPerTileTexel);
         float x = x0;
         for (int32_t column = 0; column < fullColumns; ++column) {
-            CopyIntoTile(gOverlayTileTexels, row + column * kBlitTileSide, image.rowLength, kBlitTileSide, rows);
+            CopyIntoTile(gOverlayTileTexels, row + column * kBlitTileSide, image.rowLength, kBlitTileSide,
+                         rows);
             GlideDrawBlitTile(x, y, x + tx, bottom, kFullExtent, te, oneOverW);
             x += tx;
         }

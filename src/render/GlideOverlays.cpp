@@ -154,7 +154,8 @@ void AllocGlideOverlayTextures(const char* name, const int32_t* window, int32_t 
         const int32_t sourceRow = std::min(static_cast<int32_t>(static_cast<float>(i) * ys), sh - 1);
         const uint8_t* from = source + static_cast<int64_t>(sourceRow) * sw;
         uint8_t* to = target->texBits + static_cast<int64_t>(h - 1 - i) * w;
-        for (int32_t j = 0; j < w; ++j) to[j] = from[std::min(static_cast<int32_t>(static_cast<float>(j) * xs), sw - 1)];
+        for (int32_t j = 0; j < w; ++j)
+            to[j] = from[std::min(static_cast<int32_t>(static_cast<float>(j) * xs), sw - 1)];
     }
     GameFree(source);
 }
@@ -193,9 +194,9 @@ void SetOverlayDirtyRect(int32_t x, int32_t y) {
 void RestoreOverlayRect(const uint8_t* pixels) {
     if (!pixels) return;
     const int32_t x = gDirty.x[gDirty.buffer], y = gDirty.y[gDirty.buffer];
-    const BlitRect square{std::clamp(x - kCursorReach, 0, kOverlayWidth), std::clamp(y - kCursorReach, 0, kOverlayHeight),
-                          std::clamp(x + kCursorReach, 0, kOverlayWidth),
-                          std::clamp(y + kCursorReach, 0, kOverlayHeight)};
+    const BlitRect square{
+        std::clamp(x - kCursorReach, 0, kOverlayWidth), std::clamp(y - kCursorReach, 0, kOverlayHeight),
+        std::clamp(x + kCursorReach, 0, kOverlayWidth), std::clamp(y + kCursorReach, 0, kOverlayHeight)};
     if (square.right <= square.left || square.bottom <= square.top) return;
     GameCard().SetDepthMask(true);
     GlideBlitImageRect(square, square, BlitImage{kOverlayWidth, kOverlayHeight, pixels}, kOverlayDepth);

@@ -47,7 +47,8 @@ protected:
 inline std::vector<uint8_t> CoordinateImage(int32_t width, int32_t height) {
     std::vector<uint8_t> px(static_cast<size_t>(width) * height);
     for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) px[static_cast<size_t>(y) * width + x] = (x * 7 + y * 13) % 250 + 1;
+        for (int32_t x = 0; x < width; ++x)
+            px[static_cast<size_t>(y) * width + x] = (x * 7 + y * 13) % 250 + 1;
     return px;
 }
 

@@ -136,7 +136,7 @@ TEST_F(DepthGridTest, ACacheShorterThanItsWordsPromiseIsDroppedAndTheGridBuilt) 
     FreeDepthGrid();
     std::snprintf(gGridFileName, sizeof gGridFileName, "%s", "lake.grd");
     const std::vector<std::vector<uint8_t>> bad = {
-        std::vector<uint8_t>(cache.begin(), cache.end() - 1),  // the last block short by a byte
+        std::vector<uint8_t>(cache.begin(), cache.end() - 1),            // the last block short by a byte
         std::vector<uint8_t>(cache.begin(), cache.begin() + 4096 + 128), // one block of nine
         std::vector<uint8_t>(4095, 0),
         {},

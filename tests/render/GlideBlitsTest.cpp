@@ -46,7 +46,8 @@ TEST_F(GlideBlitsTest, ASourceStretchedToTwiceItsSizeCoversTwoByTwoPixelsPerTexe
 
 TEST_F(GlideBlitsTest, APartOfALargerImageIsTakenFromItsOwnRows) {
     const std::vector<uint8_t> image = CoordinateImage(200, 90);
-    GlideBlitImageRect(BlitRect{33, 41, 80, 90}, BlitRect{0, 0, 47, 49}, BlitImage{200, 90, image.data()}, 0.5f);
+    GlideBlitImageRect(BlitRect{33, 41, 80, 90}, BlitRect{0, 0, 47, 49}, BlitImage{200, 90, image.data()},
+                       0.5f);
     for (int32_t y = 0; y < 49; ++y)
         for (int32_t x = 0; x < 47; ++x)
             ASSERT_EQ(At(x, y), Palette565(image[(41 + y) * 200 + 33 + x])) << x << "," << y;

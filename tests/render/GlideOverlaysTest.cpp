@@ -47,7 +47,8 @@ std::vector<uint8_t> FramePicture() {
 std::vector<uint8_t> Bmp(int32_t width, int32_t height, const std::vector<uint8_t>& topFirst) {
     std::vector<uint8_t> rows(topFirst.size());
     for (int32_t y = 0; y < height; ++y)
-        std::copy_n(&topFirst[static_cast<size_t>(y) * width], width, &rows[static_cast<size_t>(height - 1 - y) * width]);
+        std::copy_n(&topFirst[static_cast<size_t>(y) * width], width,
+                    &rows[static_cast<size_t>(height - 1 - y) * width]);
     plat::PaletteEntry palette[256];
     OverlayColours(palette);
     return EncodeBmp8(width, height, rows.data(), palette);
@@ -153,22 +154,23 @@ TEST_F(GlideOverlaysTest, TheSquareUnderTheCursorOfTwoFramesBeforeIsRestoredClip
     ASSERT_EQ(LoadGlideHudBitmaps(), 1);
     GlideShowOverlayScreen();
     GlideFillRectDepth(0, 0, 639, 479, 77, 1.0f); // a cursor and more drawn over everything
-    SetOverlayDirtyRect(2, 478); // frame 1, buffer 0
-    SetOverlayDirtyRect(300, 300); // frame 2, buffer 1
+    SetOverlayDirtyRect(2, 478);                  // frame 1, buffer 0
+    SetOverlayDirtyRect(300, 300);                // frame 2, buffer 1
     // The HUD restores with the picture's palette on the card.
     GameCard().Tmu().DownloadPalette(0, 255, reinterpret_cast<const uint8_t*>(gOverlayPalette));
     RestoreOverlayRect(gHudOverlayPixels); // frame 3 draws into buffer 0 again
     for (int32_t y = 470; y < 480; ++y)
         for (int32_t x = 0; x < 10; ++x) {
             const bool inside = x <= 6 && y >= 473;
-            ASSERT_EQ(At(x, y), inside ? OverlayColour565(frame[y * 640 + x]) : Palette565(77)) << x << "," << y;
+            ASSERT_EQ(At(x, y), inside ? OverlayColour565(frame[y * 640 + x]) : Palette565(77))
+                << x << "," << y;
         }
     EXPECT_EQ(At(300, 300), Palette565(77));
-    SetOverlayDirtyRect(639, 0); // frame 3
-    RestoreOverlayRect(gHudOverlayPixels); // frame 4: the point of frame 2, in the window
+    SetOverlayDirtyRect(639, 0);             // frame 3
+    RestoreOverlayRect(gHudOverlayPixels);   // frame 4: the point of frame 2, in the window
     EXPECT_EQ(At(295, 295), Palette565(77)); // the picture's window is left alone
     EXPECT_EQ(At(304, 384), Palette565(77));
-    SetOverlayDirtyRect(300, 382); // frame 4
+    SetOverlayDirtyRect(300, 382);         // frame 4
     RestoreOverlayRect(gHudOverlayPixels); // frame 5: the point of frame 3
     EXPECT_EQ(At(634, 0), OverlayColour565(frame[634]));
     EXPECT_EQ(At(633, 0), Palette565(77));
@@ -205,7 +207,8 @@ protected:
     void WriteMap(int32_t width, int32_t height) {
         std::vector<uint8_t> px(static_cast<size_t>(width) * height);
         for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; ++x) px[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(x ^ y);
+            for (int32_t x = 0; x < width; ++x)
+                px[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(x ^ y);
         plat::PaletteEntry palette[256] = {};
         ASSERT_EQ(WriteTga8WithPalette(width, height, px.data(), "map.tga", palette), 1);
         m_source = px;
