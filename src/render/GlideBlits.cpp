@@ -8,6 +8,7 @@
 #include "render/GlideServices.h"
 #include "render/GlideStart.h"
 #include "render/PolygonRecord.h"
+#include "render/ScreenSprites.h"
 
 TextureRecord gScreenTileTexture;
 TextureRecord gOverlayTileTexture;
@@ -268,4 +269,34 @@ void GlideDrawMapTexture(const PolygonRecord* polygon, int32_t originX, int32_t 
         corners[i].tow = t * kMapDepth;
     }
     GlideDrawPolygon(count, corners);
+}
+
+void GlideDrawBlitSprites(const BlitSprite* first) {
+    plat::Voodoo3D& card = GameCard();
+    card.SetTextureCombine(plat::TexCombine::Decal);
+    card.SetColorCombine(CombineFn::ScaleOther, CombineFactor::One, CombineLocal::Constant,
+                         CombineOther::Texture, false);
+    card.SetAlphaCombine(CombineFn::ScaleOther, CombineFactor::One, CombineLocal::Constant,
+                         CombineOther::Texture, false);
+    card.SetAlphaBlend(true);
+    card.SetDepthMode(plat::DepthMode::Off);
+    card.SetDither(false);
+    for (const BlitSprite* node = first; node; node = node->next) {
+        // Sprites drawn this way hold a texture record where their pixels would be.
+        auto* record = reinterpret_cast<TextureRecord*>(node->pixels);
+        if (!record || node->width <= 0 || node->height <= 0) continue;
+        if (!record->resident) DownloadTexture(record);
+        record->frameStamp = gTextureFrame;
+        card.SetTextureSource(record->startAddress, record->info);
+        if (record->flags & kTexPointSampled) card.SetTextureFilter(plat::TexFilter::Point);
+        if ((record->flags & kTexCompressed) && record->ncc) card.Tmu().DownloadNcc(0, record->ncc);
+        float se = kFullExtent, te = kFullExtent;
+        const float w = static_cast<float>(node->width), h = static_cast<float>(node->height);
+        if (node->height < node->width) te = h / w * 255.5f;
+        if (node->width < node->height) se = w / h * 255.5f;
+        DrawQuad(card, static_cast<float>(node->x), static_cast<float>(node->y),
+                 static_cast<float>(node->x) + w, static_cast<float>(node->y) + h, se, te, kScreenImageDepth);
+        if (record->flags & kTexDepthBias) card.SetDepthBias(0);
+        if (record->flags & kTexPointSampled) card.SetTextureFilter(plat::TexFilter::Bilinear);
+    }
 }

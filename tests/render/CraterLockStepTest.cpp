@@ -23,10 +23,12 @@ void MakeGround() {
     for (int32_t row = 0; row < kTerrainSize; ++row)
         for (int32_t column = 0; column < kTerrainSize; ++column) {
             TerrainCell& cell = TerrainCellAt(column, row);
-            cell.height = static_cast<int16_t>(1200.0 + 700.0 * std::sin(column * 0.09) * std::cos(row * 0.07));
+            cell.height =
+                static_cast<int16_t>(1200.0 + 700.0 * std::sin(column * 0.09) * std::cos(row * 0.07));
             cell.digAllowance = static_cast<uint8_t>((column * 7 + row * 3) % 40);
             cell.light = static_cast<uint8_t>((column + row) % 100);
-            if ((column - 60) * (column - 60) + (row - 70) * (row - 70) < 80) cell.flags = kTerrainLiquidA | kTerrainSolid;
+            if ((column - 60) * (column - 60) + (row - 70) * (row - 70) < 80)
+                cell.flags = kTerrainLiquidA | kTerrainSolid;
             if (column % 37 == 0 && row > 100) cell.flags = kTerrainBlocked | kTerrainSolid;
         }
 }
@@ -56,8 +58,10 @@ std::vector<uint32_t> RunImpacts() {
     for (int32_t tick = 1; tick <= kTicks; ++tick) {
         if (tick % 3 == 0) {
             const bool favourite = next(4) != 0;
-            const float x = favourite ? 30000.0f + 512.0f * static_cast<float>(next(8)) : static_cast<float>(next(131072));
-            const float z = favourite ? 36000.0f + 300.0f * static_cast<float>(next(6)) : static_cast<float>(next(131072));
+            const float x = favourite ? 30000.0f + 512.0f * static_cast<float>(next(8))
+                                      : static_cast<float>(next(131072));
+            const float z = favourite ? 36000.0f + 300.0f * static_cast<float>(next(6))
+                                      : static_cast<float>(next(131072));
             const float centre[3] = {x, static_cast<float>(next(3000)), z};
             DigCrater(centre, 20.0f + static_cast<float>(next(180)) * 1.25f, static_cast<int32_t>(next(5)));
         }
@@ -89,8 +93,8 @@ TEST(CraterLockStep, TheSameImpactsGiveTheSameGroundTwiceAndInAnotherProcess) {
 
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    const std::string command =
-        std::string("HALVOREN_CRATER_CHILD=1 ") + self + " --gtest_filter=CraterLockStep.ChildRun 2>/dev/null";
+    const std::string command = std::string("HALVOREN_CRATER_CHILD=1 ") + self +
+                                " --gtest_filter=CraterLockStep.ChildRun 2>/dev/null";
     std::FILE* child = popen(command.c_str(), "r");
     ASSERT_NE(child, nullptr);
     std::string found;

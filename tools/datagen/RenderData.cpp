@@ -32,7 +32,7 @@ struct Rect {
 // id picture, the health square and ring, the weapon icons and their numbers, the ticker, the radar,
 // the credits, grid and action boxes, and the lives picture.
 const Rect kHudWindows[] = {
-    {177, 23, 464, 50},  {1, 344, 73, 397},   {120, 404, 189, 473}, {256, 370, 390, 447},
+    {177, 23, 464, 50},   {1, 344, 73, 397},    {120, 404, 189, 473}, {256, 370, 390, 447},
     {471, 342, 633, 363}, {441, 359, 569, 480}, {584, 376, 629, 386}, {587, 404, 616, 420},
     {584, 427, 620, 463}, {8, 436, 60, 470},
 };
@@ -56,7 +56,8 @@ struct Picture {
     Picture(int w, int h, uint8_t fill) : width(w), height(h), px(static_cast<size_t>(w) * h, fill) {}
     void Fill(const Rect& r, uint8_t c) {
         for (int y = std::max(r.top, 0); y < std::min(r.bottom, height); ++y)
-            for (int x = std::max(r.left, 0); x < std::min(r.right, width); ++x) px[static_cast<size_t>(y) * width + x] = c;
+            for (int x = std::max(r.left, 0); x < std::min(r.right, width); ++x)
+                px[static_cast<size_t>(y) * width + x] = c;
     }
     // A raised panel: a ramp down its height, a light top-left edge and a dark bottom-right one.
     void Panel(const Rect& r, int ramp) {
@@ -76,7 +77,8 @@ struct Picture {
     std::vector<uint8_t> Bmp() const {
         std::vector<uint8_t> rows(px.size());
         for (int y = 0; y < height; ++y)
-            std::memcpy(&rows[static_cast<size_t>(height - 1 - y) * width], &px[static_cast<size_t>(y) * width], width);
+            std::memcpy(&rows[static_cast<size_t>(height - 1 - y) * width],
+                        &px[static_cast<size_t>(y) * width], width);
         plat::PaletteEntry palette[256];
         MakeGamePalette(palette);
         return EncodeBmp8(width, height, rows.data(), palette);
@@ -138,7 +140,8 @@ bool LoadSampleTerrain(const fs::path& out) {
     if (!f) return false;
     float version = 0;
     int32_t terrain = 0, slots = 0;
-    bool ok = ReadSlkHeader(f, &version, &terrain, &slots) && terrain >= 0 && std::fseek(f, terrain, SEEK_SET) == 0;
+    bool ok =
+        ReadSlkHeader(f, &version, &terrain, &slots) && terrain >= 0 && std::fseek(f, terrain, SEEK_SET) == 0;
     const fs::path keep = fs::current_path();
     fs::current_path(out);
     std::snprintf(gGridFileName, sizeof gGridFileName, "%s", "sahara.grd");
@@ -170,8 +173,8 @@ bool VerifyRenderPictures(const fs::path& out) {
     bool ok = InitPockMarkTexture() == 1 && gPockMarkTexture->width == 32 && gPockMarkTexture->height == 32;
     FreePockMarkTexture();
     ok = ok && LoadGlideHudBitmaps() == 1 && LoadGlideMapBitmap() == 1 &&
-         SameMagenta(gHudOverlayPixels, HudPicture()) && SameMagenta(gCitadelOverlayPixels, CitadelPicture()) &&
-         SameMagenta(gMapOverlayPixels, MapPicture());
+         SameMagenta(gHudOverlayPixels, HudPicture()) &&
+         SameMagenta(gCitadelOverlayPixels, CitadelPicture()) && SameMagenta(gMapOverlayPixels, MapPicture());
     FreeGlideHudBitmaps();
     FreeGlideMapBitmaps();
     FreeAllBitmaps();
@@ -220,6 +223,7 @@ bool VerifyDepthCache(const fs::path& out) {
     }
     FreeSampleTerrain();
     ok = ok && read == built && liquid > 0;
-    if (!ok) std::fprintf(stderr, "datagen: the depth cache does not equal the grid built from the terrain\n");
+    if (!ok)
+        std::fprintf(stderr, "datagen: the depth cache does not equal the grid built from the terrain\n");
     return ok;
 }
