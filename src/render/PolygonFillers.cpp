@@ -63,7 +63,8 @@ uint8_t* FrameRow(uint8_t* frame, int32_t pitch, int32_t y) {
 }
 
 template <Colouring kind, bool depthTested>
-void Fill(uint8_t* frame, int32_t pitch, uint16_t* depth, int32_t depthPitch, const FillCorner* c, int32_t count) {
+void Fill(uint8_t* frame, int32_t pitch, uint16_t* depth, int32_t depthPitch, const FillCorner* c,
+          int32_t count) {
     if (!frame || !c || count < 3 || (depthTested && !depth)) return;
     count = std::min(count, kMaxFillCorners);
     int32_t top = 0, bottom = 0;
@@ -154,7 +155,8 @@ int16_t Truncated(float v) {
 
 uint8_t TranslucentEntry(int32_t row, uint8_t pixel) {
     if (row >= 0 && row < kShadeRows) return gShadeTable[row][pixel];
-    if (row >= kShadeRows && row < kShadeRows + kRampShiftRows) return gRampShiftTable[row - kShadeRows][pixel];
+    if (row >= kShadeRows && row < kShadeRows + kRampShiftRows)
+        return gRampShiftTable[row - kShadeRows][pixel];
     return 0;
 }
 
@@ -207,15 +209,17 @@ void DrawPolygonListFlat(uint8_t* frame, int32_t pitch, uint16_t* depth, int32_t
         if (!whole) continue;
         const bool depthTested = p->flags & (kPolyDepthWrite | kPolyDepthTest);
         if (depthTested)
-            (p->flags & kPolyGouraud) ? FillPolygonGouraudDepth(frame, pitch, depth, depthPitch, corners, count)
-                                      : FillPolygonFlatDepth(frame, pitch, depth, depthPitch, corners, count);
+            (p->flags & kPolyGouraud)
+                ? FillPolygonGouraudDepth(frame, pitch, depth, depthPitch, corners, count)
+                : FillPolygonFlatDepth(frame, pitch, depth, depthPitch, corners, count);
         else
             (p->flags & kPolyGouraud) ? FillPolygonGouraud(frame, pitch, corners, count)
                                       : FillPolygonFlat(frame, pitch, corners, count);
     }
 }
 
-void DrawPolygonListFlat(uint8_t* frame, int32_t pitch, uint16_t* depth, int32_t depthPitch, const Polygon2D* list) {
+void DrawPolygonListFlat(uint8_t* frame, int32_t pitch, uint16_t* depth, int32_t depthPitch,
+                         const Polygon2D* list) {
     FillCorner corners[8];
     for (const Polygon2D* p = list; p; p = p->next) {
         const int32_t count = std::clamp<int32_t>(p->count, 0, 8);
@@ -270,9 +274,10 @@ void DrawRotatedDisc(int32_t centreX, int32_t centreY, int32_t radius, int32_t t
     auto row = [&](int32_t y, int32_t x0, int32_t x1) {
         if (y < 0 || y >= gScreenHeight) return;
         const int64_t dy = y - centreY, dx0 = x0 - centreX, dx1 = x1 - centreX;
-        DrawTexturedSpan(frame + static_cast<int64_t>(y) * pitch, texels, texturePitch, x0, x1,
-                         static_cast<int32_t>(u + a * dx0 + b * dy), static_cast<int32_t>(v + b * dx0 - a * dy),
-                         static_cast<int32_t>(u + a * dx1 + b * dy), static_cast<int32_t>(v + b * dx1 - a * dy));
+        DrawTexturedSpan(
+            frame + static_cast<int64_t>(y) * pitch, texels, texturePitch, x0, x1,
+            static_cast<int32_t>(u + a * dx0 + b * dy), static_cast<int32_t>(v + b * dx0 - a * dy),
+            static_cast<int32_t>(u + a * dx1 + b * dy), static_cast<int32_t>(v + b * dx1 - a * dy));
     };
     int32_t i = 0, r = radius, e = 1 - radius;
     while (r >= i) {

@@ -38,7 +38,8 @@ void FillPolygonTranslucentDepth(uint8_t* frame, int32_t pitch, uint16_t* depth,
 void DrawPolygonListFlat(uint8_t* frame, int32_t pitch, uint16_t* depth, int32_t depthPitch,
                          const PolygonRecord* list);
 // The earlier build's form, over a 2D list: each corner's own colour, and the six fillers by flags.
-void DrawPolygonListFlat(uint8_t* frame, int32_t pitch, uint16_t* depth, int32_t depthPitch, const Polygon2D* list);
+void DrawPolygonListFlat(uint8_t* frame, int32_t pitch, uint16_t* depth, int32_t depthPitch,
+                         const Polygon2D* list);
 
 // A disc of the locked back buffer (gSurfaceDesc) showing the texture round its centre (u, v) turned
 // by the angle (2048 a turn), textureRadius texels across the disc's radius.

@@ -64,7 +64,8 @@ void LoadNewSpriteDDBlitData(BlitSprite* sprite, const char* name) {
     const int32_t stride = (width + 3) & ~3;
     for (int32_t y = 0; y < height; ++y)
         std::memcpy(locked.px + static_cast<int64_t>(y) * locked.pitch,
-                    file.data() + offset + static_cast<int64_t>(height - 1 - y) * stride, static_cast<size_t>(width));
+                    file.data() + offset + static_cast<int64_t>(height - 1 - y) * stride,
+                    static_cast<size_t>(width));
     surface->Unlock();
     surface->SetColorKey(kSurfaceKey, kSurfaceKey);
     delete sprite->surface;
@@ -83,7 +84,8 @@ void LoadNewSpriteDDBlitData(BlitSprite* sprite, const char* name) {
     uint8_t* pixels = nullptr;
     // The header only claims a size; the entry's own size bounds what is read.
     if (sprite && FindBitmapRows(file, size, &width, &height, &offset))
-        pixels = static_cast<uint8_t*>(GameAlloc(static_cast<uint32_t>(width) * static_cast<uint32_t>(height)));
+        pixels =
+            static_cast<uint8_t*>(GameAlloc(static_cast<uint32_t>(width) * static_cast<uint32_t>(height)));
     if (!pixels) {
         ReportMissing(name);
         GameFree(file);
@@ -91,7 +93,8 @@ void LoadNewSpriteDDBlitData(BlitSprite* sprite, const char* name) {
     }
     const int32_t stride = (width + 3) & ~3;
     for (int32_t y = 0; y < height; ++y)
-        std::memcpy(pixels + static_cast<int64_t>(y) * width, file + offset + static_cast<int64_t>(height - 1 - y) * stride,
+        std::memcpy(pixels + static_cast<int64_t>(y) * width,
+                    file + offset + static_cast<int64_t>(height - 1 - y) * stride,
                     static_cast<size_t>(width));
     GameFree(sprite->pixels);
     sprite->pixels = pixels;

@@ -22,8 +22,7 @@ constexpr uint32_t kInfoHeaderBytes = 40;
 constexpr int32_t kLongestRun = 255;
 constexpr uint8_t kClearIndex = 0; // a run of index 0 leaves the frame as it was
 
-template <typename Sprite>
-void Unlink(SpriteList<Sprite>& list, Sprite* sprite) {
+template <typename Sprite> void Unlink(SpriteList<Sprite>& list, Sprite* sprite) {
     if (!sprite) return;
     if (list.first == sprite) list.first = sprite->next;
     if (list.last == sprite) list.last = sprite->previous;
@@ -32,8 +31,7 @@ void Unlink(SpriteList<Sprite>& list, Sprite* sprite) {
     sprite->next = sprite->previous = nullptr;
 }
 
-template <typename Sprite>
-void Link(SpriteList<Sprite>& list, Sprite* sprite) {
+template <typename Sprite> void Link(SpriteList<Sprite>& list, Sprite* sprite) {
     if (!sprite) return;
     Unlink(list, sprite);
     sprite->previous = list.last;
@@ -123,10 +121,12 @@ void LoadNewRleSpriteData(RleSprite* sprite, const char* name) {
         DebugPrint("Error loading bitmap %s in function LoadNewRleSpriteData\n", name);
         plat::Terminate(kExitNoRleSpriteBitmap);
     }
-    const uint64_t most = 2ull * static_cast<uint64_t>(bitmap.m_width) * static_cast<uint64_t>(bitmap.m_height);
+    const uint64_t most =
+        2ull * static_cast<uint64_t>(bitmap.m_width) * static_cast<uint64_t>(bitmap.m_height);
     auto* work = static_cast<uint8_t*>(GameAlloc(static_cast<uint32_t>(most)));
     if (!work) plat::Terminate(kExitNoRleSpriteMemory);
-    const int32_t length = PackRleRows(bitmap.m_pixels, bitmap.m_width, bitmap.m_height, bitmap.m_pitch, work);
+    const int32_t length =
+        PackRleRows(bitmap.m_pixels, bitmap.m_width, bitmap.m_height, bitmap.m_pitch, work);
     auto* packed = static_cast<uint8_t*>(GameAlloc(static_cast<uint32_t>(length)));
     if (!packed) plat::Terminate(kExitNoRleSpriteMemory);
     std::memcpy(packed, work, static_cast<size_t>(length));
@@ -164,7 +164,8 @@ void PopRleSprite() {
 void DrawRleSprites(uint8_t* frame, int32_t pitch) {
     if (!frame) return;
     for (const RleSprite* s = gRleSpriteList.first; s; s = s->next) {
-        if (s->x < 0 || s->y < 0 || s->x + s->width > gScreenWidth || s->y + s->height > gScreenHeight) continue;
+        if (s->x < 0 || s->y < 0 || s->x + s->width > gScreenWidth || s->y + s->height > gScreenHeight)
+            continue;
         if (!s->packed) continue;
         const uint8_t* run = s->packed;
         const uint8_t* const end = s->packed + s->packedLength;

@@ -28,8 +28,7 @@ struct RleSprite {
     RleSprite* previous;
 };
 
-template <typename Sprite>
-struct SpriteList {
+template <typename Sprite> struct SpriteList {
     Sprite* first;
     Sprite* last;
 };

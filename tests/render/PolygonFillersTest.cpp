@@ -95,7 +95,8 @@ TEST_F(PolygonFillersTest, GouraudRampsAcrossEachSpanAndTheWindowCutsItWithoutSh
     m_frame.assign(kW * kH, 0);
     SetViewProjection(&gViewWindow, 320, 240, 640, 480, 0, 480, 120, 140);
     FillPolygonGouraud(m_frame.data(), kW, ramp, 4);
-    for (int32_t x = 100; x < 170; ++x) EXPECT_EQ(At(x, 15), x >= 120 && x < 140 ? whole[15 * kW + x] : 0) << x;
+    for (int32_t x = 100; x < 170; ++x)
+        EXPECT_EQ(At(x, 15), x >= 120 && x < 140 ? whole[15 * kW + x] : 0) << x;
 }
 
 TEST_F(PolygonFillersTest, NoEdgeOrSpanIsTooLongForTheFillers) {
@@ -219,7 +220,8 @@ TEST_F(CardRectTest, AGradientOfOnePixelCoversOnlyIt) {
     SetClipRect(0, 0, 640, 480);
     GlideFillGradientRect(10, 10, 10, 10, 200, 200);
     EXPECT_EQ(At(10, 10), Palette565(200));
-    for (auto [x, y] : {std::pair{9, 10}, {11, 10}, {10, 9}, {10, 11}}) EXPECT_EQ(At(x, y), 0) << x << "," << y;
+    for (auto [x, y] : {std::pair{9, 10}, {11, 10}, {10, 9}, {10, 11}})
+        EXPECT_EQ(At(x, y), 0) << x << "," << y;
     EXPECT_EQ(DepthAt(10, 10), 0xFFFF); // no depth written
     // The ramp runs from the left colour to the right one.
     GlideFillGradientRect(100, 50, 163, 60, 0, 31);

@@ -23,7 +23,8 @@ TEST(RunLengthPacking, RunsStopAt255AndAtEachRowsEnd) {
     EXPECT_EQ(same, (std::vector<uint8_t>{9, 255, 9, 255, 9, 90}));
     std::vector<uint8_t> alternating(8);
     for (int i = 0; i < 8; ++i) alternating[i] = i % 2 ? 3 : 4;
-    EXPECT_EQ(Pack(alternating, 8, 1), (std::vector<uint8_t>{4, 1, 3, 1, 4, 1, 3, 1, 4, 1, 3, 1, 4, 1, 3, 1}));
+    EXPECT_EQ(Pack(alternating, 8, 1),
+              (std::vector<uint8_t>{4, 1, 3, 1, 4, 1, 3, 1, 4, 1, 3, 1, 4, 1, 3, 1}));
     EXPECT_EQ(Pack({7}, 1, 1), (std::vector<uint8_t>{7, 1}));
     // Two rows of one colour each: the top row (stored last) comes first, and no run joins them.
     EXPECT_EQ(Pack({1, 1, 2, 2}, 2, 2), (std::vector<uint8_t>{2, 2, 1, 2}));
@@ -93,7 +94,8 @@ TEST(RleSprites, SpritesWhollyOnTheScreenAreDrawnAndIndexZeroIsLeft) {
 std::vector<uint8_t> Picture(int32_t width, int32_t height) {
     std::vector<uint8_t> bottomFirst(static_cast<size_t>(width) * height);
     for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) bottomFirst[(height - 1 - y) * width + x] = static_cast<uint8_t>(y * 16 + x);
+        for (int32_t x = 0; x < width; ++x)
+            bottomFirst[(height - 1 - y) * width + x] = static_cast<uint8_t>(y * 16 + x);
     plat::PaletteEntry palette[256] = {};
     return EncodeBmp8(width, height, bottomFirst.data(), palette);
 }
@@ -140,9 +142,9 @@ TEST_F(BlitSpriteLoadTest, AHeaderTheEntryDoesNotBearLeavesTheSpriteAsItWas) {
     pack.Add("data\\short.bmp", std::vector<uint8_t>(good.begin(), good.begin() + 30));
     UsePack(pack);
     uint8_t mine[2] = {1, 2};
-    for (const char* name : {"data\\fourbit.bmp", "data\\packed.bmp", "data\\nowidth.bmp", "data\\upside.bmp",
-                             "data\\tall.bmp", "data\\offset.bmp", "data\\huge.bmp", "data\\short.bmp",
-                             "data\\missing.bmp"}) {
+    for (const char* name :
+         {"data\\fourbit.bmp", "data\\packed.bmp", "data\\nowidth.bmp", "data\\upside.bmp", "data\\tall.bmp",
+          "data\\offset.bmp", "data\\huge.bmp", "data\\short.bmp", "data\\missing.bmp"}) {
         BlitSprite sprite{1, 2, 2, 1, mine, nullptr, nullptr, nullptr};
         LoadNewSpriteDDBlitData(&sprite, name);
         EXPECT_EQ(sprite.pixels, mine) << name;

@@ -52,11 +52,11 @@ TEST_F(SoftwareFillsTest, TheListEntryFillsEachPolygon2DWithTheFillerItsFlagsCho
         bool depthWritten;
     };
     const Case cases[] = {
-        {0, 7, 60, 7, false, false},                                  // flat: corner 0's colour
-        {kPolyGouraud, 7, 60, 7, true, false},                        // Gouraud
-        {kPolyTranslucent, 5, 5, 50, false, false},                   // shade row 5 of 100
-        {kPolyDepthWrite, 7, 60, 7, false, true},                     // flat with depth
-        {kPolyDepthTest | kPolyGouraud, 7, 60, 7, true, true},        // Gouraud with depth
+        {0, 7, 60, 7, false, false},                                    // flat: corner 0's colour
+        {kPolyGouraud, 7, 60, 7, true, false},                          // Gouraud
+        {kPolyTranslucent, 5, 5, 50, false, false},                     // shade row 5 of 100
+        {kPolyDepthWrite, 7, 60, 7, false, true},                       // flat with depth
+        {kPolyDepthTest | kPolyGouraud, 7, 60, 7, true, true},          // Gouraud with depth
         {kPolyDepthWrite | kPolyTranslucent, 19, 19, 103, false, true}, // translucent with depth
     };
     for (const Case& c : cases) {
