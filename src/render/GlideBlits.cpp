@@ -60,24 +60,6 @@ plat::Voodoo3D& ImageState(plat::Cmp cmp) {
     return card;
 }
 
-// Each tile's texels replace the last tile's in place: a card that queued the quads would have to
-// draw them before every download. While the frame is locked the card draws each call at once, on
-// this thread.
-class TilesDrawnAtOnce {
-public:
-    explicit TilesDrawnAtOnce(plat::Voodoo3D& card)
-        : m_card(card), m_locked(card.LockFrame(plat::FrameBuffer::Back, plat::FrameAccess::ReadOnly)) {}
-    ~TilesDrawnAtOnce() {
-        if (m_locked) m_card.UnlockFrame(plat::FrameBuffer::Back, plat::FrameAccess::ReadOnly);
-    }
-    TilesDrawnAtOnce(const TilesDrawnAtOnce&) = delete;
-    TilesDrawnAtOnce& operator=(const TilesDrawnAtOnce&) = delete;
-
-private:
-    plat::Voodoo3D& m_card;
-    bool m_locked;
-};
-
 // The record's texels go to the card: in place when it is there, else placed by the manager.
 void SendTexels(plat::Voodoo3D& card, TextureRecord* record) {
     if (record->resident) {
@@ -111,6 +93,13 @@ void CopyIntoTile(uint8_t* tile, const uint8_t* source, int32_t rowLength, int32
 
 } // namespace
 
+CardDrawnAtOnce::CardDrawnAtOnce(plat::Voodoo3D& card)
+    : m_card(card), m_locked(card.LockFrame(plat::FrameBuffer::Back, plat::FrameAccess::ReadOnly)) {}
+
+CardDrawnAtOnce::~CardDrawnAtOnce() {
+    if (m_locked) m_card.UnlockFrame(plat::FrameBuffer::Back, plat::FrameAccess::ReadOnly);
+}
+
 void InitScreenTileTexture() {
     SetUpTileRecord(&gScreenTileTexture, gScreenTileTexels);
 }
@@ -142,7 +131,7 @@ void GlideBlitFrameBuffer(const uint8_t* pixels, int32_t pitch) {
     plat::Voodoo3D& card = ImageState(plat::Cmp::Always);
     card.SetDepthMask(true);
     card.SetTextureSource(gScreenTileTexture.startAddress, gScreenTileTexture.info);
-    const TilesDrawnAtOnce atOnce(card);
+    const CardDrawnAtOnce atOnce(card);
     constexpr float kTile = static_cast<float>(kBlitTileSide);
     for (int32_t y = 0; y < plat::Voodoo3D::kHeight; y += kBlitTileSide) {
         for (int32_t x = 0; x < plat::Voodoo3D::kWidth; x += kBlitTileSide) {
@@ -172,7 +161,7 @@ void GlideBlitImageRect(const BlitRect& source, const BlitRect& destination, con
         return;
     plat::Voodoo3D& card = ImageState(plat::Cmp::LEqual);
     card.SetTextureSource(gOverlayTileTexture.startAddress, gOverlayTileTexture.info);
-    const TilesDrawnAtOnce atOnce(card);
+    const CardDrawnAtOnce atOnce(card);
 
     const float x0 = static_cast<float>(destination.left), y0 = static_cast<float>(destination.top);
     const float x1 = static_cast<float>(destination.right), y1 = static_cast<float>(destination.bottom);
@@ -234,6 +223,8 @@ void InvalidateMapTexture() {
 void GlideDrawMapTexture(const PolygonRecord* polygon, int32_t originX, int32_t originZ) {
     if (!polygon || !polygon->texture || !polygon->texture->pixels || !polygon->vertices) return;
     plat::Voodoo3D& card = GameCard();
+    // The map's texels change in place at its next origin: the disc is drawn at once.
+    const CardDrawnAtOnce atOnce(card);
     gMapTexture.info.data = polygon->texture->pixels;
     if (gMapTexture.resident) {
         if (originX != gMapOriginX || originZ != gMapOriginZ)

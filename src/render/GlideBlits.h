@@ -26,6 +26,26 @@ struct BlitRect {
     int32_t left, top, right, bottom;
 };
 
+namespace plat {
+class Voodoo3D;
+}
+
+// While one lives the card draws each call at once, on this thread, rather than queue it for its
+// drawing threads. The tiles need it: each tile's texels replace the last tile's in place, so a
+// queue would have to be drawn before every download; and a whole-screen copy is quicker drawn
+// straight through than handed about in small pieces.
+class CardDrawnAtOnce {
+public:
+    explicit CardDrawnAtOnce(plat::Voodoo3D& card);
+    ~CardDrawnAtOnce();
+    CardDrawnAtOnce(const CardDrawnAtOnce&) = delete;
+    CardDrawnAtOnce& operator=(const CardDrawnAtOnce&) = delete;
+
+private:
+    plat::Voodoo3D& m_card;
+    bool m_locked;
+};
+
 constexpr int32_t kBlitTileSide = 32;
 constexpr int32_t kMapTextureSide = 128;
 

@@ -74,11 +74,17 @@ void DownloadPalette(const uint32_t* palette) {
 // Both buffers cleared, then the picture blitted into each (none when it is missing).
 void ShowInBothBuffers(const uint8_t* pixels) {
     plat::Voodoo3D& card = GameCard();
-    ClearGlideView(0);
+    {
+        const CardDrawnAtOnce atOnce(card);
+        ClearGlideView(0);
+    }
     card.Swap(false);
-    ClearGlideView(0);
-    if (!pixels) return;
-    GlideBlitFrameBuffer(pixels, kOverlayWidth);
+    {
+        const CardDrawnAtOnce atOnce(card);
+        ClearGlideView(0);
+        if (!pixels) return;
+        GlideBlitFrameBuffer(pixels, kOverlayWidth);
+    }
     card.Swap(false);
     GlideBlitFrameBuffer(pixels, kOverlayWidth);
 }

@@ -1,8 +1,7 @@
 // The sample mission in a real window: the program as a player starts it, on the SDL backend, on
 // an X server of the test's own (Xvfb, so no screen is needed). The frames it shows are dumped as
 // BMP files and looked at: the mission must show terrain under the sky, framed by the HUD's picture.
-// Skipped where Xvfb is not
-// installed.
+// Skipped where Xvfb is not installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
