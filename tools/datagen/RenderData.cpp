@@ -28,7 +28,7 @@ struct Rect {
     int left, top, right, bottom; // right and bottom outside
 };
 
-// The HUD's own drawing (Part of the HUD's layout): the production boxes with their "free" boxes, the
+// Where the HUD draws for itself: the production boxes with their "free" boxes, the
 // id picture, the health square and ring, the weapon icons and their numbers, the ticker, the radar,
 // the credits, grid and action boxes, and the lives picture.
 const Rect kHudWindows[] = {
