@@ -4,17 +4,31 @@
 // transform (models and ground through the pipeline), the render list's own work and the card.
 // TerrainFrameWithSprites adds 50 camera-facing sprites playing an animation, each with a ground
 // spot under it, drawn after the frame list as a mission frame draws them.
+// OverlayFrameRestore: what a HUD frame copies back from the overlay picture (the 200 x 24 message
+// strip, the status strip, the panel strip and a cursor square); OverlayShow: the picture into both
+// buffers; RadarMapTexture: the radar's map sent at a new origin and drawn as a 32-corner disc;
+// DepthGridBuild: the depth grid built from the sample terrain.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
 
 #include "../tests/render/TerrainScene.h"
 #include "frame/LittleEndian.h"
+#include "mission/GridFile.h"
+#include "render/DepthGrid.h"
+#include "render/GlideBlits.h"
+#include "render/GlideOverlays.h"
 #include "render/Sequence.h"
 #include "render/Shadow.h"
 #include "render/Sprite3D.h"
+#include "render/TerrainLoad.h"
 #include "render/TextureLoad.h"
+#include "render/TexturePalette.h"
 
 namespace {
 
@@ -156,6 +170,127 @@ void TerrainFrameWithSprites(benchmark::State& state) {
     state.counters["frame_ms"] = (transform + draw) / n;
 }
 BENCHMARK(TerrainFrameWithSprites)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A card with a frame picture of the HUD's kind: panels top and bottom round a see-through view.
+struct OverlayCard {
+    std::vector<uint8_t> picture = std::vector<uint8_t>(kOverlayWidth * kOverlayHeight, 254);
+    OverlayCard() {
+        plat::Voodoo3D& card = GameCard();
+        if (card.IsOpen()) card.Close();
+        OpenGlideWindow();
+        InitTextureManager();
+        LoadScreenTileTextures();
+        card.SetDepthMode(plat::DepthMode::WBuffer);
+        card.SetDepthMask(true);
+        card.Clear(0, 0, 0xFFFF);
+        for (int32_t y = 0; y < kOverlayHeight; ++y)
+            for (int32_t x = 0; x < kOverlayWidth; ++x)
+                if (y < 56 || y >= 336)
+                    picture[y * kOverlayWidth + x] = static_cast<uint8_t>(112 + (x + y) % 16);
+        for (uint32_t i = 0; i < 256; ++i) gOverlayPalette[i] = gTexturePalette[i] = i * 0x010203u;
+        card.Tmu().DownloadPalette(0, 255, reinterpret_cast<const uint8_t*>(gTexturePalette));
+        gOverlayPalette[254] = 0xFF00FF;
+        gHudOverlayPixels = picture.data();
+    }
+    ~OverlayCard() {
+        gHudOverlayPixels = nullptr;
+        FreeTextureManager();
+    }
+};
+
+void RestoreStrip(const uint8_t* picture, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    const BlitRect strip{left, top, right, bottom};
+    GameCard().SetDepthMask(true);
+    GlideBlitImageRect(strip, strip, BlitImage{kOverlayWidth, kOverlayHeight, picture}, 1.0f);
+}
+
+void OverlayFrameRestore(benchmark::State& state) {
+    OverlayCard overlay;
+    GlideShowOverlayScreen();
+    int32_t frame = 0;
+    for (auto _ : state) {
+        RestoreStrip(overlay.picture.data(), 220, 440, 420, 464); // the message strip
+        RestoreStrip(overlay.picture.data(), 220, 474, 421, 480); // the status strip
+        RestoreStrip(overlay.picture.data(), 541, 328, 640, 338); // the panel strip
+        SetOverlayDirtyRect(100 + frame % 400, 380 + frame % 90);
+        RestoreOverlayRect(overlay.picture.data());
+        GameCard().Finish();
+        ++frame;
+    }
+}
+BENCHMARK(OverlayFrameRestore)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+void OverlayShow(benchmark::State& state) {
+    OverlayCard overlay;
+    for (auto _ : state) GlideShowOverlayScreen();
+}
+BENCHMARK(OverlayShow)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void RadarMapTexture(benchmark::State& state) {
+    OverlayCard overlay;
+    std::vector<uint8_t> texels(kMapTextureSide * kMapTextureSide);
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<uint8_t>(i * 7);
+    const TextureImage image{kMapTextureSide, kMapTextureSide, texels.data()};
+    ScreenVertex corners[32];
+    ScreenVertex* list[32];
+    float coords[64];
+    for (int32_t i = 0; i < 32; ++i) {
+        const float angle = 6.2831853f * static_cast<float>(i) / 32.0f;
+        corners[i] =
+            ScreenVertex{505.0f + 64.0f * std::sin(angle), 423.0f - 64.0f * std::cos(angle), 0.5f, 0};
+        list[i] = &corners[i];
+        coords[2 * i] = 128.0f + 128.0f * std::sin(angle);
+        coords[2 * i + 1] = 128.0f - 128.0f * std::cos(angle);
+    }
+    PolygonRecord disc{};
+    disc.vertexCount = 32;
+    disc.vertices = list;
+    disc.coords = coords;
+    disc.texture = &image;
+    int32_t origin = 0;
+    for (auto _ : state) {
+        GlideDrawMapTexture(&disc, ++origin, 0);
+        GameCard().Finish();
+    }
+    int32_t drawn = 0;
+    for (int32_t y = 340; y < 480; ++y)
+        for (int32_t x = 430; x < 580; ++x) drawn += GameCard().PixelAt(plat::FrameBuffer::Back, x, y) != 0;
+    state.counters["pixels"] = drawn;
+}
+BENCHMARK(RadarMapTexture)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+void DepthGridBuild(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path fixtures = fs::path(HALVOREN_BUILD_DIR) / "fixtures";
+    FILE* f = std::fopen((fixtures / "grids" / "sahara.grd").c_str(), "rb");
+    float version = 0;
+    int32_t terrain = 0, slots = 0;
+    if (!f || !ReadSlkHeader(f, &version, &terrain, &slots) || std::fseek(f, terrain, SEEK_SET) != 0) {
+        if (f) std::fclose(f);
+        state.SkipWithError("no generated fixtures (datagen --profile fixtures)");
+        return;
+    }
+    const fs::path keep = fs::current_path();
+    fs::current_path(fixtures);
+    std::snprintf(gGridFileName, sizeof gGridFileName, "%s", "sahara.grd");
+    InitTextureManager();
+    const bool loaded = LoadTerrain(f) == 1;
+    std::fclose(f);
+    fs::current_path(keep);
+    if (!loaded) state.SkipWithError("the sample terrain does not load");
+    int64_t blocks = 0;
+    for (auto _ : state) {
+        if (!loaded) break;
+        BuildDepthGrid();
+        for (const DepthBlock* block : gDepthBlocks) blocks += block != nullptr;
+    }
+    state.counters["blocks"] =
+        benchmark::Counter(static_cast<double>(blocks), benchmark::Counter::kAvgIterations);
+    FreeDepthGrid();
+    FreeTerrain();
+    FreeTextureManager();
+}
+BENCHMARK(DepthGridBuild)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Picture readers over arbitrary bytes: the BMP readers (from the pack and from a file), the
-// surface loader, the palette maker and the TGA reader.
+// surface loader, the palette maker, the TGA reader, the blit-sprite and overlay-picture loaders and
+// the overhead map's TGA loader.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -12,12 +13,17 @@
 #include "frame/GameHeap.h"
 #include "frame/Palettes.h"
 #include "frame/ResourcePack.h"
+#include "render/GlideOverlays.h"
+#include "render/ScreenSprites.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(data, data + size);
     static std::vector<uint8_t> held;
     PackWriter writer;
-    if (!bytes.empty()) writer.Add("media\\dibs\\x.bmp", bytes);
+    if (!bytes.empty())
+        for (const char* name :
+             {"media\\dibs\\x.bmp", "data\\hud3dfx.bmp", "data\\cith3dfx.bmp", "data\\ohm3dfx.bmp"})
+            writer.Add(name, bytes);
     held = writer.Build();
     OpenResourcePackAt(nullptr);
     OpenResourcePackStream(fmemopen(held.data(), held.size(), "rb"));
@@ -29,6 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plat::Surface8* surface = LoadBitmapSurface(display.get(), "media\\dibs\\x.bmp", 0, 0);
     delete surface;
     ReleasePalette(MakePaletteFromBitmap(display.get(), "media\\dibs\\x.bmp"));
+    BlitSprite sprite{};
+    LoadNewSpriteDDBlitData(&sprite, "media\\dibs\\x.bmp");
+    FreeSpriteDDBlitData(&sprite);
+    LoadGlideHudBitmaps();
+    LoadGlideMapBitmap();
+    FreeGlideHudBitmaps();
 
     static const std::string path = "/tmp/halvoren-fuzz-bitmap-" + std::to_string(getpid());
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -38,6 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         BitmapInfo info{};
         if (ReadBmpFile(&info, path.c_str())) GameFree(info.m_pixels);
         if (ReadTga8(&w, &h, &pixels, path.c_str())) GameFree(pixels);
+        const int32_t window[4] = {26, 33, 226, 133};
+        AllocGlideOverlayTextures(path.c_str(), window, 1);
+        FreeGlideMapBitmaps();
         std::remove(path.c_str());
     }
     OpenResourcePackAt(nullptr);

@@ -32,6 +32,8 @@ constexpr int32_t kExitNoTextureName = 24;            // a text model's texture 
 constexpr int32_t kExitOpenOutline = 25;              // a collision outline cannot be walked round
 constexpr int32_t kExitSequenceFrameMissing = 131313; // a sequence with neither its file nor all frames
 constexpr int32_t kExitNoModelBitmap = 35;            // a binary model's bitmap is in none of its folders
+constexpr int32_t kExitNoRleSpriteBitmap = 181818;    // a run-length sprite's bitmap does not load
+constexpr int32_t kExitNoRleSpriteMemory = 27772;     // no room to pack a run-length sprite
 
 // Mission files and the mission start.
 constexpr int32_t kExitBadMissionFile = 26; // a level, grid or script file that cannot be used
@@ -41,3 +43,5 @@ constexpr int32_t kExitNoMissionPalette = 28;
 constexpr int32_t kExitNoShadowTexture = 29;
 constexpr int32_t kExitTooManyPlayers = 30;
 constexpr int32_t kExitNoGridFile = 31;
+constexpr int32_t kExitNoCraterTexture = 13579; // "data\\pockmark.bmp" does not load
+constexpr int32_t kExitNoMapTexture = 37;       // no room for the overhead map's textures

@@ -65,8 +65,6 @@ void LinkLeader(BasicObject* follower, BasicObject* leader) {
     head->SetGroupFollower(unit);
 }
 
-void LoadDepthGrid() {}
-
 void BuildPathTerrainInfo() {
     gAStarPathFinder.Clear();
     BuildPassabilityGrid();

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "render/DepthGrid.h" // LoadDepthGrid, which the grid file calls after the terrain
+
 class BasicObject;
 class HumanPlayer;
 class Player;
@@ -36,8 +38,6 @@ void SetWraithStartFields(BasicObject* wraith, int32_t first, int32_t second);
 // Links a follower and its leader as a group, both ways, when both are units (of one side).
 void LinkLeader(BasicObject* follower, BasicObject* leader);
 
-// Stand-in: built with the depth grid.
-void LoadDepthGrid();
 // The path finders' maps of the terrain just loaded: the A* finder is cleared and its passability
 // grid built.
 void BuildPathTerrainInfo();

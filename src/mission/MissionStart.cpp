@@ -41,6 +41,7 @@
 #include "platform/display2d/Display2D.h"
 #include "platform/process/Process.h"
 #include "platform/voodoo/Voodoo3D.h"
+#include "render/DepthGrid.h"
 #include "render/FixedReciprocalTable.h"
 #include "render/GlideServices.h"
 #include "render/GlideStart.h"
@@ -183,8 +184,8 @@ void TearDownMission() {
     gGlideDrawing = 0;
     CloseGlideWindow();
     FreeOverlayTileTexture();
-    FreeHudBitmaps();
-    FreeOverheadMapBitmaps();
+    FreeGlideHudBitmaps();
+    FreeGlideMapBitmaps();
     FreeTextureManager();
     gGamePhase = kPhaseMissionOver;
     if (gPauseScreen) ShowPauseMainScreen(4);
@@ -378,8 +379,8 @@ int32_t PersistentDataInit() {
     SetViewCenter();
 
     ReadMissionPalette();
-    LoadHudBitmaps();
-    LoadOverheadMapBitmaps();
+    LoadGlideHudBitmaps();
+    LoadGlideMapBitmap();
     if (!LoadShadowTexture()) {
         DebugPrint("The shadow texture does not load\n");
         plat::Terminate(kExitNoShadowTexture);

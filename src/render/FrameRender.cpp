@@ -30,10 +30,8 @@ void MarkPolygonsInScreenRects() {
     MarkPolygonsInScreenRects(gFramePolygonList);
 }
 
-// Stand-in: built with the renderer's frame lists. Every routine from ResetDLights to ResetPolyList2D.
+// Stand-in: built with the renderer's frame lists. ResetDLights and FrameHas2DPolygonsOrRects.
 void ResetDLights() {}
 int32_t FrameHas2DPolygonsOrRects() {
     return 0;
 }
-void GlideDrawPolyList() {}
-void ResetPolyList2D() {}

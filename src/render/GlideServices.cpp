@@ -3,6 +3,7 @@
 #include "frame/Display.h"
 #include "frame/ScreenFont.h"
 #include "platform/voodoo/Voodoo3D.h"
+#include "render/GlideBlits.h"
 #include "render/GlideFrame.h"
 #include "render/GlideStart.h"
 #include "render/PolygonRecord.h"
@@ -125,10 +126,6 @@ int32_t FirstTexelOf(const TextureImage* image) {
     if (!record->info.data || record->info.format != plat::TexFormat::P8) return 0;
     return *static_cast<const uint8_t*>(record->info.data);
 }
-
-// Stand-in: built with the renderer's overlay code. GlideBlitImage below.
-void GlideBlitImage(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                    const uint8_t*) {}
 
 void DrawPolygonOutlines(const PolygonRecord* list, int32_t colour) {
     for (const PolygonRecord* polygon = list; polygon; polygon = polygon->next) {

@@ -26,8 +26,6 @@ struct TextureImage;
 // The palette index of an image's first texel: the outline colour of a textured polygon drawn with
 // colour -1. On the card's path the image's texture record is read; 0 when it holds no 8-bit texels.
 int32_t FirstTexelOf(const TextureImage* image);
-void GlideBlitImage(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t unused0, int32_t width,
-                    int32_t height, int32_t unused1, int32_t unused2, const uint8_t* pixels);
 // GlideBlitImage with the destination cut to the clip rectangle; nothing when wholly outside.
 void BlitImageClipped(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ignored,
                       int32_t width, int32_t height, int32_t ignored1, int32_t ignored2,

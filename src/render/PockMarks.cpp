@@ -1,10 +1,20 @@
 #include "render/PockMarks.h"
 
+#include <algorithm>
+
+#include "frame/Bitmaps.h"
+#include "frame/DebugPrint.h"
+#include "frame/ExitCodes.h"
+#include "frame/GameHeap.h"
+#include "platform/process/Process.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
 
+PockMarkTexture* gPockMarkTexture = nullptr;
+
 namespace {
 
+constexpr const char* kCraterTextureFile = "data\\pockmark.bmp";
 // Craters smaller than a cell leave no mark.
 constexpr int32_t kSmallestMark = 512;
 
@@ -17,16 +27,46 @@ bool CellOf(float v, int32_t* cell) {
 
 } // namespace
 
-// Stand-in: built with the pock marks.
 int32_t InitPockMarkTexture() {
+    return SetPockMarkTexture(kCraterTextureFile);
+}
+
+int32_t SetPockMarkTexture(const char* name) {
+    if (!gPockMarkTexture) {
+        gPockMarkTexture = static_cast<PockMarkTexture*>(GameAlloc(sizeof(PockMarkTexture)));
+        if (!gPockMarkTexture) return 0;
+    }
+    BitmapInfo bitmap{};
+    if (!LoadBitmapFile(&bitmap, name)) {
+        DebugPrint("The crater texture %s does not load\n", name);
+        plat::Terminate(kExitNoCraterTexture);
+    }
+    *gPockMarkTexture = PockMarkTexture{static_cast<int16_t>(bitmap.m_width),
+                                        static_cast<int16_t>(bitmap.m_height), bitmap.m_pixels};
     return 1;
 }
 
-// Stand-in: built with the pock marks.
-void FreePockMarkTexture() {}
+void FreePockMarkTexture() {
+    GameFree(gPockMarkTexture);
+    gPockMarkTexture = nullptr;
+}
 
-// Stand-in: built with the pock marks. Only the darkened cells; no crater texture is laid yet.
 void AddPockMark(float x, float z, int32_t size) {
+    if (size == 0 || !gTerrainCells) return;
+    int32_t firstColumn = 0, firstRow = 0;
+    const float half = static_cast<float>(size >> 1);
+    if (!CellOf(x - half, &firstColumn) || !CellOf(z - half, &firstRow)) return;
+    // The square the mark covers, (size >> 9) + 1 cells a side, cut to the grid: nothing wraps.
+    const int64_t span = (size >> kCellShift);
+    const int32_t c0 = std::max(firstColumn, 0), r0 = std::max(firstRow, 0);
+    const int32_t c1 = static_cast<int32_t>(std::min<int64_t>(firstColumn + span, kTerrainSize - 1));
+    const int32_t r1 = static_cast<int32_t>(std::min<int64_t>(firstRow + span, kTerrainSize - 1));
+    // Liquid takes no marks; blocked dry ground does.
+    for (int32_t r = r0; r <= r1; ++r)
+        for (int32_t c = c0; c <= c1; ++c) {
+            const uint8_t flags = TerrainCellAt(c, r).flags;
+            if ((flags & kTerrainSolid) && !(flags & kTerrainBlocked)) return;
+        }
     if (size < kSmallestMark) return;
     MarkCraterCells(x, z, static_cast<float>(size), static_cast<float>(size));
 }
@@ -38,13 +78,13 @@ void MarkCraterCells(float x, float z, float width, float depth) {
     if (!CellOf(x - hw, &firstColumn) || !CellOf(x + hw, &lastColumn) || !CellOf(z - hd, &firstRow) ||
         !CellOf(z + hd, &lastRow))
         return;
-    // A crater wider than the world visits every cell once.
-    if (lastColumn - firstColumn >= kTerrainSize) lastColumn = firstColumn + kTerrainSize - 1;
-    if (lastRow - firstRow >= kTerrainSize) lastRow = firstRow + kTerrainSize - 1;
+    // Cells past the grid's edge are left out: the mark does not wrap to the other side.
+    const int32_t j0 = std::max(0, -firstRow), j1 = std::min(lastRow, kTerrainSize - 1) - firstRow;
+    const int32_t k0 = std::max(0, -firstColumn), k1 = std::min(lastColumn, kTerrainSize - 1) - firstColumn;
     const float reach = 0.8f * (hw * hw + hd * hd);
-    for (int32_t j = 0; j <= lastRow - firstRow; ++j) {
+    for (int32_t j = j0; j <= j1; ++j) {
         const float dz = -hd + kCellSize * static_cast<float>(j);
-        for (int32_t k = 0; k <= lastColumn - firstColumn; ++k) {
+        for (int32_t k = k0; k <= k1; ++k) {
             const float dx = -hw + kCellSize * static_cast<float>(k);
             if (dx * dx + dz * dz < reach) TerrainCellAt(firstColumn + k, firstRow + j).light = kCraterLight;
         }

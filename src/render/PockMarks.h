@@ -14,3 +14,13 @@ void MarkCraterCells(float x, float z, float width, float depth);
 
 // The light byte of a cratered cell.
 constexpr uint8_t kCraterLight = 223;
+
+// The crater texture, loaded at every mission start and kept until its end: its size and the
+// bitmap's pixels, which the bitmap manager owns. Null while none is loaded.
+struct PockMarkTexture {
+    int16_t width, height;
+    const uint8_t* pixels;
+};
+extern PockMarkTexture* gPockMarkTexture;
+// As InitPockMarkTexture with another bitmap. A bitmap that does not load ends the process.
+int32_t SetPockMarkTexture(const char* name);

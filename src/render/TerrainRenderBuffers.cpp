@@ -5,5 +5,3 @@ void FreeTerrainRenderBuffers() {}
 
 // Stand-in: built with the software renderer's frames, which this program never builds.
 void FreeFrameBuffer() {}
-// Stand-in: built with the software renderer's frames.
-void FreeDepthGrid() {}

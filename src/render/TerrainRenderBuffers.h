@@ -3,6 +3,5 @@
 // Frees what the terrain drawing allocated for itself.
 void FreeTerrainRenderBuffers();
 
-// The frame buffer and depth grid of the software renderer's mission frames.
+// The frame buffer of the software renderer's mission frames.
 void FreeFrameBuffer();
-void FreeDepthGrid();

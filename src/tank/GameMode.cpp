@@ -141,14 +141,14 @@ void SetGameMode(int32_t mode) {
             gHudMode != 0 ? GlideShowOverlayScreen() : GlideSwapBuffers();
             break;
         case kModeTowerView:
-            gHudMode != 0 ? GlideShowCitadelOverlayScreen() : GlideSwapBuffers();
+            gHudMode != 0 ? GlideShowCitadelScreen() : GlideSwapBuffers();
             break;
         case kModeWraithDestroyed:
         case kModeDeparture:
             GlideSwapBuffers();
             break;
         case kModeOverheadMap:
-            GlideShowMapOverlayScreen();
+            GlideShowMapScreen();
             break;
         default:
             break;

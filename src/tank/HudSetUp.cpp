@@ -1,6 +1,5 @@
 #include "tank/HudSetUp.h"
 
-#include "render/GlideServices.h"
 #include "tank/Hud.h"
 #include "tank/HudMessages.h"
 
@@ -13,37 +12,6 @@ namespace {
 float gSavedPowerShares[3] = {0.333333f, 0.333333f, 0.333334f};
 } // namespace
 
-// Stand-in: built with the Wraith's controls and HUD.
-int32_t LoadHudBitmaps() {
-    return 1;
-}
-// Stand-in: built with the Wraith's controls and HUD.
-void FreeHudBitmaps() {}
-// Stand-in: built with the Wraith's controls and HUD.
-int32_t LoadOverheadMapBitmaps() {
-    return 1;
-}
-// Stand-in: built with the Wraith's controls and HUD.
-void FreeOverheadMapBitmaps() {}
-// Stand-in: built with the Wraith's controls and HUD.
-int32_t LoadScreenTileTextures() {
-    return 1;
-}
-// Stand-in: built with the Wraith's controls and HUD.
-void FreeOverlayTileTexture() {}
-// Stand-in: built with the HUD's overlay screens. No overlay yet: both buffers are cleared as leaving
-// an overlay clears them, so the whole screen is the 3D view.
-void GlideShowOverlayScreen() {
-    GlideSwapBuffers();
-}
-// Stand-in: built with the HUD's overlay screens. GlideShowCitadelOverlayScreen and
-// GlideShowMapOverlayScreen, as GlideShowOverlayScreen.
-void GlideShowCitadelOverlayScreen() {
-    GlideSwapBuffers();
-}
-void GlideShowMapOverlayScreen() {
-    GlideSwapBuffers();
-}
 // Stand-in: built with the Wraith's controls and HUD.
 void InitHud() {}
 // Stand-in: built with the Wraith's controls and HUD.

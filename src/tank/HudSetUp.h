@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
 
+// The mission start and the game modes set up, show and free the card's tiles and overlay pictures.
+#include "render/GlideBlits.h"
+#include "render/GlideOverlays.h"
 #include "tank/GameMode.h"
 #include "tank/InputDevices.h"
 
@@ -11,15 +14,6 @@ extern int32_t gInvertMouse;
 extern float gMouseSensitivity;
 extern float gMouseAcceleration;
 
-int32_t LoadHudBitmaps();
-void FreeHudBitmaps();
-int32_t LoadOverheadMapBitmaps();
-void FreeOverheadMapBitmaps();
-int32_t LoadScreenTileTextures();
-void FreeOverlayTileTexture();
-void GlideShowOverlayScreen();
-void GlideShowCitadelOverlayScreen();
-void GlideShowMapOverlayScreen();
 void InitHud();
 void FreeHud();
 void ClearCenterMessage();

@@ -1,7 +1,7 @@
 // The sample mission in a real window: the program as a player starts it, on the SDL backend, on
 // an X server of the test's own (Xvfb, so no screen is needed). The frames it shows are dumped as
-// BMP files and looked at: the mission must show terrain under the sky. Skipped where Xvfb is not
-// installed.
+// BMP files and looked at: the mission must show terrain under the sky, framed by the HUD's picture.
+// Skipped where Xvfb is not installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +28,8 @@
 #include <vector>
 
 #include "frame/ExitCodes.h"
+#include "frame/GameHeap.h"
+#include "frame/ResourcePack.h"
 
 extern char** environ;
 
@@ -209,6 +211,45 @@ TEST(DumpedFrame, TerrainUnderSkyIsToldFromBlackAndFlatFrames) {
     for (const Frame* bad : {&black, &skyOnly, &blackTop, &sandTop}) EXPECT_NE(WhatTheFrameLacks(*bad), "");
 }
 
+// The HUD's overlay picture of the sample data, as the window shows it: 0xRRGGBB for each frame pixel,
+// and kSeeThrough where the view shows. Empty when the pack has none.
+constexpr uint32_t kSeeThrough = 0xFFFFFFFF;
+std::vector<uint32_t> HudPicture(const fs::path& pack) {
+    std::vector<uint32_t> picture;
+    OpenResourcePackAt(pack.c_str());
+    uint32_t size = 0;
+    auto* file = static_cast<uint8_t*>(ReadPackEntry("data\\hud3dfx.bmp", &size, nullptr));
+    OpenResourcePackAt(nullptr);
+    if (!file) return picture;
+    if (size >= 1078 + 640 * 480) {
+        picture.resize(640 * 480);
+        for (int32_t y = 0; y < 480; ++y)
+            for (int32_t x = 0; x < 640; ++x) {
+                const uint8_t index = file[1078 + (479 - y) * 640 + x];
+                const uint8_t* c = file + 54 + 4 * index;
+                picture[y * 640 + x] =
+                    index == 254 ? kSeeThrough : uint32_t{c[2]} << 16 | uint32_t{c[1]} << 8 | c[0];
+            }
+    }
+    GameFree(file);
+    return picture;
+}
+
+// The frame pixels of the picture that the frame does not show (within what 16-bit colour keeps).
+int32_t LostPicturePixels(const Frame& f, const std::vector<uint32_t>& picture) {
+    int32_t lost = 0;
+    for (int32_t i = 0; i < 640 * 480 && f.width == 640 && f.height == 480; ++i) {
+        if (picture[i] == kSeeThrough) continue;
+        for (int shift : {16, 8, 0})
+            if (std::abs(static_cast<int32_t>(f.rgb[i] >> shift & 0xff) -
+                         static_cast<int32_t>(picture[i] >> shift & 0xff)) > 8) {
+                ++lost;
+                break;
+            }
+    }
+    return lost;
+}
+
 // --- Processes ----------------------------------------------------------------------------------
 
 std::string FindXvfb() {
@@ -373,6 +414,9 @@ TEST_F(SampleMissionOnScreen, WindowShowsTerrainUnderTheSky) {
     const fs::path game = root / "game";
     fs::copy(fixtures, game, fs::copy_options::recursive);
     const fs::path dump = root / "frame.bmp";
+    // The settings start the HUD in mode 1: its picture frames every mission frame.
+    const std::vector<uint32_t> picture = HudPicture(fs::path(fixtures) / "halvoren.cln");
+    ASSERT_FALSE(picture.empty());
 
     std::string why;
     XServer server;
@@ -419,6 +463,7 @@ TEST_F(SampleMissionOnScreen, WindowShowsTerrainUnderTheSky) {
         }
         lacks = WhatTheFrameLacks(*frame);
         if (framesAfterGood >= 0 || lacks.empty()) {
+            EXPECT_EQ(LostPicturePixels(*frame, picture), 0) << "a mission frame lost the HUD picture";
             ++framesAfterGood;
             judged = std::move(frame);
         }

@@ -12,6 +12,7 @@
 #include "Level.h"
 #include "ModelFiles.h"
 #include "PackWriter.h"
+#include "RenderData.h"
 #include "Script.h"
 #include "Sky.h"
 #include "Sounds.h"
@@ -92,7 +93,7 @@ public:
         AddSounds(m_pack);
         bool ok = AddPalettes() && AddPictures() && WriteModelFiles(m_out, m_pack) &&
                   AddLevel(m_pack, m_out) && AddSky(m_out) && AddBinaryModels(m_pack) && AddSprites(m_pack) &&
-                  AddPropFile() && AddScript(m_out);
+                  AddPropFile() && AddScript(m_out) && AddRenderPictures(m_pack) && AddDepthCache(m_out);
         ok = ok && m_pack.Write((m_out / "halvoren.cln").string());
         fs::remove(m_scratch);
         ok = ok && WriteSettings();
@@ -117,6 +118,7 @@ public:
         if (!VerifySounds()) ok = false;
         if (!VerifyTerrain(m_out) || !VerifyLevel(m_out) || !VerifyBinaryModels(m_out)) ok = false;
         if (!VerifyScript(m_out) || !VerifySky(m_out) || !VerifySprites(m_out)) ok = false;
+        if (!VerifyRenderPictures(m_out) || !VerifyDepthCache(m_out)) ok = false;
         FreePropFile();
         OpenResourcePackAt(nullptr);
         if (!ok) std::fprintf(stderr, "datagen: the written data does not read back\n");

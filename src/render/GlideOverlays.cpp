@@ -1,0 +1,209 @@
+#include "render/GlideOverlays.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "frame/Bitmaps.h"
+#include "frame/DebugPrint.h"
+#include "frame/ExitCodes.h"
+#include "frame/GameHeap.h"
+#include "platform/process/Process.h"
+#include "platform/voodoo/Voodoo3D.h"
+#include "render/GlideBlits.h"
+#include "render/GlideFrame.h"
+#include "render/GlideStart.h"
+#include "render/TextureImageLoad.h"
+#include "render/TexturePalette.h"
+
+uint8_t* gHudOverlayPixels = nullptr;
+uint8_t* gCitadelOverlayPixels = nullptr;
+uint8_t* gMapOverlayPixels = nullptr;
+uint32_t gOverlayPalette[256] = {};
+OverlayMapTexture gGohScreenTexture = {0, 0, nullptr};
+OverlayMapTexture gOHMMapDataTexture = {0, 0, nullptr};
+int32_t gOverheadMapSourceWidth = 0, gOverheadMapSourceHeight = 0;
+
+namespace {
+
+constexpr const char* kHudPicture = "data\\hud3dfx.bmp";
+constexpr const char* kCitadelPicture = "data\\cith3dfx.bmp";
+constexpr const char* kMapPicture = "data\\ohm3dfx.bmp";
+constexpr float kOverlayDepth = 1.0f;
+constexpr int32_t kCursorReach = 5; // the square restored round a cursor point: 5 pixels each way
+constexpr int32_t kMapScreenCursor = 100;
+
+struct DirtyPoints {
+    int32_t x[2], y[2];
+    int32_t buffer; // the buffer the next frame draws into
+};
+DirtyPoints gDirty = {{kMapScreenCursor, kMapScreenCursor}, {kMapScreenCursor, kMapScreenCursor}, 0};
+
+// A 640 x 480 8-bit picture turned upright; null when it cannot be read or has another size.
+uint8_t* LoadOverlayPicture(const char* name) {
+    BitmapInfo info{};
+    if (!LoadBitmapInfo(&info, name)) return nullptr;
+    if (info.m_width != kOverlayWidth || info.m_height != kOverlayHeight) {
+        GameFree(info.m_pixels);
+        return nullptr;
+    }
+    uint8_t row[kOverlayWidth];
+    for (int32_t r = 0; r < kOverlayHeight / 2; ++r) {
+        uint8_t* top = info.m_pixels + r * kOverlayWidth;
+        uint8_t* bottom = info.m_pixels + (kOverlayHeight - 1 - r) * kOverlayWidth;
+        std::memcpy(row, top, kOverlayWidth);
+        std::memcpy(top, bottom, kOverlayWidth);
+        std::memcpy(bottom, row, kOverlayWidth);
+    }
+    return info.m_pixels;
+}
+
+void FreePicture(uint8_t** pixels) {
+    GameFree(*pixels);
+    *pixels = nullptr;
+}
+
+void FreeMapTexture(OverlayMapTexture* texture) {
+    GameFree(texture->texBits);
+    *texture = OverlayMapTexture{0, 0, nullptr};
+}
+
+void DownloadPalette(const uint32_t* palette) {
+    GameCard().Tmu().DownloadPalette(0, 255, reinterpret_cast<const uint8_t*>(palette));
+}
+
+// Both buffers cleared, then the picture blitted into each (none when it is missing).
+void ShowInBothBuffers(const uint8_t* pixels) {
+    plat::Voodoo3D& card = GameCard();
+    {
+        const CardDrawnAtOnce atOnce(card);
+        ClearGlideView(0);
+    }
+    card.Swap(false);
+    {
+        const CardDrawnAtOnce atOnce(card);
+        ClearGlideView(0);
+        if (!pixels) return;
+        GlideBlitFrameBuffer(pixels, kOverlayWidth);
+    }
+    card.Swap(false);
+    GlideBlitFrameBuffer(pixels, kOverlayWidth);
+}
+
+// A new block for a map texture of the window's size; the process ends when the heap has no room.
+void NewMapTexture(OverlayMapTexture* texture, int32_t width, int32_t height, const char* what) {
+    FreeMapTexture(texture);
+    texture->texBits = static_cast<uint8_t*>(GameAlloc(static_cast<uint32_t>(width) * height));
+    if (!texture->texBits) {
+        DebugPrint("no mo memory for %s.texBits\n", what);
+        plat::Terminate(kExitNoMapTexture);
+    }
+    texture->width = static_cast<int16_t>(width);
+    texture->height = static_cast<int16_t>(height);
+}
+
+} // namespace
+
+int32_t LoadGlideHudBitmaps() {
+    FreeGlideHudBitmaps();
+    gHudOverlayPixels = LoadOverlayPicture(kHudPicture);
+    if (!gHudOverlayPixels) return 0;
+    uint8_t table[kPaletteTableBytes];
+    if (!ReadBitmapPalette(kHudPicture, table)) {
+        FreePicture(&gHudOverlayPixels);
+        return 0;
+    }
+    std::memcpy(gOverlayPalette, table, sizeof gOverlayPalette);
+    gCitadelOverlayPixels = LoadOverlayPicture(kCitadelPicture);
+    return gCitadelOverlayPixels ? 1 : 0;
+}
+
+void FreeGlideHudBitmaps() {
+    FreePicture(&gHudOverlayPixels);
+    FreePicture(&gCitadelOverlayPixels);
+}
+
+int32_t LoadGlideMapBitmap() {
+    FreePicture(&gMapOverlayPixels);
+    gMapOverlayPixels = LoadOverlayPicture(kMapPicture);
+    return gMapOverlayPixels ? 1 : 0;
+}
+
+void FreeGlideMapBitmaps() {
+    FreePicture(&gMapOverlayPixels);
+    FreeMapTexture(&gOHMMapDataTexture);
+    FreeMapTexture(&gGohScreenTexture);
+}
+
+void AllocGlideOverlayTextures(const char* name, const int32_t* window, int32_t fogOfWar) {
+    int32_t sw = 0, sh = 0;
+    uint8_t* source = nullptr;
+    if (!window || !ReadTga8(&sw, &sh, &source, name)) return;
+    const int32_t w = window[2] - window[0], h = window[3] - window[1];
+    // An empty window, or one larger than a texture's sides hold, has no map to show.
+    if (w <= 0 || h <= 0 || w > INT16_MAX || h > INT16_MAX) {
+        GameFree(source);
+        return;
+    }
+    gOverheadMapSourceWidth = sw;
+    gOverheadMapSourceHeight = sh;
+    NewMapTexture(&gGohScreenTexture, w, h, "gGohScreenTexture");
+    OverlayMapTexture* target = &gGohScreenTexture;
+    if (fogOfWar) {
+        NewMapTexture(&gOHMMapDataTexture, w, h, "gOHMMapDataTexture");
+        std::memset(gGohScreenTexture.texBits, 0, static_cast<size_t>(w) * h);
+        target = &gOHMMapDataTexture;
+    }
+    // Nearest texel; the block is written from its last row up, which turns the image's rows over.
+    const float xs = static_cast<float>(sw) / static_cast<float>(w);
+    const float ys = static_cast<float>(sh) / static_cast<float>(h);
+    for (int32_t i = 0; i < h; ++i) {
+        const int32_t sourceRow = std::min(static_cast<int32_t>(static_cast<float>(i) * ys), sh - 1);
+        const uint8_t* from = source + static_cast<int64_t>(sourceRow) * sw;
+        uint8_t* to = target->texBits + static_cast<int64_t>(h - 1 - i) * w;
+        for (int32_t j = 0; j < w; ++j)
+            to[j] = from[std::min(static_cast<int32_t>(static_cast<float>(j) * xs), sw - 1)];
+    }
+    GameFree(source);
+}
+
+void GlideShowOverlayScreen() {
+    DownloadPalette(gOverlayPalette);
+    ShowInBothBuffers(gHudOverlayPixels);
+    DownloadPalette(gTexturePalette);
+}
+
+void GlideShowCitadelScreen() {
+    DownloadPalette(gOverlayPalette);
+    ShowInBothBuffers(gCitadelOverlayPixels);
+    DownloadPalette(gTexturePalette);
+}
+
+void GlideShowMapScreen() {
+    ShowInBothBuffers(gMapOverlayPixels);
+    ResetOverlayDirtyPoints();
+}
+
+void GlideBlitMapPicture() {
+    GlideBlitFrameBuffer(gMapOverlayPixels, kOverlayWidth);
+}
+
+void ResetOverlayDirtyPoints() {
+    gDirty = DirtyPoints{{kMapScreenCursor, kMapScreenCursor}, {kMapScreenCursor, kMapScreenCursor}, 0};
+}
+
+void SetOverlayDirtyRect(int32_t x, int32_t y) {
+    gDirty.x[gDirty.buffer] = static_cast<int16_t>(x);
+    gDirty.y[gDirty.buffer] = static_cast<int16_t>(y);
+    gDirty.buffer = 1 - gDirty.buffer;
+}
+
+void RestoreOverlayRect(const uint8_t* pixels) {
+    if (!pixels) return;
+    const int32_t x = gDirty.x[gDirty.buffer], y = gDirty.y[gDirty.buffer];
+    const BlitRect square{
+        std::clamp(x - kCursorReach, 0, kOverlayWidth), std::clamp(y - kCursorReach, 0, kOverlayHeight),
+        std::clamp(x + kCursorReach, 0, kOverlayWidth), std::clamp(y + kCursorReach, 0, kOverlayHeight)};
+    if (square.right <= square.left || square.bottom <= square.top) return;
+    GameCard().SetDepthMask(true);
+    GlideBlitImageRect(square, square, BlitImage{kOverlayWidth, kOverlayHeight, pixels}, kOverlayDepth);
+}
