@@ -95,7 +95,9 @@ void RunProgram(int argc, char** argv) {
         if (script && !harness->AddScript(script)) {
             std::fprintf(stderr,
                          "HALVOREN_SCRIPT: bad timeline \"%s\" (use close@ms, quit@ms, focus-lost@ms, "
-                         "focus-gained@ms separated by commas)\n",
+                         "focus-gained@ms, key-down:KEY@ms, key-up:KEY@ms, mouse-move:DX:DY@ms, "
+                         "mouse-down:B@ms, mouse-up:B@ms, joystick:x=N:...@ms, lost:DEVICE@ms separated by "
+                         "commas)\n",
                          script);
             std::exit(kExitBadHeadlessSetting);
         }

@@ -264,8 +264,8 @@ void InitGame() {
     InitAngleTables();
     if (!LoadKeyMap()) {
         SetDefaultKeyMap();
-        InvertKeyMap();
-        RefreshKeyMapTexts(0, 256);
+        RebuildActionKeys();
+        RefreshCallInKeyNames();
     }
     InitUnitStats();
     LoadPropFile();

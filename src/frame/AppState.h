@@ -8,6 +8,7 @@ extern int32_t gQuitRequested;
 extern int32_t gGamePhase;       // kPhaseMission while a mission runs
 extern int32_t gLayoutResetting; // 1 while the in-mission screen is laid out again
 extern int32_t gPaused;          // nonzero while the mission is paused; the cameras hold still with it
+extern int32_t gFrameDrawn;      // the mission has drawn its first frame; input counts from then on
 
 constexpr int32_t kPhaseNetworkStart = 6; // the shell is starting a network mission
 constexpr int32_t kPhaseMissionSetUp = 9; // the mission is being built and its first screen shown

@@ -18,6 +18,7 @@
 #include "tank/CameraSet.h"
 #include "tank/Hud.h"
 #include "tank/IForceKit.h"
+#include "tank/MissionPort.h"
 #include "world/ObjectKinds.h"
 #include "world/TickLoop.h"
 #include "world/TurretControl.h"
@@ -27,7 +28,6 @@ void (*gFrameCallback)() = nullptr;
 uint32_t gPauseStart = 0;
 int32_t gPrevTargetTick = 0;
 int32_t gLeaveLoopPosted = 0;
-int32_t gFrameDrawn = 0;
 
 namespace {
 
@@ -45,10 +45,25 @@ public:
 
 MissionServices gMissionServices;
 
+// The mission's side of the keys: its pause and pause menu.
+class MissionKeyServices final : public MissionPort {
+public:
+    void Pause() override { PauseGame(); }
+    void Resume() override { ResumeGame(0); }
+    int32_t PauseMenuShown() override { return gPauseScreen != 0; }
+    void ShowPauseMenu() override { ShowPauseMainScreen(0); }
+    void ClosePauseMenu() override { CloseAllPauseScreens(); }
+    // Stand-in: built with the network session. No chat line leaves this machine yet.
+    void SendChat(const char*) override {}
+};
+
+MissionKeyServices gMissionKeyServices;
+
 } // namespace
 
 void InstallMissionLink() {
     SetMissionLink(&gMissionServices);
+    SetMissionPort(&gMissionKeyServices);
 }
 
 void SetFrameCallback(void (*routine)()) {

@@ -9,9 +9,9 @@ extern void (*gFrameCallback)();
 extern uint32_t gPauseStart;
 extern int32_t gPrevTargetTick;
 extern int32_t gLeaveLoopPosted;
-extern int32_t gFrameDrawn;
 
-// Plugs the network session and the scripts into the simulation's tick.
+// Plugs the network session and the scripts into the simulation's tick, and the pause and its menu
+// into the keys.
 void InstallMissionLink();
 
 void SetFrameCallback(void (*routine)());

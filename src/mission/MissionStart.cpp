@@ -443,7 +443,7 @@ int32_t PersistentDataInit() {
     if (BuildCallInMenu()) BuildWeaponPanel();
     InitFixedReciprocalTable();
     InitMessageLines();
-    ClearChatEntry();
+    ResetChat();
     HideLoadingScreen();
 
     PlayMissionCdTrack();

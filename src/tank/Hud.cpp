@@ -1,12 +1,14 @@
 #include "tank/Hud.h"
 
-plat::Event* gInputEvents[2] = {nullptr, nullptr};
+#include "sides/HumanPlayer.h"
 
 // Stand-in: built with the force-feedback stick. UpdateForceStick and UpdateStickEffects.
 void UpdateForceStick() {}
 void UpdateStickEffects() {}
-// Stand-in: built with the joystick handling.
-void UpdateDirectInputStick() {}
+// Stand-in: built with the force-feedback stick. StartStickFireEffect and StopStickFireEffect: no stick
+// of this platform has the periodic effect, so nothing shakes.
+void StartStickFireEffect(int32_t) {}
+void StopStickFireEffect() {}
 // Stand-in: built with the overhead map screen.
 void DrawOverheadMap() {}
 // Stand-in: built with the target selection. ConsiderTargetCandidate, ClearTargetCandidate, SelectTarget.
@@ -42,3 +44,90 @@ void AnimatePowerTriangle() {}
 void DrawMessageLines() {}
 // Stand-in: built with the HUD.
 void RestoreHudStrip() {}
+
+// Stand-in: built with the call-in menu. OpenCallInMenu to ClampPointerToCallInMenu: the menu never
+// opens, takes no press and lets the whole movement through.
+void OpenCallInMenu() {}
+void CloseCallInMenu() {}
+int32_t CallInMenuPress() {
+    return 0;
+}
+int32_t CallInMenuRelease() {
+    return 0;
+}
+void ClampPointerToCallInMenu(int32_t* dx, int32_t* dy) {
+    *dx = *dy = 0;
+}
+// Stand-in: built with the weapon panel. OpenWeaponPanel to ClampPointerToWeaponPanel, as the menu's.
+void OpenWeaponPanel() {}
+void CloseWeaponPanel() {}
+int32_t WeaponPanelPress() {
+    return 0;
+}
+int32_t WeaponPanelRelease() {
+    return 0;
+}
+void ClampPointerToWeaponPanel(int32_t* dx, int32_t* dy) {
+    *dx = *dy = 0;
+}
+// Stand-in: built with the target selection. ToggleTargetLock to ZoomRadarIn: no target, no point.
+void ToggleTargetLock() {}
+int32_t GetTargetPoint(float*, float*) {
+    return 0;
+}
+int32_t GetGroundTargetPoint(float*, float*) {
+    return 0;
+}
+void ZoomRadarOut() {}
+void ZoomRadarIn() {}
+// Stand-in: built with the HUD's modes.
+void ToggleHudMode() {}
+// Stand-in: built with the message lines. AddMessageLine to SetMessageLineState: no lines are kept.
+void AddMessageLine(const char*) {}
+int32_t ReplaceLastMessageLine(const char*) {
+    return 0;
+}
+int32_t RemoveLastMessageLine() {
+    return 0;
+}
+void SetMessageLineState() {}
+// Stand-in: built with the power distribution display. BeginPowerAnimation to ComputePowerShares: the
+// marker stays where it is and the shares as they are.
+void BeginPowerAnimation() {}
+void MovePowerMarkerX(int32_t) {}
+void MovePowerMarkerY(int32_t) {}
+void ComputePowerShares() {}
+// Stand-in: built with the overhead map. SetMapGridShown to IsExploredAt: no map window, no buttons,
+// no citadel takes an upgrade, the whole ground counts as explored, and the way back to the tank
+// queues its side command with no citadel chosen.
+void SetMapGridShown(int32_t) {}
+int32_t MapPress(int32_t, int32_t) {
+    return 0;
+}
+int32_t MapRelease(int32_t, int32_t) {
+    return 0;
+}
+void SetMapFlags(int32_t) {}
+int32_t SelectCitadelAt(int32_t, int32_t) {
+    return 0;
+}
+int32_t InsideMapWindow(int32_t, int32_t) {
+    return 0;
+}
+int32_t MapNavigationMode() {
+    return 0;
+}
+void EndMapNavigationMode() {}
+void ToggleNavPoint(int32_t, int32_t) {}
+void ReturnToTank(int32_t mode) {
+    if (HumanPlayer* side = LocalHumanSide())
+        side->QueueCommandTwoBytes(kCommandOverheadMapChoice, static_cast<uint8_t>(mode),
+                                   static_cast<uint8_t>(mode));
+}
+int32_t NearestOwnedCitadel(int32_t) {
+    return -1;
+}
+void ShowUpgradeResult(int32_t, int32_t) {}
+int32_t IsExploredAt(float, float) {
+    return 1;
+}

@@ -9,14 +9,10 @@ float gMouseSensitivity = 1.0f;
 float gMouseAcceleration = 0.0f;
 float gPowerShares[3] = {0.333333f, 0.333333f, 0.333334f};
 
-// Stand-in: built with the Wraith's controls and HUD.
-int32_t InitDirectInput(uint32_t) {
-    return 1;
-}
-// Stand-in: built with the Wraith's controls and HUD.
-void ShutdownDirectInput() {}
-// Stand-in: built with the Wraith's controls and HUD.
-void ResetHudInputState() {}
+namespace {
+float gSavedPowerShares[3] = {0.333333f, 0.333333f, 0.333334f};
+} // namespace
+
 // Stand-in: built with the Wraith's controls and HUD.
 int32_t LoadHudBitmaps() {
     return 1;
@@ -38,6 +34,14 @@ void FreeOverlayTileTexture() {}
 // Stand-in: built with the HUD's overlay screens. No overlay yet: both buffers are cleared as leaving
 // an overlay clears them, so the whole screen is the 3D view.
 void GlideShowOverlayScreen() {
+    GlideSwapBuffers();
+}
+// Stand-in: built with the HUD's overlay screens. GlideShowCitadelOverlayScreen and
+// GlideShowMapOverlayScreen, as GlideShowOverlayScreen.
+void GlideShowCitadelOverlayScreen() {
+    GlideSwapBuffers();
+}
+void GlideShowMapOverlayScreen() {
     GlideSwapBuffers();
 }
 // Stand-in: built with the Wraith's controls and HUD.
@@ -73,12 +77,19 @@ void FreeMessageLines() {
 }
 
 // Stand-in: built with the Wraith's controls and HUD.
-void ClearChatEntry() {}
-// Stand-in: built with the Wraith's controls and HUD.
 void ResetTargetLock() {}
 
 void ResetPowerDistribution() {
-    gPowerShares[0] = 0.333333f;
-    gPowerShares[1] = 0.333333f;
-    gPowerShares[2] = 0.333334f;
+    gPowerShares[kShareWeapons] = 0.333333f;
+    gPowerShares[kShareSpeed] = 0.333333f;
+    gPowerShares[kShareShields] = 0.333334f;
+    SavePowerShares();
+}
+
+void SavePowerShares() {
+    for (int32_t i = 0; i < 3; ++i) gSavedPowerShares[i] = gPowerShares[i];
+}
+
+void RestorePowerShares() {
+    for (int32_t i = 0; i < 3; ++i) gPowerShares[i] = gSavedPowerShares[i];
 }

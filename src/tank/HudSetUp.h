@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
 
+#include "tank/GameMode.h"
+#include "tank/InputDevices.h"
+
 // What a mission start builds of the HUD and the driving input, and what its end frees again.
 
 // The driving input's copy of the player's mouse preferences.
@@ -8,9 +11,6 @@ extern int32_t gInvertMouse;
 extern float gMouseSensitivity;
 extern float gMouseAcceleration;
 
-int32_t InitDirectInput(uint32_t window);
-void ShutdownDirectInput();
-void ResetHudInputState(); // the pointer-grab and the held-key state of the HUD's input
 int32_t LoadHudBitmaps();
 void FreeHudBitmaps();
 int32_t LoadOverheadMapBitmaps();
@@ -18,6 +18,8 @@ void FreeOverheadMapBitmaps();
 int32_t LoadScreenTileTextures();
 void FreeOverlayTileTexture();
 void GlideShowOverlayScreen();
+void GlideShowCitadelOverlayScreen();
+void GlideShowMapOverlayScreen();
 void InitHud();
 void FreeHud();
 void ClearCenterMessage();
@@ -29,8 +31,11 @@ void BuildWeaponPanel();
 void FreeWeaponPanel();
 void InitMessageLines();
 void FreeMessageLines();
-void ClearChatEntry();
 void ResetTargetLock();
 // The three power shares (weapons, speed, shields) back to a third each and the screen's state reset.
 void ResetPowerDistribution();
+enum PowerShare : int32_t { kShareWeapons = 0, kShareSpeed = 1, kShareShields = 2 };
 extern float gPowerShares[3];
+// The copy the shares go back to when driving resumes or the power screen is left unchanged.
+void SavePowerShares();
+void RestorePowerShares();

@@ -19,7 +19,7 @@ uint32_t MediumCommandNode::Word(int32_t i) const {
 void LargeCommandNode::Reset() {
     CommandNode::Reset();
     m_mask = 0;
-    for (int i = 0; i < 8; ++i) m_values[i] = 0;
+    for (int16_t& v : m_values) v = 0;
 }
 
 int32_t LargeCommandNode::ValueCount() const {
@@ -44,9 +44,8 @@ int32_t CompareCommandKeys(const CommandNode* a, const CommandNode* b) {
         auto* la = static_cast<const LargeCommandNode*>(a);
         auto* lb = static_cast<const LargeCommandNode*>(b);
         if (int32_t c = Order(la->m_mask, lb->m_mask)) return c;
-        // Masks are equal here, so both carry the same number of values (at most nine).
-        int32_t n = la->ValueCount();
-        if (n > 9) n = 9;
+        // Masks are equal here, so both carry the same number of values (at most eight).
+        const int32_t n = la->ValueCount();
         for (int32_t i = 0; i < n; ++i)
             if (int32_t c = Order(la->m_values[i], lb->m_values[i])) return c;
     }
@@ -64,5 +63,5 @@ ObjectPool& CommandPoolOfClass(int32_t sizeClass) {
 }
 
 void ReleaseCommandRecord(CommandNode* record) {
-    if (record) CommandPoolOfClass(record->m_sizeClass).ReleaseTrimmed(record);
+    if (record && record->m_sizeClass <= 2) CommandPoolOfClass(record->m_sizeClass).ReleaseTrimmed(record);
 }

@@ -5,7 +5,8 @@
 
 // A lock-step command: it runs on every machine when the simulation reaches its tick. Queues keep
 // records ordered by (tick, code, size class, payload). Size class 0 has no payload, class 1
-// eight bytes, class 2 a mask byte and up to nine 16-bit values (one per set mask bit).
+// eight bytes (two 32-bit words), class 2 a mask byte and eight 16-bit values, of which as many are
+// in use as the mask has bits set.
 class CommandNode : public PoolItem {
 public:
     explicit CommandNode(uint8_t sizeClass) : m_sizeClass(sizeClass) {}
@@ -39,18 +40,21 @@ public:
 
 class LargeCommandNode : public CommandNode {
 public:
+    static constexpr int32_t kValueCount = 8; // one per bit of the mask
+
     LargeCommandNode() : CommandNode(2) {}
     void Reset() override;
     int32_t ValueCount() const;
 
     uint8_t m_mask = 0;
-    int16_t m_values[9] = {};
+    int16_t m_values[kValueCount] = {};
 };
 
 // -1, 0 or 1 as a's key is below, equal to or above b's.
 int32_t CompareCommandKeys(const CommandNode* a, const CommandNode* b);
 
-// Back to the pool of its size class, trimmed.
+// Back to the pool of its size class, trimmed. A record of no known class is left alone: handing it
+// to another class's pool would give that pool a record of the wrong size.
 void ReleaseCommandRecord(CommandNode* record);
 extern ObjectPool gCommandPoolSmall;
 extern ObjectPool gCommandPoolMedium;

@@ -86,7 +86,7 @@ CommandNode* TurretControl::IssueCommandArray(uint8_t code, uint8_t mask, int32_
     auto* r = static_cast<LargeCommandNode*>(TakeRecord(2, 0, code));
     if (!r) return nullptr;
     r->m_mask = mask;
-    if (count > 9) count = 9;
+    if (count > LargeCommandNode::kValueCount) count = LargeCommandNode::kValueCount;
     for (int32_t i = 0; i < count && values; ++i) r->m_values[i] = values[i];
     Issue(r);
     return r;

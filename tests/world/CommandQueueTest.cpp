@@ -134,3 +134,59 @@ TEST_F(CommandQueueTest, ControlPairsAndAxes) {
     v.AddAxis1(1);
     EXPECT_EQ(v.m_axis1, -32768);
 }
+
+TEST_F(CommandQueueTest, RecordsOrderByTheirOwnFieldsAndGoBackToTheirOwnPool) {
+    auto medium = [](uint32_t first) {
+        auto* r = static_cast<MediumCommandNode*>(gCommandPoolMedium.GetTyped());
+        r->m_tick = 5;
+        r->m_code = 3;
+        for (int i = 0; i < 4; ++i) r->m_payload[i] = uint8_t(first >> (8 * i));
+        return r;
+    };
+    auto large = [](uint8_t mask, std::vector<int16_t> values) {
+        auto* r = static_cast<LargeCommandNode*>(gCommandPoolLarge.GetTyped());
+        r->m_tick = 5;
+        r->m_code = 3;
+        r->m_mask = mask;
+        for (size_t i = 0; i < values.size(); ++i) r->m_values[i] = values[i];
+        return r;
+    };
+    struct Case {
+        const char* what;
+        CommandNode *a, *b;
+        int32_t aNotBeforeB, bNotBeforeA;
+    } cases[] = {
+        {"equal class 0 records", Small(5, 3), Small(5, 3), 1, 1},
+        {"the tick first, signed", Small(-1, 9), Small(0, 1), 0, 1},
+        {"a first word with its top bit set is the larger", medium(0x80000000u), medium(1), 1, 0},
+        {"mask 0x05 compares two values, signed", large(0x05, {0, -1}), large(0x05, {0, 0}), 0, 1},
+        {"values past the mask's count do not count", large(0x01, {2, 5}), large(0x01, {2, -5}), 1, 1},
+        {"classes before payloads", Small(5, 3), medium(0), 0, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.a->IsAfterOrEqual(c.b), c.aNotBeforeB) << c.what;
+        EXPECT_EQ(c.b->IsAfterOrEqual(c.a), c.bNotBeforeA) << c.what;
+        ReleaseCommandRecord(c.a);
+        ReleaseCommandRecord(c.b);
+    }
+
+    // A record of no known class stays out of every pool.
+    CommandNode* stray = Small(5, 3);
+    stray->m_sizeClass = 3;
+    const int32_t free[3] = {gCommandPoolSmall.m_freeCount, gCommandPoolMedium.m_freeCount,
+                             gCommandPoolLarge.m_freeCount};
+    ReleaseCommandRecord(stray);
+    EXPECT_EQ(gCommandPoolSmall.m_freeCount, free[0]);
+    EXPECT_EQ(gCommandPoolMedium.m_freeCount, free[1]);
+    EXPECT_EQ(gCommandPoolLarge.m_freeCount, free[2]);
+    stray->m_sizeClass = 0;
+    ReleaseCommandRecord(stray);
+
+    // Nine values asked for are cut to the eight a record holds.
+    Vehicle v;
+    const int16_t nine[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    auto* r = static_cast<LargeCommandNode*>(v.IssueCommandArray(6, 0xff, 9, nine));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->m_values[7], 8);
+    EXPECT_EQ(r->ValueCount(), 8);
+}

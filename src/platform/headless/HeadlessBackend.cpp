@@ -5,6 +5,7 @@
 #include "platform/audio/headless/HeadlessAudio.h"
 #include "platform/clock/Clock.h"
 #include "platform/headless/HeadlessHarness.h"
+#include "platform/input/InputDevices.h"
 #include "platform/process/DebugOutput.h"
 #include "platform/process/MessageBox.h"
 #include "platform/process/Process.h"
@@ -35,10 +36,12 @@ bool StartHeadlessBackend(const PlatformConfig& config) {
     SetTerminateObserver([h](int32_t code) { h->m_exitCodes.push_back(code); });
     SetDebugOutputSink(CaptureDebugText);
     StartHeadlessAudio();
+    InputDevices::Get().SetJoystickSource(&h->m_joystick);
     return true;
 }
 
 void StopHeadlessBackend() {
+    if (gHarness) InputDevices::Get().SetJoystickSource(nullptr);
     StopHeadlessAudio();
     gHarness.reset();
 }

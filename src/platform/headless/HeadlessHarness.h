@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/clock/headless/VirtualClock.h"
+#include "platform/input/InputDevices.h"
+#include "platform/input/headless/ScriptedJoystick.h"
 #include "platform/process/MessageBox.h"
 #include "platform/window/Window.h"
 
@@ -45,10 +47,26 @@ public:
     void MouseAt(uint32_t delayMs, uint32_t message, int32_t x, int32_t y, uintptr_t keyState = 0);
     void FocusAt(uint32_t delayMs, bool gained);
     void CloseAt(uint32_t delayMs); // the close button: Alt+F4, as the system turns it
+    // What the game's input devices read (the key and mouse records of a mission, the joystick's
+    // state); these give no window messages. A joystick state also puts the joystick there.
+    void KeyRecordAt(uint32_t delayMs, uint8_t keyCode, bool down);
+    void MouseMoveAt(uint32_t delayMs, int32_t dx, int32_t dy);
+    void MouseButtonAt(uint32_t delayMs, int32_t button, bool down);
+    void JoystickAt(uint32_t delayMs, const JoystickState& state);
+    void InputLostAt(uint32_t delayMs, InputDevice device);
     size_t PendingEvents() const { return m_timeline.size(); }
-    // Reads a timeline from text: entries "close@ms", "focus-lost@ms", "focus-gained@ms", "quit@ms",
-    // separated by commas. False (and nothing added) on a bad entry.
+    // Reads a timeline from text: entries separated by commas, each "what@ms" with what one of
+    //   close, quit, focus-lost, focus-gained;
+    //   key-down:KEY, key-up:KEY (KEY a key's code 1 to 255, or its name, as "UP" or "NUM ENT");
+    //   mouse-move:DX:DY, mouse-down:B, mouse-up:B (B 0 or 1);
+    //   joystick:FIELD=VALUE:... (FIELD x, y, z, rx, ry, rz from -10000 to 10000, u from -512 to 512,
+    //     v from -256 to 256, hat in hundredths of a degree or "centred", buttons as "0+3"; what an
+    //     entry does not name is at rest; a script with one has a joystick from the start);
+    //   lost:mouse, lost:keyboard, lost:joystick.
+    // False (and nothing added) on a bad entry.
     bool AddScript(const std::string& script);
+
+    ScriptedJoystick m_joystick;
 
     // Captures
     std::vector<SeenMessage> m_seen;

@@ -17,20 +17,28 @@ InputDevices& InputDevices::Get() {
 }
 
 void InputDevices::Reset() {
+    CloseJoystick();
     for (Buffer& b : m_buffers) b = Buffer{};
     Of(InputDevice::Mouse).size = 64;
     Of(InputDevice::Keyboard).size = 32;
     m_sequence = 0;
 }
 
+// The joystick has no buffer: it is polled.
 void InputDevices::SetBufferSize(InputDevice device, uint32_t records) {
-    Of(device).size = records;
+    if (device != InputDevice::Joystick) Of(device).size = records;
 }
 void InputDevices::SetNotify(InputDevice device, Event* event) {
-    Of(device).notify = event;
+    if (device != InputDevice::Joystick) Of(device).notify = event;
 }
 
 bool InputDevices::Acquire(InputDevice device) {
+    if (device == InputDevice::Joystick) {
+        if (!m_joystickOpen || !m_joystickSource->Reopen()) return false;
+        m_joystickAcquired = true;
+        m_joystickLost = false;
+        return true;
+    }
     Buffer& b = Of(device);
     b.acquired = true;
     b.lost = false;
@@ -38,22 +46,27 @@ bool InputDevices::Acquire(InputDevice device) {
 }
 
 void InputDevices::Unacquire(InputDevice device) {
+    if (device == InputDevice::Joystick) {
+        m_joystickAcquired = false;
+        return;
+    }
     Buffer& b = Of(device);
     b.acquired = false;
     b.records.clear();
 }
 
 bool InputDevices::IsAcquired(InputDevice device) const {
-    return Of(device).acquired;
+    return device == InputDevice::Joystick ? m_joystickAcquired : Of(device).acquired;
 }
 bool InputDevices::Overflowed(InputDevice device) const {
-    return Of(device).overflow;
+    return device != InputDevice::Joystick && Of(device).overflow;
 }
 
 ReadResult InputDevices::Read(InputDevice device, DeviceRecord* out, uint32_t* count) {
-    Buffer& b = Of(device);
     const uint32_t wanted = count ? *count : 0;
     if (count) *count = 0;
+    if (device == InputDevice::Joystick) return ReadResult::NotAcquired; // polled, not buffered
+    Buffer& b = Of(device);
     if (b.lost) {
         b.lost = false;
         return ReadResult::InputLost;
@@ -107,12 +120,54 @@ void InputDevices::MouseButton(int32_t button, bool down) {
 
 void InputDevices::FocusLost() {
     // Foreground devices lose their acquisition when the game leaves the foreground.
-    for (Buffer& b : m_buffers) {
-        if (!b.acquired) continue;
-        b.acquired = false;
-        b.lost = true;
-        b.records.clear();
+    InputLost(InputDevice::Mouse);
+    InputLost(InputDevice::Keyboard);
+    InputLost(InputDevice::Joystick);
+}
+
+void InputDevices::InputLost(InputDevice device) {
+    if (device == InputDevice::Joystick) {
+        if (m_joystickAcquired) m_joystickLost = true;
+        m_joystickAcquired = false;
+        return;
     }
+    Buffer& b = Of(device);
+    if (!b.acquired) return;
+    b.acquired = false;
+    b.lost = true;
+    b.records.clear();
+}
+
+void InputDevices::SetJoystickSource(JoystickSource* source) {
+    CloseJoystick();
+    m_joystickSource = source;
+}
+
+bool InputDevices::OpenJoystick(JoystickInfo* info) {
+    CloseJoystick();
+    JoystickInfo ignored;
+    m_joystickOpen = m_joystickSource && m_joystickSource->Open(info ? info : &ignored);
+    return m_joystickOpen;
+}
+
+void InputDevices::CloseJoystick() {
+    if (m_joystickOpen) m_joystickSource->Close();
+    m_joystickOpen = m_joystickAcquired = m_joystickLost = false;
+}
+
+ReadResult InputDevices::ReadJoystick(JoystickState* state) {
+    if (m_joystickLost) {
+        m_joystickLost = false;
+        return ReadResult::InputLost;
+    }
+    if (!m_joystickAcquired) return ReadResult::NotAcquired;
+    JoystickState read;
+    if (!m_joystickSource->Read(&read)) {
+        m_joystickAcquired = false; // unplugged: lost until acquiring finds it again
+        return ReadResult::InputLost;
+    }
+    if (state) *state = read;
+    return ReadResult::Ok;
 }
 
 } // namespace plat

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <deque>
 
+#include "platform/input/Joystick.h"
+
 namespace plat {
 
 class Event;
@@ -14,19 +16,20 @@ struct DeviceRecord {
     uint32_t sequence;  // one counter over both devices
 };
 
-enum class InputDevice { Mouse = 0, Keyboard = 1 };
+enum class InputDevice { Mouse = 0, Keyboard = 1, Joystick = 2 };
 enum class ReadResult { Ok, InputLost, NotAcquired };
 
 constexpr uint32_t kMouseX = 0, kMouseY = 4, kMouseZ = 8, kMouseButton0 = 12, kMouseButton1 = 13;
 
-// The buffered mouse and keyboard. Records collect only while a device is acquired; a full buffer
-// keeps what it has and drops the newer records. Losing the focus loses acquired devices: the next
-// read reports it once and the device must be acquired again.
+// The buffered mouse and keyboard, and the polled joystick. Records collect only while a device is
+// acquired; a full buffer keeps what it has and drops the newer records. Losing the focus loses
+// acquired devices: the next read reports it once and the device must be acquired again. An
+// unplugged joystick reads as lost until acquiring finds it again.
 class InputDevices {
 public:
     static InputDevices& Get();
 
-    void Reset(); // unacquired, empty, default buffer sizes (mouse 64, keyboard 32)
+    void Reset(); // unacquired, empty, default buffer sizes (mouse 64, keyboard 32), joystick closed
     void SetBufferSize(InputDevice device, uint32_t records);
     void SetNotify(InputDevice device, Event* event); // set when a record arrives
     bool Acquire(InputDevice device);
@@ -44,6 +47,17 @@ public:
     void MouseWheel(int32_t dz);
     void MouseButton(int32_t button, bool down);
     void FocusLost();
+    // The device's input is lost, as when another program takes it: the next read says so once.
+    void InputLost(InputDevice device);
+
+    // The joystick of the backend in use (none: no joystick). Open finds the first device.
+    void SetJoystickSource(JoystickSource* source);
+    bool OpenJoystick(JoystickInfo* info);
+    void CloseJoystick();
+    bool JoystickOpen() const { return m_joystickOpen; }
+    // Polls the acquired joystick: InputLost when it was lost or unplugged, NotAcquired when it is not
+    // acquired (or not open); the state is left as it was unless the result is Ok.
+    ReadResult ReadJoystick(JoystickState* state);
 
 private:
     struct Buffer {
@@ -60,6 +74,10 @@ private:
 
     Buffer m_buffers[2];
     uint32_t m_sequence = 0;
+    JoystickSource* m_joystickSource = nullptr;
+    bool m_joystickOpen = false;
+    bool m_joystickAcquired = false;
+    bool m_joystickLost = false;
 };
 
 } // namespace plat

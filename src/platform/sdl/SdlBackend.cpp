@@ -7,7 +7,9 @@
 #include "platform/Platform.h"
 #include "platform/audio/sdl/SdlAudio.h"
 #include "platform/clock/sdl/SdlClock.h"
+#include "platform/input/InputDevices.h"
 #include "platform/input/sdl/SdlInput.h"
+#include "platform/input/sdl/SdlJoystick.h"
 #include "platform/present/Presenter.h"
 #include "platform/present/sdl/SdlPresenter.h"
 #include "platform/process/DebugOutput.h"
@@ -20,6 +22,7 @@ namespace plat {
 
 static std::unique_ptr<sdl::SdlWindowBackend> gWindowBackend;
 static std::unique_ptr<SdlClock> gClock;
+static std::unique_ptr<sdl::SdlJoystick> gJoystick;
 
 static bool ShowSdlMessage(const std::string& text, const std::string& caption, MessageIcon icon) {
     uint32_t flags = icon == MessageIcon::Error     ? SDL_MESSAGEBOX_ERROR
@@ -79,7 +82,9 @@ bool StartSdlBackend(const PlatformConfig&) {
     SetDebugOutputSink(WriteDebugText);
     Presenter::SetMaker(MakeSdlPresenter);
     sdl::AttachInput(); // records collect only while the game has a device acquired
-    StartSdlAudio();    // without a sound device the game runs silent
+    gJoystick = std::make_unique<sdl::SdlJoystick>();
+    InputDevices::Get().SetJoystickSource(gJoystick.get()); // opened when the game looks for one
+    StartSdlAudio();                                        // without a sound device the game runs silent
     return true;
 }
 
@@ -87,6 +92,8 @@ void StopSdlBackend() {
     if (!gWindowBackend) return;
     StopSdlAudio();
     sdl::DetachInput();
+    InputDevices::Get().SetJoystickSource(nullptr);
+    gJoystick.reset();
     Presenter::SetMaker(nullptr);
     sdl::DestroyGameSdlWindow();
     SDL_Quit();
