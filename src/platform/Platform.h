@@ -15,6 +15,9 @@ struct PlatformConfig {
     std::string gameRoot;         // empty: the working folder
 };
 
+// The volume label of the game's CD.
+constexpr const char* kGameCdLabel = "Halvoren";
+
 // Sets the layer up once per run (the programs) or per test. A second call first stops the first set-up.
 bool StartPlatform(const PlatformConfig& config);
 void StopPlatform();

@@ -57,32 +57,19 @@ TEST_F(GameModeTest, DrivingKeysBecomeControlsAndCommands) {
         uint32_t latched; // while held
         std::vector<int32_t> wraith, side;
     } cases[] = {
-        {kActionForward, 0x1, {}, {}},
-        {kActionBack, 0x2, {}, {}},
-        {kActionStrafeRight, 0x10, {}, {}},
-        {kActionStrafeLeft, 0x20, {}, {}},
-        {kActionTurnRight, 0x4, {}, {}},
-        {kActionTurnLeft, 0x8, {}, {}},
-        {kActionLookUp, 0x40, {}, {}},
-        {kActionLookDown, 0x80, {}, {}},
-        {kActionFire1, 0, {2, 4}, {}},
-        {kActionFire2, 0, {3, 5}, {}},
-        {kActionWeapon1Up, 0, {10}, {}},
-        {kActionWeapon1Down, 0, {11}, {}},
-        {kActionWeapon2Up, 0, {7}, {}},
-        {kActionWeapon2Down, 0, {8}, {}},
-        {kActionCallInCitadel, 0, {17}, {}},
-        {kActionRepair, 0, {20}, {}},
-        {kActionToggleTurretLock, 0, {15}, {}},
-        {kActionFirstWeaponSlot + 5, 0, {9}, {}},
-        {kActionDeploySoldier, 0, {}, {27}},
-        {kActionDeployTank, 0, {}, {28}},
-        {kActionDeployAav, 0, {}, {29}},
-        {kActionOverheadMap, 0, {}, {49}},
-        {kActionJumpToCitadel, 0, {}, {33}},
-        {kActionSelectAiUnit, 0, {}, {48}},
-        {kActionToggleGunLock, 0, {}, {}},
-        {kActionCheat, 0, {}, {}},
+        {kActionForward, 0x1, {}, {}},          {kActionBack, 0x2, {}, {}},
+        {kActionStrafeRight, 0x10, {}, {}},     {kActionStrafeLeft, 0x20, {}, {}},
+        {kActionTurnRight, 0x4, {}, {}},        {kActionTurnLeft, 0x8, {}, {}},
+        {kActionLookUp, 0x40, {}, {}},          {kActionLookDown, 0x80, {}, {}},
+        {kActionFire1, 0, {2, 4}, {}},          {kActionFire2, 0, {3, 5}, {}},
+        {kActionWeapon1Up, 0, {10}, {}},        {kActionWeapon1Down, 0, {11}, {}},
+        {kActionWeapon2Up, 0, {7}, {}},         {kActionWeapon2Down, 0, {8}, {}},
+        {kActionCallInCitadel, 0, {17}, {}},    {kActionRepair, 0, {20}, {}},
+        {kActionToggleTurretLock, 0, {15}, {}}, {kActionFirstWeaponSlot + 5, 0, {9}, {}},
+        {kActionDeploySoldier, 0, {}, {27}},    {kActionDeployTank, 0, {}, {28}},
+        {kActionDeployAav, 0, {}, {29}},        {kActionOverheadMap, 0, {}, {49}},
+        {kActionJumpToCitadel, 0, {}, {33}},    {kActionSelectAiUnit, 0, {}, {48}},
+        {kActionToggleGunLock, 0, {}, {}},      {kActionCheat, 0, {}, {}},
         {kActionDeployBomber, 0, {}, {}}, // no target: "no target found"
     };
     for (const Case& c : cases) {
@@ -90,7 +77,8 @@ TEST_F(GameModeTest, DrivingKeysBecomeControlsAndCommands) {
         Action(c.action, true);
         EXPECT_EQ(m_wraith->m_latched, c.latched) << c.action;
         if (c.latched) {
-            EXPECT_EQ(m_wraith->m_valueA + m_wraith->m_valueB + m_wraith->m_valueC + m_wraith->m_valueD, 1.0f);
+            EXPECT_EQ(m_wraith->m_valueA + m_wraith->m_valueB + m_wraith->m_valueC + m_wraith->m_valueD,
+                      1.0f);
         }
         Action(c.action, false);
         EXPECT_EQ(m_wraith->m_latched, 0u) << c.action;
@@ -170,7 +158,8 @@ TEST_F(GameModeTest, TheRevivePromptTakesOnlySpaceAndThePauseKeys) {
     RecordingMission mission;
     SetMissionPort(&mission);
     gGameMode = kModeWraithDestroyed;
-    for (int32_t action : {kActionForward, kActionFire1, kActionDeployTank, kActionRepair, kActionOverheadMap})
+    for (int32_t action :
+         {kActionForward, kActionFire1, kActionDeployTank, kActionRepair, kActionOverheadMap})
         Tap(action);
     EXPECT_TRUE(WraithCodes().empty());
     EXPECT_TRUE(SideCodes().empty());
@@ -236,8 +225,9 @@ TEST_F(GameModeTest, ChatTakesTheKeysAndItsCodesWorkOnlyAlone) {
         const char* line;
         int32_t cheatLevel, armour, ammo;
         float laserVolume;
-    } cases[] = {{"vorsk", 2, 1, 1, 1.0f},        {"vorsk", 0, 1, 1, 1.0f},        {"brel", 0, 0, 1, 1.0f},
-                 {"plimtaven", 0, 0, 0, 1.0f},    {"ki dobarx", 0, 0, 0, 1.0f},    {"zarquentibly", 0, 0, 0, 0.00001f},
+    } cases[] = {{"vorsk", 2, 1, 1, 1.0f},     {"vorsk", 0, 1, 1, 1.0f},
+                 {"brel", 0, 0, 1, 1.0f},      {"plimtaven", 0, 0, 0, 1.0f},
+                 {"ki dobarx", 0, 0, 0, 1.0f}, {"zarquentibly", 0, 0, 0, 0.00001f},
                  {"vorsk ", 0, 0, 0, 0.00001f}};
     for (const Case& c : cases) {
         Action(kActionChat);

@@ -68,7 +68,8 @@ protected:
             side = nullptr;
         }
         gPlayerList = gLocalPlayer = gCurrentPlayer = nullptr;
-        for (ObjectPool* pool : {&gCommandPoolSmall, &gCommandPoolMedium, &gCommandPoolLarge}) pool->DeleteAll();
+        for (ObjectPool* pool : {&gCommandPoolSmall, &gCommandPoolMedium, &gCommandPoolLarge})
+            pool->DeleteAll();
         gFrameDrawn = 0;
         plat::StopPlatform();
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BinaryModelFiles.h"
+#include "CdFolder.h"
 #include "GamePalette.h"
 #include "Level.h"
 #include "ModelFiles.h"
@@ -95,7 +96,7 @@ public:
                   AddPropFile() && AddScript(m_out);
         ok = ok && m_pack.Write((m_out / "halvoren.cln").string());
         fs::remove(m_scratch);
-        ok = ok && WriteSettings();
+        ok = ok && WriteSettings() && WriteCdFolder(m_out);
         return ok && Verify() && VerifyModelFiles(m_out);
     }
 
@@ -117,6 +118,7 @@ public:
         if (!VerifySounds()) ok = false;
         if (!VerifyTerrain(m_out) || !VerifyLevel(m_out) || !VerifyBinaryModels(m_out)) ok = false;
         if (!VerifyScript(m_out) || !VerifySky(m_out) || !VerifySprites(m_out)) ok = false;
+        if (!VerifyCdFolder(m_out)) ok = false;
         FreePropFile();
         OpenResourcePackAt(nullptr);
         if (!ok) std::fprintf(stderr, "datagen: the written data does not read back\n");

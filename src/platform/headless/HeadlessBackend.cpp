@@ -3,6 +3,7 @@
 #include "platform/Backends.h"
 #include "platform/Platform.h"
 #include "platform/audio/headless/HeadlessAudio.h"
+#include "platform/cdaudio/headless/HeadlessCdDrive.h"
 #include "platform/clock/Clock.h"
 #include "platform/headless/HeadlessHarness.h"
 #include "platform/input/InputDevices.h"
@@ -14,6 +15,7 @@
 namespace plat {
 
 static std::unique_ptr<HeadlessHarness> gHarness;
+static std::unique_ptr<HeadlessCdDrive> gCdDrive;
 
 HeadlessHarness* Headless() {
     return gHarness.get();
@@ -37,11 +39,18 @@ bool StartHeadlessBackend(const PlatformConfig& config) {
     SetDebugOutputSink(CaptureDebugText);
     StartHeadlessAudio();
     InputDevices::Get().SetJoystickSource(&h->m_joystick);
+    gCdDrive = std::make_unique<HeadlessCdDrive>(h->m_clock); // empty until a test inserts a disc
+    SetCdAudioDrive(gCdDrive.get());
     return true;
 }
 
 void StopHeadlessBackend() {
     if (gHarness) InputDevices::Get().SetJoystickSource(nullptr);
+    if (gCdDrive) {
+        SetCdAudioDrive(nullptr);
+        gCdDrive->Eject();
+        gCdDrive.reset();
+    }
     StopHeadlessAudio();
     gHarness.reset();
 }
