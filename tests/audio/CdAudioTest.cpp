@@ -34,10 +34,11 @@ struct CdAudioTest : ::testing::Test {
         h = plat::Headless();
         h->m_idleStepMs = 0; // the clock moves only as the test says
         drive = plat::CdAudioDrive();
-        plat::GameWindow().SetWindowProc([](plat::WindowId, uint32_t message, uintptr_t w, intptr_t l) -> intptr_t {
-            if (message == plat::MM_MCINOTIFY && gCdAudio) gCdAudio->OnNotify(w, l);
-            return 0;
-        });
+        plat::GameWindow().SetWindowProc(
+            [](plat::WindowId, uint32_t message, uintptr_t w, intptr_t l) -> intptr_t {
+                if (message == plat::MM_MCINOTIFY && gCdAudio) gCdAudio->OnNotify(w, l);
+                return 0;
+            });
     }
     void TearDown() override {
         CdAudioShutdown();
@@ -247,7 +248,11 @@ TEST(FolderCdDriveTest, TheSampleFolderIsADataTrackAndFiveAudioTracks) {
     const std::filesystem::path empty = std::filesystem::temp_directory_path() / "cdtest_empty";
     std::filesystem::create_directories(empty);
     EXPECT_FALSE(plat::ReadCdFolder(empty.string(), "Halvoren", &disc));
-    { std::FILE* f = std::fopen((empty / "track03.ogg").c_str(), "wb"); std::fputs("not audio", f); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen((empty / "track03.ogg").c_str(), "wb");
+        std::fputs("not audio", f);
+        std::fclose(f);
+    }
     EXPECT_FALSE(plat::ReadCdFolder(empty.string(), "Halvoren", &disc));
     std::filesystem::remove_all(empty);
 }

@@ -24,7 +24,8 @@ std::vector<uint8_t> TrackWave(uint32_t track) {
     PackWriter::Put32(out, 36 + n + (n & 1));
     for (char c : std::string("WAVEfmt ")) out.push_back(static_cast<uint8_t>(c));
     PackWriter::Put32(out, 16);
-    const uint8_t format[16] = {1, 0, 1, 0, kRate & 0xFF, kRate >> 8, 0, 0, kRate & 0xFF, kRate >> 8, 0, 0, 1, 0, 8, 0};
+    const uint8_t format[16] = {1, 0, 1, 0, kRate & 0xFF, kRate >> 8, 0, 0, kRate & 0xFF, kRate >> 8, 0, 0,
+                                1, 0, 8, 0};
     out.insert(out.end(), format, format + 16);
     for (char c : std::string("data")) out.push_back(static_cast<uint8_t>(c));
     PackWriter::Put32(out, n);
@@ -58,14 +59,16 @@ bool WriteCdFolder(const fs::path& out) {
 
 bool VerifyCdFolder(const fs::path& out) {
     plat::CdDisc disc;
-    if (!plat::ReadCdFolder((out / "cd").string(), "Halvoren", &disc) || disc.tracks.size() != kLastAudioTrack) {
+    if (!plat::ReadCdFolder((out / "cd").string(), "Halvoren", &disc) ||
+        disc.tracks.size() != kLastAudioTrack) {
         std::fprintf(stderr, "datagen: the CD folder does not read as a disc\n");
         return false;
     }
     for (uint32_t t = 1; t <= kLastAudioTrack; ++t) {
         const plat::CdTrack& track = disc.tracks[t - 1];
         const bool audio = t >= kFirstAudioTrack;
-        if (track.audio != audio || (audio && (track.lengthMs + 50 < kTrackMs || track.lengthMs > kTrackMs + 50))) {
+        if (track.audio != audio ||
+            (audio && (track.lengthMs + 50 < kTrackMs || track.lengthMs > kTrackMs + 50))) {
             std::fprintf(stderr, "datagen: CD track %u does not read back\n", t);
             return false;
         }

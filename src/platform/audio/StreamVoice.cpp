@@ -70,11 +70,13 @@ uint32_t StreamVoice::Write(const int16_t* samples, uint32_t frames) {
     m_written += take;
     // What follows the written part is cleared, so a producer that falls behind is heard as silence
     // rather than as the ring's last time round.
-    const uint32_t guard = std::min(m_ringFrames - static_cast<uint32_t>(m_written - m_played), m_ringFrames / 4);
+    const uint32_t guard =
+        std::min(m_ringFrames - static_cast<uint32_t>(m_written - m_played), m_ringFrames / 4);
     static const std::vector<uint8_t> kSilence(4096, 0);
     for (uint32_t done = 0; done < guard;) {
         const uint32_t at = static_cast<uint32_t>((m_written + done) % m_ringFrames);
-        const uint32_t run = std::min({guard - done, m_ringFrames - at, uint32_t(kSilence.size()) / m_frameBytes});
+        const uint32_t run =
+            std::min({guard - done, m_ringFrames - at, uint32_t(kSilence.size()) / m_frameBytes});
         m_buffer->Write(at * m_frameBytes, kSilence.data(), run * m_frameBytes);
         done += run;
     }

@@ -158,7 +158,8 @@ uint32_t CdDrive::Play(uint32_t fromTrack, uint32_t toTrack) {
     std::lock_guard<std::mutex> hold(m_mutex);
     if (!m_open) return kCdErrNotOpen;
     if (!m_hasDisc || m_doorOpen) return kCdErrNotReady;
-    if (!ValidTrack(fromTrack) || (toTrack != 0 && (toTrack <= fromTrack || toTrack > m_disc.tracks.size() + 1)))
+    if (!ValidTrack(fromTrack) ||
+        (toTrack != 0 && (toTrack <= fromTrack || toTrack > m_disc.tracks.size() + 1)))
         return kCdErrOutOfRange;
     if (!m_disc.tracks[fromTrack - 1].audio) return kCdErrHardware;
     // A play that replaces a notifying one ends that one as aborted.

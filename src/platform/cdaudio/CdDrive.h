@@ -19,11 +19,11 @@ constexpr uintptr_t kCdNotifyFailure = 8;
 constexpr uint32_t kCdDeviceTypeAudio = 516;
 constexpr uint32_t kCdFramesPerSecond = 75;
 // Errors (0 is success).
-constexpr uint32_t kCdErrHardware = 262;      // a data track cannot be played
-constexpr uint32_t kCdErrNoDevice = 263;      // no CD drive on this machine
-constexpr uint32_t kCdErrNotOpen = 257;       // the device was not opened
-constexpr uint32_t kCdErrNotReady = 276;      // no disc, or the door is open
-constexpr uint32_t kCdErrOutOfRange = 282;    // a track or position the disc does not have
+constexpr uint32_t kCdErrHardware = 262;       // a data track cannot be played
+constexpr uint32_t kCdErrNoDevice = 263;       // no CD drive on this machine
+constexpr uint32_t kCdErrNotOpen = 257;        // the device was not opened
+constexpr uint32_t kCdErrNotReady = 276;       // no disc, or the door is open
+constexpr uint32_t kCdErrOutOfRange = 282;     // a track or position the disc does not have
 constexpr uint32_t kCdErrUnreadableDisc = 277; // the disc's audio cannot be read
 
 struct CdTrack {
@@ -34,7 +34,7 @@ struct CdTrack {
 
 struct CdDisc {
     std::string label;
-    std::string folder; // the host folder holding the disc's files
+    std::string folder;          // the host folder holding the disc's files
     std::vector<CdTrack> tracks; // track 1 first
 };
 

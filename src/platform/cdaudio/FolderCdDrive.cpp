@@ -25,7 +25,8 @@ constexpr auto kFeedPause = std::chrono::milliseconds(10);
 // The track number of "trackNN.ext" with a known audio extension, else 0.
 uint32_t TrackNumber(const std::string& name) {
     if (name.size() < 8 || strncasecmp(name.c_str(), "track", 5) != 0) return 0;
-    if (!isdigit(static_cast<unsigned char>(name[5])) || !isdigit(static_cast<unsigned char>(name[6]))) return 0;
+    if (!isdigit(static_cast<unsigned char>(name[5])) || !isdigit(static_cast<unsigned char>(name[6])))
+        return 0;
     const std::string ext = name.substr(7);
     if (strcasecmp(ext.c_str(), ".wav") != 0 && strcasecmp(ext.c_str(), ".ogg") != 0 &&
         strcasecmp(ext.c_str(), ".flac") != 0)
@@ -77,8 +78,7 @@ FolderCdDrive::~FolderCdDrive() {
 }
 
 void FolderCdDrive::ReapFinished() {
-    for (auto it = m_players.begin(); it != m_players.end();)
-        it = (*it)->done ? m_players.erase(it) : it + 1;
+    for (auto it = m_players.begin(); it != m_players.end();) it = (*it)->done ? m_players.erase(it) : it + 1;
 }
 
 void FolderCdDrive::StartSound(const CdDisc& disc, uint32_t from, uint32_t to, uint64_t serial,
@@ -99,7 +99,8 @@ void FolderCdDrive::StopSound() {
     for (auto& player : m_players) player->stop = true;
 }
 
-void FolderCdDrive::Feed(Player* player, std::vector<std::string> files, uint64_t serial, uint32_t durationMs) {
+void FolderCdDrive::Feed(Player* player, std::vector<std::string> files, uint64_t serial,
+                         uint32_t durationMs) {
     Mixer* mixer = AudioDevice();
     StreamVoice voice;
     const uint32_t rate = mixer ? mixer->OutputRate() : 0;

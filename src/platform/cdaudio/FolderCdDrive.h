@@ -24,7 +24,8 @@ public:
     ~FolderCdDrive() override;
 
 protected:
-    void StartSound(const CdDisc& disc, uint32_t from, uint32_t to, uint64_t serial, uint32_t durationMs) override;
+    void StartSound(const CdDisc& disc, uint32_t from, uint32_t to, uint64_t serial,
+                    uint32_t durationMs) override;
     void StopSound() override;
 
 private:

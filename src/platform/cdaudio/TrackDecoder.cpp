@@ -95,8 +95,9 @@ bool TrackDecoder::Refill() {
             const int most = swr_get_out_samples(m_resampler, m_frame->nb_samples);
             m_pending.assign(static_cast<size_t>(std::max(most, 0)) * 2, 0);
             uint8_t* out = reinterpret_cast<uint8_t*>(m_pending.data());
-            const int made = swr_convert(m_resampler, &out, most, const_cast<const uint8_t**>(m_frame->extended_data),
-                                         m_frame->nb_samples);
+            const int made =
+                swr_convert(m_resampler, &out, most, const_cast<const uint8_t**>(m_frame->extended_data),
+                            m_frame->nb_samples);
             m_pending.resize(static_cast<size_t>(std::max(made, 0)) * 2);
             m_pendingAt = 0;
             if (made > 0) return true;
