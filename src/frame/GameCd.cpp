@@ -12,7 +12,8 @@ namespace {
 
 const plat::Drive* FindGameCdDrive(const std::vector<plat::Drive>& drives) {
     for (const plat::Drive& d : drives)
-        if (d.type == plat::DriveType::CdRom && !d.label.empty() && strcasecmp(d.label.c_str(), plat::kGameCdLabel) == 0)
+        if (d.type == plat::DriveType::CdRom && !d.label.empty() &&
+            strcasecmp(d.label.c_str(), plat::kGameCdLabel) == 0)
             return &d;
     return nullptr;
 }

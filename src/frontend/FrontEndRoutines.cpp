@@ -26,7 +26,8 @@ void FillMaskBuffer(uint8_t* buffer, size_t bytes) {
     std::memset(buffer, 0xFF, lead);
     size_t at = lead;
     for (; at + kMaskBlock <= bytes; at += kMaskBlock)
-        for (size_t i = 0; i < kMaskBlock; i += sizeof kMaskPattern) std::memcpy(buffer + at + i, kMaskPattern, sizeof kMaskPattern);
+        for (size_t i = 0; i < kMaskBlock; i += sizeof kMaskPattern)
+            std::memcpy(buffer + at + i, kMaskPattern, sizeof kMaskPattern);
     std::memset(buffer + at, 0xFF, bytes - at);
 }
 
@@ -50,4 +51,3 @@ int32_t FadePaletteIn() {
     Fade(1, saved);
     return 0;
 }
-

@@ -137,8 +137,8 @@ void EnterTrainingVideo() {
         std::snprintf(video, sizeof video, "train%d.smk", lesson);
     }
     // Without a lesson the name is the folder alone, which opens as no video.
-    if (!PlayVideo(std::string("video\\") + video, SmackerView::kNoOwnSurface, kTrainingVideoX, kTrainingVideoY,
-                   kShellSingleMission, false)) {
+    if (!PlayVideo(std::string("video\\") + video, SmackerView::kNoOwnSurface, kTrainingVideoX,
+                   kTrainingVideoY, kShellSingleMission, false)) {
         SkipNextFrame(kShellSingleMission);
         return;
     }
@@ -165,7 +165,8 @@ void EnterCredits() {
             if (r.title[0])
                 gCreditsText->DrawText(r.title, 43, 83, 28, kCreditsFont, 0, row * kCreditsRowHeight, 0);
             else
-                gCreditsText->DrawText(r.name, 148, 156, 82, kCreditsFont, kCreditsNameX, row * kCreditsRowHeight, 0);
+                gCreditsText->DrawText(r.name, 148, 156, 82, kCreditsFont, kCreditsNameX,
+                                       row * kCreditsRowHeight, 0);
         }
         gCreditsText->SetVisibleRect(kCreditsWindow.left, kCreditsWindow.top, kCreditsWindow.right,
                                      kCreditsWindow.bottom);
@@ -271,7 +272,8 @@ void EnterIntroScreen(int32_t state) {
         break;
     case kShellBriefing:
         ShowPicture("media\\palettes\\debriefpal.bmp", "media\\dibs\\debrief\\brief.bmp");
-        gLabel = new TextLabel(gBriefingText, 0, 255, 0, kBriefingFont, kBriefingWidth, kBriefingHeight, 0, 0, 0);
+        gLabel =
+            new TextLabel(gBriefingText, 0, 255, 0, kBriefingFont, kBriefingWidth, kBriefingHeight, 0, 0, 0);
         if (gLabel) {
             gLabel->MoveTo(kBriefingX, kBriefingY, kBriefingDepth);
             gLabel->Show();

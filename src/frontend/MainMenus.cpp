@@ -90,8 +90,8 @@ BitmapButton* MakeButton(const MenuButtonSpec& spec) {
     std::snprintf(rollover, sizeof rollover, "%sroll.bmp", spec.stem);
     std::snprintf(pressed, sizeof pressed, "%son.bmp", spec.stem);
     BitmapButton* button =
-        spec.action ? new BitmapButton(spec.id, normal, rollover, pressed, nullptr, spec.action, spec.param, nullptr,
-                                       0, nullptr)
+        spec.action ? new BitmapButton(spec.id, normal, rollover, pressed, nullptr, spec.action, spec.param,
+                                       nullptr, 0, nullptr)
                     : new BitmapButton(spec.id, normal, rollover, pressed, nullptr, Shell::kReceiverId,
                                        Shell::kGoToState, spec.param, kNoMessage, 0);
     if (!button) return nullptr;

@@ -105,7 +105,9 @@ TEST_F(ScreenWithSampleData, AVideoPlaysEachFrameWhenDueAndSaysItsEndOnce) {
     EXPECT_EQ(gDoneMessage, -1);
     EXPECT_EQ(gDoneData, 17);
     EXPECT_EQ(view->m_playing, 0);
-    EXPECT_EQ(std::memcmp(gDisplayPalette->Entries(), view->m_video->Palette(), 256 * sizeof(plat::PaletteEntry)), 0);
+    EXPECT_EQ(
+        std::memcmp(gDisplayPalette->Entries(), view->m_video->Palette(), 256 * sizeof(plat::PaletteEntry)),
+        0);
     EXPECT_GT(gDisplayPalette->Entries()[253].red, 200);
     delete view;
 }
@@ -191,7 +193,8 @@ TEST(MaskFill, AlignsWithWhiteThenRepeatsThePatternAndNeverWritesPastTheEnd) {
             for (size_t i = 0; i < bytes; ++i) {
                 const size_t inBlock = (i - lead) % 32;
                 const bool patterned = i >= lead && i < lead + (bytes - lead) / 32 * 32;
-                EXPECT_EQ(buffer[offset + i], patterned && inBlock % 8 == 6 ? 0xDF : 0xFF) << offset << " " << i;
+                EXPECT_EQ(buffer[offset + i], patterned && inBlock % 8 == 6 ? 0xDF : 0xFF)
+                    << offset << " " << i;
             }
             EXPECT_EQ(buffer[offset + bytes], 0x11);
         }

@@ -27,7 +27,8 @@ TEST_F(FrontEnd, WithTheCdTheLogoAndIntroVideosPlayToTheirLastFrames) {
     std::function<void()> look = [&] {
         if (SmackerView* v = CurrentIntroVideo()) {
             if (GetShellState() == kShellMakerVideo) makerFrames = v->FramesShown();
-            if (GetShellState() == kShellIntroVideo) introFrames = v->FramesShown(), playingAtTheEnd = v->m_playing;
+            if (GetShellState() == kShellIntroVideo)
+                introFrames = v->FramesShown(), playingAtTheEnd = v->m_playing;
         }
         h->At(1, look);
     };

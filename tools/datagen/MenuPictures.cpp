@@ -27,15 +27,24 @@ struct Button {
 };
 
 const Button kButtons[] = {
-    {"media\\dibs\\mainmenu\\single", "SINGLE PLAYER"}, {"media\\dibs\\mainmenu\\multi", "MULTIPLAYER"},
-    {"media\\dibs\\mainmenu\\options", "OPTIONS"},      {"media\\dibs\\mainmenu\\credits", "CREDITS"},
-    {"media\\dibs\\mainmenu\\exit", "EXIT"},            {"media\\dibs\\single\\quick", "QUICK START"},
-    {"media\\dibs\\single\\new", "NEW CAMPAIGN"},       {"media\\dibs\\single\\playdemo", "PLAY DEMO"},
-    {"media\\dibs\\single\\load", "LOAD GAME"},         {"media\\dibs\\single\\main", "MAIN MENU"},
-    {"media\\dibs\\opts\\graphics", "GRAPHICS"},        {"media\\dibs\\opts\\controls", "CONTROLS"},
-    {"media\\dibs\\opts\\sound", "SOUND"},              {"media\\dibs\\training\\train1", "TRAINING 1"},
-    {"media\\dibs\\training\\train2", "TRAINING 2"},    {"media\\dibs\\training\\train3", "TRAINING 3"},
-    {"media\\dibs\\training\\mission1", "MISSION 1"},   {"media\\dibs\\training\\cancel", "CANCEL"},
+    {"media\\dibs\\mainmenu\\single", "SINGLE PLAYER"},
+    {"media\\dibs\\mainmenu\\multi", "MULTIPLAYER"},
+    {"media\\dibs\\mainmenu\\options", "OPTIONS"},
+    {"media\\dibs\\mainmenu\\credits", "CREDITS"},
+    {"media\\dibs\\mainmenu\\exit", "EXIT"},
+    {"media\\dibs\\single\\quick", "QUICK START"},
+    {"media\\dibs\\single\\new", "NEW CAMPAIGN"},
+    {"media\\dibs\\single\\playdemo", "PLAY DEMO"},
+    {"media\\dibs\\single\\load", "LOAD GAME"},
+    {"media\\dibs\\single\\main", "MAIN MENU"},
+    {"media\\dibs\\opts\\graphics", "GRAPHICS"},
+    {"media\\dibs\\opts\\controls", "CONTROLS"},
+    {"media\\dibs\\opts\\sound", "SOUND"},
+    {"media\\dibs\\training\\train1", "TRAINING 1"},
+    {"media\\dibs\\training\\train2", "TRAINING 2"},
+    {"media\\dibs\\training\\train3", "TRAINING 3"},
+    {"media\\dibs\\training\\mission1", "MISSION 1"},
+    {"media\\dibs\\training\\cancel", "CANCEL"},
 };
 
 // A full-screen background: bands down a ramp, a frame round the button column, and its title.
@@ -66,10 +75,12 @@ const Screen kScreens[] = {
 };
 
 const char* const kPalettes[] = {
-    "media\\palettes\\logoJyxpal.bmp",    "media\\palettes\\logobrastelpal.bmp", "media\\palettes\\creditspal.bmp",
-    "media\\palettes\\debriefpal.bmp",    "media\\palettes\\train1bkgpal.bmp",   "media\\palettes\\train2bkgpal.bmp",
-    "media\\palettes\\train3bkgpal.bmp",  "media\\palettes\\slide1pal.bmp",      "media\\palettes\\slide2pal.bmp",
-    "media\\palettes\\slide3pal.bmp",     "media\\palettes\\slide4pal.bmp",      "media\\palettes\\slide5pal.bmp",
+    "media\\palettes\\logoJyxpal.bmp",   "media\\palettes\\logobrastelpal.bmp",
+    "media\\palettes\\creditspal.bmp",   "media\\palettes\\debriefpal.bmp",
+    "media\\palettes\\train1bkgpal.bmp", "media\\palettes\\train2bkgpal.bmp",
+    "media\\palettes\\train3bkgpal.bmp", "media\\palettes\\slide1pal.bmp",
+    "media\\palettes\\slide2pal.bmp",    "media\\palettes\\slide3pal.bmp",
+    "media\\palettes\\slide4pal.bmp",    "media\\palettes\\slide5pal.bmp",
 };
 
 std::vector<uint8_t> ReadAll(const fs::path& path) {
@@ -112,7 +123,8 @@ void CentredLabel(Canvas& c, int y, const char* text, uint8_t colour, int scale)
 
 Canvas Background(const Screen& s) {
     Canvas c(kScreenW, kScreenH, kBlack);
-    for (int y = 0; y < kScreenH; ++y) c.Fill(0, y, kScreenW, y + 1, static_cast<uint8_t>(s.ramp + 2 + y * 8 / kScreenH));
+    for (int y = 0; y < kScreenH; ++y)
+        c.Fill(0, y, kScreenW, y + 1, static_cast<uint8_t>(s.ramp + 2 + y * 8 / kScreenH));
     c.Fill(110, 120, 390, 124, static_cast<uint8_t>(kGreyBase + 12));
     c.Fill(110, 410, 390, 414, static_cast<uint8_t>(kGreyBase + 12));
     CentredLabel(c, 40, s.title, kText, 6);
@@ -141,9 +153,9 @@ Canvas GearFrame(int frame) {
             const int dx = x - centre, dy = y - centre, r2 = dx * dx + dy * dy;
             // Eight teeth: the angle's sector, turned by the frame, decides whether the rim reaches out.
             const int sector = ((dx >= 0) * 2 + (dy >= 0) + (std::abs(dx) > std::abs(dy)) * 4 + frame) % 2;
-            if (r2 < 64)
-                continue;
-            if (r2 < 22 * 22 || (sector && r2 < 29 * 29)) c.px[static_cast<size_t>(y) * kGearSize + x] = kGreyBase + 10;
+            if (r2 < 64) continue;
+            if (r2 < 22 * 22 || (sector && r2 < 29 * 29))
+                c.px[static_cast<size_t>(y) * kGearSize + x] = kGreyBase + 10;
         }
     return c;
 }
@@ -160,7 +172,8 @@ bool AddMenuPictures(PackWriter& pack, const plat::PaletteEntry* palette, const 
     static const char* const kEndings[3] = {"off.bmp", "roll.bmp", "on.bmp"};
     for (const Button& b : kButtons)
         for (int state = 0; state < 3; ++state)
-            if (!w.Add((std::string(b.stem) + kEndings[state]).c_str(), ButtonPicture(b.label, state))) return false;
+            if (!w.Add((std::string(b.stem) + kEndings[state]).c_str(), ButtonPicture(b.label, state)))
+                return false;
     for (int frame = 0; frame < kGearFrames; ++frame) {
         char name[64];
         std::snprintf(name, sizeof name, "media\\dibs\\gear\\gear%02d.bmp", frame);
@@ -168,7 +181,8 @@ bool AddMenuPictures(PackWriter& pack, const plat::PaletteEntry* palette, const 
     }
     // The loading screen: its picture in the top half, and the bar drawn over it step by step.
     Canvas loading(kScreenW, kScreenH, kBlack);
-    for (int y = 0; y < kScreenH; ++y) loading.Fill(0, y, kScreenW, y + 1, static_cast<uint8_t>(kBlueRamp + 1 + y * 6 / kScreenH));
+    for (int y = 0; y < kScreenH; ++y)
+        loading.Fill(0, y, kScreenW, y + 1, static_cast<uint8_t>(kBlueRamp + 1 + y * 6 / kScreenH));
     loading.Fill(224, 384, 416, 412, static_cast<uint8_t>(kGreyBase + 2));
     CentredLabel(loading, 340, "LOADING", kText, 4);
     Canvas bar(184, 20, static_cast<uint8_t>(kBrightBase + 8));

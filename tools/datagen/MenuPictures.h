@@ -7,7 +7,8 @@
 
 class PackWriter;
 
-bool AddMenuPictures(PackWriter& pack, const plat::PaletteEntry* palette, const std::filesystem::path& scratch);
+bool AddMenuPictures(PackWriter& pack, const plat::PaletteEntry* palette,
+                     const std::filesystem::path& scratch);
 // With the written pack open: false (and a message) when a picture does not read back.
 bool VerifyMenuPictures();
 

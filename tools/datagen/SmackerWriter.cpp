@@ -63,7 +63,8 @@ struct TypeTree {
 };
 
 // The block types' tree: its leaves name their value through the low- and high-byte trees.
-void WriteBigTree(BitWriter& w, TypeTree& t, const std::vector<uint32_t>& values, size_t lo, size_t hi, Code at) {
+void WriteBigTree(BitWriter& w, TypeTree& t, const std::vector<uint32_t>& values, size_t lo, size_t hi,
+                  Code at) {
     if (hi - lo == 1) {
         w.Bit(0);
         const uint32_t v = values[lo];
@@ -106,11 +107,13 @@ std::vector<uint32_t> FrameTypes(const std::vector<uint8_t>& blocks, const std::
     for (size_t i = 0; i < blocks.size();) {
         const bool skip = before && (*before)[i] == blocks[i];
         size_t j = i + 1;
-        while (j < blocks.size() && (before && (*before)[j] == blocks[j]) == skip && (skip || blocks[j] == blocks[i]))
+        while (j < blocks.size() && (before && (*before)[j] == blocks[j]) == skip &&
+               (skip || blocks[j] == blocks[i]))
             ++j;
         for (const auto& [index, length] : Runs(static_cast<int>(j - i))) {
             (void)length;
-            types.push_back(skip ? index << 2 | kBlockSkip : uint32_t(blocks[i]) << 8 | index << 2 | kBlockFill);
+            types.push_back(skip ? index << 2 | kBlockSkip
+                                 : uint32_t(blocks[i]) << 8 | index << 2 | kBlockFill);
         }
         i = j;
     }
@@ -172,7 +175,8 @@ std::vector<uint8_t> WriteSmacker(const SmackerVideo& video) {
         if (video.audioRate) {
             const std::vector<int16_t>& samples = video.audio[f];
             Put32(d, static_cast<uint32_t>(4 + samples.size() * 2));
-            for (int16_t s : samples) d.push_back(static_cast<uint8_t>(s)), d.push_back(static_cast<uint8_t>(s >> 8));
+            for (int16_t s : samples)
+                d.push_back(static_cast<uint8_t>(s)), d.push_back(static_cast<uint8_t>(s >> 8));
         }
         BitWriter bits;
         for (uint32_t t : types[f]) bits.Code(tree.codes[t].path, tree.codes[t].length);
@@ -201,9 +205,11 @@ std::vector<uint8_t> WriteSmacker(const SmackerVideo& video) {
                        ? video.audioRate | uint32_t(kAudioPresent | kAudio16Bits) << 24
                        : 0);
     Put32(out, 0);
-    for (size_t f = 0; f < frameCount; ++f) Put32(out, static_cast<uint32_t>(data[f].size()) | (f == 0 ? 1 : 0));
     for (size_t f = 0; f < frameCount; ++f)
-        out.push_back(static_cast<uint8_t>((f == 0 ? kFramePalette : 0) | (video.audioRate ? kFrameAudioTrack0 : 0)));
+        Put32(out, static_cast<uint32_t>(data[f].size()) | (f == 0 ? 1 : 0));
+    for (size_t f = 0; f < frameCount; ++f)
+        out.push_back(
+            static_cast<uint8_t>((f == 0 ? kFramePalette : 0) | (video.audioRate ? kFrameAudioTrack0 : 0)));
     out.insert(out.end(), trees.bytes.begin(), trees.bytes.end());
     for (const auto& d : data) out.insert(out.end(), d.begin(), d.end());
     return out;

@@ -14,7 +14,7 @@ struct SmackerVideo {
     plat::PaletteEntry palette[256] = {}; // given with the first frame
     // Per frame, the colour of each block, (width / 4) x (height / 4), top row first.
     std::vector<std::vector<uint8_t>> frames;
-    uint32_t audioRate = 0; // 0: no soundtrack
+    uint32_t audioRate = 0;                  // 0: no soundtrack
     std::vector<std::vector<int16_t>> audio; // per frame
 };
 

@@ -23,7 +23,7 @@ struct Sample {
 };
 
 const Sample kSamples[] = {
-    {"brastela.smk", 640, 480, 15, 48}, {"cinem.smk", 640, 400, 20, 64}, {"train1.smk", 320, 240, 10, 16},
+    {"brastela.smk", 640, 480, 15, 48}, {"cinem.smk", 640, 400, 20, 64},  {"train1.smk", 320, 240, 10, 16},
     {"train2.smk", 320, 240, 10, 32},   {"train3.smk", 320, 240, 10, 96},
 };
 
@@ -52,7 +52,8 @@ SmackerVideo MakeVideo(const Sample& s, const plat::PaletteEntry* palette) {
         std::vector<int16_t> samples;
         const double pitch = 220.0 + 20.0 * f;
         for (uint32_t i = 0; i < perFrame; ++i)
-            samples.push_back(static_cast<int16_t>(6000.0 * std::sin(2 * kPi * pitch * (f * perFrame + i) / kAudioRate)));
+            samples.push_back(
+                static_cast<int16_t>(6000.0 * std::sin(2 * kPi * pitch * (f * perFrame + i) / kAudioRate)));
         v.audio.push_back(std::move(samples));
     }
     return v;
@@ -87,7 +88,8 @@ bool VerifyVideos(const fs::path& out) {
             // A pixel of the moving square's block row and one of the bands.
             for (int32_t by : {0, s.height / 8, s.height / 4 - 1})
                 for (int32_t bx : {0, s.width / 8, s.width / 4 - 1})
-                    ok = ok && picture[static_cast<size_t>(by * 4 + 1) * s.width + bx * 4 + 2] == BlockColour(s, f, bx, by);
+                    ok = ok && picture[static_cast<size_t>(by * 4 + 1) * s.width + bx * 4 + 2] ==
+                                   BlockColour(s, f, bx, by);
             ok = ok && (f > 0 || video.PaletteChanged());
             video.Next();
         }

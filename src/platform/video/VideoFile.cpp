@@ -211,8 +211,9 @@ void VideoFile::PlayAudio(AVPacket* packet) {
         if (most <= 0) continue;
         m_samples.resize(static_cast<size_t>(most) * 2);
         uint8_t* out = reinterpret_cast<uint8_t*>(m_samples.data());
-        const int made = swr_convert(m_resampler, &out, most, const_cast<const uint8_t**>(m_audioFrame->extended_data),
-                                     m_audioFrame->nb_samples);
+        const int made =
+            swr_convert(m_resampler, &out, most, const_cast<const uint8_t**>(m_audioFrame->extended_data),
+                        m_audioFrame->nb_samples);
         if (made > 0) {
             m_voice.Write(m_samples.data(), static_cast<uint32_t>(made));
             m_voice.Play();
@@ -224,7 +225,8 @@ bool VideoFile::DecodeNext() {
     for (;;) {
         const int got = avcodec_receive_frame(m_video, m_frame);
         if (got == 0) {
-            if (m_frame->width != m_width || m_frame->height != m_height || !m_frame->data[0] || !m_frame->data[1])
+            if (m_frame->width != m_width || m_frame->height != m_height || !m_frame->data[0] ||
+                !m_frame->data[1])
                 return false;
             for (int32_t y = 0; y < m_height; ++y)
                 std::memcpy(&m_picture[static_cast<size_t>(y) * m_width],
@@ -257,7 +259,8 @@ bool VideoFile::DecodeNext() {
     }
 }
 
-bool VideoFile::DecodeTo(uint8_t* pixels, int32_t pitch, int32_t width, int32_t height, int32_t left, int32_t top) {
+bool VideoFile::DecodeTo(uint8_t* pixels, int32_t pitch, int32_t width, int32_t height, int32_t left,
+                         int32_t top) {
     if (!m_video || m_ended || m_current >= m_frameCount) return false;
     while (m_decoded < m_current) {
         if (!DecodeNext()) {
