@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (video.IsOpen() || video.Width() != 0) std::abort();
         return 0;
     }
-    if (video.Width() <= 0 || video.Height() <= 0 || video.FrameCount() <= 0 || video.FrameMs() == 0) std::abort();
+    if (video.Width() <= 0 || video.Height() <= 0 || video.FrameCount() <= 0 || video.FrameMs() == 0)
+        std::abort();
     // A canvas smaller than most videos and an offset: the copy must stay inside it.
     std::vector<uint8_t> canvas(static_cast<size_t>(kCanvas) * kCanvas);
     for (int32_t f = 0; f < kMostFramesLooked && f < video.FrameCount(); ++f) {

@@ -30,7 +30,8 @@ TEST_F(FrontEnd, TheDemoMissionFromTheTrainingMenuRunsAlikeWithAndWithoutTheCd) 
                     uint32_t mode = 0, position = 0;
                     plat::CdAudioDrive()->Mode(&mode);
                     plat::CdAudioDrive()->Position(&position);
-                    run.entryAtStart = mode == plat::kCdModePlaying ? static_cast<int32_t>(position & 0xFF) - 2 : -1;
+                    run.entryAtStart =
+                        mode == plat::kCdModePlaying ? static_cast<int32_t>(position & 0xFF) - 2 : -1;
                     run.level = gLevelName;
                 }
                 if (gCurrentTick >= next) {
