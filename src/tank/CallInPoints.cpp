@@ -18,7 +18,7 @@ constexpr float kWraithDeployReach = 3700.0f;
 constexpr float kWraithAimReach = 7000.0f;
 constexpr float kTowerAimReach = 10000.0f;
 constexpr float kCellSize = 512.0f;
-// The aim goes lower by a degree at a time, from a sixth of a degree below the gun, until it finds
+// The aim goes lower by a degree at a time, from half a degree below the gun, until it finds
 // explored ground.
 constexpr float kFirstLowering = 2.8444445f;
 constexpr float kLoweringStep = 11.377778f;

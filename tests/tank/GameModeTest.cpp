@@ -1,8 +1,13 @@
 #include <bit>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "InputFixture.h"
+#include "platform/fs/GameFs.h"
+#include "tank/HudMessages.h"
 #include "tank/MissionPort.h"
 #include "world/BasicObject.h"
 
@@ -315,4 +320,27 @@ TEST_F(GameModeTest, TowerAndMapKeysDriveWhatTheSideControls) {
     EXPECT_EQ(WraithCodes(), (std::vector<int32_t>{kWraithRepair}));
     Tap(kActionMenu); // back to the tank, through the side's command
     EXPECT_EQ(SideCodes(), (std::vector<int32_t>{kCommandOverheadMapChoice}));
+}
+
+// Screenshots never overwrite one already there, and a failed one says so.
+TEST_F(GameModeTest, ScreenshotsTakeTheFirstFreeNumber) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("screenshots-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "scrshts");
+    for (const char* name : {"scrsht0.tga", "scrsht1.tga"}) std::ofstream(root / "scrshts" / name) << "old";
+    plat::Fs().SetRoot(root.string());
+    HudMessages messages{};
+    messages.Reset();
+    gHudMessages = &messages;
+    gScreenshotCounter = 0;
+    Tap(kActionSnapshot); // no card to read the picture from here: the save fails
+    EXPECT_EQ(gScreenshotCounter, 2);
+    EXPECT_STREQ(messages.m_lines[0], "screenshot not saved");
+    std::ifstream kept(root / "scrshts" / "scrsht0.tga");
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, "old");
+    gHudMessages = nullptr;
+    plat::Fs().SetRoot("");
+    std::filesystem::remove_all(root);
 }
