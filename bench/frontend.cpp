@@ -21,8 +21,8 @@
 #include "frontend/Shell.h"
 #include "platform/Platform.h"
 #include "platform/present/Presenter.h"
-#include "platform/window/Messages.h"
 #include "platform/video/VideoFile.h"
+#include "platform/window/Messages.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ void VideoFrame(benchmark::State& state) {
     }
     std::vector<uint8_t> frame(640 * 480);
     for (auto _ : state) {
-        if (!video.DecodeTo(frame.data(), 640, 640, 480, 0, 0) || video.CurrentFrame() + 1 >= video.FrameCount()) {
+        if (!video.DecodeTo(frame.data(), 640, 640, 480, 0, 0) ||
+            video.CurrentFrame() + 1 >= video.FrameCount()) {
             state.PauseTiming();
             video.Open(path);
             state.ResumeTiming();

@@ -94,18 +94,20 @@ void RunProgram(int argc, char** argv) {
         std::exit(kExitNoGameData);
     }
     if (!plat::StartPlatform(config)) std::exit(kExitNoPlatform);
+    // The scripted timeline plays on either backend: on the window's as the events a player's
+    // keyboard and mouse would make.
+    const char* script = std::getenv("HALVOREN_SCRIPT");
+    if (script && !plat::AddScript(script)) {
+        std::fprintf(stderr,
+                     "HALVOREN_SCRIPT: bad timeline \"%s\" (use close@ms, quit@ms, focus-lost@ms, "
+                     "focus-gained@ms, key-down:KEY@ms, key-up:KEY@ms, mouse-move:DX:DY@ms, "
+                     "mouse-down:B@ms, mouse-up:B@ms, lost:DEVICE@ms separated by commas, and "
+                     "joystick:x=N:...@ms with HALVOREN_BACKEND=headless)\n",
+                     script);
+        std::exit(kExitBadHeadlessSetting);
+    }
     if (headless) {
         plat::HeadlessHarness* harness = plat::Headless();
-        const char* script = std::getenv("HALVOREN_SCRIPT");
-        if (script && !harness->AddScript(script)) {
-            std::fprintf(stderr,
-                         "HALVOREN_SCRIPT: bad timeline \"%s\" (use close@ms, quit@ms, focus-lost@ms, "
-                         "focus-gained@ms, key-down:KEY@ms, key-up:KEY@ms, mouse-move:DX:DY@ms, "
-                         "mouse-down:B@ms, mouse-up:B@ms, joystick:x=N:...@ms, lost:DEVICE@ms separated by "
-                         "commas)\n",
-                         script);
-            std::exit(kExitBadHeadlessSetting);
-        }
         harness->m_idleStepMs = kHeadlessFrameStepMs;
         harness->m_drawEvery = 0;
         const char* drawEvery = std::getenv("HALVOREN_DRAW_EVERY");

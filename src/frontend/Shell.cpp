@@ -38,6 +38,7 @@ constexpr int32_t kEnterAnimating = 2;
 constexpr int32_t kLeaveAnimating = 3;
 constexpr int32_t kReturnAfterNetworkMission = kShellAvailableGames;
 constexpr int32_t kNoVolume = -1;
+const char kShellPalette[] = "media\\palettes\\shellpal.bmp";
 
 // States with no screen: every change of them does nothing.
 bool HasScreen(int32_t state) {
@@ -70,7 +71,7 @@ void EnterQuit() {
 // The screens after a mission: the window as the menus want it, their palette and controls.
 void BackToMenus() {
     if (gAppWindow) gAppWindow->RestoreDisplay();
-    LoadPalette("media\\palettes\\shellpal.bmp");
+    LoadPalette(kShellPalette);
     BuildSharedControls();
     ShowArrowCursor();
 }
@@ -176,7 +177,12 @@ void Shell::ChangeState(int32_t state, int32_t kind) {
     switch (state) {
     case kShellStartUp:
         if (kind == kChangeEnter) EnterStartUp(this, m_bringUp);
-        if (kind == kChangeLeave && m_nextState != kShellPublisherLogo) BuildSharedControls();
+        // The title's leave readies the menus on the normal road; any other road starts here, and
+        // its first screen would otherwise show in whatever colours the display held (black).
+        if (kind == kChangeLeave && m_nextState != kShellPublisherLogo) {
+            LoadPalette(kShellPalette);
+            BuildSharedControls();
+        }
         return;
     case kShellQuit:
         if (kind == kChangeEnter) EnterQuit();

@@ -25,4 +25,8 @@ void StopPlatform();
 // The harness of a headless set-up, else null.
 HeadlessHarness* Headless();
 
+// A scripted timeline of input and window events (ParseScript's text), for the backend in use;
+// false, and nothing added, when it is bad or the backend cannot play it.
+bool AddScript(const std::string& script);
+
 } // namespace plat

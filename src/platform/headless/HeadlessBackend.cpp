@@ -44,6 +44,10 @@ bool StartHeadlessBackend(const PlatformConfig& config) {
     return true;
 }
 
+bool AddHeadlessScript(const std::string& script) {
+    return gHarness && gHarness->AddScript(script);
+}
+
 void StopHeadlessBackend() {
     if (gHarness) InputDevices::Get().SetJoystickSource(nullptr);
     if (gCdDrive) {

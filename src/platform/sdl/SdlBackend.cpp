@@ -95,6 +95,11 @@ bool StartSdlBackend(const PlatformConfig&) {
     return true;
 }
 
+bool AddSdlScript(const std::string& script) {
+    std::vector<ScriptEntry> entries;
+    return gWindowBackend && ParseScript(script, &entries) && gWindowBackend->SetScript(std::move(entries));
+}
+
 void StopSdlBackend() {
     if (!gWindowBackend) return;
     if (gCdDrive) {
