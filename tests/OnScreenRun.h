@@ -102,7 +102,6 @@ inline std::optional<Frame> ReadBmp(const std::string& b, std::string* why) {
     return f;
 }
 
-
 // --- Processes ----------------------------------------------------------------------------------
 
 inline std::string FindXvfb() {
@@ -239,6 +238,5 @@ inline std::string DescribeStatus(int status) {
     if (WIFSIGNALED(status)) return std::string("killed by ") + strsignal(WTERMSIG(status));
     return "status " + std::to_string(status);
 }
-
 
 } // namespace onscreen

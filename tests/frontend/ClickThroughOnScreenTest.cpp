@@ -54,7 +54,8 @@ bool ReadPicture(const char* name, const uint32_t (&palette)[256], PackPicture* 
     out->height = h;
     out->rgb.resize(static_cast<size_t>(w) * h);
     for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) out->rgb[static_cast<size_t>(y) * w + x] = palette[px[(h - 1 - y) * pitch + x]];
+        for (int32_t x = 0; x < w; ++x)
+            out->rgb[static_cast<size_t>(y) * w + x] = palette[px[(h - 1 - y) * pitch + x]];
     GameFree(px);
     return true;
 }
@@ -97,11 +98,56 @@ TEST(ClickThroughOnScreen, TheMenusShowTheButtonUnderThePointerRolledOver) {
     if (!fixtures || !fs::exists(fs::path(fixtures) / "media")) GTEST_SKIP() << "no generated fixtures";
 
     View views[] = {
-        {"main menu, options", kShellMainMenu, "media\\dibs\\mainmenu\\mainmenu.bmp", 2, "media\\dibs\\mainmenu\\options", 0, "media\\dibs\\mainmenu\\single", {}, {}, {}},
-        {"options, main", kShellOptions, "media\\dibs\\opts\\options.bmp", 3, "media\\dibs\\single\\main", 0, "media\\dibs\\opts\\graphics", {}, {}, {}},
-        {"main menu, single", kShellMainMenu, "media\\dibs\\mainmenu\\mainmenu.bmp", 0, "media\\dibs\\mainmenu\\single", 4, "media\\dibs\\mainmenu\\exit", {}, {}, {}},
-        {"single player, play demo", kShellSinglePlayer, "media\\dibs\\single\\singleplay.bmp", 2, "media\\dibs\\single\\playdemo", 4, "media\\dibs\\single\\main", {}, {}, {}},
-        {"training, lesson 1", kShellTrainingMenu, "media\\dibs\\training\\demo.bmp", 0, "media\\dibs\\training\\train1", 4, "media\\dibs\\training\\cancel", {}, {}, {}},
+        {"main menu, options",
+         kShellMainMenu,
+         "media\\dibs\\mainmenu\\mainmenu.bmp",
+         2,
+         "media\\dibs\\mainmenu\\options",
+         0,
+         "media\\dibs\\mainmenu\\single",
+         {},
+         {},
+         {}},
+        {"options, main",
+         kShellOptions,
+         "media\\dibs\\opts\\options.bmp",
+         3,
+         "media\\dibs\\single\\main",
+         0,
+         "media\\dibs\\opts\\graphics",
+         {},
+         {},
+         {}},
+        {"main menu, single",
+         kShellMainMenu,
+         "media\\dibs\\mainmenu\\mainmenu.bmp",
+         0,
+         "media\\dibs\\mainmenu\\single",
+         4,
+         "media\\dibs\\mainmenu\\exit",
+         {},
+         {},
+         {}},
+        {"single player, play demo",
+         kShellSinglePlayer,
+         "media\\dibs\\single\\singleplay.bmp",
+         2,
+         "media\\dibs\\single\\playdemo",
+         4,
+         "media\\dibs\\single\\main",
+         {},
+         {},
+         {}},
+        {"training, lesson 1",
+         kShellTrainingMenu,
+         "media\\dibs\\training\\demo.bmp",
+         0,
+         "media\\dibs\\training\\train1",
+         4,
+         "media\\dibs\\training\\cancel",
+         {},
+         {},
+         {}},
     };
     OpenResourcePackAt((std::string(fixtures) + "/halvoren.cln").c_str());
     uint32_t palette[256];
@@ -117,13 +163,18 @@ TEST(ClickThroughOnScreen, TheMenusShowTheButtonUnderThePointerRolledOver) {
 
     // The pointer's road: into the corner, then onto each button and a click, 1.5 s a step.
     const int32_t x = MenuButtonAt(kShellMainMenu, 0).x + 20;
-    const int32_t yOptions = MenuButtonAt(kShellMainMenu, 2).y + 20, yMain = MenuButtonAt(kShellOptions, 3).y + 20;
-    const int32_t ySingle = MenuButtonAt(kShellMainMenu, 0).y + 20, yDemo = MenuButtonAt(kShellSinglePlayer, 2).y + 20;
-    std::string script = "mouse-move:-2000:-2000@2000,mouse-move:" + std::to_string(x) + ":" + std::to_string(yOptions) + "@2000";
+    const int32_t yOptions = MenuButtonAt(kShellMainMenu, 2).y + 20,
+                  yMain = MenuButtonAt(kShellOptions, 3).y + 20;
+    const int32_t ySingle = MenuButtonAt(kShellMainMenu, 0).y + 20,
+                  yDemo = MenuButtonAt(kShellSinglePlayer, 2).y + 20;
+    std::string script = "mouse-move:-2000:-2000@2000,mouse-move:" + std::to_string(x) + ":" +
+                         std::to_string(yOptions) + "@2000";
     auto click = [&](int ms) {
         script += ",mouse-down:0@" + std::to_string(ms) + ",mouse-up:0@" + std::to_string(ms + 100);
     };
-    auto move = [&](int ms, int dy) { script += ",mouse-move:0:" + std::to_string(dy) + "@" + std::to_string(ms); };
+    auto move = [&](int ms, int dy) {
+        script += ",mouse-move:0:" + std::to_string(dy) + "@" + std::to_string(ms);
+    };
     click(3500);
     move(4000, yMain - yOptions);
     click(5500);
@@ -178,17 +229,20 @@ TEST(ClickThroughOnScreen, TheMenusShowTheButtonUnderThePointerRolledOver) {
             if (!frame || frame->width != 640 || frame->height != 480) continue;
             const View& v = views[seen];
             if (ShowsBackgroundTop(*frame, v.backgroundPicture) &&
-                Shows(*frame, v.rolled, MenuButtonAt(v.menu, v.rolledRow).x, MenuButtonAt(v.menu, v.rolledRow).y) &&
-                Shows(*frame, v.resting, MenuButtonAt(v.menu, v.restingRow).x, MenuButtonAt(v.menu, v.restingRow).y))
+                Shows(*frame, v.rolled, MenuButtonAt(v.menu, v.rolledRow).x,
+                      MenuButtonAt(v.menu, v.rolledRow).y) &&
+                Shows(*frame, v.resting, MenuButtonAt(v.menu, v.restingRow).x,
+                      MenuButtonAt(v.menu, v.restingRow).y))
                 ++seen;
         }
         if (!ended) status = halvoren.Stop(SIGTERM, kProgramEnd);
         const std::string log = ReadFile(root / "halvoren.log");
-        EXPECT_EQ(seen, std::size(views)) << "the view not seen: " << (seen < std::size(views) ? views[seen].name : "")
-                                          << "\n"
-                                          << log;
-        EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status) << "\n"
-                                                                                  << log;
+        EXPECT_EQ(seen, std::size(views))
+            << "the view not seen: " << (seen < std::size(views) ? views[seen].name : "") << "\n"
+            << log;
+        EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << DescribeStatus(status) << "\n"
+            << log;
     }
     std::error_code ignored;
     fs::remove_all(root, ignored);

@@ -1,6 +1,8 @@
 // The road of a normal start on the headless backend: the logos, the videos, the title and the main
 // menu, with and without the game CD that holds the videos, and the keys that cut it short.
 #include "FrontEndFixture.h"
+#include "frame/AppWindow.h"
+#include "frame/ScreenElement.h"
 #include "frontend/IntroScreens.h"
 #include "frontend/SmackerView.h"
 
@@ -72,6 +74,28 @@ TEST_F(FrontEnd, WithoutTheIntroTheMainMenuComesFirst) {
     if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures";
     EXPECT_EQ(RunFor({"-dontshowintro"}, 500), 0);
     EXPECT_EQ(States(), (std::vector<int32_t>{2}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrontEnd, OnlyTheLastRequestOfAFrameIsEnteredAndAStateWithoutAScreenShowsNothing) {
+    if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures";
+    size_t elementsIn10 = 99;
+    h->At(200, [] {
+        SendShellState(kShellOptions);
+        SendShellState(kShellSinglePlayer);
+    });
+    h->At(400, [] { SendShellState(10); });
+    h->At(600, [&] {
+        elementsIn10 = 0;
+        for (ScreenElement* e = gAppWindow->m_first; e; e = e->m_next) ++elementsIn10;
+    });
+    RunFor({"-dontshowintro"}, 700);
+    EXPECT_EQ(States(), (std::vector<int32_t>{2, 3, 10}));
+    // The single-player menu is gone and nothing took its place.
+    EXPECT_EQ(elementsIn10, 0u);
 }
 
 } // namespace

@@ -11,7 +11,19 @@ namespace plat {
 // One entry of a scripted timeline (HALVOREN_SCRIPT): what happens, and when, in milliseconds
 // after the timeline was given.
 struct ScriptEntry {
-    enum class Kind { Close, Quit, FocusLost, FocusGained, KeyDown, KeyUp, MouseMove, MouseDown, MouseUp, Joystick, Lost };
+    enum class Kind {
+        Close,
+        Quit,
+        FocusLost,
+        FocusGained,
+        KeyDown,
+        KeyUp,
+        MouseMove,
+        MouseDown,
+        MouseUp,
+        Joystick,
+        Lost
+    };
     Kind kind;
     uint32_t ms;
     int32_t a = 0, b = 0; // a key's code; a move's dx and dy; a button
