@@ -10,6 +10,7 @@
 #include "frame/ExitCodes.h"
 #include "frame/ResourcePack.h"
 #include "platform/Platform.h"
+#include "platform/cdaudio/FolderCdDrive.h"
 #include "platform/fs/GameFs.h"
 #include "platform/headless/HeadlessHarness.h"
 #include "platform/process/Process.h"
@@ -22,6 +23,7 @@ volatile std::sig_atomic_t gSignalled = 0;
 // only every HALVOREN_DRAW_EVERY-th frame (none when it is not given): no one looks at the others.
 constexpr uint32_t kHeadlessFrameStepMs = 32;
 constexpr unsigned long kMostFramesBetweenDrawn = 1000000;
+constexpr const char* kDefaultCdFolder = "cd";
 
 void OnSignal(int) {
     gSignalled = 1;
@@ -79,6 +81,9 @@ void RunProgram(int argc, char** argv) {
         std::exit(kExitNoPlatform);
     }
     const bool headless = config.backend == plat::Backend::Headless;
+    // The game CD is a folder: HALVOREN_CD, or the "cd" folder beside the game's data.
+    const char* cd = std::getenv("HALVOREN_CD");
+    plat::SetGameCdFolder(cd && *cd ? cd : kDefaultCdFolder);
     // Without its data the window would stay black until it is closed: say so instead. The headless
     // backend is the tests', which bring their own folders.
     if (const char* missing = headless ? nullptr : MissingGameData()) {
@@ -89,18 +94,20 @@ void RunProgram(int argc, char** argv) {
         std::exit(kExitNoGameData);
     }
     if (!plat::StartPlatform(config)) std::exit(kExitNoPlatform);
+    // The scripted timeline plays on either backend: on the window's as the events a player's
+    // keyboard and mouse would make.
+    const char* script = std::getenv("HALVOREN_SCRIPT");
+    if (script && !plat::AddScript(script)) {
+        std::fprintf(stderr,
+                     "HALVOREN_SCRIPT: bad timeline \"%s\" (use close@ms, quit@ms, focus-lost@ms, "
+                     "focus-gained@ms, key-down:KEY@ms, key-up:KEY@ms, mouse-move:DX:DY@ms, "
+                     "mouse-down:B@ms, mouse-up:B@ms, lost:DEVICE@ms separated by commas, and "
+                     "joystick:x=N:...@ms with HALVOREN_BACKEND=headless)\n",
+                     script);
+        std::exit(kExitBadHeadlessSetting);
+    }
     if (headless) {
         plat::HeadlessHarness* harness = plat::Headless();
-        const char* script = std::getenv("HALVOREN_SCRIPT");
-        if (script && !harness->AddScript(script)) {
-            std::fprintf(stderr,
-                         "HALVOREN_SCRIPT: bad timeline \"%s\" (use close@ms, quit@ms, focus-lost@ms, "
-                         "focus-gained@ms, key-down:KEY@ms, key-up:KEY@ms, mouse-move:DX:DY@ms, "
-                         "mouse-down:B@ms, mouse-up:B@ms, joystick:x=N:...@ms, lost:DEVICE@ms separated by "
-                         "commas)\n",
-                         script);
-            std::exit(kExitBadHeadlessSetting);
-        }
         harness->m_idleStepMs = kHeadlessFrameStepMs;
         harness->m_drawEvery = 0;
         const char* drawEvery = std::getenv("HALVOREN_DRAW_EVERY");

@@ -32,7 +32,6 @@
 #include "objects/PrototypeOrigin.h"
 #include "objects/ReciprocalTable.h"
 #include "objects/WeaponSpec.h"
-#include "platform/fs/DriveTable.h"
 #include "platform/fs/GameFs.h"
 #include "platform/process/CrtRandom.h"
 #include "platform/process/MessageBox.h"
@@ -142,14 +141,6 @@ bool BindIForceStick() {
     gIForceBound = 1;
     DebugPrint("I-FORCE joystick detected!\n");
     return true;
-}
-
-const plat::Drive* FindGameCdDrive(const std::vector<plat::Drive>& drives) {
-    for (const plat::Drive& d : drives)
-        if (d.type == plat::DriveType::CdRom && !d.label.empty() &&
-            strcasecmp(d.label.c_str(), "Halvoren") == 0)
-            return &d;
-    return nullptr;
 }
 
 } // namespace
@@ -363,17 +354,4 @@ intptr_t GetMessageHook(int32_t code, uintptr_t, plat::Msg* message) {
         message->lParam = 0;
     }
     return 0;
-}
-
-int32_t FindGameCd() {
-    return FindGameCdDrive(plat::ListDrives()) ? 1 : 0;
-}
-
-char* GetGameCdRoot() {
-    std::vector<plat::Drive> drives = plat::ListDrives();
-    const plat::Drive* drive = FindGameCdDrive(drives);
-    if (!drive) return nullptr;
-    char* root = static_cast<char*>(GameAlloc(static_cast<uint32_t>(drive->root.size() + 1)));
-    if (root) std::memcpy(root, drive->root.c_str(), drive->root.size() + 1);
-    return root;
 }

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frame/GameCd.h"
 #include "platform/window/Window.h"
 
 constexpr size_t kProgramPathSize = 260;
@@ -30,6 +31,3 @@ void ReleaseGameTables();
 // and return what the system's hooks did: CbtHook returns 1 to refuse.
 intptr_t CbtHook(int32_t code, uintptr_t wParam, intptr_t lParam);
 intptr_t GetMessageHook(int32_t code, uintptr_t wParam, plat::Msg* message);
-
-int32_t FindGameCd();
-char* GetGameCdRoot(); // game heap copy of the root, or null; the caller frees it

@@ -9,7 +9,6 @@
 #include "frame/LoadingWindow.h"
 #include "frame/Palettes.h"
 #include "frame/ScreenElement.h"
-#include "frame/StartPicture.h"
 #include "platform/fs/GameFs.h"
 #include "platform/gdi/TextDraw.h"
 #include "platform/present/Presenter.h"
@@ -82,14 +81,10 @@ AppWindow::AppWindow(void*, int32_t, int32_t width, int32_t height, int32_t full
     ReadWindowRect();
     m_displayWidth = 640;
     m_displayHeight = 480;
-    // Stand-in: built with the front end. Until its screens are in, the first screen is the start
-    // picture.
     gAppWindow = this;
-    ShowStartPicture();
 }
 
 AppWindow::~AppWindow() {
-    HideStartPicture();
     for (int32_t i = 0; i < kDrawingSurfaceSlots; ++i) FreeDrawingSurface(i);
     for (ScreenElement* e = m_first; e;) {
         ScreenElement* next = e->m_next;

@@ -7,13 +7,15 @@
 #include "frame/Display.h"
 #include "frame/EventDispatcher.h"
 #include "frame/GameHeap.h"
-#include "frame/HiddenScreen.h"
 #include "frame/InputRouting.h"
 #include "frame/Palettes.h"
 #include "frame/Settings.h"
 #include "frame/TextCopy.h"
 #include "frontend/CustomizeScreen.h"
+#include "frontend/IntroScreens.h"
+#include "frontend/MainMenus.h"
 #include "frontend/SharedControls.h"
+#include "frontend/TimedScreens.h"
 #include "frontend/TypedMenuWords.h"
 #include "mission/LevelOverrides.h"
 #include "mission/MissionStart.h"
@@ -36,6 +38,7 @@ constexpr int32_t kEnterAnimating = 2;
 constexpr int32_t kLeaveAnimating = 3;
 constexpr int32_t kReturnAfterNetworkMission = kShellAvailableGames;
 constexpr int32_t kNoVolume = -1;
+const char kShellPalette[] = "media\\palettes\\shellpal.bmp";
 
 // States with no screen: every change of them does nothing.
 bool HasScreen(int32_t state) {
@@ -68,18 +71,9 @@ void EnterQuit() {
 // The screens after a mission: the window as the menus want it, their palette and controls.
 void BackToMenus() {
     if (gAppWindow) gAppWindow->RestoreDisplay();
-    LoadPalette("media\\palettes\\shellpal.bmp");
+    LoadPalette(kShellPalette);
     BuildSharedControls();
     ShowArrowCursor();
-}
-
-// The credits screen shows the program's hidden screen where its gate allowed it, and is then
-// clicked away: a press and a release at the window's corner, as the player would.
-void ShowHiddenScreenOverCredits() {
-    if (!gHiddenScreenAllowed || !RunHiddenScreen(HiddenScreenPack())) return;
-    constexpr intptr_t kCorner = (1 << 16) | 1; // client position (1, 1)
-    plat::GameWindow().Post(plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, kCorner);
-    plat::GameWindow().Post(plat::WM_LBUTTONUP, 0, kCorner);
 }
 
 void BeforeMission() {
@@ -98,6 +92,7 @@ Shell::Shell(int32_t id, GameRoutine bringUp, GameRoutine bringDown)
 
 Shell::~Shell() {
     if (gDispatcher) gDispatcher->RemoveOwner(this, 0);
+    m_nextState = -1;
     if (m_state != -1) ChangeState(m_state, kChangeLeave);
     DestroySharedControls();
     if (m_bringDown) m_bringDown();
@@ -120,6 +115,7 @@ int32_t Shell::OnStateMessage(int32_t state) {
 }
 
 int32_t Shell::ChangeStateNow(int32_t state) {
+    m_nextState = state;
     LeaveCurrent();
     m_previousState = m_state;
     ChangeState(state, kChangeEnter);
@@ -139,6 +135,7 @@ int32_t Shell::Tick(int32_t) {
             ChangeState(m_state, kChangeLeaveStep);
             if (--m_leaveCounter == 0) m_leaveFlag = 0;
         } else if (--m_changeDelay == 0) {
+            m_nextState = m_pendingState;
             if (m_state != -1) ChangeState(m_state, kChangeLeave);
             m_previousState = m_state;
             ChangeState(m_pendingState, kChangeEnter);
@@ -167,17 +164,32 @@ int32_t Shell::SetLeaveAnimationFlag() {
 
 void Shell::ChangeState(int32_t state, int32_t kind) {
     if (!HasScreen(state)) return;
+    if (IsMenuState(state)) {
+        if (kind == kChangeEnter) EnterMenu(state, m_previousState);
+        if (kind == kChangeLeave) LeaveMenu(state, m_nextState);
+        return;
+    }
+    if (IsIntroState(state)) {
+        if (kind == kChangeEnter) EnterIntroScreen(state);
+        if (kind == kChangeLeave) LeaveIntroScreen(state);
+        return;
+    }
     switch (state) {
     case kShellStartUp:
         if (kind == kChangeEnter) EnterStartUp(this, m_bringUp);
-        if (kind == kChangeLeave && m_pendingState != kShellPublisherLogo) BuildSharedControls();
+        // The title's leave readies the menus on the normal road; any other road starts here, and
+        // its first screen would otherwise show in whatever colours the display held (black).
+        if (kind == kChangeLeave && m_nextState != kShellPublisherLogo) {
+            LoadPalette(kShellPalette);
+            BuildSharedControls();
+        }
         return;
     case kShellQuit:
         if (kind == kChangeEnter) EnterQuit();
         return;
-    case kShellCredits:
-        // Stand-in: built with the front end's screens. The credits are only the hidden screen's call.
-        if (kind == kChangeEnter) ShowHiddenScreenOverCredits();
+    case kShellSlideShow:
+        if (kind == kChangeEnter) EnterSlideShow();
+        if (kind == kChangeLeave) LeaveSlideShow();
         return;
     case kShellSingleMission:
         if (kind == kChangeEnter && gDispatcher) gDispatcher->AddTickFunction(RunSingleMission, 0);
@@ -187,8 +199,16 @@ void Shell::ChangeState(int32_t state, int32_t kind) {
         if (kind == kChangeEnter) gDispatcher->AddTickFunction(RunNetworkMission, 0);
         if (kind == kChangeLeave) gDispatcher->RemoveTickFunction(RunNetworkMission);
         return;
+    case kShellDebriefing:
+        // Stand-in: built with the debriefing screen. The debriefing goes on to its return state at
+        // once.
+        if (kind == kChangeEnter && gDispatcher)
+            gDispatcher->AddTickFunction(GoToStateOnce, gDebriefingReturnState);
+        if (kind == kChangeLeave && gDispatcher) gDispatcher->RemoveTickFunction(GoToStateOnce);
+        return;
     default:
-        // Stand-in: built with the front end's screens. The other states show nothing yet.
+        // Stand-in: built with the option, quick-start, select-game, network and campaign screens.
+        // Their states show nothing yet.
         return;
     }
 }
@@ -240,6 +260,10 @@ int32_t RunNetworkMission(ScreenObject*, int32_t, int32_t) {
 }
 
 int32_t GoToStateOnKey(int32_t, int32_t, int32_t state) {
+    return SendShellState(state);
+}
+
+int32_t GoToStateOnVideoEnd(SmackerView*, int32_t, int32_t state) {
     return SendShellState(state);
 }
 

@@ -85,6 +85,8 @@ public:
     int32_t m_debriefingMode = 1;
     // Which of the two sets of side statistics the debriefing shows: 1 the first, 0 the second.
     int32_t m_statisticsPage = 1;
+    // The state being entered while the current one is left (-1 at the end of the shell).
+    int32_t m_nextState = -1;
 
 private:
     GameRoutine m_bringUp;
@@ -105,6 +107,9 @@ int32_t SendShellState(int32_t state);
 // The tick functions of states 17 and 16: they run one mission and go on to the next state.
 int32_t RunSingleMission(ScreenObject* owner, int32_t message, int32_t param);
 int32_t RunNetworkMission(ScreenObject* owner, int32_t message, int32_t param);
-// A keyboard function and a one-shot tick function that send the shell to the state they carry.
+// A keyboard function, a video's end callback and a one-shot tick function that send the shell to
+// the state they carry.
+class SmackerView;
 int32_t GoToStateOnKey(int32_t key, int32_t message, int32_t state);
+int32_t GoToStateOnVideoEnd(SmackerView* view, int32_t message, int32_t state);
 int32_t GoToStateOnce(ScreenObject* owner, int32_t message, int32_t state);

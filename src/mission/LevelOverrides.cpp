@@ -6,6 +6,7 @@
 
 #include "frame/DebugPrint.h"
 #include "frame/LittleEndian.h"
+#include "net/NetSession.h"
 #include "sides/Player.h"
 #include "world/MissionLink.h"
 
@@ -28,9 +29,8 @@ HumanPlayer* HumanSide(int32_t index) {
 }
 
 // A network client that is not the host applies the records the host sent.
-// Stand-in: built with the DirectPlay session layer. Every machine counts as the host.
 bool IsNetworkClient() {
-    return false;
+    return gNetworkGame && !gIsHost;
 }
 
 int32_t Or(int32_t value, int32_t fallback) {

@@ -165,7 +165,7 @@ void PlayOnce(int32_t row) {
 // 0 when they could not agree (the mission is torn down without its loop).
 int32_t StartNetworkClock() {
     SetSkyLayerEnabled(0);
-    const int32_t agreed = gNetHost ? HostClockSync() : ClientClockSync();
+    const int32_t agreed = gIsHost ? HostClockSync() : ClientClockSync();
     if (!agreed) return 0;
     SetSkyLayerEnabled(gSkyLayerOption);
     if (gStartDelay > kLongestStartDelayMs) gStartDelay = kLongestStartDelayMs;

@@ -94,7 +94,7 @@ int32_t JoinSession() {
     }
     gLocalDpid = static_cast<int32_t>(id);
 
-    if (gNetHost) {
+    if (gIsHost) {
         auto* host = static_cast<HumanPlayer*>(gPlayerTable[0]);
         if (host) {
             host->SetIdentity(gLocalDpid, gPlayerName, gPlayerName);

@@ -20,7 +20,7 @@ int32_t StartFromLobby() {
     connection.maxPlayers = plat::kSessionMaxPlayers;
     connection.migrateHost = true;
     ResetSessionSetup();
-    gNetHost = 0;
+    gIsHost = 0;
     ReleaseDirectPlay();
     gDirectPlay = plat::Sessions()->Connect(connection, kApplicationGuid);
     if (!gDirectPlay) {

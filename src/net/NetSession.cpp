@@ -5,8 +5,8 @@
 #include "world/VisibilityGrid.h"
 
 NetSession* gNetSession = nullptr;
-int32_t gNetHost = 1;
-int32_t gNetHostSide = 0;
+int32_t gIsHost = 1;
+int32_t gHostSide = 0;
 
 int32_t ComputeWorldChecksum() {
     uint32_t sum = static_cast<uint32_t>(gRandomIndex);

@@ -30,8 +30,8 @@ public:
 
 extern NetSession* gNetSession;
 // This machine hosts the game, and the side whose machine hosts it.
-extern int32_t gNetHost;
-extern int32_t gNetHostSide;
+extern int32_t gIsHost;
+extern int32_t gHostSide;
 
 // The session of a network mission, made at mission start.
 NetSession* MakeNetSession();

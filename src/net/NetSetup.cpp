@@ -23,9 +23,9 @@ void NetSetupLocal() {
     gLocalPlayer = local;
     gLocalDpid = -1;
     if (local) local->SetIdentity(gLocalDpid, gPlayerName, gPlayerName);
-    gNetHost = 1;
+    gIsHost = 1;
     gGamePhase = kPhaseSingleMachine;
-    gNetHostSide = 0;
+    gHostSide = 0;
 }
 
 void NetTeardownLocal() {
@@ -44,7 +44,7 @@ void NetCloseSession() {
     }
     SetupLink().ClearLevel();
     gLocalPlayer = nullptr;
-    gNetHostSide = kNoHostSide;
-    gNetHost = 0;
+    gHostSide = kNoHostSide;
+    gIsHost = 0;
     gGamePhase = kPhaseNotConnected;
 }

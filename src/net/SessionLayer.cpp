@@ -49,7 +49,7 @@ bool OpenChosenProvider() {
 void ResetSessionSetup() {
     gGamePhase = kPhaseNotConnected;
     SetupLink().ClearLevel();
-    gNetHostSide = 0;
+    gHostSide = 0;
     for (int32_t side = 0; side < kHumanSideCount; ++side)
         if (HumanPlayer* human = HumanSide(side)) human->m_seatOpen = 1;
 }
@@ -59,7 +59,7 @@ void ReadSessionCaps(int32_t hostAllowed) {
     plat::SessionCaps caps = gDirectPlay ? gDirectPlay->Caps() : plat::SessionCaps{};
     gLatency = caps.latencyMs ? static_cast<int32_t>(caps.latencyMs) : kDefaultLatencyMs;
     gLinkSpeed = static_cast<int32_t>(caps.hundredsOfBaud * 100);
-    if (hostAllowed && caps.isHost) gNetHost = 1;
+    if (hostAllowed && caps.isHost) gIsHost = 1;
 }
 
 int32_t PlayerIndexFromDpid(int32_t dpid) {
@@ -80,14 +80,14 @@ void SendSessionShellState(int32_t state) {
 
 int32_t ChooseJoin() {
     if (!gPlayerName[0] || !OpenChosenProvider()) return 0;
-    gNetHost = 0;
+    gIsHost = 0;
     return 1;
 }
 
 int32_t CreateHostedSession() {
     if (!gSessionName[0] || !OpenChosenProvider()) return 0;
     ResetSessionSetup();
-    gNetHost = 1;
+    gIsHost = 1;
     if (!gDirectPlay->Create(gSessionName, plat::kSessionMaxPlayers, true, kApplicationGuid)) return 0;
     gDirectPlay->AllowNewPlayers(true);
     SetupLink().ClearOverrides();
@@ -96,7 +96,7 @@ int32_t CreateHostedSession() {
 }
 
 int32_t JoinChosenSession() {
-    gNetHost = 0;
+    gIsHost = 0;
     if (!gDirectPlay || !gSessionChosen || !gDirectPlay->Join(gSelectedSession, kApplicationGuid)) {
         gGamePhase = kPhaseNotConnected;
         return 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace plat {
 
@@ -10,5 +11,8 @@ bool StartHeadlessBackend(const PlatformConfig& config);
 void StopHeadlessBackend();
 bool StartSdlBackend(const PlatformConfig& config);
 void StopSdlBackend();
+bool AddHeadlessScript(const std::string& script);
+// The window backend's scripted timeline; false for a bad one, or one it cannot play.
+bool AddSdlScript(const std::string& script);
 
 } // namespace plat

@@ -23,6 +23,10 @@ bool StartPlatform(const PlatformConfig& config) {
     return ok;
 }
 
+bool AddScript(const std::string& script) {
+    return Headless() ? AddHeadlessScript(script) : AddSdlScript(script);
+}
+
 void StopPlatform() {
     GameWindow().SetBackend(nullptr);
     GameWindow().Reset();

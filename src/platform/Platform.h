@@ -15,11 +15,18 @@ struct PlatformConfig {
     std::string gameRoot;         // empty: the working folder
 };
 
+// The volume label of the game's CD.
+constexpr const char* kGameCdLabel = "Halvoren";
+
 // Sets the layer up once per run (the programs) or per test. A second call first stops the first set-up.
 bool StartPlatform(const PlatformConfig& config);
 void StopPlatform();
 
 // The harness of a headless set-up, else null.
 HeadlessHarness* Headless();
+
+// A scripted timeline of input and window events (ParseScript's text), for the backend in use;
+// false, and nothing added, when it is bad or the backend cannot play it.
+bool AddScript(const std::string& script);
 
 } // namespace plat

@@ -88,7 +88,7 @@ void HumanPlayer::Quit() {
         delete gNetSession;
         gNetSession = nullptr;
         gNetworkGame = 0;
-        gNetHost = 1;
-        if (gLocalPlayer) gNetHostSide = gLocalPlayer->m_side;
+        gIsHost = 1;
+        if (gLocalPlayer) gHostSide = gLocalPlayer->m_side;
     }
 }

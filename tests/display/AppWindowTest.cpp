@@ -139,20 +139,3 @@ TEST_F(AppWindowTest, MeasuresWrappedTextAndHandsOutDrawingSurfaces) {
     EXPECT_EQ(IsDrawingSurfaceSlot(14), 1);
     EXPECT_EQ(IsDrawingSurfaceSlot(15), 0);
 }
-
-TEST_F(AppWindowTest, StartPictureShowsThePackPicture) {
-    delete gAppWindow;
-    std::vector<uint8_t> bmp = MakeBmp8(640, 480, 42);
-    PackWriter pack;
-    pack.Add("media\\dibs\\intros\\loading.bmp", bmp, true);
-    pack.Add("media\\palettes\\loadpal.bmp", MakeBmp8(1, 1, 0));
-    UsePack(pack);
-    gAppWindow = new AppWindow(nullptr, 0, 640, 480, 1);
-    ASSERT_NE(gAppWindow->m_first, nullptr);
-    gAppWindow->Redraw();
-    EXPECT_EQ(gPrimarySurface->At(5, 5), 42);
-    EXPECT_NE(gPrimarySurface->At(320, 442), 42); // some of the note's ink
-    int ink = 0;
-    for (int x = 0; x < 640; ++x) ink += gPrimarySurface->At(x, 442) != 42;
-    EXPECT_GT(ink, 10);
-}

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 #include <utility>
 
 #include "mission/LevelOverrides.h"
 #include "mission/LevelSettings.h"
+#include "net/NetSession.h"
 #include "world/WorldTestBase.h"
 
 namespace {
@@ -74,6 +76,23 @@ TEST_F(LevelOverridesTest, SetRecordsAndTablesReplaceTheLevelsValues) {
     EXPECT_EQ(gUseRandomPowerUps, 0);
     EXPECT_EQ(static_cast<ImperiumPlayer*>(gPlayerTable[4])->m_levels[1], 3);
     EXPECT_EQ(static_cast<NativePlayer*>(gPlayerTable[5])->m_levels[12], NativeLevelRange(12).m_lowest);
+}
+
+TEST_F(LevelOverridesTest, ANetworkClientAppliesTheRecordsTheHostSentAndTheHostItsOwn) {
+    InitPlayerSetupRecord(1);
+    std::copy(std::begin(gLocalSetupRecords[1]), std::end(gLocalSetupRecords[1]), gReceivedSetupRecords[1]);
+    gLocalSetupRecords[1][kSetupLives] = 3;
+    gReceivedSetupRecords[1][kSetupLives] = 7;
+    const int32_t keepNetwork = gNetworkGame, keepHost = gIsHost;
+    for (const auto& [network, host, lives] :
+         {std::tuple{0, 0, 2}, std::tuple{1, 1, 2}, std::tuple{1, 0, 6}}) {
+        gNetworkGame = network;
+        gIsHost = host;
+        ApplyPlayerOverrides();
+        EXPECT_EQ(Human(1)->m_lives, lives) << network << host;
+    }
+    gNetworkGame = keepNetwork;
+    gIsHost = keepHost;
 }
 
 TEST_F(LevelOverridesTest, AcquireTakesTheLevelsOwnValues) {

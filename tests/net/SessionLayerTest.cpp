@@ -35,7 +35,7 @@ protected:
         CreateSides();
         gLocalPlayer = nullptr;
         gNetworkGame = 0;
-        gNetHost = 0;
+        gIsHost = 0;
         gGamePhase = 0;
         std::snprintf(gPlayerName, sizeof gPlayerName, "%s", "Joiner");
         gSessionName[0] = 0;
@@ -89,7 +89,7 @@ TEST_F(SessionLayerTest, AJoinThatTheHostNeverAnswersGivesUpAfterTwentySeconds) 
     plat::PlayerId hostPlayer = 0, otherPlayer = 0;
     auto host = OtherHost("Zulu", &hostPlayer);
     ASSERT_TRUE(ChooseJoin());
-    EXPECT_EQ(gNetHost, 0);
+    EXPECT_EQ(gIsHost, 0);
     CreateSessionList();
     RefreshSessionList(nullptr);
     ASSERT_EQ(gSessionList->Rows().size(), 1u);
@@ -160,7 +160,7 @@ TEST_F(SessionLayerTest, TheCreatorHostsAsSideZeroAtOnce) {
 
     std::snprintf(gSessionName, sizeof gSessionName, "%s", "Mine");
     ASSERT_TRUE(CreateHostedSession());
-    EXPECT_EQ(gNetHost, 1);
+    EXPECT_EQ(gIsHost, 1);
     EXPECT_EQ(gGamePhase, kPhaseJoined);
     EXPECT_EQ(gLocalPlayer, gPlayerTable[0]);
     EXPECT_TRUE(Human(0).m_present);
@@ -174,7 +174,7 @@ TEST_F(SessionLayerTest, TheCreatorHostsAsSideZeroAtOnce) {
 
     NetCloseSession();
     EXPECT_EQ(gGamePhase, kPhaseNotConnected);
-    EXPECT_EQ(gNetHost, 0);
+    EXPECT_EQ(gIsHost, 0);
     EXPECT_EQ(gLocalPlayer, nullptr);
     EXPECT_FALSE(Human(0).m_present);
     EXPECT_TRUE(looking->Enumerate(kApplicationGuid).empty());
@@ -183,7 +183,7 @@ TEST_F(SessionLayerTest, TheCreatorHostsAsSideZeroAtOnce) {
 TEST_F(SessionLayerTest, SingleMachinePlayHostsWithNoPlayerId) {
     NetSetupLocal();
     EXPECT_EQ(gLocalDpid, -1);
-    EXPECT_EQ(gNetHost, 1);
+    EXPECT_EQ(gIsHost, 1);
     EXPECT_EQ(gNetworkGame, 0);
     EXPECT_EQ(gGamePhase, kPhaseSingleMachine);
     EXPECT_EQ(gLocalPlayer, gPlayerTable[0]);
@@ -203,7 +203,7 @@ TEST_F(SessionLayerTest, ALobbyCreatesOrJoins) {
     ASSERT_EQ(StartFromLobby(), 1);
     EXPECT_EQ(gNetworkGame, 1);
     ASSERT_EQ(NetGetCaps(1), 1);
-    EXPECT_EQ(gNetHost, 1);
+    EXPECT_EQ(gIsHost, 1);
     EXPECT_EQ(gGamePhase, kPhaseJoined);
     // Four places and the host role passed on, whatever the lobby said.
     auto looking = Hub().MakeSession();
@@ -224,7 +224,7 @@ TEST_F(SessionLayerTest, ALobbyCreatesOrJoins) {
     plat::SetLobbyConnection(&join);
     ASSERT_EQ(StartFromLobby(), 1);
     EXPECT_EQ(NetGetCaps(1), 0);
-    EXPECT_EQ(gNetHost, 0);
+    EXPECT_EQ(gIsHost, 0);
     ASSERT_FALSE(Boxes().empty());
     EXPECT_EQ(Boxes().back().text, kTooLong);
 }

@@ -141,8 +141,8 @@ TEST_F(MissionEndTest, LastRemoteQuitTurnsTheGameIntoASingleMachineGame) {
     std::vector<int32_t> destroyed;
     gNetSession = new CountingSession(&destroyed);
     gNetworkGame = 1;
-    gNetHost = 0;
-    gNetHostSide = 1;
+    gIsHost = 0;
+    gHostSide = 1;
     gLocalPlayer = &Human(3);
     gPresentHumanCount = 3;
     Human(1).SetIdentity(11, "one", "");
@@ -155,10 +155,10 @@ TEST_F(MissionEndTest, LastRemoteQuitTurnsTheGameIntoASingleMachineGame) {
     EXPECT_EQ(destroyed, (std::vector<int32_t>{11, 12}));
     EXPECT_EQ(gNetSession, nullptr);
     EXPECT_EQ(gNetworkGame, 0);
-    EXPECT_EQ(gNetHost, 1);
-    EXPECT_EQ(gNetHostSide, 3);
+    EXPECT_EQ(gIsHost, 1);
+    EXPECT_EQ(gHostSide, 3);
     EXPECT_EQ(m_link.m_left, 0);
-    gNetHostSide = 0;
+    gHostSide = 0;
 }
 
 } // namespace

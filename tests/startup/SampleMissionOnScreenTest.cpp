@@ -27,95 +27,22 @@
 #include <unistd.h>
 #include <vector>
 
+#include "OnScreenRun.h"
 #include "frame/ExitCodes.h"
 #include "frame/GameHeap.h"
 #include "frame/ResourcePack.h"
 
-extern char** environ;
-
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
+using namespace onscreen;
 
 // Bounds for a loaded two-core machine; a run on a quiet one takes a few seconds in all.
-constexpr milliseconds kServerStart{10000};
 constexpr milliseconds kMissionSeen{25000};
 constexpr milliseconds kProgramEnd{8000};
-constexpr milliseconds kServerEnd{4000};
 constexpr milliseconds kPollStep{50};
 // Frames to see after the first good one, so the judged frame is the running mission and not a
 // picture of its start.
 constexpr int32_t kFramesAfterFirstGood = 10;
-
-// --- The dumped frame ---------------------------------------------------------------------------
-
-struct Frame {
-    int32_t width = 0, height = 0;
-    std::vector<uint32_t> rgb; // 0xRRGGBB, top row first
-    uint32_t At(int32_t x, int32_t y) const { return rgb[static_cast<size_t>(y) * width + x]; }
-};
-
-uint32_t Le32(const std::string& b, size_t at) {
-    return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
-           static_cast<uint8_t>(b[at + 2]) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
-}
-
-// The channel that `mask` selects, widened to 8 bits.
-uint32_t Channel(uint32_t pixel, uint32_t mask) {
-    if (!mask) return 0;
-    int shift = 0;
-    while (!(mask >> shift & 1)) ++shift;
-    const uint32_t max = mask >> shift;
-    return ((pixel & mask) >> shift) * 255 / max;
-}
-
-// Reads an uncompressed 24- or 32-bit BMP. A file still being written (short, or its size not yet
-// filled in) is refused with the reason, never read past its end.
-std::optional<Frame> ReadBmp(const std::string& b, std::string* why) {
-    auto refuse = [&](const char* reason) {
-        *why = reason;
-        return std::nullopt;
-    };
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return refuse("not a BMP");
-    if (Le32(b, 2) != b.size()) return refuse("file size differs from the header's");
-    const uint32_t offset = Le32(b, 10), headerSize = Le32(b, 14);
-    const int32_t width = static_cast<int32_t>(Le32(b, 18)), height = static_cast<int32_t>(Le32(b, 22));
-    const uint32_t bits = Le32(b, 28) & 0xffff, compression = Le32(b, 30);
-    if (width <= 0 || width > 4096 || height == 0 || height < -4096 || height > 4096)
-        return refuse("bad picture size");
-    if (bits != 24 && bits != 32) return refuse("not 24 or 32 bits a pixel");
-    uint32_t masks[3] = {0xff0000, 0xff00, 0xff};
-    if (compression == 3) {
-        if (headerSize < 52 || b.size() < 14 + 52) return refuse("bit fields missing");
-        for (int i = 0; i < 3; ++i) masks[i] = Le32(b, 54 + 4 * i);
-    } else if (compression != 0) {
-        return refuse("compressed");
-    }
-    const int32_t rows = std::abs(height);
-    const size_t stride = (static_cast<size_t>(width) * bits / 8 + 3) & ~size_t{3};
-    if (offset < 54 || offset > b.size() || (b.size() - offset) / stride < static_cast<size_t>(rows))
-        return refuse("pixels cut short");
-    Frame f;
-    f.width = width;
-    f.height = rows;
-    f.rgb.resize(static_cast<size_t>(width) * rows);
-    for (int32_t y = 0; y < rows; ++y) {
-        const size_t row = offset + stride * static_cast<size_t>(height > 0 ? rows - 1 - y : y);
-        for (int32_t x = 0; x < width; ++x) {
-            const size_t at = row + static_cast<size_t>(x) * bits / 8;
-            const uint32_t p = bits == 32
-                                   ? Le32(b, at)
-                                   : static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
-                                         static_cast<uint8_t>(b[at + 2]) << 16;
-            f.rgb[static_cast<size_t>(y) * width + x] =
-                Channel(p, masks[0]) << 16 | Channel(p, masks[1]) << 8 | Channel(p, masks[2]);
-        }
-    }
-    return f;
-}
 
 struct Band {
     double r = 0, g = 0, b = 0;
@@ -248,143 +175,6 @@ int32_t LostPicturePixels(const Frame& f, const std::vector<uint32_t>& picture) 
             }
     }
     return lost;
-}
-
-// --- Processes ----------------------------------------------------------------------------------
-
-std::string FindXvfb() {
-    if (access("/usr/bin/Xvfb", X_OK) == 0) return "/usr/bin/Xvfb";
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && access((dir + "/Xvfb").c_str(), X_OK) == 0) return dir + "/Xvfb";
-    return {};
-}
-
-// A child process that ends with its owner: a failed assertion, or the test process dying,
-// leaves no server or program behind.
-class Child {
-public:
-    Child() = default;
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    ~Child() {
-        if (m_pid > 0) Stop(SIGKILL, milliseconds(2000));
-    }
-
-    // Starts `argv` in `folder` with `env` added to (or replacing in) this process's environment;
-    // its standard output and error go to `log`. `keepFd` stays open in the child. Should this
-    // process die, the child is sent `deathSignal`.
-    bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-               const fs::path& folder, const fs::path& log, int keepFd = -1, int deathSignal = SIGKILL) {
-        std::vector<std::string> all = env;
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e, key = entry.substr(0, entry.find('='));
-            if (std::none_of(env.begin(), env.end(),
-                             [&](const std::string& x) { return x.rfind(key + "=", 0) == 0; }))
-                all.push_back(entry);
-        }
-        std::vector<char*> args, envp;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        for (const std::string& e : all) envp.push_back(const_cast<char*>(e.c_str()));
-        args.push_back(nullptr);
-        envp.push_back(nullptr);
-        const pid_t parent = getpid();
-        m_pid = fork();
-        if (m_pid < 0) return false;
-        if (m_pid == 0) {
-            prctl(PR_SET_PDEATHSIG, deathSignal);
-            if (getppid() != parent) _exit(125);
-            if (chdir(folder.c_str()) != 0) _exit(120);
-            const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out >= 0) dup2(out, 1), dup2(out, 2);
-            const int in = open("/dev/null", O_RDONLY);
-            if (in >= 0) dup2(in, 0);
-            for (int fd = 3; fd < 256; ++fd)
-                if (fd != keepFd) close(fd);
-            execve(args[0], args.data(), envp.data());
-            _exit(121);
-        }
-        return true;
-    }
-
-    // Whether the child has ended; its wait status in `status`.
-    bool Ended(int* status) {
-        if (m_pid <= 0) return true;
-        if (waitpid(m_pid, status, WNOHANG) != m_pid) return false;
-        m_pid = 0;
-        return true;
-    }
-
-    // Sends `signal` and waits up to `patience` for the child to end; then kills it. Returns the
-    // wait status, or -1 when the child had to be killed.
-    int Stop(int signal, milliseconds patience) {
-        int status = -1;
-        if (m_pid <= 0) return status;
-        kill(m_pid, signal);
-        const Clock::time_point until = Clock::now() + patience;
-        while (Clock::now() < until) {
-            if (Ended(&status)) return status;
-            std::this_thread::sleep_for(milliseconds(20));
-        }
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, &status, 0);
-        m_pid = 0;
-        return -1;
-    }
-
-private:
-    pid_t m_pid = 0;
-};
-
-// An X server of the test's own on a free display, which it picks and names through -displayfd.
-class XServer {
-public:
-    ~XServer() { m_server.Stop(SIGTERM, kServerEnd); }
-
-    // The display's name (":N"), or empty with `why` said.
-    std::string Start(const std::string& program, const fs::path& folder, std::string* why) {
-        int fds[2];
-        if (pipe(fds) != 0) return *why = "no pipe", "";
-        const std::vector<std::string> argv = {
-            program, "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24", "-nolisten", "tcp"};
-        // Ended by SIGTERM even when the test dies, the server removes its socket and lock.
-        const bool started = m_server.Start(argv, {}, folder, folder / "xvfb.log", fds[1], SIGTERM);
-        close(fds[1]);
-        std::string number;
-        const Clock::time_point until = Clock::now() + kServerStart;
-        while (started && Clock::now() < until) {
-            pollfd p{fds[0], POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) continue;
-            char c = 0;
-            const ssize_t n = read(fds[0], &c, 1);
-            if (n == 1 && c != '\n') number += c;
-            if (n == 0 || (n == 1 && c == '\n') || (n < 0 && errno != EINTR)) break;
-        }
-        close(fds[0]);
-        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
-            std::ifstream log(folder / "xvfb.log");
-            *why = "Xvfb gave no display number within " + std::to_string(kServerStart.count()) +
-                   " ms; its log: " + std::string(std::istreambuf_iterator<char>(log), {});
-            return "";
-        }
-        return ":" + number;
-    }
-
-private:
-    Child m_server;
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string DescribeStatus(int status) {
-    if (status == -1) return "did not end and was killed";
-    if (WIFEXITED(status)) return "ended with " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status)) return std::string("killed by ") + strsignal(WTERMSIG(status));
-    return "status " + std::to_string(status);
 }
 
 struct SampleMissionOnScreen : ::testing::Test {

@@ -100,7 +100,8 @@ TEST_F(StartUpFixture, InactiveShellDrainsButNeitherTicksNorRoutes) {
     h->FocusAt(30, true);
     h->PostAt(35, plat::WM_CHAR, 'y', 1);
     h->PostAt(50, plat::WM_QUIT, 0, 0);
-    EXPECT_EQ(Run({}), 0);
+    // Straight to the main menu, which leaves the keyboard to the test (the logo takes it).
+    EXPECT_EQ(Run({"-dontshowintro"}), 0);
 
     ASSERT_FALSE(tickTimes.empty());
     EXPECT_GE(tickTimes.front() - start, 30u);

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "BinaryModelFiles.h"
+#include "Canvas.h"
+#include "CdFolder.h"
 #include "GamePalette.h"
 #include "Level.h"
+#include "MenuPictures.h"
 #include "ModelFiles.h"
 #include "PackWriter.h"
 #include "RenderData.h"
@@ -18,6 +21,7 @@
 #include "Sounds.h"
 #include "Sprites.h"
 #include "Terrain.h"
+#include "Videos.h"
 #include "frame/Bitmaps.h"
 #include "frame/GameHeap.h"
 #include "frame/NumberTable.h"
@@ -30,46 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Picture {
-    int32_t width, height;
-    std::vector<uint8_t> px; // top row first while drawing
-    Picture(int32_t w, int32_t h, uint8_t fill) : width(w), height(h), px(static_cast<size_t>(w) * h, fill) {}
-    void Fill(int x0, int y0, int x1, int y1, uint8_t c) {
-        for (int y = std::max(y0, 0); y < std::min(y1, height); ++y)
-            for (int x = std::max(x0, 0); x < std::min(x1, width); ++x)
-                px[static_cast<size_t>(y) * width + x] = c;
-    }
-    // Text in the game's 5 x 5 font, each font pixel drawn as scale x scale.
-    void Label(int x, int y, const char* text, uint8_t c, int scale) {
-        for (const char* t = text; *t; ++t) {
-            int glyph = gGlyphMap[static_cast<uint8_t>(*t)];
-            int column = 0;
-            for (int col = 0; col < 5; ++col) {
-                if (ScreenFont[glyph][col] == 2) continue;
-                for (int row = 0; row < 5; ++row)
-                    if (ScreenFont[glyph][row * 5 + col] == 1)
-                        Fill(x + column * scale, y + row * scale, x + (column + 1) * scale,
-                             y + (row + 1) * scale, c);
-                ++column;
-            }
-            x += (GlyphWidth(glyph) + 1) * scale;
-        }
-    }
-    static int LabelWidth(const char* text, int scale) {
-        int w = 0;
-        for (const char* t = text; *t; ++t)
-            w += (GlyphWidth(gGlyphMap[static_cast<uint8_t>(*t)]) + 1) * scale;
-        return w - scale;
-    }
-    // The BMP writer takes rows bottom first.
-    std::vector<uint8_t> BottomUp() const {
-        std::vector<uint8_t> out(px.size());
-        for (int y = 0; y < height; ++y)
-            std::memcpy(&out[static_cast<size_t>(height - 1 - y) * width],
-                        &px[static_cast<size_t>(y) * width], width);
-        return out;
-    }
-};
+using Picture = Canvas;
 
 std::vector<uint8_t> ReadAll(const fs::path& path) {
     std::vector<uint8_t> bytes;
@@ -91,12 +56,13 @@ public:
     bool Run() {
         BuildGlyphMap();
         AddSounds(m_pack);
-        bool ok = AddPalettes() && AddPictures() && WriteModelFiles(m_out, m_pack) &&
-                  AddLevel(m_pack, m_out) && AddSky(m_out) && AddBinaryModels(m_pack) && AddSprites(m_pack) &&
-                  AddPropFile() && AddScript(m_out) && AddRenderPictures(m_pack) && AddDepthCache(m_out);
+        bool ok = AddPalettes() && AddPictures() && AddMenuPictures(m_pack, m_palette, m_scratch) &&
+                  WriteModelFiles(m_out, m_pack) && AddLevel(m_pack, m_out) && AddSky(m_out) &&
+                  AddBinaryModels(m_pack) && AddSprites(m_pack) && AddPropFile() && AddScript(m_out) &&
+                  AddRenderPictures(m_pack) && AddDepthCache(m_out);
         ok = ok && m_pack.Write((m_out / "halvoren.cln").string());
         fs::remove(m_scratch);
-        ok = ok && WriteSettings();
+        ok = ok && WriteSettings() && WriteCdFolder(m_out) && WriteVideos(m_out, m_palette);
         return ok && Verify() && VerifyModelFiles(m_out);
     }
 
@@ -110,6 +76,7 @@ public:
             GameFree(pixels);
         else
             ok = false;
+        if (!VerifyMenuPictures()) ok = false;
         if (!LoadPalette("media\\palettes\\loadpal.bmp") || gDisplayPalette->Entries()[254].blue != 255)
             ok = false;
         ReleasePalette(gDisplayPalette);
@@ -119,6 +86,7 @@ public:
         if (!VerifyTerrain(m_out) || !VerifyLevel(m_out) || !VerifyBinaryModels(m_out)) ok = false;
         if (!VerifyScript(m_out) || !VerifySky(m_out) || !VerifySprites(m_out)) ok = false;
         if (!VerifyRenderPictures(m_out) || !VerifyDepthCache(m_out)) ok = false;
+        if (!VerifyCdFolder(m_out) || !VerifyVideos(m_out)) ok = false;
         FreePropFile();
         OpenResourcePackAt(nullptr);
         if (!ok) std::fprintf(stderr, "datagen: the written data does not read back\n");

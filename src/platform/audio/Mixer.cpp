@@ -85,10 +85,22 @@ size_t Mixer::BufferCount() const {
 void Mixer::Mix(int16_t* out, uint32_t frames) {
     std::lock_guard<std::mutex> hold(m_lock);
     m_sum.assign(static_cast<size_t>(frames) * 2, 0);
-    for (auto& buffer : m_buffers) buffer->MixInto(m_sum.data(), frames, m_outputRate);
+    for (auto& buffer : m_buffers)
+        buffer->MixInto(m_sum.data(), frames, m_outputRate,
+                        m_groupLevels[static_cast<int>(buffer->m_group)] / float(kMixLevelFull));
     for (size_t i = 0; i < m_sum.size(); ++i)
         out[i] = static_cast<int16_t>(std::clamp(m_sum[i], -32768, 32767));
     m_mixedFrames += frames;
+}
+
+void Mixer::SetGroupLevel(MixGroup group, uint16_t level) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_groupLevels[static_cast<int>(group)] = level;
+}
+
+uint16_t Mixer::GroupLevel(MixGroup group) const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_groupLevels[static_cast<int>(group)];
 }
 
 uint64_t Mixer::MixedFrames() const {

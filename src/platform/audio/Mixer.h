@@ -46,6 +46,9 @@ public:
     void Mix(int16_t* out, uint32_t frames);
     uint64_t MixedFrames() const;
 
+    void SetGroupLevel(MixGroup group, uint16_t level);
+    uint16_t GroupLevel(MixGroup group) const;
+
     // The event log, off until asked for.
     void SetLogging(bool on);
     std::vector<AudioEvent> TakeEvents();
@@ -63,6 +66,7 @@ private:
     uint32_t m_nextId = 1;
     bool m_logging = false;
     std::vector<AudioEvent> m_events;
+    uint16_t m_groupLevels[2] = {kMixLevelFull, kMixLevelFull};
 };
 
 // The open sound device's mixer, installed by the backend; null when no sound device is open.

@@ -100,6 +100,11 @@ uint32_t SoundBuffer::Frequency() const {
     return m_frequency ? m_frequency : m_format.samplesPerSec;
 }
 
+void SoundBuffer::SetGroup(MixGroup group) {
+    std::lock_guard<std::mutex> hold(m_mixer.m_lock);
+    m_group = group;
+}
+
 void SoundBuffer::SetLabel(const std::string& label) {
     std::lock_guard<std::mutex> hold(m_mixer.m_lock);
     m_label = label;
@@ -112,9 +117,9 @@ int32_t SoundBuffer::SampleAt(uint32_t frame, int32_t channel) const {
     return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
 }
 
-void SoundBuffer::MixInto(int32_t* sum, uint32_t frames, uint32_t outputRate) {
+void SoundBuffer::MixInto(int32_t* sum, uint32_t frames, uint32_t outputRate, float groupGain) {
     if (!m_playing || m_frames == 0) return;
-    const float gain = Gain(m_volume);
+    const float gain = Gain(m_volume) * groupGain;
     const float left = gain * (m_pan > 0 ? Gain(-m_pan) : 1.0f);
     const float right = gain * (m_pan < 0 ? Gain(m_pan) : 1.0f);
     const uint32_t rate = m_frequency ? m_frequency : m_format.samplesPerSec;

@@ -10,6 +10,11 @@ namespace plat {
 
 class Mixer;
 
+// The two outputs the system's mixer had a volume for: wave-out (the game's effects) and the CD's
+// line (its music). A buffer belongs to one; each has a level from 0 (silent) to 65535 (full).
+enum class MixGroup { Effects = 0, Music = 1 };
+constexpr uint16_t kMixLevelFull = 65535;
+
 // Volumes and pans are hundredths of a decibel: 0 is full, -10000 silence; a pan attenuates the
 // other side by its amount (negative: the right side is quieter).
 constexpr int32_t kVolumeFull = 0;
@@ -51,6 +56,8 @@ public:
     uint32_t Frequency() const;
     const WaveFormat& Format() const { return m_format; }
     uint32_t Bytes() const { return m_bytes; }
+    // Effects unless told otherwise; the group's level scales what it plays.
+    void SetGroup(MixGroup group);
     // A name for the mixer's event log (the game gives its sound's name).
     void SetLabel(const std::string& label);
     uint32_t Id() const { return m_id; }
@@ -60,7 +67,7 @@ private:
     SoundBuffer(Mixer& mixer, std::shared_ptr<std::vector<uint8_t>> samples, const WaveFormat& format,
                 uint32_t id);
     // With the mixer's lock held: adds this buffer into an interleaved stereo sum.
-    void MixInto(int32_t* sum, uint32_t frames, uint32_t outputRate);
+    void MixInto(int32_t* sum, uint32_t frames, uint32_t outputRate, float groupGain);
     int32_t SampleAt(uint32_t frame, int32_t channel) const;
 
     Mixer& m_mixer;
@@ -76,6 +83,7 @@ private:
     uint32_t m_frequency = 0;
     bool m_playing = false;
     bool m_looping = false;
+    MixGroup m_group = MixGroup::Effects;
 };
 
 } // namespace plat

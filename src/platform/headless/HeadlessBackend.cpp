@@ -3,6 +3,7 @@
 #include "platform/Backends.h"
 #include "platform/Platform.h"
 #include "platform/audio/headless/HeadlessAudio.h"
+#include "platform/cdaudio/headless/HeadlessCdDrive.h"
 #include "platform/clock/Clock.h"
 #include "platform/headless/HeadlessHarness.h"
 #include "platform/input/InputDevices.h"
@@ -15,6 +16,7 @@
 namespace plat {
 
 static std::unique_ptr<HeadlessHarness> gHarness;
+static std::unique_ptr<HeadlessCdDrive> gCdDrive;
 
 HeadlessHarness* Headless() {
     return gHarness.get();
@@ -39,12 +41,23 @@ bool StartHeadlessBackend(const PlatformConfig& config) {
     StartHeadlessAudio();
     InputDevices::Get().SetJoystickSource(&h->m_joystick);
     StartHeadlessNet();
+    gCdDrive = std::make_unique<HeadlessCdDrive>(h->m_clock); // empty until a test inserts a disc
+    SetCdAudioDrive(gCdDrive.get());
     return true;
+}
+
+bool AddHeadlessScript(const std::string& script) {
+    return gHarness && gHarness->AddScript(script);
 }
 
 void StopHeadlessBackend() {
     if (gHarness) InputDevices::Get().SetJoystickSource(nullptr);
     StopHeadlessNet();
+    if (gCdDrive) {
+        SetCdAudioDrive(nullptr);
+        gCdDrive->Eject();
+        gCdDrive.reset();
+    }
     StopHeadlessAudio();
     gHarness.reset();
 }

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/input/KeyNames.h"
+#include "platform/window/ScriptTimeline.h"
 
 namespace plat {
 
@@ -74,136 +74,43 @@ void HeadlessHarness::InputLostAt(uint32_t delayMs, InputDevice device) {
     At(delayMs, [=] { InputDevices::Get().InputLost(device); });
 }
 
-namespace {
-
-std::vector<std::string> SplitOn(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    size_t pos = 0;
-    for (;;) {
-        size_t end = text.find(separator, pos);
-        parts.push_back(text.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
-        if (end == std::string::npos) return parts;
-        pos = end + 1;
-    }
-}
-
-bool ReadNumber(const std::string& text, long lo, long hi, int32_t* out) {
-    if (text.empty()) return false;
-    char* stop = nullptr;
-    const long v = std::strtol(text.c_str(), &stop, 10);
-    if (*stop || v < lo || v > hi) return false;
-    *out = static_cast<int32_t>(v);
-    return true;
-}
-
-bool ReadJoystickState(const std::vector<std::string>& fields, JoystickState* state) {
-    *state = JoystickState{};
-    for (size_t i = 1; i < fields.size(); ++i) {
-        const size_t eq = fields[i].find('=');
-        if (eq == std::string::npos) return false;
-        const std::string name = fields[i].substr(0, eq), value = fields[i].substr(eq + 1);
-        struct Axis {
-            const char* name;
-            int32_t* field;
-            int32_t range;
-        } axes[] = {{"x", &state->x, kJoystickAxisRange},
-                    {"y", &state->y, kJoystickAxisRange},
-                    {"z", &state->z, kJoystickAxisRange},
-                    {"rx", &state->rx, kJoystickAxisRange},
-                    {"ry", &state->ry, kJoystickAxisRange},
-                    {"rz", &state->rz, kJoystickAxisRange},
-                    {"u", &state->sliders[0], kJoystickSliderRange[0]},
-                    {"v", &state->sliders[1], kJoystickSliderRange[1]}};
-        bool known = false;
-        for (const Axis& a : axes)
-            if (name == a.name) {
-                if (!ReadNumber(value, -a.range, a.range, a.field)) return false;
-                known = true;
-            }
-        if (known) continue;
-        if (name == "hat") {
-            int32_t hundredths = 0;
-            if (value == "centred")
-                state->hats[0] = kHatCentred;
-            else if (ReadNumber(value, 0, 35999, &hundredths))
-                state->hats[0] = static_cast<uint32_t>(hundredths);
-            else
-                return false;
-        } else if (name == "buttons") {
-            for (const std::string& b : SplitOn(value, '+')) {
-                int32_t button = 0;
-                if (!ReadNumber(b, 0, ScriptedJoystick::kButtons - 1, &button)) return false;
-                state->buttons[button] = 0x80;
-            }
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 bool HeadlessHarness::AddScript(const std::string& script) {
-    // Every entry is read before any is added, so a bad one adds nothing.
-    std::vector<std::pair<std::function<void(uint32_t)>, uint32_t>> items;
-    bool joystick = false;
-    for (const std::string& entry : SplitOn(script, ',')) {
-        if (entry.empty()) continue;
-        size_t at = entry.rfind('@');
-        if (at == std::string::npos || at + 1 >= entry.size()) return false;
-        int32_t ms = 0;
-        if (!ReadNumber(entry.substr(at + 1), 0, 0x7FFFFFFF, &ms)) return false;
-        const std::vector<std::string> what = SplitOn(entry.substr(0, at), ':');
-        const std::string& verb = what[0];
-        const size_t args = what.size() - 1;
-        std::function<void(uint32_t)> schedule;
-        if (args == 0 && verb == "close") {
-            schedule = [this](uint32_t t) { CloseAt(t); };
-        } else if (args == 0 && (verb == "focus-lost" || verb == "focus-gained")) {
-            schedule = [this, gained = verb == "focus-gained"](uint32_t t) { FocusAt(t, gained); };
-        } else if (args == 0 && verb == "quit") {
-            schedule = [this](uint32_t t) { PostAt(t, WM_QUIT, 0, 0); };
-        } else if (args == 1 && (verb == "key-down" || verb == "key-up")) {
-            const int32_t code = KeyCodeOfName(what[1].c_str());
-            if (code < 1) return false;
-            schedule = [this, code, down = verb == "key-down"](uint32_t t) {
-                KeyRecordAt(t, static_cast<uint8_t>(code), down);
-            };
-        } else if (args == 2 && verb == "mouse-move") {
-            int32_t dx = 0, dy = 0;
-            if (!ReadNumber(what[1], -100000, 100000, &dx) || !ReadNumber(what[2], -100000, 100000, &dy))
-                return false;
-            schedule = [this, dx, dy](uint32_t t) { MouseMoveAt(t, dx, dy); };
-        } else if (args == 1 && (verb == "mouse-down" || verb == "mouse-up")) {
-            int32_t button = 0;
-            if (!ReadNumber(what[1], 0, 1, &button)) return false;
-            schedule = [this, button, down = verb == "mouse-down"](uint32_t t) {
-                MouseButtonAt(t, button, down);
-            };
-        } else if (verb == "joystick") {
-            JoystickState state;
-            if (!ReadJoystickState(what, &state)) return false;
-            joystick = true;
-            schedule = [this, state](uint32_t t) { JoystickAt(t, state); };
-        } else if (args == 1 && verb == "lost") {
-            InputDevice device;
-            if (what[1] == "mouse")
-                device = InputDevice::Mouse;
-            else if (what[1] == "keyboard")
-                device = InputDevice::Keyboard;
-            else if (what[1] == "joystick")
-                device = InputDevice::Joystick;
-            else
-                return false;
-            schedule = [this, device](uint32_t t) { InputLostAt(t, device); };
-        } else {
-            return false;
+    std::vector<ScriptEntry> entries;
+    if (!ParseScript(script, &entries)) return false;
+    using Kind = ScriptEntry::Kind;
+    for (const ScriptEntry& e : entries)
+        if (e.kind == Kind::Joystick) m_joystick.m_present = true; // a script with one has it from the start
+    for (const ScriptEntry& e : entries) {
+        switch (e.kind) {
+        case Kind::Close:
+            CloseAt(e.ms);
+            break;
+        case Kind::Quit:
+            PostAt(e.ms, WM_QUIT, 0, 0);
+            break;
+        case Kind::FocusLost:
+        case Kind::FocusGained:
+            FocusAt(e.ms, e.kind == Kind::FocusGained);
+            break;
+        case Kind::KeyDown:
+        case Kind::KeyUp:
+            KeyRecordAt(e.ms, static_cast<uint8_t>(e.a), e.kind == Kind::KeyDown);
+            break;
+        case Kind::MouseMove:
+            MouseMoveAt(e.ms, e.a, e.b);
+            break;
+        case Kind::MouseDown:
+        case Kind::MouseUp:
+            MouseButtonAt(e.ms, e.a, e.kind == Kind::MouseDown);
+            break;
+        case Kind::Joystick:
+            JoystickAt(e.ms, e.joystick);
+            break;
+        case Kind::Lost:
+            InputLostAt(e.ms, e.device);
+            break;
         }
-        items.emplace_back(schedule, static_cast<uint32_t>(ms));
     }
-    if (joystick) m_joystick.m_present = true;
-    for (const auto& [schedule, ms] : items) schedule(ms);
     return true;
 }
 

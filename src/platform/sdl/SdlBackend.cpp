@@ -6,6 +6,7 @@
 #include "platform/Backends.h"
 #include "platform/Platform.h"
 #include "platform/audio/sdl/SdlAudio.h"
+#include "platform/cdaudio/FolderCdDrive.h"
 #include "platform/clock/sdl/SdlClock.h"
 #include "platform/input/InputDevices.h"
 #include "platform/input/sdl/SdlInput.h"
@@ -24,6 +25,7 @@ namespace plat {
 static std::unique_ptr<sdl::SdlWindowBackend> gWindowBackend;
 static std::unique_ptr<SdlClock> gClock;
 static std::unique_ptr<sdl::SdlJoystick> gJoystick;
+static std::unique_ptr<FolderCdDrive> gCdDrive;
 
 static bool ShowSdlMessage(const std::string& text, const std::string& caption, MessageIcon icon) {
     uint32_t flags = icon == MessageIcon::Error     ? SDL_MESSAGEBOX_ERROR
@@ -87,12 +89,27 @@ bool StartSdlBackend(const PlatformConfig&) {
     InputDevices::Get().SetJoystickSource(gJoystick.get()); // opened when the game looks for one
     StartSdlAudio();                                        // without a sound device the game runs silent
     StartSdlNet();                                          // without it, no network play
+    // The game CD is a folder; without one the drive stays empty.
+    gCdDrive = std::make_unique<FolderCdDrive>();
+    CdDisc disc;
+    if (!GameCdFolder().empty() && ReadCdFolder(GameCdFolder(), kGameCdLabel, &disc)) gCdDrive->Insert(disc);
+    SetCdAudioDrive(gCdDrive.get());
     return true;
+}
+
+bool AddSdlScript(const std::string& script) {
+    std::vector<ScriptEntry> entries;
+    return gWindowBackend && ParseScript(script, &entries) && gWindowBackend->SetScript(std::move(entries));
 }
 
 void StopSdlBackend() {
     if (!gWindowBackend) return;
     StopSdlNet();
+    if (gCdDrive) {
+        SetCdAudioDrive(nullptr);
+        gCdDrive->Eject();
+        gCdDrive.reset();
+    }
     StopSdlAudio();
     sdl::DetachInput();
     InputDevices::Get().SetJoystickSource(nullptr);

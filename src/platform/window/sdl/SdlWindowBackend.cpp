@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstring>
+
+#include "platform/clock/Clock.h"
+#include "platform/input/InputDevices.h"
 #include "platform/input/sdl/SdlKeyCodes.h"
 #include "platform/window/sdl/SdlWindow.h"
 
@@ -229,7 +234,127 @@ void SdlWindowBackend::Translate(GameWindowQueue& queue, const SDL_Event& e) {
     }
 }
 
+namespace {
+
+// The SDL scan code of a keyboard record's code; 0 when none gives it.
+SDL_Scancode ScancodeOfDik(int32_t dik) {
+    for (int sc = 1; sc < SDL_NUM_SCANCODES; ++sc)
+        if (DikOfScancode(sc) == dik) return static_cast<SDL_Scancode>(sc);
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+// Into SDL's queue as it stands, past the event watchers: the coordinates are the window's own.
+void Add(SDL_Event& e) {
+    e.common.timestamp = SDL_GetTicks();
+    SDL_PeepEvents(&e, 1, SDL_ADDEVENT, 0, 0);
+}
+
+// The script's own pointer: its moves are from where its last one left it, whatever else moved
+// the system's pointer meanwhile (a warp when the window opens).
+uint32_t gScriptButtons = 0;
+int32_t gScriptX = 0, gScriptY = 0;
+
+} // namespace
+
+bool SdlWindowBackend::SetScript(std::vector<ScriptEntry> entries) {
+    for (const ScriptEntry& e : entries)
+        if (e.kind == ScriptEntry::Kind::Joystick) return false;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const ScriptEntry& a, const ScriptEntry& b) { return a.ms < b.ms; });
+    m_script = std::move(entries);
+    m_scriptNext = 0;
+    m_scriptStart = NowMs();
+    gScriptButtons = 0;
+    GameWindow().GetCursorPos(gScriptX, gScriptY);
+    return true;
+}
+
+void SdlWindowBackend::PlayDueScript(GameWindowQueue& queue) {
+    using Kind = ScriptEntry::Kind;
+    const uint32_t windowId = GameSdlWindow() ? SDL_GetWindowID(GameSdlWindow()) : 0;
+    while (m_scriptNext < m_script.size() && NowMs() - m_scriptStart >= m_script[m_scriptNext].ms) {
+        const ScriptEntry& s = m_script[m_scriptNext++];
+        SDL_Event e;
+        std::memset(&e, 0, sizeof e);
+        const int32_t x = gScriptX, y = gScriptY;
+        switch (s.kind) {
+        case Kind::Close:
+            e.type = SDL_QUIT;
+            Add(e);
+            break;
+        case Kind::Quit:
+            queue.PostQuit(0);
+            break;
+        case Kind::FocusLost:
+        case Kind::FocusGained:
+            e.type = SDL_WINDOWEVENT;
+            e.window.windowID = windowId;
+            e.window.event =
+                s.kind == Kind::FocusGained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+            Add(e);
+            break;
+        case Kind::KeyDown:
+        case Kind::KeyUp: {
+            const SDL_Scancode sc = ScancodeOfDik(s.a);
+            if (sc == SDL_SCANCODE_UNKNOWN) break;
+            e.type = s.kind == Kind::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.windowID = windowId;
+            e.key.state = s.kind == Kind::KeyDown ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.scancode = sc;
+            e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+            Add(e);
+            // A printable key also types its character, as the keyboard's text input would.
+            const SDL_Keycode sym = SDL_GetKeyFromScancode(sc);
+            if (s.kind == Kind::KeyDown && sym >= 0x20 && sym < 0x7F) {
+                SDL_Event text;
+                std::memset(&text, 0, sizeof text);
+                text.type = SDL_TEXTINPUT;
+                text.text.windowID = windowId;
+                text.text.text[0] = static_cast<char>(sym);
+                Add(text);
+            }
+            break;
+        }
+        case Kind::MouseMove:
+            e.type = SDL_MOUSEMOTION;
+            e.motion.windowID = windowId;
+            e.motion.x = std::clamp(x + s.a, 0, 639);
+            e.motion.y = std::clamp(y + s.b, 0, 479);
+            e.motion.xrel = e.motion.x - x;
+            e.motion.yrel = e.motion.y - y;
+            e.motion.state = gScriptButtons;
+            gScriptX = e.motion.x;
+            gScriptY = e.motion.y;
+            Add(e);
+            break;
+        case Kind::MouseDown:
+        case Kind::MouseUp: {
+            const uint8_t button = s.a == 0 ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
+            if (s.kind == Kind::MouseDown)
+                gScriptButtons |= SDL_BUTTON(button);
+            else
+                gScriptButtons &= ~SDL_BUTTON(button);
+            e.type = s.kind == Kind::MouseDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.windowID = windowId;
+            e.button.button = button;
+            e.button.state = s.kind == Kind::MouseDown ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+            Add(e);
+            break;
+        }
+        case Kind::Joystick:
+            break;
+        case Kind::Lost:
+            InputDevices::Get().InputLost(s.device);
+            break;
+        }
+    }
+}
+
 void SdlWindowBackend::Pump(GameWindowQueue& queue) {
+    PlayDueScript(queue);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         NotifyListeners(e);

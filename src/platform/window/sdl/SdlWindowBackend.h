@@ -1,4 +1,8 @@
 #pragma once
+#include <cstddef>
+#include <vector>
+
+#include "platform/window/ScriptTimeline.h"
 #include "platform/window/Window.h"
 
 union SDL_Event;
@@ -17,6 +21,18 @@ public:
     void Activate() override;
 
     void Translate(GameWindowQueue& queue, const SDL_Event& event);
+
+    // A scripted timeline for a window nobody sits at (a smoke run under a virtual display): each
+    // entry becomes the SDL events a player's keyboard and mouse would have made, at its time after
+    // now. Joystick entries are the headless backend's alone: false for a script with one.
+    bool SetScript(std::vector<ScriptEntry> entries);
+
+private:
+    void PlayDueScript(GameWindowQueue& queue);
+
+    std::vector<ScriptEntry> m_script;
+    size_t m_scriptNext = 0;
+    uint32_t m_scriptStart = 0;
 };
 
 // Windows virtual-key code of an SDL key, and whether it sits on the extended block; 0 when none.

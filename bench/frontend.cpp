@@ -1,0 +1,92 @@
+// The front end's frame costs on one core, over the sample data datagen writes into the build
+// folder. VideoFrame: one 640 x 480 frame of the maker's logo video decoded and copied into a frame
+// buffer (goal: 1.5 ms). MenuFrame: one frame of the main menu in which the pointer moves from one
+// button onto another, so two buttons change their picture and the window redraws and shows them
+// (goal: 1 ms).
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frame/AppWindow.h"
+#include "frame/Display.h"
+#include "frame/EventDispatcher.h"
+#include "frame/KeyNavList.h"
+#include "frame/Palettes.h"
+#include "frame/ResourcePack.h"
+#include "frontend/MainMenus.h"
+#include "frontend/SharedControls.h"
+#include "frontend/Shell.h"
+#include "platform/Platform.h"
+#include "platform/present/Presenter.h"
+#include "platform/video/VideoFile.h"
+#include "platform/window/Messages.h"
+
+namespace {
+
+const std::string kFixtures = HALVOREN_BUILD_DIR "/fixtures";
+
+void VideoFrame(benchmark::State& state) {
+    const std::string path = kFixtures + "/cd/video/brastela.smk";
+    plat::VideoFile video;
+    if (!video.Open(path)) {
+        state.SkipWithError("no sample video (run datagen --profile fixtures build/fixtures)");
+        return;
+    }
+    std::vector<uint8_t> frame(640 * 480);
+    for (auto _ : state) {
+        if (!video.DecodeTo(frame.data(), 640, 640, 480, 0, 0) ||
+            video.CurrentFrame() + 1 >= video.FrameCount()) {
+            state.PauseTiming();
+            video.Open(path);
+            state.ResumeTiming();
+            continue;
+        }
+        video.Next();
+        benchmark::DoNotOptimize(frame.data());
+    }
+}
+BENCHMARK(VideoFrame)->Unit(benchmark::kMillisecond);
+
+void MenuFrame(benchmark::State& state) {
+    if (!std::filesystem::exists(kFixtures + "/halvoren.cln")) {
+        state.SkipWithError("no sample data (run datagen --profile fixtures build/fixtures)");
+        return;
+    }
+    plat::StartPlatform(plat::PlatformConfig{plat::Backend::Headless, 0, false, kFixtures});
+    plat::Presenter::Install(plat::Presenter::MakeHeadless());
+    OpenResourcePackAt((kFixtures + "/halvoren.cln").c_str());
+    gAppWindow = new AppWindow(nullptr, 0, 640, 480, 1);
+    gDispatcher = new EventDispatcher;
+    CreateKeyNavList();
+    LoadPalette("media\\palettes\\shellpal.bmp");
+    BuildSharedControls();
+    EnterMenu(kShellMainMenu, kShellMainMenu);
+    gAppWindow->Redraw();
+    const MenuButtonPlace first = MenuButtonAt(kShellMainMenu, 0), second = MenuButtonAt(kShellMainMenu, 1);
+    bool onFirst = false;
+    for (auto _ : state) {
+        const MenuButtonPlace at = onFirst ? second : first;
+        onFirst = !onFirst;
+        gDispatcher->RouteMouse(plat::WM_MOUSEMOVE, at.x + 20, at.y + 20, 0);
+        gDispatcher->Tick();
+        gAppWindow->Redraw();
+    }
+    LeaveMenu(kShellMainMenu, kShellQuit);
+    DestroySharedControls();
+    DestroyKeyNavList();
+    delete gDispatcher;
+    gDispatcher = nullptr;
+    delete gAppWindow;
+    gAppWindow = nullptr;
+    OpenResourcePackAt(nullptr);
+    plat::Presenter::Install(nullptr);
+    plat::StopPlatform();
+}
+BENCHMARK(MenuFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/input/InputDevices.h"
+#include "platform/input/Joystick.h"
+
+namespace plat {
+
+// One entry of a scripted timeline (HALVOREN_SCRIPT): what happens, and when, in milliseconds
+// after the timeline was given.
+struct ScriptEntry {
+    enum class Kind {
+        Close,
+        Quit,
+        FocusLost,
+        FocusGained,
+        KeyDown,
+        KeyUp,
+        MouseMove,
+        MouseDown,
+        MouseUp,
+        Joystick,
+        Lost
+    };
+    Kind kind;
+    uint32_t ms;
+    int32_t a = 0, b = 0; // a key's code; a move's dx and dy; a button
+    JoystickState joystick{};
+    InputDevice device = InputDevice::Mouse;
+};
+
+// Reads a timeline: entries separated by commas, each "what@ms" with what one of
+//   close, quit, focus-lost, focus-gained;
+//   key-down:KEY, key-up:KEY (KEY a key's code 1 to 255, or its name, as "UP" or "NUM ENT");
+//   mouse-move:DX:DY, mouse-down:B, mouse-up:B (B 0 or 1);
+//   joystick:FIELD=VALUE:... (FIELD x, y, z, rx, ry, rz from -10000 to 10000, u from -512 to 512,
+//     v from -256 to 256, hat in hundredths of a degree or "centred", buttons as "0+3"; what an
+//     entry does not name is at rest);
+//   lost:mouse, lost:keyboard, lost:joystick.
+// False (and nothing in `out`) on a bad entry.
+bool ParseScript(const std::string& script, std::vector<ScriptEntry>* out);
+
+} // namespace plat

@@ -1,0 +1,214 @@
+#include "MenuPictures.h"
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Canvas.h"
+#include "PackWriter.h"
+#include "frame/Bitmaps.h"
+#include "frame/GameHeap.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kScreenW = 640, kScreenH = 480;
+constexpr int kGearFrames = 8, kGearSize = 64;
+constexpr uint8_t kBlack = 0, kText = 253, kKey = 254, kWhite = 255;
+constexpr uint8_t kGreyBase = 144;   // the interface greys, 144-159
+constexpr uint8_t kBrightBase = 160; // the bright band, 160-175
+constexpr uint8_t kBlueRamp = 48, kGreenRamp = 32, kRedRamp = 16, kSandRamp = 64;
+
+struct Button {
+    const char* stem; // without its state ending
+    const char* label;
+};
+
+const Button kButtons[] = {
+    {"media\\dibs\\mainmenu\\single", "SINGLE PLAYER"},
+    {"media\\dibs\\mainmenu\\multi", "MULTIPLAYER"},
+    {"media\\dibs\\mainmenu\\options", "OPTIONS"},
+    {"media\\dibs\\mainmenu\\credits", "CREDITS"},
+    {"media\\dibs\\mainmenu\\exit", "EXIT"},
+    {"media\\dibs\\single\\quick", "QUICK START"},
+    {"media\\dibs\\single\\new", "NEW CAMPAIGN"},
+    {"media\\dibs\\single\\playdemo", "PLAY DEMO"},
+    {"media\\dibs\\single\\load", "LOAD GAME"},
+    {"media\\dibs\\single\\main", "MAIN MENU"},
+    {"media\\dibs\\opts\\graphics", "GRAPHICS"},
+    {"media\\dibs\\opts\\controls", "CONTROLS"},
+    {"media\\dibs\\opts\\sound", "SOUND"},
+    {"media\\dibs\\training\\train1", "TRAINING 1"},
+    {"media\\dibs\\training\\train2", "TRAINING 2"},
+    {"media\\dibs\\training\\train3", "TRAINING 3"},
+    {"media\\dibs\\training\\mission1", "MISSION 1"},
+    {"media\\dibs\\training\\cancel", "CANCEL"},
+};
+
+// A full-screen background: bands down a ramp, a frame round the button column, and its title.
+struct Screen {
+    const char* path;
+    const char* title;
+    uint8_t ramp;
+};
+
+const Screen kScreens[] = {
+    {"media\\dibs\\mainmenu\\mainmenu.bmp", "MAIN MENU", kBlueRamp},
+    {"media\\dibs\\single\\singleplay.bmp", "SINGLE PLAYER", kGreenRamp},
+    {"media\\dibs\\opts\\options.bmp", "OPTIONS", kSandRamp},
+    {"media\\dibs\\training\\demo.bmp", "TRAINING", kRedRamp},
+    {"media\\dibs\\intros\\logoJyx.bmp", "PUBLISHER", kGreenRamp},
+    {"media\\dibs\\intros\\logobrastel.bmp", "DEVELOPER", kRedRamp},
+    {"media\\dibs\\intros\\titlescreen.bmp", "HALVOREN", kBlueRamp},
+    {"media\\dibs\\opts\\credits\\credits.bmp", "CREDITS", kSandRamp},
+    {"media\\dibs\\debrief\\brief.bmp", "BRIEFING", kGreenRamp},
+    {"media\\dibs\\training\\train1bkg.bmp", "LESSON 1", kRedRamp},
+    {"media\\dibs\\training\\train2bkg.bmp", "LESSON 2", kRedRamp},
+    {"media\\dibs\\training\\train3bkg.bmp", "LESSON 3", kRedRamp},
+    {"media\\dibs\\intros\\slide1.bmp", "THANK YOU FOR PLAYING", kBlueRamp},
+    {"media\\dibs\\intros\\slide2.bmp", "THE CITADELS", kGreenRamp},
+    {"media\\dibs\\intros\\slide3.bmp", "THE IMPERIUM", kRedRamp},
+    {"media\\dibs\\intros\\slide4.bmp", "THE WRAITH", kSandRamp},
+    {"media\\dibs\\intros\\slide5.bmp", "SEE YOU AGAIN", kBlueRamp},
+};
+
+const char* const kPalettes[] = {
+    "media\\palettes\\logoJyxpal.bmp",   "media\\palettes\\logobrastelpal.bmp",
+    "media\\palettes\\creditspal.bmp",   "media\\palettes\\debriefpal.bmp",
+    "media\\palettes\\train1bkgpal.bmp", "media\\palettes\\train2bkgpal.bmp",
+    "media\\palettes\\train3bkgpal.bmp", "media\\palettes\\slide1pal.bmp",
+    "media\\palettes\\slide2pal.bmp",    "media\\palettes\\slide3pal.bmp",
+    "media\\palettes\\slide4pal.bmp",    "media\\palettes\\slide5pal.bmp",
+};
+
+std::vector<uint8_t> ReadAll(const fs::path& path) {
+    std::vector<uint8_t> bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    int c;
+    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+    std::fclose(f);
+    return bytes;
+}
+
+class Writer {
+public:
+    Writer(PackWriter& pack, const plat::PaletteEntry* palette, const fs::path& scratch)
+        : m_pack(pack), m_palette(palette), m_scratch(scratch) {}
+
+    bool Add(const char* path, const Canvas& c) {
+        std::vector<uint8_t> rows = c.BottomUp();
+        std::vector<uint8_t> bytes;
+        if (WriteBmp8WithPalette(c.width, c.height, rows.data(), m_scratch.c_str(), m_palette))
+            bytes = ReadAll(m_scratch);
+        if (bytes.empty()) {
+            std::fprintf(stderr, "datagen: could not make %s\n", path);
+            return false;
+        }
+        m_pack.Add(path, bytes, true);
+        return true;
+    }
+
+private:
+    PackWriter& m_pack;
+    const plat::PaletteEntry* m_palette;
+    fs::path m_scratch;
+};
+
+void CentredLabel(Canvas& c, int y, const char* text, uint8_t colour, int scale) {
+    c.Label((c.width - Canvas::LabelWidth(text, scale)) / 2, y, text, colour, scale);
+}
+
+Canvas Background(const Screen& s) {
+    Canvas c(kScreenW, kScreenH, kBlack);
+    for (int y = 0; y < kScreenH; ++y)
+        c.Fill(0, y, kScreenW, y + 1, static_cast<uint8_t>(s.ramp + 2 + y * 8 / kScreenH));
+    c.Fill(110, 120, 390, 124, static_cast<uint8_t>(kGreyBase + 12));
+    c.Fill(110, 410, 390, 414, static_cast<uint8_t>(kGreyBase + 12));
+    CentredLabel(c, 40, s.title, kText, 6);
+    return c;
+}
+
+// off: grey with the label; roll: the bright band; on: pressed in, the label moved a pixel.
+Canvas ButtonPicture(const char* label, int state) {
+    const uint8_t face[3] = {static_cast<uint8_t>(kGreyBase + 6), static_cast<uint8_t>(kBrightBase + 4),
+                             static_cast<uint8_t>(kGreyBase + 2)};
+    const uint8_t ink[3] = {kText, kBlack, kWhite};
+    Canvas c(kMenuButtonWidth, kMenuButtonHeight, face[state]);
+    c.Fill(0, 0, kMenuButtonWidth, 2, state == 2 ? kBlack : kWhite);
+    c.Fill(0, kMenuButtonHeight - 2, kMenuButtonWidth, kMenuButtonHeight, state == 2 ? kWhite : kBlack);
+    const int shift = state == 2 ? 1 : 0;
+    c.Label((kMenuButtonWidth - Canvas::LabelWidth(label, 3)) / 2 + shift, 16 + shift, label, ink[state], 3);
+    return c;
+}
+
+// A toothed wheel turned a step a frame, on the transparent colour.
+Canvas GearFrame(int frame) {
+    Canvas c(kGearSize, kGearSize, kKey);
+    const int centre = kGearSize / 2;
+    for (int y = 0; y < kGearSize; ++y)
+        for (int x = 0; x < kGearSize; ++x) {
+            const int dx = x - centre, dy = y - centre, r2 = dx * dx + dy * dy;
+            // Eight teeth: the angle's sector, turned by the frame, decides whether the rim reaches out.
+            const int sector = ((dx >= 0) * 2 + (dy >= 0) + (std::abs(dx) > std::abs(dy)) * 4 + frame) % 2;
+            if (r2 < 64) continue;
+            if (r2 < 22 * 22 || (sector && r2 < 29 * 29))
+                c.px[static_cast<size_t>(y) * kGearSize + x] = kGreyBase + 10;
+        }
+    return c;
+}
+
+} // namespace
+
+bool AddMenuPictures(PackWriter& pack, const plat::PaletteEntry* palette, const fs::path& scratch) {
+    Writer w(pack, palette, scratch);
+    Canvas dot(1, 1, 0);
+    for (const char* name : kPalettes)
+        if (!w.Add(name, dot)) return false;
+    for (const Screen& s : kScreens)
+        if (!w.Add(s.path, Background(s))) return false;
+    static const char* const kEndings[3] = {"off.bmp", "roll.bmp", "on.bmp"};
+    for (const Button& b : kButtons)
+        for (int state = 0; state < 3; ++state)
+            if (!w.Add((std::string(b.stem) + kEndings[state]).c_str(), ButtonPicture(b.label, state)))
+                return false;
+    for (int frame = 0; frame < kGearFrames; ++frame) {
+        char name[64];
+        std::snprintf(name, sizeof name, "media\\dibs\\gear\\gear%02d.bmp", frame);
+        if (!w.Add(name, GearFrame(frame))) return false;
+    }
+    // The loading screen: its picture in the top half, and the bar drawn over it step by step.
+    Canvas loading(kScreenW, kScreenH, kBlack);
+    for (int y = 0; y < kScreenH; ++y)
+        loading.Fill(0, y, kScreenW, y + 1, static_cast<uint8_t>(kBlueRamp + 1 + y * 6 / kScreenH));
+    loading.Fill(224, 384, 416, 412, static_cast<uint8_t>(kGreyBase + 2));
+    CentredLabel(loading, 340, "LOADING", kText, 4);
+    Canvas bar(184, 20, static_cast<uint8_t>(kBrightBase + 8));
+    for (int x = 0; x < 184; x += 8) bar.Fill(x, 0, x + 2, 20, static_cast<uint8_t>(kBrightBase + 2));
+    return w.Add("media\\dibs\\misc\\loading.bmp", loading) && w.Add("media\\dibs\\misc\\loadovla.bmp", bar);
+}
+
+bool VerifyMenuPictures() {
+    struct Check {
+        const char* path;
+        int32_t width, height;
+    } checks[] = {{"media\\dibs\\mainmenu\\mainmenu.bmp", kScreenW, kScreenH},
+                  {"media\\dibs\\mainmenu\\singleroll.bmp", kMenuButtonWidth, kMenuButtonHeight},
+                  {"media\\dibs\\training\\cancelon.bmp", kMenuButtonWidth, kMenuButtonHeight},
+                  {"media\\dibs\\gear\\gear07.bmp", kGearSize, kGearSize},
+                  {"media\\dibs\\misc\\loadovla.bmp", 184, 20},
+                  {"media\\dibs\\intros\\slide5.bmp", kScreenW, kScreenH}};
+    for (const Check& c : checks) {
+        int32_t w = 0, h = 0;
+        uint8_t* pixels = nullptr;
+        if (!ReadBmpImage(&w, &h, &pixels, c.path) || w != c.width || h != c.height) {
+            std::fprintf(stderr, "datagen: %s does not read back\n", c.path);
+            if (pixels) GameFree(pixels);
+            return false;
+        }
+        GameFree(pixels);
+    }
+    return true;
+}
