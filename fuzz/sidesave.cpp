@@ -29,6 +29,7 @@ public:
     BasicObject* TakeObject(int32_t kind, int32_t) override {
         return kind == 250 ? nullptr : new SavedPiece(static_cast<uint8_t>(kind), FlagsOfKind(kind));
     }
+    bool PrepareSavedKind(int32_t kind, int32_t) override { return kind != 250; }
     int32_t SubtypeOf(const BasicObject*) override { return 0; }
     int32_t CitadelCount() override { return 4; }
     Citadel* CitadelByNumber(int32_t n) override { return n >= 0 && n < 4 ? &m_citadels[n] : nullptr; }

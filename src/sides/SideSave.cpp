@@ -93,6 +93,7 @@ int32_t LoadObjects(Player& side, SaveStream& stream, int32_t list, int32_t save
         if (kind == 0) return Refuse(stream, "object kind", kind);
         // A subtype comes from the file; a model from the side's own tables is the bank's to judge.
         if (subtyped && (model < 0 || model > INT16_MAX)) return Refuse(stream, "subtype", model);
+        if (!WorldObjects().PrepareSavedKind(kind, model)) return Refuse(stream, "object kind", kind);
         BasicObject* o = WorldObjects().TakeObject(kind, model);
         if (!o) return Refuse(stream, "object kind", kind);
         if (o->m_kind != kind || !BelongsIn(list, o)) {

@@ -30,6 +30,13 @@ BasicObject* WorldObjectPort::TakeObject(int32_t kind, int32_t modelIndex) {
     return ObjectBank::Take(static_cast<uint8_t>(kind), static_cast<int16_t>(modelIndex));
 }
 
+bool WorldObjectPort::PrepareSavedKind(int32_t kind, int32_t modelIndex) {
+    if (kind < 0 || kind > UINT8_MAX || modelIndex < INT16_MIN || modelIndex > INT16_MAX) return false;
+    const auto kind8 = static_cast<uint8_t>(kind);
+    const auto model16 = static_cast<int16_t>(modelIndex);
+    return ObjectBank::FindPrototype(kind8, model16) || ObjectBank::TryMakePrototype(kind8, model16);
+}
+
 void WorldObjectPort::ReturnObject(BasicObject* object) {
     ObjectBank::Return(object);
 }
@@ -47,9 +54,8 @@ void WorldObjectPort::LaunchPowerUp(BasicObject* powerUp, int32_t id, const floa
     powerUp->Place(id, point, 0, 0, 0);
 }
 
-// Stand-in: built with the object model.
-int32_t WorldObjectPort::SubtypeOf(const BasicObject*) {
-    return 0;
+int32_t WorldObjectPort::SubtypeOf(const BasicObject* object) {
+    return ObjectBank::ModelIndexOf(object);
 }
 
 // Stand-in: built with the teleporters.

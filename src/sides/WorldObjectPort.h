@@ -16,6 +16,10 @@ public:
     // An instance of a kind and model from the object bank, or null when the bank has none; an
     // instance not used goes back to its prototype's free list.
     virtual BasicObject* TakeObject(int32_t kind, int32_t modelIndex);
+    // Makes the prototype of a kind and model a saved game names, unless the bank holds it: false
+    // when the bank cannot make it (no such kind or model, or its model files are missing), which
+    // refuses the save rather than ending the game.
+    virtual bool PrepareSavedKind(int32_t kind, int32_t modelIndex);
     virtual void ReturnObject(BasicObject* object);
     // The 14 parameters of a weapon, in the order the weapon mounts take them.
     virtual void SetWeaponSpec(WeaponSpec* spec, const int32_t* parameters);

@@ -244,7 +244,17 @@ BasicObject* ObjectBank::FindPrototype(uint8_t kind, int16_t modelIndex) {
     return slot ? slot->prototype : nullptr;
 }
 
-BasicObject* ObjectBank::MakePrototype(uint8_t kind, int16_t modelIndex) {
+int16_t ObjectBank::ModelIndexOf(const BasicObject* object) {
+    const BasicObject* prototype = object ? (object->m_prototype ? object->m_prototype : object) : nullptr;
+    if (!prototype) return 0;
+    for (int16_t i = 0; i < kIndices; ++i)
+        if (gSlots[prototype->m_kind][i].prototype == prototype) return i;
+    return 0;
+}
+
+namespace {
+
+BasicObject* MakeFromModels(uint8_t kind, int16_t modelIndex, bool missingEndsTheGame) {
     if (modelIndex == -1) return nullptr;
     // What cannot be made at all is refused before the rule of play is asked, so that a request
     // from a script or a file for such a kind does not end the game.
@@ -264,13 +274,25 @@ BasicObject* ObjectBank::MakePrototype(uint8_t kind, int16_t modelIndex) {
     slot->prototype = BuildPrototype(*entry, entry->single ? 0 : modelIndex, *slot, &missing);
     if (!missing.empty()) {
         DebugPrint("No model in \"%s\" for the prototype of kind %d\n", missing.c_str(), kind);
-        plat::Terminate(kExitMissingModelFile);
+        if (missingEndsTheGame) plat::Terminate(kExitMissingModelFile);
+        FreeSlot(*slot);
+        return nullptr;
     }
     if (!slot->prototype && entry->set != ModelSet::kNone) {
         DebugPrint("No room for the prototype of kind %d\n", kind);
         plat::Terminate(kExitNoRoomForObject);
     }
     return slot->prototype;
+}
+
+} // namespace
+
+BasicObject* ObjectBank::MakePrototype(uint8_t kind, int16_t modelIndex) {
+    return MakeFromModels(kind, modelIndex, true);
+}
+
+BasicObject* ObjectBank::TryMakePrototype(uint8_t kind, int16_t modelIndex) {
+    return MakeFromModels(kind, modelIndex, false);
 }
 
 void ObjectBank::AddPrototype(uint8_t kind, int16_t modelIndex, BasicObject* prototype,

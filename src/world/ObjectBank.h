@@ -19,7 +19,13 @@ public:
     // is left to its owner.
     static void Return(BasicObject* instance);
     static BasicObject* FindPrototype(uint8_t kind, int16_t modelIndex);
+    // The model index an object was made under: that of its prototype's slot; 0 for an object the
+    // bank did not make.
+    static int16_t ModelIndexOf(const BasicObject* object);
     static BasicObject* MakePrototype(uint8_t kind, int16_t modelIndex);
+    // As MakePrototype, but a kind whose model files are missing gives null (with a debug text) and
+    // does not end the game: for the kinds a file names, which may be damaged.
+    static BasicObject* TryMakePrototype(uint8_t kind, int16_t modelIndex);
     static void MakeInstances(uint8_t kind, int16_t modelIndex, int32_t count);
     static void FreeAll();
     // Files a ready-made prototype and the copy constructor of its class.

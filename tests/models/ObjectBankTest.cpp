@@ -182,8 +182,15 @@ TEST_F(ObjectBankTest, AKindTheBankCannotMakeIsRefusedBeforeThePlayRule) {
     }
 }
 
-TEST_F(ObjectBankTest, AMissingModelFileEndsTheGame) {
+TEST_F(ObjectBankTest, AMissingModelFileEndsTheGameUnlessTheKindCameFromAFile) {
     EXPECT_EQ(ExitCodeOf([] { ObjectBank::MakePrototype(kKindBomb, 0); }), kExitMissingModelFile);
+    EXPECT_TRUE(Reported("models2\\wbo1mdl.sdf"));
+    // What a saved game names is tried: the kind is refused, the slot stays empty for the next try.
+    Reports().clear();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(ExitCodeOf([] { EXPECT_EQ(ObjectBank::TryMakePrototype(kKindBomb, 0), nullptr); }), -1);
+        EXPECT_EQ(ObjectBank::FindPrototype(kKindBomb, 0), nullptr);
+    }
     EXPECT_TRUE(Reported("models2\\wbo1mdl.sdf"));
 }
 

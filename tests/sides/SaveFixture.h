@@ -28,6 +28,8 @@ public:
         auto* piece = new SavedPiece(static_cast<uint8_t>(kind), FlagsOfKind(kind), subtype);
         return piece;
     }
+    // The bank can make every kind but the convoy truck, whose model files are missing.
+    bool PrepareSavedKind(int32_t kind, int32_t) override { return kind != kKindConvoyTruck; }
     int32_t SubtypeOf(const BasicObject* object) override {
         return static_cast<const SavedPiece*>(object)->m_subtype;
     }

@@ -187,6 +187,7 @@ TEST_F(SideSaveTest, DamagedObjectRecordsAreRefused) {
         {"negative unit count", [](RawSide& r) { r.unitCount = -1; }},
         {"kind 0", [](RawSide& r) { r.units[0].kind = 0; }},
         {"kind the bank cannot make", [](RawSide& r) { r.units[0].kind = 250; }},
+        {"a unit whose model files are missing", [](RawSide& r) { r.units[0].kind = kKindConvoyTruck; }},
         {"a shot among the units", [](RawSide& r) { r.units[0].kind = 2; }},
         {"a unit among the statics", [](RawSide& r) { r.statics[0].kind = 64; }},
         {"a structure among the movers", [](RawSide& r) { r.movers[0].kind = 96; }},
