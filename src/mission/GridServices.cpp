@@ -1,5 +1,7 @@
 #include "mission/GridServices.h"
 
+#include <vector>
+
 #include "frame/TextCopy.h"
 #include "mission/GridFile.h"
 #include "mission/ScriptNames.h"
@@ -10,22 +12,39 @@
 #include "world/BasicObject.h"
 
 Citadel* MakeCitadel(int32_t number, CitadelLayout& layout) {
-    auto* citadel = new Citadel();
-    citadel->m_index = number;
-    citadel->m_position = layout.positions;
-    return citadel;
+    std::vector<float> areas(4 * static_cast<size_t>(layout.areaCount));
+    for (int32_t i = 0; i < layout.areaCount; ++i) {
+        const AreaRect& r = layout.areas[i];
+        areas[4 * static_cast<size_t>(i)] = r.minX;
+        areas[4 * static_cast<size_t>(i) + 1] = r.minZ;
+        areas[4 * static_cast<size_t>(i) + 2] = r.maxX;
+        areas[4 * static_cast<size_t>(i) + 3] = r.maxZ;
+    }
+    CitadelPlan plan;
+    plan.index = number;
+    plan.baseValue = layout.lode;
+    plan.claim[0] = layout.claim.minX;
+    plan.claim[1] = layout.claim.minZ;
+    plan.claim[2] = layout.claim.maxX;
+    plan.claim[3] = layout.claim.maxZ;
+    plan.positions = layout.positions;
+    plan.headings = layout.headings;
+    plan.hardPoints = layout.hardPoints;
+    plan.areas = areas.data();
+    plan.areaCount = layout.areaCount;
+    return new Citadel(plan);
 }
 
+// The level's own holdings: no test, nothing paid, and the buildings stand at once.
 void CaptureCitadel(Citadel* citadel, Player* side) {
-    citadel->m_owner = side;
-    if (auto* owner = dynamic_cast<CitadelPlayer*>(side)) owner->AddOwnedCitadel(citadel);
+    citadel->CaptureAs(side, 1, false);
 }
 
-void InstallCitadelUpgrade(Citadel*, int32_t, int32_t) {}
+void InstallCitadelUpgrade(Citadel* citadel, int32_t type, int32_t slot) {
+    citadel->InstallAs(type, slot, false);
+}
 
 void FreeCitadel(Citadel* citadel) {
-    if (!citadel) return;
-    if (auto* owner = dynamic_cast<CitadelPlayer*>(citadel->m_owner)) owner->RemoveOwnedCitadel(citadel);
     delete citadel;
 }
 

@@ -13,11 +13,11 @@ struct Gate;
 // What the grid file asks of the subsystems that own the things it places. Where the owner is not
 // built yet the least body stands here, marked.
 
-// Stand-in: built with the citadels. A citadel record with its number and base position only.
+// A citadel record of the grid file's lines (its number is its place in the table).
 Citadel* MakeCitadel(int32_t number, CitadelLayout& layout);
-// Stand-in: built with the citadels. Gives the citadel to the side; no turret is installed yet.
+// Gives the citadel and its tower to the side at level set-up.
 void CaptureCitadel(Citadel* citadel, Player* side);
-// Stand-in: built with the citadels. The pre-installed hard-point items are not made yet.
+// A building the level places on a hard point; it stands at once.
 void InstallCitadelUpgrade(Citadel* citadel, int32_t type, int32_t slot);
 void FreeCitadel(Citadel* citadel);
 

@@ -1,4 +1,6 @@
 #include "mission/MissionLoop.h"
+#include "mission/ScriptServices.h"
+#include "objects/TeleportExplosion.h"
 
 #include "frame/AppState.h"
 #include "frame/Display.h"
@@ -64,6 +66,8 @@ MissionKeyServices gMissionKeyServices;
 void InstallMissionLink() {
     SetMissionLink(&gMissionServices);
     SetMissionPort(&gMissionKeyServices);
+    // Stand-in: built with the Wraith. A move teleport's arrival is not handed to the tank yet.
+    SetTeleportHooks(nullptr, MarkTeleportedOut);
 }
 
 void SetFrameCallback(void (*routine)()) {

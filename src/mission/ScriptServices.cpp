@@ -9,6 +9,7 @@
 #include "mission/GridFile.h"
 #include "mission/GridServices.h"
 #include "mission/ScriptNames.h"
+#include "objects/TeleportExplosion.h"
 #include "objects/Upgrade.h"
 #include "sides/CitadelPlayer.h"
 #include "sides/HumanPlayer.h"
@@ -33,14 +34,26 @@ void SetScriptServices(ScriptServices* services) {
 }
 
 void ScriptServices::TeleportIn(BasicObject* unit, Player& side, const float* spot, int32_t heading) {
-    unit->Place(side.NewObjectId(), spot, heading, 0, 0);
-    side.AddObject(unit);
+    auto* effect = static_cast<TeleportExplosion*>(ObjectBank::Take(kKindTeleportExplosion, 0));
+    if (!effect) {
+        unit->Place(side.NewObjectId(), spot, heading, 0, 0);
+        side.AddObject(unit);
+        return;
+    }
+    effect->Begin(side.NewObjectId(), spot, heading, unit, TeleportExplosion::kIn, 0);
+    side.AddObject(effect);
 }
 
+// Stand-in: built with the mission script's teleport-out action. The object leaves at once; its
+// names learn it is gone.
 void ScriptServices::TeleportOut(BasicObject* object) {
-    for (ScriptNameEntry* entry = gScriptNames ? gScriptNames->next : nullptr; entry; entry = entry->next)
-        if (entry->objectId == object->m_id) entry->flags |= kScriptNameTeleportedOut;
+    MarkTeleportedOut(object->m_id);
     object->Remove();
+}
+
+void MarkTeleportedOut(int32_t id) {
+    for (ScriptNameEntry* entry = gScriptNames ? gScriptNames->next : nullptr; entry; entry = entry->next)
+        if (entry->objectId == id) entry->flags |= kScriptNameTeleportedOut;
 }
 
 int32_t ScriptServices::PickRandomItem(HumanPlayer& side, int32_t* type, int32_t* amount) {
@@ -116,7 +129,7 @@ int32_t ScriptServices::OwnedCitadel(Player& side, int32_t entry) {
 
 void ScriptServices::CaptureCitadel(int32_t citadel, Player& side) {
     if (citadel >= 0 && citadel < CitadelCount() && gCitadelTable[citadel])
-        ::CaptureCitadel(gCitadelTable[citadel], &side);
+        gCitadelTable[citadel]->Capture(&side, 1);
 }
 
 int32_t ScriptServices::FindGate(const char* name) {

@@ -23,7 +23,7 @@ public:
     // The side's own citadel list: its length, and entry i's index in the table.
     virtual int32_t OwnedCitadelCount(Player& side);
     virtual int32_t OwnedCitadel(Player& side, int32_t entry);
-    // Stand-in: built with the citadels. The citadel changes hands; its turret is not installed.
+    // A capture with the tower, tested and paid as in play.
     virtual void CaptureCitadel(int32_t citadel, Player& side);
 
     // The grid file's gates: the last gate of the name, or -1; its up flag; its first blocker.
@@ -47,9 +47,8 @@ public:
     virtual void SetTeleporterOwner(BasicObject*, Player*) {}
     // The teleport explosion (kind 69): in, the unit gets its new id of the side and stands at the
     // spot; out, the object leaves and its names are marked teleported out when it is gone.
-    // Stand-in: built with the structures. The unit is placed at once.
     virtual void TeleportIn(BasicObject* unit, Player& side, const float* spot, int32_t heading);
-    // Stand-in: built with the structures. The object is marked teleporting and removed at once.
+    // Stand-in: built with the mission script's teleport-out action. The object leaves at once.
     virtual void TeleportOut(BasicObject* object);
     // Stand-in: built with the structures.
     virtual void LaunchKillerSat(Player&, const float*) {}
@@ -91,5 +90,7 @@ public:
 };
 
 ScriptServices& GetScriptServices();
+// Marks the script's names of an object as teleported out.
+void MarkTeleportedOut(int32_t id);
 // Puts in another set (null puts back the game's own).
 void SetScriptServices(ScriptServices* services);

@@ -1,10 +1,403 @@
 #include "objects/Upgrade.h"
 
-#include "world/BasicObject.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
-// Stand-in: built with the upgrade records. No structure is ever dropping in yet.
-int32_t IsFallingUpgrade(const BasicObject*) {
-    return 0;
+#include "audio/SoundManager.h"
+#include "frame/DebugPrint.h"
+#include "frame/SaveStream.h"
+#include "objects/NamedStructure.h"
+#include "objects/TeleportExplosion.h"
+#include "objects/UpgradeCarrier.h"
+#include "objects/UpgradePool.h"
+#include "render/Art.h"
+#include "render/WorldSize.h"
+#include "sides/CitadelPlayer.h"
+#include "sides/CitadelPort.h"
+#include "tank/HudMessages.h"
+#include "world/ContactRecord.h"
+#include "world/ObjectBank.h"
+#include "world/ObjectKinds.h"
+#include "world/TickLoop.h"
+#include "world/WorldGrid.h"
+
+namespace {
+
+constexpr float kCarrierHeight = 70000.0f;
+constexpr float kReleaseHeight = 5000.0f;
+constexpr float kGravity = 3.5f;
+constexpr float kCarrierLiftShare = 0.3f;
+constexpr int32_t kRepairPeriod = 300;
+constexpr int16_t kLandingSound = 0;
+constexpr int32_t kAnnounceLanded = 3;
+constexpr uint32_t kInterpolationFlags = 0xc0000;
+constexpr uint8_t kArtHidden = 0x20;
+constexpr int32_t kUpgradeTypes = 11;
+
+CitadelPlayer* OwnerOf(const Citadel* citadel) {
+    return citadel ? dynamic_cast<CitadelPlayer*>(citadel->m_owner) : nullptr;
+}
+
+void SetArtHidden(BasicObject* b, bool hidden) {
+    if (!b->m_art) return;
+    if (hidden)
+        b->m_art->m_drawFlags = static_cast<uint8_t>(b->m_art->m_drawFlags | kArtHidden);
+    else
+        b->m_art->m_drawFlags = static_cast<uint8_t>(b->m_art->m_drawFlags & ~kArtHidden);
+}
+
+} // namespace
+
+float HangDistanceOf(int32_t type) {
+    switch (type) {
+    case 1:
+        return 225.0f;
+    case 2:
+    case 3:
+        return 500.0f;
+    case 4:
+        return 1000.0f;
+    default:
+        return 400.0f;
+    }
+}
+
+Upgrade::Upgrade(Citadel* citadel, int32_t slot, int32_t type, BasicObject* building)
+    : m_citadel(citadel), m_slot(static_cast<int16_t>(slot)), m_type(static_cast<int16_t>(type)),
+      m_hangDistance(HangDistanceOf(type)), m_structure(building) {
+    if (CitadelPlayer* owner = OwnerOf(citadel)) owner->AddUpgradeCount(type);
+}
+
+const float* Upgrade::SlotPosition() const {
+    static const float kOrigin[3] = {0.0f, 0.0f, 0.0f};
+    return m_citadel ? m_citadel->m_slotPositions[m_slot] : kOrigin;
+}
+
+int16_t Upgrade::SlotHeading() const {
+    return m_citadel ? m_citadel->m_slotHeadings[m_slot] : 0;
+}
+
+void Upgrade::Begin(int32_t tick, int32_t instant) {
+    m_beginTick = tick;
+    m_state = instant ? kInstalled : kArriving;
+    m_carrier = nullptr;
+    m_carrierId = 0;
+}
+
+void Upgrade::ReleaseCarrier() {
+    if (auto* carrier = dynamic_cast<UpgradeCarrier*>(Carrier())) {
+        carrier->m_verticalSpeed = 0.0f;
+        carrier->m_upgrade = nullptr;
+    }
+    m_carrier = nullptr;
+    m_carrierId = 0;
+}
+
+BasicObject* Upgrade::Carrier() const {
+    return m_carrier && m_carrier->m_id == m_carrierId && m_carrierId != 0 ? m_carrier : nullptr;
+}
+
+void Upgrade::OnStructureRemoved() {
+    ReleaseCarrier();
+    m_structure = nullptr;
+    if (m_citadel) m_citadel->RemoveUpgrade(m_slot);
+}
+
+BasicObject* Upgrade::GetStructure() const {
+    return m_structure && m_structure->m_id != 0 ? m_structure : nullptr;
+}
+
+BasicObject* Upgrade::FindStructure(int32_t id) const {
+    return m_structure && m_structure->m_id == id ? m_structure : nullptr;
+}
+
+int32_t Upgrade::GetPrice(Player* side) const {
+    if (!side || m_type < 0 || m_type >= kUpgradeTypes) return 0;
+    return side->GetStat(kUpgradeTypeKinds[m_type], 8, 0);
+}
+
+const char* Upgrade::GetName() const {
+    return "upgrading something???";
+}
+
+int32_t Upgrade::GetHitPoints() const {
+    return m_structure ? m_structure->m_hitPoints : 0;
+}
+
+int32_t Upgrade::GetMaxHitPoints() const {
+    return m_structure ? m_structure->GetMaxHitPoints() : 0;
+}
+
+void Upgrade::AddHitPoints(int32_t n) {
+    if (m_structure) m_structure->m_hitPoints += n;
+}
+
+void Upgrade::Sell() {
+    if (m_citadel && m_citadel->m_owner && m_citadel->m_owner == gLocalPlayer && gHudMessages) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%s sold\n", GetName());
+        gHudMessages->Post(text, 0);
+    }
+    Remove(1);
+}
+
+void Upgrade::Remove(int32_t) {
+    ReleaseCarrier();
+    m_structure = nullptr;
+}
+
+void Upgrade::GetPosition(float* out) const {
+    for (int a = 0; a < 3; ++a) out[a] = m_structure ? m_structure->m_position[a] : 0.0f;
+}
+
+void Upgrade::SetSwitchedOff(int32_t) {}
+
+int32_t Upgrade::Checksum() const {
+    return m_structure ? m_structure->Checksum() : 0;
+}
+
+void Upgrade::ComputeFall(float heightOffset, const float* position) {
+    const float* slot = SlotPosition();
+    const float drop = position[1] - (slot[1] + heightOffset);
+    const int32_t t = std::max(1, static_cast<int32_t>(std::sqrt(std::max(0.0f, 2.0f * drop / kGravity))));
+    m_fallDuration = t;
+    m_beginTick = gCurrentTick;
+    m_spin[0] = m_spin[1] = m_spin[2] = 0;
+    m_fallVelocity[0] = (slot[0] - position[0]) / static_cast<float>(t);
+    m_fallVelocity[2] = (slot[2] - position[2]) / static_cast<float>(t);
+    auto* carrier = dynamic_cast<UpgradeCarrier*>(Carrier());
+    m_fallVelocity[1] = carrier ? kCarrierLiftShare * carrier->m_verticalSpeed : 0.0f;
+}
+
+void Upgrade::Save(SaveStream& stream) {
+    if (m_structure && m_structure->m_id != 0) m_structure->Save(stream);
+    stream.WriteInt(m_beginTick).WriteInt(m_state).WriteInt(m_pendingRepair).WriteInt(m_repairRate);
+    stream.WriteLong(m_carrierId).WriteFloat(m_hangDistance).WriteInt(m_fallDuration);
+    stream.WriteFloatArray(m_fallVelocity, 3);
+    stream.WriteShortArray(m_spin, 3);
+}
+
+int32_t Upgrade::Load(SaveStream& stream) {
+    if (m_structure && m_structure->m_id != 0) {
+        if (!m_structure->Load(stream)) return 0;
+        // A building's record moves it; it is filed again in the square it now stands in.
+        Unregister(m_structure);
+        if (IsWorldPoint(m_structure->m_position[0], m_structure->m_position[2])) Register(m_structure);
+    }
+    stream.ReadInt(m_beginTick).ReadInt(m_state).ReadInt(m_pendingRepair).ReadInt(m_repairRate);
+    stream.ReadLong(m_carrierId).ReadFloat(m_hangDistance).ReadInt(m_fallDuration);
+    stream.ReadFloatArray(m_fallVelocity, 3);
+    stream.ReadShortArray(m_spin, 3);
+    if (stream.m_failed) return 0;
+    // A state other than the two, a fall that never ends or values no fall can have are refused.
+    const bool finite = std::isfinite(m_hangDistance) && std::isfinite(m_fallVelocity[0]) &&
+                        std::isfinite(m_fallVelocity[1]) && std::isfinite(m_fallVelocity[2]);
+    if ((m_state != kArriving && m_state != kInstalled) || m_fallDuration < 1 || m_repairRate < 1 ||
+        !finite) {
+        DebugPrint("%s", "Saved upgrade record is not usable\n");
+        stream.m_failed = 1;
+        return 0;
+    }
+    m_carrier = nullptr;
+    if (m_structure) SetArtHidden(m_structure, m_state == kArriving);
+    return 1;
+}
+
+// A carrier id naming no object, or an object that is no carrier, reads as none.
+void Upgrade::Relink() {
+    BasicObject* carrier = m_carrierId ? FindObjectById(m_carrierId) : nullptr;
+    if (!dynamic_cast<UpgradeCarrier*>(carrier)) carrier = nullptr;
+    m_carrier = carrier;
+    if (!carrier) m_carrierId = 0;
+}
+
+// --- the bought buildings
+
+void StructureUpgrade::PlaceBuilding(const float* position, int32_t yaw, int32_t fit) {
+    CitadelPlayer* owner = OwnerOf(m_citadel);
+    const int32_t id = owner ? owner->NewObjectId() : 0;
+    if (auto* named = dynamic_cast<NamedStructure*>(m_structure)) {
+        named->PlaceWithUpgrade(id, position, yaw, 0, 0, this, fit);
+        return;
+    }
+    // Stand-in: built with the energy building and the dish. A plain building placed on the slot.
+    float at[3] = {position[0], position[1], position[2]};
+    if (fit) at[1] = SlotPosition()[1] + m_structure->m_halfExtents[1];
+    m_structure->Place(id, at, yaw, 0, 0);
+}
+
+void StructureUpgrade::Begin(int32_t tick, int32_t instant) {
+    Upgrade::Begin(tick, instant);
+    m_pendingRepair = 0;
+    if (!m_structure) return;
+    const float* slot = SlotPosition();
+    if (instant) {
+        PlaceBuilding(slot, SlotHeading(), 1);
+    } else {
+        CitadelPlayer* owner = OwnerOf(m_citadel);
+        const int16_t model = static_cast<int16_t>(owner ? owner->GetStat(kKindUpgradeCarrier, 3, 0) : 0);
+        auto* carrier = dynamic_cast<UpgradeCarrier*>(ObjectBank::Take(kKindUpgradeCarrier, model));
+        const float high[3] = {slot[0], slot[1] + kCarrierHeight, slot[2]};
+        if (carrier && owner) {
+            carrier->m_upgrade = this;
+            carrier->Place(owner->NewObjectId(), high, SlotHeading(), 0, 0);
+            owner->AddObject(carrier);
+            m_carrier = carrier;
+            m_carrierId = carrier->m_id;
+        } else if (carrier) {
+            ObjectBank::Return(carrier);
+        }
+        const float hang[3] = {high[0], high[1] - m_hangDistance, high[2]};
+        PlaceBuilding(hang, SlotHeading(), 0);
+        SetArtHidden(m_structure, true);
+        m_fallDuration = kCarried;
+        // With no carrier to hang from, the building falls from where it was placed.
+        if (!m_carrier) ComputeFall(0.0f, hang);
+    }
+    m_repairRate = std::max(1, m_structure->GetMaxHitPoints() / kRepairPeriod);
+}
+
+void StructureUpgrade::HitContacts() {
+    auto* named = dynamic_cast<NamedStructure*>(m_structure);
+    ContactRecord* contacts = named ? named->FindContacts() : nullptr;
+    BasicObject* building = m_structure;
+    for (ContactRecord* c = contacts; c; c = static_cast<ContactRecord*>(c->m_next)) {
+        BasicObject* other = c->m_other;
+        float v[3] = {0.0f, 0.0f, 0.0f};
+        if (auto* mover = dynamic_cast<Mover*>(other))
+            for (int a = 0; a < 3; ++a) v[a] = mover->m_position[a] - mover->m_drawnPosition[a];
+        building->TakeHit(other, v[0], v[1], v[2], c->m_point);
+        other->TakeHit(building, 0.0f, 0.0f, 0.0f, c->m_point);
+        if (building->m_hitPoints <= 0) break;
+    }
+    if (contacts) gContactPool.ReleaseChain(contacts);
+}
+
+void StructureUpgrade::Land() {
+    BasicObject* b = m_structure;
+    gSoundManager.Play(kLandingSound, SoundDistanceSq(b->m_position), 1.0f, 0.0f, 0, 0);
+    b->Announce(kAnnounceLanded);
+    const float* slot = SlotPosition();
+    for (int a = 0; a < 3; ++a) b->m_position[a] = slot[a];
+    if (dynamic_cast<NamedStructure*>(b))
+        b->FitToTerrain(b->m_position, SlotHeading());
+    else
+        b->m_position[1] += b->m_halfExtents[1];
+    b->m_yaw = SlotHeading();
+    b->m_pitch = b->m_roll = 0;
+    SetArtHidden(b, false);
+    m_state = kInstalled;
+}
+
+void StructureUpgrade::Arrive() {
+    BasicObject* b = m_structure;
+    if (gCurrentTick - m_beginTick < m_fallDuration) {
+        if (BasicObject* carrier = Carrier()) {
+            b->m_yaw = carrier->m_yaw;
+            b->m_pitch = carrier->m_pitch;
+            b->m_roll = carrier->m_roll;
+            for (int a = 0; a < 3; ++a) b->m_position[a] = carrier->m_position[a];
+            b->m_position[1] -= m_hangDistance;
+            b->m_flags &= ~kInterpolationFlags;
+            if (b->m_position[1] <= SlotPosition()[1] + kReleaseHeight) {
+                ComputeFall(0.0f, b->m_position);
+                ReleaseCarrier();
+            }
+        } else {
+            // A carrier gone before it let go leaves a building without a fall: it falls from here.
+            if (m_fallDuration == kCarried) ComputeFall(0.0f, b->m_position);
+            for (int a = 0; a < 3; ++a) b->m_position[a] += m_fallVelocity[a];
+            b->m_flags &= ~kInterpolationFlags;
+            m_fallVelocity[1] -= kGravity;
+            b->m_yaw = static_cast<int16_t>((b->m_yaw + m_spin[0]) & 0x7ff);
+            b->m_pitch = static_cast<int16_t>((b->m_pitch + m_spin[1]) & 0x7ff);
+            b->m_roll = static_cast<int16_t>((b->m_roll + m_spin[2]) & 0x7ff);
+        }
+    } else {
+        Land();
+    }
+}
+
+void StructureUpgrade::Tick() {
+    BasicObject* b = m_structure;
+    if (!b || b->m_id == 0) return;
+    if (m_state == kArriving) {
+        Unregister(b);
+        Arrive();
+        b->UpdateOrientation();
+        b->UpdateCollisionShape();
+        HitContacts();
+        if (b->m_hitPoints > 0 && b->m_id != 0) Register(b);
+        return;
+    }
+    if (m_pendingRepair > 0) {
+        const int32_t most = b->GetMaxHitPoints();
+        const int32_t step = std::min(m_pendingRepair, m_repairRate);
+        b->m_hitPoints = most < b->m_hitPoints + step ? most : b->m_hitPoints + step;
+        m_pendingRepair = b->m_hitPoints != most ? std::max(0, m_pendingRepair - m_repairRate) : 0;
+    }
+    b->HandleUniverseTick();
+}
+
+void StructureUpgrade::Remove(int32_t mode) {
+    auto* named = dynamic_cast<NamedStructure*>(m_structure);
+    if (named) named->m_upgrade = nullptr;
+    ReleaseCarrier();
+    if (m_structure && m_structure->m_id != 0) {
+        if (mode == 0) {
+            if (named)
+                named->RemoveQuietly();
+            else
+                m_structure->Remove();
+        } else if (CitadelPlayer* owner = OwnerOf(m_citadel)) {
+            auto* teleport = static_cast<TeleportExplosion*>(ObjectBank::Take(kKindTeleportExplosion, 0));
+            if (teleport) {
+                teleport->Begin(owner->NewObjectId(), m_structure->m_position, 0, m_structure,
+                                TeleportExplosion::kOut, 0);
+                owner->AddObject(teleport);
+            } else {
+                m_structure->Remove();
+            }
+        }
+    }
+    m_structure = nullptr;
+}
+
+void StructureUpgrade::SetSwitchedOff(int32_t off) {
+    if (auto* named = dynamic_cast<NamedStructure*>(m_structure)) named->SetSwitchedOff(off);
+}
+
+const char* StructureUpgrade::GetName() const {
+    if (auto* named = dynamic_cast<const NamedStructure*>(m_structure)) return named->GetName();
+    return m_type == kUpgradeEnergyBuilding ? "energy building" : "ksat building";
+}
+
+// --- the tower
+
+void CitadelTurretUpgrade::Begin(int32_t tick, int32_t) {
+    Upgrade::Begin(tick, 1);
+    CitadelPlayer* owner = OwnerOf(m_citadel);
+    if (!m_structure || !owner) return;
+    m_structure->Place(owner->NewObjectId(), SlotPosition(), SlotHeading(), 0, 0);
+    m_repairRate = std::max(1, m_structure->GetMaxHitPoints() / kRepairPeriod);
+}
+
+void CitadelTurretUpgrade::Remove(int32_t) {
+    if (m_structure && m_structure->m_id != 0) m_structure->Remove();
+    m_structure = nullptr;
+}
+
+// --- questions about buildings
+
+int32_t IsFallingUpgrade(const BasicObject* object) {
+    if (!object || !(object->m_flags & kFlagHardPoint)) return 0;
+    if (object->m_kind != kKindCitadelTurret && !IsHardPointBuildingKind(object->m_kind)) {
+        DebugPrint("In IsFallingUpgrade, have unknown type of upgrade structure: %d\n", object->m_kind);
+        return 0;
+    }
+    const Upgrade* upgrade = HardPointItemOf(object);
+    return upgrade && upgrade->m_state == Upgrade::kArriving ? 1 : 0;
 }
 
 int32_t UpgradeCrushDamage(const BasicObject* hitter, const BasicObject* victim) {
@@ -12,7 +405,17 @@ int32_t UpgradeCrushDamage(const BasicObject* hitter, const BasicObject* victim)
     return IsFallingUpgrade(hitter) ? 2 * victim->m_hitPoints : 0;
 }
 
-// Stand-in: built with the upgrade records.
-Upgrade* HardPointItemOf(const BasicObject*) {
+Upgrade* HardPointItemOf(const BasicObject* structure) {
+    if (!structure) return nullptr;
+    if (auto* named = dynamic_cast<const NamedStructure*>(structure)) return named->m_upgrade;
+    // The tower and the buildings without a link of their own are found through the citadels.
+    CitadelPort& citadels = Citadels();
+    for (int32_t n = 0; n < citadels.CitadelCount(); ++n) {
+        Citadel* citadel = citadels.CitadelByNumber(n);
+        if (!citadel || !citadel->m_owner) continue;
+        for (int32_t s = 0; s < citadel->m_slotCount; ++s)
+            if (citadel->m_slots[s] && citadel->m_slots[s]->m_structure == structure)
+                return citadel->m_slots[s];
+    }
     return nullptr;
 }

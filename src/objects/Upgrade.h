@@ -1,29 +1,105 @@
 #pragma once
 #include <cstdint>
 
+#include "objects/Citadel.h"
+
 class BasicObject;
 class Player;
-struct Upgrade;
+class SaveStream;
 
-// One citadel platform: its hard-point slots (slot 0 holds the citadel turret's item).
-// Stand-in: built with the citadels. Only the members the world core touches so far.
-struct Citadel {
-    int32_t m_index = 0;
-    Upgrade* m_slots[4] = {};
-    Player* m_owner = nullptr;
-    float* m_position = nullptr;
-};
-
-// A hard-point item: the structure standing in one citadel slot.
-// Stand-in: built with the upgrade records. Only the members the world core touches so far.
+// The record that stands in one hard-point slot of a citadel and owns the building placed there: it
+// brings the building in (at once, or hanging under a carrier that lowers it), repairs it, drives its
+// tick, answers the sides' questions about it, removes it and saves its own state. A bare record (no
+// type, no building) answers as an empty one.
 struct Upgrade {
+    static constexpr int32_t kArriving = 0;
+    static constexpr int32_t kInstalled = 1;
+    static constexpr int32_t kCarried = 16777215; // the fall duration while a carrier holds the building
+
+    Upgrade() = default;
+    Upgrade(Citadel* citadel, int32_t slot, int32_t type, BasicObject* building);
+    virtual ~Upgrade() = default;
+    Upgrade(const Upgrade&) = delete;
+    Upgrade& operator=(const Upgrade&) = delete;
+
+    virtual void Begin(int32_t tick, int32_t instant);
+    virtual void Think() {}
+    virtual void Tick() {}
+    virtual void OnStructureRemoved();
+    BasicObject* GetStructure() const;
+    BasicObject* FindStructure(int32_t id) const;
+    int32_t GetPrice(Player* side) const;
+    virtual const char* GetName() const;
+    int32_t GetHitPoints() const;
+    int32_t GetMaxHitPoints() const;
+    void AddHitPoints(int32_t n);
+    void AddRepair(int32_t n) { m_pendingRepair += n; }
+    void Sell();
+    virtual void Remove(int32_t mode);
+    void GetPosition(float* out) const;
+    virtual void SetSwitchedOff(int32_t off);
+    int32_t Checksum() const;
+    // What the building produces and when; 0 for buildings that make nothing.
+    virtual int32_t GetTimeToReady() const { return m_state == kArriving ? 100 : 0; }
+    virtual void Save(SaveStream& stream);
+    virtual int32_t Load(SaveStream& stream);
+    void Relink();
+    // Drops the building from where it is now so that it lands exactly on its slot.
+    void ComputeFall(float heightOffset, const float* position);
+    // Lets the carrier go: it leaves with no building.
+    void ReleaseCarrier();
+    BasicObject* Carrier() const;
+    const float* SlotPosition() const;
+    int16_t SlotHeading() const;
+
     Citadel* m_citadel = nullptr;
-    BasicObject* m_structure = nullptr;
+    int16_t m_slot = 0;
+    int32_t m_beginTick = 0;
+    int32_t m_state = kInstalled;
+    int16_t m_type = -1;
+    int32_t m_pendingRepair = 0;
+    int32_t m_repairRate = 1;
+    float m_fallVelocity[3] = {0, 0, 0};
+    int16_t m_spin[3] = {0, 0, 0};
+    int32_t m_fallDuration = kCarried;
+    Upgrade* m_deferredNext = nullptr;
+    BasicObject* m_carrier = nullptr;
+    int32_t m_carrierId = 0;
+    float m_hangDistance = 400.0f;
+    BasicObject* m_structure = nullptr; // the building
 };
 
-// Non-zero while a hard-point structure is still dropping into its slot.
+// The bought buildings of types 1 to 10: they arrive under a carrier in play, repair, and are
+// crushed or sold. The energy building and the dish ride on this record until their own come.
+struct StructureUpgrade : Upgrade {
+    using Upgrade::Upgrade;
+    void Begin(int32_t tick, int32_t instant) override;
+    void Tick() override;
+    void Remove(int32_t mode) override;
+    void SetSwitchedOff(int32_t off) override;
+    const char* GetName() const override;
+
+private:
+    void PlaceBuilding(const float* position, int32_t yaw, int32_t fit);
+    void Arrive();
+    void Land();
+    void HitContacts();
+};
+
+// The tower of slot 0 (kind 35): its turret stands at once.
+// Stand-in: built with the citadel tower upgrade.
+struct CitadelTurretUpgrade : Upgrade {
+    using Upgrade::Upgrade;
+    void Begin(int32_t tick, int32_t instant) override;
+    void Remove(int32_t mode) override;
+    const char* GetName() const override { return "citadel tower"; }
+};
+
+// True while a hard-point building still falls into its slot.
 int32_t IsFallingUpgrade(const BasicObject* object);
-// What a dropping structure does to whatever it lands on.
+// What a falling building does to whatever it lands on: twice the victim's hit points.
 int32_t UpgradeCrushDamage(const BasicObject* hitter, const BasicObject* victim);
-// The hard-point item a structure stands for, or null.
+// The upgrade a hard-point building stands for, or null.
 Upgrade* HardPointItemOf(const BasicObject* structure);
+// The hang distance below the carrier of an upgrade type.
+float HangDistanceOf(int32_t type);

@@ -1,4 +1,24 @@
 #include "objects/UpgradePool.h"
 
-// Stand-in: built with the upgrade records. None is ever retired yet.
-void FreeUpgradePool() {}
+#include "objects/Upgrade.h"
+
+namespace {
+Upgrade* gDeferred = nullptr;
+} // namespace
+
+void DeferFreeUpgrade(Upgrade* upgrade) {
+    if (!upgrade) return;
+    upgrade->m_deferredNext = gDeferred;
+    gDeferred = upgrade;
+}
+
+void FreeUpgradePool() {
+    while (Upgrade* upgrade = gDeferred) {
+        gDeferred = upgrade->m_deferredNext;
+        delete upgrade;
+    }
+}
+
+void ClearUpgradePool() {
+    gDeferred = nullptr;
+}

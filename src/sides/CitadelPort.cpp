@@ -19,79 +19,81 @@ void SetCitadelPort(CitadelPort* port) {
     gPort.Set(port);
 }
 
-// Stand-in: built with the citadels. Their own table takes its place.
+// The mission keeps the table; the sides and the buildings reach it by number through here.
 void SetMissionCitadels(Citadel** table, int32_t count) {
     gMissionCitadels = table && count > 0 ? table : nullptr;
     gMissionCitadelCount = gMissionCitadels ? count : 0;
 }
 
-// Stand-in: built with the citadels.
-int32_t CitadelPort::SumUpgrades(Citadel*) {
-    return 0;
+int32_t CitadelPort::SumUpgrades(Citadel* citadel) {
+    return citadel ? citadel->SumUpgrades() : 0;
 }
 
-// Stand-in: built with the citadels.
-void CitadelPort::UpdateCitadel(Citadel*) {}
+void CitadelPort::UpdateCitadel(Citadel* citadel) {
+    if (citadel) citadel->UpdateAll();
+}
 
-// Stand-in: built with the citadels.
 int32_t CitadelPort::CitadelCount() {
     return gMissionCitadelCount;
 }
 
-// Stand-in: built with the citadels.
 Citadel* CitadelPort::CitadelByNumber(int32_t number) {
     return number >= 0 && number < gMissionCitadelCount ? gMissionCitadels[number] : nullptr;
 }
 
-// Stand-in: built with the citadels. The citadel's position, or the origin.
+// The middle of the call-in square; a record without one stands where its base does.
 void CitadelPort::CitadelCentre(Citadel* citadel, float* point) {
-    for (int32_t i = 0; i < 3; ++i) point[i] = citadel && citadel->m_position ? citadel->m_position[i] : 0.0f;
+    const bool claimed = citadel && citadel->m_claim[0] >= 0.0f;
+    for (int32_t i = 0; i < 3; ++i)
+        point[i] = claimed                          ? citadel->m_centre[i]
+                   : citadel && citadel->m_position ? citadel->m_position[i]
+                                                    : 0.0f;
 }
 
-// Stand-in: built with the citadels.
-int32_t CitadelPort::CaptureTick(Citadel*) {
-    return 0;
+int32_t CitadelPort::CaptureTick(Citadel* citadel) {
+    return citadel ? citadel->m_captureTick : 0;
 }
 
-// Stand-in: built with the citadels. No record of its own yet.
-void CitadelPort::SaveCitadel(Citadel*, SaveStream&) {}
-
-// Stand-in: built with the citadels. Only gives the citadel to the side.
-int32_t CitadelPort::LoadCitadel(Citadel* citadel, SaveStream&, CitadelPlayer& side) {
-    citadel->m_owner = &side;
-    side.AddOwnedCitadel(citadel);
-    return 1;
+void CitadelPort::SaveCitadel(Citadel* citadel, SaveStream& stream) {
+    citadel->Save(stream);
 }
 
-// Stand-in: built with the citadels. Reports no tower.
-int32_t CitadelPort::InstallUpgrade(Citadel*, int32_t, int32_t) {
-    return 3;
+int32_t CitadelPort::LoadCitadel(Citadel* citadel, SaveStream& stream, CitadelPlayer& side) {
+    return citadel->Load(stream, &side);
 }
 
-// Stand-in: built with the citadels.
-void CitadelPort::SellUpgrade(Citadel*, int32_t) {}
-
-// Stand-in: built with the citadels. The four slots, each where its building or its citadel stands.
-int32_t CitadelPort::HardPointCount(Citadel*) {
-    return 4;
+int32_t CitadelPort::InstallUpgrade(Citadel* citadel, int32_t type, int32_t slot) {
+    return citadel->InstallUpgrade(type, slot);
 }
 
-// Stand-in: built with the citadels.
+void CitadelPort::SellUpgrade(Citadel* citadel, int32_t slot) {
+    citadel->SellUpgrade(slot);
+}
+
+int32_t CitadelPort::HardPointCount(Citadel* citadel) {
+    return citadel->m_slotCount;
+}
+
+// Where a slot's building stands, else the slot itself (the base slot: where the citadel stands).
 void CitadelPort::HardPointPosition(Citadel* citadel, int32_t index, float* xz) {
     xz[0] = xz[1] = 0.0f;
-    const Upgrade* item = index >= 0 && index < 4 ? citadel->m_slots[index] : nullptr;
-    const float* at = item && item->m_structure ? item->m_structure->m_position : citadel->m_position;
+    if (index < 0 || index >= citadel->m_slotCount) return;
+    const Upgrade* item = citadel->m_slots[index];
+    const float* at = item && item->m_structure ? item->m_structure->m_position
+                      : index == 0              ? citadel->m_position
+                                                : citadel->m_slotPositions[index];
     if (!at) return;
     xz[0] = at[0];
     xz[1] = at[2];
 }
 
-// Stand-in: built with the citadels. No citadel has one yet.
-int32_t CitadelPort::CallInSquare(Citadel*, float*) {
-    return 0;
+int32_t CitadelPort::CallInSquare(Citadel* citadel, float* bounds) {
+    if (!citadel || citadel->m_claim[0] < 0.0f) return 0;
+    for (int32_t i = 0; i < 4; ++i) bounds[i] = citadel->m_claim[i];
+    return 1;
 }
 
-// Stand-in: built with the citadels. An item with a structure is online.
+// Stand-in: built with the citadel tower upgrade. An item with a structure is online.
 int32_t CitadelPort::IsTowerOnline(Upgrade* item) {
     return item && item->m_structure ? 1 : 0;
 }

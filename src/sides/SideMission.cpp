@@ -1,5 +1,6 @@
 #include "sides/SideMission.h"
 
+#include "sides/CitadelPlayer.h"
 #include "sides/Player.h"
 
 void ResetSidesForMission() {
@@ -41,5 +42,10 @@ void LeaveSidesMission() {
     }
 }
 
-// Stand-in: built with the citadels.
-void FreeCitadelLists() {}
+// The sides keep their owned citadels in plain lists: each is emptied here (the citadels themselves
+// go with the mission's table).
+void FreeCitadelLists() {
+    for (Player* side : gPlayerTable)
+        if (auto* owner = dynamic_cast<CitadelPlayer*>(side))
+            while (!owner->OwnedCitadels().empty()) owner->RemoveOwnedCitadel(owner->OwnedCitadels().front());
+}

@@ -18,10 +18,11 @@ void SetUpgradePort(UpgradePort* port) {
     gPort.Set(port);
 }
 
-// Stand-in: built with the upgrade records.
-void UpgradePort::ThinkUpgrade(Upgrade*) {}
+void UpgradePort::ThinkUpgrade(Upgrade* item) {
+    if (item) item->Think();
+}
 
-// Stand-in: built with the upgrade records. The kind the item's building is made for.
+// Stand-in: built with the unit structures and boosters. The kind the item's building is made for.
 int32_t UpgradePort::ProducedKind(Upgrade* item) {
     if (!item || !item->m_structure) return 0;
     switch (item->m_structure->m_kind) {
@@ -44,23 +45,23 @@ int32_t UpgradePort::ProducedKind(Upgrade* item) {
     }
 }
 
-// Stand-in: built with the upgrade records.
+// Stand-in: built with the unit structures and boosters.
 float UpgradePort::CreditProduction(Upgrade*, float fraction) {
     return fraction;
 }
 
-// Stand-in: built with the upgrade records.
 BasicObject* UpgradePort::FindUpgradeObject(Upgrade* item, int32_t id) {
-    return item && item->m_structure && item->m_structure->m_id == id ? item->m_structure : nullptr;
+    return item ? item->FindStructure(id) : nullptr;
 }
 
-// Stand-in: built with the upgrade records. Always ready.
-int32_t UpgradePort::ProductionWait(Upgrade*) {
-    return 0;
+// A building still arriving is not ready. Stand-in: built with the unit structures and boosters. A
+// standing one is ready.
+int32_t UpgradePort::ProductionWait(Upgrade* item) {
+    return item && item->m_structure ? item->GetTimeToReady() : 0;
 }
 
-// Stand-in: built with the upgrade records. It delivers at once: the delivery each building asks of
-// its side; the strike has no body yet.
+// Stand-in: built with the unit structures and boosters. It delivers at once: the delivery each building asks
+// of its side; the strike has no body yet.
 int32_t UpgradePort::Produce(Upgrade* item, HumanPlayer& side, int32_t a, int32_t b) {
     switch (ProducedKind(item)) {
     case kKindSoldier:
@@ -85,29 +86,25 @@ int32_t UpgradePort::PlaceTurret(Upgrade*, HumanPlayer&, int32_t, int32_t, int32
     return 6;
 }
 
-// Stand-in: built with the upgrade records. Free, and a repair is applied at once.
-int32_t UpgradePort::UpgradePrice(Upgrade*, Player&) {
-    return 0;
+int32_t UpgradePort::UpgradePrice(Upgrade* item, Player& side) {
+    return item ? item->GetPrice(&side) : 0;
 }
 
-// Stand-in: built with the upgrade records.
 int32_t UpgradePort::UpgradeHitPoints(Upgrade* item) {
-    return item && item->m_structure ? item->m_structure->m_hitPoints : 0;
+    return item ? item->GetHitPoints() : 0;
 }
 
-// Stand-in: built with the upgrade records.
 int32_t UpgradePort::UpgradeMaxHitPoints(Upgrade* item) {
-    return item && item->m_structure ? item->m_structure->GetMaxHitPoints() : 0;
+    return item ? item->GetMaxHitPoints() : 0;
 }
 
-// Stand-in: built with the upgrade records.
-int32_t UpgradePort::PendingRepair(Upgrade*) {
-    return 0;
+int32_t UpgradePort::PendingRepair(Upgrade* item) {
+    return item ? item->m_pendingRepair : 0;
 }
 
-// Stand-in: built with the upgrade records.
+// The bought points are restored over the following ticks at the building's repair rate.
 void UpgradePort::AddRepair(Upgrade* item, int32_t amount) {
-    if (item && item->m_structure) item->m_structure->m_hitPoints += amount;
+    if (item) item->AddRepair(amount);
 }
 
 // Stand-in: built with the unit buildings. No building holds one yet.

@@ -12,6 +12,9 @@
 #include "objects/ParticleSpray.h"
 #include "objects/Shot.h"
 #include "objects/SmokePuff.h"
+#include "objects/StructureClasses.h"
+#include "objects/TeleportExplosion.h"
+#include "objects/UpgradeCarrier.h"
 #include "objects/WreckDebris.h"
 #include "platform/process/Process.h"
 #include "render/ModelArt.h"
@@ -81,6 +84,9 @@ const OwnClass kOwnClasses[] = {
      CopyOf<ParticleSpray>},
     {kKindWreckPiece, nullptr, [](int16_t index) -> BasicObject* { return new WreckDebris(index); },
      CopyOf<WreckDebris>},
+    // The teleport plays the explosions' sequences, loaded with the explosion's prototype.
+    {kKindTeleportExplosion, nullptr, [](int16_t) -> BasicObject* { return new TeleportExplosion(); },
+     CopyOf<TeleportExplosion>},
 };
 
 const OwnClass* FindOwnClass(uint8_t kind) {
@@ -192,6 +198,12 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
         set.model = nullptr; // the prototype's art from here on
         slot.wreck = set.wreck;
         set.wreck = WreckList{};
+        if (!missing->empty()) break;
+        // The building classes keep the set's faces, aim and fire points, which the slot frees.
+        if (BasicObject* building = MakeStructurePrototype(e.kind, set, model)) {
+            slot.copy = StructureCopier(e.kind);
+            return building;
+        }
         break;
     }
     }
@@ -200,6 +212,10 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
     if (e.kind == kKindWraith) model->m_drawFlags |= kDrawBoxShadow;
     const int16_t spheresMade = SphereCount(sphereCount);
     const bool shot = IsBaseShotKind(e.kind);
+    if (e.kind == kKindUpgradeCarrier) {
+        slot.copy = CopyOf<UpgradeCarrier>;
+        return new UpgradeCarrier(extents, radius, spheres, spheresMade, model);
+    }
     BasicObject* prototype =
         unit    ? new AI(extents, radius, spheres, spheresMade, model)
         : shot  ? new Shot(extents, radius, spheres, spheresMade, model)

@@ -97,8 +97,9 @@ TEST_F(ScriptCreateUnitTest, PlacementRetriesDrawTwiceACandidateAndGiveUpAtTheTe
         }
         gRandomIndex = 0;
         ScriptEngineRun();
-        // A placed unit takes one more value for its first scan tick.
-        EXPECT_EQ(gRandomIndex, c.draws + (c.placed ? 1 : 0)) << c.what;
+        // A placed unit takes one more value for its first scan tick, and its teleport effect two (its
+        // sequence and its mirroring).
+        EXPECT_EQ(gRandomIndex, c.draws + (c.placed ? 3 : 0)) << c.what;
         BasicObject* raider = FindScriptName("raider")->LiveObject();
         ASSERT_EQ(raider != nullptr, c.placed) << c.what;
         const ListNode* spare = ObjectBank::FindPrototype(33, model)->m_next;

@@ -45,7 +45,9 @@ public:
         stream.ReadInt(record);
         if (stream.m_failed || record != 100 + citadel->m_index) return 0;
         m_citadelsRead.push_back(citadel->m_index);
-        return CitadelPort::LoadCitadel(citadel, stream, side);
+        // The fixture writes a marker in place of the citadel's own record: only the owner comes back.
+        citadel->CaptureAs(&side, 0, false);
+        return 1;
     }
 
     Citadel m_citadels[4];

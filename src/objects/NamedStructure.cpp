@@ -1,0 +1,124 @@
+#include "objects/NamedStructure.h"
+
+#include "frame/SaveStream.h"
+#include "objects/Upgrade.h"
+#include "sides/PlayerBase.h"
+#include "world/ContactRecord.h"
+#include "world/Mover.h"
+#include "world/ObjectKinds.h"
+#include "world/WorldGrid.h"
+
+namespace {
+constexpr int32_t kAnnounceDestroyed = 1;
+} // namespace
+
+NamedStructure::NamedStructure(const float* halfExtents, float radius, const CollisionPolygon* faces,
+                               int32_t faceCount, const PointList& aimPoints, const PointList& firePoints,
+                               Art* art)
+    : Structure(halfExtents, radius, faces, faceCount, aimPoints, firePoints, art) {
+    m_flags |= kFlagHardPoint;
+}
+
+NamedStructure::NamedStructure(const NamedStructure* prototype) : Structure(prototype) {
+    m_flags |= kFlagHardPoint;
+}
+
+void NamedStructure::Remove() {
+    if (m_hitPoints < 1) Announce(kAnnounceDestroyed);
+    Structure::Remove();
+    if (Upgrade* upgrade = m_upgrade) {
+        m_upgrade = nullptr;
+        upgrade->OnStructureRemoved();
+    }
+}
+
+void NamedStructure::RemoveQuietly() {
+    Structure::Remove();
+    m_upgrade = nullptr;
+}
+
+// The building is drawn where the simulation has it: the lock step decides its fall, and drawing it
+// ahead of the tick would only show a pose no machine has.
+void NamedStructure::Draw() {
+    Structure::Draw();
+}
+
+int32_t NamedStructure::GetDamageReduction() {
+    return (m_state & kSwitchedOff) ? 0 : BasicObject::GetDamageReduction();
+}
+
+int32_t NamedStructure::GetArmourLevel() {
+    if (gArmourCheat && m_id != 0 && gCurrentPlayer && Side() != gCurrentPlayer->m_side) return 0;
+    if (m_state & kSwitchedOff) return 0;
+    return Structure::GetArmourLevel();
+}
+
+void NamedStructure::Save(SaveStream& stream) {
+    stream.WriteChar(static_cast<char>(m_state));
+    Structure::Save(stream);
+}
+
+int32_t NamedStructure::Load(SaveStream& stream) {
+    char state = 0;
+    stream.ReadChar(state);
+    m_state = static_cast<uint8_t>(state);
+    return Structure::Load(stream);
+}
+
+void NamedStructure::PlaceWithUpgrade(int32_t id, const float* position, int32_t yaw, int32_t pitch,
+                                      int32_t roll, Upgrade* upgrade, int32_t fit) {
+    m_state = 0;
+    PlaceStructure(id, position, yaw, pitch, roll, fit);
+    m_upgrade = upgrade;
+}
+
+void NamedStructure::SetSwitchedOff(int32_t off) {
+    m_state = static_cast<uint8_t>(off ? (m_state | kSwitchedOff) : (m_state & ~kSwitchedOff));
+    m_damageReduction = GetDamageReduction();
+    m_armourLevel = GetArmourLevel();
+}
+
+ContactRecord* NamedStructure::FindContacts() {
+    ContactRecord* list = nullptr;
+    ListNode** squares = GetSurroundingSquares(m_position[0], m_position[2]);
+    for (int32_t s = 0; s < 9; ++s) {
+        for (ListNode* node = squares && squares[s] ? squares[s]->m_next : nullptr; node; node = node->m_next) {
+            auto* other = static_cast<BasicObject*>(node);
+            if (other == this) continue;
+            if (!(other->m_flags & kFlagUnit) && other->m_kind != kKindWreckPiece) continue;
+            if (other->m_kind == kKindRisingBlocker || IsFallingUpgrade(other)) continue;
+            float point[3];
+            if (!CollidesWith(other, point)) continue;
+            auto* record = static_cast<ContactRecord*>(gContactPool.Get());
+            if (!record) break;
+            record->m_other = other;
+            for (int a = 0; a < 3; ++a) record->m_point[a] = point[a];
+            record->m_next = list;
+            list = record;
+        }
+    }
+    return list;
+}
+
+const char* UnitStructure::GetName() const {
+    switch (m_kind) {
+    case kKindInfantryUpgrade:
+        return "infantry building";
+    case kKindTankUpgrade:
+        return "tank building";
+    case kKindAavUpgrade:
+        return "aav building";
+    case kKindBomberUpgrade:
+        return "bomber building";
+    case kKindInfantryBooster:
+        return "infantry booster building";
+    case kKindTankBooster:
+        return "tank booster building";
+    case kKindAavBooster:
+        return "aav booster building";
+    case kKindBomberBooster:
+        return "bomber booster building";
+    default:
+        return "upgrading something???";
+    }
+}

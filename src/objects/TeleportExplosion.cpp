@@ -1,0 +1,142 @@
+#include "objects/TeleportExplosion.h"
+
+#include "audio/SoundManager.h"
+#include "frame/DebugPrint.h"
+#include "frame/ExitCodes.h"
+#include "objects/NamedStructure.h"
+#include "platform/process/Process.h"
+#include "render/Terrain.h"
+#include "sides/PlayerBase.h"
+#include "world/Mover.h"
+#include "world/ObjectBank.h"
+#include "world/ObjectKinds.h"
+#include "world/TickLoop.h"
+
+namespace {
+
+constexpr int16_t kInOutSound = 15;
+constexpr int16_t kMoveSound = 14;
+constexpr int32_t kTeleportStyle = 5;
+constexpr uint32_t kFlagAirUnit = 0x4000;
+constexpr uint32_t kFlagStructure = 0x80;
+constexpr float kStructureSize = 2.0f;
+constexpr float kUnitSize = 4.0f;
+constexpr float kWraithSize = 3.0f;
+
+TeleportArrival gArrival = nullptr;
+TeleportedOutNotice gNotice = nullptr;
+
+} // namespace
+
+void SetTeleportHooks(TeleportArrival arrival, TeleportedOutNotice notice) {
+    gArrival = arrival;
+    gNotice = notice;
+}
+
+TeleportExplosion::TeleportExplosion() {
+    m_kind = kKindTeleportExplosion;
+}
+
+TeleportExplosion::TeleportExplosion(const TeleportExplosion* prototype) : Explosion(prototype) {
+    m_kind = kKindTeleportExplosion;
+}
+
+void TeleportExplosion::Begin(int32_t id, const float* position, int32_t heading, BasicObject* target,
+                              int32_t mode, int32_t homeTowerId) {
+    gSoundManager.Play(kInOutSound, SoundDistanceSq(position), 1.0f, 0.0f, 0, 0);
+    m_heading = static_cast<int16_t>(heading);
+    m_target = target;
+    m_mode = mode;
+    m_homeTowerId = homeTowerId;
+    m_targetId = 0;
+    Player* side = SideOfId(id);
+    BasicObject* followed = nullptr;
+    float at[3] = {position[0], position[1], position[2]};
+    if (mode == kIn && target) {
+        m_flags &= ~kFlagSecondLayer;
+        BasicObject* tower = homeTowerId && side ? side->FindObject(homeTowerId) : nullptr;
+        if (homeTowerId && (!tower || (tower->m_flags & kFlagQuietHardPoint))) {
+            // The tower went before its turret arrived: the turret goes back to the bank unseen.
+            target->m_id = 0;
+            ObjectBank::Return(target);
+            m_target = nullptr;
+        } else if (side) {
+            at[1] = GetTerrainHeight(at[0], at[2]) + target->m_halfExtents[1];
+            if (target->m_flags & kFlagAirUnit) at[1] += kAirLift;
+            target->Place(side->NewObjectId(), at, heading, 0, 0);
+            m_targetId = target->m_id;
+            // Stand-in: built with the citadel tower upgrade. A deployed turret is not told its tower.
+            side->AddObject(target);
+            if (dynamic_cast<Mover*>(target)) followed = target;
+            // Stand-in: built with the unit-building groups. A pad arriving by teleport gets no group.
+            target->m_flags |= kFlagHidden;
+        }
+    } else if (mode == kOut && target) {
+        m_flags |= kFlagSecondLayer;
+        m_targetId = target->m_id;
+        if (dynamic_cast<Mover*>(target)) followed = target;
+        target->m_flags |= kFlagQuietHardPoint;
+    }
+    const float radius = m_target ? m_target->m_radius : 0.0f;
+    const float size = radius * ((m_target && (m_target->m_flags & (kFlagStructure | kFlagHardPoint))) ? kStructureSize : kUnitSize);
+    Detonate(id, position, followed, 0, kTeleportStyle, size, size, 0, 0, radius, 0, 0, 0, 0.0f, -1);
+}
+
+void TeleportExplosion::BeginMove(int32_t id, const float* destination, BasicObject* wraith) {
+    gSoundManager.Play(kMoveSound, SoundDistanceSq(destination), 1.0f, 0.0f, 0, 0);
+    m_heading = 0;
+    m_target = wraith;
+    m_targetId = wraith ? wraith->m_id : 0;
+    m_mode = kMove;
+    m_homeTowerId = 0;
+    const float radius = wraith ? wraith->m_radius : 0.0f;
+    Detonate(id, destination, nullptr, 0, kTeleportStyle, kWraithSize * radius, kWraithSize * radius, 0, 0, radius,
+             0, 0, 0, 0.0f, -1);
+}
+
+void TeleportExplosion::Finish() {
+    BasicObject* target = m_target;
+    const bool same = target && m_targetId != 0 && target->m_id == m_targetId;
+    m_target = nullptr;
+    const int32_t id = m_targetId;
+    m_targetId = 0;
+    if (!same) return;
+    switch (m_mode) {
+    case kIn:
+        target->m_flags &= ~kFlagHidden;
+        break;
+    case kOut:
+        if (target->m_flags & kFlagHardPoint) {
+            if (auto* named = dynamic_cast<NamedStructure*>(target)) {
+                named->RemoveQuietly();
+            } else if (target->m_kind == kKindCitadelTurret || IsHardPointBuildingKind(target->m_kind)) {
+                // Stand-in: built with the energy building, the dish and the citadel turret.
+                target->Remove();
+            } else {
+                DebugPrint("%s", "Trying to teleport out an unknown type of upgrade - fix HandleUniverseTick in "
+                                 "Tprtexpl.cpp to remove this upgrade right.\n");
+                plat::Terminate(kExitUnknownUpgradeTeleport);
+            }
+        } else {
+            target->Remove();
+        }
+        if (gNotice) gNotice(id);
+        break;
+    case kMove:
+        if (target->m_hitPoints > 0 && gArrival) gArrival(target, m_position);
+        break;
+    default:
+        break;
+    }
+}
+
+void TeleportExplosion::Remove() {
+    if (m_target) Finish();
+    m_targetId = 0;
+    Explosion::Remove();
+}
+
+void TeleportExplosion::HandleUniverseTick() {
+    if (gCurrentTick - m_startTick == kTransferTicks) Finish();
+    Explosion::HandleUniverseTick();
+}
