@@ -7,12 +7,12 @@
 #include "frame/AppState.h"
 #include "frame/DebugPrint.h"
 #include "frame/SaveStream.h"
+#include "frame/SineTable.h"
 #include "objects/NamedStructure.h"
 #include "objects/Upgrade.h"
 #include "objects/UpgradePool.h"
 #include "render/Terrain.h"
 #include "sides/CitadelPlayer.h"
-#include "frame/SineTable.h"
 #include "world/ObjectBank.h"
 #include "world/TickLoop.h"
 #include "world/WorldGrid.h"
@@ -109,7 +109,8 @@ Citadel& Citadel::operator=(const Citadel& other) {
     m_baseValue = other.m_baseValue;
     std::copy(other.m_claim, other.m_claim + 4, m_claim);
     std::copy(other.m_slots, other.m_slots + kCitadelSlots, m_slots);
-    std::copy(&other.m_slotPositions[0][0], &other.m_slotPositions[0][0] + 3 * kCitadelSlots, &m_slotPositions[0][0]);
+    std::copy(&other.m_slotPositions[0][0], &other.m_slotPositions[0][0] + 3 * kCitadelSlots,
+              &m_slotPositions[0][0]);
     std::copy(other.m_slotHeadings, other.m_slotHeadings + kCitadelSlots, m_slotHeadings);
     m_slotCount = other.m_slotCount;
     m_installed = other.m_installed;
@@ -210,7 +211,8 @@ int16_t Citadel::InstallAs(int32_t type, int32_t slot, bool inPlay) {
     // Out of play the slot comes from a file: one outside the hard points, or taken, is refused.
     if (slot < 1 || slot >= m_slotCount || m_slots[slot]) return kInstallNoRoom;
     const uint8_t kind = kUpgradeTypeKinds[type];
-    BasicObject* building = TakeBuilding(kind, static_cast<int16_t>(owner->GetStat(kind, kModelStat, 0)), inPlay);
+    BasicObject* building =
+        TakeBuilding(kind, static_cast<int16_t>(owner->GetStat(kind, kModelStat, 0)), inPlay);
     auto* upgrade = new StructureUpgrade(this, slot, type, building);
     m_slots[slot] = upgrade;
     if (building) ComputeSector(building, slot);
@@ -222,7 +224,8 @@ int16_t Citadel::InstallAs(int32_t type, int32_t slot, bool inPlay) {
 void Citadel::SellUpgrade(int32_t slot) {
     if (slot < 0 || slot >= m_slotCount || !m_slots[slot]) return;
     Upgrade* upgrade = m_slots[slot];
-    if (m_owner) m_owner->EarnCredits(static_cast<int32_t>(static_cast<float>(upgrade->GetPrice(m_owner)) * 0.5f));
+    if (m_owner)
+        m_owner->EarnCredits(static_cast<int32_t>(static_cast<float>(upgrade->GetPrice(m_owner)) * 0.5f));
     upgrade->Sell();
     // Selling may have removed the building at once and with it the slot.
     if (m_slots[slot] == upgrade) RemoveUpgrade(slot);
@@ -266,7 +269,8 @@ int32_t Citadel::SumUpgrades() {
 void Citadel::ComputeSector(BasicObject* building, int32_t slot) {
     if (!building || slot < 0 || slot >= m_slotCount) return;
     float towerLift = 0.0f;
-    const auto model = static_cast<int16_t>(m_owner ? m_owner->GetStat(kKindCitadelTurret, kModelStat, 0) : 0);
+    const auto model =
+        static_cast<int16_t>(m_owner ? m_owner->GetStat(kKindCitadelTurret, kModelStat, 0) : 0);
     if (BasicObject* prototype = ObjectBank::FindPrototype(kKindCitadelTurret, model))
         towerLift = 2.0f * prototype->m_halfExtents[1];
     const float eye[3] = {m_slotPositions[0][0], m_slotPositions[0][1] + towerLift, m_slotPositions[0][2]};

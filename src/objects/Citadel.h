@@ -32,12 +32,12 @@ enum InstallResult : int16_t {
 // What the grid file says of one citadel, handed to its constructor.
 struct CitadelPlan {
     int32_t index = 0;
-    int32_t baseValue = -1;             // -1: the default 5000
-    float claim[4] = {0, 0, 0, 0};      // x min, z min, x max, z max
-    const float* positions = nullptr;   // (hardPoints + 1) x (x, y, z)
-    const int16_t* headings = nullptr;  // hardPoints + 1
-    int32_t hardPoints = 0;             // 0 to kCitadelMaxHardPoints
-    const float* areas = nullptr;       // areaCount x (x min, z min, x max, z max)
+    int32_t baseValue = -1;            // -1: the default 5000
+    float claim[4] = {0, 0, 0, 0};     // x min, z min, x max, z max
+    const float* positions = nullptr;  // (hardPoints + 1) x (x, y, z)
+    const int16_t* headings = nullptr; // hardPoints + 1
+    int32_t hardPoints = 0;            // 0 to kCitadelMaxHardPoints
+    const float* areas = nullptr;      // areaCount x (x min, z min, x max, z max)
     int32_t areaCount = 0;
 };
 
@@ -84,7 +84,8 @@ struct Citadel {
     int16_t m_slotCount = kCitadelSlots;
     int16_t m_installed = 0;
     float m_distances[kCitadelSlots] = {};
-    int16_t m_sectors[kCitadelSlots][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}};
+    int16_t m_sectors[kCitadelSlots][4] = {
+        {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}};
     std::vector<float> m_areas; // 4 a rectangle; empty when the box is the platform
     int16_t m_areaCount = 0;
     float m_box[4] = {-1, -1, -1, -1};

@@ -82,7 +82,8 @@ ContactRecord* NamedStructure::FindContacts() {
     ContactRecord* list = nullptr;
     ListNode** squares = GetSurroundingSquares(m_position[0], m_position[2]);
     for (int32_t s = 0; s < 9; ++s) {
-        for (ListNode* node = squares && squares[s] ? squares[s]->m_next : nullptr; node; node = node->m_next) {
+        for (ListNode* node = squares && squares[s] ? squares[s]->m_next : nullptr; node;
+             node = node->m_next) {
             auto* other = static_cast<BasicObject*>(node);
             if (other == this) continue;
             if (!(other->m_flags & kFlagUnit) && other->m_kind != kKindWreckPiece) continue;

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr float kContactLift = 40.0f;   // a contact point stands this far out of the face
-constexpr int32_t kFireTickMask = 15;   // fires follow the damage once every 16 ticks
+constexpr float kContactLift = 40.0f; // a contact point stands this far out of the face
+constexpr int32_t kFireTickMask = 15; // fires follow the damage once every 16 ticks
 constexpr float kFireWidth = 1200.0f;
 constexpr float kFireHeight = 800.0f;
 constexpr int32_t kSmokeChance = 10;
@@ -289,7 +289,8 @@ void Structure::ThrowRuin(int32_t modelIndex) {
     StructureFragments(m_kind, modelIndex, &fragments, &records);
     Player* side = SideOfId(m_id);
     // A building too large for every wreck class leaves no ruin: it dies plainly.
-    auto* ruin = sizeClass >= 0 ? static_cast<WreckDebris*>(ObjectBank::Take(kKindWreckPiece, sizeClass)) : nullptr;
+    auto* ruin =
+        sizeClass >= 0 ? static_cast<WreckDebris*>(ObjectBank::Take(kKindWreckPiece, sizeClass)) : nullptr;
     if (!ruin || !side) {
         if (ruin) ObjectBank::Return(ruin);
         Explode(kPlainDeathEffect, kPlainDeathBursts, -1);
@@ -306,8 +307,8 @@ void Structure::ThrowRuin(int32_t modelIndex) {
 
 void Structure::Die(BasicObject* killer) {
     CreditKill(killer);
-    gSoundManager.Play((gCurrentTick & 1) ? kDeathSoundOdd : kDeathSoundEven, SoundDistanceSq(m_position), 1.0f,
-                       0.0f, 0, 0);
+    gSoundManager.Play((gCurrentTick & 1) ? kDeathSoundOdd : kDeathSoundEven, SoundDistanceSq(m_position),
+                       1.0f, 0.0f, 0, 0);
     if (const ModelMesh* mesh = FirstMesh(m_art)) {
         // A mesh of fewer than five vertices still steps through them.
         const int32_t step = std::max(1, mesh->m_vertexCount / kDebrisSpacing);
@@ -320,7 +321,8 @@ void Structure::Die(BasicObject* killer) {
         plain = plain || k == kKindKsatStrike || k == kKindAnvilShot;
         if (k == kKindExplosion) {
             const int32_t damageClass = static_cast<Explosion*>(killer)->m_damageClass;
-            plain = plain || damageClass == kFragmentingDamageClassA || damageClass == kFragmentingDamageClassB;
+            plain =
+                plain || damageClass == kFragmentingDamageClassA || damageClass == kFragmentingDamageClassB;
         }
     }
     if (!plain) {

@@ -78,7 +78,9 @@ void TeleportExplosion::Begin(int32_t id, const float* position, int32_t heading
         target->m_flags |= kFlagQuietHardPoint;
     }
     const float radius = m_target ? m_target->m_radius : 0.0f;
-    const float size = radius * ((m_target && (m_target->m_flags & (kFlagStructure | kFlagHardPoint))) ? kStructureSize : kUnitSize);
+    const float size =
+        radius *
+        ((m_target && (m_target->m_flags & (kFlagStructure | kFlagHardPoint))) ? kStructureSize : kUnitSize);
     Detonate(id, position, followed, 0, kTeleportStyle, size, size, 0, 0, radius, 0, 0, 0, 0.0f, -1);
 }
 
@@ -90,8 +92,8 @@ void TeleportExplosion::BeginMove(int32_t id, const float* destination, BasicObj
     m_mode = kMove;
     m_homeTowerId = 0;
     const float radius = wraith ? wraith->m_radius : 0.0f;
-    Detonate(id, destination, nullptr, 0, kTeleportStyle, kWraithSize * radius, kWraithSize * radius, 0, 0, radius,
-             0, 0, 0, 0.0f, -1);
+    Detonate(id, destination, nullptr, 0, kTeleportStyle, kWraithSize * radius, kWraithSize * radius, 0, 0,
+             radius, 0, 0, 0, 0.0f, -1);
 }
 
 void TeleportExplosion::Finish() {
@@ -113,8 +115,9 @@ void TeleportExplosion::Finish() {
                 // Stand-in: built with the energy building, the dish and the citadel turret.
                 target->Remove();
             } else {
-                DebugPrint("%s", "Trying to teleport out an unknown type of upgrade - fix HandleUniverseTick in "
-                                 "Tprtexpl.cpp to remove this upgrade right.\n");
+                DebugPrint("%s",
+                           "Trying to teleport out an unknown type of upgrade - fix HandleUniverseTick in "
+                           "Tprtexpl.cpp to remove this upgrade right.\n");
                 plat::Terminate(kExitUnknownUpgradeTeleport);
             }
         } else {

@@ -70,8 +70,9 @@ void UpgradeCarrier::Place(int32_t id, const float* position, int32_t yaw, int32
     for (auto& point : m_curve) point[0] = point[1] = point[2] = 0.0f;
     for (int32_t k = 1; k <= 2; ++k)
         for (int32_t axis : {0, 2})
-            m_curve[k][axis] = static_cast<float>(
-                (static_cast<int32_t>(NextRandomValue() * kCurveSpread) - static_cast<int32_t>(kCurveSpread / 2)) * 2);
+            m_curve[k][axis] = static_cast<float>((static_cast<int32_t>(NextRandomValue() * kCurveSpread) -
+                                                   static_cast<int32_t>(kCurveSpread / 2)) *
+                                                  2);
     m_verticalSpeed = 0.0f;
     for (int a = 0; a < 3; ++a) m_position[a] = position[a];
     StartEngine();
@@ -88,7 +89,8 @@ void UpgradeCarrier::Rock() {
     if (!(m_verticalSpeed > kRockingSpeed)) return;
     if (m_rockCount == 0) {
         if (m_roll != 0) {
-            m_roll = static_cast<int16_t>(m_roll > 0 ? std::max(0, m_roll - kRockStep) : std::min(0, m_roll + kRockStep));
+            m_roll = static_cast<int16_t>(m_roll > 0 ? std::max(0, m_roll - kRockStep)
+                                                     : std::min(0, m_roll + kRockStep));
         } else if (m_pitch > kNoseDownPitch) {
             m_pitch = static_cast<int16_t>(std::max<int32_t>(kNoseDownPitch, m_pitch - kNoseDownStep));
         }
@@ -104,17 +106,20 @@ void UpgradeCarrier::Rock() {
 }
 
 void UpgradeCarrier::Move() {
-    if (gSoundManager.m_enabled && (gCurrentTick & 3) != 0 && gSoundManager.IsPlaying(kEngineSound, m_engineChannel)) {
+    if (gSoundManager.m_enabled && (gCurrentTick & 3) != 0 &&
+        gSoundManager.IsPlaying(kEngineSound, m_engineChannel)) {
         const float pitch = m_verticalSpeed < 0.0f ? kEnginePitch : kEnginePitch + 0.001f * m_verticalSpeed;
         gSoundManager.SetPitch(kEngineSound, pitch, m_engineChannel);
         if (SoundEntry* entry = gSoundManager.Entry(kEngineSound))
-            gSoundManager.SetVolume(kEngineSound, entry->Attenuation(DistanceSqToView(m_position)), m_engineChannel);
+            gSoundManager.SetVolume(kEngineSound, entry->Attenuation(DistanceSqToView(m_position)),
+                                    m_engineChannel);
     }
     if (!m_released) {
         if (!m_upgrade || !m_upgrade->m_carrier) {
             m_released = 1;
             const int32_t k = static_cast<int32_t>(NextRandomValue() * 360.0f);
-            m_wantYaw = static_cast<int16_t>((m_yaw + static_cast<int32_t>(static_cast<float>(k - 180) * kTurnScale)) & 0x7ff);
+            m_wantYaw = static_cast<int16_t>(
+                (m_yaw + static_cast<int32_t>(static_cast<float>(k - 180) * kTurnScale)) & 0x7ff);
             m_turnRate = 0;
             if (!m_upgrade) return;
             gSoundManager.Play(kReleaseSound, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
