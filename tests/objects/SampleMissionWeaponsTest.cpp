@@ -79,6 +79,8 @@ public:
         }
         AI::TakeHit(hitter, vx, vy, vz, contact);
     }
+    // It stands where the duel put it, in the watcher's view, and does not answer the shots.
+    void OnShotAt(BasicObject*, int32_t) override {}
     void Die(BasicObject* killer) override {
         gRecord.deathTick = gCurrentTick;
         CreditKill(killer);
