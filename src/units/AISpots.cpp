@@ -25,8 +25,7 @@ float DistanceSq2D(float x0, float z0, float x1, float z1) {
 
 } // namespace
 
-template <typename Qualifies>
-bool AI::FindSpot(float heightAbove, float* out, Qualifies qualifies) {
+template <typename Qualifies> bool AI::FindSpot(float heightAbove, float* out, Qualifies qualifies) {
     for (float ticks : kSpotTicks) {
         const float dist = ticks * m_speed;
         float bestDistance = 0.0f;
