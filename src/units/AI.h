@@ -96,6 +96,8 @@ public:
     virtual void GiveGroupOrder(uint8_t priority, int32_t code, BasicObject* target, const float* position);
 
     virtual void AfterContacts() {}
+    // Runs after the step of the movement state, before the collision test (the tank turns its turret).
+    virtual void AfterStep() {}
     virtual void OnShotAt(BasicObject* shooter, int32_t damage);
     virtual void NextOrder();
 

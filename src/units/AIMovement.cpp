@@ -83,6 +83,7 @@ void AI::Move() {
     default:
         break;
     }
+    AfterStep();
     if (!(m_status & kUnitMoved)) return;
     m_status &= static_cast<uint8_t>(~kUnitMoved);
     Unregister(this);

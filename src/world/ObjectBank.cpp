@@ -17,6 +17,7 @@
 #include "render/ModelArt.h"
 #include "render/WreckModelRegistry.h"
 #include "units/AI.h"
+#include "units/AITank.h"
 #include "world/BasicObject.h"
 #include "world/Mover.h"
 #include "world/ObjectKindTable.h"
@@ -170,6 +171,14 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
         model = set.model;
         slot.ports = set.ports;
         slot.wreck = set.wreck;
+        if (e.kind == kKindAITank && missing->empty()) {
+            // The tank's hull, turret and barrel, each with its spheres and pivot.
+            BasicObject* tank = new AITank(extents, radius, spheres, SphereCount(set.baseSpheres),
+                                           SphereCount(set.turretSpheres), SphereCount(set.gunSpheres), model,
+                                           set.turretPivot, set.gunPivot, set.hinge);
+            slot.copy = CopyOf<AITank>;
+            return tank;
+        }
         break;
     }
     case ModelSet::kPlunger: {
