@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "audio/SoundManager.h"
+#include "frame/SineTable.h"
 #include "objects/GunMount.h"
 #include "render/ModelArt.h"
-#include "frame/SineTable.h"
 #include "render/Terrain.h"
 #include "sides/PlayerBase.h"
 #include "sides/StatRecords.h"
@@ -48,8 +48,8 @@ struct Amplitudes {
     int16_t values[4];
 };
 const Amplitudes kAmplitudes[] = {
-    {kKindAITank, {68, 68, 34, 12}},      {kKindTurret, {68, 68, 34, 12}},
-    {kKindSamSite, {68, 68, 34, 12}},     {kKindLightTurret, {68, 68, 34, 12}},
+    {kKindAITank, {68, 68, 34, 12}},       {kKindTurret, {68, 68, 34, 12}},
+    {kKindSamSite, {68, 68, 34, 12}},      {kKindLightTurret, {68, 68, 34, 12}},
     {kKindCitadelTurret, {6, 12, 34, 12}}, {kKindHeavyTurret, {0, 0, 0, 0}},
 };
 
@@ -68,7 +68,8 @@ int32_t ShortestTurn(int32_t from, int32_t to) {
 AITank::AITank(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t hullSpheres,
                int16_t turretSpheres, int16_t barrelSpheres, Art* art, const float* turretPivot,
                const float* barrelPivot, const float* barrelOffset)
-    : AI(halfExtents, radius, spheres, static_cast<int16_t>(hullSpheres + turretSpheres + barrelSpheres), art) {
+    : AI(halfExtents, radius, spheres, static_cast<int16_t>(hullSpheres + turretSpheres + barrelSpheres),
+         art) {
     m_firstTurretSphere = hullSpheres;
     m_firstBarrelSphere = static_cast<int16_t>(hullSpheres + turretSpheres);
     for (int i = 0; i < 3; ++i) {
@@ -162,9 +163,9 @@ void AITank::CreateWeapons(Player* side) {
     // The model level picks the muzzle points; a level outside the kind's models gives none.
     const int32_t level = side->GetStat(kKindAITank, kStatModel, 0);
     const ObjectKindEntry* entry = FindObjectKind(kKindAITank);
-    const PointList* ports =
-        entry && level >= 0 && level < entry->capacity ? ObjectBank::GunPorts(kKindAITank, static_cast<int16_t>(level))
-                                                       : nullptr;
+    const PointList* ports = entry && level >= 0 && level < entry->capacity
+                                 ? ObjectBank::GunPorts(kKindAITank, static_cast<int16_t>(level))
+                                 : nullptr;
     float muzzleA[3] = {0, 0, 0}, muzzleB[3] = {0, 0, 0};
     if (ports && ports->count > 0 && ports->points) {
         for (int i = 0; i < 3; ++i) muzzleA[i] = muzzleB[i] = ports->points[i];
@@ -176,9 +177,11 @@ void AITank::CreateWeapons(Player* side) {
     WeaponSpec* main = side->m_weaponSpecs[(boosted ? kSpecTankMainBoosted : kSpecTankMain) - 1];
     WeaponSpec* second = side->m_weaponSpecs[(boosted ? kSpecTankSecondaryBoosted : kSpecTankSecondary) - 1];
     if (main)
-        m_mainMount = new GunMount(this, main, kSoundMainGun, muzzleA, muzzleB, paired, paired, kMainBurst, 0, 1);
+        m_mainMount =
+            new GunMount(this, main, kSoundMainGun, muzzleA, muzzleB, paired, paired, kMainBurst, 0, 1);
     if (second)
-        m_secondaryMount = new GunMount(this, second, kSoundSecondary, muzzleA, muzzleB, paired, paired, 1, 0, 0);
+        m_secondaryMount =
+            new GunMount(this, second, kSoundSecondary, muzzleA, muzzleB, paired, paired, 1, 0, 0);
 }
 
 void AITank::BeginOrder() {
@@ -263,7 +266,8 @@ void AITank::StepTowardGoal() {
     } else {
         m_position[1] = GetUnitGroundHeight(m_position[0], m_position[2]) + m_halfExtents[1];
         m_status |= kUnitMoved;
-        if (std::fabs(m_position[0] - m_goal[0]) < tolerance && std::fabs(m_position[2] - m_goal[2]) < tolerance) {
+        if (std::fabs(m_position[0] - m_goal[0]) < tolerance &&
+            std::fabs(m_position[2] - m_goal[2]) < tolerance) {
             m_position[0] = m_goal[0];
             m_position[2] = m_goal[2];
             m_lastTickInstruction = kStepIdle;
@@ -369,7 +373,8 @@ void AITank::AimTurret(int32_t yaw, int32_t pitch) {
             turret = t < yaw && yaw - t < 1024 ? -1.0f : 1.0f;
     }
     if (turret != m_turretMotion || barrel != m_barrelMotion) SetTurretMotion(turret, barrel);
-    if (turret == 0.0f && barrel == 0.0f && (yaw != m_turretYaw || pitch != m_barrelPitch)) SnapTurret(yaw, pitch);
+    if (turret == 0.0f && barrel == 0.0f && (yaw != m_turretYaw || pitch != m_barrelPitch))
+        SnapTurret(yaw, pitch);
 }
 
 void AITank::SetTurretMotion(float turret, float barrel) {
@@ -431,7 +436,9 @@ void AITank::UpdateCollisionShape() {
     MultiplyMatrix34(&turret, &m_orientation, &m_turretMatrix);
     MultiplyMatrix34(&barrel, &turret, &m_barrelMatrix);
     for (int16_t i = 0; i < m_sphereCount; ++i) {
-        const Matrix34* m = i < m_firstTurretSphere ? &m_orientation : i < m_firstBarrelSphere ? &turret : &barrel;
+        const Matrix34* m = i < m_firstTurretSphere   ? &m_orientation
+                            : i < m_firstBarrelSphere ? &turret
+                                                      : &barrel;
         MuzzlePoint(m, m_spheres[i].m_centre, m_worldSpheres + 3 * i);
     }
 }
@@ -446,7 +453,8 @@ void AITank::UpdateModelMatrix() {
     AI::UpdateModelMatrix();
     m_drawnTurretRelativeYaw = m_turretRelativeYaw;
     m_drawnBarrelPitch = m_barrelPitch;
-    if (m_turretNode) MakePoseMatrix(&m_turretNode->m_modelMatrix, m_drawnTurretRelativeYaw, 0, 0, m_turretPivot);
+    if (m_turretNode)
+        MakePoseMatrix(&m_turretNode->m_modelMatrix, m_drawnTurretRelativeYaw, 0, 0, m_turretPivot);
     if (m_barrelNode) {
         // The recoil pulls the barrel back along its axis.
         const float at[3] = {m_barrelPivot[0] + m_barrelOffset[0], m_barrelPivot[1] + m_barrelOffset[1],
@@ -458,11 +466,13 @@ void AITank::UpdateModelMatrix() {
 void AITank::UpdateModelSpheres() {
     if (!m_drawnSpheres || !m_art) return;
     Matrix34 turret, barrel;
-    MultiplyMatrix34(&turret, &m_art->m_modelMatrix, m_turretNode ? &m_turretNode->m_modelMatrix : &m_turretMatrix);
+    MultiplyMatrix34(&turret, &m_art->m_modelMatrix,
+                     m_turretNode ? &m_turretNode->m_modelMatrix : &m_turretMatrix);
     MultiplyMatrix34(&barrel, &turret, m_barrelNode ? &m_barrelNode->m_modelMatrix : &m_barrelMatrix);
     for (int16_t i = 0; i < m_sphereCount; ++i) {
-        const Matrix34* m =
-            i < m_firstTurretSphere ? &m_art->m_modelMatrix : i < m_firstBarrelSphere ? &turret : &barrel;
+        const Matrix34* m = i < m_firstTurretSphere   ? &m_art->m_modelMatrix
+                            : i < m_firstBarrelSphere ? &turret
+                                                      : &barrel;
         MuzzlePoint(m, m_spheres[i].m_centre, m_drawnSpheres + 3 * i);
     }
 }

@@ -90,7 +90,8 @@ void AITank::IdleSweep() {
     if (!IsSeenByAnyPlayer(this)) return;
     const int32_t low = TruncateToInt(static_cast<float>(BarrelMinPitch()) * kSweepLowFactor);
     const bool due = RandomScaled(kSweepChance) == 1;
-    if (due || m_aimYawError < 0 || m_aimYawError > 2048) m_aimYawError = static_cast<int16_t>(RandomScaled(2048));
+    if (due || m_aimYawError < 0 || m_aimYawError > 2048)
+        m_aimYawError = static_cast<int16_t>(RandomScaled(2048));
     if (due || m_aimPitchError < low || m_aimPitchError > kSweepHigh)
         m_aimPitchError = static_cast<int16_t>(low + ScaledDraw(static_cast<float>(kSweepHigh - low)));
     AimTurret(m_aimYawError, m_aimPitchError);
@@ -147,10 +148,12 @@ void AITank::AimAndFire() {
         float v[3] = {0, 0, 0};
         const int32_t ticks = gCurrentTick - m_leadTick;
         if (!(target->m_flags & kFlagTargetable) && ticks != 0)
-            for (int i = 0; i < 3; ++i) v[i] = (target->m_position[i] - m_leadPosition[i]) / static_cast<float>(ticks);
+            for (int i = 0; i < 3; ++i)
+                v[i] = (target->m_position[i] - m_leadPosition[i]) / static_cast<float>(ticks);
         const float dx = aim[0] - m_position[0], dy = aim[1] - m_position[1], dz = aim[2] - m_position[2];
         d = std::sqrt(dx * dx + dy * dy + dz * dz);
-        const float shotSpeed = m_mainMount && m_mainMount->m_spec->m_speed > 0.0f ? m_mainMount->m_spec->m_speed : 1.0f;
+        const float shotSpeed =
+            m_mainMount && m_mainMount->m_spec->m_speed > 0.0f ? m_mainMount->m_spec->m_speed : 1.0f;
         for (int i = 0; i < 3; ++i) aim[i] += v[i] * (d / shotSpeed);
     }
     m_leadTarget = target;
@@ -205,15 +208,17 @@ void AITank::AimAndFire() {
             m_aimPitchError = static_cast<int16_t>(TruncateToInt(r2 * np) - (np >> 2));
         } else {
             const float f = reach > 0.0f ? 1.0f - d / reach : 0.0f;
-            m_aimYawError = static_cast<int16_t>(TruncateToInt(static_cast<float>(TruncateToInt(r1 * fy) - (fy >> 1)) * f));
-            m_aimPitchError = static_cast<int16_t>(TruncateToInt(static_cast<float>(TruncateToInt(r2 * fp) - (fp >> 2)) * f));
+            m_aimYawError = static_cast<int16_t>(
+                TruncateToInt(static_cast<float>(TruncateToInt(r1 * fy) - (fy >> 1)) * f));
+            m_aimPitchError = static_cast<int16_t>(
+                TruncateToInt(static_cast<float>(TruncateToInt(r2 * fp) - (fp >> 2)) * f));
         }
         return;
     }
     if (m_kind == kKindAITank && m_secondaryMount && m_secondaryMount->m_ammo != 0) {
         const int32_t n = RandomScaled(kSecondaryChance);
-        const bool fires = (n == 0 && target->m_kind != kKindSoldier) || (target->m_kind == kKindAav && n < 8) ||
-                           (target->m_kind == kKindBomber && n < 16);
+        const bool fires = (n == 0 && target->m_kind != kKindSoldier) ||
+                           (target->m_kind == kKindAav && n < 8) || (target->m_kind == kKindBomber && n < 16);
         if (fires) {
             Matrix34 barrel;
             BarrelWorldMatrix(&barrel);
@@ -307,7 +312,8 @@ void AITank::think_attack_range() {
         return;
     }
     if (!Sees(this, target) && FindFiringSpot()) return;
-    if (RandomScaled(100) < m_closeAttackPercent || DistanceSq2D(this, target) > kStrafeLimit * kStrafeLimit) {
+    if (RandomScaled(100) < m_closeAttackPercent ||
+        DistanceSq2D(this, target) > kStrafeLimit * kStrafeLimit) {
         m_order->m_code = kOrderAttack;
         BeginOrder();
         return;

@@ -51,7 +51,8 @@ int32_t LocalPick(int32_t first, int32_t count) {
 void AITank::ThrowPart(const ModelArt* node, const Matrix34& world, int16_t firstSphere, int16_t sphereCount,
                        bool spins, BasicObject* killer) {
     const ModelMesh* mesh = node ? node->m_mesh : nullptr;
-    const int32_t sizeClass = mesh ? WreckPieceSizeClass(mesh->m_vertexCount, mesh->m_faceCount) : kWreckSizeClasses;
+    const int32_t sizeClass =
+        mesh ? WreckPieceSizeClass(mesh->m_vertexCount, mesh->m_faceCount) : kWreckSizeClasses;
     // The velocity is drawn whether or not the piece can be thrown, so every machine reads alike.
     float v[3];
     v[0] = static_cast<float>(20 + RandomScaled(10));
@@ -68,7 +69,8 @@ void AITank::ThrowPart(const ModelArt* node, const Matrix34& world, int16_t firs
         return;
     }
     Player* side = SideOfId(m_id);
-    auto* piece = static_cast<WreckDebris*>(ObjectBank::Take(kKindWreckPiece, static_cast<int16_t>(sizeClass)));
+    auto* piece =
+        static_cast<WreckDebris*>(ObjectBank::Take(kKindWreckPiece, static_cast<int16_t>(sizeClass)));
     if (!piece) return;
     if (!side) {
         ObjectBank::Return(piece);
@@ -89,8 +91,8 @@ void AITank::Die(BasicObject* killer) {
     Explode(6, 5, -1);
     if (m_liftSound != -1) gSoundManager.Stop(129, m_liftSound);
     m_liftSound = -1;
-    gSoundManager.Play((gCurrentTick & 1) == 0 ? kSoundDeathEven : kSoundDeathOdd, SoundDistanceSq(m_position), 1.0f,
-                       0.0f, 0, 0);
+    gSoundManager.Play((gCurrentTick & 1) == 0 ? kSoundDeathEven : kSoundDeathOdd,
+                       SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
     float v[3] = {0.0f, kDebrisRestLift, 0.0f};
     if (killer && (killer->m_flags & kFlagProjectile)) {
         const float* kv = static_cast<Projectile*>(killer)->m_velocity;
@@ -99,7 +101,8 @@ void AITank::Die(BasicObject* killer) {
         v[2] = kKillerSpeedShare * kv[2];
     }
     ModelArt* root = dynamic_cast<ModelArt*>(m_art);
-    if (root) SpawnDebris(root->m_mesh ? root->m_mesh : nullptr, &m_orientation, v[0], v[1], v[2], kDebrisStep, -1);
+    if (root)
+        SpawnDebris(root->m_mesh ? root->m_mesh : nullptr, &m_orientation, v[0], v[1], v[2], kDebrisStep, -1);
     // The wreck of the tank's model level, when the level names one of the kind's models.
     Player* side = SideOfId(m_id);
     const int32_t level = side ? side->GetStat(m_kind, kStatModel, IsBoosted()) : -1;
@@ -110,10 +113,10 @@ void AITank::Die(BasicObject* killer) {
     Matrix34 turret, barrel;
     MultiplyMatrix34(&turret, &m_orientation, &m_turretMatrix);
     MultiplyMatrix34(&barrel, &turret, &m_barrelMatrix);
-    ThrowPart(m_turretNode, turret, m_firstTurretSphere, static_cast<int16_t>(m_firstBarrelSphere - m_firstTurretSphere),
-              true, killer);
-    ThrowPart(m_barrelNode, barrel, m_firstBarrelSphere, static_cast<int16_t>(m_sphereCount - m_firstBarrelSphere),
-              false, killer);
+    ThrowPart(m_turretNode, turret, m_firstTurretSphere,
+              static_cast<int16_t>(m_firstBarrelSphere - m_firstTurretSphere), true, killer);
+    ThrowPart(m_barrelNode, barrel, m_firstBarrelSphere,
+              static_cast<int16_t>(m_sphereCount - m_firstBarrelSphere), false, killer);
     AddPockMark(m_position[0], m_position[2], kCraterRadius);
 }
 
@@ -182,7 +185,11 @@ int32_t AITank::Load(SaveStream& stream) {
     int32_t reserved = 0, enabled = 0, halfRate = 0, leadId = 0;
     float barrelMotion = 0, turretMotion = 0, lead[3] = {0, 0, 0};
     int16_t yawError = 0, pitchError = 0, heading = 0;
-    stream.ReadLong(reserved).ReadInt(enabled).ReadFloat(barrelMotion).ReadFloat(turretMotion).ReadInt(halfRate);
+    stream.ReadLong(reserved)
+        .ReadInt(enabled)
+        .ReadFloat(barrelMotion)
+        .ReadFloat(turretMotion)
+        .ReadInt(halfRate);
     stream.ReadLong(leadId);
     stream.ReadFloatArray(lead, 3);
     stream.ReadShort(yawError).ReadShort(pitchError).ReadShort(heading);
