@@ -51,7 +51,8 @@ constexpr float kWraithKillSize = 280.0f;
 constexpr float kSpreadScale = 5.688889f;
 
 // The run from the charge: the eight directions in this order.
-constexpr int32_t kRunDirections[8][2] = {{-1, -1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, 1}, {-1, 0}};
+constexpr int32_t kRunDirections[8][2] = {{-1, -1}, {0, 1},  {1, 1},  {1, 0},
+                                          {1, -1},  {0, -1}, {-1, 1}, {-1, 0}};
 
 int32_t SignedAngle(int32_t a) {
     a &= 0x7ff;
@@ -60,7 +61,8 @@ int32_t SignedAngle(int32_t a) {
 
 } // namespace
 
-Soldier::Soldier(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount, Art* art)
+Soldier::Soldier(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount,
+                 Art* art)
     : AI(halfExtents, radius, spheres, sphereCount, art) {
     m_kind = kKindSoldier;
     m_flags |= kSoldierFlags;
@@ -221,7 +223,8 @@ void Soldier::Engage(BasicObject* t) {
             m_rifle->FireAt(t, 1);
             return;
         }
-        const float distance = ApproxDistance2D(t->m_position[0], t->m_position[2], m_position[0], m_position[2]);
+        const float distance =
+            ApproxDistance2D(t->m_position[0], t->m_position[2], m_position[0], m_position[2]);
         const int32_t half = HeadingFromVector(t->m_radius, distance) & 0x7ff;
         m_rifle->FireAt(t, ScaledDraw(static_cast<float>(spread)) <= half ? 1 : 0);
         return;
@@ -276,10 +279,12 @@ float Soldier::SatchelStat(int32_t stat) {
 void Soldier::PlantCharge() {
     Player* side = SideOfId(m_id);
     if (!side) return;
-    const auto model = static_cast<int16_t>(side->GetWeaponStat(kKindGroundMine, kKindSoldier, kSatchelModelStat));
+    const auto model =
+        static_cast<int16_t>(side->GetWeaponStat(kKindGroundMine, kKindSoldier, kSatchelModelStat));
     BasicObject* charge = ObjectBank::Take(kKindGroundMine, model);
     if (!charge) return;
-    const float at[3] = {m_position[0], GetUnitGroundHeight(m_position[0], m_position[2]) + charge->m_halfExtents[1],
+    const float at[3] = {m_position[0],
+                         GetUnitGroundHeight(m_position[0], m_position[2]) + charge->m_halfExtents[1],
                          m_position[2]};
     WeaponSpec* spec = side->m_weaponSpecs[(IsBoosted() ? kSpecSatchelBoosted : kSpecSatchel) - 1];
     DeployGroundMine(charge, side->NewObjectId(), at, spec, kKindSoldier);
@@ -391,7 +396,8 @@ void Soldier::ThrowBodyParts() {
         auto* chunk = static_cast<DebrisChunk*>(ObjectBank::Take(kKindDebrisChunk, 0));
         if (!chunk) continue;
         const Sequence* sequence = gDebrisSequences[kEarthSequences + kMetalSequences + part];
-        chunk->StartWithSequence(side->NewObjectId(), m_position, sequence, 2.0f * m_radius, vx, vy, vz, 2, m_id, 0);
+        chunk->StartWithSequence(side->NewObjectId(), m_position, sequence, 2.0f * m_radius, vx, vy, vz, 2,
+                                 m_id, 0);
         chunk->SetLife(kBodyPartLife);
         side->AddObject(chunk);
     }
@@ -416,16 +422,18 @@ void Soldier::Die(BasicObject* killer) {
                 vz = v[2] * kBodyPartSpeed / length;
             }
         }
-        const Sequence* fall = animator && animator->m_sequenceCount > kSoldierDie ? animator->m_sequences[kSoldierDie]
-                                                                                  : nullptr;
-        chunk->Start(side->NewObjectId(), m_position, m_yaw, fall, 2.0f * m_radius, vx, 24.0f, vz, 2, m_id, 0);
+        const Sequence* fall = animator && animator->m_sequenceCount > kSoldierDie
+                                   ? animator->m_sequences[kSoldierDie]
+                                   : nullptr;
+        chunk->Start(side->NewObjectId(), m_position, m_yaw, fall, 2.0f * m_radius, vx, 24.0f, vz, 2, m_id,
+                     0);
         side->AddObject(chunk);
         return;
     }
     if (killer->m_kind == kKindWraith && side) {
         if (auto* e = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0))) {
-            e->Detonate(side->NewObjectId(), m_position, nullptr, m_kind, 4, kWraithKillSize, kWraithKillSize, 0, 0,
-                        0.0f, 0, 0, 0, 0.0f, -1);
+            e->Detonate(side->NewObjectId(), m_position, nullptr, m_kind, 4, kWraithKillSize, kWraithKillSize,
+                        0, 0, 0.0f, 0, 0, 0, 0.0f, -1);
             side->AddObject(e);
         }
     }

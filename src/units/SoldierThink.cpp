@@ -57,8 +57,8 @@ void Soldier::think_attack() {
         if (!FindFiringSpot()) OrderDone();
         return;
     }
-    const int32_t d = TruncateToInt(ApproxDistance2D(m_position[0], m_position[2], target->m_position[0],
-                                                     target->m_position[2]));
+    const int32_t d = TruncateToInt(
+        ApproxDistance2D(m_position[0], m_position[2], target->m_position[0], target->m_position[2]));
     const int32_t reach = m_rifle ? TruncateToInt(m_rifle->ReloadFraction()) : 0;
     const bool inReach = reach > d;
     const float r1 = NextRandomValue();
@@ -71,8 +71,9 @@ void Soldier::think_attack() {
         OrderDone();
         return;
     }
-    const bool loaded = m_rifle && static_cast<int64_t>(m_rifle->m_lastFireTick) + m_rifle->m_spec->m_refireTicks <=
-                                       gCurrentTick;
+    const bool loaded =
+        m_rifle &&
+        static_cast<int64_t>(m_rifle->m_lastFireTick) + m_rifle->m_spec->m_refireTicks <= gCurrentTick;
     if (inReach && a > d - 100 && willing && loaded) {
         Engage(target);
         return;
@@ -102,7 +103,8 @@ void Soldier::think_attack() {
     const uint8_t ux = static_cast<uint8_t>((TruncateToInt(m_position[0]) >> 9) & 255);
     const uint8_t uz = static_cast<uint8_t>((TruncateToInt(m_position[2]) >> 9) & 255);
     bool found = false;
-    if (gAStarPathFinder.IsReachable(tx, tz, ux, uz)) found = SearchPathFrom(target->m_position, path, kMostPathSteps) == 1;
+    if (gAStarPathFinder.IsReachable(tx, tz, ux, uz))
+        found = SearchPathFrom(target->m_position, path, kMostPathSteps) == 1;
     if (found || HeadToward(target->m_position)) {
         path->Simplify(0.0f);
         DropTransientOrders();
@@ -114,7 +116,8 @@ void Soldier::think_attack() {
         PathWalk walk(path->m_firstNode, 1);
         uint8_t x = 0, z = 0;
         for (int32_t i = 1; i < count && allowance > 0.0f && walk.Next(x, z); ++i) {
-            const float w[3] = {static_cast<float>(x * 512 + 256), kNoHeight, static_cast<float>(z * 512 + 256)};
+            const float w[3] = {static_cast<float>(x * 512 + 256), kNoHeight,
+                                static_cast<float>(z * 512 + 256)};
             allowance -= (w[0] - prev[0]) * (w[0] - prev[0]) + (w[2] - prev[1]) * (w[2] - prev[1]);
             prev[0] = w[0];
             prev[1] = w[2];
@@ -146,8 +149,8 @@ void Soldier::think_attack_range() {
         return;
     }
     const bool sees = Sees(this, target) != 0;
-    const float d = static_cast<float>(TruncateToInt(ApproxDistance2D(m_position[0], m_position[2],
-                                                                      target->m_position[0], target->m_position[2])));
+    const float d = static_cast<float>(TruncateToInt(
+        ApproxDistance2D(m_position[0], m_position[2], target->m_position[0], target->m_position[2])));
     bool closeIn = d > kCloseInReach || !sees;
     if (!closeIn) {
         const float r1 = NextRandomValue();
