@@ -25,8 +25,8 @@ inline WeaponSpec* RecordSpec(Player* side, int32_t kind, int32_t boosted) {
     const UnitStatRecord* record = side->GetStatRecord(kind);
     if (!record) return nullptr;
     const int32_t* w = boosted ? record->m_boosted : record->m_base;
-    const int32_t p[WeaponSpec::kParameterCount] = {w[9],  w[14], w[10], w[13], w[4],  w[12], w[11],
-                                                    -1,    w[15], w[17], w[18], w[16], w[19], 0};
+    const int32_t p[WeaponSpec::kParameterCount] = {w[9], w[14], w[10], w[13], w[4],  w[12], w[11],
+                                                    -1,   w[15], w[17], w[18], w[16], w[19], 0};
     Specs().emplace_back().Set(p);
     return &Specs().back();
 }
@@ -37,7 +37,7 @@ inline WeaponSpec* TableSpec(Player* side, int32_t shotKind, int32_t ownerKind, 
     for (int32_t i = 0; i < kWeaponStatCount; ++i)
         w[i] = side->GetWeaponStat(shotKind, ownerKind, i + (boosted ? kWeaponStatCount : 0));
     const int32_t ammunition = shotKind == kKindTomahawkMissile ? w[6] : -1;
-    const int32_t p[WeaponSpec::kParameterCount] = {shotKind, w[5], w[0],  w[4], w[1],  w[3],  w[2],
+    const int32_t p[WeaponSpec::kParameterCount] = {shotKind,   w[5], w[0], w[4],  w[1], w[3],  w[2],
                                                     ammunition, w[7], w[9], w[10], w[8], w[11], 0};
     Specs().emplace_back().Set(p);
     return &Specs().back();
@@ -91,8 +91,12 @@ inline void FileSides() {
             const float extents[3] = {120.0f, 80.0f, 160.0f};
             const float zero[3] = {0.0f, 0.0f, 0.0f};
             const float turret[3] = {0.0f, 120.0f, 0.0f};
-            auto* tank = new AITank(extents, 170.0f, scenario::TankSpheres(), 2, 0, 0, new scenario::TestArt(),
-                                    turret, turret, zero);
+            // A hull with its turret and the barrel in it, each a small mesh that flies off as a wreck piece.
+            ModelArt* hull = scenario::FragmentNode(150.0f);
+            hull->m_firstChild = scenario::FragmentNode(80.0f);
+            hull->m_firstChild->m_firstChild = scenario::FragmentNode(60.0f);
+            auto* tank =
+                new AITank(extents, 170.0f, scenario::TankSpheres(), 2, 0, 0, hull, turret, turret, zero);
             tank->m_flags |= kFlagUnit;
             ObjectBank::AddPrototype(kKindAITank, tankModel, tank, scenario::CopyOf<AITank>);
         }
@@ -124,8 +128,8 @@ inline void Stop() {
 // A unit of the kind (tank or soldier) taken from the bank and placed for the side.
 template <typename T> T* Place(int32_t side, uint8_t kind, float x, float z, int32_t yaw = 0) {
     Player* owner = gPlayerTable[side];
-    auto* unit = dynamic_cast<T*>(
-        ObjectBank::Take(kind, static_cast<int16_t>(owner->GetStat(kind, kStatModel, 0))));
+    auto* unit =
+        dynamic_cast<T*>(ObjectBank::Take(kind, static_cast<int16_t>(owner->GetStat(kind, kStatModel, 0))));
     if (!unit) return nullptr;
     const float at[3] = {x, 0.0f, z};
     unit->Place(owner->NewObjectId(), at, yaw, 0, 0);
@@ -140,26 +144,35 @@ inline Soldier* PlaceSoldier(int32_t side, float x, float z, int32_t yaw = 0) {
     return Place<Soldier>(side, kKindSoldier, x, z, yaw);
 }
 
+// What the human side 0 watches the field from: the middle of the world, in no list.
+inline BasicObject& Watcher() {
+    static BasicObject watcher;
+    watcher.m_kind = kKindWraith;
+    watcher.m_hitPoints = 100;
+    watcher.m_position[0] = watcher.m_position[2] = 65536.0f;
+    return watcher;
+}
+
 // Two lines facing each other `gap` apart across the middle of the world: the human side 0 to the
 // south, the Imperium to the north, `perSide` units each, every third a tank. Side 0 watches the
-// field from its first unit, so the fights are seen and their shots fly.
+// field from its middle, so the fights are seen and their shots fly.
 inline void LineUp(int32_t perSide, float gap, float spacing = 300.0f) {
     const float middle = 65536.0f;
     const float width = spacing * static_cast<float>(perSide - 1);
-    BasicObject* first = nullptr;
     for (int32_t i = 0; i < perSide; ++i) {
         const float x = middle - width / 2 + spacing * static_cast<float>(i);
         for (int32_t side : {0, static_cast<int32_t>(kSideImperium)}) {
             const float z = side == 0 ? middle - gap / 2 : middle + gap / 2;
             const int32_t yaw = side == 0 ? 0 : 1024;
-            BasicObject* unit = i % 3 == 0 ? static_cast<BasicObject*>(PlaceTank(side, x, z, yaw))
-                                           : static_cast<BasicObject*>(PlaceSoldier(side, x, z, yaw));
-            if (!first && unit && side == 0) first = unit;
+            if (i % 3 == 0)
+                PlaceTank(side, x, z, yaw);
+            else
+                PlaceSoldier(side, x, z, yaw);
         }
     }
     auto* human = static_cast<HumanPlayer*>(gPlayerTable[0]);
     human->m_present = 1;
-    human->m_viewed = human->m_vehicle = first;
+    human->m_viewed = &Watcher();
 }
 
 } // namespace battle

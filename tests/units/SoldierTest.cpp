@@ -48,18 +48,22 @@ protected:
     }
     // The side 0 sees the square of the point.
     static void See(float x, float z) {
-        gVisibilityGrid[(static_cast<int32_t>(z) >> 12) * kSquaresPerSide + (static_cast<int32_t>(x) >> 12)] = 1;
+        gVisibilityGrid[(static_cast<int32_t>(z) >> 12) * kSquaresPerSide + (static_cast<int32_t>(x) >> 12)] =
+            1;
     }
     static void FillRandom(float value) {
         for (float& v : gRandomTable) v = value;
         gRandomIndex = 0;
     }
-    static int32_t Draws(int32_t since) { return (gRandomIndex - since + kRandomTableSize) % kRandomTableSize; }
+    static int32_t Draws(int32_t since) {
+        return (gRandomIndex - since + kRandomTableSize) % kRandomTableSize;
+    }
     static int32_t CountKind(int32_t side, uint8_t kind) {
         int32_t n = 0;
         for (BasicObject* head : {&gPlayerTable[side]->m_otherMovers, &gPlayerTable[side]->m_statics,
                                   &gPlayerTable[side]->m_units})
-            for (BasicObject* o = head->m_sideNext; o; o = o->m_sideNext) n += o->m_kind == kind && o->m_id != 0;
+            for (BasicObject* o = head->m_sideNext; o; o = o->m_sideNext)
+                n += o->m_kind == kind && o->m_id != 0;
         return n;
     }
 };
@@ -99,10 +103,14 @@ TEST_F(SoldierTest, TheLauncherIsChosenByTheTargetsKindAndOneDraw) {
         int32_t launcher;
     };
     const Case cases[] = {
-        {"bomber, k 7", kKindBomber, 0, 7, 1},        {"bomber, k 8", kKindBomber, 0, 8, 0},
-        {"AAV, k 3", kKindAav, 0, 3, 1},              {"AAV, k 4", kKindAav, 0, 4, 0},
-        {"tank, k 0", kKindAITank, 0, 0, 1},          {"tank, k 1", kKindAITank, 0, 1, 0},
-        {"soldier, k 0", kKindSoldier, 0, 0, 0},      {"flagged soldier, k 1", kKindSoldier, 0x200, 1, 1},
+        {"bomber, k 7", kKindBomber, 0, 7, 1},
+        {"bomber, k 8", kKindBomber, 0, 8, 0},
+        {"AAV, k 3", kKindAav, 0, 3, 1},
+        {"AAV, k 4", kKindAav, 0, 4, 0},
+        {"tank, k 0", kKindAITank, 0, 0, 1},
+        {"tank, k 1", kKindAITank, 0, 1, 0},
+        {"soldier, k 0", kKindSoldier, 0, 0, 0},
+        {"flagged soldier, k 1", kKindSoldier, 0x200, 1, 1},
         {"flagged soldier, k 2", kKindSoldier, 0x200, 2, 0},
     };
     See(20000.0f, 20000.0f);
