@@ -16,7 +16,10 @@ int32_t Sees(const BasicObject* from, const BasicObject* to) {
     return PointSees(a, to);
 }
 
+int64_t gSightTests = 0;
+
 int32_t PointSees(const float* point, const BasicObject* to) {
+    ++gSightTests;
     float b[3];
     EyePoint(to, b);
     return HasTerrainLineOfSight(point, b);
