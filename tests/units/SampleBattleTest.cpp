@@ -21,11 +21,11 @@
 #include "units/AITank.h"
 #include "units/PassabilityGrid.h"
 #include "world/MissionLink.h"
-#include "world/ObjectBank.h"
 #include "world/Mover.h"
+#include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
-#include "world/WorldGrid.h"
 #include "world/TickLoop.h"
+#include "world/WorldGrid.h"
 
 namespace {
 
@@ -59,7 +59,8 @@ int32_t CountLive(uint8_t kind) {
     int32_t n = 0;
     for (Player* side : gPlayerTable) {
         if (!side) continue;
-        for (BasicObject* o = side->m_otherMovers.NextLiveInList(); o; o = o->NextLiveInList()) n += o->m_kind == kind;
+        for (BasicObject* o = side->m_otherMovers.NextLiveInList(); o; o = o->NextLiveInList())
+            n += o->m_kind == kind;
     }
     return n;
 }
@@ -192,7 +193,8 @@ struct SampleBattle : StartUpFixture {
                 }
                 int32_t attacking = 0;
                 for (BasicObject* o = gPlayerTable[kSideImperium]->m_units.m_sideNext; o; o = o->m_sideNext)
-                    if (auto* unit = dynamic_cast<AI*>(o)) attacking += o->m_hitPoints > 0 && IsOrderAttack(unit);
+                    if (auto* unit = dynamic_cast<AI*>(o))
+                        attacking += o->m_hitPoints > 0 && IsOrderAttack(unit);
                 gFight.attacking = std::max(gFight.attacking, attacking);
                 for (BasicObject* o = gPlayerTable[kSideImperium]->m_units.m_sideNext; o; o = o->m_sideNext)
                     if (o->m_kind == kKindAITank && dynamic_cast<AITank*>(o) && !gFight.squadIds.empty() &&
@@ -203,7 +205,8 @@ struct SampleBattle : StartUpFixture {
                 gFight.chunks = std::max(gFight.chunks, CountLive(kKindDebrisChunk));
                 gFight.wrecks = std::max(gFight.wrecks, CountLive(kKindWreckPiece));
                 gFight.puffs = std::max(gFight.puffs, CountLive(kKindSmokePuff));
-                gFight.imperiumLeft = CountUnits(kSideImperium, kKindAITank) + CountUnits(kSideImperium, kKindSoldier);
+                gFight.imperiumLeft =
+                    CountUnits(kSideImperium, kKindAITank) + CountUnits(kSideImperium, kKindSoldier);
                 gFight.playerLeft = CountUnits(0, kKindAITank) + CountUnits(0, kKindSoldier);
             }
             h->At(32, watch);
