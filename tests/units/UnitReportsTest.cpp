@@ -20,7 +20,7 @@ TEST_F(UnitReportsTest, ReportsKeepTheirSpacingAndLeaveTheSharedTableAlone) {
         uint8_t kind;
         int32_t side;
         int32_t event;
-        int32_t since; // ticks since the side's last report
+        int32_t since;       // ticks since the side's last report
         int16_t first, last; // the rows it may pick; 0, 0 when it stays silent
     };
     const Case cases[] = {
