@@ -5,9 +5,15 @@
 //
 // One tick of 200 units on move orders: each unit's think, its step and its contacts, with the
 // paths their thinks find round walls. The goal is a tick within 0.5 ms on one core.
+//
+// The worst tick of target search: two lines of 100 tanks and soldiers 8000 apart, every unit scanning
+// its squares at once with line of sight; the goal is under 2 ms, with the sight tests counted. And one
+// tick of a battle of 200 tanks and soldiers in the thick of it, with their shots and effects; the goal
+// is under 2 ms on one core.
 #include <benchmark/benchmark.h>
 
 #include "../tests/TestUnit.h"
+#include "../tests/units/Battle.h"
 #include "../tests/world/WorldScenario.h"
 
 #include <algorithm>
@@ -19,6 +25,7 @@
 #include "units/AStarPathFinder.h"
 #include "units/Path.h"
 #include "units/PathPools.h"
+#include "units/UnitSight.h"
 
 namespace {
 
@@ -218,8 +225,71 @@ void Tick200Units(benchmark::State& state) {
     scenario::StopWorld();
 }
 
+std::vector<AI*> BattleUnits() {
+    std::vector<AI*> units;
+    for (Player* side : gPlayerTable)
+        for (BasicObject* o = side->m_units.NextLiveInList(); o; o = o->NextLiveInList())
+            if (auto* unit = dynamic_cast<AI*>(o)) units.push_back(unit);
+    return units;
+}
+
+void TargetScan200(benchmark::State& state) {
+    battle::Start();
+    battle::LineUp(100, 8000.0f);
+    const std::vector<AI*> units = BattleUnits();
+    int64_t scans = 0, found = 0;
+    const int64_t sightBefore = gSightTests;
+    for (auto _ : state) {
+        for (AI* unit : units) found += unit->SearchForTarget(unit->TargetFlagMask(), 1) != nullptr;
+        ++scans;
+    }
+    state.counters["units"] = static_cast<double>(units.size());
+    state.counters["sight_tests"] =
+        static_cast<double>(gSightTests - sightBefore) / static_cast<double>(scans);
+    state.counters["found"] = static_cast<double>(found) / static_cast<double>(scans);
+    battle::Stop();
+}
+
+// The battle is run to its thick (the lines 4000 apart have closed and fire) and then measured a tick at a
+// time; a fresh battle is set up when one side is worn down below half.
+void Battle200Tick(benchmark::State& state) {
+    auto start = [] {
+        battle::Start();
+        battle::LineUp(100, 4000.0f, 150.0f);
+        for (int32_t t = 0; t < 96; ++t) RunTicksUntil(gCurrentTick + 1);
+    };
+    start();
+    int64_t ticks = 0, alive = 0, shots = 0, effects = 0, restarts = 0;
+    for (auto _ : state) {
+        RunTicksUntil(gCurrentTick + 1);
+        ++ticks;
+        state.PauseTiming();
+        const int32_t units = static_cast<int32_t>(BattleUnits().size());
+        alive += units;
+        for (Player* side : gPlayerTable)
+            for (BasicObject* o = side->m_otherMovers.NextLiveInList(); o; o = o->NextLiveInList()) {
+                shots += (o->m_flags & kFlagProjectile) != 0;
+                effects += (o->m_flags & kFlagProjectile) == 0;
+            }
+        if (units < 100) {
+            battle::Stop();
+            start();
+            ++restarts;
+        }
+        state.ResumeTiming();
+    }
+    const auto perTick = [&](int64_t n) { return static_cast<double>(n) / static_cast<double>(ticks); };
+    state.counters["units"] = perTick(alive);
+    state.counters["shots"] = perTick(shots);
+    state.counters["effects"] = perTick(effects);
+    state.counters["restarts"] = static_cast<double>(restarts);
+    battle::Stop();
+}
+
 } // namespace
 
+BENCHMARK(TargetScan200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Battle200Tick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PathFind200Units)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(Tick200Units)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -5,10 +5,12 @@
 // so the reads get past the first values. With the first byte's second bit set as well, the path
 // finder is in the middle of a search when the state is written; with its third bit, the written
 // state holds the Imperium's units with their order chains: a patrol cycle, a there-and-back path
-// and orders on a target. Each reader either takes its part or refuses it; nothing reads past the
-// input or writes past a buffer, and an undamaged state reads back whole, a running search with it.
-// A weapon mount's record follows the state, as an owner's save carries it: whatever it reads, the
-// mount still fires or refuses without overflowing its timing.
+// and orders on a target; with its fourth bit, the Imperium's tanks and soldiers in each of their
+// states (idle, driving with the turret turning, attacking with a lead, rising from a lift; waiting,
+// running, firing the launcher, crouched at a satchel charge, sliding in). Each reader either takes its part
+// or refuses it; nothing reads past the input or writes past a buffer, and an undamaged state reads back
+// whole, a running search with it. A weapon mount's record follows the state, as an owner's save carries it:
+// whatever it reads, the mount still fires or refuses without overflowing its timing.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,7 @@
 #include "sides/Player.h"
 #include "sides/StatRecords.h"
 #include "sides/UnitStats.h"
+#include "tests/units/Battle.h"
 #include "units/AI.h"
 #include "units/AStarPathFinder.h"
 #include "units/Path.h"
@@ -36,16 +39,99 @@
 
 namespace {
 
+// The Imperium's tank and soldier are the game's own classes, from the first call on (the kinds' other
+// units of the state, the plain units below, are tanks then too).
+void FileFighters() {
+    static bool filed = false;
+    if (filed) return;
+    filed = true;
+    InitUnitStats();
+    Player* tables = gPlayerTable[kSideImperium];
+    tables->ResetLevels();
+    for (uint8_t kind : {kKindAITank, kKindSoldier}) {
+        const auto model = static_cast<int16_t>(tables->GetStat(kind, kStatModel, 0));
+        if (model < 0) std::abort();
+        const float extents[3] = {100.0f, 80.0f, 150.0f};
+        const float turret[3] = {0.0f, 120.0f, 0.0f};
+        BasicObject* p = kind == kKindAITank
+                             ? static_cast<BasicObject*>(new AITank(extents, 170.0f, nullptr, 0, 0, 0,
+                                                                    nullptr, turret, turret, turret))
+                             : new Soldier(extents, 100.0f, nullptr, 0, nullptr);
+        p->m_flags |= kFlagUnit;
+        ObjectBank::AddPrototype(kind, model, p,
+                                 kind == kKindAITank ? scenario::CopyOf<AITank> : scenario::CopyOf<Soldier>);
+    }
+}
+
+// The Imperium's weapons as its first level gives them.
+void ArmImperium() {
+    static WeaponSpec* specs[kWeaponSpecEntries] = {};
+    Player* side = gPlayerTable[kSideImperium];
+    if (!specs[0]) {
+        specs[0] = battle::RecordSpec(side, kKindSoldier, 0);
+        specs[2] = battle::RecordSpec(side, kKindAITank, 0);
+        specs[4] = battle::TableSpec(side, kKindTomahawkMissile, kKindAITank, 0);
+        specs[10] = battle::TableSpec(side, kKindTomahawkMissile, kKindSoldier, 0);
+    }
+    for (int32_t i = 0; i < kWeaponSpecEntries; ++i) side->m_weaponSpecs[i] = specs[i];
+}
+
+template <typename T> T* TakeFighter(uint8_t kind, float x, float z) {
+    Player* imperium = gPlayerTable[kSideImperium];
+    auto* unit = dynamic_cast<T*>(
+        ObjectBank::Take(kind, static_cast<int16_t>(imperium->GetStat(kind, kStatModel, 0))));
+    if (!unit) std::abort();
+    const float at[3] = {x, 0.0f, z};
+    unit->Place(imperium->NewObjectId(), at, 0, 0, 0);
+    imperium->AddObject(unit);
+    return unit;
+}
+
+void PlaceFighters() {
+    gPlayerTable[kSideImperium]->ResetLevels();
+    ArmImperium();
+    gCurrentTick = 500;
+    auto* idle = TakeFighter<AITank>(kKindAITank, 40000.0f, 40000.0f);
+    auto* driving = TakeFighter<AITank>(kKindAITank, 41000.0f, 40000.0f);
+    driving->SetGoal(41000.0f, 45000.0f);
+    driving->AimTurret(700, -100);
+    driving->AfterStep();
+    auto* attacking = TakeFighter<AITank>(kKindAITank, 42000.0f, 40000.0f);
+    attacking->SetOrderOn(1, kOrderAttack, idle);
+    attacking->m_leadTarget = idle;
+    attacking->m_aimYawError = -12;
+    auto* rising = TakeFighter<AITank>(kKindAITank, 43000.0f, 40000.0f);
+    const float lift[3] = {43000.0f, 0.0f, 41000.0f};
+    rising->SetOrderAt(2, kOrderEmerge, nullptr, lift, 0, 0, 0);
+    rising->m_lastTickInstruction = kStepEmerging;
+
+    TakeFighter<Soldier>(kKindSoldier, 40000.0f, 42000.0f);
+    TakeFighter<Soldier>(kKindSoldier, 40500.0f, 42000.0f)->SetGoal(44000.0f, 42000.0f);
+    auto* firing = TakeFighter<Soldier>(kKindSoldier, 41000.0f, 42000.0f);
+    firing->SetOrderOn(1, kOrderAttack, driving);
+    firing->m_lastTickInstruction = kStepApproach;
+    firing->m_actionEndTick = 510;
+    firing->m_fireLauncher = 1;
+    auto* satcheling = TakeFighter<Soldier>(kKindSoldier, 41500.0f, 42000.0f);
+    satcheling->BeginState1();
+    satcheling->m_satchelCount = 0;
+    satcheling->m_satchelStage = 3;
+    auto* sliding = TakeFighter<Soldier>(kKindSoldier, 42000.0f, 42000.0f);
+    const float door[3] = {42500.0f, 0.0f, 42000.0f};
+    sliding->SetOrderAt(2, kOrderEmerge, nullptr, door, 0, 0, 0);
+    sliding->m_flags |= kFlagHidden;
+    sliding->ThinkOrder11();
+    sliding->StepEmerging();
+    gCurrentTick = 0;
+}
+
 // Three units of the Imperium on paths of each kind, the third with an attack order on the first.
 void PlaceUnits() {
-    static bool filed = false;
-    if (!filed) InitUnitStats();
+    FileFighters();
     Player* imperium = gPlayerTable[kSideImperium];
     imperium->ResetLevels(); // its tank's model index comes from its levels, which the state keeps
     const int32_t model = imperium->GetStat(kKindAITank, kStatModel, 0);
     if (model < 0 || model > INT16_MAX) std::abort();
-    if (!filed) ObjectBank::AddPlainPrototype(kKindAITank, static_cast<int16_t>(model), kFlagUnit, true);
-    filed = true;
     float points[9] = {20000, 0, 20000, 30000, 0, 20000, 30000, 0, 30000};
     AI* units[3] = {};
     for (int32_t i = 0; i < 3; ++i) {
@@ -99,6 +185,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         gMissionSwitches[kSwitchImperium] = 1;
         gMissionSwitches[kSwitchNatives] = 1;
         if (data[0] & 4) PlaceUnits();
+        if (data[0] & 8) {
+            FileFighters();
+            PlaceFighters();
+        }
         if (!WriteGameState(file, "sahara")) std::abort();
         SaveStream mountOut;
         mountOut.m_file = file;

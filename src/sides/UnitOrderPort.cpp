@@ -16,7 +16,6 @@ void SetUnitOrderPort(UnitOrderPort* port) {
     gPort.Set(port);
 }
 
-// Stand-in: built with the AI reactions.
 void UnitOrderPort::OrderAttack(BasicObject*, BasicObject*, int32_t) {}
 
 void UnitOrderPort::OrderGuardObject(BasicObject*, BasicObject*, int32_t) {}

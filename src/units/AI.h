@@ -57,6 +57,9 @@ public:
     int32_t Load(SaveStream& stream) override;
     void OnLoaded() override; // turns the saved ids back into links
     void Move() override;
+    // A plain contact makes a stepping unit evade; a shot, blast, wreck piece, strike or falling
+    // structure hurts it, and a shot is answered.
+    void TakeHit(BasicObject* other, float xSpeed, float ySpeed, float zSpeed, const float* contact) override;
 
     // The think of the tick and one think routine per order code.
     virtual void Think();
@@ -93,6 +96,8 @@ public:
     virtual void GiveGroupOrder(uint8_t priority, int32_t code, BasicObject* target, const float* position);
 
     virtual void AfterContacts() {}
+    // Runs after the step of the movement state, before the collision test (the tank turns its turret).
+    virtual void AfterStep() {}
     virtual void OnShotAt(BasicObject* shooter, int32_t damage);
     virtual void NextOrder();
 
@@ -190,6 +195,14 @@ protected:
     // 1 with the found path's way-points pushed by the rule, 0 when it failed, -1 when the finder was
     // busy (the think tries again later).
     int32_t FollowFoundPath(const float* destination, int32_t wayPointRule);
+    // The A* search from a point to the unit, at most the bound of calls: 1 when it found a way
+    // (its end within a cell of the unit), 0 when not, -1 when the finder was busy.
+    int32_t SearchPathFrom(const float* from, Path* path, int32_t mostCalls);
+    static constexpr int32_t kMostSearchCalls = 20;
+
+    // The spot search: the nearest of the eight directions at 32, 48 and 64 ticks of travel (the first
+    // distance that has one) whose point, on the ground raised by the height, qualifies.
+    template <typename Qualifies> bool FindSpot(float heightAbove, float* out, Qualifies qualifies);
 
 private:
     void PushWayPoints(Path& path, int32_t wayPointRule);

@@ -27,7 +27,6 @@ constexpr float kHopTicks = 32.0f;
 constexpr float kCloseEnough = 3000.0f; // MOVE_AT and travel: near enough to the object or place
 constexpr int32_t kScanInterval = 16;
 constexpr int32_t kArcTanMiddle = 1024;
-constexpr int32_t kMostSearchCalls = 20;  // calls of the path finder in one think
 constexpr float kReachedHeuristic = 1.0f; // a path whose end is this near its goal cell reached it
 
 // Truncation toward zero; values off the int range (never a world point) give 0.
@@ -84,6 +83,7 @@ void AI::Move() {
     default:
         break;
     }
+    AfterStep();
     if (!(m_status & kUnitMoved)) return;
     m_status &= static_cast<uint8_t>(~kUnitMoved);
     Unregister(this);
@@ -309,23 +309,27 @@ void AI::TravelToDestination() {
     if (FollowFoundPath(destination, kPushNextWayPoint) == 0 && !HeadToward(destination)) guardHere();
 }
 
-int32_t AI::FollowFoundPath(const float* destination, int32_t wayPointRule) {
+int32_t AI::SearchPathFrom(const float* from, Path* path, int32_t mostCalls) {
     if (gAStarPathFinder.IsSearching()) return -1;
-    // From the destination to the unit, without a cost limit, at most kMostSearchCalls calls; a search
-    // that needs one call more fails even when that call ends it.
-    Path* path = TakePath();
+    // Without a cost limit, the start counted as the first call; a search that needs one call more
+    // than the bound fails even when that call ends it.
     int32_t calls = 1;
-    int32_t id = gAStarPathFinder.StartSearchAt(destination[0], destination[2], m_position[0], m_position[2],
-                                                path, -1.0f);
+    int32_t id = gAStarPathFinder.StartSearchAt(from[0], from[2], m_position[0], m_position[2], path, -1.0f);
     while (id != 0) {
         ++calls;
         id = gAStarPathFinder.SearchStep(id, path);
-        if (calls > kMostSearchCalls) {
+        if (calls > mostCalls) {
             gAStarPathFinder.AbandonSearch(id);
             id = 0;
         }
     }
-    const bool found = calls <= kMostSearchCalls && path->m_heuristic <= kReachedHeuristic;
+    return calls <= mostCalls && path->m_heuristic <= kReachedHeuristic ? 1 : 0;
+}
+
+int32_t AI::FollowFoundPath(const float* destination, int32_t wayPointRule) {
+    if (gAStarPathFinder.IsSearching()) return -1;
+    Path* path = TakePath();
+    const bool found = SearchPathFrom(destination, path, kMostSearchCalls) == 1;
     if (found) {
         DropTransientOrders();
         path->Simplify(0.0f);

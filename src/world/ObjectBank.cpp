@@ -20,6 +20,9 @@
 #include "render/ModelArt.h"
 #include "render/WreckModelRegistry.h"
 #include "units/AI.h"
+#include "units/AITank.h"
+#include "units/Soldier.h"
+#include "units/SpriteAnimator.h"
 #include "world/BasicObject.h"
 #include "world/Mover.h"
 #include "world/ObjectKindTable.h"
@@ -64,6 +67,17 @@ template <typename T> BasicObject* CopyOf(const BasicObject* prototype) {
     return new T(static_cast<const T*>(prototype));
 }
 
+// The soldier: a sprite with its seven sequences, one collision sphere round its body.
+BasicObject* MakeSoldierPrototype(int16_t) {
+    constexpr float kHalfExtents[3] = {50.0f, 100.0f, 50.0f};
+    constexpr float kRadius = 100.0f;
+    SpriteAnimator* art = MakeSoldierAnimator();
+    if (!art) return nullptr;
+    auto* sphere = static_cast<CollisionSphere*>(GameAlloc(sizeof(CollisionSphere)));
+    if (sphere) *sphere = CollisionSphere{{50.0f, 100.0f, 50.0f}, {0.0f, 0.0f, 0.0f}, kRadius};
+    return new Soldier(kHalfExtents, kRadius, sphere, sphere ? 1 : 0, art);
+}
+
 struct OwnClass {
     uint8_t kind;
     void (*loadSequences)();
@@ -87,6 +101,7 @@ const OwnClass kOwnClasses[] = {
     // The teleport plays the explosions' sequences, loaded with the explosion's prototype.
     {kKindTeleportExplosion, nullptr, [](int16_t) -> BasicObject* { return new TeleportExplosion(); },
      CopyOf<TeleportExplosion>},
+    {kKindSoldier, nullptr, MakeSoldierPrototype, CopyOf<Soldier>},
 };
 
 const OwnClass* FindOwnClass(uint8_t kind) {
@@ -176,6 +191,14 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
         model = set.model;
         slot.ports = set.ports;
         slot.wreck = set.wreck;
+        if (e.kind == kKindAITank && missing->empty()) {
+            // The tank's hull, turret and barrel, each with its spheres and pivot.
+            BasicObject* tank = new AITank(extents, radius, spheres, SphereCount(set.baseSpheres),
+                                           SphereCount(set.turretSpheres), SphereCount(set.gunSpheres), model,
+                                           set.turretPivot, set.gunPivot, set.hinge);
+            slot.copy = CopyOf<AITank>;
+            return tank;
+        }
         break;
     }
     case ModelSet::kPlunger: {

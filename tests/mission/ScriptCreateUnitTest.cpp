@@ -37,16 +37,17 @@ TEST_F(ScriptCreateUnitTest, AUnitIsMadeWithTheModelTheSideLooksUp) {
 
 // A kind the object bank cannot make (the soldiers have no class yet) is refused while the mission
 // runs: the game goes on, a debug text says why, and nothing is made or bound.
-TEST_F(ScriptCreateUnitTest, AKindTheBankCannotMakeIsRefusedInPlay) {
+// Every unit kind a script names can be made by the bank now; one whose prototype was not made before
+// play is stopped by the play rule and nothing is placed.
+TEST_F(ScriptCreateUnitTest, AUnitWithoutItsPrototypeIsStoppedByThePlayRule) {
     InitUnitStats();
     ASSERT_GE(gPlayerTable[kSideImperium]->GetStat(64, kStatModel, 0), 0);
     ASSERT_EQ(ParseRules("CREATE_UNIT trooper 4 SOLDIER LOC(100, 100, 0) YAW(0) NULL NULL"), 1);
     ScriptEngineCollectRules();
     gGamePhase = kPhaseMission;
-    EXPECT_NO_THROW(ScriptEngineRun());
+    EXPECT_ANY_THROW(ScriptEngineRun());
     gGamePhase = 0;
-    EXPECT_TRUE(DebugTextsHave("cannot make kind 64"));
-    EXPECT_EQ(FindScriptName("trooper")->LiveObject(), nullptr);
+    EXPECT_TRUE(DebugTextsHave("Trying to make prototype of 64 during gameplay"));
     EXPECT_EQ(gPlayerTable[kSideImperium]->m_units.m_sideNext, nullptr);
     EXPECT_EQ(gPlayerTable[kSideImperium]->m_otherMovers.m_sideNext, nullptr);
 }

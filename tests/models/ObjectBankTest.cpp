@@ -164,7 +164,7 @@ TEST_F(ObjectBankTest, AKindTheBankCannotMakeIsRefusedBeforeThePlayRule) {
         const char* text;
     };
     const Case cases[] = {
-        {kKindSoldier, 0, "cannot make kind 64"},            // no model files: its class is not there
+        {kKindSplineShot, 0, "cannot make kind 3"},          // no model files: its class is not there
         {kKindUnitBuildingGroup, 0, "cannot make kind 254"}, // not a kind of the bank
         {kKindAITank, 11, "no model index 11 for kind 33"},  // eleven tanks: 0 to 10
     };

@@ -1,5 +1,5 @@
 // The sample mission with a duel: a test gun mount on the Imperium's turret fires at a target of the
-// player's side until it dies, and one shot goes into the river. The units do not fight yet, so a
+// player's side until it dies, and one shot goes into the river. The turret does not fight yet, so a
 // test object of the Imperium's side drives the mount in the simulation's own tick; the mission's
 // link is wrapped (through the world-object port the mission start asks for its prototypes) so the
 // duel is staged at fixed ticks inside the tick, alike in every run and every process.
@@ -79,6 +79,8 @@ public:
         }
         AI::TakeHit(hitter, vx, vy, vz, contact);
     }
+    // It stands where the duel put it, in the watcher's view, and does not answer the shots.
+    void OnShotAt(BasicObject*, int32_t) override {}
     void Die(BasicObject* killer) override {
         gRecord.deathTick = gCurrentTick;
         CreditKill(killer);
@@ -307,6 +309,12 @@ private:
         BasicObject* turret = FindTurret();
         auto* human = dynamic_cast<HumanPlayer*>(gPlayerTable[0]);
         if (!turret || !human || !human->m_wraith) return;
+        // The Imperium's squad fights: its shots at the watcher would fly through the view of the blast,
+        // so it leaves before the duel.
+        std::vector<BasicObject*> squad;
+        for (BasicObject* o = gPlayerTable[kSideImperium]->m_units.m_sideNext; o; o = o->m_sideNext)
+            if (o->m_kind == kKindAITank || o->m_kind == kKindSoldier) squad.push_back(o);
+        for (BasicObject* o : squad) o->Remove();
         // The target stands west of the turret; the player's Wraith watches from further west.
         const int16_t model = static_cast<int16_t>(gPlayerTable[0]->GetStat(kKindAITank, kStatModel, 0));
         const auto* prototype = dynamic_cast<const AI*>(ObjectBank::FindPrototype(kKindAITank, model));

@@ -7,12 +7,14 @@
 
 #include <unistd.h>
 
+#include "../units/Battle.h"
 #include "TestUnit.h"
 #include "WorldTestBase.h"
 #include "objects/Upgrade.h"
 #include "render/WorldSize.h"
 #include "sides/WorldObjectPort.h"
 #include "units/AStarPathFinder.h"
+#include "units/LocalRandom.h"
 #include "world/ObjectKinds.h"
 
 using namespace scenario;
@@ -224,6 +226,8 @@ struct EffectsSeen {
 EffectsSeen gEffectsSeen;
 
 std::vector<int32_t> RunScenario(bool sideCommands = true) {
+    // The human sides answer from the stat tables: built here, whichever test of the process ran first.
+    InitUnitStats();
     gEffectsSeen = EffectsSeen{};
     SetWorldObjectPort(&gCallIns);
     gCallIns.m_arrivals = 0;
@@ -267,6 +271,44 @@ void ExpectSideCommandsRan() {
     EXPECT_GT(locks + alliances, 0);
 }
 
+// A battle of the human side's and the Imperium's tanks and soldiers in two lines: they find each
+// other, close in and fire; the human side's reports draw on the machine's own generator, seeded as
+// the run says.
+constexpr int32_t kBattleTicks = 1536;
+struct BattleSeen {
+    int32_t shots = 0, explosions = 0, chunks = 0, wrecks = 0, puffs = 0;
+    int32_t tanks = 0, soldiers = 0; // alive at the end
+    void Sample() {
+        int32_t flying = 0;
+        for (Player* side : gPlayerTable)
+            for (BasicObject* o = side->m_otherMovers.NextLiveInList(); o; o = o->NextLiveInList())
+                flying += (o->m_flags & kFlagProjectile) != 0;
+        shots = std::max(shots, flying);
+        explosions = std::max(explosions, CountLive(kKindExplosion));
+        chunks = std::max(chunks, CountLive(kKindDebrisChunk));
+        wrecks = std::max(wrecks, CountLive(kKindWreckPiece));
+        puffs = std::max(puffs, CountLive(kKindSmokePuff));
+    }
+};
+BattleSeen gBattleSeen;
+
+std::vector<int32_t> RunBattle(uint32_t localSeed) {
+    gBattleSeen = BattleSeen{};
+    battle::FileSides();
+    SeedLocalRandom(localSeed);
+    battle::LineUp(24, 7000.0f);
+    std::vector<int32_t> sums;
+    for (int32_t t = 0; t < kBattleTicks; ++t) {
+        const bool sample = (gCurrentTick & 127) == 0;
+        RunTicksUntil(gCurrentTick + 1);
+        if (sample) sums.push_back(ComputeWorldChecksum());
+        gBattleSeen.Sample();
+    }
+    gBattleSeen.tanks = CountLive(kKindAITank);
+    gBattleSeen.soldiers = CountLive(kKindSoldier);
+    return sums;
+}
+
 std::string Join(const std::vector<int32_t>& sums) {
     std::string out;
     for (int32_t s : sums) out += std::to_string(s) + " ";
@@ -281,6 +323,50 @@ using DeterminismTest = WorldTest;
 TEST_F(DeterminismTest, ChildRun) {
     if (!std::getenv("HALVOREN_WORLD_CHILD")) GTEST_SKIP() << "runs only as the second process";
     std::printf("CHECKSUMS %s\n", Join(RunScenario()).c_str());
+}
+
+TEST_F(DeterminismTest, BattleChildRun) {
+    if (!std::getenv("HALVOREN_BATTLE_CHILD")) GTEST_SKIP() << "runs only as the second process";
+    std::printf("CHECKSUMS %s\n", Join(RunBattle(977)).c_str());
+}
+
+TEST_F(DeterminismTest, ABattleSumsAlikeWhateverTheLocalSeedAndInAnotherProcess) {
+    const std::vector<int32_t> first = RunBattle(1);
+    ASSERT_EQ(first.size(), size_t(kBattleTicks / 128));
+    const BattleSeen seen = gBattleSeen;
+    std::printf("battle: shots %d explosions %d chunks %d wrecks %d puffs %d; left %d tanks %d soldiers\n",
+                seen.shots, seen.explosions, seen.chunks, seen.wrecks, seen.puffs, seen.tanks, seen.soldiers);
+    // They fought: shots flew, units died into explosions, body parts, debris and flying turrets.
+    EXPECT_GT(seen.shots, 10);
+    EXPECT_GT(seen.explosions, 2);
+    EXPECT_GT(seen.chunks, 2);
+    EXPECT_GT(seen.wrecks, 0);
+    EXPECT_LT(seen.tanks + seen.soldiers, 24);
+    // The reports drew on the local generator.
+    const int32_t next = LocalRandom();
+    SeedLocalRandom(1);
+    EXPECT_NE(next, LocalRandom());
+    for (size_t i = 1; i < first.size(); ++i) EXPECT_NE(first[i], first[i - 1]);
+
+    scenario::StopWorld();
+    scenario::StartWorld();
+    EXPECT_EQ(RunBattle(0x9e3779b9u), first);
+
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    const std::string command = std::string("HALVOREN_BATTLE_CHILD=1 ") + self +
+                                " --gtest_filter=DeterminismTest.BattleChildRun 2>/dev/null";
+    std::FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    std::string found;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, child)) {
+        const std::string line = buffer;
+        if (line.rfind("CHECKSUMS ", 0) == 0) found = line.substr(10);
+    }
+    EXPECT_EQ(pclose(child), 0);
+    while (!found.empty() && (found.back() == '\n' || found.back() == '\r')) found.pop_back();
+    EXPECT_EQ(found, Join(first));
 }
 
 TEST_F(DeterminismTest, SameChecksumsEveryRunAndInAnotherProcess) {

@@ -21,6 +21,7 @@
 #include "sides/Player.h"
 #include "sides/StatRecords.h"
 #include "sides/UnitStats.h"
+#include "units/AI.h"
 #include "units/PassabilityGrid.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
@@ -132,6 +133,14 @@ int32_t CountObjects(int32_t side) {
     return n;
 }
 
+// The Imperium's squad: the two tanks behind the first and the three soldiers behind the fourth.
+int32_t CountLedUnits(int32_t side) {
+    int32_t n = 0;
+    for (BasicObject* o = gPlayerTable[side]->m_units.m_sideNext; o; o = o->m_sideNext)
+        if (const auto* unit = dynamic_cast<const AI*>(o)) n += unit->m_groupLeader != nullptr;
+    return n;
+}
+
 // Every unit the grid file places, and the player's Wraith, stands on a cell free in the passability
 // grid; names the first that does not.
 bool UnitsStandFree() {
@@ -239,9 +248,9 @@ bool VerifyGridFile(const fs::path& out) {
     auto* human = static_cast<HumanPlayer*>(gPlayerTable[0]);
     const bool ok = loaded == 1 && slots == 1 && gCitadelCount == 2 && gCitadelLayouts[0].hardPoints == 3 &&
                     gCitadelTable[1]->m_owner == gPlayerTable[4] && CountObjects(4) == 8 &&
-                    CountObjects(0) == 2 && human->m_wraith && gMovementPathCount == 1 &&
-                    gMovementPaths[0]->pointCount == 3 && gTerrainCols == kTerrainSize && UnitsStandFree() &&
-                    BasesPartedAndJoined();
+                    CountLedUnits(4) == 5 && CountObjects(0) == 2 && human->m_wraith &&
+                    gMovementPathCount == 1 && gMovementPaths[0]->pointCount == 3 &&
+                    gTerrainCols == kTerrainSize && UnitsStandFree() && BasesPartedAndJoined();
 
     FreeGridTables();
     FreeTerrain();

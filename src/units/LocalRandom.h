@@ -1,0 +1,8 @@
+#pragma once
+#include <cstdint>
+
+// The machine's own 15-bit generator (values 0 to 32767), for what only changes the local look and
+// sound: which voice line plays. It is never part of the shared state, so two machines may seed it
+// apart and still agree on every checksum.
+int32_t LocalRandom();
+void SeedLocalRandom(uint32_t seed);

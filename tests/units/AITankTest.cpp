@@ -1,0 +1,109 @@
+#include <vector>
+
+#include "UnitFixture.h"
+#include "units/AITank.h"
+#include "world/TickLoop.h"
+
+namespace {
+
+// A tank with the turn rates the test gives it and the speed of its side's record.
+class TestTank : public AITank {
+public:
+    using AITank::AITank;
+    int32_t TurretTurnRate() override { return m_rate; }
+    int32_t BarrelTurnRate() override { return m_rate; }
+    float GetSpeed() override { return 20.0f; }
+    int32_t m_rate = 30;
+};
+
+class AITankTest : public UnitTest {
+protected:
+    TestTank* PlaceTank(int32_t side, float x, float z, int32_t yaw = 0, uint8_t kind = kKindAITank) {
+        const float extents[3] = {100.0f, 50.0f, 150.0f};
+        const float zero[3] = {0.0f, 0.0f, 0.0f};
+        auto* tank = new TestTank(extents, 160.0f, nullptr, 0, 0, 0, nullptr, zero, zero, zero);
+        tank->m_kind = kind;
+        const float at[3] = {x, 0.0f, z};
+        Player* owner = gPlayerTable[side];
+        tank->Place(owner->NewObjectId(), at, yaw, 0, 0);
+        owner->AddObject(tank);
+        m_tanks.push_back(tank);
+        return tank;
+    }
+    void TearDown() override {
+        for (TestTank* tank : m_tanks)
+            if (!tank->m_sidePrev) delete tank;
+        UnitTest::TearDown();
+    }
+    std::vector<TestTank*> m_tanks;
+};
+
+TEST_F(AITankTest, ANearGoalNearlyInLineIsDrivenToWithoutTurning) {
+    struct Case {
+        float dx, dz;
+        int16_t heading;
+    };
+    // Speed 20: 64 ticks of travel is 1280. Yaw 0 faces +z.
+    const Case cases[] = {
+        {0.0f, -1000.0f, 0},    // straight behind, near: backward
+        {0.0f, 1000.0f, 0},     // straight ahead
+        {0.0f, -2000.0f, 1024}, // behind but far: it turns round
+        {1000.0f, 0.0f, 512},   // to the side: it turns
+    };
+    for (const Case& c : cases) {
+        TestTank* tank = PlaceTank(1, 20000.0f, 20000.0f);
+        tank->SetGoal(20000.0f + c.dx, 20000.0f + c.dz);
+        EXPECT_EQ(tank->m_heading, c.heading) << c.dx << " " << c.dz;
+        EXPECT_EQ(tank->m_lastTickInstruction, kStepToGoal);
+    }
+}
+
+TEST_F(AITankTest, ATankStepsTwiceATick) {
+    TestTank* tank = PlaceTank(1, 20000.0f, 20000.0f);
+    tank->SetGoal(20000.0f, 21000.0f);
+    tank->StepTowardGoal();
+    EXPECT_FLOAT_EQ(tank->m_position[2], 20040.0f);
+}
+
+TEST_F(AITankTest, TheTurretStartsAtHalfRateAndSnapsOnWithinOneRate) {
+    TestTank* tank = PlaceTank(1, 20000.0f, 20000.0f);
+    // 900 to the left (toward larger angles): turret motion -1 adds the rate.
+    tank->m_turretYaw = 100;
+    std::vector<int32_t> yaws;
+    for (int32_t tick = 0; tick < 33 && tank->m_turretYaw != 1000; ++tick) {
+        tank->AimTurret(1000, 0);
+        tank->TurnTurretStep();
+        yaws.push_back(tank->m_turretYaw);
+    }
+    ASSERT_GE(yaws.size(), 3u);
+    EXPECT_EQ(yaws[0], 115);
+    EXPECT_EQ(yaws[1], 145);
+    EXPECT_EQ(yaws.back(), 1000);
+    EXPECT_EQ(yaws.size(), 31u); // 15 + 29 x 30 = 885, then a snap over the last 15
+}
+
+TEST_F(AITankTest, TheBarrelStopsAtItsLimits) {
+    TestTank* tank = PlaceTank(1, 20000.0f, 20000.0f);
+    for (int32_t tick = 0; tick < 20; ++tick) {
+        tank->AimTurret(0, 400);
+        tank->TurnTurretStep();
+    }
+    EXPECT_EQ(tank->m_barrelPitch, AITank::kBarrelMaxPitch);
+    EXPECT_EQ(tank->m_barrelMotion, 0.0f);
+    for (int32_t tick = 0; tick < 40; ++tick) {
+        tank->AimTurret(0, -900);
+        tank->TurnTurretStep();
+    }
+    EXPECT_EQ(tank->m_barrelPitch, AITank::kBarrelMinPitch);
+}
+
+TEST_F(AITankTest, ThePlacedKindSetsTheAimingErrorRanges) {
+    TestTank* tank = PlaceTank(1, 20000.0f, 20000.0f);
+    EXPECT_EQ(std::vector<int16_t>(tank->m_errorAmplitudes, tank->m_errorAmplitudes + 4),
+              (std::vector<int16_t>{68, 68, 34, 12}));
+    TestTank* heavy = PlaceTank(1, 30000.0f, 20000.0f, 0, kKindHeavyTurret);
+    EXPECT_EQ(std::vector<int16_t>(heavy->m_errorAmplitudes, heavy->m_errorAmplitudes + 4),
+              (std::vector<int16_t>{0, 0, 0, 0}));
+}
+
+} // namespace
