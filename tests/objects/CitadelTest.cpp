@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "frame/AppState.h"
 #include "objects/NamedStructure.h"
+#include "objects/TeleportExplosion.h"
 #include "objects/Upgrade.h"
 #include "objects/UpgradeCarrier.h"
 #include "objects/UpgradePool.h"
 #include "render/CollisionFile.h"
 #include "sides/CitadelPlayer.h"
+#include "sides/ImperiumPlayer.h"
+#include "sides/StatRecords.h"
 #include "world/ObjectBank.h"
 #include "world/PrototypeModels.h"
 #include "world/TickLoop.h"
+#include "world/WorldGrid.h"
 #include "world/WorldTestBase.h"
 
 namespace {
@@ -29,23 +34,62 @@ BasicObject* CopyBuilding(const BasicObject* p) {
 BasicObject* CopyCarrier(const BasicObject* p) {
     return new UpgradeCarrier(static_cast<const UpgradeCarrier*>(p));
 }
+BasicObject* CopyTeleport(const BasicObject* p) {
+    return new TeleportExplosion(static_cast<const TeleportExplosion*>(p));
+}
+
+constexpr int32_t kModelIndexStat = 3;
+constexpr uint8_t kFixtureKinds[] = {kKindInfantryUpgrade, kKindTankUpgrade,     kKindAavUpgrade,
+                                     kKindBomberUpgrade,   kKindInfantryBooster, kKindTankBooster,
+                                     kKindAavBooster,      kKindBomberBooster,   kKindUpgradeCarrier};
+
+// A unit that takes its damage through the game's own rule and keeps it, so the test can read it.
+class Victim : public Mover {
+public:
+    Victim() : Mover(kExtents, 50.0f, nullptr, 0, nullptr) {
+        m_kind = kKindAITank;
+        m_flags |= kFlagUnit;
+        m_hitPoints = 400;
+    }
+    void TakeHit(BasicObject* hitter, float, float, float, const float*) override {
+        if (!IsFallingUpgrade(hitter)) return;
+        m_damage += ComputeDamage(this, hitter);
+        ++m_hits;
+    }
+    static constexpr float kExtents[3] = {50, 50, 50};
+    int32_t m_damage = 0;
+    int32_t m_hits = 0;
+};
 
 class CitadelTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
         const float extents[3] = {100, 100, 100};
+        // The Imperium's tables for the bought buildings and the carrier name no model until a level
+        // file fills them: they get model 0, for which the fixture files its prototypes.
+        auto& imperium = static_cast<ImperiumPlayer&>(Side(4));
+        for (uint8_t kind : kFixtureKinds) {
+            UnitStatRecord* record = imperium.ImperiumPlayer::GetStatRecord(kind);
+            m_savedModels.push_back(
+                {record, record->m_base[kModelIndexStat], record->m_boosted[kModelIndexStat]});
+            record->m_base[kModelIndexStat] = record->m_boosted[kModelIndexStat] = 0;
+        }
         for (uint8_t kind = kKindInfantryUpgrade; kind <= kKindBomberBooster; ++kind)
             for (int16_t model = 0; model < 4; ++model) {
+                if (ObjectBank::FindPrototype(kind, model)) continue;
                 auto* p = new UnitStructure(extents, 150.0f, &gWall, 1, PointList{}, PointList{}, nullptr);
                 p->m_kind = kind;
                 p->m_hitPoints = 3000;
                 ObjectBank::AddPrototype(kind, model, p, CopyBuilding);
             }
         for (int16_t model = 0; model < 4; ++model)
-            ObjectBank::AddPrototype(kKindUpgradeCarrier, model,
-                                     new UpgradeCarrier(extents, 60, nullptr, 0, nullptr), CopyCarrier);
+            if (!ObjectBank::FindPrototype(kKindUpgradeCarrier, model))
+                ObjectBank::AddPrototype(kKindUpgradeCarrier, model,
+                                         new UpgradeCarrier(extents, 60, nullptr, 0, nullptr), CopyCarrier);
         ObjectBank::AddPlainPrototype(kKindCitadelTurret, 0, kFlagHardPoint, false);
+        // A sold building leaves through a teleport.
+        ObjectBank::AddPrototype(kKindTeleportExplosion, 0, new TeleportExplosion(), CopyTeleport);
         const float positions[12] = {50000, 0, 50000, 52000, 0, 50000, 50000, 0, 52000, 48000, 0, 50000};
         const int16_t headings[4] = {0, 0, 0, 0};
         CitadelPlan plan;
@@ -63,11 +107,21 @@ protected:
         gGamePhase = 0;
         delete m_citadel;
         FreeUpgradePool();
+        // Restored last saved first, should two kinds share a record.
+        for (auto it = m_savedModels.rbegin(); it != m_savedModels.rend(); ++it) {
+            it->record->m_base[kModelIndexStat] = it->base;
+            it->record->m_boosted[kModelIndexStat] = it->boosted;
+        }
         WorldTest::TearDown();
     }
     CitadelPlayer& Side(int32_t s) { return *static_cast<CitadelPlayer*>(gPlayerTable[s]); }
 
     Citadel* m_citadel = nullptr;
+    struct SavedModel {
+        UnitStatRecord* record;
+        int32_t base, boosted;
+    };
+    std::vector<SavedModel> m_savedModels;
 };
 
 TEST_F(CitadelTest, CaptureAnswersInItsOrder) {
@@ -161,6 +215,80 @@ TEST_F(CitadelTest, ACentreBehindAFaceButInsideItsEdgesCollides) {
             EXPECT_FLOAT_EQ(contact[2], 1140.0f) << "40 out of the face's plane: " << c.what;
         }
     }
+}
+
+// A bought building comes down under its carrier, is let go 5000 above its slot, lands exactly on the
+// slot at the tick its fall was computed for and crushes what stands there; the carrier rocks on its
+// slow last stretch, then climbs back to where it came from and leaves.
+TEST_F(CitadelTest, ABoughtBuildingArrivesUnderItsCarrierAndCrushesWhatItLandsOn) {
+    CitadelPlayer& own = Side(4);
+    m_citadel->CaptureAs(&own, 1, false);
+    own.SetMoney(1000000);
+    const float* slot = m_citadel->m_slotPositions[1];
+    Victim victim;
+    victim.m_position[0] = slot[0];
+    victim.m_position[1] = slot[1] + 50.0f;
+    victim.m_position[2] = slot[2];
+    victim.m_id = 0x7001;
+    victim.UpdateCollisionShape();
+    Register(&victim);
+
+    ASSERT_EQ(m_citadel->InstallUpgrade(1, -1), kInstallDone);
+    Upgrade* item = m_citadel->m_slots[1];
+    ASSERT_NE(item, nullptr);
+    BasicObject* building = item->m_structure;
+    ASSERT_NE(building, nullptr);
+    auto* carrier = dynamic_cast<UpgradeCarrier*>(item->Carrier());
+    ASSERT_NE(carrier, nullptr) << "in play a bought building comes under a carrier";
+    EXPECT_FLOAT_EQ(carrier->m_position[1], slot[1] + 70000.0f);
+    EXPECT_FLOAT_EQ(carrier->m_position[0], slot[0]);
+    EXPECT_FLOAT_EQ(carrier->m_position[2], slot[2]);
+    EXPECT_TRUE(carrier->m_rockCount == 2 || carrier->m_rockCount == 3);
+    const int32_t carrierId = carrier->m_id;
+
+    int32_t releaseTick = -1, landTick = -1, rockTurns = 0, lowest = 0;
+    float releaseHeight = 0.0f;
+    int16_t lastRoll = 0;
+    bool climbed = false;
+    for (int32_t n = 0; n < 4000 && carrier->m_id == carrierId; ++n) {
+        ++gCurrentTick;
+        carrier->Move();
+        if (carrier->m_id != carrierId) break;
+        m_citadel->UpdateAll();
+        if (releaseTick < 0 && !item->Carrier()) {
+            releaseTick = gCurrentTick;
+            releaseHeight = building->m_position[1];
+            ASSERT_NE(item->m_fallDuration, Upgrade::kCarried);
+            landTick = item->m_beginTick + item->m_fallDuration;
+        }
+        if (releaseTick >= 0 && gCurrentTick < landTick) {
+            EXPECT_EQ(item->m_state, Upgrade::kArriving) << "tick " << gCurrentTick;
+        }
+        if (gCurrentTick == landTick) {
+            EXPECT_EQ(item->m_state, Upgrade::kInstalled) << "lands at the computed tick";
+            EXPECT_FLOAT_EQ(building->m_position[0], slot[0]);
+            EXPECT_FLOAT_EQ(building->m_position[2], slot[2]);
+            EXPECT_EQ(building->m_yaw, m_citadel->m_slotHeadings[1]);
+            EXPECT_EQ(building->m_pitch, 0);
+            EXPECT_EQ(building->m_roll, 0);
+        }
+        // The roll turns back at each end of a swing.
+        if ((carrier->m_roll - lastRoll) * lowest < 0) ++rockTurns;
+        if (carrier->m_roll != lastRoll) lowest = carrier->m_roll - lastRoll;
+        lastRoll = carrier->m_roll;
+        if (releaseTick >= 0 && carrier->m_verticalSpeed > 0.0f) climbed = true;
+    }
+    ASSERT_GT(releaseTick, 0) << "the carrier never let go";
+    EXPECT_LE(releaseHeight, slot[1] + 5000.0f + item->m_hangDistance);
+    EXPECT_GT(releaseHeight, slot[1] + 5000.0f - 500.0f) << "let go on the step that passed 5000 above";
+    EXPECT_EQ(item->m_state, Upgrade::kInstalled);
+    EXPECT_GE(victim.m_hits, 1) << "the building landed on the unit";
+    EXPECT_EQ(victim.m_damage % (2 * victim.m_hitPoints), 0);
+    EXPECT_GE(victim.m_damage, 2 * victim.m_hitPoints) << "a falling building does twice the hit points";
+    EXPECT_TRUE(rockTurns >= 2 && rockTurns <= 4) << rockTurns << " turns of the roll";
+    EXPECT_TRUE(climbed) << "the carrier climbs back once it lets go";
+    EXPECT_NE(carrier->m_id, carrierId) << "the carrier leaves once back at its height";
+    Unregister(&victim);
 }
 
 } // namespace
