@@ -79,8 +79,8 @@ TEST(CameraView, CamerasOverTheSampleWorldMatchTheReviewedPictures) {
     Wraith wraith;
     wraith.m_kind = kKindWraith;
     SetVector3(wraith.m_drawnPosition, 32768.0f, GetTerrainHeight(32768.0f, 30500.0f), 30500.0f);
-    SetVector3(wraith.m_collisionCentre, 0.0f, 100.0f, 100.0f);
-    wraith.m_gunPitch = -20;
+    SetVector3(wraith.m_halfExtents, 0.0f, 100.0f, 100.0f);
+    wraith.m_drawnGunPitch = -20;
     CreateCameras(&wraith);
     gPaused = 0;
 
