@@ -71,7 +71,9 @@ public:
     void UpdateOrientation() override;
     void UpdateCollisionShape() override;
     void Die(BasicObject* killer) override;
-    void Remove() override {}
+    // The side's Wraith stays its own through death and departure and is only taken out of the world
+    // grid; a Wraith no side holds (a spare a saved record was checked with) goes back to the bank.
+    void Remove() override;
     void TakeHit(BasicObject* hitter, float xSpeed, float ySpeed, float zSpeed,
                  const float* contact) override;
     void HandleUniverseTick() override;
@@ -114,6 +116,8 @@ public:
     void Repair();
     void BeginDeparture();
     void StopAll();
+    // Every mount up to its weapon's maximum (an unlimited one, or one above it, is left alone).
+    void RefillMounts() { FillAmmo(kSlotLaser, kSlotAnvil); }
     void PlaceDrawnPose(const float* position);
     // The lean as a camera on the Wraith takes it: whole with the gun level or raised, none with the gun
     // far down, and faded between.

@@ -24,8 +24,8 @@ namespace {
 
 constexpr float kWorldEdge = 131072.0f;
 constexpr float kHeightLimit = 30000.0f;
-constexpr uint8_t kMaskX = 0x1, kMaskY = 0x2, kMaskZ = 0x4, kMaskYaw = 0x8, kMaskPitch = 0x10, kMaskRoll = 0x20,
-                  kMaskTurret = 0x40, kMaskGun = 0x80;
+constexpr uint8_t kMaskX = 0x1, kMaskY = 0x2, kMaskZ = 0x4, kMaskYaw = 0x8, kMaskPitch = 0x10,
+                  kMaskRoll = 0x20, kMaskTurret = 0x40, kMaskGun = 0x80;
 
 int16_t Signed11(int32_t angle) {
     angle &= 0x7ff;
@@ -122,7 +122,8 @@ void Wraith::ExecuteCommand(CommandNode* record) {
         if (!medium) break;
         const float s = Word(medium, 0), p = Word(medium, 1);
         // Shares from another machine must be a real split of the whole.
-        if (!std::isfinite(s) || !std::isfinite(p) || s < 0.0f || p < 0.0f || s > 1.0f || p > 1.0f || s + p > 1.0f)
+        if (!std::isfinite(s) || !std::isfinite(p) || s < 0.0f || p < 0.0f || s > 1.0f || p > 1.0f ||
+            s + p > 1.0f)
             break;
         ApplyPowerShares(s, p);
         break;
@@ -163,7 +164,8 @@ void Wraith::ExecuteCommand(CommandNode* record) {
 void Wraith::ChangeSlot(int32_t* index, WeaponMount** mount, int32_t step, const CommandNode* record) {
     if (step == 2 && !record) return;
     WeaponMount* before = *mount;
-    if (before && (before->m_spec->m_shotKind == kKindSplineShot || before->m_spec->m_shotKind == kKindFlameShot))
+    if (before &&
+        (before->m_spec->m_shotKind == kKindSplineShot || before->m_spec->m_shotKind == kKindFlameShot))
         ReleaseContinuousShot(before);
     int32_t i = *index;
     if (step == 0) {
@@ -260,7 +262,8 @@ int32_t Wraith::ClampAndCollide() {
     CollideWithNeighbours(m_position);
     for (auto* c = m_contacts; c; c = static_cast<ContactRecord*>(c->m_next)) {
         BasicObject* other = c->m_other;
-        const auto* projectile = (other->m_flags & kFlagProjectile) ? dynamic_cast<Projectile*>(other) : nullptr;
+        const auto* projectile =
+            (other->m_flags & kFlagProjectile) ? dynamic_cast<Projectile*>(other) : nullptr;
         const float zero[3] = {0.0f, 0.0f, 0.0f};
         const float* speed = projectile ? projectile->m_velocity : zero;
         TakeHit(other, speed[0], speed[1], speed[2], c->m_point);

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "audio/SoundManager.h"
+#include "frame/SineTable.h"
 #include "render/Art.h"
 #include "render/DepthGrid.h"
 #include "render/Terrain.h"
 #include "sides/HumanPlayer.h"
 #include "tank/GameMode.h"
 #include "tank/Wraith.h"
-#include "frame/SineTable.h"
 #include "world/Geometry.h"
 #include "world/WorldGrid.h"
 
@@ -142,7 +142,8 @@ int32_t Wraith::TestCandidate(const float* kept, const float* v, BasicObject** c
     UpdateModelMatrix();
     UpdateModelSpheres();
     float contact[3];
-    BasicObject* found = *collider ? FindCollider(kept, contact, *collider) : FindColliderAround(kept, contact);
+    BasicObject* found =
+        *collider ? FindCollider(kept, contact, *collider) : FindColliderAround(kept, contact);
     if (found) *collider = found;
     return !found && !TestBlockedGround();
 }
@@ -253,11 +254,13 @@ void Wraith::IntegrateMotion() {
     } else {
         const float speedSq =
             m_velocity[0] * m_velocity[0] + m_velocity[1] * m_velocity[1] + m_velocity[2] * m_velocity[2];
-        if (!(m_wraithFlags & kWraithOnGround) && m_velocity[1] < -80.0f && speedSq > (fast ? 38400.0f : 19200.0f)) {
+        if (!(m_wraithFlags & kWraithOnGround) && m_velocity[1] < -80.0f &&
+            speedSq > (fast ? 38400.0f : 19200.0f)) {
             if (CellFlags(p[0], p[2]) & kTerrainLiquid) {
                 gSoundManager.Play(kSoundLandSplash, 0.0f, 1.0f, 0.0f, 0, 0);
             } else {
-                const float volume = std::max(0.85f, std::abs((std::max(m_velocity[1], -160.0f) + 80.0f) * -0.0125f));
+                const float volume =
+                    std::max(0.85f, std::abs((std::max(m_velocity[1], -160.0f) + 80.0f) * -0.0125f));
                 gSoundManager.Play(kSoundLand, 0.0f, volume, 0.0f, 0, 0);
             }
         }
@@ -366,7 +369,8 @@ void Wraith::ApplyControls() {
         m_yawRate = static_cast<int16_t>(r);
         m_turningTicks = std::min<int16_t>(m_turningTicks + 1, kTickCounterMost);
         m_straightTicks = 0;
-        if (m_axis1 == 0) m_lean = Toward(m_lean, -static_cast<int32_t>(static_cast<float>(r) * 0.5f), kLeanStep);
+        if (m_axis1 == 0)
+            m_lean = Toward(m_lean, -static_cast<int32_t>(static_cast<float>(r) * 0.5f), kLeanStep);
     } else {
         m_yawRate = 0;
         if (!(m_latched & 0x30)) {
@@ -384,8 +388,9 @@ void Wraith::ApplyControls() {
         v[2] *= limit / q;
     }
 
-    const float target =
-        !(m_wraithFlags & kWraithOnGround) ? 1.2f : most > 0.0f ? 1.0f + 0.2f * std::min(q, most) / most : 1.0f;
+    const float target = !(m_wraithFlags & kWraithOnGround) ? 1.2f
+                         : most > 0.0f                      ? 1.0f + 0.2f * std::min(q, most) / most
+                                                            : 1.0f;
     auto* pilot = dynamic_cast<HumanPlayer*>(gLocalPlayer);
     if (target != m_enginePitch && pilot && pilot->m_wraith == this && pilot->m_vehicle == this) {
         m_enginePitch = target > m_enginePitch ? std::min(m_enginePitch + 0.01f, target)
@@ -400,7 +405,8 @@ int32_t Wraith::TestSteepClimb(const float* oldPosition) {
     for (const auto& feeler : m_feelers) {
         const float x = p[0] + feeler[0], z = p[2] + feeler[2];
         if (!(CellFlags(x, z) & kTerrainTankB)) continue;
-        if (GetUnitGroundHeight(x, z) > GetUnitGroundHeight(oldPosition[0] + feeler[0], oldPosition[2] + feeler[2]))
+        if (GetUnitGroundHeight(x, z) >
+            GetUnitGroundHeight(oldPosition[0] + feeler[0], oldPosition[2] + feeler[2]))
             return 1;
     }
     return 0;
@@ -408,6 +414,7 @@ int32_t Wraith::TestSteepClimb(const float* oldPosition) {
 
 int32_t Wraith::TestBlockedGround() {
     for (const auto& feeler : m_feelers)
-        if (CellFlags(m_drawnPosition[0] + feeler[0], m_drawnPosition[2] + feeler[2]) & kTerrainTankA) return 1;
+        if (CellFlags(m_drawnPosition[0] + feeler[0], m_drawnPosition[2] + feeler[2]) & kTerrainTankA)
+            return 1;
     return 0;
 }

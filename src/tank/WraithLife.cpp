@@ -6,6 +6,7 @@
 
 #include "audio/SoundManager.h"
 #include "frame/DebugPrint.h"
+#include "frame/SineTable.h"
 #include "objects/Explosion.h"
 #include "objects/Shot.h"
 #include "objects/Upgrade.h"
@@ -22,7 +23,6 @@
 #include "tank/GameMode.h"
 #include "tank/HudMessages.h"
 #include "tank/Wraith.h"
-#include "frame/SineTable.h"
 #include "world/Geometry.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
@@ -63,8 +63,8 @@ void Post(const char* text) {
 void Wraith::TakeHit(BasicObject* hitter, float xSpeed, float, float zSpeed, const float*) {
     if (m_hitPoints < 1 || !hitter) return;
     const uint8_t k = hitter->m_kind;
-    const bool damaging = IsFallingUpgrade(hitter) || (hitter->m_flags & kFlagWeaponShot) || k == kKindWreckPiece ||
-                          k == kKindKsatStrike || k == kKindExplosion;
+    const bool damaging = IsFallingUpgrade(hitter) || (hitter->m_flags & kFlagWeaponShot) ||
+                          k == kKindWreckPiece || k == kKindKsatStrike || k == kKindExplosion;
     if (damaging) {
         if (m_departureTick >= 0) return;
         const int32_t damage = ComputeDamage(this, hitter);
@@ -101,7 +101,10 @@ void Wraith::TakeDamage(int32_t amount) {
             const int32_t mark = most * quarters / 4;
             return before > mark && after <= mark;
         };
-        const int32_t row = crosses(1) ? kSoundWarn25 : crosses(2) ? kSoundWarn50 : crosses(3) ? kSoundWarn75 : -1;
+        const int32_t row = crosses(1)   ? kSoundWarn25
+                            : crosses(2) ? kSoundWarn50
+                            : crosses(3) ? kSoundWarn75
+                                         : -1;
         if (row >= 0) gSoundManager.Play(row, 0.0f, 1.0f, 0.0f, 0, 0);
     }
     m_hitPoints -= amount;
@@ -153,12 +156,13 @@ void Wraith::Die(BasicObject* killer) {
         if (!mesh) return nullptr;
         const int32_t sizeClass = WreckPieceSizeClass(mesh->m_vertexCount, mesh->m_faceCount);
         if (sizeClass >= kWreckSizeClasses) return nullptr;
-        auto* p = static_cast<WreckDebris*>(ObjectBank::Take(kKindWreckPiece, static_cast<int16_t>(sizeClass)));
+        auto* p =
+            static_cast<WreckDebris*>(ObjectBank::Take(kKindWreckPiece, static_cast<int16_t>(sizeClass)));
         if (p) p->Start(mesh, nullptr, 0);
         return p;
     };
-    auto launch = [&](WreckDebris* p, const Matrix34& m, float vx, float vy, float vz, int32_t fires, int32_t life,
-                      int32_t flags, int32_t extra) {
+    auto launch = [&](WreckDebris* p, const Matrix34& m, float vx, float vy, float vz, int32_t fires,
+                      int32_t life, int32_t flags, int32_t extra) {
         if (!p || !side) return;
         int32_t yaw = 0, pitch = 0, roll = 0;
         MatrixToAngles(&m, &yaw, &pitch, &roll);
@@ -191,12 +195,12 @@ void Wraith::Die(BasicObject* killer) {
         if (part == 0) {
             const int32_t life = TableDraw(180, 60);
             launch(piece(turretPart ? turretPart->m_mesh : nullptr), turretWorld, static_cast<float>(a),
-                   static_cast<float>(b), static_cast<float>(c), 3, life, near ? kWreckPartFlags : kWreckLooseFlags,
-                   near ? 80 : 0);
+                   static_cast<float>(b), static_cast<float>(c), 3, life,
+                   near ? kWreckPartFlags : kWreckLooseFlags, near ? 80 : 0);
         } else {
             launch(piece(gunPart ? gunPart->m_mesh : nullptr), gunWorld, static_cast<float>(a),
-                   static_cast<float>(b + 20), static_cast<float>(c), 0, 0, near ? kWreckPartFlags : kWreckLooseFlags,
-                   near ? 74 : 0);
+                   static_cast<float>(b + 20), static_cast<float>(c), 0, 0,
+                   near ? kWreckPartFlags : kWreckLooseFlags, near ? 74 : 0);
         }
     }
 }
@@ -248,8 +252,8 @@ void Wraith::Revive(const float* point, int32_t yaw) {
         }
     }
     if (!found) {
-        DebugPrint("The Wraith found no free point to come back at near (%d, %d)\n", static_cast<int32_t>(point[0]),
-                   static_cast<int32_t>(point[2]));
+        DebugPrint("The Wraith found no free point to come back at near (%d, %d)\n",
+                   static_cast<int32_t>(point[0]), static_cast<int32_t>(point[2]));
         plat::Terminate(kExitNoRevivalPoint);
     }
     Player* side = SideOfId(m_id);
@@ -307,14 +311,16 @@ void Wraith::Repair() {
     }
     const int32_t most = GetMaxHitPoints();
     if (most <= 0) return;
-    const float price = static_cast<float>(side->GetStat(kKindWraith, kStatPrice, 0)) / static_cast<float>(most) * 0.6f;
+    const float price =
+        static_cast<float>(side->GetStat(kKindWraith, kStatPrice, 0)) / static_cast<float>(most) * 0.6f;
     if (m_hitPoints >= most) {
         if (IsLocal()) Post("wraith armor 100%");
         return;
     }
     int32_t repair = most - m_hitPoints;
     if (price > 0.0f)
-        repair = std::min(repair, static_cast<int32_t>(std::round(static_cast<float>(side->m_credits) / price)));
+        repair =
+            std::min(repair, static_cast<int32_t>(std::round(static_cast<float>(side->m_credits) / price)));
     if (repair <= 0) return;
     m_hitPoints += repair;
     const int32_t cost = static_cast<int32_t>(std::round(price * static_cast<float>(repair)));
