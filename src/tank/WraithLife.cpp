@@ -258,7 +258,6 @@ void Wraith::Revive(const float* point, int32_t yaw) {
     }
     Player* side = SideOfId(m_id);
     Place(side ? side->NewObjectId() : m_id, at, yaw & 0x7ff, 0, 0);
-    Register(this);
     for (int32_t i = kSlotRemoteHealth; i < kWraithSlotCount; ++i)
         if (m_mounts[i]) m_mounts[i]->m_ammo = m_savedAmmo[i];
     if (IsLocal()) SetGameMode(kModeDriving);
