@@ -88,21 +88,23 @@ TEST_F(WraithTest, DrivingFollowsTheControls) {
     };
     const Case cases[] = {
         {"at rest it stays", [](Wraith&) {}, 0.0f, 3, 0.0f, 0.0f, 0, 0},
-        {"released, sideways speed brakes by 40 after friction", [](Wraith&) {}, 100.0f, 1, 55.0f, 0.0f, 0, 0},
+        {"released, sideways speed brakes by 40 after friction", [](Wraith&) {}, 100.0f, 1, 55.0f, 0.0f, 0,
+         0},
         {"and to nothing", [](Wraith&) {}, 100.0f, 3, 0.0f, 0.0f, 0, 0},
-        {"forward pushes 12 a tick along the hull", [](Wraith& w) { w.PressForward(1.0f); }, 0.0f, 1, 0.0f, 12.0f,
-         0, 0},
+        {"forward pushes 12 a tick along the hull", [](Wraith& w) { w.PressForward(1.0f); }, 0.0f, 1, 0.0f,
+         12.0f, 0, 0},
         {"forward, then back held too: the later key drives",
          [](Wraith& w) {
              w.PressForward(1.0f);
              w.PressBack(1.0f);
          },
          0.0f, 1, 0.0f, -12.0f, 0, 0},
-        {"strafing right leans to 28 in steps of 7", [](Wraith& w) { w.PressStrafeRight(1.0f); }, 0.0f, 5, -60.0f,
-         0.0f, 28, 0},
+        {"strafing right leans to 28 in steps of 7", [](Wraith& w) { w.PressStrafeRight(1.0f); }, 0.0f, 5,
+         -60.0f, 0.0f, 28, 0},
         {"turning left by keys turns 18 a tick and leans toward -9", [](Wraith& w) { w.PressTurnLeft(1.0f); },
          0.0f, 2, 0.0f, 0.0f, -9, 18},
-        {"the speed is held at the maximum", [](Wraith& w) { w.PressForward(1.0f); }, 0.0f, 12, 0.0f, 60.0f, 0, 0},
+        {"the speed is held at the maximum", [](Wraith& w) { w.PressForward(1.0f); }, 0.0f, 12, 0.0f, 60.0f,
+         0, 0},
     };
     for (const Case& c : cases) {
         TearDown();
@@ -163,9 +165,11 @@ TEST_F(WraithTest, WeaponCyclingSkipsEmptySlotsAndWraps) {
         int32_t to;
     };
     const Case cases[] = {
-        {kWraithNextSecondary, 1, 0, 5},    {kWraithNextSecondary, 5, 0, 0},   {kWraithPreviousPrimary, 0, 0, 5},
-        {kWraithPreviousPrimary, 1, 0, 0},  {kWraithNextPrimary, 0, 0, 1},     {kWraithSelectSecondary, 1, 5, 5},
-        {kWraithSelectSecondary, 1, 3, 0},  {kWraithSelectSecondary, 1, 200, 0}, {kWraithSelectPrimary, 0, 1, 1},
+        {kWraithNextSecondary, 1, 0, 5},   {kWraithNextSecondary, 5, 0, 0},
+        {kWraithPreviousPrimary, 0, 0, 5}, {kWraithPreviousPrimary, 1, 0, 0},
+        {kWraithNextPrimary, 0, 0, 1},     {kWraithSelectSecondary, 1, 5, 5},
+        {kWraithSelectSecondary, 1, 3, 0}, {kWraithSelectSecondary, 1, 200, 0},
+        {kWraithSelectPrimary, 0, 1, 1},
     };
     for (const Case& c : cases) {
         const bool primary = c.code >= kWraithNextPrimary;
@@ -194,12 +198,14 @@ TEST_F(WraithTest, PowerSplitSetsSpeedLaserAndShields) {
         {0.0f, 0.99f, 1.297f, false, o},
         {0.0f, 0.0f, 0.75f, false, 0},
         {1.0f, 0.0f, 0.55f, true, 2 * o},
-        {0.33334f, 0.33333f, 1.099999f, false, o + static_cast<int32_t>(static_cast<float>(o) * 0.33334f * 0.8f)},
+        {0.33334f, 0.33333f, 1.099999f, false,
+         o + static_cast<int32_t>(static_cast<float>(o) * 0.33334f * 0.8f)},
     };
     for (const Case& c : cases) {
         Run(m_wraith->IssueCommandLongs(kWraithPower, std::bit_cast<int32_t>(c.shields),
                                         std::bit_cast<int32_t>(c.speed)));
-        EXPECT_NEAR(m_wraith->m_speed, c.speedFactor * v, std::abs(0.001f * v)) << c.shields << " " << c.speed;
+        EXPECT_NEAR(m_wraith->m_speed, c.speedFactor * v, std::abs(0.001f * v))
+            << c.shields << " " << c.speed;
         EXPECT_EQ((m_wraith->m_wraithFlags & kWraithShieldsFull) != 0, c.shieldsFull);
         EXPECT_EQ(m_wraith->m_shieldStat, c.shieldStat) << c.shields << " " << c.speed;
     }
@@ -207,7 +213,8 @@ TEST_F(WraithTest, PowerSplitSetsSpeedLaserAndShields) {
     const float before = m_wraith->m_speed;
     const float bad[][2] = {{std::numeric_limits<float>::quiet_NaN(), 0.0f}, {0.7f, 0.7f}, {-0.5f, 1.0f}};
     for (const auto& b : bad)
-        Run(m_wraith->IssueCommandLongs(kWraithPower, std::bit_cast<int32_t>(b[0]), std::bit_cast<int32_t>(b[1])));
+        Run(m_wraith->IssueCommandLongs(kWraithPower, std::bit_cast<int32_t>(b[0]),
+                                        std::bit_cast<int32_t>(b[1])));
     EXPECT_EQ(m_wraith->m_speed, before);
 }
 
