@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "tests/world/WorldScenario.h"
 #include "render/Terrain.h"
 #include "sides/HumanPlayer.h"
 #include "tank/Wraith.h"
+#include "tests/world/WorldScenario.h"
 
 namespace {
 
@@ -76,10 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(gWraith->m_secondaryIndex >= 0 && gWraith->m_secondaryIndex < kWraithSlotCount);
         Check(gWraith->m_primaryMount == gWraith->MountAt(gWraith->m_primaryIndex));
         Check(std::isfinite(gWraith->m_speed) && std::isfinite(gWraith->m_weaponsShare));
-        Check(gWraith->m_shieldsShare >= 0.0f && gWraith->m_speedShare >= 0.0f && gWraith->m_weaponsShare >= -1e-6f);
+        Check(gWraith->m_shieldsShare >= 0.0f && gWraith->m_speedShare >= 0.0f &&
+              gWraith->m_weaponsShare >= -1e-6f);
         Check(gWraith->m_position[0] > 0.0f && gWraith->m_position[0] < 131072.0f);
         Check(gWraith->m_position[2] > 0.0f && gWraith->m_position[2] < 131072.0f);
-        Check(gWraith->m_yaw >= 0 && gWraith->m_yaw < 2048 && gWraith->m_turretYaw >= 0 && gWraith->m_turretYaw < 2048);
+        Check(gWraith->m_yaw >= 0 && gWraith->m_yaw < 2048 && gWraith->m_turretYaw >= 0 &&
+              gWraith->m_turretYaw < 2048);
     }
     Unregister(gWraith);
     return 0;
