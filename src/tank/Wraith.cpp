@@ -44,6 +44,8 @@ constexpr float kHazardReach = 80.0f;
 constexpr int32_t kHazardPeriod = 16;
 constexpr float kHazardDamage = 300.0f;
 constexpr int32_t kSoundHazard = 4;
+constexpr int32_t kSoundLaserFire = 11;
+constexpr int16_t kSoundNone = -1;
 constexpr int32_t kHazardSmoke = 6;
 
 const Matrix34 kIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
@@ -207,7 +209,8 @@ void Wraith::MakeMounts(HumanPlayer* side) {
     const float* pairA = muzzles[2];
     const float* pairB = muzzles[3];
 
-    m_mounts[kSlotLaser] = gun(specs[0], 11, laserA, laserB);
+    // The laser's mounts are silent: FireButton plays their sound at the laser's own volume.
+    m_mounts[kSlotLaser] = gun(specs[0], kSoundNone, laserA, laserB);
     float twinA[3], twinB[3];
     for (int a = 0; a < 3; ++a) {
         twinA[a] = laserA[a];
@@ -223,7 +226,7 @@ void Wraith::MakeMounts(HumanPlayer* side) {
         twinA[0] -= 30.0f;
         twinB[0] += 30.0f;
     }
-    m_twinLaserMount = gun(specs[0], 11, twinA, twinB);
+    m_twinLaserMount = gun(specs[0], kSoundNone, twinA, twinB);
     m_mounts[kSlotMissile] = gun(specs[2], 17, pairA, pairB);
     if (specs[14]) m_mounts[kSlotRemoteHealth] = new DropMount(this, specs[14]);
     float discA[3], discB[3];
@@ -234,7 +237,7 @@ void Wraith::MakeMounts(HumanPlayer* side) {
     m_mounts[kSlotDisc] = gun(specs[1], 2, discA, discB);
     const float front[3] = {74, 0, 500};
     m_mounts[kSlotSpline] = gun(specs[3], 14, front, front);
-    m_mounts[kSlotFlame] = gun(specs[11], -1, front, front);
+    m_mounts[kSlotFlame] = gun(specs[11], kSoundNone, front, front);
     const float low[3] = {0, -0.5f * ey, 0.5f * ez};
     m_mounts[kSlotMoleMine] = gun(specs[4], 17, low, low);
     if (specs[6]) m_mounts[kSlotHelix] = new SpreadGunMount(this, specs[6], 17, pairA, pairB, 1, 1, 12, 5, 0);
@@ -490,14 +493,20 @@ void Wraith::FireButton(int32_t slot, const Matrix34& frame) {
     // With all power in the shields only the laser and the remote repair kits work.
     if ((m_wraithFlags & kWraithShieldsFull) && slot != kSlotLaser && slot != kSlotRemoteHealth) return;
     const bool twin = mount->m_spec->m_shotKind == kKindLaserShot && m_weaponsShare == 1.0f;
-    if (mount->FireAlong(&frame) == kFireFired) {
+    auto fire = [&](WeaponMount* m) {
+        const int32_t fired = m->FireAlong(&frame);
+        if (fired == kFireFired && (m == m_mounts[kSlotLaser] || m == m_twinLaserMount))
+            gSoundManager.Play(kSoundLaserFire, SoundDistanceSq(m_position), gLaserFireVolume, 0.0f, 0, 0);
+        return fired;
+    };
+    if (fire(mount) == kFireFired) {
         const uint8_t kind = mount->m_spec->m_shotKind;
         if (kind == kKindMissile || kind == kKindCupidMissile || kind == kKindHelixMissile)
             m_recoilTick = gFrameTick;
         if (twin && m_twinLaserMount)
             m_twinLaserMount->m_lastFireTick = gCurrentTick - mount->m_spec->m_refireTicks / 2;
     }
-    if (twin && m_twinLaserMount) m_twinLaserMount->FireAlong(&frame);
+    if (twin && m_twinLaserMount) fire(m_twinLaserMount);
 }
 
 void Wraith::Draw() {
