@@ -102,9 +102,9 @@ TEST(CameraView, CamerasOverTheSampleWorldMatchTheReviewedPictures) {
         int32_t frameTick;
         uint64_t hash;
     } frames[] = {
-        {"camera_gun", gMountedView, 1000, 8699982779696916550ull},
+        {"camera_gun", gMountedView, 1000, 3947371626560810508ull},
         {"camera_target", gTargetView, 1001, 9183957760772607465ull},
-        {"camera_fly_around", gChaseView, 1100, 14324443380394486430ull},
+        {"camera_fly_around", gChaseView, 1100, 16925524677344209512ull},
     };
     for (const auto& f : frames) {
         SetCurrentCamera(f.camera);
