@@ -198,8 +198,7 @@ void Wraith::MakeMounts(HumanPlayer* side) {
     if (ports && ports->points)
         for (int32_t i = 0; i < 4 && i < ports->count; ++i)
             for (int a = 0; a < 3; ++a) muzzles[i][a] = ports->points[3 * i + a];
-    const float ex = m_halfExtents[0], ey = m_halfExtents[1], ez = m_halfExtents[2];
-    (void)ex;
+    const float ey = m_halfExtents[1], ez = m_halfExtents[2];
     WeaponSpec* const* specs = side->m_wraithSpecs;
     auto gun = [&](WeaponSpec* spec, int16_t sound, const float* a, const float* b) -> WeaponMount* {
         return spec ? new GunMount(this, spec, sound, a, b, 1, 1, 1, 0, 0) : nullptr;

@@ -20,8 +20,11 @@
 #include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "sides/StatRecords.h"
+#include "tank/CameraSet.h"
 #include "tank/GameMode.h"
 #include "tank/HudMessages.h"
+#include "tank/OtherCameras.h"
+#include "tank/VehicleCameras.h"
 #include "tank/Wraith.h"
 #include "world/Geometry.h"
 #include "world/ObjectBank.h"
@@ -89,9 +92,9 @@ void Wraith::TakeHit(BasicObject* hitter, float xSpeed, float, float zSpeed, con
     if (k == kKindPowerUp) TakePowerUp(hitter);
 }
 
+// Stand-in: built with the sides' invulnerable mark and the HUD's damage flash. Neither is kept yet, so
+// every side takes its damage and the screen does not flash.
 void Wraith::TakeDamage(int32_t amount) {
-    HumanPlayer* side = OwningSide();
-    (void)side;
     if (amount <= 0) return;
     if (m_wraithFlags & kWraithShieldsFull) amount = amount > 7 ? amount >> 2 : 1;
     if (IsLocal()) {
@@ -228,8 +231,17 @@ void Wraith::RemoveFromPlay() {
     }
 }
 
-// Stand-in: built with the chase camera. The camera set keeps the view it has.
-void Wraith::FollowFromBehind() {}
+// The chase camera flies round the spot where the Wraith was lost, starting from the view the player
+// had when that was a driving camera, else from the Wraith itself.
+void Wraith::FollowFromBehind() {
+    if (!gChaseView) return;
+    const bool driving =
+        gCurrentCamera && (gCurrentCamera->m_kind == kMountedView || gCurrentCamera->m_kind == kObjectView);
+    const float* start = driving ? gCurrentCamera->m_eye : m_drawnPosition;
+    const int16_t heading = driving ? gCurrentCamera->m_yaw : m_drawnYaw;
+    gChaseView->Follow(start, m_position, heading, m_halfExtents[1]);
+    SetCurrentCamera(gChaseView);
+}
 
 void Wraith::Revive(const float* point, int32_t yaw) {
     const float ey = m_halfExtents[1];
@@ -260,7 +272,10 @@ void Wraith::Revive(const float* point, int32_t yaw) {
     Place(side ? side->NewObjectId() : m_id, at, yaw & 0x7ff, 0, 0);
     for (int32_t i = kSlotRemoteHealth; i < kWraithSlotCount; ++i)
         if (m_mounts[i]) m_mounts[i]->m_ammo = m_savedAmmo[i];
-    if (IsLocal()) SetGameMode(kModeDriving);
+    if (IsLocal()) {
+        SetGameMode(kModeDriving);
+        if (gMountedView) SetCurrentCamera(gMountedView);
+    }
 }
 
 // Stand-in: built with the teleport effect. The jump lands at once at the nearest free point.

@@ -67,10 +67,12 @@ struct WraithDrive : StartUpFixture {
         posed = true;
         end = {w->m_position[0], w->m_position[1], w->m_position[2], w->m_yaw};
         const float ground = GetUnitGroundHeight(end.x, end.z);
-        onGround = (w->m_wraithFlags & kWraithOnGround) && std::fabs(end.y - ground - w->m_halfExtents[1]) < 8.0f;
+        onGround =
+            (w->m_wraithFlags & kWraithOnGround) && std::fabs(end.y - ground - w->m_halfExtents[1]) < 8.0f;
         // The cell just past the hull's front, straight ahead in +z, is the wall's.
         const float front = end.z + w->m_radius + kCellUnits / 2;
-        wallAhead = TerrainCellAt(static_cast<int32_t>(end.x) >> kCellShift, static_cast<int32_t>(front) >> kCellShift)
+        wallAhead = TerrainCellAt(static_cast<int32_t>(end.x) >> kCellShift,
+                                  static_cast<int32_t>(front) >> kCellShift)
                         .flags &
                     kTerrainTankA;
     }
@@ -131,8 +133,8 @@ TEST_F(WraithDrive, KeysDriveTheWraithIntoTheWallTheSameWayInTwoProcesses) {
 
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    const std::string command = std::string("HALVOREN_DRIVE_CHILD=1 ") + self +
-                                " --gtest_filter=WraithDrive.ChildRun 2>/dev/null";
+    const std::string command =
+        std::string("HALVOREN_DRIVE_CHILD=1 ") + self + " --gtest_filter=WraithDrive.ChildRun 2>/dev/null";
     std::FILE* child = popen(command.c_str(), "r");
     ASSERT_NE(child, nullptr);
     std::string childSums, childPose;

@@ -11,8 +11,10 @@
 #include "render/Terrain.h"
 #include "sides/HumanPlayer.h"
 #include "sides/StatRecords.h"
+#include "tank/CameraSet.h"
 #include "tank/GameMode.h"
 #include "tank/HudSetUp.h"
+#include "tank/OtherCameras.h"
 #include "tank/Wraith.h"
 #include "world/CommandNode.h"
 #include "world/RandomTable.h"
@@ -288,6 +290,7 @@ TEST_F(WraithTest, TheLaserRechargesOutsideACallInSquare) {
 
 // Death takes twelve values of the shared table; removal keeps the id's side and the ammunition.
 TEST_F(WraithTest, DeathDrawsTwelveTimesAndRevivalFindsRoom) {
+    CreateCameras(m_wraith);
     const int32_t side = m_wraith->Side();
     m_wraith->MountAt(kSlotCupid)->m_ammo = 33;
     const int32_t before = gRandomIndex;
@@ -298,6 +301,10 @@ TEST_F(WraithTest, DeathDrawsTwelveTimesAndRevivalFindsRoom) {
     EXPECT_EQ(m_wraith->m_id, side);
     EXPECT_EQ(m_wraith->MountAt(kSlotLaser), nullptr);
     EXPECT_EQ(gGameMode, kModeWraithDestroyed);
+    // The chase camera circles where the Wraith was lost.
+    EXPECT_EQ(gCurrentCamera, gChaseView);
+    EXPECT_EQ(gChaseView->m_centre[0], m_wraith->m_position[0]);
+    EXPECT_EQ(gChaseView->m_centre[2], m_wraith->m_position[2]);
 
     const float at[3] = {kAt, 0.0f, kAt};
     m_wraith->Revive(at, 512);
@@ -305,6 +312,8 @@ TEST_F(WraithTest, DeathDrawsTwelveTimesAndRevivalFindsRoom) {
     EXPECT_EQ(m_wraith->m_yaw, 512);
     EXPECT_EQ(m_wraith->MountAt(kSlotCupid)->m_ammo, 33) << "special weapons keep their rounds";
     EXPECT_EQ(gGameMode, kModeDriving);
+    EXPECT_EQ(gCurrentCamera->m_kind, kMountedView);
+    FreeCameras();
 }
 
 // Hazard ground under the point and everywhere round it: the search ends where the world does.
@@ -322,6 +331,7 @@ TEST_F(WraithTest, RevivalWithNoRoomAnywhereEndsTheProgram) {
 
 TEST_F(WraithTest, DepartureExplodesAt93AndLeavesAt111) {
     scenario::FileEffects();
+    CreateCameras(m_wraith);
     gCurrentTick = 100;
     m_wraith->BeginDeparture();
     EXPECT_EQ(gGameMode, kModeDeparture);
@@ -343,6 +353,8 @@ TEST_F(WraithTest, DepartureExplodesAt93AndLeavesAt111) {
     m_wraith->HandleUniverseTick();
     EXPECT_EQ(m_wraith->m_hitPoints, 0);
     EXPECT_EQ(gGameMode, kModeDeparture) << "the departing player stays in the departure";
+    EXPECT_EQ(gCurrentCamera, gChaseView);
+    FreeCameras();
 }
 
 } // namespace
