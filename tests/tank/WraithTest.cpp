@@ -4,10 +4,15 @@
 
 #include <bit>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
+#include "audio/SoundList.h"
+#include "audio/SoundTestBase.h"
+#include "frame/ResourcePack.h"
 #include "objects/GunMount.h"
 #include "objects/WeaponSpec.h"
+#include "platform/audio/headless/HeadlessAudio.h"
 #include "render/Terrain.h"
 #include "sides/HumanPlayer.h"
 #include "sides/StatRecords.h"
@@ -286,6 +291,42 @@ TEST_F(WraithTest, TheLaserRechargesOutsideACallInSquare) {
     laser->m_ammo = 150; // above its maximum: kept
     for (; gCurrentTick <= 64; ++gCurrentTick) m_wraith->HandleUniverseTick();
     EXPECT_EQ(laser->m_ammo, 150);
+}
+
+// The laser's shots sound at the volume the chat code leaves the laser, the other weapons' as before.
+TEST_F(WraithTest, TheLaserSoundsAtItsOwnVolume) {
+    const char* folder = std::getenv("HALVOREN_FIXTURES");
+    if (!folder || !std::filesystem::exists(std::filesystem::path(folder) / "halvoren.cln"))
+        GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    plat::HeadlessAudio* audio = plat::HeadlessSound();
+    ASSERT_NE(audio, nullptr);
+    OpenResourcePackAt((std::filesystem::path(folder) / "halvoren.cln").c_str());
+    SoundInit();
+    gSoundManager.LoadGroup(kSoundGroupGame);
+    auto fired = [&](WraithSlot slot) {
+        audio->m_mixer.TakeEvents();
+        m_wraith->m_primaryIndex = slot;
+        m_wraith->m_primaryMount = m_wraith->MountAt(slot);
+        m_wraith->m_latched |= kFire1Bit;
+        gCurrentTick += 100;
+        m_wraith->HandleUniverseTick();
+        return Starts(audio->m_mixer.TakeEvents());
+    };
+    const std::string laser = gSoundList[11].name, missile = gSoundList[17].name;
+    for (const float volume : {1.0f, 0.00001f}) {
+        gLaserFireVolume = volume;
+        const std::vector<Played> heard = fired(kSlotLaser);
+        ASSERT_EQ(heard.size(), 1u) << volume;
+        EXPECT_EQ(heard[0].name, laser);
+        EXPECT_EQ(heard[0].volume, volume == 1.0f ? 0 : -9999) << volume;
+        const std::vector<Played> rocket = fired(kSlotMissile);
+        ASSERT_EQ(rocket.size(), 1u) << volume;
+        EXPECT_EQ(rocket[0].name, missile);
+        EXPECT_EQ(rocket[0].volume, 0) << volume;
+    }
+    gLaserFireVolume = 1.0f;
+    SoundShutdown();
+    OpenResourcePackAt(nullptr);
 }
 
 // Death takes twelve values of the shared table; removal keeps the id's side and the ammunition.
