@@ -61,7 +61,7 @@ struct WraithDrive : StartUpFixture {
 
     void Look(Wraith* w) {
         for (BasicObject* o = gLocalPlayer->m_otherMovers.m_sideNext; o; o = o->m_sideNext)
-            laserShots += o->m_kind == kKindLaserShot && o->m_hitPoints >= 0;
+            laserShots += o->m_kind == kKindLaserShot;
         everObstructed = everObstructed || (w->m_wraithFlags & kWraithObstructed);
         if (gCurrentTick < kPoseTick || posed) return;
         posed = true;

@@ -293,6 +293,26 @@ TEST_F(WraithTest, TheLaserRechargesOutsideACallInSquare) {
     EXPECT_EQ(laser->m_ammo, 150);
 }
 
+// Hazard ground wears the hull every 16th tick (less the shields' stat) and is never a safe place to
+// come back to.
+TEST_F(WraithTest, HazardGroundHurtsEvery16thTick) {
+    const int32_t cell = static_cast<int32_t>(kAt) >> 9;
+    m_wraith->m_shieldStat = 0;
+    for (gCurrentTick = 1; gCurrentTick < 16; ++gCurrentTick) m_wraith->HandleUniverseTick();
+    EXPECT_EQ(m_wraith->m_lastSafePosition[0], kAt);
+    Cells(cell - 2, cell - 2, cell + 2, cell + 2, kTerrainLiquidB);
+    m_wraith->m_position[0] = kAt + 300.0f;
+    const int32_t before = m_wraith->m_hitPoints;
+    for (; gCurrentTick < 16 + 32; ++gCurrentTick) {
+        m_wraith->HandleUniverseTick();
+        EXPECT_EQ(m_wraith->m_hitPoints, before - (gCurrentTick >= 32 ? 2 : 1)) << gCurrentTick;
+    }
+    EXPECT_EQ(m_wraith->m_lastSafePosition[0], kAt);
+    m_wraith->m_shieldStat = 5; // the shields take it all
+    for (; gCurrentTick <= 64; ++gCurrentTick) m_wraith->HandleUniverseTick();
+    EXPECT_EQ(m_wraith->m_hitPoints, before - 2);
+}
+
 // The laser's shots sound at the volume the chat code leaves the laser, the other weapons' as before.
 TEST_F(WraithTest, TheLaserSoundsAtItsOwnVolume) {
     const char* folder = std::getenv("HALVOREN_FIXTURES");
