@@ -214,7 +214,7 @@ void BasicObject::TakeHit(BasicObject* hitter, float, float, float, const float*
     if (m_flags & kFlagHardPoint) {
         Upgrade* item = HardPointItemOf(this);
         if (item && item->m_citadel && item->m_citadel->m_slots[0]) {
-            if (auto* turret = static_cast<AI*>(item->m_citadel->m_slots[0]->m_structure))
+            if (auto* turret = dynamic_cast<AI*>(item->m_citadel->m_slots[0]->m_structure))
                 turret->m_ticksSinceHit = 0;
         }
     }
