@@ -302,11 +302,7 @@ void Wraith::IntegrateMotion() {
 
 void Wraith::ApplyControls() {
     Matrix34 local;
-    const Matrix34* m = &local;
-    if (m_art)
-        m = &m_art->m_modelMatrix;
-    else
-        MakePoseMatrix(&local, m_drawnYaw, m_drawnPitch, m_drawnRoll, m_drawnPosition);
+    const Matrix34* m = &DrawnPoseMatrix(&local);
     const float m00 = m->m[0][0], m20 = m->m[2][0];
     const float m01 = m->m[0][1], m21 = m->m[2][1];
     const float m02 = m->m[0][2], m22 = m->m[2][2];
