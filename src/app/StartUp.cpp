@@ -54,6 +54,7 @@
 #include "tank/IForceKit.h"
 #include "tank/KeyMap.h"
 #include "tank/LocalPlayerScreen.h"
+#include "tank/WraithService.h"
 #include "units/AStarPathFinder.h"
 #include "units/BitMapSet.h"
 #include "units/GridPathFinder.h"
@@ -272,6 +273,8 @@ void InitGame() {
     gSoundManager.LoadGroup(0);
     // The sides' screen changes, texts and sounds for this machine's own side.
     InstallLocalPlayerScreen();
+    // The sides' Wraiths answer for themselves.
+    InstallWraithService();
     // The sides' orders reach their units.
     InstallUnitOrders();
     // A mission's CD music plays only from the game's own CD.

@@ -7,6 +7,7 @@
 #include "mission/ScriptNames.h"
 #include "objects/Upgrade.h"
 #include "sides/Player.h"
+#include "tank/Wraith.h"
 #include "units/AI.h"
 #include "units/AStarPathFinder.h"
 #include "world/BasicObject.h"
@@ -71,10 +72,15 @@ void SetUpTeleporter(BasicObject* teleporter, int32_t id, const float* source, c
 }
 
 void SetViewObject(HumanPlayer* side, BasicObject* object) {
-    side->m_viewed = object;
+    side->SetViewObject(object);
 }
 
-void SetWraithStartFields(BasicObject*, int32_t, int32_t) {}
+void SetWraithStartFields(BasicObject* object, int32_t first, int32_t second) {
+    if (auto* wraith = dynamic_cast<Wraith*>(object)) {
+        wraith->m_primaryIndex = first;
+        wraith->m_secondaryIndex = second;
+    }
+}
 
 void LinkLeader(BasicObject* follower, BasicObject* leader) {
     auto* unit = dynamic_cast<AI*>(follower);

@@ -31,9 +31,9 @@ void LayGroundMine(BasicObject* mine, int32_t id, const float* position, int32_t
 // destination are not kept yet.
 void SetUpTeleporter(BasicObject* teleporter, int32_t id, const float* source, const float* destination,
                      BasicObject* pad);
-// Stand-in: built with the player's tank. The side looks through the object; the camera is not told.
+// The side looks through the object (the local side's target camera follows it).
 void SetViewObject(HumanPlayer* side, BasicObject* object);
-// Stand-in: built with the player's tank. The two start fields a one-slot level sets.
+// The weapons a Wraith starts with selected on its two triggers (a one-slot level sets them).
 void SetWraithStartFields(BasicObject* wraith, int32_t first, int32_t second);
 // Links a follower and its leader as a group, both ways, when both are units (of one side).
 void LinkLeader(BasicObject* follower, BasicObject* leader);

@@ -1,6 +1,7 @@
 #include "mission/SavedGame.h"
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@
 #include "sides/ImperiumPlayer.h"
 #include "sides/NativePlayer.h"
 #include "sides/Player.h"
+#include "tank/GameMode.h"
+#include "tank/HudSetUp.h"
+#include "tank/Wraith.h"
 #include "units/AStarPathFinder.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
@@ -43,16 +47,35 @@ int32_t SavedSides(Player** sides) {
 }
 
 // The local Wraith's power distribution: its preset, then the speed, shield and weapon shares.
-// Stand-in: built with the Wraith. A fixed even split is written and read back into scratch.
 void SavePowerDistribution(SaveStream& stream) {
-    stream.WriteShort(0);
-    for (int32_t i = 0; i < 3; ++i) stream.WriteFloat(1.0f / 3.0f);
+    const HumanPlayer* side = LocalHuman();
+    const auto* wraith = side ? dynamic_cast<const Wraith*>(side->m_wraith) : nullptr;
+    stream.WriteShort(static_cast<int16_t>(gPowerPreset));
+    stream.WriteFloat(wraith ? wraith->m_speedShare : gPowerShares[kShareSpeed]);
+    stream.WriteFloat(wraith ? wraith->m_shieldsShare : gPowerShares[kShareShields]);
+    stream.WriteFloat(wraith ? wraith->m_weaponsShare : gPowerShares[kShareWeapons]);
 }
+// Shares that are no split of the whole fail the stream; the Wraith keeps its own.
 void LoadPowerDistribution(SaveStream& stream) {
     int16_t preset = 0;
-    float share = 0.0f;
-    stream.ReadShort(preset);
-    for (int32_t i = 0; i < 3; ++i) stream.ReadFloat(share);
+    float speed = 0.0f, shields = 0.0f, weapons = 0.0f;
+    stream.ReadShort(preset).ReadFloat(speed).ReadFloat(shields).ReadFloat(weapons);
+    if (stream.m_failed) return;
+    auto share = [](float f) { return std::isfinite(f) && f >= 0.0f && f <= 1.0f; };
+    if (!share(speed) || !share(shields) || !share(weapons) || speed + shields > 1.0f) {
+        DebugPrint("Saved game's power distribution refused\n");
+        stream.m_failed = 1;
+        return;
+    }
+    gPowerPreset = preset;
+    gPowerShares[kShareSpeed] = speed;
+    gPowerShares[kShareShields] = shields;
+    gPowerShares[kShareWeapons] = weapons;
+    HumanPlayer* side = LocalHuman();
+    if (auto* wraith = side ? dynamic_cast<Wraith*>(side->m_wraith) : nullptr) {
+        wraith->ApplyPowerShares(shields, speed);
+        wraith->m_weaponsShare = weapons; // as kept, to the last bit
+    }
 }
 
 // The two path finders and the objects the movement paths hold. A search the A* finder is running

@@ -17,6 +17,7 @@
 #include "sides/WorldObjectPort.h"
 #include "tank/Hud.h"
 #include "tank/HudMessages.h"
+#include "tank/Wraith.h"
 #include "world/BasicObject.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
@@ -157,4 +158,21 @@ void ScriptServices::PrepareBuildingPrototype(uint8_t kind) {
     if (!natives) return;
     const auto model = static_cast<int16_t>(natives->GetStat(kind, 3, 0));
     if (!ObjectBank::FindPrototype(kind, model)) ObjectBank::MakePrototype(kind, model);
+}
+
+float ScriptServices::PowerShare(HumanPlayer& side, int32_t share) {
+    const auto* wraith = dynamic_cast<const Wraith*>(side.m_wraith);
+    if (!wraith) return 0.0f;
+    return share == 0 ? wraith->m_speedShare : share == 1 ? wraith->m_weaponsShare : wraith->m_shieldsShare;
+}
+
+// The right trigger fires the primary weapon, the left the secondary.
+int32_t ScriptServices::CurrentWeapon(HumanPlayer& side, int32_t right) {
+    const auto* wraith = dynamic_cast<const Wraith*>(side.m_wraith);
+    if (!wraith) return 0;
+    return right ? wraith->m_primaryIndex : wraith->m_secondaryIndex;
+}
+
+void ScriptServices::RefillWeapons(HumanPlayer& side) {
+    if (auto* wraith = dynamic_cast<Wraith*>(side.m_wraith)) wraith->RefillMounts();
 }

@@ -63,12 +63,9 @@ public:
 
     // The Wraith: its power shares (0 speed, 1 weapon, 2 shield), the weapon on a trigger, and
     // topping up its mounts' ammunition.
-    // Stand-in: built with the Wraith.
-    virtual float PowerShare(HumanPlayer&, int32_t) { return 0.0f; }
-    // Stand-in: built with the Wraith.
-    virtual int32_t CurrentWeapon(HumanPlayer&, int32_t) { return 0; }
-    // Stand-in: built with the Wraith.
-    virtual void RefillWeapons(HumanPlayer&) {}
+    virtual float PowerShare(HumanPlayer& side, int32_t share);
+    virtual int32_t CurrentWeapon(HumanPlayer& side, int32_t right);
+    virtual void RefillWeapons(HumanPlayer& side);
     // Stand-in: built with the power distribution screen.
     virtual void EnterPowerDistribution() {}
 

@@ -17,8 +17,6 @@
 #include "world/VisibilityGrid.h"
 #include "world/WorldGrid.h"
 
-int32_t gDamageBoostCheat = 0;
-
 namespace {
 
 // Damaging weapon shot, second grid layer, never a target.
@@ -73,8 +71,7 @@ BasicObject* CopyShot(const BasicObject* prototype) {
 
 int32_t Shot::Damage() const {
     if (!m_spec) return 0;
-    const bool boosted =
-        gDamageBoostCheat && gLocalPlayer && (m_ownerId & kIdSideMask) == gLocalPlayer->m_side;
+    const bool boosted = gArmourCheat && gLocalPlayer && (m_ownerId & kIdSideMask) == gLocalPlayer->m_side;
     return boosted ? m_spec->m_damage * kDamageBoost : m_spec->m_damage;
 }
 

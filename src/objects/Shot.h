@@ -4,9 +4,6 @@
 #include "objects/WeaponSpec.h"
 #include "world/Projectile.h"
 
-// The damage-boost cheat (chat, single play only): the local side's shots do four times their damage.
-extern int32_t gDamageBoostCheat;
-
 // Base of most weapon shots: a projectile that knows the weapon that fired it. It flies from a
 // mount's muzzle at the weapon's speed, lives the weapon's ticks, hits at most one object a tick, tests
 // its own box against the ground, and at impact starts the weapon's explosion.
@@ -29,6 +26,8 @@ public:
     virtual int32_t IsExpired();
     virtual void AlignToVelocity();
 
+    // The weapon's damage, four times over for the local side's shots while the chat's damage-boost
+    // cheat (gArmourCheat, which also strips the other sides' armour) is on.
     int32_t Damage() const;
     int32_t DamageClass() const { return m_spec ? m_spec->m_damageClass : 0; }
     float Speed() const { return m_spec ? m_spec->m_speed : 0.0f; }

@@ -16,20 +16,20 @@ void SetWraithPort(WraithPort* port) {
     gPort.Set(port);
 }
 
-// Stand-in: built with the Wraith.
+// Without the Wraith's answers (the game installs them): nothing.
 int32_t WraithPort::WraithHasSpecialWeapon(HumanPlayer&, int32_t) {
     return 0;
 }
 
-// Stand-in: built with the Wraith. The Wraith's own position.
+// Without the Wraith's answers: its own position.
 void WraithPort::LastSafePosition(HumanPlayer& side, float* point) {
     for (int32_t i = 0; i < 3; ++i) point[i] = side.m_wraith ? side.m_wraith->m_position[i] : 0.0f;
 }
 
-// Stand-in: built with the Wraith.
+// Without the Wraith's answers (the game installs them): nothing.
 void WraithPort::ClearWraithControls(HumanPlayer&) {}
 
-// Stand-in: built with the Wraith.
+// Without the Wraith's answers (the game installs them): nothing.
 void WraithPort::RespawnWraith(HumanPlayer&, const float*, int16_t) {}
 
 // Stand-in: built with the grid file. The origin, heading kept.
@@ -37,29 +37,29 @@ void WraithPort::StartPoint(int32_t, float* point, int16_t*) {
     point[0] = point[1] = point[2] = 0.0f;
 }
 
-// Stand-in: built with the Wraith.
+// Without the Wraith's answers (the game installs them): nothing.
 void WraithPort::BeginDeparture(BasicObject*) {}
 
-// Stand-in: built with the Wraith.
+// Without the Wraith's answers (the game installs them): nothing.
 int32_t WraithPort::IsDeparting(BasicObject*) {
     return 0;
 }
 
-// Stand-in: built with the Wraith.
+// Without the Wraith's answers (the game installs them): nothing.
 void WraithPort::SetWraithTarget(BasicObject*, BasicObject*, int32_t) {}
 
-// Stand-in: built with the Wraith.
+// Without the Wraith's answers (the game installs them): nothing.
 int32_t WraithPort::TurretHeading(BasicObject*) {
     return 0;
 }
 
-// Stand-in: built with the Wraith.
+// Without the Wraith's answers (the game installs them): nothing.
 int32_t WraithPort::EmitVehicleState(BasicObject*, int32_t) {
     return 0;
 }
 
-// Stand-in: built with the Wraith.
+// Without the Wraith's answers (the game installs them): nothing.
 void WraithPort::GrabCitadel(BasicObject*) {}
 
-// Stand-in: built with the Wraith.
+// Without the Wraith's answers (the game installs them): nothing.
 void WraithPort::RepairAtCitadel(BasicObject*) {}

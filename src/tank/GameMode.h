@@ -60,10 +60,12 @@ enum WraithCommandCode : uint8_t {
     kWraithSelectSecondary = 9,
     kWraithNextPrimary = 10,
     kWraithPreviousPrimary = 11,
+    kWraithSelectPrimary = 12,
     kWraithPower = 13,
     kWraithLockTurret = 15,
     kWraithFreeTurret = 16,
     kWraithGrabCitadel = 17,
+    kWraithStop = 18,
     kWraithRepair = 20,
 };
 // A manned citadel turret's.

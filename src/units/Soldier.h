@@ -35,6 +35,8 @@ public:
     void ThinkGuardActive() override;
     void think_attack() override;
     void think_attack_range() override;
+    // The attack thinks' common start: whether the order of this code goes on this tick.
+    bool ReadyToAttack(uint8_t orderCode);
     void ThinkOrder11() override;
     void StepState1() override;
     void StepApproach() override;

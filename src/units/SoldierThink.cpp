@@ -33,16 +33,22 @@ void Soldier::ThinkGuardActive() {
     if (m_lastTickInstruction == kStepIdle) SetWaitAnimation();
 }
 
-void Soldier::think_attack() {
-    if (!m_order || m_order->m_code != kOrderAttack) {
+bool Soldier::ReadyToAttack(uint8_t orderCode) {
+    // An order of another kind, or one whose target is gone, is over; a soldier still stepping waits.
+    if (!m_order || m_order->m_code != orderCode) {
         OrderDone();
-        return;
+        return false;
     }
-    if (m_lastTickInstruction != kStepIdle) return;
+    if (m_lastTickInstruction != kStepIdle) return false;
     if (!m_orderTarget) {
         OrderDone();
-        return;
+        return false;
     }
+    return true;
+}
+
+void Soldier::think_attack() {
+    if (!ReadyToAttack(kOrderAttack)) return;
     if (static_cast<int64_t>(m_lastScanTick) + kRescanTicks < gCurrentTick) {
         m_lastScanTick = gCurrentTick;
         BasicObject* best = SearchForTarget(TargetFlagMask(), 1);
@@ -132,15 +138,7 @@ void Soldier::think_attack() {
 }
 
 void Soldier::think_attack_range() {
-    if (!m_order || m_order->m_code != kOrderAttackRange) {
-        OrderDone();
-        return;
-    }
-    if (m_lastTickInstruction != kStepIdle) return;
-    if (!m_orderTarget) {
-        OrderDone();
-        return;
-    }
+    if (!ReadyToAttack(kOrderAttackRange)) return;
     BasicObject* target = m_orderTarget;
     const float dx = target->m_position[0] - m_position[0], dz = target->m_position[2] - m_position[2];
     const auto rangeSq = static_cast<int64_t>(m_searchRange) * m_searchRange;

@@ -136,17 +136,19 @@ void Mover::UpdateModelMatrix() {
     if (m_art) MakePoseMatrix(&m_art->m_modelMatrix, m_drawnYaw, m_drawnPitch, m_drawnRoll, m_drawnPosition);
 }
 
+const Matrix34& Mover::DrawnPoseMatrix(Matrix34* scratch) const {
+    if (m_art) return m_art->m_modelMatrix;
+    MakePoseMatrix(scratch, m_drawnYaw, m_drawnPitch, m_drawnRoll, m_drawnPosition);
+    return *scratch;
+}
+
 void Mover::UpdateModelSpheres() {
     if (m_flags & kFlagDrawnSpheresDone) return;
     if (m_drawnSpheres) {
         Matrix34 local;
-        const Matrix34* m = &local;
-        if (m_art)
-            m = &m_art->m_modelMatrix;
-        else
-            MakePoseMatrix(&local, m_drawnYaw, m_drawnPitch, m_drawnRoll, m_drawnPosition);
+        const Matrix34& m = DrawnPoseMatrix(&local);
         for (int16_t i = 0; i < m_sphereCount; ++i)
-            Transform(*m, m_spheres[i].m_centre, m_drawnSpheres + 3 * i);
+            Transform(m, m_spheres[i].m_centre, m_drawnSpheres + 3 * i);
     }
     if (m_flags & kFlagKeepDrawnSpheres) m_flags |= kFlagDrawnSpheresDone;
 }

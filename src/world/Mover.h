@@ -42,6 +42,8 @@ public:
     virtual void Interpolate();
     virtual void UpdateModelMatrix();
     virtual void UpdateModelSpheres();
+    // The drawn pose as a matrix: the model's own when it has art, else made into `scratch`.
+    const Matrix34& DrawnPoseMatrix(Matrix34* scratch) const;
 
     // Returns the contact chain to the pool.
     void ReleaseContacts();

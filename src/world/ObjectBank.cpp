@@ -19,6 +19,7 @@
 #include "platform/process/Process.h"
 #include "render/ModelArt.h"
 #include "render/WreckModelRegistry.h"
+#include "tank/Wraith.h"
 #include "units/AI.h"
 #include "units/AITank.h"
 #include "units/Soldier.h"
@@ -199,6 +200,14 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
             slot.copy = CopyOf<AITank>;
             return tank;
         }
+        if (e.kind == kKindWraith && missing->empty()) {
+            model->m_drawFlags |= kDrawBoxShadow;
+            auto* wraith =
+                new Wraith(set.extents, set.radius, spheres, SphereCount(sphereCount), model, set.baseSpheres,
+                           set.turretSpheres, set.turretPivot, set.gunPivot, set.hinge);
+            slot.copy = CopyWraith;
+            return wraith;
+        }
         break;
     }
     case ModelSet::kPlunger: {
@@ -232,7 +241,6 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
     }
     if (!missing->empty()) return nullptr;
     if (e.kind == kKindLaserShot) model->m_drawFlags |= static_cast<uint8_t>(kLaserShotDrawBase + 4 * index);
-    if (e.kind == kKindWraith) model->m_drawFlags |= kDrawBoxShadow;
     const int16_t spheresMade = SphereCount(sphereCount);
     const bool shot = IsBaseShotKind(e.kind);
     if (e.kind == kKindUpgradeCarrier) {

@@ -115,10 +115,10 @@ TEST_F(MissionLoopTest, PauseStopsTheClockAndResumeKeepsTheTick) {
     EXPECT_EQ(WallClockTick(), pausedAt);
     FrameCallback();
     EXPECT_EQ(gCurrentTick, pausedAt);
-    // The pause queued command 18 for the local tank, stamped with the tick it was issued at.
-    ASSERT_NE(m_wraith.m_queueHead, nullptr);
-    EXPECT_EQ(m_wraith.m_queueHead->m_code, 18);
-    EXPECT_EQ(m_wraith.m_queueHead->m_tick, 2);
+    // The pause queued command 18 for the local tank, stamped with the tick it was issued at: the
+    // tank carried it out when the simulation reached that tick.
+    EXPECT_EQ(m_wraith.m_queueHead, nullptr);
+    EXPECT_EQ(m_wraith.m_codes, std::vector<int32_t>{18});
 
     ResumeGame(0); // not paused: nothing changes
     EXPECT_EQ(WallClockTick(), pausedAt);

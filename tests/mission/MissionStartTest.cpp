@@ -334,7 +334,7 @@ TEST_F(MissionStartTest, SampleMissionFramesMatchTheReviewedPictures) {
         uint32_t ms;
         uint64_t hash;
     } frames[] = {
-        {1000, 2905909517214009526ull}, {3000, 12224119958204290865ull}, {6000, 614627839669944694ull}};
+        {1000, 1165855538038933971ull}, {3000, 17572346742306337350ull}, {6000, 3847023923988420277ull}};
     uint64_t seen[3] = {};
     for (int32_t i = 0; i < 3; ++i) h->At(frames[i].ms, [&seen, i] { seen[i] = ShownFrameHash(); });
     h->At(6100, [] { PostLeaveLoop(); });

@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "EndedProcess.h"
 #include "ModelFilesTest.h"
 #include "frame/AppState.h"
 #include "frame/Bitmaps.h"
@@ -140,7 +141,11 @@ TEST_F(ObjectBankTest, SingleKindsIgnoreTheIndexAndBadIndicesGiveNone) {
     // A kind whose class builds its own art and is not built yet has no prototype; the effects build
     // theirs from their sprite sequences, and without the sprite files the game ends as a sequence does.
     EXPECT_EQ(ObjectBank::Take(kKindSplineShot, 0), nullptr);
-    EXPECT_EQ(ExitCodeOf([] { ObjectBank::Take(kKindDebrisChunk, 0); }), kExitSequenceFrameMissing);
+    EXPECT_EQ(ExitCodeOf([] {
+                  ProcessEndScope ending; // the sequences made before the exit stay, as in the program
+                  ObjectBank::Take(kKindDebrisChunk, 0);
+              }),
+              kExitSequenceFrameMissing);
 }
 
 TEST_F(ObjectBankTest, NoPrototypeIsMadeDuringPlay) {

@@ -452,7 +452,14 @@ TEST_F(SampleMissionWeapons, UnderXvfbAFrameTheWindowShowedHoldsTheExplosion) {
     const std::filesystem::path dump = root / "frame.bmp";
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    const std::string command = "DISPLAY=" + display +
+    // The window system's libraries leave blocks the leak check cannot trace: the windowed child runs
+    // without it.
+#ifdef __SANITIZE_ADDRESS__
+    const std::string leakCheck = " LSAN_OPTIONS=detect_leaks=0";
+#else
+    const std::string leakCheck;
+#endif
+    const std::string command = "DISPLAY=" + display + leakCheck +
                                 " SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
                                 "HALVOREN_DUEL_WINDOW=" +
                                 dump.string() + " HALVOREN_FRAME_DUMP=" + dump.string() + " " + self +

@@ -78,7 +78,7 @@ TEST_F(OverlayMissionTest, EveryShownFrameKeepsThePictureAndShowsTheTerrainInIts
         EXPECT_GT(checks[i].viewColours, 64) << "frame at " << 500 * (i + 1) << " ms";
     }
     // The reviewed frame: the HUD's frame round the sample ground under the sky.
-    EXPECT_EQ(golden, 3491781269808439586ull);
+    EXPECT_EQ(golden, 10990798445963476164ull);
     SetHudMode(3);
 }
 

@@ -191,7 +191,7 @@ TEST_F(TerrainView, SampleWorldFramesMatchTheReviewedPictures) {
         Pose pose;
         uint64_t hash;
     } frames[] = {
-        {"sample_base_models", {32768, 1100, 28500, 70, 0}, 11857727715178924704ull},
+        {"sample_base_models", {32768, 1100, 28500, 70, 0}, 10911264887844157855ull},
         {"sample_valley", {40000, 4500, 70000, 160, 0}, 16601911285685174903ull},
         {"sample_hills", {90000, 3800, 40000, 80, 1300}, 17957313776791394223ull},
     };

@@ -441,15 +441,15 @@ TEST_F(CameraTest, WraithCarriesTheCamerasOnItsHeadAndGunParts) {
     gunCamera.Apply();
     EXPECT_NEAR(gunCamera.m_eye[1], 230.0f, 0.01f);  // 30 up the head
     EXPECT_NEAR(gunCamera.m_eye[2], 9055.0f, 0.01f); // 15 along the gun and 40 ahead of it
-    wraith.m_gunRecoil = 50.0f;
+    wraith.m_recoil = 50.0f;
     wraith.ResetGunRecoil();
-    EXPECT_EQ(wraith.m_gunRecoil, 0.0f);
+    EXPECT_EQ(wraith.m_recoil, 0.0f);
     // The lean fades out as the gun goes down.
     wraith.m_lean = 28;
     const int32_t leans[][2] = {{0, 28}, {-112, 28}, {-284, 28}, {-200, 14}, {-285, 0}};
     for (const auto& c : leans) {
-        wraith.m_gunPitch = static_cast<int16_t>(c[0]);
-        EXPECT_EQ(wraith.GetLeanRoll(), c[1]) << c[0];
+        wraith.m_drawnGunPitch = static_cast<int16_t>(c[0]);
+        EXPECT_EQ(wraith.GetViewRollOffset(), c[1]) << c[0];
     }
     wraith.m_art = nullptr;
 

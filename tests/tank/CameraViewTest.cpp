@@ -79,8 +79,8 @@ TEST(CameraView, CamerasOverTheSampleWorldMatchTheReviewedPictures) {
     Wraith wraith;
     wraith.m_kind = kKindWraith;
     SetVector3(wraith.m_drawnPosition, 32768.0f, GetTerrainHeight(32768.0f, 30500.0f), 30500.0f);
-    SetVector3(wraith.m_collisionCentre, 0.0f, 100.0f, 100.0f);
-    wraith.m_gunPitch = -20;
+    SetVector3(wraith.m_halfExtents, 0.0f, 100.0f, 100.0f);
+    wraith.m_drawnGunPitch = -20;
     CreateCameras(&wraith);
     gPaused = 0;
 
@@ -102,9 +102,9 @@ TEST(CameraView, CamerasOverTheSampleWorldMatchTheReviewedPictures) {
         int32_t frameTick;
         uint64_t hash;
     } frames[] = {
-        {"camera_gun", gMountedView, 1000, 8699982779696916550ull},
+        {"camera_gun", gMountedView, 1000, 3947371626560810508ull},
         {"camera_target", gTargetView, 1001, 9183957760772607465ull},
-        {"camera_fly_around", gChaseView, 1100, 14324443380394486430ull},
+        {"camera_fly_around", gChaseView, 1100, 16925524677344209512ull},
     };
     for (const auto& f : frames) {
         SetCurrentCamera(f.camera);

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include "InputFixture.h"
+#include "objects/Shot.h"
+#include "objects/WeaponSpec.h"
 #include "platform/fs/GameFs.h"
 #include "tank/HudMessages.h"
 #include "tank/MissionPort.h"
@@ -218,6 +220,15 @@ TEST_F(GameModeTest, ChatTakesTheKeysAndItsCodesWorkOnlyAlone) {
     Tap(kActionFire1);
     EXPECT_TRUE(WraithCodes().empty()); // keys type now
 
+    // The local side's shots hit four times as hard while brel's boost is on, the others' as before.
+    WeaponSpec spec;
+    spec.m_damage = 10;
+    Shot ours, theirs;
+    ours.m_spec = theirs.m_spec = &spec;
+    ours.m_ownerId = Side().NewObjectId();
+    theirs.m_ownerId = gPlayerTable[1]->NewObjectId();
+    EXPECT_EQ(ours.Damage(), 10);
+
     // A name holding ": " stays out of the line; Shift does not hide a code.
     Type("GrAwN", true);
     Key(kScanEnter);
@@ -225,6 +236,8 @@ TEST_F(GameModeTest, ChatTakesTheKeysAndItsCodesWorkOnlyAlone) {
     EXPECT_EQ(gCheatLevel, 1);
     EXPECT_EQ(gUnlimitedAmmo, 1);
     EXPECT_EQ(gArmourCheat, 1);
+    EXPECT_EQ(ours.Damage(), 40);
+    EXPECT_EQ(theirs.Damage(), 10);
 
     const struct Case {
         const char* line;
@@ -242,6 +255,7 @@ TEST_F(GameModeTest, ChatTakesTheKeysAndItsCodesWorkOnlyAlone) {
         EXPECT_EQ(gArmourCheat, c.armour) << c.line;
         EXPECT_EQ(gUnlimitedAmmo, c.ammo) << c.line;
         EXPECT_EQ(gLaserFireVolume, c.laserVolume) << c.line;
+        EXPECT_EQ(ours.Damage(), c.armour ? 40 : 10) << c.line;
     }
     gLaserFireVolume = 1.0f;
 

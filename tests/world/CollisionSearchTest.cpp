@@ -320,6 +320,8 @@ TEST_F(CollisionSearchTest, FindColliderRulesAndOrder) {
         self->m_kind = c.selfKind;
         self->m_radius = 50.0f;
         Put(*self, 0, c.selfX, 100, c.selfZ);
+        // Placing the Wraith sets its flags afresh: the case's flags go on after.
+        if (auto* wraith = dynamic_cast<Wraith*>(self.get())) wraith->m_wraithFlags = c.wraithFlags;
         std::vector<std::unique_ptr<Mover>> others;
         for (const Other& o : c.others) {
             std::unique_ptr<Mover> m;

@@ -49,6 +49,20 @@ constexpr SampleCell kImperiumBase[] = {{200, 96}, {204, 92}};
 constexpr int kRidgeX = 128;
 constexpr int kCrossingZ = 104, kCrossingCells = 3;
 
+// A short driving course on the base square by the player's start slot (cells from the slot, which
+// faces toward +x and +z): a wall of ground the Wraith cannot pass across the way toward +z, a steep
+// patch and a hazard patch to either side of that way.
+struct Patch {
+    int x0, z0, x1, z1; // inclusive
+    uint8_t flags;
+    int tile;
+};
+constexpr Patch kCourse[] = {
+    {2, 12, 9, 13, kTerrainTankA, kRock}, // the wall
+    {0, 8, 1, 10, kTerrainTankB, kSand},  // steep
+    {8, 0, 10, 2, kTerrainLiquidB, kMud}, // hazard
+};
+
 bool InValley(int x, int z, double* depth) {
     // A valley winding across the map from west to east; water in its bottom.
     const double centre = 170.0 + 18.0 * std::sin(x * 0.045);
@@ -90,6 +104,16 @@ void AddRidge(std::vector<Cell>& cells) {
     }
 }
 
+void AddCourse(std::vector<Cell>& cells) {
+    for (const Patch& p : kCourse)
+        for (int z = p.z0; z <= p.z1; ++z)
+            for (int x = p.x0; x <= p.x1; ++x) {
+                Cell& c = cells[(kPlayerBase[0].z + z) * kSide + kPlayerBase[0].x + x];
+                c.flags = p.flags;
+                c.tile = static_cast<uint16_t>(p.tile | (c.tile & ~kTerrainTileMask));
+            }
+}
+
 std::vector<Cell> MakeCells() {
     std::vector<Cell> cells(kSide * kSide);
     for (int z = 0; z < kSide; ++z)
@@ -119,6 +143,7 @@ std::vector<Cell> MakeCells() {
         }
     // Units sent from one base to the other must find their way round something.
     if (AnyBaseLineOpen(cells)) AddRidge(cells);
+    AddCourse(cells);
     return cells;
 }
 

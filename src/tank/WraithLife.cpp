@@ -1,0 +1,399 @@
+// The Wraith's hits, damage, death, revival, teleporter jump, citadel work and departure. All of it
+// runs in lock step; only what the local player sees and hears depends on the machine.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "audio/SoundManager.h"
+#include "frame/DebugPrint.h"
+#include "frame/SineTable.h"
+#include "objects/Explosion.h"
+#include "objects/Shot.h"
+#include "objects/Upgrade.h"
+#include "objects/WeaponMount.h"
+#include "objects/WeaponSpec.h"
+#include "objects/WreckDebris.h"
+#include "platform/process/Process.h"
+#include "render/BinaryModels.h"
+#include "render/DepthGrid.h"
+#include "render/ModelArt.h"
+#include "sides/CitadelPort.h"
+#include "sides/HumanPlayer.h"
+#include "sides/StatRecords.h"
+#include "tank/CameraSet.h"
+#include "tank/GameMode.h"
+#include "tank/HudMessages.h"
+#include "tank/OtherCameras.h"
+#include "tank/VehicleCameras.h"
+#include "tank/Wraith.h"
+#include "world/Geometry.h"
+#include "world/ObjectBank.h"
+#include "world/ObjectKinds.h"
+#include "world/RandomTable.h"
+#include "world/TickLoop.h"
+#include "world/WorldGrid.h"
+
+namespace {
+
+constexpr int32_t kDepartureBlast = 93;
+constexpr int32_t kDepartureEnd = 111;
+constexpr int32_t kSoundTeleport = 15;
+constexpr int32_t kSoundDeath = 16;
+constexpr int32_t kSoundWarn25 = 22, kSoundWarn50 = 21, kSoundWarn75 = 20;
+constexpr int32_t kBlastEffectType = 5;
+constexpr float kBlastValue = 100.0f;
+constexpr float kNearGround = 80.0f;
+constexpr float kRingStep = 1000.0f;
+constexpr int32_t kRingPoints = 12;
+// Rings past the world's extent hold no point inside it: the search ends there.
+constexpr int32_t kRingsMost = 132;
+constexpr float kWorldEdge = 131072.0f;
+constexpr int32_t kWreckBodyFlags = 694, kWreckPartFlags = 1814, kWreckLooseFlags = 23;
+
+int32_t TableDraw(int32_t scale, int32_t offset) {
+    return static_cast<int32_t>(NextRandomValue() * static_cast<float>(scale)) + offset;
+}
+
+// The hit jolt of the local player's lean: 10, changing sign after every hit.
+int32_t gHitJolt = 10;
+
+void Post(const char* text) {
+    if (gHudMessages) gHudMessages->Post(text, 1);
+}
+
+} // namespace
+
+void Wraith::TakeHit(BasicObject* hitter, float xSpeed, float, float zSpeed, const float*) {
+    if (m_hitPoints < 1 || !hitter) return;
+    const uint8_t k = hitter->m_kind;
+    const bool damaging = IsFallingUpgrade(hitter) || (hitter->m_flags & kFlagWeaponShot) ||
+                          k == kKindWreckPiece || k == kKindKsatStrike || k == kKindExplosion;
+    if (damaging) {
+        if (m_departureTick >= 0) return;
+        const int32_t damage = ComputeDamage(this, hitter);
+        TakeDamage(damage);
+        if (IsLocal()) {
+            m_lean = static_cast<int16_t>(m_lean + gHitJolt);
+            gHitJolt = -gHitJolt;
+            const float h = std::sqrt(xSpeed * xSpeed + zSpeed * zSpeed);
+            if (damage > 1 && h > 0.0f) {
+                m_velocity[0] += static_cast<float>(damage) * 0.1f * xSpeed / h;
+                m_velocity[2] += static_cast<float>(damage) * 0.1f * zSpeed / h;
+            }
+        }
+        if (gCheatLevel != 0 && IsLocal()) m_hitPoints = GetMaxHitPoints();
+        if (m_hitPoints < 1) {
+            m_hitPoints = 0;
+            Die(hitter);
+            RemoveFromPlay();
+        }
+        return;
+    }
+    if (k == kKindPowerUp) TakePowerUp(hitter);
+}
+
+// Stand-in: built with the sides' invulnerable mark and the HUD's damage flash. Neither is kept yet, so
+// every side takes its damage and the screen does not flash.
+void Wraith::TakeDamage(int32_t amount) {
+    if (amount <= 0) return;
+    if (m_wraithFlags & kWraithShieldsFull) amount = amount > 7 ? amount >> 2 : 1;
+    if (IsLocal()) {
+        const int32_t most = GetMaxHitPoints();
+        const int32_t before = m_hitPoints, after = m_hitPoints - amount;
+        auto crosses = [&](int32_t quarters) {
+            const int32_t mark = most * quarters / 4;
+            return before > mark && after <= mark;
+        };
+        const int32_t row = crosses(1)   ? kSoundWarn25
+                            : crosses(2) ? kSoundWarn50
+                            : crosses(3) ? kSoundWarn75
+                                         : -1;
+        if (row >= 0) gSoundManager.Play(row, 0.0f, 1.0f, 0.0f, 0, 0);
+    }
+    m_hitPoints -= amount;
+}
+
+void Wraith::FillAmmo(int32_t first, int32_t last) {
+    for (int32_t i = first; i <= last; ++i) {
+        WeaponMount* m = m_mounts[i];
+        if (m && m->m_ammo >= 0 && m->m_ammo < m->m_spec->m_ammo) m->m_ammo = m->m_spec->m_ammo;
+    }
+}
+
+// Stand-in: built with the power-up pick-up. Only the weapon refills act until the pick-ups carry their
+// type and amount.
+void Wraith::TakePowerUp(BasicObject*) {}
+
+void Wraith::SpecialWeaponPowerUp(HumanPlayer*, int32_t amount) {
+    static const int32_t kAmmoPerUnit[kWraithSlotCount] = {100, 100, 3,  200, 200, 200, 50, 100,
+                                                           75,  150, 20, 30,  100, 10,  10};
+    const int32_t start = TableDraw(13, 0);
+    const int32_t step = TableDraw(12, 1);
+    int32_t i = start;
+    do {
+        i = (i + step) % 13;
+    } while (!m_mounts[i + 2] && i != start);
+    if (WeaponMount* m = m_mounts[i + 2]) {
+        m->m_ammo += kAmmoPerUnit[i + 2] * amount;
+        return;
+    }
+    FillAmmo(kSlotLaser, kSlotMissile);
+}
+
+// Three pieces fly apart: the hull (or its fragments when airborne), the turret and the gun; twelve
+// draws of the shared table in that order.
+void Wraith::Die(BasicObject* killer) {
+    gSoundManager.Play(kSoundDeath, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
+    CreditKill(killer);
+    const auto* body = dynamic_cast<const ModelArt*>(m_art);
+    const ModelMesh* bodyMesh = body ? body->m_mesh : nullptr;
+    if (bodyMesh) SpawnDebris(bodyMesh, &m_orientation, 0.0f, 40.0f, 0.0f, 5, bodyMesh->m_vertexCount / 5);
+    Player* side = SideOfId(m_id);
+    const int32_t model = side ? side->GetStat(kKindWraith, kStatModel, 0) : 0;
+    const WreckList* wreck = ObjectBank::WreckPieces(kKindWraith, static_cast<int16_t>(model));
+    const int32_t fragments = wreck ? wreck->count : 0;
+    const FragmentRecord* records = wreck ? wreck->pieces : nullptr;
+    const bool near = IsNearGround();
+
+    auto piece = [&](const ModelMesh* mesh) -> WreckDebris* {
+        if (!mesh) return nullptr;
+        const int32_t sizeClass = WreckPieceSizeClass(mesh->m_vertexCount, mesh->m_faceCount);
+        if (sizeClass >= kWreckSizeClasses) return nullptr;
+        auto* p =
+            static_cast<WreckDebris*>(ObjectBank::Take(kKindWreckPiece, static_cast<int16_t>(sizeClass)));
+        if (p) p->Start(mesh, nullptr, 0);
+        return p;
+    };
+    auto launch = [&](WreckDebris* p, const Matrix34& m, float vx, float vy, float vz, int32_t fires,
+                      int32_t life, int32_t flags, int32_t extra) {
+        if (!p || !side) return;
+        int32_t yaw = 0, pitch = 0, roll = 0;
+        MatrixToAngles(&m, &yaw, &pitch, &roll);
+        const float at[3] = {m.m[0][3], m.m[1][3], m.m[2][3]};
+        p->Launch(side->NewObjectId(), at, yaw, pitch, roll, vx, vy, vz, fires, life, flags, m_id, extra);
+        side->AddObject(p);
+    };
+
+    const int32_t u = TableDraw(20, 50);
+    if (near) {
+        WreckDebris* hull = piece(bodyMesh);
+        if (hull) hull->SetSource(fragments, records, kSoundDeath, 0.0f, static_cast<float>(u), 0.0f);
+        launch(hull, m_orientation, 0.0f, 0.0f, 0.0f, 0, 145, kWreckBodyFlags, 0);
+    } else {
+        SpawnFragments(fragments, records, 0.0f, static_cast<float>(u), 0.0f);
+    }
+    Matrix34 turretWorld, gunWorld;
+    MultiplyMatrix34(&turretWorld, &m_orientation, &m_turretMatrix);
+    MultiplyMatrix34(&gunWorld, &turretWorld, &m_gunMatrix);
+    const ModelArt* turretPart = body ? body->m_firstChild : nullptr;
+    const ModelArt* gunPart = turretPart ? turretPart->m_firstChild : nullptr;
+    const bool moleKill = killer && killer->m_kind == kKindMoleTorpedo;
+    for (int32_t part = 0; part < 2; ++part) {
+        int32_t a = TableDraw(10, 20);
+        int32_t b = TableDraw(20, 50);
+        int32_t c = TableDraw(10, 20);
+        if (TableDraw(2, 0) == 1) a = -a;
+        if (TableDraw(2, 0) == 1) c = -c;
+        if (moleKill) b += 60;
+        if (part == 0) {
+            const int32_t life = TableDraw(180, 60);
+            launch(piece(turretPart ? turretPart->m_mesh : nullptr), turretWorld, static_cast<float>(a),
+                   static_cast<float>(b), static_cast<float>(c), 3, life,
+                   near ? kWreckPartFlags : kWreckLooseFlags, near ? 80 : 0);
+        } else {
+            launch(piece(gunPart ? gunPart->m_mesh : nullptr), gunWorld, static_cast<float>(a),
+                   static_cast<float>(b + 20), static_cast<float>(c), 0, 0,
+                   near ? kWreckPartFlags : kWreckLooseFlags, near ? 74 : 0);
+        }
+    }
+}
+
+void Wraith::RemoveFromPlay() {
+    m_flags &= ~0x1u;
+    m_status = 0;
+    m_hitPoints = 0;
+    Unregister(this);
+    for (int32_t i = 0; i < kWraithSlotCount; ++i) m_savedAmmo[i] = m_mounts[i] ? m_mounts[i]->m_ammo : 0;
+    ReleaseContinuousShot(m_primaryMount);
+    ReleaseContinuousShot(m_secondaryMount);
+    m_splineShot = m_flameShot = nullptr;
+    DeleteMounts();
+    FlushCommands();
+    HumanPlayer* side = OwningSide();
+    if (side && side->m_vehicle != this) side->ReturnToWraith();
+    m_id &= kIdSideMask;
+    ReleaseContacts();
+    ClearOrdersUpTo(255);
+    if (IsLocal() && gGameMode != kModeDeparture) {
+        if (side) side->m_overheadMapOpen = 0;
+        SetGameMode(kModeWraithDestroyed);
+        FollowFromBehind();
+    }
+}
+
+// The chase camera flies round the spot where the Wraith was lost, starting from the view the player
+// had when that was a driving camera, else from the Wraith itself.
+void Wraith::FollowFromBehind() {
+    if (!gChaseView) return;
+    const bool driving =
+        gCurrentCamera && (gCurrentCamera->m_kind == kMountedView || gCurrentCamera->m_kind == kObjectView);
+    const float* start = driving ? gCurrentCamera->m_eye : m_drawnPosition;
+    const int16_t heading = driving ? gCurrentCamera->m_yaw : m_drawnYaw;
+    gChaseView->Follow(start, m_position, heading, m_halfExtents[1]);
+    SetCurrentCamera(gChaseView);
+}
+
+void Wraith::Revive(const float* point, int32_t yaw) {
+    const float ey = m_halfExtents[1];
+    auto ground = [ey](float x, float z) { return GetUnitGroundHeight(x, z) + GetGroundDepth(x, z) + ey; };
+    float at[3] = {point[0], ground(point[0], point[2]), point[2]};
+    // Ring after ring round the point until one holds room; past the world's extent there is none.
+    bool found = IsSpaceFreeOnLand(at) != 0;
+    for (int32_t k = 1; !found && k <= kRingsMost; ++k) {
+        const float radius = kRingStep * static_cast<float>(k);
+        const int32_t count = kRingPoints * k;
+        for (int32_t i = 0; i < count && !found; ++i) {
+            const int32_t a = 2048 * i / count;
+            const float x = point[0] + SinOf(a) * radius, z = point[2] + CosOf(a) * radius;
+            if (x <= 0.0f || z <= 0.0f || x >= kWorldEdge || z >= kWorldEdge) continue;
+            float candidate[3] = {x, ground(x, z), z};
+            if (IsSpaceFreeOnLand(candidate)) {
+                for (int c = 0; c < 3; ++c) at[c] = candidate[c];
+                found = true;
+            }
+        }
+    }
+    if (!found) {
+        DebugPrint("The Wraith found no free point to come back at near (%d, %d)\n",
+                   static_cast<int32_t>(point[0]), static_cast<int32_t>(point[2]));
+        plat::Terminate(kExitNoRevivalPoint);
+    }
+    Player* side = SideOfId(m_id);
+    Place(side ? side->NewObjectId() : m_id, at, yaw & 0x7ff, 0, 0);
+    for (int32_t i = kSlotRemoteHealth; i < kWraithSlotCount; ++i)
+        if (m_mounts[i]) m_mounts[i]->m_ammo = m_savedAmmo[i];
+    if (IsLocal()) {
+        SetGameMode(kModeDriving);
+        if (gMountedView) SetCurrentCamera(gMountedView);
+    }
+}
+
+// Stand-in: built with the teleport effect. The jump lands at once at the nearest free point.
+void Wraith::Teleport(float x, float z) {
+    if (!(x > 0.0f && z > 0.0f && x < kWorldEdge && z < kWorldEdge)) return;
+    Unregister(this);
+    const float above = m_position[1] - GetUnitGroundHeight(m_position[0], m_position[2]);
+    m_position[0] = x;
+    m_position[2] = z;
+    m_position[1] = GetUnitGroundHeight(x, z) + above;
+    Register(this);
+    m_wraithFlags |= kWraithTeleporting | kWraithSnapPending;
+}
+
+void Wraith::GrabCitadel() {
+    Citadel* citadel = nullptr;
+    CitadelPort& citadels = Citadels();
+    for (int32_t n = 0; n < citadels.CitadelCount() && !citadel; ++n) {
+        Citadel* c = citadels.CitadelByNumber(n);
+        float b[4];
+        if (c && citadels.CallInSquare(c, b) && m_position[0] >= b[0] && m_position[2] >= b[1] &&
+            m_position[0] <= b[2] && m_position[2] <= b[3])
+            citadel = c;
+    }
+    if (!IsLocal()) return;
+    if (!citadel) {
+        Post("WRAITH NOT IN CALL-IN SQUARE");
+        return;
+    }
+    // Stand-in: built with the citadels. Capture is theirs; an own citadel answers as owned.
+    if (citadel->m_owner == SideOfId(m_id)) Post("YOU OWN THIS CITADEL");
+}
+
+void Wraith::Repair() {
+    HumanPlayer* side = OwningSide();
+    if (!side) return;
+    Citadel* own = nullptr;
+    for (Citadel* c : side->OwnedCitadels()) {
+        float b[4];
+        if (!own && Citadels().CallInSquare(c, b) && m_position[0] >= b[0] && m_position[2] >= b[1] &&
+            m_position[0] <= b[2] && m_position[2] <= b[3])
+            own = c;
+    }
+    if (!own) {
+        Post("wraith not in owned call-in square");
+        return;
+    }
+    const int32_t most = GetMaxHitPoints();
+    if (most <= 0) return;
+    const float price =
+        static_cast<float>(side->GetStat(kKindWraith, kStatPrice, 0)) / static_cast<float>(most) * 0.6f;
+    if (m_hitPoints >= most) {
+        if (IsLocal()) Post("wraith armor 100%");
+        return;
+    }
+    int32_t repair = most - m_hitPoints;
+    if (price > 0.0f)
+        repair =
+            std::min(repair, static_cast<int32_t>(std::round(static_cast<float>(side->m_credits) / price)));
+    if (repair <= 0) return;
+    m_hitPoints += repair;
+    const int32_t cost = static_cast<int32_t>(std::round(price * static_cast<float>(repair)));
+    side->Spend(cost);
+    if (IsLocal()) {
+        char text[64];
+        std::snprintf(text, sizeof text, "wraith repaired for $%d", cost);
+        Post(text);
+    }
+}
+
+void Wraith::BeginDeparture() {
+    m_departureTick = gCurrentTick;
+    HumanPlayer* side = OwningSide();
+    if (!IsLocal()) return;
+    if (side) side->m_overheadMapOpen = 0;
+    SetGameMode(kModeDeparture);
+    FollowFromBehind();
+}
+
+void Wraith::Departure() {
+    if (gCurrentTick == m_departureTick + kDepartureBlast) {
+        Player* side = SideOfId(m_id);
+        auto* blast = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0));
+        if (blast && side) {
+            const float size = 3.0f * m_radius;
+            blast->Detonate(side->NewObjectId(), m_position, this, m_kind, kBlastEffectType, size, size,
+                            static_cast<int32_t>(kBlastValue), 0, 0.0f, 0, 0, 0, 0.0f, 0);
+            side->AddObject(blast);
+        }
+        gSoundManager.Play(kSoundTeleport, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
+    }
+    if (gCurrentTick == m_departureTick + kDepartureEnd) RemoveFromPlay();
+}
+
+void Wraith::StopAll() {
+    ReleaseContinuousShot(m_primaryMount);
+    ReleaseContinuousShot(m_secondaryMount);
+    m_axis2 = m_axis3 = 0;
+    m_turretYaw = m_drawnTurretYaw = 0;
+    m_latched &= 0x3f;
+    m_held &= 0x3f;
+}
+
+void Wraith::PlaceDrawnPose(const float* position) {
+    for (int a = 0; a < 3; ++a) m_drawnPosition[a] = position[a];
+    UpdateModelMatrix();
+    UpdateModelSpheres();
+    m_wraithFlags |= kWraithSnapPending;
+}
+
+int32_t Wraith::IsNearGround() {
+    const float cy = CosOf(m_yaw), sy = SinOf(m_yaw);
+    float lowest = 1e30f;
+    for (const auto& corner : m_hullCorners) {
+        const float x = m_position[0] + corner[0] * cy + corner[2] * sy;
+        const float z = m_position[2] - corner[0] * sy + corner[2] * cy;
+        const float gap = m_position[1] + corner[1] - (GetUnitGroundHeight(x, z) + GetGroundDepth(x, z));
+        lowest = std::min(lowest, gap);
+    }
+    return lowest < kNearGround ? 1 : 0;
+}

@@ -1,0 +1,421 @@
+// The Wraith on flat scenario ground: its driving, its commands, its damage, death, revival and
+// departure.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "audio/SoundList.h"
+#include "audio/SoundTestBase.h"
+#include "frame/ResourcePack.h"
+#include "objects/GunMount.h"
+#include "objects/WeaponSpec.h"
+#include "platform/audio/headless/HeadlessAudio.h"
+#include "render/Terrain.h"
+#include "sides/HumanPlayer.h"
+#include "sides/StatRecords.h"
+#include "tank/CameraSet.h"
+#include "tank/GameMode.h"
+#include "tank/HudSetUp.h"
+#include "tank/OtherCameras.h"
+#include "tank/Wraith.h"
+#include "world/CommandNode.h"
+#include "world/RandomTable.h"
+#include "world/TickLoop.h"
+#include "world/WorldGrid.h"
+#include "world/WorldTestBase.h"
+
+namespace {
+
+constexpr float kAt = 20000.0f;
+
+class WraithTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        ASSERT_TRUE(NewTerrainGrid());
+        gCheatLevel = 0;
+        gUnlimitedAmmo = 0;
+        m_side = static_cast<HumanPlayer*>(gPlayerTable[0]);
+        Spec(0, kKindLaserShot, 100);
+        Spec(2, kKindMissile, 100);
+        Spec(5, kKindCupidMissile, 200); // the cupid, weapon slot 5: the only special weapon owned
+        const float extents[3] = {100.0f, 50.0f, 150.0f};
+        m_wraith = new Wraith(extents, 160.0f, nullptr, 0, nullptr, 0, 0, nullptr, nullptr, nullptr);
+        m_side->m_wraith = m_side->m_vehicle = m_wraith;
+        const float at[3] = {kAt, 0.0f, kAt};
+        m_wraith->Place(m_side->NewObjectId(), at, 0, 0, 0);
+        m_wraith->m_hitPoints = 1000;
+        m_wraith->m_speed = 60.0f;
+        // The HUD's chosen split is the Wraith's: no power command goes out with the state.
+        gPowerShares[kShareShields] = m_wraith->m_shieldsShare;
+        gPowerShares[kShareSpeed] = m_wraith->m_speedShare;
+    }
+    void TearDown() override {
+        gGameMode = kModeNoMission;
+        FreeTerrainGrid();
+        gTerrainCells = nullptr;
+        WorldTest::TearDown();
+    }
+    void Spec(int32_t position, uint8_t kind, int32_t ammo) {
+        auto* spec = static_cast<WeaponSpec*>(gWeaponSpecPool.Get());
+        spec->m_shotKind = kind;
+        spec->m_ammo = ammo;
+        spec->m_refireTicks = 10;
+        m_side->m_wraithSpecs[position] = spec;
+    }
+    void Cells(int32_t c0, int32_t r0, int32_t c1, int32_t r1, uint8_t flags) {
+        for (int32_t r = r0; r <= r1; ++r)
+            for (int32_t c = c0; c <= c1; ++c) TerrainCellAt(c, r).flags = flags;
+    }
+    void Steps(int32_t n) {
+        for (int32_t i = 0; i < n; ++i) m_wraith->ControlStep(i);
+    }
+    // Issues a command and carries it out at once, as its tick would.
+    void Run(CommandNode* record) {
+        ASSERT_NE(record, nullptr);
+        m_wraith->ExecuteCommand(record);
+        m_wraith->FlushCommands();
+    }
+    HumanPlayer* m_side = nullptr;
+    Wraith* m_wraith = nullptr;
+};
+
+// The control step's cases: each starts from rest on flat ground and drives a few ticks.
+TEST_F(WraithTest, DrivingFollowsTheControls) {
+    struct Case {
+        const char* what;
+        void (*press)(Wraith&);
+        float startVx;
+        int32_t ticks;
+        float vx, vz;
+        int16_t lean, yawRate;
+    };
+    const Case cases[] = {
+        {"at rest it stays", [](Wraith&) {}, 0.0f, 3, 0.0f, 0.0f, 0, 0},
+        {"released, sideways speed brakes by 40 after friction", [](Wraith&) {}, 100.0f, 1, 55.0f, 0.0f, 0,
+         0},
+        {"and to nothing", [](Wraith&) {}, 100.0f, 3, 0.0f, 0.0f, 0, 0},
+        {"forward pushes 12 a tick along the hull", [](Wraith& w) { w.PressForward(1.0f); }, 0.0f, 1, 0.0f,
+         12.0f, 0, 0},
+        {"forward, then back held too: the later key drives",
+         [](Wraith& w) {
+             w.PressForward(1.0f);
+             w.PressBack(1.0f);
+         },
+         0.0f, 1, 0.0f, -12.0f, 0, 0},
+        {"strafing right leans to 28 in steps of 7", [](Wraith& w) { w.PressStrafeRight(1.0f); }, 0.0f, 5,
+         -60.0f, 0.0f, 28, 0},
+        {"turning left by keys turns 18 a tick and leans toward -9", [](Wraith& w) { w.PressTurnLeft(1.0f); },
+         0.0f, 2, 0.0f, 0.0f, -9, 18},
+        {"the speed is held at the maximum", [](Wraith& w) { w.PressForward(1.0f); }, 0.0f, 12, 0.0f, 60.0f,
+         0, 0},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        c.press(*m_wraith);
+        m_wraith->m_velocity[0] = c.startVx;
+        Steps(c.ticks);
+        EXPECT_NEAR(m_wraith->m_velocity[0], c.vx, 0.01f) << c.what;
+        EXPECT_NEAR(m_wraith->m_velocity[2], c.vz, 0.01f) << c.what;
+        EXPECT_EQ(m_wraith->m_lean, c.lean) << c.what;
+        EXPECT_EQ(m_wraith->m_yawRate, c.yawRate) << c.what;
+        // On flat ground it rests on the ground with a small downward speed.
+        EXPECT_EQ(m_wraith->m_velocity[1], -4.0f) << c.what;
+        EXPECT_TRUE(m_wraith->m_wraithFlags & kWraithOnGround) << c.what;
+        EXPECT_NEAR(m_wraith->m_drawnPosition[1], 50.0f, 0.01f) << c.what;
+    }
+}
+
+// Blocked ground ahead: the move is cancelled, the velocity deflected, and the hull never enters it.
+TEST_F(WraithTest, BlockedGroundCancelsTheMoveAndTurnsTheVelocity) {
+    const int32_t row = static_cast<int32_t>(kAt + 1000.0f) >> 9;
+    Cells(0, row, 255, row + 1, kTerrainTankA); // a wall across the whole way ahead
+    m_wraith->PressForward(1.0f);
+    for (int32_t i = 0; i < 60 && !(m_wraith->m_wraithFlags & kWraithObstructed); ++i) {
+        const float before = m_wraith->m_drawnPosition[2];
+        m_wraith->ControlStep(i);
+        EXPECT_LT(m_wraith->m_drawnPosition[2] + m_wraith->m_radius, static_cast<float>(row << 9));
+        if (m_wraith->m_wraithFlags & kWraithObstructed) {
+            EXPECT_EQ(m_wraith->m_drawnPosition[2], before) << "the tick's move is cancelled";
+            // Head-on into a wall as wide as the world: turned all but sideways, or reversed.
+            const float* v = m_wraith->m_velocity;
+            EXPECT_TRUE(std::abs(v[0]) > std::abs(v[2]) || v[2] < 0.0f) << v[0] << " " << v[2];
+        }
+    }
+    ASSERT_TRUE(m_wraith->m_wraithFlags & kWraithObstructed);
+    EXPECT_GT(m_wraith->m_drawnPosition[2], kAt + 300.0f) << "it drove up to the wall first";
+    for (int32_t i = 0; i < 60; ++i) {
+        m_wraith->ControlStep(i);
+        EXPECT_LT(m_wraith->m_drawnPosition[2] + m_wraith->m_radius, static_cast<float>(row << 9));
+    }
+}
+
+TEST_F(WraithTest, GunPitchStaysInsideItsLimits) {
+    for (const int32_t push : {-5000, 5000}) {
+        m_wraith->m_axis2 = static_cast<int16_t>(push);
+        Steps(1);
+        const int32_t aimed = m_wraith->m_drawnGunPitch + m_wraith->m_gunPitchFollow;
+        EXPECT_EQ(aimed, push < 0 ? -398 : 227);
+    }
+}
+
+// Codes 7 to 12 with the laser, the missile and slot 5 owned.
+TEST_F(WraithTest, WeaponCyclingSkipsEmptySlotsAndWraps) {
+    struct Case {
+        uint8_t code;
+        int32_t from;
+        int32_t byte;
+        int32_t to;
+    };
+    const Case cases[] = {
+        {kWraithNextSecondary, 1, 0, 5},   {kWraithNextSecondary, 5, 0, 0},
+        {kWraithPreviousPrimary, 0, 0, 5}, {kWraithPreviousPrimary, 1, 0, 0},
+        {kWraithNextPrimary, 0, 0, 1},     {kWraithSelectSecondary, 1, 5, 5},
+        {kWraithSelectSecondary, 1, 3, 0}, {kWraithSelectSecondary, 1, 200, 0},
+        {kWraithSelectPrimary, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const bool primary = c.code >= kWraithNextPrimary;
+        int32_t& index = primary ? m_wraith->m_primaryIndex : m_wraith->m_secondaryIndex;
+        index = c.from;
+        if (c.code == kWraithSelectPrimary || c.code == kWraithSelectSecondary)
+            Run(m_wraith->IssueCommandByte(c.code, static_cast<uint8_t>(c.byte)));
+        else
+            Run(m_wraith->IssueCommand(c.code));
+        EXPECT_EQ(index, c.to) << int(c.code) << " from " << c.from;
+        EXPECT_EQ(primary ? m_wraith->m_primaryMount : m_wraith->m_secondaryMount, m_wraith->MountAt(c.to));
+    }
+}
+
+TEST_F(WraithTest, PowerSplitSetsSpeedLaserAndShields) {
+    const float v = static_cast<float>(m_side->GetStat(kKindWraith, kStatSpeed, 0));
+    const int32_t o = m_side->GetStat(kKindWraith, kStatDamageReduction, 0);
+    struct Case {
+        float shields, speed;
+        float speedFactor;
+        bool shieldsFull;
+        int32_t shieldStat;
+    };
+    const Case cases[] = {
+        {0.0f, 1.0f, 5.0f, false, o + static_cast<int32_t>(static_cast<float>(o) * -0.9f)},
+        {0.0f, 0.99f, 1.297f, false, o},
+        {0.0f, 0.0f, 0.75f, false, 0},
+        {1.0f, 0.0f, 0.55f, true, 2 * o},
+        {0.33334f, 0.33333f, 1.099999f, false,
+         o + static_cast<int32_t>(static_cast<float>(o) * 0.33334f * 0.8f)},
+    };
+    for (const Case& c : cases) {
+        Run(m_wraith->IssueCommandLongs(kWraithPower, std::bit_cast<int32_t>(c.shields),
+                                        std::bit_cast<int32_t>(c.speed)));
+        EXPECT_NEAR(m_wraith->m_speed, c.speedFactor * v, std::abs(0.001f * v))
+            << c.shields << " " << c.speed;
+        EXPECT_EQ((m_wraith->m_wraithFlags & kWraithShieldsFull) != 0, c.shieldsFull);
+        EXPECT_EQ(m_wraith->m_shieldStat, c.shieldStat) << c.shields << " " << c.speed;
+    }
+    // Shares from a peer that are no split of the whole change nothing.
+    const float before = m_wraith->m_speed;
+    const float bad[][2] = {{std::numeric_limits<float>::quiet_NaN(), 0.0f}, {0.7f, 0.7f}, {-0.5f, 1.0f}};
+    for (const auto& b : bad)
+        Run(m_wraith->IssueCommandLongs(kWraithPower, std::bit_cast<int32_t>(b[0]),
+                                        std::bit_cast<int32_t>(b[1])));
+    EXPECT_EQ(m_wraith->m_speed, before);
+}
+
+// The drawn pose travels at 2 units in x and z; a Wraith standing still sends nothing, and after a
+// teleport-in every state command snaps until one is carried out.
+TEST_F(WraithTest, StateCommandsCarryTheDrawnPose) {
+    EXPECT_EQ(m_wraith->IssueState(), 0);
+    m_wraith->m_drawnPosition[0] = kAt + 101.7f;
+    m_wraith->m_drawnYaw = 300;
+    ASSERT_EQ(m_wraith->IssueState(), 1);
+    CommandNode* sent = m_wraith->m_queueHead;
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->m_code, 0);
+    m_wraith->ExecuteCommand(sent);
+    EXPECT_EQ(m_wraith->m_position[0], kAt + 100.0f);
+    EXPECT_EQ(m_wraith->m_yaw, 300);
+    EXPECT_EQ(m_wraith->m_stateDelta[0], 100.0f);
+    m_wraith->FlushCommands();
+
+    const float there[3] = {kAt + 3000.0f, 50.0f, kAt};
+    m_wraith->PlaceDrawnPose(there);
+    for (int32_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(m_wraith->IssueState(), 1);
+        EXPECT_EQ(m_wraith->m_queueTail->m_code, 1);
+    }
+    m_wraith->ExecuteCommand(m_wraith->m_queueHead);
+    m_wraith->FlushCommands();
+    EXPECT_EQ(m_wraith->m_position[0], kAt + 3000.0f);
+    EXPECT_FALSE(m_wraith->m_wraithFlags & kWraithSnapPending);
+    m_wraith->m_drawnPosition[0] += 10.0f;
+    ASSERT_EQ(m_wraith->IssueState(), 1);
+    EXPECT_EQ(m_wraith->m_queueTail->m_code, 0);
+}
+
+TEST_F(WraithTest, FireTurretAndDeadWraithCommands) {
+    Run(m_wraith->IssueCommand(kWraithFire1On));
+    EXPECT_TRUE(m_wraith->m_latched & kFire1Bit);
+    Run(m_wraith->IssueCommand(kWraithFireOff));
+    EXPECT_FALSE(m_wraith->m_latched & kFire1Bit);
+    m_wraith->m_turretYaw = m_wraith->m_drawnTurretYaw = 300;
+    Run(m_wraith->IssueCommand(kWraithFreeTurret));
+    EXPECT_FALSE(m_wraith->m_wraithFlags & kWraithTurretLock);
+    Run(m_wraith->IssueCommand(kWraithLockTurret));
+    EXPECT_TRUE(m_wraith->m_wraithFlags & kWraithTurretLock);
+    EXPECT_EQ(m_wraith->m_turretYaw, 0);
+    m_wraith->m_hitPoints = 0;
+    Run(m_wraith->IssueCommand(kWraithFire2On));
+    EXPECT_FALSE(m_wraith->m_latched & kFire2Bit) << "a dead Wraith ignores its commands";
+}
+
+TEST_F(WraithTest, ShieldsAtMaximumQuarterTheDamage) {
+    m_wraith->m_wraithFlags |= kWraithShieldsFull;
+    const int32_t cases[][2] = {{7, 1}, {8, 2}, {100, 25}, {0, 0}};
+    for (const auto& c : cases) {
+        m_wraith->m_hitPoints = 1000;
+        m_wraith->TakeDamage(c[0]);
+        EXPECT_EQ(1000 - m_wraith->m_hitPoints, c[1]) << c[0];
+    }
+}
+
+TEST_F(WraithTest, TheLaserRechargesOutsideACallInSquare) {
+    WeaponMount* laser = m_wraith->MountAt(kSlotLaser);
+    ASSERT_NE(laser, nullptr);
+    laser->m_ammo = 50;
+    for (gCurrentTick = 1; gCurrentTick <= 32; ++gCurrentTick) m_wraith->HandleUniverseTick();
+    EXPECT_EQ(laser->m_ammo, 54) << "one every 8 ticks";
+    laser->m_ammo = 150; // above its maximum: kept
+    for (; gCurrentTick <= 64; ++gCurrentTick) m_wraith->HandleUniverseTick();
+    EXPECT_EQ(laser->m_ammo, 150);
+}
+
+// Hazard ground wears the hull every 16th tick (less the shields' stat) and is never a safe place to
+// come back to.
+TEST_F(WraithTest, HazardGroundHurtsEvery16thTick) {
+    const int32_t cell = static_cast<int32_t>(kAt) >> 9;
+    m_wraith->m_shieldStat = 0;
+    for (gCurrentTick = 1; gCurrentTick < 16; ++gCurrentTick) m_wraith->HandleUniverseTick();
+    EXPECT_EQ(m_wraith->m_lastSafePosition[0], kAt);
+    Cells(cell - 2, cell - 2, cell + 2, cell + 2, kTerrainLiquidB);
+    m_wraith->m_position[0] = kAt + 300.0f;
+    const int32_t before = m_wraith->m_hitPoints;
+    for (; gCurrentTick < 16 + 32; ++gCurrentTick) {
+        m_wraith->HandleUniverseTick();
+        EXPECT_EQ(m_wraith->m_hitPoints, before - (gCurrentTick >= 32 ? 2 : 1)) << gCurrentTick;
+    }
+    EXPECT_EQ(m_wraith->m_lastSafePosition[0], kAt);
+    m_wraith->m_shieldStat = 5; // the shields take it all
+    for (; gCurrentTick <= 64; ++gCurrentTick) m_wraith->HandleUniverseTick();
+    EXPECT_EQ(m_wraith->m_hitPoints, before - 2);
+}
+
+// The laser's shots sound at the volume the chat code leaves the laser, the other weapons' as before.
+TEST_F(WraithTest, TheLaserSoundsAtItsOwnVolume) {
+    const char* folder = std::getenv("HALVOREN_FIXTURES");
+    if (!folder || !std::filesystem::exists(std::filesystem::path(folder) / "halvoren.cln"))
+        GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    plat::HeadlessAudio* audio = plat::HeadlessSound();
+    ASSERT_NE(audio, nullptr);
+    OpenResourcePackAt((std::filesystem::path(folder) / "halvoren.cln").c_str());
+    SoundInit();
+    gSoundManager.LoadGroup(kSoundGroupGame);
+    auto fired = [&](WraithSlot slot) {
+        audio->m_mixer.TakeEvents();
+        m_wraith->m_primaryIndex = slot;
+        m_wraith->m_primaryMount = m_wraith->MountAt(slot);
+        m_wraith->m_latched |= kFire1Bit;
+        gCurrentTick += 100;
+        m_wraith->HandleUniverseTick();
+        return Starts(audio->m_mixer.TakeEvents());
+    };
+    const std::string laser = gSoundList[11].name, missile = gSoundList[17].name;
+    for (const float volume : {1.0f, 0.00001f}) {
+        gLaserFireVolume = volume;
+        const std::vector<Played> heard = fired(kSlotLaser);
+        ASSERT_EQ(heard.size(), 1u) << volume;
+        EXPECT_EQ(heard[0].name, laser);
+        EXPECT_EQ(heard[0].volume, volume == 1.0f ? 0 : -9999) << volume;
+        const std::vector<Played> rocket = fired(kSlotMissile);
+        ASSERT_EQ(rocket.size(), 1u) << volume;
+        EXPECT_EQ(rocket[0].name, missile);
+        EXPECT_EQ(rocket[0].volume, 0) << volume;
+    }
+    gLaserFireVolume = 1.0f;
+    SoundShutdown();
+    OpenResourcePackAt(nullptr);
+}
+
+// Death takes twelve values of the shared table; removal keeps the id's side and the ammunition.
+TEST_F(WraithTest, DeathDrawsTwelveTimesAndRevivalFindsRoom) {
+    CreateCameras(m_wraith);
+    const int32_t side = m_wraith->Side();
+    m_wraith->MountAt(kSlotCupid)->m_ammo = 33;
+    const int32_t before = gRandomIndex;
+    m_wraith->Die(nullptr);
+    EXPECT_EQ(gRandomIndex - before, 12);
+    m_wraith->RemoveFromPlay();
+    EXPECT_EQ(m_wraith->m_hitPoints, 0);
+    EXPECT_EQ(m_wraith->m_id, side);
+    EXPECT_EQ(m_wraith->MountAt(kSlotLaser), nullptr);
+    EXPECT_EQ(gGameMode, kModeWraithDestroyed);
+    // The chase camera circles where the Wraith was lost.
+    EXPECT_EQ(gCurrentCamera, gChaseView);
+    EXPECT_EQ(gChaseView->m_centre[0], m_wraith->m_position[0]);
+    EXPECT_EQ(gChaseView->m_centre[2], m_wraith->m_position[2]);
+
+    const float at[3] = {kAt, 0.0f, kAt};
+    m_wraith->Revive(at, 512);
+    EXPECT_GT(m_wraith->m_hitPoints, 0);
+    EXPECT_EQ(m_wraith->m_yaw, 512);
+    EXPECT_EQ(m_wraith->MountAt(kSlotCupid)->m_ammo, 33) << "special weapons keep their rounds";
+    EXPECT_EQ(gGameMode, kModeDriving);
+    EXPECT_EQ(gCurrentCamera->m_kind, kMountedView);
+    FreeCameras();
+}
+
+// Hazard ground under the point and everywhere round it: the search ends where the world does.
+TEST_F(WraithTest, RevivalWithNoRoomAnywhereEndsTheProgram) {
+    m_wraith->RemoveFromPlay();
+    Cells(0, 0, 255, 255, kTerrainLiquidB);
+    const float at[3] = {kAt, 0.0f, kAt};
+    try {
+        m_wraith->Revive(at, 0);
+        FAIL() << "a revival without room went on";
+    } catch (const plat::ProcessExit& e) {
+        EXPECT_EQ(e.code, kExitNoRevivalPoint);
+    }
+}
+
+TEST_F(WraithTest, DepartureExplodesAt93AndLeavesAt111) {
+    scenario::FileEffects();
+    CreateCameras(m_wraith);
+    gCurrentTick = 100;
+    m_wraith->BeginDeparture();
+    EXPECT_EQ(gGameMode, kModeDeparture);
+    m_wraith->PressForward(1.0f);
+    Steps(3);
+    EXPECT_EQ(m_wraith->m_velocity[2], 0.0f) << "a departing Wraith does not drive";
+    auto blasts = [] {
+        int32_t n = 0;
+        for (BasicObject* o = gPlayerTable[0]->m_otherMovers.m_sideNext; o; o = o->m_sideNext)
+            n += o->m_kind == kKindExplosion;
+        return n;
+    };
+    for (; gCurrentTick < 100 + 93; ++gCurrentTick) m_wraith->HandleUniverseTick();
+    EXPECT_EQ(blasts(), 0);
+    m_wraith->HandleUniverseTick();
+    EXPECT_EQ(blasts(), 1);
+    for (++gCurrentTick; gCurrentTick < 100 + 111; ++gCurrentTick) m_wraith->HandleUniverseTick();
+    EXPECT_GT(m_wraith->m_hitPoints, 0);
+    m_wraith->HandleUniverseTick();
+    EXPECT_EQ(m_wraith->m_hitPoints, 0);
+    EXPECT_EQ(gGameMode, kModeDeparture) << "the departing player stays in the departure";
+    EXPECT_EQ(gCurrentCamera, gChaseView);
+    FreeCameras();
+}
+
+} // namespace
