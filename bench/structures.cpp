@@ -62,15 +62,17 @@ struct Box12 {
                         const float* a = &vertices[f][3 * k];
                         const float* b = &vertices[f][3 * ((k + 1) % 3)];
                         const float e[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-                        float n[3] = {normal[1] * e[2] - normal[2] * e[1], normal[2] * e[0] - normal[0] * e[2],
+                        float n[3] = {normal[1] * e[2] - normal[2] * e[1],
+                                      normal[2] * e[0] - normal[0] * e[2],
                                       normal[0] * e[1] - normal[1] * e[0]};
                         const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-                        const float inward =
-                            n[0] * (centroid[0] - a[0]) + n[1] * (centroid[1] - a[1]) + n[2] * (centroid[2] - a[2]);
+                        const float inward = n[0] * (centroid[0] - a[0]) + n[1] * (centroid[1] - a[1]) +
+                                             n[2] * (centroid[2] - a[2]);
                         for (float& c : n) c = (inward < 0.0f ? -c : c) / length;
                         for (int32_t c = 0; c < 3; ++c) edgeNormals[f][3 * k + c] = n[c];
                     }
-                    faces[f] = CollisionPolygon{3, {normal[0], normal[1], normal[2]}, vertices[f], edgeNormals[f], {}};
+                    faces[f] = CollisionPolygon{
+                        3, {normal[0], normal[1], normal[2]}, vertices[f], edgeNormals[f], {}};
                     ++f;
                 }
             }
@@ -129,7 +131,8 @@ void CitadelTick(benchmark::State& state) {
         saved.emplace_back(record, record->m_base[kModelIndexStat]);
         record->m_base[kModelIndexStat] = record->m_boosted[kModelIndexStat] = 0;
         if (kind == kKindUpgradeCarrier) {
-            ObjectBank::AddPrototype(kind, 0, new UpgradeCarrier(extents, 60, nullptr, 0, nullptr), CopyCarrier);
+            ObjectBank::AddPrototype(kind, 0, new UpgradeCarrier(extents, 60, nullptr, 0, nullptr),
+                                     CopyCarrier);
             continue;
         }
         auto* p = new UnitStructure(extents, 400.0f, gBox.faces, 12, PointList{}, PointList{}, nullptr);
@@ -195,7 +198,8 @@ void CitadelTick(benchmark::State& state) {
     gGamePhase = 0;
     for (Citadel* citadel : citadels) delete citadel;
     FreeUpgradePool();
-    for (auto& [record, model] : saved) record->m_base[kModelIndexStat] = record->m_boosted[kModelIndexStat] = model;
+    for (auto& [record, model] : saved)
+        record->m_base[kModelIndexStat] = record->m_boosted[kModelIndexStat] = model;
     scenario::StopWorld();
 }
 

@@ -48,8 +48,9 @@ constexpr int32_t kStageTick = 64;      // the duel is set up at this scripts st
 constexpr int32_t kRiverShotDelay = 96; // ticks after the target's death: the shot into the river
 constexpr uint32_t kMissionMs = 24000;  // 750 ticks: checksums at 128 to 640
 constexpr float kTargetDistance = 3000.0f;
+constexpr float kTargetHover = 250.0f; // above the ground under the target
 constexpr float kWatchDistance = 1200.0f;
-constexpr int32_t kBlastShown = 6; // ticks after the target's death: its explosion fills the view
+constexpr int32_t kBlastShown = 10; // ticks after the target's death: its fire has risen in the view
 
 // What the duel saw, for the test to judge.
 struct DuelRecord {
@@ -322,7 +323,9 @@ private:
         auto* target = new Target(prototype);
         target->m_model = model;
         const float at[3] = {turret->m_position[0] - kTargetDistance, 0.0f, turret->m_position[2]};
-        float placed[3] = {at[0], GetTerrainCellValue(at[0], at[2]) + 100.0f, at[2]};
+        // It hovers at the watcher's eye height, so its blast is seen above the HUD panel whichever way
+        // the shared table throws the fire.
+        float placed[3] = {at[0], GetTerrainCellValue(at[0], at[2]) + kTargetHover, at[2]};
         target->Place(gPlayerTable[0]->NewObjectId(), placed, 512, 0, 0);
         target->m_hitPoints = 500;
         gPlayerTable[0]->AddObject(target);
