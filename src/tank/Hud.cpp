@@ -124,10 +124,6 @@ void ReturnToTank(int32_t mode) {
         side->QueueCommandTwoBytes(kCommandOverheadMapChoice, static_cast<uint8_t>(mode),
                                    static_cast<uint8_t>(mode));
 }
-int32_t NearestOwnedCitadel(int32_t) {
-    return -1;
-}
-void ShowUpgradeResult(int32_t, int32_t) {}
 int32_t IsExploredAt(float, float) {
     return 1;
 }

@@ -70,3 +70,7 @@ void LocalPlayerScreen::PlaySound(int32_t row) {
 void LocalPlayerScreen::UpdateSpeech() {
     gSoundManager.UpdateSpeech();
 }
+
+void LocalPlayerScreen::ReportUpgradeResult(int32_t status, int32_t type) {
+    ShowUpgradeResult(status, type);
+}

@@ -9,6 +9,7 @@ public:
     void ShowCenterText(int32_t milliseconds, const char* text) override;
     void PlaySound(int32_t row) override;
     void UpdateSpeech() override;
+    void ReportUpgradeResult(int32_t status, int32_t type) override;
 };
 
 // Puts the game's screen in as the local player's port; the game does so as it comes up.

@@ -7,6 +7,7 @@
 #include "audio/SoundManager.h"
 #include "frame/DebugPrint.h"
 #include "frame/SineTable.h"
+#include "objects/Citadel.h"
 #include "objects/Explosion.h"
 #include "objects/Shot.h"
 #include "objects/Upgrade.h"
@@ -22,6 +23,7 @@
 #include "sides/StatRecords.h"
 #include "tank/CameraSet.h"
 #include "tank/GameMode.h"
+#include "tank/Hud.h"
 #include "tank/HudMessages.h"
 #include "tank/OtherCameras.h"
 #include "tank/VehicleCameras.h"
@@ -38,6 +40,8 @@ namespace {
 constexpr int32_t kDepartureBlast = 93;
 constexpr int32_t kDepartureEnd = 111;
 constexpr int32_t kSoundTeleport = 15;
+// The overhead map selects the citadel under the Wraith when it next draws.
+constexpr int32_t kMapFlagShowGrab = 2;
 constexpr int32_t kSoundDeath = 16;
 constexpr int32_t kSoundWarn25 = 22, kSoundWarn50 = 21, kSoundWarn75 = 20;
 constexpr int32_t kBlastEffectType = 5;
@@ -300,13 +304,38 @@ void Wraith::GrabCitadel() {
             m_position[0] <= b[2] && m_position[2] <= b[3])
             citadel = c;
     }
+    // The capture runs on every machine alike; only the local player is told how it went.
+    Player* side = SideOfId(m_id);
+    const int16_t result = citadel && side ? citadel->Capture(side, 1) : -1;
     if (!IsLocal()) return;
     if (!citadel) {
         Post("WRAITH NOT IN CALL-IN SQUARE");
         return;
     }
-    // Stand-in: built with the citadels. Capture is theirs; an own citadel answers as owned.
-    if (citadel->m_owner == SideOfId(m_id)) Post("YOU OWN THIS CITADEL");
+    switch (result) {
+    case kCaptureDone:
+        SetMapFlags(kMapFlagShowGrab);
+        Post("CITADEL GRAB SUCCESSFUL");
+        Post("CITADEL TOWER IN TRANSIT");
+        gSoundManager.Play(kSoundAccept, 0.0f, 1.0f, 0.0f, 0, 0);
+        break;
+    case kCaptureCannotPay: {
+        const auto* payer = dynamic_cast<const CitadelPlayer*>(side);
+        char text[80];
+        std::snprintf(text, sizeof text, "GRAB FAILED: YOU NEED $%d  YOU HAVE $%d!",
+                      side->GetStat(kKindCitadelTurret, kStatPrice, 0), payer ? payer->m_credits : 0);
+        Post(text);
+        break;
+    }
+    case kCaptureAlreadyOwned:
+        Post("YOU OWN THIS CITADEL");
+        break;
+    case kCaptureOwnedByOther:
+        Post("YOU FIRST MUST \aDESTROY\n ALL BUILDINGS ON CITADEL PLATFORM");
+        break;
+    default:
+        break;
+    }
 }
 
 void Wraith::Repair() {

@@ -1,0 +1,206 @@
+// The sample level played as a player would: the Wraith drives a little way over the base square, the
+// call-in key grabs the neutral citadel there and the Q key buys an infantry building, which comes
+// down under its carrier onto the first hard point. Two processes play it and must agree.
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "StartUpFixture.h"
+#include "mission/GridFile.h"
+#include "net/NetSession.h"
+#include "objects/Citadel.h"
+#include "objects/Upgrade.h"
+#include "sides/HumanPlayer.h"
+#include "sides/StatRecords.h"
+#include "tank/Wraith.h"
+#include "world/ObjectKinds.h"
+#include "world/TickLoop.h"
+
+namespace {
+
+// From the mission's first frame: forward a short way, let go, the call-in key (F9) on the citadel,
+// then the infantry building's key (Q).
+constexpr const char* kPlay = "key-down:UP@300,key-up:UP@900,"
+                              "key-down:F9@1500,key-up:F9@1600,"
+                              "key-down:Q@2500,key-up:Q@2600";
+constexpr uint32_t kMissionMs = 40000; // 1250 ticks: checksums every 128th
+constexpr int32_t kHomeCitadel = 0;    // the neutral one on the base square
+constexpr int32_t kInfantryType = 1;
+constexpr int32_t kTowerIncomeStat = 5;
+constexpr int32_t kIncomeEvery = 30;
+
+struct Sample {
+    int32_t tick, credits;
+};
+
+// What the run saw; Text() is what the two processes compare besides the checksums.
+struct Outcome {
+    int32_t grabTick = -1, towerPrice = 0, grabPaid = 0;
+    int32_t buyTick = -1, buildingPrice = 0, buyPaid = 0;
+    int32_t releaseTick = -1, landTick = -1, installedTick = -1;
+    bool inSquareAtGrab = false, arrivingUntilLand = true, onSlot = false;
+    std::string grabText;
+    std::string Text() const {
+        char text[256];
+        std::snprintf(text, sizeof text, "grab %d paid %d buy %d paid %d release %d land %d installed %d %s",
+                      grabTick, grabPaid, buyTick, buyPaid, releaseTick, landTick, installedTick,
+                      onSlot ? "on-slot" : "off-slot");
+        return text;
+    }
+};
+
+// The credits a side's towers earn between two samples: every 30th tick, for each tower it owns.
+int32_t IncomeBetween(HumanPlayer* side, int32_t afterTick, int32_t uptoTick) {
+    int32_t towers = 0;
+    for (Citadel* c : side->OwnedCitadels()) towers += c->m_slots[0] != nullptr;
+    int32_t earned = 0;
+    for (int32_t t = afterTick + 1; t <= uptoTick; ++t)
+        if (t % kIncomeEvery == 0) earned += towers * side->GetStat(kKindCitadelTurret, kTowerIncomeStat, 0);
+    return earned;
+}
+
+struct CitadelGrab : StartUpFixture {
+    std::vector<int32_t> sums;
+    Outcome out;
+    Sample last{-1, 0};
+    bool scripted = false;
+
+    bool UseSampleData() {
+        const char* folder = std::getenv("HALVOREN_FIXTURES");
+        if (!folder || !std::filesystem::exists(std::filesystem::path(folder) / "grids" / "sahara.lfl"))
+            return false;
+        StartWith(folder);
+        h->m_idleStepMs = 32; // a frame a tick
+        h->m_drawEvery = 0;
+        return true;
+    }
+
+    static HumanPlayer* LocalSide() { return dynamic_cast<HumanPlayer*>(gLocalPlayer); }
+
+    // One look a frame at the citadel, its first hard point and the side's credits.
+    void Look(HumanPlayer* side, Wraith* w) {
+        // The tick count moves on after the sides' updates: the tick that has just run is one less.
+        const int32_t ran = gCurrentTick - 1;
+        Citadel* home = gCitadelTable[kHomeCitadel];
+        if (out.grabTick < 0 && home->m_owner == side) {
+            out.grabTick = ran;
+            out.towerPrice = side->GetStat(kKindCitadelTurret, kStatPrice, 0);
+            // The tower earns nothing before it stands, so only the price left the credits.
+            out.grabPaid = last.credits - side->m_credits;
+            const float x = w->m_position[0], z = w->m_position[2];
+            out.inSquareAtGrab = x >= home->m_claim[0] && z >= home->m_claim[1] && x <= home->m_claim[2] &&
+                                 z <= home->m_claim[3];
+            if (gHudMessages) out.grabText = gHudMessages->m_lines[0];
+        }
+        Upgrade* item = home->m_slots[1];
+        if (out.buyTick < 0 && item) {
+            out.buyTick = ran;
+            out.buildingPrice = side->GetUpgradePrice(kInfantryType);
+            out.buyPaid = last.credits + IncomeBetween(side, last.tick, ran) - side->m_credits;
+        }
+        if (item && out.installedTick < 0) {
+            if (out.releaseTick < 0 && !item->Carrier() && item->m_fallDuration != Upgrade::kCarried) {
+                out.releaseTick = ran;
+                out.landTick = item->m_beginTick + item->m_fallDuration;
+            }
+            if (item->m_state == Upgrade::kInstalled) {
+                out.installedTick = ran;
+                const float* slot = home->m_slotPositions[1];
+                BasicObject* b = item->m_structure;
+                out.onSlot = b && b->m_position[0] == slot[0] && b->m_position[2] == slot[2] &&
+                             b->m_yaw == home->m_slotHeadings[1];
+            } else if (out.landTick >= 0 && ran >= out.landTick) {
+                out.arrivingUntilLand = false; // still falling at or past its tick
+            }
+        }
+        // The Imperium's turret by the citadel and the native pad's soldiers are looked at here once
+        // the level has them: shots of the turret that meet the Wraith, and soldiers of side 5 that
+        // teleport in beside their pad.
+        last = {ran, side->m_credits};
+    }
+
+    void RunMission(int32_t* exitCode) {
+        int32_t next = 128;
+        std::function<void()> sample = [&] {
+            HumanPlayer* side = LocalSide();
+            auto* w = side ? dynamic_cast<Wraith*>(side->m_wraith) : nullptr;
+            if (gGamePhase == kPhaseMission && w && gCitadelCount > kHomeCitadel) {
+                if (!scripted) {
+                    scripted = true;
+                    h->DrawNextFrame();
+                    if (!h->AddScript(kPlay)) ADD_FAILURE() << "the keys do not read";
+                    h->At(kMissionMs, [] { plat::GameWindow().PostQuit(0); });
+                    last = {gCurrentTick - 1, side->m_credits};
+                }
+                Look(side, w);
+                if (gCurrentTick >= next) {
+                    sums.push_back(ComputeWorldChecksum());
+                    next += 128;
+                }
+            }
+            h->At(32, sample);
+        };
+        h->At(0, sample);
+        *exitCode = Run({"sahara.lfl"});
+    }
+};
+
+std::string Join(const std::vector<int32_t>& sums) {
+    std::string out;
+    for (int32_t s : sums) out += std::to_string(s) + " ";
+    return out;
+}
+
+TEST_F(CitadelGrab, ChildRun) {
+    if (!std::getenv("HALVOREN_GRAB_CHILD")) GTEST_SKIP() << "runs only as the second process";
+    if (!UseSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    int32_t code = -1;
+    RunMission(&code);
+    std::printf("CHECKSUMS %s\nOUTCOME %s\n", Join(sums).c_str(), out.Text().c_str());
+}
+
+TEST_F(CitadelGrab, TheWraithGrabsTheCitadelAndItsBuildingLandsOnTheFirstHardPointInTwoProcesses) {
+    if (!UseSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    int32_t code = -1;
+    RunMission(&code);
+    EXPECT_EQ(code, 0);
+    ASSERT_GE(sums.size(), 9u);
+
+    ASSERT_GE(out.grabTick, 0) << "the call-in key did not grab the citadel";
+    EXPECT_TRUE(out.inSquareAtGrab);
+    EXPECT_GT(out.towerPrice, 0);
+    EXPECT_EQ(out.grabPaid, out.towerPrice);
+    EXPECT_EQ(out.grabText, "CITADEL TOWER IN TRANSIT");
+
+    ASSERT_GT(out.buyTick, out.grabTick) << "the Q key bought nothing";
+    EXPECT_GT(out.buildingPrice, 0);
+    EXPECT_EQ(out.buyPaid, out.buildingPrice);
+    ASSERT_GT(out.releaseTick, out.buyTick) << "the carrier never let the building go";
+    ASSERT_GT(out.landTick, out.releaseTick);
+    EXPECT_TRUE(out.arrivingUntilLand);
+    EXPECT_EQ(out.installedTick, out.landTick) << "lands at the tick its fall computed";
+    EXPECT_TRUE(out.onSlot) << out.Text();
+
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    const std::string command = std::string("HALVOREN_GRAB_CHILD=1 ") + self +
+                                " --gtest_filter=CitadelGrab.ChildRun 2>/dev/null";
+    std::FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    std::string childSums, childOutcome;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, child)) {
+        std::string line = buffer;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        if (line.rfind("CHECKSUMS ", 0) == 0) childSums = line.substr(10);
+        if (line.rfind("OUTCOME ", 0) == 0) childOutcome = line.substr(8);
+    }
+    EXPECT_EQ(pclose(child), 0);
+    EXPECT_EQ(childSums, Join(sums));
+    EXPECT_EQ(childOutcome, out.Text());
+}
+
+} // namespace
