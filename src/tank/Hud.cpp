@@ -98,7 +98,7 @@ void MovePowerMarkerX(int32_t) {}
 void MovePowerMarkerY(int32_t) {}
 void ComputePowerShares() {}
 // Stand-in: built with the overhead map. SetMapGridShown to IsExploredAt: no map window, no buttons,
-// no citadel takes an upgrade, the whole ground counts as explored, and the way back to the tank
+// no citadel selected on the map, the whole ground counts as explored, and the way back to the tank
 // queues its side command with no citadel chosen.
 void SetMapGridShown(int32_t) {}
 int32_t MapPress(int32_t, int32_t) {

@@ -186,8 +186,8 @@ TEST_F(CitadelGrab, TheWraithGrabsTheCitadelAndItsBuildingLandsOnTheFirstHardPoi
 
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    const std::string command = std::string("HALVOREN_GRAB_CHILD=1 ") + self +
-                                " --gtest_filter=CitadelGrab.ChildRun 2>/dev/null";
+    const std::string command =
+        std::string("HALVOREN_GRAB_CHILD=1 ") + self + " --gtest_filter=CitadelGrab.ChildRun 2>/dev/null";
     std::FILE* child = popen(command.c_str(), "r");
     ASSERT_NE(child, nullptr);
     std::string childSums, childOutcome;
