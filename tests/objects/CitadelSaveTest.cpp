@@ -80,7 +80,8 @@ Landing RunToLanding() {
         for (int32_t s : {0, 4}) out.sums.push_back(gPlayerTable[s]->Checksum());
         for (Citadel* citadel : scene::gTable) out.sums.push_back(citadel->SumUpgrades());
         for (int32_t i = 0; i < 2; ++i)
-            if (out.landed[i] < 0 && arriving[i]->m_state == Upgrade::kInstalled) out.landed[i] = gCurrentTick;
+            if (out.landed[i] < 0 && arriving[i]->m_state == Upgrade::kInstalled)
+                out.landed[i] = gCurrentTick;
     }
     return out;
 }
@@ -157,7 +158,8 @@ TEST_F(CitadelSaveTest, ACitadelRecordNamingNoBuildingOrAnotherSidesCitadelIsRef
         int32_t citadel;
         int16_t types[3];
     };
-    const Case cases[] = {{1, {11, 0, 0}}, {1, {0, -1, 0}}, {1, {0, 0, 32767}}, {0, {0, 0, 0}}, {0, {1, 0, 0}}};
+    const Case cases[] = {
+        {1, {11, 0, 0}}, {1, {0, -1, 0}}, {1, {0, 0, 32767}}, {0, {0, 0, 0}}, {0, {1, 0, 0}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "citadel " << c.citadel << " types " << c.types[0] << " "
                                         << c.types[1] << " " << c.types[2]);

@@ -67,8 +67,7 @@ inline void FilePrototypes() {
 inline void MakeCitadels(float x, float z) {
     for (int32_t c = 0; c < kCitadels; ++c) {
         const float cx = x + 8000.0f * static_cast<float>(c);
-        const float positions[12] = {cx,         0, z, cx + 2000.0f, 0, z, cx, 0, z + 2000.0f,
-                                     cx - 2000.0f, 0, z};
+        const float positions[12] = {cx, 0, z, cx + 2000.0f, 0, z, cx, 0, z + 2000.0f, cx - 2000.0f, 0, z};
         const int16_t headings[4] = {0, 256, 512, static_cast<int16_t>(768 + c)};
         CitadelPlan plan;
         plan.index = c;
