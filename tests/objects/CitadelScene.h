@@ -3,6 +3,7 @@
 // carriers and a neutral citadel: shared by the citadel save tests, the saved-game fuzzing and the
 // world's determinism run. The bank gets plain prototypes for the buildings, the tower and the
 // carrier of every model index a side's levels can name.
+#include <algorithm>
 #include <vector>
 
 #include "frame/AppState.h"
@@ -17,6 +18,7 @@
 #include "sides/CitadelPort.h"
 #include "sides/UnitStats.h"
 #include "world/ObjectBank.h"
+#include "world/ObjectKindTable.h"
 #include "world/ObjectKinds.h"
 #include "world/TickLoop.h"
 
@@ -41,26 +43,34 @@ inline BasicObject* CopyTeleport(const BasicObject* p) {
     return new TeleportExplosion(static_cast<const TeleportExplosion*>(p));
 }
 
+// The model indices the bank keeps for a kind (a prototype beyond them would be dropped).
+inline int16_t ModelsOf(uint8_t kind) {
+    const ObjectKindEntry* entry = FindObjectKind(kind);
+    if (!entry) return kModels;
+    return entry->single ? 1 : static_cast<int16_t>(std::min<int32_t>(kModels, entry->capacity));
+}
+
 inline void FilePrototypes() {
     InitUnitStats(); // the sides' model indices and prices
     const float extents[3] = {100, 100, 100};
     for (uint8_t kind = kKindInfantryUpgrade; kind <= kKindBomberBooster; ++kind)
-        for (int16_t model = 0; model < kModels; ++model) {
+        for (int16_t model = 0; model < ModelsOf(kind); ++model) {
             if (ObjectBank::FindPrototype(kind, model)) continue;
             auto* p = new UnitStructure(extents, 150.0f, &gWall, 1, PointList{}, PointList{}, nullptr);
             p->m_kind = kind;
             p->m_hitPoints = 3000;
             ObjectBank::AddPrototype(kind, model, p, CopyBuilding);
         }
-    for (int16_t model = 0; model < kModels; ++model) {
+    for (int16_t model = 0; model < ModelsOf(kKindUpgradeCarrier); ++model)
         if (!ObjectBank::FindPrototype(kKindUpgradeCarrier, model))
             ObjectBank::AddPrototype(kKindUpgradeCarrier, model,
                                      new UpgradeCarrier(extents, 60, nullptr, 0, nullptr), CopyCarrier);
+    for (int16_t model = 0; model < ModelsOf(kKindCitadelTurret); ++model)
         if (!ObjectBank::FindPrototype(kKindCitadelTurret, model))
             ObjectBank::AddPlainPrototype(kKindCitadelTurret, model, kFlagHardPoint, false);
+    for (int16_t model = 0; model < ModelsOf(kKindTeleportExplosion); ++model)
         if (!ObjectBank::FindPrototype(kKindTeleportExplosion, model))
             ObjectBank::AddPrototype(kKindTeleportExplosion, model, new TeleportExplosion(), CopyTeleport);
-    }
 }
 
 // Three neutral citadels in a row along x from (x, z), each with three hard points, in the table.
