@@ -7,7 +7,11 @@
 // state holds the Imperium's units with their order chains: a patrol cycle, a there-and-back path
 // and orders on a target; with its fourth bit, the Imperium's tanks and soldiers in each of their
 // states (idle, driving with the turret turning, attacking with a lead, rising from a lift; waiting,
-// running, firing the launcher, crouched at a satchel charge, sliding in). Each reader either takes its part
+// running, firing the launcher, crouched at a satchel charge, sliding in); with its fifth bit, three
+// citadels: the local side's with buildings standing and one coming down under its carrier, a neutral
+// one, and the Imperium's with a building coming down; the state is then read over fresh sides and a
+// fresh citadel table, as a mission start restores it, and the citadels run on for a while, every
+// carrier holding only a building that waits for it. Each reader either takes its part
 // or refuses it; nothing reads past the input or writes past a buffer, and an undamaged state reads back
 // whole, a running search with it. A weapon mount's record follows the state, as an owner's save carries it:
 // whatever it reads, the mount still fires or refuses without overflowing its timing.
@@ -28,6 +32,7 @@
 #include "sides/Player.h"
 #include "sides/StatRecords.h"
 #include "sides/UnitStats.h"
+#include "tests/objects/CitadelScene.h"
 #include "tests/units/Battle.h"
 #include "units/AI.h"
 #include "units/AStarPathFinder.h"
@@ -149,6 +154,57 @@ void PlaceUnits() {
     units[0]->SetGroupFollower(units[1]);
 }
 
+// Sides in play, as a mission start makes them, are found by the ids of their objects.
+void MakeSides(bool inPlay) {
+    for (Player*& side : gPlayerTable) side = nullptr;
+    gPlayerTable[0] = new HumanPlayer(0);
+    gPlayerTable[kSideImperium] = new ImperiumPlayer(kSideImperium);
+    gPlayerTable[kSideNatives] = new NativePlayer(kSideNatives);
+    gLocalPlayer = gPlayerTable[0];
+    ResetAlliances();
+    if (inPlay)
+        for (Player* side : gPlayerTable)
+            if (side) side->SetActive();
+}
+
+// The citadels go first: their buildings' records reach the carriers, which the sides own.
+void FreeSides() {
+    citadel_scene::FreeCitadels();
+    for (Player*& side : gPlayerTable) {
+        if (!side) continue;
+        side->ClearMission();
+        delete side;
+        side = nullptr;
+    }
+    gLocalPlayer = nullptr;
+}
+
+CitadelPlayer& CitadelSide(int32_t s) {
+    return *static_cast<CitadelPlayer*>(gPlayerTable[s]);
+}
+
+void BuildCitadels() {
+    static bool filed = false;
+    if (!filed) citadel_scene::FilePrototypes();
+    filed = true;
+    citadel_scene::MakeCitadels(60000.0f, 60000.0f);
+    gCurrentTick = 700;
+    if (!citadel_scene::Furnish(CitadelSide(0), CitadelSide(kSideImperium))) std::abort();
+    for (int32_t n = 0; n < 40; ++n) citadel_scene::Tick();
+    gCurrentTick = 0;
+}
+
+// A carrier holds only a building that waits for it, so that no freed record is ever reached.
+void CheckCarriers() {
+    for (Player* side : gPlayerTable) {
+        if (!side) continue;
+        for (BasicObject* o = side->m_otherMovers.m_sideNext; o; o = o->m_sideNext) {
+            auto* carrier = dynamic_cast<UpgradeCarrier*>(o);
+            if (carrier && carrier->m_upgrade && carrier->m_upgrade->Carrier() != carrier) std::abort();
+        }
+    }
+}
+
 WeaponSpec& MountSpec() {
     static WeaponSpec spec;
     spec.m_refireTicks = 30;
@@ -162,16 +218,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BasicObject owner;
     const float muzzle[3] = {0.0f, 0.0f, 0.0f};
     GunMount gun(&owner, &MountSpec(), -1, muzzle, muzzle, 0, 0, 3, 4, 0);
-    for (Player*& side : gPlayerTable) side = nullptr;
-    gPlayerTable[0] = new HumanPlayer(0);
-    gPlayerTable[kSideImperium] = new ImperiumPlayer(kSideImperium);
-    gPlayerTable[kSideNatives] = new NativePlayer(kSideNatives);
-    gLocalPlayer = gPlayerTable[0];
-    ResetAlliances();
-    std::FILE* file = std::tmpfile();
-    if (!file) std::abort();
     const bool damageAWrittenState = size >= 1 && (data[0] & 1);
     const bool searching = damageAWrittenState && (data[0] & 2);
+    const bool citadels = damageAWrittenState && (data[0] & 16);
+    MakeSides(citadels);
+    std::FILE* file = std::tmpfile();
+    if (!file) std::abort();
     int32_t finderSum = 0;
     if (searching) {
         // A wall the search has to go round, so that it takes several calls.
@@ -189,6 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FileFighters();
             PlaceFighters();
         }
+        if (citadels) BuildCitadels();
         if (!WriteGameState(file, "sahara")) std::abort();
         SaveStream mountOut;
         mountOut.m_file = file;
@@ -204,6 +257,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         file = std::tmpfile();
         if (!file) std::abort();
         if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
+        if (citadels) {
+            FreeSides();
+            MakeSides(true);
+            citadel_scene::MakeCitadels(60000.0f, 60000.0f);
+        }
     } else if (size > 1) {
         std::fwrite(data + 1, 1, size - 1, file);
     }
@@ -229,6 +287,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         gCurrentTick = 0;
     }
     if (damageAWrittenState && size == 1 && !read) std::abort(); // an undamaged state reads back
+    if (citadels && read) {
+        Citadel** table = citadel_scene::gTable;
+        if (size == 1 && (!table[0]->m_slots[2] || !table[0]->m_slots[2]->Carrier() ||
+                          !table[2]->m_slots[1] || !table[2]->m_slots[1]->Carrier() || table[1]->m_owner))
+            std::abort(); // undamaged, the buildings hang under their carriers again
+        CheckCarriers();
+        for (Citadel* citadel : citadel_scene::gTable)
+            if (citadel->m_owner) citadel->SellUpgrade(1);
+        for (int32_t n = 0; n < 200; ++n) {
+            citadel_scene::Tick();
+            CheckCarriers();
+        }
+        gCurrentTick = 0;
+    }
     if (searching && size == 1 &&
         (!gAStarPathFinder.IsSearching() || gAStarPathFinder.Checksum() != finderSum))
         std::abort();
@@ -244,13 +316,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (gMissionSwitches[i] != 0 && gMissionSwitches[i] != 1) std::abort();
 
     std::fclose(file);
-    for (Player*& side : gPlayerTable) {
-        if (!side) continue;
-        side->ClearMission();
-        delete side;
-        side = nullptr;
-    }
-    gLocalPlayer = nullptr;
+    FreeSides();
     for (int32_t& s : gMissionSwitches) s = 0;
     gAStarPathFinder.Clear();
     ClearPassabilityGrid();

@@ -14,6 +14,7 @@
 #include "mission/ScriptState.h"
 #include "platform/clock/Clock.h"
 #include "platform/fs/GameFs.h"
+#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "sides/ImperiumPlayer.h"
 #include "sides/NativePlayer.h"
@@ -272,6 +273,7 @@ int32_t ReadGameState(std::FILE* file) {
         }
     }
     for (int32_t i = 0; i < sideCount; ++i) sides[i]->AfterLoad();
+    RelinkMissionCitadels();
     LoadPowerDistribution(stream);
     if (stream.m_failed || !LoadPathSections(stream)) {
         DebugPrint("Saved game's path finder refused\n");

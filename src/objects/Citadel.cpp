@@ -312,6 +312,12 @@ int32_t Citadel::Load(SaveStream& stream, Player* side) {
     stream.ReadInt(tower);
     stream.ReadShortArray(types, kCitadelMaxHardPoints);
     if (stream.m_failed) return 0;
+    // Two sides' records naming one citadel would leave it in both lists, ticked twice.
+    if (m_owner && m_owner != side) {
+        DebugPrint("Saved citadel %d is already another side's\n", m_index);
+        stream.m_failed = 1;
+        return 0;
+    }
     for (int32_t s = 1; s <= kCitadelMaxHardPoints; ++s) {
         // A type outside the table, or a building on a hard point the citadel lacks, is refused.
         if (types[s - 1] < 0 || types[s - 1] >= kTypeCount || (types[s - 1] != 0 && s >= m_slotCount)) {

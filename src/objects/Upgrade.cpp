@@ -205,11 +205,19 @@ int32_t Upgrade::Load(SaveStream& stream) {
 }
 
 // A carrier id naming no object, or an object that is no carrier, reads as none.
+// The carrier is taken only when it names this upgrade back, so that the two links always come in a
+// pair (the carrier's own link is made from the same saved values, whichever is relinked first).
 void Upgrade::Relink() {
-    BasicObject* carrier = m_carrierId ? FindObjectById(m_carrierId) : nullptr;
-    if (!dynamic_cast<UpgradeCarrier*>(carrier)) carrier = nullptr;
+    auto* carrier = dynamic_cast<UpgradeCarrier*>(m_carrierId ? FindObjectById(m_carrierId) : nullptr);
+    if (carrier && (carrier->m_released || !AwaitsCarrier(carrier->m_id) ||
+                    UpgradeOfReference(carrier->m_upgradeReference) != this))
+        carrier = nullptr;
     m_carrier = carrier;
     if (!carrier) m_carrierId = 0;
+}
+
+bool Upgrade::AwaitsCarrier(int32_t id) const {
+    return id != 0 && m_carrierId == id && m_state == kArriving && m_fallDuration == kCarried;
 }
 
 // --- the bought buildings

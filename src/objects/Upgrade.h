@@ -44,6 +44,8 @@ struct Upgrade {
     virtual void Save(SaveStream& stream);
     virtual int32_t Load(SaveStream& stream);
     void Relink();
+    // True while the building hangs, as saved, under the carrier of that id (not yet let go).
+    bool AwaitsCarrier(int32_t id) const;
     // Drops the building from where it is now so that it lands exactly on its slot.
     void ComputeFall(float heightOffset, const float* position);
     // Lets the carrier go: it leaves with no building.

@@ -59,6 +59,7 @@ void UpgradeCarrier::StartEngine() {
 
 void UpgradeCarrier::Place(int32_t id, const float* position, int32_t yaw, int32_t pitch, int32_t roll) {
     m_released = 0;
+    m_upgradeReference = -1;
     m_radius = kRadius;
     m_startHeight = position[1];
     m_wantYaw = static_cast<int16_t>(yaw);
@@ -186,9 +187,12 @@ int32_t UpgradeCarrier::Load(SaveStream& stream) {
     return stream.m_failed ? 0 : 1;
 }
 
-// A reference naming no citadel, slot or upgrade reads as none: the carrier then simply leaves.
+// A reference naming no citadel, slot or upgrade reads as none: the carrier then simply leaves. So
+// does one naming an upgrade that is not waiting for this carrier, or a carrier already let go: the
+// upgrade would never release it, and it would hold the record past its freeing.
 void UpgradeCarrier::OnLoaded() {
-    m_upgrade = UpgradeOfReference(m_upgradeReference);
+    Upgrade* upgrade = m_released ? nullptr : UpgradeOfReference(m_upgradeReference);
+    m_upgrade = upgrade && upgrade->AwaitsCarrier(m_id) ? upgrade : nullptr;
 }
 
 Upgrade* UpgradeOfReference(int32_t reference) {

@@ -62,6 +62,14 @@ int32_t CitadelPort::LoadCitadel(Citadel* citadel, SaveStream& stream, CitadelPl
     return citadel->Load(stream, &side);
 }
 
+void CitadelPort::RelinkCitadel(Citadel* citadel) {
+    if (citadel) citadel->Relink();
+}
+
+void RelinkMissionCitadels() {
+    for (int32_t i = 0; i < gMissionCitadelCount; ++i) Citadels().RelinkCitadel(gMissionCitadels[i]);
+}
+
 int32_t CitadelPort::InstallUpgrade(Citadel* citadel, int32_t type, int32_t slot) {
     return citadel->InstallUpgrade(type, slot);
 }

@@ -24,6 +24,8 @@ public:
     // the record cannot be used.
     virtual void SaveCitadel(Citadel* citadel, SaveStream& stream);
     virtual int32_t LoadCitadel(Citadel* citadel, SaveStream& stream, CitadelPlayer& side);
+    // Once every side is read: the citadel's arriving buildings find their carriers again.
+    virtual void RelinkCitadel(Citadel* citadel);
     // Installs an upgrade of a type in a slot (-1 the first free one): 0 installed, 1 no free slot,
     // 2 not affordable, 3 no tower in slot 0, 4 prerequisite missing, -1 no such type.
     virtual int32_t InstallUpgrade(Citadel* citadel, int32_t type, int32_t slot);
@@ -43,3 +45,5 @@ void SetCitadelPort(CitadelPort* port);
 // The level's citadels by number while a mission is built and runs; null and 0 when it ends. A saved
 // side names its citadels by number, so restoring needs them.
 void SetMissionCitadels(Citadel** table, int32_t count);
+// Relinks every citadel of the mission's table, after all the sides of a saved game are read.
+void RelinkMissionCitadels();

@@ -87,7 +87,10 @@ protected:
             if (!ObjectBank::FindPrototype(kKindUpgradeCarrier, model))
                 ObjectBank::AddPrototype(kKindUpgradeCarrier, model,
                                          new UpgradeCarrier(extents, 60, nullptr, 0, nullptr), CopyCarrier);
-        ObjectBank::AddPlainPrototype(kKindCitadelTurret, 0, kFlagHardPoint, false);
+        // Whatever model index the tower's table names, once another test has filled the tables.
+        for (int16_t model = 0; model < 4; ++model)
+            if (!ObjectBank::FindPrototype(kKindCitadelTurret, model))
+                ObjectBank::AddPlainPrototype(kKindCitadelTurret, model, kFlagHardPoint, false);
         // A sold building leaves through a teleport.
         ObjectBank::AddPrototype(kKindTeleportExplosion, 0, new TeleportExplosion(), CopyTeleport);
         const float positions[12] = {50000, 0, 50000, 52000, 0, 50000, 50000, 0, 52000, 48000, 0, 50000};

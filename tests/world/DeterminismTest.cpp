@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "../objects/CitadelScene.h"
 #include "../units/Battle.h"
 #include "TestUnit.h"
 #include "WorldTestBase.h"
@@ -309,6 +310,36 @@ std::vector<int32_t> RunBattle(uint32_t localSeed) {
     return sums;
 }
 
+// Citadels through the real tick: buildings standing, buildings coming down under their carriers
+// and, later, one more bought, each side ticking its carriers and its citadels.
+constexpr int32_t kCitadelTicks = 1024;
+constexpr int32_t kSecondPurchaseTick = 256;
+
+// Stand-in: built with the production pads. A native pad releasing through its groups joins here.
+void PlaceProducers() {}
+
+std::vector<int32_t> RunCitadels() {
+    citadel_scene::FilePrototypes();
+    citadel_scene::MakeCitadels(90000.0f, 90000.0f);
+    auto& first = static_cast<CitadelPlayer&>(*gPlayerTable[0]);
+    auto& second = static_cast<CitadelPlayer&>(*gPlayerTable[4]);
+    gCurrentTick = 3;
+    if (!citadel_scene::Furnish(first, second)) return {};
+    PlaceProducers();
+    std::vector<int32_t> sums;
+    for (int32_t t = 0; t < kCitadelTicks; ++t) {
+        if (gCurrentTick == kSecondPurchaseTick) {
+            gGamePhase = kPhaseMission;
+            citadel_scene::gTable[2]->InstallUpgrade(kUpgradeBomberBuilding, -1);
+            gGamePhase = 0;
+        }
+        const bool sample = (gCurrentTick & 127) == 0;
+        RunTicksUntil(gCurrentTick + 1);
+        if (sample) sums.push_back(ComputeWorldChecksum());
+    }
+    return sums;
+}
+
 std::string Join(const std::vector<int32_t>& sums) {
     std::string out;
     for (int32_t s : sums) out += std::to_string(s) + " ";
@@ -328,6 +359,44 @@ TEST_F(DeterminismTest, ChildRun) {
 TEST_F(DeterminismTest, BattleChildRun) {
     if (!std::getenv("HALVOREN_BATTLE_CHILD")) GTEST_SKIP() << "runs only as the second process";
     std::printf("CHECKSUMS %s\n", Join(RunBattle(977)).c_str());
+}
+
+TEST_F(DeterminismTest, CitadelsChildRun) {
+    if (!std::getenv("HALVOREN_CITADELS_CHILD")) GTEST_SKIP() << "runs only as the second process";
+    std::printf("CHECKSUMS %s\n", Join(RunCitadels()).c_str());
+    citadel_scene::FreeCitadels();
+}
+
+TEST_F(DeterminismTest, CitadelsWithBuildingsComingDownSumAlikeInAnotherProcess) {
+    const std::vector<int32_t> first = RunCitadels();
+    ASSERT_EQ(first.size(), size_t(kCitadelTicks / 128));
+    // Every bought building came down and stands on its slot.
+    for (Citadel* citadel : citadel_scene::gTable)
+        for (Upgrade* item : citadel->m_slots) EXPECT_TRUE(!item || item->m_state == Upgrade::kInstalled);
+    EXPECT_NE(citadel_scene::gTable[2]->m_slots[2], nullptr) << "the second purchase was made";
+    // The citadels' sums are part of their owners' checksums: a building's pose counts.
+    const int32_t whole = ComputeWorldChecksum();
+    BasicObject* building = citadel_scene::gTable[2]->m_slots[1]->m_structure;
+    building->m_yaw = static_cast<int16_t>(building->m_yaw + 5);
+    EXPECT_NE(ComputeWorldChecksum(), whole);
+    building->m_yaw = static_cast<int16_t>(building->m_yaw - 5);
+    citadel_scene::FreeCitadels();
+
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    const std::string command = std::string("HALVOREN_CITADELS_CHILD=1 ") + self +
+                                " --gtest_filter=DeterminismTest.CitadelsChildRun 2>/dev/null";
+    std::FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    std::string found;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, child)) {
+        const std::string line = buffer;
+        if (line.rfind("CHECKSUMS ", 0) == 0) found = line.substr(10);
+    }
+    EXPECT_EQ(pclose(child), 0);
+    while (!found.empty() && (found.back() == '\n' || found.back() == '\r')) found.pop_back();
+    EXPECT_EQ(found, Join(first));
 }
 
 TEST_F(DeterminismTest, ABattleSumsAlikeWhateverTheLocalSeedAndInAnotherProcess) {
