@@ -1,8 +1,8 @@
 #include "objects/PadSettings.h"
 
 #include "frame/Installed.h"
-#include "world/ObjectKinds.h"
 #include "render/WorldSize.h"
+#include "world/ObjectKinds.h"
 
 namespace {
 constinit Installed<PadSettingsPort> gPort;

@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int32_t kNativeAttemptsInfantry = 4;
-constexpr int32_t kProximityPause = 581;   // ticks between two releases near a Wraith
+constexpr int32_t kProximityPause = 581;    // ticks between two releases near a Wraith
 constexpr float kProximityReach = 16000.0f; // a Wraith nearer than this draws a release
 constexpr float kLaunchMargin = 4000.0f;    // launch circle beyond the pad's footprint
 constexpr float kBomberAimSpread = 2500.0f;
@@ -72,7 +72,8 @@ BasicObject* DrawCitadelBuilding(const Citadel* citadel) {
 }
 
 ProductionPad::ProductionPad(const float* halfExtents, float radius, const CollisionPolygon* faces,
-                             int32_t faceCount, const PointList& aimPoints, const PointList& firePoints, Art* art)
+                             int32_t faceCount, const PointList& aimPoints, const PointList& firePoints,
+                             Art* art)
     : Structure(halfExtents, radius, faces, faceCount, aimPoints, firePoints, art) {
     m_flags |= kFlagUnitBuilding;
 }
@@ -271,7 +272,8 @@ BasicObject* BombBuilding::ChooseTarget() {
         int32_t candidates = 0;
         auto isCandidate = [&](int32_t i) {
             const Citadel* c = citadels.CitadelByNumber(i);
-            return c && c->m_owner && (static_cast<uint32_t>(m_citadelMask) & (1u << ((i + 1) & kCitadelMaskBits))) &&
+            return c && c->m_owner &&
+                   (static_cast<uint32_t>(m_citadelMask) & (1u << ((i + 1) & kCitadelMaskBits))) &&
                    !AreAllied(c->m_owner->m_side, Side());
         };
         for (int32_t i = 0; i < count; ++i) candidates += isCandidate(i);

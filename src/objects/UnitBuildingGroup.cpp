@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "frame/SaveStream.h"
+#include "frame/SineTable.h"
 #include "objects/Citadel.h"
 #include "objects/Explosion.h"
 #include "objects/PadSettings.h"
@@ -21,7 +22,6 @@
 #include "world/RandomTable.h"
 #include "world/Targeting.h"
 #include "world/TickLoop.h"
-#include "frame/SineTable.h"
 
 namespace {
 
@@ -61,12 +61,15 @@ int32_t ReadRaw(SaveStream& stream) {
         return 0;
     }
     return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-                                (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
+                                (static_cast<uint32_t>(bytes[2]) << 16) |
+                                (static_cast<uint32_t>(bytes[3]) << 24));
 }
 
 void SnapToCell(float* point) {
-    point[0] = static_cast<float>((static_cast<int32_t>(point[0]) >> kCellShift) * kCellUnits + kCellUnits / 2);
-    point[2] = static_cast<float>((static_cast<int32_t>(point[2]) >> kCellShift) * kCellUnits + kCellUnits / 2);
+    point[0] =
+        static_cast<float>((static_cast<int32_t>(point[0]) >> kCellShift) * kCellUnits + kCellUnits / 2);
+    point[2] =
+        static_cast<float>((static_cast<int32_t>(point[2]) >> kCellShift) * kCellUnits + kCellUnits / 2);
 }
 
 uint8_t LimitKind(int32_t index) {
@@ -184,7 +187,8 @@ BasicObject* UnitBuildingGroup::CitadelTarget(ProductionPad* pad) {
         if (!c || !c->m_owner || !(static_cast<uint32_t>(pad->m_citadelMask) & (1u << (i & 31))) ||
             AreAllied(c->m_owner->m_side, gCurrentPlayer->m_side))
             continue;
-        const float d = ApproxDistance2D(c->m_centre[0], c->m_centre[2], pad->m_position[0], pad->m_position[2]);
+        const float d =
+            ApproxDistance2D(c->m_centre[0], c->m_centre[2], pad->m_position[0], pad->m_position[2]);
         if (!nearest || d < best) {
             nearest = c;
             best = d;
@@ -279,8 +283,9 @@ AI* UnitBuildingGroup::PlaceSoldier(AI* unit, ProductionPad* pad, const float* p
         if (found || d <= kShrinkFloor || unit->m_radius <= 0.0f) break;
         d -= unit->m_radius;
     }
-    auto* teleport = found && side ? static_cast<TeleportExplosion*>(ObjectBank::Take(kKindTeleportExplosion, 0))
-                                   : nullptr;
+    auto* teleport = found && side
+                         ? static_cast<TeleportExplosion*>(ObjectBank::Take(kKindTeleportExplosion, 0))
+                         : nullptr;
     if (!teleport) {
         ObjectBank::Return(unit);
         return nullptr;
@@ -291,8 +296,8 @@ AI* UnitBuildingGroup::PlaceSoldier(AI* unit, ProductionPad* pad, const float* p
     unit->ResetOrdersOnId(0, pad->m_id);
     unit->SetOrderAt(0, kOrderEmerge, nullptr, c, 0, 0, 0);
     if (auto* blast = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0))) {
-        blast->Detonate(side->NewObjectId(), pad->m_position, nullptr, 0, kArrivalBlastStyle, 2.0f * unit->m_radius,
-                        unit->m_radius, 0, 0, 0.0f, 0, 0, 0, 0.0f, -1);
+        blast->Detonate(side->NewObjectId(), pad->m_position, nullptr, 0, kArrivalBlastStyle,
+                        2.0f * unit->m_radius, unit->m_radius, 0, 0, 0.0f, 0, 0, 0, 0.0f, -1);
         side->AddObject(blast);
     }
     return unit;
@@ -401,8 +406,8 @@ int32_t UnitBuildingGroup::Load(SaveStream& stream) {
     for (int32_t& v : m_sizes) v = ReadRaw(stream);
     for (int32_t& v : m_sent) v = ReadRaw(stream) != 0;
     for (int32_t& v : m_limits) v = ReadRaw(stream);
-    for (int32_t* v : {&m_defenceSquads, &m_defenceSize, &m_attackSize, &m_buildingCount, &m_buildingCountCopy,
-                       &m_lastThinkTick})
+    for (int32_t* v : {&m_defenceSquads, &m_defenceSize, &m_attackSize, &m_buildingCount,
+                       &m_buildingCountCopy, &m_lastThinkTick})
         *v = ReadRaw(stream);
     // The group is never in the world: its saved kind and flags are its own whatever the record says.
     m_kind = kKindUnitBuildingGroup;
