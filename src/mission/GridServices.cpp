@@ -4,13 +4,17 @@
 
 #include "frame/TextCopy.h"
 #include "mission/GridFile.h"
+#include "mission/LevelSettings.h"
 #include "mission/ScriptNames.h"
+#include "objects/PadSettings.h"
+#include "objects/ProductionPad.h"
 #include "objects/Upgrade.h"
 #include "sides/Player.h"
 #include "tank/Wraith.h"
 #include "units/AI.h"
 #include "units/AStarPathFinder.h"
 #include "world/BasicObject.h"
+#include "world/ObjectKinds.h"
 
 Citadel* MakeCitadel(int32_t number, CitadelLayout& layout) {
     std::vector<float> areas(4 * static_cast<size_t>(layout.areaCount));
@@ -100,4 +104,42 @@ void RegisterGridName(const char* name, BasicObject* object) {
     RegisterScriptName(name, object);
 }
 
-void SetUnitBuildingCitadels(BasicObject*, int32_t) {}
+void SetUnitBuildingCitadels(BasicObject* building, int32_t mask) {
+    if (auto* pad = dynamic_cast<ProductionPad*>(building)) pad->m_citadelMask = mask;
+}
+
+namespace {
+
+// The pads read the level's rates and squads as the level file and the scripts leave them.
+class LevelPadSettings : public PadSettingsPort {
+public:
+    int32_t ReleaseRate(int32_t padKind) override {
+        switch (padKind) {
+        case kKindSoldierGenerator:
+            return gMissionSwitches[kSwitchSoldierRate];
+        case kKindAavGenerator:
+            return gMissionSwitches[kSwitchAavRate];
+        case kKindTankGenerator:
+            return gMissionSwitches[kSwitchTankRate];
+        default:
+            return gMissionSwitches[kSwitchBomberRate];
+        }
+    }
+    int32_t BomberBuildingDistance() override { return gLevel.bomberBuildingDistance; }
+    PadSquadSettings Squads(int32_t padKind) override {
+        const SquadSettings* s = padKind == kKindSoldierGenerator ? &gLevel.soldierBuilding
+                                 : padKind == kKindTankGenerator  ? &gLevel.tankBuilding
+                                 : padKind == kKindAavGenerator   ? &gLevel.aavBuilding
+                                                                  : nullptr;
+        if (!s) return PadSquadSettings{};
+        return PadSquadSettings{s->defenseSquads, s->defensePerSquad, s->attackPerSquad, s->totalKept};
+    }
+};
+
+LevelPadSettings gLevelPadSettings;
+
+} // namespace
+
+void InstallLevelPadSettings() {
+    SetPadSettingsPort(&gLevelPadSettings);
+}

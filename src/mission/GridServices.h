@@ -45,5 +45,7 @@ void BuildPathTerrainInfo();
 // Enters a named object of the level in the script's name list (null object: a name only).
 void RegisterGridName(const char* name, BasicObject* object);
 
-// Stand-in: built with the unit buildings. The citadels a unit building serves (bit c + 1: citadel c).
+// The citadels whose buildings a production pad's units may attack (the grid file's mask).
 void SetUnitBuildingCitadels(BasicObject* building, int32_t mask);
+// The production pads read their rates and squads from the level settings from now on.
+void InstallLevelPadSettings();

@@ -1,4 +1,6 @@
 #include "mission/MissionLoop.h"
+
+#include "mission/GridServices.h"
 #include "mission/ScriptServices.h"
 #include "objects/TeleportExplosion.h"
 
@@ -66,6 +68,7 @@ MissionKeyServices gMissionKeyServices;
 void InstallMissionLink() {
     SetMissionLink(&gMissionServices);
     SetMissionPort(&gMissionKeyServices);
+    InstallLevelPadSettings();
     // Stand-in: built with the Wraith. A move teleport's arrival is not handed to the tank yet.
     SetTeleportHooks(nullptr, MarkTeleportedOut);
 }

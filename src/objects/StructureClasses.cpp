@@ -1,14 +1,19 @@
 #include "objects/StructureClasses.h"
 
 #include "objects/NamedStructure.h"
+#include "objects/ProductionPad.h"
 #include "render/ModelArt.h"
 #include "world/ObjectKinds.h"
 #include "world/PrototypeModels.h"
 
 namespace {
 
-BasicObject* CopyUnitStructure(const BasicObject* prototype) {
-    return new UnitStructure(static_cast<const UnitStructure*>(prototype));
+template <class T> BasicObject* CopyOf(const BasicObject* prototype) {
+    return new T(static_cast<const T*>(prototype));
+}
+
+template <class T> BasicObject* Make(const BuildingModelSet& set, ModelArt* model) {
+    return new T(set.extents, set.radius, set.collision, set.collisionCount, set.shots, set.fires, model);
 }
 
 bool IsUnitStructureKind(uint8_t kind) {
@@ -18,13 +23,40 @@ bool IsUnitStructureKind(uint8_t kind) {
 } // namespace
 
 BasicObject* MakeStructurePrototype(uint8_t kind, const BuildingModelSet& set, ModelArt* model) {
-    if (!IsUnitStructureKind(kind)) return nullptr;
-    auto* building = new UnitStructure(set.extents, set.radius, set.collision, set.collisionCount, set.shots,
-                                       set.fires, model);
+    BasicObject* building = nullptr;
+    switch (kind) {
+    case kKindSoldierGenerator:
+        building = Make<InfantryBuilding>(set, model);
+        break;
+    case kKindAavGenerator:
+        building = Make<AavBuilding>(set, model);
+        break;
+    case kKindTankGenerator:
+        building = Make<TankBuilding>(set, model);
+        break;
+    case kKindBomberGenerator:
+        building = Make<BombBuilding>(set, model);
+        break;
+    default:
+        if (!IsUnitStructureKind(kind)) return nullptr;
+        building = Make<UnitStructure>(set, model);
+        break;
+    }
     building->m_kind = kind;
     return building;
 }
 
 ObjectBank::CopyConstructor StructureCopier(uint8_t kind) {
-    return IsUnitStructureKind(kind) ? CopyUnitStructure : nullptr;
+    switch (kind) {
+    case kKindSoldierGenerator:
+        return CopyOf<InfantryBuilding>;
+    case kKindAavGenerator:
+        return CopyOf<AavBuilding>;
+    case kKindTankGenerator:
+        return CopyOf<TankBuilding>;
+    case kKindBomberGenerator:
+        return CopyOf<BombBuilding>;
+    default:
+        return IsUnitStructureKind(kind) ? CopyOf<UnitStructure> : nullptr;
+    }
 }

@@ -4,6 +4,8 @@
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
 #include "objects/NamedStructure.h"
+#include "objects/ProductionPad.h"
+#include "objects/UnitBuildings.h"
 #include "platform/process/Process.h"
 #include "render/Terrain.h"
 #include "sides/PlayerBase.h"
@@ -68,7 +70,7 @@ void TeleportExplosion::Begin(int32_t id, const float* position, int32_t heading
             // Stand-in: built with the citadel tower upgrade. A deployed turret is not told its tower.
             side->AddObject(target);
             if (dynamic_cast<Mover*>(target)) followed = target;
-            // Stand-in: built with the unit-building groups. A pad arriving by teleport gets no group.
+            if (auto* pad = dynamic_cast<ProductionPad*>(target)) GiveUnitBuildingGroup(pad, side);
             target->m_flags |= kFlagHidden;
         }
     } else if (mode == kOut && target) {

@@ -1,6 +1,8 @@
 #include "sides/UpgradePort.h"
 
 #include "frame/Installed.h"
+#include "objects/ProductionPad.h"
+#include "objects/UnitBuildingGroup.h"
 #include "objects/Upgrade.h"
 #include "sides/HumanPlayer.h"
 #include "world/BasicObject.h"
@@ -107,7 +109,7 @@ void UpgradePort::AddRepair(Upgrade* item, int32_t amount) {
     if (item) item->AddRepair(amount);
 }
 
-// Stand-in: built with the unit buildings. No building holds one yet.
-BasicObject* UpgradePort::UnitBuildingGroupOf(BasicObject*) {
-    return nullptr;
+BasicObject* UpgradePort::UnitBuildingGroupOf(BasicObject* building) {
+    auto* pad = dynamic_cast<ProductionPad*>(building);
+    return pad ? pad->m_group : nullptr;
 }

@@ -1,0 +1,329 @@
+// Production pads and their garrison groups: the release timer, the order in which squads fill and
+// are sent, the Wraith-proximity rule, the bomber pad's citadel mask, and the group's saved record.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "frame/SaveStream.h"
+#include "objects/Citadel.h"
+#include "objects/Explosion.h"
+#include "objects/PadSettings.h"
+#include "objects/ProductionPad.h"
+#include "objects/TeleportExplosion.h"
+#include "objects/UnitBuildingGroup.h"
+#include "objects/UnitBuildings.h"
+#include "objects/Upgrade.h"
+#include "render/CollisionFile.h"
+#include "sides/CitadelPort.h"
+#include "sides/Player.h"
+#include "sides/StatRecords.h"
+#include "sides/UpgradePort.h"
+#include "world/ObjectBank.h"
+#include "world/PrototypeModels.h"
+#include "world/RandomTable.h"
+#include "world/Targeting.h"
+#include "world/TickLoop.h"
+#include "world/WorldGrid.h"
+#include "world/WorldTestBase.h"
+
+namespace {
+
+float gVertices[12] = {-100, -100, 100, 100, -100, 100, 100, 100, 100, -100, 100, 100};
+float gEdgeNormals[12] = {0, 1, 0, -1, 0, 0, 0, -1, 0, 1, 0, 0};
+CollisionPolygon gWall{4, {0, 0, 1}, gVertices, gEdgeNormals, {}};
+
+template <class T> BasicObject* CopyOf(const BasicObject* p) {
+    return new T(static_cast<const T*>(p));
+}
+
+// The level of these tests: rate 300 for every pad, squads of the table's sizes.
+class TestSettings : public PadSettingsPort {
+public:
+    int32_t ReleaseRate(int32_t) override { return 300; }
+    int32_t BomberBuildingDistance() override { return 131072; }
+    PadSquadSettings Squads(int32_t) override { return m_squads; }
+    PadSquadSettings m_squads{2, 3, 4, 12};
+};
+
+// The mission's citadel table, as the grid file hands it over.
+class TestCitadels : public CitadelPort {
+public:
+    int32_t CitadelCount() override { return static_cast<int32_t>(m_table.size()); }
+    Citadel* CitadelByNumber(int32_t n) override {
+        return n >= 0 && n < CitadelCount() ? m_table[static_cast<size_t>(n)] : nullptr;
+    }
+    std::vector<Citadel*> m_table;
+};
+
+constexpr float kPadAt[3] = {60000, 0, 60000};
+
+class ProductionPadTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        SetPadSettingsPort(&m_settings);
+        SetCitadelPort(&m_citadels);
+        const float extents[3] = {100, 100, 100};
+        auto addPad = [&](uint8_t kind, BasicObject* p, ObjectBank::CopyConstructor copy) {
+            p->m_kind = kind;
+            p->m_hitPoints = 3000;
+            for (int16_t model = 0; model < 8; ++model)
+                if (!ObjectBank::FindPrototype(kind, model))
+                    ObjectBank::AddPrototype(kind, model, model == 0 ? p : CopyOf<InfantryBuilding>(p), copy);
+        };
+        addPad(kKindSoldierGenerator, new InfantryBuilding(extents, 150, &gWall, 1, {}, {}, nullptr),
+               CopyOf<InfantryBuilding>);
+        addPad(kKindTankGenerator, new TankBuilding(extents, 150, &gWall, 1, {}, {}, nullptr), CopyOf<TankBuilding>);
+        addPad(kKindBomberGenerator, new BombBuilding(extents, 150, &gWall, 1, {}, {}, nullptr), CopyOf<BombBuilding>);
+        // The sides' tables name no model until a level fills them: the units here use model 0.
+        for (int32_t side = 0; side < kSideCount; ++side)
+            for (uint8_t kind : kUnitKinds)
+                if (UnitStatRecord* record = TableRecord(side, kind)) {
+                    m_savedModels.push_back({record, record->m_base[3], record->m_boosted[3]});
+                    record->m_base[3] = record->m_boosted[3] = 0;
+                }
+        for (uint8_t kind : kUnitKinds)
+            if (!ObjectBank::FindPrototype(kind, 0))
+                ObjectBank::AddPlainPrototype(kind, 0, uint32_t{kFlagUnit} | uint32_t{kFlagTargetable}, true);
+        ObjectBank::AddPrototype(kKindTeleportExplosion, 0, new TeleportExplosion(), CopyOf<TeleportExplosion>);
+        if (!ObjectBank::FindPrototype(kKindExplosion, 0))
+            ObjectBank::AddPrototype(kKindExplosion, 0, new Explosion(), CopyOf<Explosion>);
+    }
+    void TearDown() override {
+        for (Citadel* c : m_citadels.m_table) delete c;
+        SetCitadelPort(nullptr);
+        SetPadSettingsPort(nullptr);
+        for (auto it = m_savedModels.rbegin(); it != m_savedModels.rend(); ++it) {
+            it->record->m_base[3] = it->base;
+            it->record->m_boosted[3] = it->boosted;
+        }
+        WorldTest::TearDown();
+    }
+
+    // The side's own table (the scenario's sides answer a shared tank record instead).
+    static UnitStatRecord* TableRecord(int32_t side, uint8_t kind) {
+        Player* p = gPlayerTable[side];
+        if (side == kSideImperium) return static_cast<ImperiumPlayer*>(p)->ImperiumPlayer::GetStatRecord(kind);
+        if (side == kSideNatives) return static_cast<NativePlayer*>(p)->NativePlayer::GetStatRecord(kind);
+        return static_cast<HumanPlayer*>(p)->HumanPlayer::GetStatRecord(kind);
+    }
+    ProductionPad* PlacePad(uint8_t kind, int32_t side, const float* at = kPadAt) {
+        auto* pad = static_cast<ProductionPad*>(ObjectBank::Take(kind, 0));
+        gCurrentPlayer = gPlayerTable[side];
+        pad->Place(gCurrentPlayer->NewObjectId(), at, 0, 0, 0);
+        gCurrentPlayer->AddObject(pad);
+        return pad;
+    }
+    BasicObject* PlaceUnit(uint8_t kind, int32_t side, float x, float z) {
+        const int32_t model = gPlayerTable[side]->GetStat(kind, 3, 0);
+        BasicObject* unit = ObjectBank::Take(kind, static_cast<int16_t>(model));
+        const float at[3] = {x, 0, z};
+        unit->Place(gPlayerTable[side]->NewObjectId(), at, 0, 0, 0);
+        gPlayerTable[side]->AddObject(unit);
+        return unit;
+    }
+    // A released unit walks off, leaving the pad's ground free for the next.
+    void WalkOff(AI* unit) {
+        Unregister(unit);
+        unit->m_position[0] = 20000.0f + 400.0f * static_cast<float>(m_walked++);
+        unit->m_position[2] = 20000.0f;
+        Register(unit);
+    }
+    Citadel* AddCitadel(int32_t owner) {
+        auto* c = new Citadel();
+        c->m_index = static_cast<int32_t>(m_citadels.m_table.size());
+        c->m_owner = owner >= 0 ? gPlayerTable[owner] : nullptr;
+        c->m_centre[0] = 40000;
+        c->m_centre[2] = 40000;
+        m_citadels.m_table.push_back(c);
+        return c;
+    }
+
+    static constexpr uint8_t kUnitKinds[] = {kKindSoldier, kKindAITank, kKindBomber, kKindWraith};
+    struct SavedModel {
+        UnitStatRecord* record;
+        int32_t base, boosted;
+    };
+    std::vector<SavedModel> m_savedModels;
+    TestSettings m_settings;
+    TestCitadels m_citadels;
+    int32_t m_walked = 0;
+};
+
+// Home squads fill first, the fewest first (squad 0 on a tie); then the first attack squad not yet
+// sent fills until the group's think sends it; the unit limit ends the releases.
+TEST_F(ProductionPadTest, NativeGroupFillsHomeSquadsThenSendsAttackSquads) {
+    ProductionPad* pad = PlacePad(kKindSoldierGenerator, kSideNatives);
+    GroupUnitBuildings();
+    ASSERT_NE(pad->m_group, nullptr);
+    UnitBuildingGroup& group = *pad->m_group;
+    EXPECT_EQ(group.m_defenceSquads, 2);
+    EXPECT_EQ(group.m_limits[0], 12);
+    EXPECT_EQ(Upgrades().UnitBuildingGroupOf(pad), &group); // the natives find the group by its id through its pad
+    BasicObject* enemy = PlaceUnit(kKindAITank, kSideImperium, 70000, 60000);
+
+    struct Step {
+        int32_t squad;
+        bool thinkAfter;
+    };
+    const Step steps[] = {{0, false}, {1, false}, {0, false}, {1, false}, {0, false}, {1, false},
+                          {2, false}, {2, false}, {2, false}, {2, true},  {3, false}, {3, false},
+                          {-1, false}};
+    int32_t n = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(n++);
+        const int32_t squad = group.Release(pad);
+        ASSERT_EQ(squad, step.squad);
+        if (squad >= 0) {
+            EXPECT_EQ(group.m_target, enemy);
+            WalkOff(group.m_heads[squad]);
+        }
+        if (step.thinkAfter) {
+            gCurrentTick = group.m_lastThinkTick + UnitBuildingGroup::kThinkPeriod;
+            group.Think();
+            EXPECT_EQ(group.m_sent[2], 1);
+            EXPECT_EQ(group.m_sizes[2], 4);
+            EXPECT_EQ(group.m_sent[0] + group.m_sent[1] + group.m_sent[3], 0);
+        }
+    }
+    // The squads are chains from their newest unit back to the first, led by the group.
+    EXPECT_EQ(group.m_heads[0]->m_groupLeader, &group);
+    EXPECT_EQ(group.m_sizes[0], 3);
+
+    // A destroyed pad takes a quarter of the limit with it before its group goes.
+    EXPECT_EQ(group.RemoveBuilding(kKindSoldierGenerator), 0);
+    EXPECT_EQ(group.m_limits[0], 9);
+}
+
+// Without anything to attack the group releases nothing, and the pad's first attempt comes on the
+// tick after its rate has run out.
+TEST_F(ProductionPadTest, PadWaitsForItsRateAndNeedsATarget) {
+    ProductionPad* pad = PlacePad(kKindSoldierGenerator, kSideNatives);
+    GroupUnitBuildings();
+    gCurrentPlayer = gPlayerTable[kSideNatives];
+    gCurrentTick = 301;
+    pad->HandleUniverseTick();
+    EXPECT_EQ(pad->m_lastReleaseTick, 0); // nothing to attack
+
+    PlaceUnit(kKindAITank, kSideImperium, 70000, 60000);
+    gCurrentPlayer = gPlayerTable[kSideNatives];
+    gCurrentTick = 300;
+    pad->HandleUniverseTick();
+    EXPECT_EQ(pad->m_lastReleaseTick, 0);
+    gCurrentTick = 301;
+    pad->HandleUniverseTick();
+    EXPECT_EQ(pad->m_lastReleaseTick, 301);
+    int32_t placed = 0;
+    for (int32_t s = 0; s < UnitBuildingGroup::kSquads; ++s) placed += pad->m_group->m_sizes[s];
+    EXPECT_GE(placed, 1);
+    EXPECT_LE(placed, 4); // an infantry pad makes at most four attempts a tick
+}
+
+// Another side's pad releases near a human Wraith only: nearer than 16000, 581 ticks apart, at most
+// eight times.
+TEST_F(ProductionPadTest, ImperiumPadReleasesNearAWraithAtMostEightTimes) {
+    ProductionPad* pad = PlacePad(kKindTankGenerator, kSideImperium);
+    auto& human = static_cast<HumanPlayer&>(*gPlayerTable[0]);
+    human.m_wraith = PlaceUnit(kKindWraith, 0, kPadAt[0] + 16000.0f, kPadAt[2]);
+    human.m_wraith->m_hitPoints = 100;
+    gCurrentPlayer = gPlayerTable[kSideImperium];
+    gCurrentTick = 1000;
+    pad->HandleUniverseTick();
+    EXPECT_EQ(pad->m_releaseCount, 0);
+
+    Unregister(human.m_wraith);
+    human.m_wraith->m_position[0] = kPadAt[0] + 15000.0f;
+    Register(human.m_wraith);
+    for (int32_t i = 0; i < 12; ++i) {
+        gCurrentTick = 1000 + 581 * i;
+        gCurrentPlayer = gPlayerTable[kSideImperium];
+        pad->HandleUniverseTick();
+        if (i < 8) {
+            EXPECT_EQ(pad->m_lastReleaseTick, gCurrentTick);
+            BasicObject* last = gPlayerTable[kSideImperium]->m_units.m_sideNext;
+            while (last && last->m_sideNext) last = last->m_sideNext;
+            ASSERT_NE(last, nullptr);
+            WalkOff(static_cast<AI*>(last));
+        }
+    }
+    EXPECT_EQ(pad->m_releaseCount, ProductionPad::kMostProximityReleases);
+    human.m_wraith = nullptr;
+}
+
+// The bomber pad's mask names citadel i by bit (i + 1) & 31; with every masked citadel friendly it
+// neither launches nor starts its rate again.
+TEST_F(ProductionPadTest, BomberPadMaskSkipsFriendsAndWrapsIndex31ToBit0) {
+    ProductionPad* pad = PlacePad(kKindBomberGenerator, kSideImperium);
+    for (int32_t i = 0; i < 32; ++i) AddCitadel(-1);
+    gAlliances[kSideImperium][kSideNatives] = gAlliances[kSideNatives][kSideImperium] = 1;
+    m_citadels.m_table[31]->m_owner = gPlayerTable[kSideNatives];
+    pad->m_citadelMask = 1; // bit 0: citadel 31
+    gCurrentPlayer = gPlayerTable[kSideImperium];
+    gCurrentTick = 400;
+    const int32_t drawsBefore = gRandomIndex;
+    pad->HandleUniverseTick();
+    EXPECT_EQ(pad->m_lastReleaseTick, 0);
+    EXPECT_EQ(gRandomIndex, drawsBefore);
+
+    // Citadel 31 in an enemy's hands: the pad picks it and its building, and launches.
+    m_citadels.m_table[31]->m_owner = gPlayerTable[0];
+    BasicObject* building = PlaceUnit(kKindAITank, kSideImperium, 40000, 40000);
+    auto* item = new Upgrade(m_citadels.m_table[31], 0, 0, building);
+    m_citadels.m_table[31]->m_slots[0] = item;
+    m_citadels.m_table[31]->m_installed = 1;
+    pad->HandleUniverseTick();
+    EXPECT_EQ(pad->m_lastReleaseTick, 400);
+    const BasicObject* bomber = gPlayerTable[kSideImperium]->m_units.m_sideNext;
+    ASSERT_NE(bomber, nullptr);
+    EXPECT_EQ(bomber->m_kind, kKindBomber);
+    m_citadels.m_table[31]->m_slots[0] = nullptr;
+    delete item;
+}
+
+// The group's squad record follows its tagged part as plain words; a head id that names no unit of
+// the world reads back as an empty squad.
+TEST_F(ProductionPadTest, SavedGroupReadsUnknownHeadsAsNone) {
+    ProductionPad* pad = PlacePad(kKindSoldierGenerator, kSideNatives);
+    GroupUnitBuildings();
+    PlaceUnit(kKindAITank, kSideImperium, 70000, 60000);
+    gCurrentPlayer = gPlayerTable[kSideNatives];
+    ASSERT_EQ(pad->m_group->Release(pad), 0);
+    const int32_t headId = pad->m_group->m_headIds[0];
+    pad->m_group->m_headIds[1] = pad->m_group->m_headIds[0] + (1 << 6) * 1000; // names nothing
+    pad->m_group->m_heads[1] = pad->m_group->m_heads[0];
+
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    SaveStream out;
+    out.m_file = file;
+    pad->Save(out);
+    ASSERT_EQ(out.m_failed, 0);
+    std::rewind(file);
+    auto* copy = static_cast<ProductionPad*>(ObjectBank::Take(kKindSoldierGenerator, 0));
+    SaveStream in;
+    in.m_file = file;
+    ASSERT_EQ(copy->Load(in), 1);
+    ASSERT_NE(copy->m_group, nullptr);
+    copy->OnLoaded();
+    EXPECT_EQ(copy->m_group->SquadHead(0)->m_id, headId);
+    EXPECT_EQ(copy->m_group->SquadHead(1), nullptr);
+    EXPECT_EQ(copy->m_group->m_limits[0], 12);
+
+    // A file cut inside the squad words is refused.
+    std::rewind(file);
+    std::FILE* cut = std::tmpfile();
+    char buffer[4096];
+    const size_t n = std::fread(buffer, 1, sizeof buffer, file);
+    std::fwrite(buffer, 1, n - 8, cut);
+    std::rewind(cut);
+    SaveStream shortIn;
+    shortIn.m_file = cut;
+    EXPECT_EQ(copy->Load(shortIn), 0);
+    EXPECT_EQ(copy->m_group, nullptr);
+    std::fclose(cut);
+    std::fclose(file);
+    GiveBackSavedObject(copy);
+}
+
+} // namespace
