@@ -13,9 +13,9 @@ constexpr int32_t kSamBurst = 3, kSamBurstGap = 8;
 
 } // namespace
 
-LightTurret::LightTurret(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t hullSpheres,
-                         int16_t turretSpheres, int16_t barrelSpheres, Art* art, const float* turretPivot,
-                         const float* barrelPivot, const float* barrelOffset)
+LightTurret::LightTurret(const float* halfExtents, float radius, CollisionSphere* spheres,
+                         int16_t hullSpheres, int16_t turretSpheres, int16_t barrelSpheres, Art* art,
+                         const float* turretPivot, const float* barrelPivot, const float* barrelOffset)
     : Turret(halfExtents, radius, spheres, hullSpheres, turretSpheres, barrelSpheres, art, turretPivot,
              barrelPivot, barrelOffset) {
     m_kind = kKindLightTurret;
@@ -27,9 +27,9 @@ void LightTurret::CreateWeapons(Player* side) {
     MountGun(side, {kSpecLightTurret, kSoundLightGun, false, 0, 1, 0, 0});
 }
 
-HeavyTurret::HeavyTurret(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t hullSpheres,
-                         int16_t turretSpheres, int16_t barrelSpheres, Art* art, const float* turretPivot,
-                         const float* barrelPivot, const float* barrelOffset)
+HeavyTurret::HeavyTurret(const float* halfExtents, float radius, CollisionSphere* spheres,
+                         int16_t hullSpheres, int16_t turretSpheres, int16_t barrelSpheres, Art* art,
+                         const float* turretPivot, const float* barrelPivot, const float* barrelOffset)
     : Turret(halfExtents, radius, spheres, hullSpheres, turretSpheres, barrelSpheres, art, turretPivot,
              barrelPivot, barrelOffset) {
     m_kind = kKindHeavyTurret;
