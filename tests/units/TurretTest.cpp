@@ -155,9 +155,8 @@ TEST_F(TurretTest, EachMemberPicksOnlyTargetsItCanHit) {
         bool picked;
     };
     const Case cases[] = {
-        {kKindTurret, false, true},       {kKindTurret, true, true},
-        {kKindSamSite, false, false},     {kKindSamSite, true, true},
-        {kKindHeavyTurret, false, true},  {kKindHeavyTurret, true, false},
+        {kKindTurret, false, true},     {kKindTurret, true, true},       {kKindSamSite, false, false},
+        {kKindSamSite, true, true},     {kKindHeavyTurret, false, true}, {kKindHeavyTurret, true, false},
         {kKindLightTurret, true, true},
     };
     for (const Case& c : cases) {
