@@ -111,9 +111,15 @@ public:
 protected:
     // Pitch and roll that fit the terrain under the footprint.
     void TerrainTilt(int32_t* pitch, int32_t* roll) const;
-    // Throws the turret or the barrel off as a wreck piece (six draws for the turret, five for the barrel).
-    void ThrowPart(const ModelArt* node, const Matrix34& world, int16_t firstSphere, int16_t sphereCount,
-                   bool spins, BasicObject* killer);
+    // The death's first steps: the kill credited, the explosion, the sounds and the debris.
+    void DieInFlames(BasicObject* killer);
+    // The fragments of the model level's wreck, raised by the lift.
+    void SpawnWreck(float lift);
+    // Throws the turret or the barrel off as a wreck piece at its world matrix's place with the angles
+    // (yaw, pitch, roll): six draws for the turret, five for the barrel. A mole mine's kill lifts it.
+    void ThrowPart(const ModelArt* node, const Matrix34& world, const int32_t* angles, int16_t firstSphere,
+                   int16_t sphereCount, bool spins, bool moleLift);
+    void MarkCrater();
     // The path search of the attack think: the way-points as transient MOVE_TO orders.
     void FollowPathToTarget(BasicObject* target);
     void DeleteMounts();

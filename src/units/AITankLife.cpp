@@ -48,8 +48,8 @@ int32_t LocalPick(int32_t first, int32_t count) {
 
 } // namespace
 
-void AITank::ThrowPart(const ModelArt* node, const Matrix34& world, int16_t firstSphere, int16_t sphereCount,
-                       bool spins, BasicObject* killer) {
+void AITank::ThrowPart(const ModelArt* node, const Matrix34& world, const int32_t* angles,
+                       int16_t firstSphere, int16_t sphereCount, bool spins, bool moleLift) {
     const ModelMesh* mesh = node ? node->m_mesh : nullptr;
     const int32_t sizeClass =
         mesh ? WreckPieceSizeClass(mesh->m_vertexCount, mesh->m_faceCount) : kWreckSizeClasses;
@@ -60,7 +60,7 @@ void AITank::ThrowPart(const ModelArt* node, const Matrix34& world, int16_t firs
     v[2] = static_cast<float>(20 + RandomScaled(10));
     if (RandomScaled(2) == 1) v[0] = -v[0];
     if (RandomScaled(2) == 1) v[2] = -v[2];
-    if (killer && killer->m_kind == kKindMoleTorpedo) v[1] += kMoleMineLift;
+    if (moleLift) v[1] += kMoleMineLift;
     const int32_t spin = spins ? 60 + RandomScaled(180) : 0;
     // There are only size classes 0 to 2: a part that none holds is not thrown.
     if (sizeClass < 0 || sizeClass >= kWreckSizeClasses) {
@@ -78,15 +78,35 @@ void AITank::ThrowPart(const ModelArt* node, const Matrix34& world, int16_t firs
     }
     const int32_t count = sphereCount < 0 ? 0 : sphereCount;
     piece->Start(mesh, count > 0 && m_spheres ? m_spheres + firstSphere : nullptr, count);
-    int32_t yaw = 0, pitch = 0, roll = 0;
-    MatrixToAngles(&world, &yaw, &pitch, &roll);
     const float at[3] = {world.m[0][3], world.m[1][3], world.m[2][3]};
-    piece->Launch(side->NewObjectId(), at, yaw, pitch, roll, v[0], v[1], v[2], 2, 200, 0, m_id, 0);
+    piece->Launch(side->NewObjectId(), at, angles[0], angles[1], angles[2], v[0], v[1], v[2], 2, 200, 0, m_id,
+                  0);
     piece->m_yawSpin = static_cast<int16_t>(spin);
     side->AddObject(piece);
 }
 
 void AITank::Die(BasicObject* killer) {
+    DieInFlames(killer);
+    SpawnWreck(0.0f);
+    Matrix34 turret, barrel;
+    MultiplyMatrix34(&turret, &m_orientation, &m_turretMatrix);
+    MultiplyMatrix34(&barrel, &turret, &m_barrelMatrix);
+    int32_t turretAngles[3] = {0, 0, 0}, barrelAngles[3] = {0, 0, 0};
+    MatrixToAngles(&turret, &turretAngles[0], &turretAngles[1], &turretAngles[2]);
+    MatrixToAngles(&barrel, &barrelAngles[0], &barrelAngles[1], &barrelAngles[2]);
+    const bool moleLift = killer && killer->m_kind == kKindMoleTorpedo;
+    ThrowPart(m_turretNode, turret, turretAngles, m_firstTurretSphere,
+              static_cast<int16_t>(m_firstBarrelSphere - m_firstTurretSphere), true, moleLift);
+    ThrowPart(m_barrelNode, barrel, barrelAngles, m_firstBarrelSphere,
+              static_cast<int16_t>(m_sphereCount - m_firstBarrelSphere), false, moleLift);
+    MarkCrater();
+}
+
+void AITank::MarkCrater() {
+    AddPockMark(m_position[0], m_position[2], kCraterRadius);
+}
+
+void AITank::DieInFlames(BasicObject* killer) {
     CreditKill(killer);
     Explode(6, 5, -1);
     if (m_liftSound != -1) gSoundManager.Stop(129, m_liftSound);
@@ -103,21 +123,16 @@ void AITank::Die(BasicObject* killer) {
     ModelArt* root = dynamic_cast<ModelArt*>(m_art);
     if (root)
         SpawnDebris(root->m_mesh ? root->m_mesh : nullptr, &m_orientation, v[0], v[1], v[2], kDebrisStep, -1);
+}
+
+void AITank::SpawnWreck(float lift) {
     // The wreck of the tank's model level, when the level names one of the kind's models.
     Player* side = SideOfId(m_id);
     const int32_t level = side ? side->GetStat(m_kind, kStatModel, IsBoosted()) : -1;
     const ObjectKindEntry* entry = FindObjectKind(m_kind);
     if (entry && level >= 0 && level < entry->capacity)
         if (const WreckList* wreck = ObjectBank::WreckPieces(m_kind, static_cast<int16_t>(level)))
-            SpawnFragments(wreck->count, wreck->pieces, 0.0f, 0.0f, 0.0f);
-    Matrix34 turret, barrel;
-    MultiplyMatrix34(&turret, &m_orientation, &m_turretMatrix);
-    MultiplyMatrix34(&barrel, &turret, &m_barrelMatrix);
-    ThrowPart(m_turretNode, turret, m_firstTurretSphere,
-              static_cast<int16_t>(m_firstBarrelSphere - m_firstTurretSphere), true, killer);
-    ThrowPart(m_barrelNode, barrel, m_firstBarrelSphere,
-              static_cast<int16_t>(m_sphereCount - m_firstBarrelSphere), false, killer);
-    AddPockMark(m_position[0], m_position[2], kCraterRadius);
+            SpawnFragments(wreck->count, wreck->pieces, 0.0f, lift, 0.0f);
 }
 
 void AITank::Announce(int32_t event) {

@@ -24,6 +24,7 @@
 #include "units/AITank.h"
 #include "units/Soldier.h"
 #include "units/SpriteAnimator.h"
+#include "units/TurretKinds.h"
 #include "world/BasicObject.h"
 #include "world/Mover.h"
 #include "world/ObjectKindTable.h"
@@ -138,6 +139,33 @@ bool IsBaseShotKind(uint8_t kind) {
     }
 }
 
+// A turret of the family of its kind, with the base, turret and barrel spheres and pivots of its set;
+// null for the other kinds of turreted models.
+template <typename T>
+BasicObject* MakeTurret(const TurretModelSet& set, const float* extents, float radius,
+                        CollisionSphere* spheres, ModelArt* model, ObjectBank::CopyConstructor* copy) {
+    *copy = CopyOf<T>;
+    return new T(extents, radius, spheres, SphereCount(set.baseSpheres), SphereCount(set.turretSpheres),
+                 SphereCount(set.gunSpheres), model, set.turretPivot, set.gunPivot, set.hinge);
+}
+
+BasicObject* MakeTurretPrototype(uint8_t kind, const TurretModelSet& set, const float* extents, float radius,
+                                 CollisionSphere* spheres, ModelArt* model,
+                                 ObjectBank::CopyConstructor* copy) {
+    switch (kind) {
+    case kKindTurret:
+        return MakeTurret<Turret>(set, extents, radius, spheres, model, copy);
+    case kKindLightTurret:
+        return MakeTurret<LightTurret>(set, extents, radius, spheres, model, copy);
+    case kKindHeavyTurret:
+        return MakeTurret<HeavyTurret>(set, extents, radius, spheres, model, copy);
+    case kKindSamSite:
+        return MakeTurret<SamSite>(set, extents, radius, spheres, model, copy);
+    default:
+        return nullptr;
+    }
+}
+
 // Stand-in: built with the kinds' own classes. Only kinds with model files or a class of their own can be
 // made yet.
 bool CanBuild(const ObjectKindEntry& e) {
@@ -200,6 +228,10 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
             slot.copy = CopyOf<AITank>;
             return tank;
         }
+        if (missing->empty())
+            if (BasicObject* turret =
+                    MakeTurretPrototype(e.kind, set, extents, radius, spheres, model, &slot.copy))
+                return turret;
         if (e.kind == kKindWraith && missing->empty()) {
             model->m_drawFlags |= kDrawBoxShadow;
             auto* wraith =

@@ -1,6 +1,7 @@
 // The sample mission with a duel: a test gun mount on the Imperium's turret fires at a target of the
-// player's side until it dies, and one shot goes into the river. The turret does not fight yet, so a
-// test object of the Imperium's side drives the mount in the simulation's own tick; the mission's
+// player's side until it dies, and one shot goes into the river. The turret's own gun is taken off, so
+// the duel's shots are the only ones it makes: a test object of the Imperium's side drives the duel's
+// mount in the simulation's own tick; the mission's
 // link is wrapped (through the world-object port the mission start asks for its prototypes) so the
 // duel is staged at fixed ticks inside the tick, alike in every run and every process.
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@
 #include "sides/WorldObjectPort.h"
 #include "startup/StartUpFixture.h"
 #include "units/AI.h"
+#include "units/AITank.h"
 #include "world/Geometry.h"
 #include "world/MissionLink.h"
 #include "world/ObjectBank.h"
@@ -316,6 +318,11 @@ private:
         for (BasicObject* o = gPlayerTable[kSideImperium]->m_units.m_sideNext; o; o = o->m_sideNext)
             if (o->m_kind == kKindAITank || o->m_kind == kKindSoldier) squad.push_back(o);
         for (BasicObject* o : squad) o->Remove();
+        // The turret aims and fires on its own: without its gun only the duel's shots come from it.
+        if (auto* own = dynamic_cast<AITank*>(turret)) {
+            delete own->m_mainMount;
+            own->m_mainMount = nullptr;
+        }
         // The target stands west of the turret; the player's Wraith watches from further west.
         const int16_t model = static_cast<int16_t>(gPlayerTable[0]->GetStat(kKindAITank, kStatModel, 0));
         const auto* prototype = dynamic_cast<const AI*>(ObjectBank::FindPrototype(kKindAITank, model));

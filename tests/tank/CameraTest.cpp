@@ -454,15 +454,16 @@ TEST_F(CameraTest, WraithCarriesTheCamerasOnItsHeadAndGunParts) {
     wraith.m_art = nullptr;
 
     // A manned citadel turret: its camera 70 up and 120 along the gun, looking along the head.
-    CitadelTurret turret;
+    const float turretExtents[3] = {100.0f, 100.0f, 100.0f}, noPivot[3] = {0.0f, 0.0f, 0.0f};
+    CitadelTurret turret(turretExtents, 150.0f, nullptr, 0, 0, 0, nullptr, noPivot, noPivot, noPivot);
     turret.m_art = hull;
-    turret.m_gunPitch = 12;
-    turret.m_headHeading = 256;
+    turret.m_drawnBarrelPitch = 12;
+    turret.m_drawnTurretRelativeYaw = 256;
     turret.m_drawnYaw = 2000;
-    turret.m_gunRecoil = 30.0f;
+    turret.m_recoil = 30.0f;
     gAttachedView->SetObject(&turret);
     SetCurrentCamera(gAttachedView);
-    EXPECT_EQ(turret.m_gunRecoil, 0.0f);
+    EXPECT_EQ(turret.m_recoil, 0.0f);
     gAttachedView->Apply();
     EXPECT_NEAR(gAttachedView->m_eye[0], 9000.0f, 0.01f);
     EXPECT_NEAR(gAttachedView->m_eye[1], 300.0f, 0.01f);  // 200 + 30 up the head + 70

@@ -9,6 +9,7 @@
 #include "UnitFixture.h"
 #include "frame/SaveStream.h"
 #include "objects/GunMount.h"
+#include "units/Turret.h"
 
 namespace {
 
@@ -95,6 +96,35 @@ TEST_F(UnitRecordSaveTest, ATankComesBackInEveryState) {
     emerging->SetOrderAt(2, kOrderEmerge, nullptr, out, 0, 0, 0);
     emerging->m_lastTickInstruction = kStepEmerging;
     ExpectRoundTrip("rising from a lift", emerging);
+}
+
+TEST_F(UnitRecordSaveTest, ATurretComesBackWithItsHardPointAndItsGunMadeAgain) {
+    Player* side = gPlayerTable[kSideImperium];
+    side->m_weaponSpecs[13 - 1] = battle::RecordSpec(side, kKindTurret, 0);
+    battle::FileShot(side->m_weaponSpecs[13 - 1]);
+    const auto model = static_cast<int16_t>(side->GetStat(kKindTurret, kStatModel, 0));
+    const float extents[3] = {150.0f, 100.0f, 150.0f}, pivot[3] = {0.0f, 120.0f, 0.0f};
+    ObjectBank::AddPrototype(
+        kKindTurret, model, new Turret(extents, 200.0f, nullptr, 0, 0, 0, nullptr, pivot, pivot, pivot),
+        [](const BasicObject* p) -> BasicObject* { return new Turret(static_cast<const Turret*>(p)); });
+    AITank* enemy = battle::PlaceTank(0, 30000.0f, 33000.0f);
+    auto* turret = battle::Place<Turret>(kSideImperium, kKindTurret, 30000.0f, 30000.0f);
+    ASSERT_NE(turret, nullptr);
+    ASSERT_NE(turret->m_mainMount, nullptr);
+    turret->m_hardPointBuildingId = 0x1234;
+    turret->OnShotAt(enemy, 5);
+    turret->AimTurret(300, -60);
+    turret->Move();
+    turret->m_mainMount->m_lastFireTick = 490;
+    ExpectRoundTrip("on a hard point, engaged", turret);
+    auto* back = static_cast<Turret*>(Loaded(kKindTurret, Saved(turret)));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_hardPointBuildingId, 0x1234);
+    ASSERT_NE(back->m_mainMount, nullptr);
+    EXPECT_NE(back->m_mainMount, turret->m_mainMount);
+    EXPECT_EQ(back->m_mainMount->m_lastFireTick, 490);
+    EXPECT_EQ(back->m_target, enemy);
+    back->Remove();
 }
 
 TEST_F(UnitRecordSaveTest, ASoldierComesBackInEveryStateWithItsWeaponsMadeAgain) {
