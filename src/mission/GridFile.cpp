@@ -49,7 +49,6 @@ constexpr int32_t kNativesSlotInFile = 8;
 constexpr int32_t kFirstPathType = 0; // once to the end
 constexpr int32_t kLastPathType = 3;  // there and back for ever
 constexpr int32_t kNoSide = -1;
-constexpr uint32_t kFlagUnitBuilding = 0x100000;
 constexpr uint32_t kFlagHeightOffset = 0x200;
 constexpr int32_t kWordBytes = kDataLineBytes;
 constexpr const char* kNoName = "NULL";

@@ -6,9 +6,6 @@
 class UnitBuildingGroup;
 struct Citadel;
 
-// Every production pad carries it: a pad that arrives by teleport gets a group of its own.
-constexpr uint32_t kFlagUnitBuilding = 0x100000;
-
 // A building of the level that releases units by itself on the level's timer: the natives' pads
 // through their garrison group, any other side's near a human Wraith (a few over its life), the
 // bomber pad at the buildings of enemy citadels.

@@ -5,9 +5,6 @@
 
 namespace {
 
-// A static object that releases units and may hold a group controller.
-constexpr uint32_t kFlagUnitBuilding = 0x100000;
-
 bool IsUnitBuildingKind(int32_t kind) {
     return kind == kKindSoldierGenerator || kind == kKindAavGenerator || kind == kKindTankGenerator ||
            kind == kKindBomberGenerator;

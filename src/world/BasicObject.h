@@ -30,6 +30,7 @@ enum : uint32_t {
     kFlagQuietHardPoint = 0x20000,
     kFlagKeepDrawnSpheres = 0x40000,
     kFlagKeepWorldSpheres = 0x80000,
+    kFlagUnitBuilding = 0x100000, // a production pad: it releases units and may hold a group
     kFlagHidden = 0x200000,
     kFlagDrawnSpheresDone = 0x400000,
     kFlagWorldSpheresDone = 0x800000,

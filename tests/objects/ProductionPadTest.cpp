@@ -74,8 +74,10 @@ protected:
         };
         addPad(kKindSoldierGenerator, new InfantryBuilding(extents, 150, &gWall, 1, {}, {}, nullptr),
                CopyOf<InfantryBuilding>);
-        addPad(kKindTankGenerator, new TankBuilding(extents, 150, &gWall, 1, {}, {}, nullptr), CopyOf<TankBuilding>);
-        addPad(kKindBomberGenerator, new BombBuilding(extents, 150, &gWall, 1, {}, {}, nullptr), CopyOf<BombBuilding>);
+        addPad(kKindTankGenerator, new TankBuilding(extents, 150, &gWall, 1, {}, {}, nullptr),
+               CopyOf<TankBuilding>);
+        addPad(kKindBomberGenerator, new BombBuilding(extents, 150, &gWall, 1, {}, {}, nullptr),
+               CopyOf<BombBuilding>);
         // The sides' tables name no model until a level fills them: the units here use model 0.
         for (int32_t side = 0; side < kSideCount; ++side)
             for (uint8_t kind : kUnitKinds)
@@ -86,7 +88,8 @@ protected:
         for (uint8_t kind : kUnitKinds)
             if (!ObjectBank::FindPrototype(kind, 0))
                 ObjectBank::AddPlainPrototype(kind, 0, uint32_t{kFlagUnit} | uint32_t{kFlagTargetable}, true);
-        ObjectBank::AddPrototype(kKindTeleportExplosion, 0, new TeleportExplosion(), CopyOf<TeleportExplosion>);
+        ObjectBank::AddPrototype(kKindTeleportExplosion, 0, new TeleportExplosion(),
+                                 CopyOf<TeleportExplosion>);
         if (!ObjectBank::FindPrototype(kKindExplosion, 0))
             ObjectBank::AddPrototype(kKindExplosion, 0, new Explosion(), CopyOf<Explosion>);
     }
@@ -104,7 +107,8 @@ protected:
     // The side's own table (the scenario's sides answer a shared tank record instead).
     static UnitStatRecord* TableRecord(int32_t side, uint8_t kind) {
         Player* p = gPlayerTable[side];
-        if (side == kSideImperium) return static_cast<ImperiumPlayer*>(p)->ImperiumPlayer::GetStatRecord(kind);
+        if (side == kSideImperium)
+            return static_cast<ImperiumPlayer*>(p)->ImperiumPlayer::GetStatRecord(kind);
         if (side == kSideNatives) return static_cast<NativePlayer*>(p)->NativePlayer::GetStatRecord(kind);
         return static_cast<HumanPlayer*>(p)->HumanPlayer::GetStatRecord(kind);
     }
@@ -160,16 +164,16 @@ TEST_F(ProductionPadTest, NativeGroupFillsHomeSquadsThenSendsAttackSquads) {
     UnitBuildingGroup& group = *pad->m_group;
     EXPECT_EQ(group.m_defenceSquads, 2);
     EXPECT_EQ(group.m_limits[0], 12);
-    EXPECT_EQ(Upgrades().UnitBuildingGroupOf(pad), &group); // the natives find the group by its id through its pad
+    EXPECT_EQ(Upgrades().UnitBuildingGroupOf(pad),
+              &group); // the natives find the group by its id through its pad
     BasicObject* enemy = PlaceUnit(kKindAITank, kSideImperium, 70000, 60000);
 
     struct Step {
         int32_t squad;
         bool thinkAfter;
     };
-    const Step steps[] = {{0, false}, {1, false}, {0, false}, {1, false}, {0, false}, {1, false},
-                          {2, false}, {2, false}, {2, false}, {2, true},  {3, false}, {3, false},
-                          {-1, false}};
+    const Step steps[] = {{0, false}, {1, false}, {0, false}, {1, false}, {0, false}, {1, false}, {2, false},
+                          {2, false}, {2, false}, {2, true},  {3, false}, {3, false}, {-1, false}};
     int32_t n = 0;
     for (const Step& step : steps) {
         SCOPED_TRACE(n++);
