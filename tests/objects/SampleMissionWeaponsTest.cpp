@@ -20,6 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ChildRun.h"
 #include "net/NetSession.h"
 #include "objects/DebrisChunk.h"
 #include "objects/Explosion.h"
@@ -418,19 +419,13 @@ std::string FindXvfb() {
     return {};
 }
 
-std::string Join(const std::vector<int32_t>& sums) {
-    std::string out;
-    for (int32_t s : sums) out += std::to_string(s) + " ";
-    return out;
-}
-
 } // namespace
 
 TEST_F(SampleMissionWeapons, ChildRun) {
     if (!std::getenv("HALVOREN_DUEL_CHILD")) GTEST_SKIP() << "runs only as the second process";
     if (!UseSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     int32_t code = -1;
-    std::printf("CHECKSUMS %s\n", Join(RunMission(&code)).c_str());
+    std::printf("CHECKSUMS %s\n", JoinChecksums(RunMission(&code)).c_str());
 }
 
 // The same duel in the game's window on the SDL backend: it ends itself while the target's explosion
@@ -510,19 +505,7 @@ TEST_F(SampleMissionWeapons, TheTurretsGunKillsItsTargetAndEveryMachineSeesTheSa
     EXPECT_EQ(r.explosionsAfterRiver, 0);       // and made no explosion
     EXPECT_GT(r.fieryDuring, r.darkFiery + 50); // a frame shows the explosion
 
-    char self[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    const std::string command = std::string("HALVOREN_DUEL_CHILD=1 ") + self +
-                                " --gtest_filter=SampleMissionWeapons.ChildRun 2>/dev/null";
-    std::FILE* child = popen(command.c_str(), "r");
-    ASSERT_NE(child, nullptr);
-    std::string found;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, child)) {
-        const std::string line = buffer;
-        if (line.rfind("CHECKSUMS ", 0) == 0) found = line.substr(10);
-    }
-    EXPECT_EQ(pclose(child), 0);
-    while (!found.empty() && (found.back() == '\n' || found.back() == '\r')) found.pop_back();
-    EXPECT_EQ(found, Join(sums));
+    const ChildRun child = RunChildTest("HALVOREN_DUEL_CHILD=1", "SampleMissionWeapons.ChildRun");
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.Line("CHECKSUMS"), JoinChecksums(sums));
 }

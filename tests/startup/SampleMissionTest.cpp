@@ -3,9 +3,9 @@
 #include <functional>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "ChildRun.h"
 #include "StartUpFixture.h"
 #include "mission/MissionLoop.h"
 #include "net/NetSession.h"
@@ -66,17 +66,11 @@ struct SampleMission : StartUpFixture {
     }
 };
 
-std::string Join(const std::vector<int32_t>& sums) {
-    std::string out;
-    for (int32_t s : sums) out += std::to_string(s) + " ";
-    return out;
-}
-
 TEST_F(SampleMission, ChildRun) {
     if (!std::getenv("HALVOREN_MISSION_CHILD")) GTEST_SKIP() << "runs only as the second process";
     if (!UseSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     int32_t code = -1, tick = 0;
-    std::printf("CHECKSUMS %s\n", Join(RunMission(&code, &tick)).c_str());
+    std::printf("CHECKSUMS %s\n", JoinChecksums(RunMission(&code, &tick)).c_str());
 }
 
 TEST_F(SampleMission, RunsOnTheVirtualClockTheSameTwiceAndInAnotherProcess) {
@@ -97,21 +91,9 @@ TEST_F(SampleMission, RunsOnTheVirtualClockTheSameTwiceAndInAnotherProcess) {
     EXPECT_EQ(RunMission(&code, &tick), first);
     EXPECT_EQ(code, 0);
 
-    char self[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    const std::string command = std::string("HALVOREN_MISSION_CHILD=1 ") + self +
-                                " --gtest_filter=SampleMission.ChildRun 2>/dev/null";
-    std::FILE* child = popen(command.c_str(), "r");
-    ASSERT_NE(child, nullptr);
-    std::string found;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, child)) {
-        const std::string line = buffer;
-        if (line.rfind("CHECKSUMS ", 0) == 0) found = line.substr(10);
-    }
-    EXPECT_EQ(pclose(child), 0);
-    while (!found.empty() && (found.back() == '\n' || found.back() == '\r')) found.pop_back();
-    EXPECT_EQ(found, Join(first));
+    const ChildRun child = RunChildTest("HALVOREN_MISSION_CHILD=1", "SampleMission.ChildRun");
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.Line("CHECKSUMS"), JoinChecksums(first));
 }
 
 // Drawing is the machine's own: a run that draws no frame, every eighth, or only those asked for,

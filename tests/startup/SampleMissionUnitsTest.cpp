@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "ChildRun.h"
 #include "StartUpFixture.h"
 #include "TestUnit.h"
 #include "mission/GridFile.h"
@@ -192,18 +192,12 @@ struct SampleMissionUnits : StartUpFixture {
     }
 };
 
-std::string Join(const std::vector<int32_t>& sums) {
-    std::string out;
-    for (int32_t s : sums) out += std::to_string(s) + " ";
-    return out;
-}
-
 TEST_F(SampleMissionUnits, ChildRun) {
     if (!std::getenv("HALVOREN_UNITS_CHILD")) GTEST_SKIP() << "runs only as the second process";
     if (!UseSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     int32_t code = -1;
     RunMission(&code);
-    std::printf("CHECKSUMS %s\n", Join(sums).c_str());
+    std::printf("CHECKSUMS %s\n", JoinChecksums(sums).c_str());
 }
 
 TEST_F(SampleMissionUnits, CrossTheObstacleTheSameWayInTwoProcesses) {
@@ -216,21 +210,9 @@ TEST_F(SampleMissionUnits, CrossTheObstacleTheSameWayInTwoProcesses) {
     EXPECT_EQ(arrived, kUnits);
     EXPECT_EQ(onBlockedCells, 0);
 
-    char self[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    const std::string command = std::string("HALVOREN_UNITS_CHILD=1 ") + self +
-                                " --gtest_filter=SampleMissionUnits.ChildRun 2>/dev/null";
-    std::FILE* child = popen(command.c_str(), "r");
-    ASSERT_NE(child, nullptr);
-    std::string found;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, child)) {
-        const std::string line = buffer;
-        if (line.rfind("CHECKSUMS ", 0) == 0) found = line.substr(10);
-    }
-    EXPECT_EQ(pclose(child), 0);
-    while (!found.empty() && (found.back() == '\n' || found.back() == '\r')) found.pop_back();
-    EXPECT_EQ(found, Join(sums));
+    const ChildRun child = RunChildTest("HALVOREN_UNITS_CHILD=1", "SampleMissionUnits.ChildRun");
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.Line("CHECKSUMS"), JoinChecksums(sums));
 }
 
 } // namespace

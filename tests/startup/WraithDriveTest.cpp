@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "ChildRun.h"
 #include "StartUpFixture.h"
 #include "mission/GridFile.h"
 #include "net/NetSession.h"
@@ -102,18 +102,12 @@ struct WraithDrive : StartUpFixture {
     }
 };
 
-std::string Join(const std::vector<int32_t>& sums) {
-    std::string out;
-    for (int32_t s : sums) out += std::to_string(s) + " ";
-    return out;
-}
-
 TEST_F(WraithDrive, ChildRun) {
     if (!std::getenv("HALVOREN_DRIVE_CHILD")) GTEST_SKIP() << "runs only as the second process";
     if (!UseSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     int32_t code = -1;
     RunMission(&code);
-    std::printf("CHECKSUMS %s\nPOSE %s\n", Join(sums).c_str(), end.Text().c_str());
+    std::printf("CHECKSUMS %s\nPOSE %s\n", JoinChecksums(sums).c_str(), end.Text().c_str());
 }
 
 TEST_F(WraithDrive, KeysDriveTheWraithIntoTheWallTheSameWayInTwoProcesses) {
@@ -131,23 +125,10 @@ TEST_F(WraithDrive, KeysDriveTheWraithIntoTheWallTheSameWayInTwoProcesses) {
     EXPECT_TRUE(onGround) << end.Text();
     EXPECT_GT(laserShots, 0);
 
-    char self[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    const std::string command =
-        std::string("HALVOREN_DRIVE_CHILD=1 ") + self + " --gtest_filter=WraithDrive.ChildRun 2>/dev/null";
-    std::FILE* child = popen(command.c_str(), "r");
-    ASSERT_NE(child, nullptr);
-    std::string childSums, childPose;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, child)) {
-        std::string line = buffer;
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        if (line.rfind("CHECKSUMS ", 0) == 0) childSums = line.substr(10);
-        if (line.rfind("POSE ", 0) == 0) childPose = line.substr(5);
-    }
-    EXPECT_EQ(pclose(child), 0);
-    EXPECT_EQ(childSums, Join(sums));
-    EXPECT_EQ(childPose, end.Text());
+    const ChildRun child = RunChildTest("HALVOREN_DRIVE_CHILD=1", "WraithDrive.ChildRun");
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.Line("CHECKSUMS"), JoinChecksums(sums));
+    EXPECT_EQ(child.Line("POSE"), end.Text());
 }
 
 } // namespace

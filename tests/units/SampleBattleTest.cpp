@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildRun.h"
 #include "net/NetSession.h"
 #include "sides/HumanPlayer.h"
 #include "sides/StatRecords.h"
@@ -219,19 +220,13 @@ struct SampleBattle : StartUpFixture {
     }
 };
 
-std::string Join(const std::vector<int32_t>& sums) {
-    std::string out;
-    for (int32_t s : sums) out += std::to_string(s) + " ";
-    return out;
-}
-
 } // namespace
 
 TEST_F(SampleBattle, ChildRun) {
     if (!std::getenv("HALVOREN_FIGHT_CHILD")) GTEST_SKIP() << "runs only as the second process";
     if (!UseSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     int32_t code = -1;
-    std::printf("CHECKSUMS %s\n", Join(RunMission(&code)).c_str());
+    std::printf("CHECKSUMS %s\n", JoinChecksums(RunMission(&code)).c_str());
 }
 
 TEST_F(SampleBattle, TheImperiumsSquadFightsThePlayersUnitsAndEveryMachineSeesTheSameFight) {
@@ -259,19 +254,7 @@ TEST_F(SampleBattle, TheImperiumsSquadFightsThePlayersUnitsAndEveryMachineSeesTh
     // With its tanks below three, the script called raiders in, and they are tanks of the game's class.
     EXPECT_GT(f.raiderIds.size(), 0u);
 
-    char self[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    const std::string command =
-        std::string("HALVOREN_FIGHT_CHILD=1 ") + self + " --gtest_filter=SampleBattle.ChildRun 2>/dev/null";
-    std::FILE* child = popen(command.c_str(), "r");
-    ASSERT_NE(child, nullptr);
-    std::string found;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, child)) {
-        const std::string line = buffer;
-        if (line.rfind("CHECKSUMS ", 0) == 0) found = line.substr(10);
-    }
-    EXPECT_EQ(pclose(child), 0);
-    while (!found.empty() && (found.back() == '\n' || found.back() == '\r')) found.pop_back();
-    EXPECT_EQ(found, Join(sums));
+    const ChildRun child = RunChildTest("HALVOREN_FIGHT_CHILD=1", "SampleBattle.ChildRun");
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.Line("CHECKSUMS"), JoinChecksums(sums));
 }

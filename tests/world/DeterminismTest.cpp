@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include "../objects/CitadelScene.h"
 #include "../units/Battle.h"
+#include "ChildRun.h"
 #include "TestUnit.h"
 #include "WorldTestBase.h"
 #include "objects/Upgrade.h"
@@ -340,12 +340,6 @@ std::vector<int32_t> RunCitadels() {
     return sums;
 }
 
-std::string Join(const std::vector<int32_t>& sums) {
-    std::string out;
-    for (int32_t s : sums) out += std::to_string(s) + " ";
-    return out;
-}
-
 } // namespace
 
 using DeterminismTest = WorldTest;
@@ -353,17 +347,17 @@ using DeterminismTest = WorldTest;
 // Run by the parent test in a second process; prints its checksums on one line.
 TEST_F(DeterminismTest, ChildRun) {
     if (!std::getenv("HALVOREN_WORLD_CHILD")) GTEST_SKIP() << "runs only as the second process";
-    std::printf("CHECKSUMS %s\n", Join(RunScenario()).c_str());
+    std::printf("CHECKSUMS %s\n", JoinChecksums(RunScenario()).c_str());
 }
 
 TEST_F(DeterminismTest, BattleChildRun) {
     if (!std::getenv("HALVOREN_BATTLE_CHILD")) GTEST_SKIP() << "runs only as the second process";
-    std::printf("CHECKSUMS %s\n", Join(RunBattle(977)).c_str());
+    std::printf("CHECKSUMS %s\n", JoinChecksums(RunBattle(977)).c_str());
 }
 
 TEST_F(DeterminismTest, CitadelsChildRun) {
     if (!std::getenv("HALVOREN_CITADELS_CHILD")) GTEST_SKIP() << "runs only as the second process";
-    std::printf("CHECKSUMS %s\n", Join(RunCitadels()).c_str());
+    std::printf("CHECKSUMS %s\n", JoinChecksums(RunCitadels()).c_str());
     citadel_scene::FreeCitadels();
 }
 
@@ -382,21 +376,9 @@ TEST_F(DeterminismTest, CitadelsWithBuildingsComingDownSumAlikeInAnotherProcess)
     building->m_yaw = static_cast<int16_t>(building->m_yaw - 5);
     citadel_scene::FreeCitadels();
 
-    char self[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    const std::string command = std::string("HALVOREN_CITADELS_CHILD=1 ") + self +
-                                " --gtest_filter=DeterminismTest.CitadelsChildRun 2>/dev/null";
-    std::FILE* child = popen(command.c_str(), "r");
-    ASSERT_NE(child, nullptr);
-    std::string found;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, child)) {
-        const std::string line = buffer;
-        if (line.rfind("CHECKSUMS ", 0) == 0) found = line.substr(10);
-    }
-    EXPECT_EQ(pclose(child), 0);
-    while (!found.empty() && (found.back() == '\n' || found.back() == '\r')) found.pop_back();
-    EXPECT_EQ(found, Join(first));
+    const ChildRun child = RunChildTest("HALVOREN_CITADELS_CHILD=1", "DeterminismTest.CitadelsChildRun");
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.Line("CHECKSUMS"), JoinChecksums(first));
 }
 
 TEST_F(DeterminismTest, ABattleSumsAlikeWhateverTheLocalSeedAndInAnotherProcess) {
@@ -421,21 +403,9 @@ TEST_F(DeterminismTest, ABattleSumsAlikeWhateverTheLocalSeedAndInAnotherProcess)
     scenario::StartWorld();
     EXPECT_EQ(RunBattle(0x9e3779b9u), first);
 
-    char self[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    const std::string command = std::string("HALVOREN_BATTLE_CHILD=1 ") + self +
-                                " --gtest_filter=DeterminismTest.BattleChildRun 2>/dev/null";
-    std::FILE* child = popen(command.c_str(), "r");
-    ASSERT_NE(child, nullptr);
-    std::string found;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, child)) {
-        const std::string line = buffer;
-        if (line.rfind("CHECKSUMS ", 0) == 0) found = line.substr(10);
-    }
-    EXPECT_EQ(pclose(child), 0);
-    while (!found.empty() && (found.back() == '\n' || found.back() == '\r')) found.pop_back();
-    EXPECT_EQ(found, Join(first));
+    const ChildRun child = RunChildTest("HALVOREN_BATTLE_CHILD=1", "DeterminismTest.BattleChildRun");
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.Line("CHECKSUMS"), JoinChecksums(first));
 }
 
 TEST_F(DeterminismTest, SameChecksumsEveryRunAndInAnotherProcess) {
@@ -478,19 +448,7 @@ TEST_F(DeterminismTest, SameChecksumsEveryRunAndInAnotherProcess) {
     scenario::StartWorld();
     EXPECT_NE(RunScenario(false), first);
 
-    char self[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    const std::string command = std::string("HALVOREN_WORLD_CHILD=1 ") + self +
-                                " --gtest_filter=DeterminismTest.ChildRun 2>/dev/null";
-    std::FILE* child = popen(command.c_str(), "r");
-    ASSERT_NE(child, nullptr);
-    std::string line, found;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, child)) {
-        line = buffer;
-        if (line.rfind("CHECKSUMS ", 0) == 0) found = line.substr(10);
-    }
-    EXPECT_EQ(pclose(child), 0);
-    while (!found.empty() && (found.back() == '\n' || found.back() == '\r')) found.pop_back();
-    EXPECT_EQ(found, Join(first));
+    const ChildRun child = RunChildTest("HALVOREN_WORLD_CHILD=1", "DeterminismTest.ChildRun");
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.Line("CHECKSUMS"), JoinChecksums(first));
 }
