@@ -96,6 +96,8 @@ public:
     virtual void GiveGroupOrder(uint8_t priority, int32_t code, BasicObject* target, const float* position);
 
     virtual void AfterContacts() {}
+    // Each contact of the last move hits the unit and is hit back; false once the unit left play.
+    bool TradeContactHits();
     // Runs after the step of the movement state, before the collision test (the tank turns its turret).
     virtual void AfterStep() {}
     virtual void OnShotAt(BasicObject* shooter, int32_t damage);

@@ -98,19 +98,7 @@ void AI::Move() {
         m_orientation = keptOrientation;
         UpdateCollisionShape();
     }
-    if (m_contacts) {
-        for (auto* c = m_contacts; c; c = static_cast<ContactRecord*>(c->m_next)) {
-            BasicObject* other = c->m_other;
-            const float* v =
-                (other->m_flags & kFlagProjectile) ? static_cast<Projectile*>(other)->m_velocity : nullptr;
-            TakeHit(other, v ? v[0] : 0.0f, v ? v[1] : 0.0f, v ? v[2] : 0.0f, c->m_point);
-            // A unit that left play has handed its contacts back with it.
-            if (m_hitPoints == 0) return;
-            other->TakeHit(this, 0.0f, 0.0f, 0.0f, c->m_point);
-            if (m_hitPoints == 0) return;
-        }
-        ReleaseContacts();
-    }
+    if (m_contacts && !TradeContactHits()) return;
     AfterContacts();
     Register(this);
 }
@@ -357,4 +345,19 @@ void AI::PushWayPoints(Path& path, int32_t wayPointRule) {
         SetOrderAt(priority, kOrderMoveTo, target, w, 1, 0, 0);
         if (waits || wayPointRule == kPushNextWayPoint) SetOrderAt(priority, kOrderWait, nullptr, w, 1, 1, 0);
     }
+}
+
+bool AI::TradeContactHits() {
+    for (auto* c = m_contacts; c; c = static_cast<ContactRecord*>(c->m_next)) {
+        BasicObject* other = c->m_other;
+        const float* v =
+            (other->m_flags & kFlagProjectile) ? static_cast<Projectile*>(other)->m_velocity : nullptr;
+        TakeHit(other, v ? v[0] : 0.0f, v ? v[1] : 0.0f, v ? v[2] : 0.0f, c->m_point);
+        // A unit that left play has handed its contacts back with it.
+        if (m_hitPoints == 0) return false;
+        other->TakeHit(this, 0.0f, 0.0f, 0.0f, c->m_point);
+        if (m_hitPoints == 0) return false;
+    }
+    ReleaseContacts();
+    return true;
 }

@@ -9,12 +9,10 @@
 #include "objects/GunMount.h"
 #include "sides/PlayerBase.h"
 #include "sides/StatRecords.h"
-#include "world/ContactRecord.h"
 #include "world/Geometry.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKindTable.h"
 #include "world/ObjectKinds.h"
-#include "world/Projectile.h"
 #include "world/Targeting.h"
 
 namespace {
@@ -147,17 +145,7 @@ void Turret::Move() {
         m_barrelMatrix = keptBarrel;
         UpdateCollisionShape();
     }
-    for (auto* c = m_contacts; c; c = static_cast<ContactRecord*>(c->m_next)) {
-        BasicObject* other = c->m_other;
-        const float* v =
-            (other->m_flags & kFlagProjectile) ? static_cast<Projectile*>(other)->m_velocity : nullptr;
-        TakeHit(other, v ? v[0] : 0.0f, v ? v[1] : 0.0f, v ? v[2] : 0.0f, c->m_point);
-        // A turret that left play has handed its contacts back with it.
-        if (m_hitPoints == 0) return;
-        other->TakeHit(this, 0.0f, 0.0f, 0.0f, c->m_point);
-        if (m_hitPoints == 0) return;
-    }
-    ReleaseContacts();
+    TradeContactHits();
 }
 
 void Turret::Remove() {

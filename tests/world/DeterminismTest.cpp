@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-
 #include "../objects/CitadelScene.h"
 #include "../units/Battle.h"
 #include "ChildRun.h"
