@@ -1,6 +1,10 @@
 // The sample level played as a player would: the Wraith drives a little way over the base square, the
 // call-in key grabs the neutral citadel there and the Q key buys an infantry building, which comes
-// down under its carrier onto the first hard point. Two processes play it and must agree.
+// down under its carrier onto the first hard point. Meanwhile the Imperium's turret by the citadel
+// fires at the Wraith and the natives' infantry pad sends soldiers in by teleport. Two processes play
+// it and must agree.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -12,10 +16,12 @@
 #include "mission/GridFile.h"
 #include "net/NetSession.h"
 #include "objects/Citadel.h"
+#include "objects/TeleportExplosion.h"
 #include "objects/Upgrade.h"
 #include "sides/HumanPlayer.h"
 #include "sides/StatRecords.h"
 #include "tank/Wraith.h"
+#include "units/Turret.h"
 #include "world/ObjectKinds.h"
 #include "world/TickLoop.h"
 
@@ -31,6 +37,8 @@ constexpr int32_t kHomeCitadel = 0;    // the neutral one on the base square
 constexpr int32_t kInfantryType = 1;
 constexpr int32_t kTowerIncomeStat = 5;
 constexpr int32_t kIncomeEvery = 30;
+constexpr float kTurretReach = 11000.0f; // how near the citadel the level puts the Imperium's turret
+constexpr float kPadNear = 4000.0f;      // how far from their pad the soldiers come in
 
 struct Sample {
     int32_t tick, credits;
@@ -43,11 +51,19 @@ struct Outcome {
     int32_t releaseTick = -1, landTick = -1, installedTick = -1;
     bool inSquareAtGrab = false, arrivingUntilLand = true, onSlot = false;
     std::string grabText;
+    // The turret's shots while its target was the Wraith, the first of them; the soldiers carried in
+    // beside the pad, the first carry, and the most native soldiers standing at once.
+    int32_t turretShots = 0, firstTurretShot = -1, lastShotTick = 0;
+    int32_t teleportsIn = 0, firstTeleport = -1, mostNativeSoldiers = 0;
+    bool padFound = false, turretFound = false;
     std::string Text() const {
-        char text[256];
-        std::snprintf(text, sizeof text, "grab %d paid %d buy %d paid %d release %d land %d installed %d %s",
+        char text[384];
+        std::snprintf(text, sizeof text,
+                      "grab %d paid %d buy %d paid %d release %d land %d installed %d %s "
+                      "turret %d first %d teleports %d first %d soldiers %d",
                       grabTick, grabPaid, buyTick, buyPaid, releaseTick, landTick, installedTick,
-                      onSlot ? "on-slot" : "off-slot");
+                      onSlot ? "on-slot" : "off-slot", turretShots, firstTurretShot, teleportsIn,
+                      firstTeleport, mostNativeSoldiers);
         return text;
     }
 };
@@ -62,11 +78,61 @@ int32_t IncomeBetween(HumanPlayer* side, int32_t afterTick, int32_t uptoTick) {
     return earned;
 }
 
+// The Imperium's turret that stands within reach of the citadel.
+Turret* TurretBy(const Citadel* home) {
+    for (BasicObject* o = gPlayerTable[kSideImperium]->m_units.m_sideNext; o; o = o->m_sideNext)
+        if (o->m_kind == kKindTurret && std::hypot(o->m_position[0] - home->m_centre[0],
+                                                   o->m_position[2] - home->m_centre[2]) <= kTurretReach)
+            return dynamic_cast<Turret*>(o);
+    return nullptr;
+}
+
 struct CitadelGrab : StartUpFixture {
     std::vector<int32_t> sums;
     Outcome out;
     Sample last{-1, 0};
     bool scripted = false;
+    std::vector<int32_t> carriesSeen; // the ids of the teleports already counted
+
+    // Shots of the turret while the Wraith is what it aims at.
+    void LookAtTurret(Wraith* w, int32_t ran) {
+        Turret* turret = TurretBy(gCitadelTable[kHomeCitadel]);
+        if (!turret) return;
+        out.turretFound = true;
+        if (turret->m_lastShotTick != out.lastShotTick && turret->m_orderTarget == w) {
+            ++out.turretShots;
+            if (out.firstTurretShot < 0) out.firstTurretShot = ran;
+        }
+        out.lastShotTick = turret->m_lastShotTick;
+    }
+
+    // Teleports of the natives that carry a soldier in beside their infantry pad.
+    void LookAtPad(int32_t ran) {
+        Player* natives = gPlayerTable[kSideNatives];
+        if (!natives) return;
+        const BasicObject* pad = nullptr;
+        for (BasicObject* o = natives->m_statics.m_sideNext; o && !pad; o = o->m_sideNext)
+            if (o->m_kind == kKindSoldierGenerator) pad = o;
+        if (!pad) return;
+        out.padFound = true;
+        int32_t soldiers = 0;
+        for (BasicObject* o = natives->m_units.m_sideNext; o; o = o->m_sideNext)
+            soldiers += o->m_kind == kKindSoldier;
+        out.mostNativeSoldiers = std::max(out.mostNativeSoldiers, soldiers);
+        for (BasicObject* o = natives->m_otherMovers.m_sideNext; o; o = o->m_sideNext) {
+            auto* t = dynamic_cast<TeleportExplosion*>(o);
+            if (!t || t->m_mode != TeleportExplosion::kIn || !t->m_target ||
+                t->m_target->m_kind != kKindSoldier ||
+                std::find(carriesSeen.begin(), carriesSeen.end(), t->m_id) != carriesSeen.end())
+                continue;
+            if (std::hypot(t->m_position[0] - pad->m_position[0], t->m_position[2] - pad->m_position[2]) >
+                kPadNear)
+                continue;
+            carriesSeen.push_back(t->m_id);
+            ++out.teleportsIn;
+            if (out.firstTeleport < 0) out.firstTeleport = ran;
+        }
+    }
 
     bool UseSampleData() {
         const char* folder = std::getenv("HALVOREN_FIXTURES");
@@ -116,9 +182,8 @@ struct CitadelGrab : StartUpFixture {
                 out.arrivingUntilLand = false; // still falling at or past its tick
             }
         }
-        // The Imperium's turret by the citadel and the native pad's soldiers are looked at here once
-        // the level has them: shots of the turret that meet the Wraith, and soldiers of side 5 that
-        // teleport in beside their pad.
+        LookAtTurret(w, ran);
+        LookAtPad(ran);
         last = {ran, side->m_credits};
     }
 
@@ -183,6 +248,9 @@ TEST_F(CitadelGrab, TheWraithGrabsTheCitadelAndItsBuildingLandsOnTheFirstHardPoi
     EXPECT_TRUE(out.arrivingUntilLand);
     EXPECT_EQ(out.installedTick, out.landTick) << "lands at the tick its fall computed";
     EXPECT_TRUE(out.onSlot) << out.Text();
+
+    ASSERT_TRUE(out.turretFound) << "no Imperial turret stands by the citadel";
+    EXPECT_GT(out.turretShots, 0) << "the turret never fired at the Wraith: " << out.Text();
 
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);

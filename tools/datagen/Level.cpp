@@ -1,5 +1,7 @@
 #include "Level.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +13,7 @@
 #include "mission/LevelFile.h"
 #include "mission/LevelSettings.h"
 #include "mission/StartSlots.h"
+#include "objects/Citadel.h"
 #include "objects/Upgrade.h"
 #include "render/AngleTables.h"
 #include "render/ModelBitmapCache.h"
@@ -37,7 +40,12 @@ const char* const kLevelText = "Sahara: a valley, a citadel and the Imperium bey
                                "ENVIRONMENT_TYPE: DIRT_ENVIRONMENT\n"
                                "MAP_TEXT: sahara.txt\n"
                                "USE_CLAN_AI: 1\n"
-                               "USE_RABBLE: 0\n"
+                               "USE_RABBLE: 1\n"
+                               "SOLDIER_RATE: 96\n"
+                               "SLDR_BLDG_DEFENSE_SQUADS: 1\n"
+                               "SLDR_BLDG_DEFENSE_GUYS_PER_SQUAD: 2\n"
+                               "SLDR_BLDG_ATTACK_GUYS_PER_SQUAD: 3\n"
+                               "SLDR_BLDG_TOTAL_GUYS: 8\n"
                                "IMPERIUM_EXPAND_RATE: 3840\n"
                                "IMPERIUM_ATTACK_RATE: 1920\n"
                                "INIT_IMPERIUM_MONEY: 3000\n"
@@ -63,7 +71,8 @@ const char* const kMapText = "CAMPAIGN_RANKING\n"
                              "DESCRIPTION_END\n";
 
 // The text sections after the terrain: the Imperium's home and one human slot, the player's neutral
-// citadel on the flat base square and an Imperial one across the valley, a guarded patrol.
+// citadel on the flat base square and an Imperial one across the valley, a guarded patrol; an Imperial
+// turret on the base square that sees the Wraith set out.
 const char* const kGridText = "# start slots: the Imperium, then the human slots\n"
                               "slots 2\n"
                               "200 96 0\n"
@@ -88,7 +97,7 @@ const char* const kGridText = "# start slots: the Imperium, then the human slots
                               "base 204 92 270\n"
                               "upgrades\n"
                               "200 88 0 1\n"
-                              "objects 10\n"
+                              "objects 11\n"
                               "33 4 190 100 0 180 tank1 NULL NULL 0 0 0\n"
                               "33 4 192 102 0 180 tank2 NULL tank1 0 0 0\n"
                               "33 4 194 104 0 180 tank3 NULL tank1 0 0 0\n"
@@ -97,6 +106,7 @@ const char* const kGridText = "# start slots: the Imperium, then the human slots
                               "64 4 186 92 0 90 NULL NULL squad 0 0 0\n"
                               "64 4 186 93 0 90 NULL NULL squad 0 0 0\n"
                               "34 4 198 80 0 0 gun NULL NULL 0 0 0\n"
+                              "34 4 66 54 0 225 watch NULL NULL 0 0 0\n"
                               "176 0 40 70 0 0 NULL NULL NULL 0 0 0\n"
                               "177 0 70 40 0 45 NULL NULL NULL 0 0 0\n"
                               "movement_paths 1\n"
@@ -139,6 +149,18 @@ int32_t CountLedUnits(int32_t side) {
     for (BasicObject* o = gPlayerTable[side]->m_units.m_sideNext; o; o = o->m_sideNext)
         if (const auto* unit = dynamic_cast<const AI*>(o)) n += unit->m_groupLeader != nullptr;
     return n;
+}
+
+// The base square's Imperial turret stands within its reach of the neutral citadel.
+bool TurretWatchesCitadel() {
+    constexpr float kReach = 11000.0f;
+    const Citadel* home = gCitadelTable[0];
+    for (const BasicObject* o = gPlayerTable[4]->m_units.m_sideNext; o; o = o->m_sideNext)
+        if (o->m_kind == kKindTurret &&
+            std::hypot(o->m_position[0] - home->m_centre[0], o->m_position[2] - home->m_centre[2]) <= kReach)
+            return true;
+    std::fprintf(stderr, "datagen: no Imperial turret stands by the neutral citadel\n");
+    return false;
 }
 
 // Every unit the grid file places, and the player's Wraith, stands on a cell free in the passability
@@ -186,7 +208,10 @@ bool VerifyLevelFile(const fs::path& out) {
     return read && !std::strcmp(gGridFileName, "sahara.grd") &&
            !std::strcmp(gLevel.scriptFile, "sahara.scr") && gMissionSwitches[kSwitchScript] == 1 &&
            gLevel.environment == kEnvironmentDirt && gMissionSwitches[kSwitchImperium] == 1 &&
-           gMissionSwitches[kSwitchNatives] == 0 && gLevel.initEnergy == 3000 && gLevel.initLives == 3 &&
+           gMissionSwitches[kSwitchNatives] == 1 && gMissionSwitches[kSwitchSoldierRate] == 96 &&
+           gLevel.soldierBuilding.defenseSquads == 1 && gLevel.soldierBuilding.defensePerSquad == 2 &&
+           gLevel.soldierBuilding.attackPerSquad == 3 && gLevel.soldierBuilding.totalKept == 8 &&
+           gLevel.initEnergy == 3000 && gLevel.initLives == 3 &&
            gLevel.powerUps[kPowerUpMoney].amount == 500 && gLevel.fogOfWar == 1;
 }
 
@@ -230,13 +255,16 @@ bool VerifyGridFile(const fs::path& out) {
     for (int32_t i = 0; i < kStartSlotCount; ++i) gStartSlotSide[i] = -1;
     gStartSlotSide[0] = 0;
     gStartSlotSide[4] = 4;
+    gStartSlotSide[kSideNatives] = kSideNatives;
     gPlayerTable[0]->SetActive();
     gPlayerTable[4]->SetActive();
+    gPlayerTable[kSideNatives]->SetActive();
     InitUnitStats();
     AddPlainPrototypesForSides(kKindWraith, 0, true);
     AddPlainPrototypesForSides(kKindAITank, kFlagUnit, true);
     AddPlainPrototypesForSides(kKindSoldier, kFlagUnit, true);
     ObjectBank::AddPlainPrototype(kKindTurret, 0, 0, false);
+    ObjectBank::AddPlainPrototype(kKindSoldierGenerator, 0, 0, false);
     ObjectBank::AddPlainPrototype(kKindSceneryProp, 0, 0, false);
     ObjectBank::AddPlainPrototype(kKindSceneryProp, 1, 0, false);
 
@@ -247,10 +275,11 @@ bool VerifyGridFile(const fs::path& out) {
     if (f) std::fclose(f);
     auto* human = static_cast<HumanPlayer*>(gPlayerTable[0]);
     const bool ok = loaded == 1 && slots == 1 && gCitadelCount == 2 && gCitadelLayouts[0].hardPoints == 3 &&
-                    gCitadelTable[1]->m_owner == gPlayerTable[4] && CountObjects(4) == 8 &&
-                    CountLedUnits(4) == 5 && CountObjects(0) == 2 && human->m_wraith &&
-                    gMovementPathCount == 1 && gMovementPaths[0]->pointCount == 3 &&
-                    gTerrainCols == kTerrainSize && UnitsStandFree() && BasesPartedAndJoined();
+                    gCitadelTable[1]->m_owner == gPlayerTable[4] && CountObjects(4) == 9 &&
+                    CountLedUnits(4) == 5 && CountObjects(0) == 2 && CountObjects(kSideNatives) == 0 &&
+                    human->m_wraith && TurretWatchesCitadel() && gMovementPathCount == 1 &&
+                    gMovementPaths[0]->pointCount == 3 && gTerrainCols == kTerrainSize && UnitsStandFree() &&
+                    BasesPartedAndJoined();
 
     FreeGridTables();
     FreeTerrain();
