@@ -19,6 +19,7 @@ constexpr milliseconds kAllViews{60000};
 // The script's times, in milliseconds of the program's clock.
 constexpr int32_t kFirstMove = 4000;
 constexpr int32_t kStep = 4000;
+constexpr int32_t kNudge = 2500; // into a step: the pointer moves a pixel and back
 constexpr milliseconds kProgramEnd{8000};
 constexpr milliseconds kPollStep{40};
 constexpr int32_t kButtonW = 240, kButtonH = 46;
@@ -179,6 +180,10 @@ TEST(ClickThroughOnScreen, TheMenusShowTheButtonUnderThePointerRolledOver) {
         ms += kStep;
         script += ",mouse-down:0@" + std::to_string(ms) + ",mouse-up:0@" + std::to_string(ms + 100);
         script += ",mouse-move:0:" + std::to_string(step) + "@" + std::to_string(ms + 500);
+        // A slow machine may put the next menu up after that move: a nudge within the button shows it
+        // the pointer again.
+        script += ",mouse-move:0:1@" + std::to_string(ms + kNudge) + ",mouse-move:0:-1@" +
+                  std::to_string(ms + kNudge + 100);
     }
     script += ",close@" + std::to_string(ms + kStep);
 
