@@ -12,6 +12,7 @@
 
 #include "frame/SaveStream.h"
 #include "objects/Upgrade.h"
+#include "objects/UpgradePool.h"
 #include "sides/CitadelPort.h"
 #include "sides/Player.h"
 #include "sides/WorldObjectPort.h"
@@ -33,6 +34,18 @@ public:
     int32_t SubtypeOf(const BasicObject*) override { return 0; }
     int32_t CitadelCount() override { return 4; }
     Citadel* CitadelByNumber(int32_t n) override { return n >= 0 && n < 4 ? &m_citadels[n] : nullptr; }
+    // The citadels are bare records, which leave what a load put in their slots to their maker.
+    void FreeSlots() {
+        for (Citadel& citadel : m_citadels)
+            for (Upgrade*& slot : citadel.m_slots) {
+                Upgrade* upgrade = slot;
+                if (!upgrade) continue;
+                slot = nullptr;
+                upgrade->Remove(0);
+                delete upgrade;
+            }
+        FreeUpgradePool();
+    }
     Citadel m_citadels[4];
 };
 
@@ -130,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (count < 0) std::abort();
     }
     std::fclose(file);
+    services.FreeSlots();
     Clear(gPlayerTable[index]);
     for (SavedPiece* o : gGivenBack) delete o;
     gGivenBack.clear();
