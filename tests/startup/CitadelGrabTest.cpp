@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "ChildRun.h"
 #include "StartUpFixture.h"
 #include "mission/GridFile.h"
 #include "net/NetSession.h"
@@ -213,18 +213,12 @@ struct CitadelGrab : StartUpFixture {
     }
 };
 
-std::string Join(const std::vector<int32_t>& sums) {
-    std::string out;
-    for (int32_t s : sums) out += std::to_string(s) + " ";
-    return out;
-}
-
 TEST_F(CitadelGrab, ChildRun) {
     if (!std::getenv("HALVOREN_GRAB_CHILD")) GTEST_SKIP() << "runs only as the second process";
     if (!UseSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     int32_t code = -1;
     RunMission(&code);
-    std::printf("CHECKSUMS %s\nOUTCOME %s\n", Join(sums).c_str(), out.Text().c_str());
+    std::printf("CHECKSUMS %s\nOUTCOME %s\n", JoinChecksums(sums).c_str(), out.Text().c_str());
 }
 
 TEST_F(CitadelGrab, TheWraithGrabsTheCitadelAndItsBuildingLandsOnTheFirstHardPointInTwoProcesses) {
@@ -252,23 +246,10 @@ TEST_F(CitadelGrab, TheWraithGrabsTheCitadelAndItsBuildingLandsOnTheFirstHardPoi
     ASSERT_TRUE(out.turretFound) << "no Imperial turret stands by the citadel";
     EXPECT_GT(out.turretShots, 0) << "the turret never fired at the Wraith: " << out.Text();
 
-    char self[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    const std::string command =
-        std::string("HALVOREN_GRAB_CHILD=1 ") + self + " --gtest_filter=CitadelGrab.ChildRun 2>/dev/null";
-    std::FILE* child = popen(command.c_str(), "r");
-    ASSERT_NE(child, nullptr);
-    std::string childSums, childOutcome;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, child)) {
-        std::string line = buffer;
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        if (line.rfind("CHECKSUMS ", 0) == 0) childSums = line.substr(10);
-        if (line.rfind("OUTCOME ", 0) == 0) childOutcome = line.substr(8);
-    }
-    EXPECT_EQ(pclose(child), 0);
-    EXPECT_EQ(childSums, Join(sums));
-    EXPECT_EQ(childOutcome, out.Text());
+    const ChildRun child = RunChildTest("HALVOREN_GRAB_CHILD=1", "CitadelGrab.ChildRun");
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.Line("CHECKSUMS"), JoinChecksums(sums));
+    EXPECT_EQ(child.Line("OUTCOME"), out.Text());
 }
 
 } // namespace
