@@ -251,6 +251,9 @@ TEST_F(CitadelGrab, TheWraithGrabsTheCitadelAndItsBuildingLandsOnTheFirstHardPoi
 
     ASSERT_TRUE(out.turretFound) << "no Imperial turret stands by the citadel";
     EXPECT_GT(out.turretShots, 0) << "the turret never fired at the Wraith: " << out.Text();
+    ASSERT_TRUE(out.padFound) << "the natives have no infantry pad";
+    EXPECT_GT(out.teleportsIn, 0) << "no soldier came in by the pad: " << out.Text();
+    EXPECT_GT(out.mostNativeSoldiers, 0);
 
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
