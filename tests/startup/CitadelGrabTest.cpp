@@ -245,6 +245,9 @@ TEST_F(CitadelGrab, TheWraithGrabsTheCitadelAndItsBuildingLandsOnTheFirstHardPoi
 
     ASSERT_TRUE(out.turretFound) << "no Imperial turret stands by the citadel";
     EXPECT_GT(out.turretShots, 0) << "the turret never fired at the Wraith: " << out.Text();
+    ASSERT_TRUE(out.padFound) << "the natives have no infantry pad";
+    EXPECT_GT(out.teleportsIn, 0) << "no soldier came in by the pad: " << out.Text();
+    EXPECT_GT(out.mostNativeSoldiers, 0);
 
     const ChildRun child = RunChildTest("HALVOREN_GRAB_CHILD=1", "CitadelGrab.ChildRun");
     EXPECT_EQ(child.status, 0);

@@ -72,7 +72,8 @@ const char* const kMapText = "CAMPAIGN_RANKING\n"
 
 // The text sections after the terrain: the Imperium's home and one human slot, the player's neutral
 // citadel on the flat base square and an Imperial one across the valley, a guarded patrol; an Imperial
-// turret on the base square that sees the Wraith set out.
+// turret on the base square that sees the Wraith set out, and the natives' infantry pad (slot 8) at
+// the square's far corner, near enough to the Wraith's way to the citadel to send its soldiers out.
 const char* const kGridText = "# start slots: the Imperium, then the human slots\n"
                               "slots 2\n"
                               "200 96 0\n"
@@ -97,7 +98,7 @@ const char* const kGridText = "# start slots: the Imperium, then the human slots
                               "base 204 92 270\n"
                               "upgrades\n"
                               "200 88 0 1\n"
-                              "objects 11\n"
+                              "objects 12\n"
                               "33 4 190 100 0 180 tank1 NULL NULL 0 0 0\n"
                               "33 4 192 102 0 180 tank2 NULL tank1 0 0 0\n"
                               "33 4 194 104 0 180 tank3 NULL tank1 0 0 0\n"
@@ -107,6 +108,7 @@ const char* const kGridText = "# start slots: the Imperium, then the human slots
                               "64 4 186 93 0 90 NULL NULL squad 0 0 0\n"
                               "34 4 198 80 0 0 gun NULL NULL 0 0 0\n"
                               "34 4 66 54 0 225 watch NULL NULL 0 0 0\n"
+                              "96 8 74 54 0 180 rabble NULL NULL 0 0 0\n"
                               "176 0 40 70 0 0 NULL NULL NULL 0 0 0\n"
                               "177 0 70 40 0 45 NULL NULL NULL 0 0 0\n"
                               "movement_paths 1\n"
@@ -160,6 +162,24 @@ bool TurretWatchesCitadel() {
             std::hypot(o->m_position[0] - home->m_centre[0], o->m_position[2] - home->m_centre[2]) <= kReach)
             return true;
     std::fprintf(stderr, "datagen: no Imperial turret stands by the neutral citadel\n");
+    return false;
+}
+
+// The natives' infantry pad stands within its group's search range of the Wraith's way from its start
+// to the neutral citadel, so the Wraith draws its soldiers out.
+bool PadNearWraithWay() {
+    constexpr float kSearch = 21900.0f;
+    const BasicObject* wraith = static_cast<HumanPlayer*>(gPlayerTable[0])->m_wraith;
+    const float* to = gCitadelTable[0]->m_centre;
+    const float ax = wraith->m_position[0], az = wraith->m_position[2];
+    const float dx = to[0] - ax, dz = to[2] - az;
+    for (const BasicObject* o = gPlayerTable[kSideNatives]->m_statics.m_sideNext; o; o = o->m_sideNext) {
+        if (o->m_kind != kKindSoldierGenerator) continue;
+        const float px = o->m_position[0] - ax, pz = o->m_position[2] - az;
+        const float along = std::clamp((px * dx + pz * dz) / (dx * dx + dz * dz), 0.0f, 1.0f);
+        if (std::hypot(px - along * dx, pz - along * dz) <= kSearch) return true;
+    }
+    std::fprintf(stderr, "datagen: no native infantry pad near the Wraith's way to the citadel\n");
     return false;
 }
 
@@ -276,10 +296,10 @@ bool VerifyGridFile(const fs::path& out) {
     auto* human = static_cast<HumanPlayer*>(gPlayerTable[0]);
     const bool ok = loaded == 1 && slots == 1 && gCitadelCount == 2 && gCitadelLayouts[0].hardPoints == 3 &&
                     gCitadelTable[1]->m_owner == gPlayerTable[4] && CountObjects(4) == 9 &&
-                    CountLedUnits(4) == 5 && CountObjects(0) == 2 && CountObjects(kSideNatives) == 0 &&
-                    human->m_wraith && TurretWatchesCitadel() && gMovementPathCount == 1 &&
-                    gMovementPaths[0]->pointCount == 3 && gTerrainCols == kTerrainSize && UnitsStandFree() &&
-                    BasesPartedAndJoined();
+                    CountLedUnits(4) == 5 && CountObjects(0) == 2 && CountObjects(kSideNatives) == 1 &&
+                    human->m_wraith && TurretWatchesCitadel() && PadNearWraithWay() &&
+                    gMovementPathCount == 1 && gMovementPaths[0]->pointCount == 3 &&
+                    gTerrainCols == kTerrainSize && UnitsStandFree() && BasesPartedAndJoined();
 
     FreeGridTables();
     FreeTerrain();
