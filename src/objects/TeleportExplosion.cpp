@@ -3,6 +3,7 @@
 #include "audio/SoundManager.h"
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
+#include "frame/SaveStream.h"
 #include "objects/NamedStructure.h"
 #include "objects/ProductionPad.h"
 #include "objects/UnitBuildings.h"
@@ -43,6 +44,10 @@ TeleportExplosion::TeleportExplosion(const TeleportExplosion* prototype) : Explo
     m_kind = kKindTeleportExplosion;
 }
 
+TeleportExplosion::~TeleportExplosion() {
+    if (m_ownsTarget && m_target && m_target->m_id == m_targetId) delete m_target;
+}
+
 void TeleportExplosion::Begin(int32_t id, const float* position, int32_t heading, BasicObject* target,
                               int32_t mode, int32_t homeTowerId) {
     gSoundManager.Play(kInOutSound, SoundDistanceSq(position), 1.0f, 0.0f, 0, 0);
@@ -51,6 +56,7 @@ void TeleportExplosion::Begin(int32_t id, const float* position, int32_t heading
     m_mode = mode;
     m_homeTowerId = homeTowerId;
     m_targetId = 0;
+    m_ownsTarget = false;
     Player* side = SideOfId(id);
     BasicObject* followed = nullptr;
     float at[3] = {position[0], position[1], position[2]};
@@ -76,6 +82,8 @@ void TeleportExplosion::Begin(int32_t id, const float* position, int32_t heading
     } else if (mode == kOut && target) {
         m_flags |= kFlagSecondLayer;
         m_targetId = target->m_id;
+        // A citadel's building is in no side's list once its slot let it go.
+        m_ownsTarget = (target->m_flags & kFlagHardPoint) && !target->m_sidePrev;
         if (dynamic_cast<Mover*>(target)) followed = target;
         target->m_flags |= kFlagQuietHardPoint;
     }
@@ -93,6 +101,7 @@ void TeleportExplosion::BeginMove(int32_t id, const float* destination, BasicObj
     m_targetId = wraith ? wraith->m_id : 0;
     m_mode = kMove;
     m_homeTowerId = 0;
+    m_ownsTarget = false;
     const float radius = wraith ? wraith->m_radius : 0.0f;
     Detonate(id, destination, nullptr, 0, kTeleportStyle, kWraithSize * radius, kWraithSize * radius, 0, 0,
              radius, 0, 0, 0, 0.0f, -1);
@@ -102,8 +111,11 @@ void TeleportExplosion::Finish() {
     BasicObject* target = m_target;
     const bool same = target && m_targetId != 0 && target->m_id == m_targetId;
     m_target = nullptr;
+    m_ownsTarget = false;
     const int32_t id = m_targetId;
     m_targetId = 0;
+    // Restored from a save that dropped what was leaving: the script still learns it went.
+    if (!target && id != 0 && m_mode == kOut && gNotice) gNotice(id);
     if (!same) return;
     switch (m_mode) {
     case kIn:
@@ -144,4 +156,49 @@ void TeleportExplosion::Remove() {
 void TeleportExplosion::HandleUniverseTick() {
     if (gCurrentTick - m_startTick == kTransferTicks) Finish();
     Explosion::HandleUniverseTick();
+}
+
+void TeleportExplosion::Save(SaveStream& stream) {
+    const bool same = m_target && m_targetId != 0 && m_target->m_id == m_targetId;
+    stream.WriteInt(m_mode);
+    Explosion::Save(stream);
+    stream.WriteLong(same ? m_targetId : 0);
+}
+
+int32_t TeleportExplosion::Load(SaveStream& stream) {
+    int32_t mode = 0;
+    stream.ReadInt(mode);
+    if (stream.m_failed) return 0;
+    if (mode != kIn && mode != kOut && mode != kMove) {
+        DebugPrint("Saved teleport mode %d is not known\n", mode);
+        stream.m_failed = 1;
+        return 0;
+    }
+    m_mode = mode;
+    // The layer is the mode's before the record files the effect in the grid.
+    if (mode == kOut)
+        m_flags |= kFlagSecondLayer;
+    else
+        m_flags &= ~kFlagSecondLayer;
+    m_target = nullptr;
+    m_ownsTarget = false;
+    if (!Explosion::Load(stream)) return 0;
+    stream.ReadLong(m_targetId);
+    return stream.m_failed ? 0 : 1;
+}
+
+// What leaves was not saved: its id is kept only for the script's notice. An arrival's object, or
+// the Wraith being moved, is its own side's; one not found, of another side or (for a move) no
+// Wraith reads as none.
+void TeleportExplosion::OnLoaded() {
+    Explosion::OnLoaded();
+    if (m_targetId == 0 || m_mode == kOut) return;
+    BasicObject* target = FindObjectById(m_targetId);
+    if (!target || SideOfId(target->m_id) != SideOfId(m_id) ||
+        (m_mode == kMove && target->m_kind != kKindWraith)) {
+        m_targetId = 0;
+        return;
+    }
+    m_target = target;
+    if (m_mode == kIn && gCurrentTick - m_startTick < kTransferTicks) target->m_flags |= kFlagHidden;
 }

@@ -13,6 +13,9 @@ public:
 
     TeleportExplosion();
     explicit TeleportExplosion(const TeleportExplosion* prototype);
+    // A building carried out is held by nothing else: a mission that ends before it has gone takes
+    // it along.
+    ~TeleportExplosion() override;
 
     // The id's side is the side the transfer is made for.
     void Begin(int32_t id, const float* position, int32_t heading, BasicObject* target, int32_t mode,
@@ -21,12 +24,18 @@ public:
     void Finish();
     void Remove() override;
     void HandleUniverseTick() override;
+    // A transfer in flight is saved with the id of what it carries; the arriving object is hidden
+    // again once it is found. What leaves is not saved, so the script still learns it went.
+    void Save(SaveStream& stream) override;
+    int32_t Load(SaveStream& stream) override;
+    void OnLoaded() override;
 
     int16_t m_heading = 0;
     BasicObject* m_target = nullptr;
     int32_t m_targetId = 0;
     int32_t m_homeTowerId = 0;
     int32_t m_mode = kIn;
+    bool m_ownsTarget = false;
 };
 
 // What finishing a move does with the Wraith, and what a mission script's names learn of an object

@@ -180,7 +180,16 @@ void Upgrade::Save(SaveStream& stream) {
 
 int32_t Upgrade::Load(SaveStream& stream) {
     if (m_structure && m_structure->m_id != 0) {
+        const int32_t givenId = m_structure->m_id;
         if (!m_structure->Load(stream)) return 0;
+        // The building stays its citadel owner's: a record naming no object or another side's id
+        // would leave it where no removal finds it.
+        if (m_structure->m_id == 0 || SideOfId(m_structure->m_id) != m_citadel->m_owner) {
+            DebugPrint("Saved building id %d is not its citadel owner's\n", m_structure->m_id);
+            m_structure->m_id = givenId;
+            stream.m_failed = 1;
+            return 0;
+        }
         // A building's record moves it; it is filed again in the square it now stands in.
         Unregister(m_structure);
         if (IsWorldPoint(m_structure->m_position[0], m_structure->m_position[2])) Register(m_structure);

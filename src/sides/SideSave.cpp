@@ -42,7 +42,8 @@ bool IsSavedStatic(const BasicObject* o) {
 }
 
 bool IsSavedOtherMover(const BasicObject* o) {
-    return o->m_kind == kKindKsatStrike || o->m_kind == kKindUpgradeCarrier;
+    return o->m_kind == kKindKsatStrike || o->m_kind == kKindUpgradeCarrier ||
+           o->m_kind == kKindTeleportExplosion || o->m_kind == kKindExplosion;
 }
 
 // Whether an object the bank made for a saved kind belongs in the list the record came from: the

@@ -36,6 +36,7 @@
 #include "sides/HumanPlayer.h"
 #include "sides/Player.h"
 #include "world/MissionLink.h"
+#include "world/ObjectKinds.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
 
@@ -175,6 +176,8 @@ protected:
                 if (saved->tick == 0 && gCurrentTick >= saveAt) {
                     EXPECT_EQ(SaveGameState(path.c_str(), gLevelName), 1);
                     *saved = Observe();
+                    m_teleportsAtSave = CountTeleportsInFlight();
+                    m_countsAtSave = CountsOfTheLastTick();
                     m_link->m_after = saved->tick;
                     m_link->m_until = saved->tick + runOn;
                 }
@@ -229,8 +232,31 @@ protected:
                            [&](const std::string& t) { return t.rfind(start, 0) == 0; });
     }
 
+    static int32_t CountTeleportsInFlight() {
+        int32_t n = 0;
+        for (Player* side = gPlayerList; side; side = side->m_next)
+            for (BasicObject* o = side->m_otherMovers.m_sideNext; o; o = o->m_sideNext)
+                n += o->m_kind == kKindTeleportExplosion;
+        return n;
+    }
+
+    // The human sides' counts of live and seen units are made afresh by every tick's thinking and
+    // are not in the save: a restored world has none until its first tick counts again.
+    static int32_t CountsOfTheLastTick() {
+        uint32_t sum = 0;
+        for (Player* side = gPlayerList; side; side = side->m_next)
+            if (auto* human = dynamic_cast<HumanPlayer*>(side))
+                for (int32_t v :
+                     {human->m_liveSoldiers, human->m_liveTanks, human->m_liveAavs,
+                      human->m_seenEnemySoldiers, human->m_seenEnemyTanks, human->m_seenEnemyAavs})
+                    sum += static_cast<uint32_t>(v);
+        return static_cast<int32_t>(sum);
+    }
+
     std::unique_ptr<WatchingLink> m_link;
     NoMissionEnds m_noEnds;
+    int32_t m_teleportsAtSave = 0;
+    int32_t m_countsAtSave = 0;
 };
 
 // The second process: restores the save its parent names and prints what it saw.
@@ -254,11 +280,15 @@ TEST_F(MissionRestoreTest, ASavedMissionRunsOnAsItWouldHaveInThisProcessAndAnoth
     // Play changes what the save carries: the script's welcome sets its variable after the save.
     EXPECT_NE(original.front().state, original.back().state) << Describe(original);
     EXPECT_NE(saved.state[0], 0) << "the table's position moved before the save";
+    // The natives' pad is teleporting soldiers in: the save holds transfers in flight.
+    EXPECT_GT(m_teleportsAtSave, 0);
 
     const Restored here = Restore(path, kRunOn);
     ASSERT_TRUE(here.ran);
     EXPECT_EQ(here.tick, saved.tick);
-    EXPECT_EQ(here.checksum, saved.checksum);
+    const int32_t restoredSum =
+        static_cast<int32_t>(static_cast<uint32_t>(saved.checksum) - static_cast<uint32_t>(m_countsAtSave));
+    EXPECT_EQ(here.checksum, restoredSum);
     ASSERT_FALSE(here.drawnBefore);
     // The clock resumes one tick past the saved tick: the first frame runs that one tick.
     EXPECT_EQ(here.firstFrameTick, saved.tick + 1);
@@ -280,7 +310,7 @@ TEST_F(MissionRestoreTest, ASavedMissionRunsOnAsItWouldHaveInThisProcessAndAnoth
     }
     EXPECT_EQ(pclose(child), 0);
     while (!found.empty() && (found.back() == '\n' || found.back() == '\r')) found.pop_back();
-    EXPECT_EQ(found, std::to_string(saved.tick) + " " + std::to_string(saved.checksum) + " " +
+    EXPECT_EQ(found, std::to_string(saved.tick) + " " + std::to_string(restoredSum) + " " +
                          std::to_string(saved.tick + 1) + " " + Describe(original));
 }
 

@@ -180,3 +180,16 @@ TEST_F(CitadelSaveTest, ACitadelRecordNamingNoBuildingOrAnotherSidesCitadelIsRef
 }
 
 } // namespace
+
+// A standing building's record keeps it its citadel owner's: one saved under another side's id is
+// refused, and the building taken for it still goes back when the citadels are freed.
+TEST_F(CitadelSaveTest, ABuildingSavedUnderAnotherSidesIdIsRefused) {
+    ASSERT_EQ(scene::Furnish(Side(0), Side(4)), 1);
+    BasicObject* building = At(0).m_slots[1]->m_structure;
+    ASSERT_NE(building, nullptr);
+    const int32_t own = building->m_id;
+    building->m_id = (own & ~kIdSideMask) | 4;
+    std::FILE* file = Write();
+    building->m_id = own;
+    EXPECT_EQ(Restore(file), 0);
+}
