@@ -11,7 +11,8 @@
 // citadels: the local side's with buildings standing and one coming down under its carrier, a neutral
 // one, and the Imperium's with a building coming down; the state is then read over fresh sides and a
 // fresh citadel table, as a mission start restores it, and the citadels run on for a while, every
-// carrier holding only a building that waits for it. Each reader either takes its part
+// carrier holding only a building that waits for it; a native pad's group has sent two soldiers, still
+// teleporting in, and a sold booster is teleporting out. Each reader either takes its part
 // or refuses it; nothing reads past the input or writes past a buffer, and an undamaged state reads back
 // whole, a running search with it. A weapon mount's record follows the state, as an owner's save carries it:
 // whatever it reads, the mount still fires or refuses without overflowing its timing.
@@ -33,6 +34,7 @@
 #include "sides/StatRecords.h"
 #include "sides/UnitStats.h"
 #include "tests/objects/CitadelScene.h"
+#include "tests/objects/PadScene.h"
 #include "tests/units/Battle.h"
 #include "units/AI.h"
 #include "units/AStarPathFinder.h"
@@ -183,14 +185,37 @@ CitadelPlayer& CitadelSide(int32_t s) {
     return *static_cast<CitadelPlayer*>(gPlayerTable[s]);
 }
 
+// The natives' soldiers, as their pads release them.
+void FileNativeSoldiers() {
+    const auto model = static_cast<int16_t>(gPlayerTable[kSideNatives]->GetStat(kKindSoldier, kStatModel, 0));
+    if (ObjectBank::FindPrototype(kKindSoldier, model)) return;
+    const float extents[3] = {100.0f, 80.0f, 150.0f};
+    auto* p = new Soldier(extents, 100.0f, nullptr, 0, nullptr);
+    p->m_flags |= kFlagUnit;
+    ObjectBank::AddPrototype(kKindSoldier, model, p, scenario::CopyOf<Soldier>);
+}
+
 void BuildCitadels() {
     static bool filed = false;
-    if (!filed) citadel_scene::FilePrototypes();
+    if (!filed) {
+        citadel_scene::FilePrototypes();
+        FileNativeSoldiers();
+    }
     filed = true;
     citadel_scene::MakeCitadels(60000.0f, 60000.0f);
     gCurrentTick = 700;
     if (!citadel_scene::Furnish(CitadelSide(0), CitadelSide(kSideImperium))) std::abort();
     for (int32_t n = 0; n < 40; ++n) citadel_scene::Tick();
+    // A native pad with its group sends two squads' first soldiers at the citadels: they are still
+    // teleporting in when the state is written, as the booster sold is still teleporting out.
+    const float at[3] = {64000.0f, 0.0f, 56000.0f};
+    ProductionPad* pad = pad_scene::PlacePad(kKindSoldierGenerator, kSideNatives, at);
+    GroupUnitBuildings();
+    gCurrentPlayer = gPlayerTable[kSideNatives];
+    if (!pad || !pad->m_group || pad->m_group->Release(pad) < 0 || pad->m_group->Release(pad) < 0)
+        std::abort();
+    gCurrentPlayer = nullptr;
+    citadel_scene::gTable[0]->SellUpgrade(3);
     gCurrentTick = 0;
 }
 
@@ -221,6 +246,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool damageAWrittenState = size >= 1 && (data[0] & 1);
     const bool searching = damageAWrittenState && (data[0] & 2);
     const bool citadels = damageAWrittenState && (data[0] & 16);
+    // The effects a mission start files before a save is read: the blasts and teleports in flight
+    // with their own classes, the rest plain (a damaged record may name any kind).
+    static const bool effects = [] {
+        pad_scene::FilePrototypes();
+        for (uint8_t kind :
+             {kKindDebrisChunk, kKindWreckPiece, kKindParticleSpray, kKindSmokePuff, kKindFire})
+            if (!ObjectBank::FindPrototype(kind, 0)) ObjectBank::AddPlainPrototype(kind, 0, 0, true);
+        return true;
+    }();
+    (void)effects;
     MakeSides(citadels);
     std::FILE* file = std::tmpfile();
     if (!file) std::abort();

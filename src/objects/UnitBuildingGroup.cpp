@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "frame/DebugPrint.h"
 #include "frame/SaveStream.h"
 #include "frame/SineTable.h"
 #include "objects/Citadel.h"
@@ -413,7 +414,15 @@ int32_t UnitBuildingGroup::Load(SaveStream& stream) {
     m_kind = kKindUnitBuildingGroup;
     m_flags = kFlags;
     m_searchRange = kRange;
-    return stream.m_failed ? 0 : 1;
+    if (stream.m_failed) return 0;
+    // Each building has a group of its own, saved with it: another count would keep the group alive
+    // after its one building has gone.
+    if (m_buildingCount != 1) {
+        DebugPrint("Saved unit-building group refused: %d buildings\n", m_buildingCount);
+        stream.m_failed = 1;
+        return 0;
+    }
+    return 1;
 }
 
 // A head id that names no unit of the world reads as an empty squad.

@@ -41,9 +41,19 @@ bool IsSavedStatic(const BasicObject* o) {
            o->m_kind == kKindSceneryProp;
 }
 
+bool IsSavedOtherMoverKind(int32_t kind) {
+    return kind == kKindKsatStrike || kind == kKindUpgradeCarrier || kind == kKindTeleportExplosion ||
+           kind == kKindExplosion;
+}
+
 bool IsSavedOtherMover(const BasicObject* o) {
-    return o->m_kind == kKindKsatStrike || o->m_kind == kKindUpgradeCarrier ||
-           o->m_kind == kKindTeleportExplosion || o->m_kind == kKindExplosion;
+    return IsSavedOtherMoverKind(o->m_kind);
+}
+
+// What a record's kind alone rules out, before the bank is asked to make anything of it: the other
+// movers a save holds are a few kinds (units and statics are told by the flags of what is made).
+bool MayBeIn(int32_t list, int32_t kind) {
+    return list != kSavedOtherMovers || IsSavedOtherMoverKind(kind);
 }
 
 // Whether an object the bank made for a saved kind belongs in the list the record came from: the
@@ -91,7 +101,7 @@ int32_t LoadObjects(Player& side, SaveStream& stream, int32_t list, int32_t save
         else
             model = side.GetStat(kind, kStatModel, 0);
         if (stream.m_failed) return 0;
-        if (kind == 0) return Refuse(stream, "object kind", kind);
+        if (kind == 0 || !MayBeIn(list, kind)) return Refuse(stream, "object kind", kind);
         // A subtype comes from the file; a model from the side's own tables is the bank's to judge.
         if (subtyped && (model < 0 || model > INT16_MAX)) return Refuse(stream, "subtype", model);
         if (!WorldObjects().PrepareSavedKind(kind, model)) return Refuse(stream, "object kind", kind);

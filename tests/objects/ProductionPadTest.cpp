@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "PadScene.h"
 #include "frame/SaveStream.h"
 #include "objects/Citadel.h"
 #include "objects/Explosion.h"
@@ -28,14 +29,6 @@
 #include "world/WorldTestBase.h"
 
 namespace {
-
-float gVertices[12] = {-100, -100, 100, 100, -100, 100, 100, 100, 100, -100, 100, 100};
-float gEdgeNormals[12] = {0, 1, 0, -1, 0, 0, 0, -1, 0, 1, 0, 0};
-CollisionPolygon gWall{4, {0, 0, 1}, gVertices, gEdgeNormals, {}};
-
-template <class T> BasicObject* CopyOf(const BasicObject* p) {
-    return new T(static_cast<const T*>(p));
-}
 
 // The level of these tests: rate 300 for every pad, squads of the table's sizes.
 class TestSettings : public PadSettingsPort {
@@ -64,20 +57,7 @@ protected:
         WorldTest::SetUp();
         SetPadSettingsPort(&m_settings);
         SetCitadelPort(&m_citadels);
-        const float extents[3] = {100, 100, 100};
-        auto addPad = [&](uint8_t kind, BasicObject* p, ObjectBank::CopyConstructor copy) {
-            p->m_kind = kind;
-            p->m_hitPoints = 3000;
-            for (int16_t model = 0; model < 8; ++model)
-                if (!ObjectBank::FindPrototype(kind, model))
-                    ObjectBank::AddPrototype(kind, model, model == 0 ? p : CopyOf<InfantryBuilding>(p), copy);
-        };
-        addPad(kKindSoldierGenerator, new InfantryBuilding(extents, 150, &gWall, 1, {}, {}, nullptr),
-               CopyOf<InfantryBuilding>);
-        addPad(kKindTankGenerator, new TankBuilding(extents, 150, &gWall, 1, {}, {}, nullptr),
-               CopyOf<TankBuilding>);
-        addPad(kKindBomberGenerator, new BombBuilding(extents, 150, &gWall, 1, {}, {}, nullptr),
-               CopyOf<BombBuilding>);
+        pad_scene::FilePrototypes();
         // The sides' tables name no model until a level fills them: the units here use model 0.
         for (int32_t side = 0; side < kSideCount; ++side)
             for (uint8_t kind : kUnitKinds)
@@ -88,10 +68,6 @@ protected:
         for (uint8_t kind : kUnitKinds)
             if (!ObjectBank::FindPrototype(kind, 0))
                 ObjectBank::AddPlainPrototype(kind, 0, uint32_t{kFlagUnit} | uint32_t{kFlagTargetable}, true);
-        ObjectBank::AddPrototype(kKindTeleportExplosion, 0, new TeleportExplosion(),
-                                 CopyOf<TeleportExplosion>);
-        if (!ObjectBank::FindPrototype(kKindExplosion, 0))
-            ObjectBank::AddPrototype(kKindExplosion, 0, new Explosion(), CopyOf<Explosion>);
     }
     void TearDown() override {
         for (Citadel* c : m_citadels.m_table) delete c;
@@ -113,11 +89,8 @@ protected:
         return static_cast<HumanPlayer*>(p)->HumanPlayer::GetStatRecord(kind);
     }
     ProductionPad* PlacePad(uint8_t kind, int32_t side, const float* at = kPadAt) {
-        auto* pad = static_cast<ProductionPad*>(ObjectBank::Take(kind, 0));
         gCurrentPlayer = gPlayerTable[side];
-        pad->Place(gCurrentPlayer->NewObjectId(), at, 0, 0, 0);
-        gCurrentPlayer->AddObject(pad);
-        return pad;
+        return pad_scene::PlacePad(kind, side, at);
     }
     BasicObject* PlaceUnit(uint8_t kind, int32_t side, float x, float z) {
         const int32_t model = gPlayerTable[side]->GetStat(kind, 3, 0);
@@ -327,6 +300,21 @@ TEST_F(ProductionPadTest, SavedGroupReadsUnknownHeadsAsNone) {
     EXPECT_EQ(copy->m_group, nullptr);
     std::fclose(cut);
     std::fclose(file);
+
+    // Each pad has a group of its own: a record counting two buildings in it is refused, as the
+    // group would outlive its pad.
+    pad->m_group->m_buildingCount = 2;
+    std::FILE* shared = std::tmpfile();
+    SaveStream sharedOut;
+    sharedOut.m_file = shared;
+    pad->Save(sharedOut);
+    pad->m_group->m_buildingCount = 1;
+    std::rewind(shared);
+    SaveStream sharedIn;
+    sharedIn.m_file = shared;
+    EXPECT_EQ(copy->Load(sharedIn), 0);
+    EXPECT_EQ(copy->m_group, nullptr);
+    std::fclose(shared);
     GiveBackSavedObject(copy);
 }
 

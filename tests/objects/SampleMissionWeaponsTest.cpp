@@ -215,12 +215,14 @@ int32_t CountLive(uint8_t kind, uint8_t sourceKind = 0) {
     return n;
 }
 
-// Bright orange pixels (0xRRGGBB): what the explosions' look is drawn in.
+// Orange pixels (0xRRGGBB): what the explosions' look is drawn in. The heart of a blast darkens as
+// it fades, and which moment of it a real-time frame catches varies, so a late one still counts;
+// the ground's browns stay below.
 uint32_t CountFiery(const std::vector<uint32_t>& frame) {
     uint32_t n = 0;
     for (uint32_t p : frame) {
         const uint32_t r = p >> 16 & 0xff, g = p >> 8 & 0xff, b = p & 0xff;
-        n += r > 150 && g >= 56 && g <= 160 && b < 72 && r > g + 40;
+        n += r > 128 && g >= 56 && g <= 160 && b < 72 && r > g + 30;
     }
     return n;
 }

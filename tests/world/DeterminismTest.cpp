@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../objects/CitadelScene.h"
+#include "../objects/PadScene.h"
 #include "../units/Battle.h"
 #include "ChildRun.h"
 #include "TestUnit.h"
@@ -314,10 +315,18 @@ std::vector<int32_t> RunBattle(uint32_t localSeed) {
 constexpr int32_t kCitadelTicks = 1024;
 constexpr int32_t kSecondPurchaseTick = 256;
 
-// Stand-in: built with the production pads. A native pad releasing through its groups joins here.
-void PlaceProducers() {}
+// A native infantry pad between the citadels, releasing its soldiers through its group at the
+// citadels' buildings; released units are counted.
+ProductionPad* gNativePad = nullptr;
+void PlaceProducers() {
+    pad_scene::FilePrototypes();
+    const float at[3] = {98000.0f, 0.0f, 95000.0f};
+    gNativePad = pad_scene::PlacePad(kKindSoldierGenerator, kSideNatives, at);
+    GroupUnitBuildings();
+}
 
 std::vector<int32_t> RunCitadels() {
+    battle::FileSides(); // the soldiers the pad releases
     citadel_scene::FilePrototypes();
     citadel_scene::MakeCitadels(90000.0f, 90000.0f);
     auto& first = static_cast<CitadelPlayer&>(*gPlayerTable[0]);
@@ -367,6 +376,9 @@ TEST_F(DeterminismTest, CitadelsWithBuildingsComingDownSumAlikeInAnotherProcess)
     for (Citadel* citadel : citadel_scene::gTable)
         for (Upgrade* item : citadel->m_slots) EXPECT_TRUE(!item || item->m_state == Upgrade::kInstalled);
     EXPECT_NE(citadel_scene::gTable[2]->m_slots[2], nullptr) << "the second purchase was made";
+    ASSERT_NE(gNativePad, nullptr);
+    EXPECT_GT(gNativePad->m_lastReleaseTick, 0) << "the natives' pad released";
+    EXPECT_GT(CountLive(kKindSoldier), 0);
     // The citadels' sums are part of their owners' checksums: a building's pose counts.
     const int32_t whole = ComputeWorldChecksum();
     BasicObject* building = citadel_scene::gTable[2]->m_slots[1]->m_structure;
