@@ -22,6 +22,7 @@
 #include "tank/Wraith.h"
 #include "units/AI.h"
 #include "units/AITank.h"
+#include "units/Aav.h"
 #include "units/Soldier.h"
 #include "units/SpriteAnimator.h"
 #include "units/TurretKinds.h"
@@ -208,6 +209,10 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
         model = set.model;
         slot.ports = set.ports;
         slot.wreck = set.wreck;
+        if (e.kind == kKindAav && missing->empty()) {
+            slot.copy = CopyAav;
+            return new Aav(extents, radius, spheres, SphereCount(sphereCount), model);
+        }
         break;
     }
     case ModelSet::kTurret: {
