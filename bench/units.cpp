@@ -10,9 +10,13 @@
 // its squares at once with line of sight; the goal is under 2 ms, with the sight tests counted. And one
 // tick of a battle of 200 tanks and soldiers in the thick of it, with their shots and effects; the goal
 // is under 2 ms on one core.
+//
+// One tick of an air fight: 50 bombers on their runs across 50 enemy gunships (plain flying units of
+// the gunship kind where no gunship class is filed), the tail guns armed; the goal is under 1 ms.
 #include <benchmark/benchmark.h>
 
 #include "../tests/TestUnit.h"
+#include "../tests/units/AirRaid.h"
 #include "../tests/units/Battle.h"
 #include "../tests/world/WorldScenario.h"
 
@@ -286,8 +290,60 @@ void Battle200Tick(benchmark::State& state) {
     battle::Stop();
 }
 
+// The bombers of side 0 fly north across the Imperium's gunships, which hover in a band across their
+// way; a fresh fight is set up when half the bombers have gone.
+void AirTick100(benchmark::State& state) {
+    constexpr int32_t kEach = 50;
+    auto start = [] {
+        battle::Start();
+        battle::FileBombers();
+        for (Player* side : gPlayerTable)
+            side->m_weaponSpecs[battle::kTailGunEntry - 1] =
+                side->m_weaponSpecs[battle::kTailGunBoostedEntry - 1];
+        for (int32_t i = 0; i < kEach; ++i) {
+            const float x = 40000.0f + 1000.0f * static_cast<float>(i);
+            battle::LaunchBomber(0, x, 30000.0f, x, 100000.0f);
+            battle::PlaceGunship(kSideImperium, x + 500.0f, 36000.0f + 200.0f * static_cast<float>(i % 5),
+                                 3600.0f);
+        }
+        auto* human = static_cast<HumanPlayer*>(gPlayerTable[0]);
+        human->m_present = 1;
+        human->m_viewed = &battle::Watcher();
+        for (int32_t t = 0; t < 32; ++t) RunTicksUntil(gCurrentTick + 1);
+    };
+    auto count = [](uint8_t kind) {
+        int32_t n = 0;
+        for (Player* side : gPlayerTable)
+            for (BasicObject* o = side->m_units.NextLiveInList(); o; o = o->NextLiveInList())
+                n += o->m_kind == kind;
+        return n;
+    };
+    start();
+    int64_t ticks = 0, bombers = 0, gunships = 0, restarts = 0;
+    for (auto _ : state) {
+        RunTicksUntil(gCurrentTick + 1);
+        ++ticks;
+        state.PauseTiming();
+        const int32_t flying = count(kKindBomber);
+        bombers += flying;
+        gunships += count(kKindAav);
+        if (flying < kEach / 2) {
+            battle::Stop();
+            start();
+            ++restarts;
+        }
+        state.ResumeTiming();
+    }
+    const auto perTick = [&](int64_t n) { return static_cast<double>(n) / static_cast<double>(ticks); };
+    state.counters["bombers"] = perTick(bombers);
+    state.counters["gunships"] = perTick(gunships);
+    state.counters["restarts"] = static_cast<double>(restarts);
+    battle::Stop();
+}
+
 } // namespace
 
+BENCHMARK(AirTick100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TargetScan200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Battle200Tick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PathFind200Units)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include "frame/Installed.h"
 #include "units/AStarPathFinder.h"
+#include "units/Bomber.h"
 #include "world/BasicObject.h"
 
 namespace {
@@ -22,14 +23,18 @@ void UnitOrderPort::OrderGuardObject(BasicObject*, BasicObject*, int32_t) {}
 
 void UnitOrderPort::OrderGuardPoint(BasicObject*, const float*, int32_t) {}
 
-// Stand-in: built with the bombers. Always full.
-float UnitOrderPort::BombLoadFraction(BasicObject*) {
-    return 1.0f;
+// Anything else the side calls a bomber carries its whole load.
+float UnitOrderPort::BombLoadFraction(BasicObject* bomber) {
+    const auto* b = dynamic_cast<const Bomber*>(bomber);
+    return b ? b->BombLoadFraction() : 1.0f;
 }
 
-// Stand-in: built with the bombers. It is placed at its start.
-void UnitOrderPort::LaunchBomber(BasicObject* bomber, int32_t id, const float* start, float, float) {
-    bomber->Place(id, start, 0, 0, 0);
+// A bomber flies its run to (x, z); anything else is placed at the start.
+void UnitOrderPort::LaunchBomber(BasicObject* bomber, int32_t id, const float* start, float x, float z) {
+    if (auto* b = dynamic_cast<Bomber*>(bomber))
+        b->PlaceForRun(id, start, 0, 0, 0, x, z, nullptr);
+    else
+        bomber->Place(id, start, 0, 0, 0);
 }
 
 // Stand-in: built with the grid path finder. Only the A* finder keeps state yet.

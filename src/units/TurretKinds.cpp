@@ -1,8 +1,11 @@
 // The light and heavy turrets and the SAM site: how each differs from the medium turret.
 #include "units/TurretKinds.h"
 
+#include "objects/GunMount.h"
+#include "units/Bomber.h"
 #include "world/ObjectKinds.h"
 #include "world/Targeting.h"
+#include "world/TickLoop.h"
 
 namespace {
 
@@ -66,8 +69,14 @@ uint32_t SamSite::TargetFlagMask() {
     return kFlagFlying;
 }
 
-// Stand-in: built with the bomber. A bomber fired at is not warned yet to drop its flares; the missiles
-// go along the barrel as the tank's shells do.
+// The missiles go along the barrel as the tank's shells do; a bomber that sees one launched at it
+// drops a flare.
 void SamSite::Engage(BasicObject* target) {
-    AITank::Engage(target);
+    if (!m_mainMount) return;
+    Matrix34 barrel;
+    BarrelWorldMatrix(&barrel);
+    const int32_t fired = m_mainMount->Fire(m_turretYaw, m_barrelPitch, m_roll, &barrel);
+    m_lastShotTick = gFrameTick;
+    if (fired == kFireFired)
+        if (auto* bomber = dynamic_cast<Bomber*>(target)) bomber->ReleaseFlare();
 }

@@ -1,4 +1,24 @@
 #include "units/UnitClassRange.h"
 
-// Stand-in: built with the units. The shared range starts at 3500 world units.
-void ResetUnitClassRange() {}
+namespace {
+float gBomberLayer = kFirstBomberLayer;
+} // namespace
+
+void ResetUnitClassRange() {
+    gBomberLayer = kFirstBomberLayer;
+}
+
+float TakeBomberLayer() {
+    const float layer = gBomberLayer;
+    gBomberLayer += kBomberLayerStep;
+    return layer;
+}
+
+void ReleaseBomberLayer() {
+    gBomberLayer -= kBomberLayerStep;
+    if (gBomberLayer < kFirstBomberLayer) gBomberLayer = kFirstBomberLayer;
+}
+
+float NextBomberLayer() {
+    return gBomberLayer;
+}

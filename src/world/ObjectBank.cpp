@@ -6,9 +6,11 @@
 #include "frame/AppState.h"
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
+#include "objects/Bomb.h"
 #include "objects/DebrisChunk.h"
 #include "objects/Explosion.h"
 #include "objects/FireEffect.h"
+#include "objects/Flare.h"
 #include "objects/ParticleSpray.h"
 #include "objects/Shot.h"
 #include "objects/SmokePuff.h"
@@ -23,6 +25,7 @@
 #include "units/AI.h"
 #include "units/AITank.h"
 #include "units/Aav.h"
+#include "units/Bomber.h"
 #include "units/Soldier.h"
 #include "units/SpriteAnimator.h"
 #include "units/TurretKinds.h"
@@ -173,6 +176,24 @@ bool CanBuild(const ObjectKindEntry& e) {
     return e.set != ModelSet::kNone || FindOwnClass(e.kind);
 }
 
+// The bomber and what it drops, each of its own class.
+BasicObject* MakeBomberKind(uint8_t kind, const float* extents, float radius, CollisionSphere* spheres,
+                            int16_t sphereCount, Art* model, ObjectBank::CopyConstructor* copy) {
+    switch (kind) {
+    case kKindBomber:
+        *copy = CopyBomber;
+        return new Bomber(extents, radius, spheres, sphereCount, model);
+    case kKindBomb:
+        *copy = CopyBomb;
+        return new Bomb(extents, radius, spheres, sphereCount, model);
+    case kKindFlare:
+        *copy = CopyFlare;
+        return new Projectile14(extents, radius, spheres, sphereCount, model);
+    default:
+        return nullptr;
+    }
+}
+
 BasicObject* CopyUnit(const BasicObject* prototype) {
     return new AI(static_cast<const AI*>(prototype));
 }
@@ -284,6 +305,8 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
         slot.copy = CopyOf<UpgradeCarrier>;
         return new UpgradeCarrier(extents, radius, spheres, spheresMade, model);
     }
+    if (BasicObject* made = MakeBomberKind(e.kind, extents, radius, spheres, spheresMade, model, &slot.copy))
+        return made;
     BasicObject* prototype =
         unit    ? new AI(extents, radius, spheres, spheresMade, model)
         : shot  ? new Shot(extents, radius, spheres, spheresMade, model)
@@ -391,6 +414,12 @@ void ObjectBank::AddPlainPrototype(uint8_t kind, int16_t modelIndex, uint32_t fl
     const float extents[3] = {50, 50, 50};
     // A moving object flagged as a unit thinks in its side's unit list: it must be one.
     const bool unit = moves && (flags & kFlagUnit);
+    CopyConstructor ownCopy = nullptr;
+    if (BasicObject* own = MakeBomberKind(kind, extents, 60, nullptr, 0, nullptr, &ownCopy)) {
+        own->m_flags |= flags | kFlagMoves;
+        AddPrototype(kind, modelIndex, own, ownCopy);
+        return;
+    }
     BasicObject* p = unit    ? new AI(extents, 60, nullptr, 0, nullptr)
                      : moves ? static_cast<BasicObject*>(new Mover(extents, 60, nullptr, 0, nullptr))
                              : new StaticObject(extents, 60, nullptr, 0, nullptr);
