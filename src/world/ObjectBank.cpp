@@ -22,6 +22,8 @@
 #include "tank/Wraith.h"
 #include "units/AI.h"
 #include "units/AITank.h"
+#include "units/ConvoyTruck.h"
+#include "units/MoleMine.h"
 #include "units/Soldier.h"
 #include "units/SpriteAnimator.h"
 #include "units/TurretKinds.h"
@@ -279,6 +281,15 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
         slot.copy = CopyOf<UpgradeCarrier>;
         return new UpgradeCarrier(extents, radius, spheres, spheresMade, model);
     }
+    if (e.kind == kKindMoleTorpedo) {
+        LoadMoleMineHumpModel();
+        slot.copy = CopyMoleTorpedo;
+        return new MoleTorpedo(extents, radius, spheres, spheresMade, model);
+    }
+    if (e.kind == kKindConvoyTruck) {
+        slot.copy = CopyConvoyVehicle;
+        return new ConvoyVehicle(extents, radius, spheres, spheresMade, model);
+    }
     BasicObject* prototype =
         unit    ? new AI(extents, radius, spheres, spheresMade, model)
         : shot  ? new Shot(extents, radius, spheres, spheresMade, model)
@@ -443,6 +454,7 @@ void ObjectBank::FreeAll() {
             if (slot.prototype) FreeSlot(slot);
     FreeEffectSequences();
     FreeWreckModels();
+    FreeMoleMineHumpModel();
 }
 
 const PointList* ObjectBank::GunPorts(uint8_t kind, int16_t modelIndex) {
