@@ -4,8 +4,8 @@
 
 #include "Battle.h"
 #include "UnitFixture.h"
-#include "sides/HumanPlayer.h"
 #include "frame/SaveStream.h"
+#include "sides/HumanPlayer.h"
 #include "units/ConvoyTruck.h"
 #include "units/GroundTilt.h"
 #include "world/MovementPath.h"
@@ -150,6 +150,25 @@ TEST_F(ConvoyTruckTest, TouchingTrucksPauseOnceUnhurtAndDriveOn) {
     EXPECT_EQ(b->m_hitPoints, hits[1]);
 }
 
+TEST_F(ConvoyTruckTest, ShotsHurtAndPauseItAndALethalOneLeavesNoOrders) {
+    ConvoyVehicle* t = Truck(4, 20000.0f, 20000.0f);
+    const float far[3] = {40000.0f, 0.0f, 20000.0f};
+    t->SetOrderAt(1, kOrderMoveTo, nullptr, far, 0, 0, 0);
+    WeaponSpec spec;
+    spec.m_damage = 1;
+    Shot shot;
+    shot.m_spec = &spec;
+    const int32_t full = t->m_hitPoints;
+    t->TakeHit(&shot, 0.0f, 0.0f, 0.0f, t->m_position);
+    EXPECT_LT(t->m_hitPoints, full);
+    EXPECT_EQ(Code(t), kOrderWait);
+    spec.m_damage = 1000000;
+    t->TakeHit(&shot, 0.0f, 0.0f, 0.0f, t->m_position);
+    EXPECT_EQ(t->m_hitPoints, 0);
+    EXPECT_EQ(t->m_order, nullptr);
+    EXPECT_EQ(t->m_id, 0);
+}
+
 TEST_F(ConvoyTruckTest, FireOnALocalTruckHoldsTheReportsBackAtMostEvery97Ticks) {
     ConvoyVehicle* t = Truck(0, 20000.0f, 20000.0f);
     TestUnit* enemy = Place(4, 24000.0f, 20000.0f);
@@ -202,12 +221,9 @@ TEST(GroundTilt, ArgumentsPastTheEndsAreClamped) {
     };
     // Level ground, a steep side slope, a normal a little past unit length, one lying flat and one
     // with no number in it: every angle stays within a quarter turn.
-    const Case cases[] = {{{0.0f, 1.0f, 0.0f}, 0},
-                          {{0.7071f, 0.7071f, 0.0f}, 0},
-                          {{-1.0001f, 0.0f, 0.0001f}, 0},
-                          {{0.0f, 0.0f, 1.00002f}, 512},
-                          {{0.0f, 0.0f, 1.0f}, 0},
-                          {{NAN, 1.0f, 0.0f}, 300}};
+    const Case cases[] = {{{0.0f, 1.0f, 0.0f}, 0},        {{0.7071f, 0.7071f, 0.0f}, 0},
+                          {{-1.0001f, 0.0f, 0.0001f}, 0}, {{0.0f, 0.0f, 1.00002f}, 512},
+                          {{0.0f, 0.0f, 1.0f}, 0},        {{NAN, 1.0f, 0.0f}, 300}};
     for (const Case& c : cases) {
         int32_t roll = 9999, pitch = 9999;
         GroundTiltAngles(c.n, c.yaw, &roll, &pitch);
