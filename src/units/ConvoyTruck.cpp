@@ -132,7 +132,8 @@ void ConvoyVehicle::TurnTowardWantedYaw() {
     m_yaw = static_cast<int16_t>(yaw + step);
 }
 
-void ConvoyVehicle::TakeHit(BasicObject* other, float xSpeed, float ySpeed, float zSpeed, const float* contact) {
+void ConvoyVehicle::TakeHit(BasicObject* other, float xSpeed, float ySpeed, float zSpeed,
+                            const float* contact) {
     if (m_hitPoints <= 0 || !other) return;
     if (Damages(other)) AI::TakeHit(other, xSpeed, ySpeed, zSpeed, contact);
     // A truck that left play has no order any more.
@@ -155,8 +156,8 @@ void ConvoyVehicle::OnShotAt(BasicObject* shooter, int32_t) {
 void ConvoyVehicle::Die(BasicObject* killer) {
     CreditKill(killer);
     Explode(kDeathEffect, kDeathBlasts, -1);
-    gSoundManager.Play((gCurrentTick & 1) == 0 ? kSoundDeathEven : kSoundDeathOdd, SoundDistanceSq(m_position),
-                       1.0f, 0.0f, 0, 0);
+    gSoundManager.Play((gCurrentTick & 1) == 0 ? kSoundDeathEven : kSoundDeathOdd,
+                       SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
     float v[3] = {0.0f, kDebrisRestLift, 0.0f};
     if (killer && (killer->m_flags & kFlagProjectile)) {
         if (const auto* flying = dynamic_cast<const Projectile*>(killer)) {

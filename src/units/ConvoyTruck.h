@@ -9,7 +9,7 @@
 // corners and turns smoothly toward where it drives.
 class ConvoyVehicle : public AI {
 public:
-    static constexpr int32_t kTurnStep = 5;      // 2048ths of a turn a tick
+    static constexpr int32_t kTurnStep = 5;       // 2048ths of a turn a tick
     static constexpr int32_t kStraightTicks = 64; // near the goal, small corrections are not steered
     static constexpr int32_t kStraightSlack = 28;
 

@@ -47,12 +47,13 @@ constexpr uint32_t kBodyHits = kFlagUnit | kFlagReportsAttacks | kFlagHardPoint;
 ModelArt* gHumpModel = nullptr;
 
 SprayParams Trail(uint8_t colour, int16_t colourTime) {
-    return SprayParams{kSprayGravity, 0.06f, 0.16f, 0.0f, 0.1f, 90.0f, 270.0f, -90.0f, 90.0f, 35, 180,
-                       colour,        colour, colourTime};
+    return SprayParams{kSprayGravity, 0.06f, 0.16f, 0.0f, 0.1f,   90.0f,  270.0f,
+                       -90.0f,        90.0f, 35,    180,  colour, colour, colourTime};
 }
 
 uint8_t CellTypeAt(float x, float z) {
-    if (!gTerrainCells || !(x > -2147483520.0f && x < 2147483520.0f) || !(z > -2147483520.0f && z < 2147483520.0f))
+    if (!gTerrainCells || !(x > -2147483520.0f && x < 2147483520.0f) ||
+        !(z > -2147483520.0f && z < 2147483520.0f))
         return 0;
     return TerrainCellAt(static_cast<int32_t>(x) >> kCellShift, static_cast<int32_t>(z) >> kCellShift).flags;
 }
@@ -94,8 +95,8 @@ const ModelMesh* MoleMineHumpMesh() {
     return gHumpModel ? gHumpModel->m_mesh : nullptr;
 }
 
-MoleTorpedo::MoleTorpedo(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount,
-                         Art* art)
+MoleTorpedo::MoleTorpedo(const float* halfExtents, float radius, CollisionSphere* spheres,
+                         int16_t sphereCount, Art* art)
     : Shot(halfExtents, radius, spheres, sphereCount, art) {
     m_kind = kKindMoleTorpedo;
 }
@@ -122,7 +123,8 @@ int64_t MoleTorpedo::EndTick() const {
 }
 
 bool MoleTorpedo::TargetHolds(const BasicObject* target, int32_t id) const {
-    return target && id != 0 && target->m_id == id && target->Side() != Side() && !(target->m_flags & kFlagFlying);
+    return target && id != 0 && target->m_id == id && target->Side() != Side() &&
+           !(target->m_flags & kFlagFlying);
 }
 
 void MoleTorpedo::LaunchFromMount(int32_t id, const float* point, int32_t yaw, int32_t pitch, int32_t roll,
@@ -132,7 +134,8 @@ void MoleTorpedo::LaunchFromMount(int32_t id, const float* point, int32_t yaw, i
     m_targetId = 0;
     if (const auto* unit = dynamic_cast<const AI*>(owner)) {
         BasicObject* t = unit->m_target;
-        if (t && t->m_id == unit->m_targetId && t->Side() != (id & kIdSideMask) && !(t->m_flags & kFlagFlying)) {
+        if (t && t->m_id == unit->m_targetId && t->Side() != (id & kIdSideMask) &&
+            !(t->m_flags & kFlagFlying)) {
             m_target = t;
             m_targetId = t->m_id;
         }
@@ -239,7 +242,8 @@ void MoleTorpedo::ApplyGravity() {
         return;
     }
     // Rising ground ahead slows it.
-    const float g = GetTerrainHeight(m_position[0] + vx, m_position[2] + vz) - m_position[1] + kGroundClearance;
+    const float g =
+        GetTerrainHeight(m_position[0] + vx, m_position[2] + vz) - m_position[1] + kGroundClearance;
     const float length = std::sqrt(vx * vx + vz * vz + g * g);
     if (length == 0.0f) return;
     const float f = Speed() / length;
@@ -286,7 +290,8 @@ void MoleTorpedo::HandleUniverseTick() {
     if (gSoundManager.m_enabled && gCurrentTick % kVolumeEvery == 0 &&
         gSoundManager.IsPlaying(kSoundRow, m_soundChannel))
         if (const SoundEntry* entry = gSoundManager.Entry(kSoundRow))
-            gSoundManager.SetVolume(kSoundRow, entry->Attenuation(SoundDistanceSq(m_position)), m_soundChannel);
+            gSoundManager.SetVolume(kSoundRow, entry->Attenuation(SoundDistanceSq(m_position)),
+                                    m_soundChannel);
     if (m_dropped) return;
     if (m_hump) m_hump->SetMaterial(GetTerrainTile(m_position[0], m_position[2]));
     if (m_fromWraith && gCurrentTick <= static_cast<int64_t>(m_launchTick) + kQuietTicks) return;

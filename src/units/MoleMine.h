@@ -17,7 +17,8 @@ public:
     static constexpr int32_t kSpinStep = 130;
     static constexpr int32_t kSoundRow = 25;
 
-    MoleTorpedo(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount, Art* art);
+    MoleTorpedo(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount,
+                Art* art);
     explicit MoleTorpedo(const MoleTorpedo* prototype);
     ~MoleTorpedo() override;
 
