@@ -25,6 +25,7 @@ constexpr int32_t kExitOutsideWorld = 666;     // an object left the world grid
 constexpr int32_t kExitPrototypeInPlay = 21;   // a prototype asked for while the mission loop runs
 constexpr int32_t kExitMissingModelFile = 22;  // a required model file gave no model
 constexpr int32_t kExitNoRoomForObject = 23;   // the heap could not hold a prototype or an instance
+constexpr int32_t kExitNoMoleHumpModel = 38;   // the mole mine's hump model "wmm1" does not load
 constexpr int32_t kExitUnitOnBlockedCell = 36; // a level's file puts a tank or soldier on a blocked cell
 
 // Model, collision and sprite files.

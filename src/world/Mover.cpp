@@ -11,7 +11,7 @@
 #include "render/FragmentRecord.h"
 #include "sides/Player.h"
 #include "tank/Wraith.h"
-#include "units/MoleTorpedo.h"
+#include "units/MoleMine.h"
 #include "world/CollisionTests.h"
 #include "world/ContactRecord.h"
 #include "world/Geometry.h"
@@ -223,8 +223,10 @@ bool IsPassedByOtherKind(const Mover* self, const BasicObject* o) {
         return self->m_kind != kKindExplosion && AreAllied(o->Side(), self->Side());
     case kKindWreckPiece:
         return static_cast<const WreckDebris*>(o)->m_sourceId == self->m_id;
-    case kKindMoleTorpedo:
-        return static_cast<const MoleTorpedo*>(o)->m_firer == self;
+    case kKindMoleTorpedo: {
+        const auto* mine = static_cast<const MoleTorpedo*>(o);
+        return mine->m_owner == self && self->m_id == mine->m_ownerId;
+    }
     case kKindTeleporter:
         return self->m_kind != kKindWraith;
     case kKindRisingBlocker:

@@ -26,6 +26,8 @@
 #include "units/AITank.h"
 #include "units/Aav.h"
 #include "units/Bomber.h"
+#include "units/ConvoyTruck.h"
+#include "units/MoleMine.h"
 #include "units/Soldier.h"
 #include "units/SpriteAnimator.h"
 #include "units/TurretKinds.h"
@@ -307,6 +309,15 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
     }
     if (BasicObject* made = MakeBomberKind(e.kind, extents, radius, spheres, spheresMade, model, &slot.copy))
         return made;
+    if (e.kind == kKindMoleTorpedo) {
+        LoadMoleMineHumpModel();
+        slot.copy = CopyMoleTorpedo;
+        return new MoleTorpedo(extents, radius, spheres, spheresMade, model);
+    }
+    if (e.kind == kKindConvoyTruck) {
+        slot.copy = CopyConvoyVehicle;
+        return new ConvoyVehicle(extents, radius, spheres, spheresMade, model);
+    }
     BasicObject* prototype =
         unit    ? new AI(extents, radius, spheres, spheresMade, model)
         : shot  ? new Shot(extents, radius, spheres, spheresMade, model)
@@ -477,6 +488,7 @@ void ObjectBank::FreeAll() {
             if (slot.prototype) FreeSlot(slot);
     FreeEffectSequences();
     FreeWreckModels();
+    FreeMoleMineHumpModel();
 }
 
 const PointList* ObjectBank::GunPorts(uint8_t kind, int16_t modelIndex) {

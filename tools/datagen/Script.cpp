@@ -1,19 +1,22 @@
 #include "Script.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "mission/GridFile.h"
 #include "mission/ScriptEngine.h"
 #include "mission/ScriptParser.h"
+#include "world/MovementPath.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // Rules the script holds at its top level in a single-player game.
-constexpr int kSampleRules = 6;
+constexpr int kSampleRules = 7;
 
 const char kSampleScript[] =
     "# The sample level's rules.\n"
@@ -21,6 +24,7 @@ const char kSampleScript[] =
     "VDECL VINT warned 0\n"
     "VDECL VINT raiders 0\n"
     "VDECL VINT wave 0\n"
+    "VDECL VINT convoy 0\n"
     "VDECL VLOC ridge LOC(128, 96, 0)\n"
     "\n"
     "# Started from the command line the level would have no default victory.\n"
@@ -29,6 +33,11 @@ const char kSampleScript[] =
     "# Timer: one welcome, ten seconds in.\n"
     "IF ( AND ( VBL_TEST GAME_TIME GREATER_THAN_EQUAL 10 VBL_TEST warned EQUAL 0 ) )\n"
     "THEN ( SHOW_BILLBOARD {Take the ridge\\nand hold it.} 6 CHANGE_VBL warned SET 1 )\n"
+    "\n"
+    "# The Imperium's supply truck sets out once along the patrol route of the grid file.\n"
+    "IF ( VBL_TEST convoy EQUAL 0 )\n"
+    "THEN ( CREATE_UNIT hauler 4 CONVOY_TRUCK LOC(76, 100, 0) YAW(0) NULL NULL\n"
+    "       SET_MOVEMENT_PATH hauler patrol CHANGE_VBL convoy SET 1 )\n"
     "\n"
     "# Counts: the Imperium's tanks, topped up to three while it has any forces.\n"
     "COUNT_OBJECTS 4 AI_TANK raiders\n"
@@ -65,6 +74,13 @@ bool VerifyScript(const fs::path& out) {
     std::ifstream file(ScriptPath(out), std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ScriptEngineInit();
+    // The script names the grid file's route, which the mission loads before its script (and the
+    // engine's shutdown frees); the grid file's own check reads the route itself.
+    constexpr char kRoute[] = "patrol";
+    auto* route = new MovementPath{new float[3]{0.0f, 0.0f, 0.0f}, 1, 0, new char[sizeof kRoute]};
+    std::memcpy(route->name, kRoute, sizeof kRoute);
+    gMovementPaths = new MovementPath* [1] { route };
+    gMovementPathCount = 1;
     int rules = -1;
     if (ParseScriptText(text.data(), text.size(), 0, &gScriptRules)) {
         ScriptEngineCollectRules();
