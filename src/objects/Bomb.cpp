@@ -39,8 +39,9 @@ BasicObject* CopyBomb(const BasicObject* prototype) {
     return new Bomb(static_cast<const Bomb*>(prototype));
 }
 
-void Bomb::Launch(int32_t id, const float* point, int32_t yaw, int32_t pitch, int32_t roll, float vx, float vy,
-                  float vz, int32_t yawSpin, int32_t pitchSpin, int32_t rollSpin, BasicObject* owner) {
+void Bomb::Launch(int32_t id, const float* point, int32_t yaw, int32_t pitch, int32_t roll, float vx,
+                  float vy, float vz, int32_t yawSpin, int32_t pitchSpin, int32_t rollSpin,
+                  BasicObject* owner) {
     m_owner = owner;
     m_ownerId = owner ? owner->m_id : 0;
     LaunchWithVelocity(id, point, yaw, pitch, roll, vx, vy, vz, yawSpin, pitchSpin, rollSpin);
@@ -77,8 +78,8 @@ void Bomb::Explode(const float* point) {
     auto stat = [&](int32_t index) { return side->GetStat(kKindBomber, index, boosted); };
     blast->Detonate(side->NewObjectId(), at, nullptr, m_owner ? m_owner->m_kind : uint8_t{kKindBomber},
                     stat(kStatExplosionType), 0.0f, 0.0f, stat(kStatBlastDamage), stat(kStatBlastClass),
-                    static_cast<float>(stat(kStatExplosionSize)), kBlastOnTheGround, 0, kDentPeriod, kDentDepth,
-                    kDentRadius);
+                    static_cast<float>(stat(kStatExplosionSize)), kBlastOnTheGround, 0, kDentPeriod,
+                    kDentDepth, kDentRadius);
     AddPockMark(at[0], at[2], kCraterRadius);
     side->AddObject(blast);
     gSoundManager.Play(kSoundBlast, SoundDistanceSq(blast->m_position), 1.0f, 0.0f, 0, 0);

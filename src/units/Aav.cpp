@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr uint32_t kAavFlags = uint32_t{kFlagUnit} | uint32_t{kFlagFlying} | uint32_t{kFlagCanHitFlying} |
-                               uint32_t{kFlagCanHitGround};
+constexpr uint32_t kAavFlags =
+    uint32_t{kFlagUnit} | uint32_t{kFlagFlying} | uint32_t{kFlagCanHitFlying} | uint32_t{kFlagCanHitGround};
 constexpr float kWorldExtent = 131072.0f;
 constexpr float kLeastClearance = 500.0f;
 constexpr float kHoverBelow = 600.0f;
@@ -40,7 +40,8 @@ constexpr int16_t kSoundTurn = 6;
 constexpr int32_t kArrivalSpacing = 96;
 constexpr int16_t kSoundArrival = 75;
 // The side's WeaponSpec entries of the three guns.
-constexpr int32_t kSpecA = 7, kSpecABoosted = 8, kSpecB = 20, kSpecBBoosted = 21, kSpecC = 22, kSpecCBoosted = 23;
+constexpr int32_t kSpecA = 7, kSpecABoosted = 8, kSpecB = 20, kSpecBBoosted = 21, kSpecC = 22,
+                  kSpecCBoosted = 23;
 constexpr int16_t kSoundWeaponA = 13, kSoundWeaponB = 17, kSoundWeaponC = 11;
 // The launch out of the building.
 constexpr int16_t kSoundHum = 129, kSoundPhaseDone = 134, kSoundClimbOut = 17;
@@ -154,7 +155,8 @@ void Aav::MakeWeapons(Player* side) {
     if (WeaponSpec* a = side->m_weaponSpecs[(boosted ? kSpecABoosted : kSpecA) - 1])
         m_weaponA = new GunMount(this, a, kSoundWeaponA, muzzleA, muzzleB, 1, 0, 1, 0, 0);
     WeaponSpec* b = side->m_weaponSpecs[(boosted ? kSpecBBoosted : kSpecB) - 1];
-    if (b && b->m_damage >= 1) m_weaponB = new GunMount(this, b, kSoundWeaponB, centre, centre, 0, 0, 1, 0, 0);
+    if (b && b->m_damage >= 1)
+        m_weaponB = new GunMount(this, b, kSoundWeaponB, centre, centre, 0, 0, 1, 0, 0);
     WeaponSpec* c = side->m_weaponSpecs[(boosted ? kSpecCBoosted : kSpecC) - 1];
     if (c && c->m_damage >= 1)
         m_weaponC = new GunMount(this, c, kSoundWeaponC, centre, centre, 0, 0, 1, c->m_refireTicks, 0);

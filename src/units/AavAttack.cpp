@@ -11,7 +11,7 @@
 #include "render/Terrain.h"
 #include "sides/HumanPlayer.h"
 #include "units/Aav.h"
-#include "units/MoleTorpedo.h"
+#include "units/MoleMine.h"
 #include "world/AngleHelpers.h"
 #include "world/CollisionTests.h"
 #include "world/ContactRecord.h"
@@ -149,9 +149,9 @@ void Aav::think_attack() {
             return;
         }
         FireWeapons(target, d2);
-        if ((gCurrentTick & 3) != 0 && (target->m_position[0] != m_targetSeenAt[0] ||
-                                        target->m_position[1] != m_targetSeenAt[1] ||
-                                        target->m_position[2] != m_targetSeenAt[2]))
+        if ((gCurrentTick & 3) != 0 &&
+            (target->m_position[0] != m_targetSeenAt[0] || target->m_position[1] != m_targetSeenAt[1] ||
+             target->m_position[2] != m_targetSeenAt[2]))
             BeginAttackRun();
         return;
     }
@@ -194,8 +194,9 @@ void Aav::FireWeapons(BasicObject* target, float d2) {
         }
     }
     if (GunMount* b = m_weaponB) {
-        if (aimed && !(target->m_flags & kFlagFlying) && target->m_position[1] - m_position[1] < kWeaponBHeight &&
-            d2 > kWeaponBLeast * kWeaponBLeast && b->IsReady() && !InNoFireZone(target)) {
+        if (aimed && !(target->m_flags & kFlagFlying) &&
+            target->m_position[1] - m_position[1] < kWeaponBHeight && d2 > kWeaponBLeast * kWeaponBLeast &&
+            b->IsReady() && !InNoFireZone(target)) {
             if (seen)
                 b->FireAlong(&m_orientation);
             else
@@ -292,7 +293,8 @@ void Aav::ThinkGuardActive() {
         while (follower) {
             AI* next = follower->m_groupFollower;
             if (!follower->m_order) {
-                DebugPrint("Follower 0x%08f dead, but still in my list.\n", static_cast<double>(follower->m_id));
+                DebugPrint("Follower 0x%08f dead, but still in my list.\n",
+                           static_cast<double>(follower->m_id));
                 follower->LeaveGroup();
                 follower = next;
                 continue;
@@ -306,7 +308,8 @@ void Aav::ThinkGuardActive() {
         }
     } else {
         AI* top = leader;
-        while (top->m_groupLeader && top->m_groupLeader->m_kind != kKindUnitBuildingGroup) top = top->m_groupLeader;
+        while (top->m_groupLeader && top->m_groupLeader->m_kind != kKindUnitBuildingGroup)
+            top = top->m_groupLeader;
         BasicObject* t = nullptr;
         int32_t id = 0;
         if (top->m_order && top->m_order->m_code == kOrderHide) {
@@ -397,7 +400,8 @@ void Aav::UpdateCollisionShape() {
     Mover::UpdateCollisionShape();
     if (frozen) return;
     for (int r = 0; r < 3; ++r)
-        m_probePoint[r] = m_orientation.m[r][0] * m_probeOffset[0] + m_orientation.m[r][1] * m_probeOffset[1] +
+        m_probePoint[r] = m_orientation.m[r][0] * m_probeOffset[0] +
+                          m_orientation.m[r][1] * m_probeOffset[1] +
                           m_orientation.m[r][2] * m_probeOffset[2] + m_orientation.m[r][3];
 }
 
@@ -424,7 +428,9 @@ int32_t Aav::CollideWithNeighbours(const float*) {
                 if (static_cast<const WreckDebris*>(o)->m_sourceId == m_id) continue;
                 break;
             case kKindMoleTorpedo:
-                if (static_cast<const MoleTorpedo*>(o)->m_firer == this) continue;
+                if (static_cast<const MoleTorpedo*>(o)->m_owner == this &&
+                    static_cast<const MoleTorpedo*>(o)->m_ownerId == m_id)
+                    continue;
                 break;
             case kKindRisingBlocker:
                 if (static_cast<const RisingBlocker*>(o)->m_state == 1) continue;

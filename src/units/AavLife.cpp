@@ -57,8 +57,8 @@ void Aav::Die(BasicObject* killer) {
     m_humChannel = -1;
     CreditKill(killer);
     Explode(0, 2, -1);
-    gSoundManager.Play((gCurrentTick & 1) == 0 ? kSoundDeathEven : kSoundDeathOdd, SoundDistanceSq(m_position),
-                       1.0f, 0.0f, 0, 0);
+    gSoundManager.Play((gCurrentTick & 1) == 0 ? kSoundDeathEven : kSoundDeathOdd,
+                       SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
     float push[3] = {m_stepX, m_stepY, m_stepZ};
     if (killer && (killer->m_flags & kFlagProjectile)) {
         const float* kv = static_cast<Projectile*>(killer)->m_velocity;
@@ -96,7 +96,8 @@ void Aav::Die(BasicObject* killer) {
         SpawnFragments(fragmentCount, pieces, m_stepX, m_stepY, m_stepZ);
         return;
     }
-    auto* wreck = static_cast<WreckDebris*>(ObjectBank::Take(kKindWreckPiece, static_cast<int16_t>(sizeClass)));
+    auto* wreck =
+        static_cast<WreckDebris*>(ObjectBank::Take(kKindWreckPiece, static_cast<int16_t>(sizeClass)));
     if (!wreck) return;
     wreck->Start(mesh, m_spheres, m_sphereCount);
     wreck->Launch(side->NewObjectId(), m_position, Signed(m_yaw), Signed(m_pitch), Signed(m_roll), m_stepX,

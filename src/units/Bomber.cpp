@@ -72,7 +72,8 @@ bool LinkHolds(const BasicObject* object, int32_t id) {
 
 } // namespace
 
-Bomber::Bomber(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount, Art* art)
+Bomber::Bomber(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount,
+               Art* art)
     : AI(halfExtents, radius, spheres, sphereCount, art) {
     m_kind = kKindBomber;
     m_flags |= kBomberFlags;
@@ -259,7 +260,8 @@ void Bomber::StepTowardGoal() {
         if (m_nextLookTick <= gCurrentTick) {
             m_nextLookTick = gCurrentTick + kLookAheadTicks;
             const float ahead = kLookAheadTicks;
-            const float h = GroundUnder(m_position[0] + ahead * m_stepX, m_position[2] + ahead * m_stepZ) + m_layer;
+            const float h =
+                GroundUnder(m_position[0] + ahead * m_stepX, m_position[2] + ahead * m_stepZ) + m_layer;
             if (h > m_wantHeight) {
                 m_wantHeight = m_layer + h;
                 m_lastClimbTick = gCurrentTick;
@@ -308,9 +310,9 @@ void Bomber::RunTailGun() {
 int32_t Bomber::TargetValue(const UnitStatRecord*, BasicObject* candidate) {
     if (!candidate || candidate->m_kind != kKindAav || !m_tailGun || !m_tailGun->m_spec) return 0;
     const WeaponSpec* spec = m_tailGun->m_spec;
-    const float value = GetPropValue(spec->m_damageClass, candidate->m_armourLevel) *
-                            static_cast<float>(spec->m_damage) -
-                        static_cast<float>(candidate->m_damageReduction);
+    const float value =
+        GetPropValue(spec->m_damageClass, candidate->m_armourLevel) * static_cast<float>(spec->m_damage) -
+        static_cast<float>(candidate->m_damageReduction);
     return TruncateToInt(value);
 }
 
@@ -348,8 +350,8 @@ void Bomber::ReleaseFlare() {
         ObjectBank::Return(taken);
         return;
     }
-    flare->Launch(side->NewObjectId(), m_position, kReleaseYaw, 0, 0, kFlareCarry * m_stepX + pushX, kFlareDrop,
-                  kFlareCarry * m_stepZ + pushZ, kSpinYaw, kSpinPitch, kSpinRoll, this);
+    flare->Launch(side->NewObjectId(), m_position, kReleaseYaw, 0, 0, kFlareCarry * m_stepX + pushX,
+                  kFlareDrop, kFlareCarry * m_stepZ + pushZ, kSpinYaw, kSpinPitch, kSpinRoll, this);
     side->AddObject(flare);
 }
 
@@ -381,7 +383,8 @@ void Bomber::think_attack() {
     }
     if (m_lastTickInstruction != kStepIdle) return;
     const float tol = static_cast<float>(Tolerance());
-    if (std::fabs(m_position[0] - m_attackPoint[0]) < tol && std::fabs(m_position[2] - m_attackPoint[2]) < tol)
+    if (std::fabs(m_position[0] - m_attackPoint[0]) < tol &&
+        std::fabs(m_position[2] - m_attackPoint[2]) < tol)
         OrderDone();
     else
         SetGoal(m_attackPoint[0], m_attackPoint[2]);

@@ -84,7 +84,8 @@ void Bomber::UpdateEngineVolume() {
     if ((gCurrentTick & 3) == 0 || !gSoundManager.m_enabled || m_engineChannel < 0) return;
     if (!gSoundManager.IsPlaying(kSoundEngine, m_engineChannel)) return;
     if (const SoundEntry* entry = gSoundManager.Entry(kSoundEngine))
-        gSoundManager.SetVolume(kSoundEngine, entry->Attenuation(SoundDistanceSq(m_position)), m_engineChannel);
+        gSoundManager.SetVolume(kSoundEngine, entry->Attenuation(SoundDistanceSq(m_position)),
+                                m_engineChannel);
 }
 
 void Bomber::ReportArrival() {
@@ -163,17 +164,18 @@ void Bomber::ThrowWreck(int32_t variant, const float* step) {
     Player* side = SideOfId(m_id);
     // No wreck piece has room for a model larger than the largest class: the bomber breaks up at once
     // instead of falling whole.
-    auto* piece = sizeClass >= 0 && sizeClass < kWreckSizeClasses && side
-                      ? dynamic_cast<WreckDebris*>(ObjectBank::Take(kKindWreckPiece, static_cast<int16_t>(sizeClass)))
-                      : nullptr;
+    auto* piece =
+        sizeClass >= 0 && sizeClass < kWreckSizeClasses && side
+            ? dynamic_cast<WreckDebris*>(ObjectBank::Take(kKindWreckPiece, static_cast<int16_t>(sizeClass)))
+            : nullptr;
     if (!piece) {
         SpawnFragments(fragmentCount, fragments, step[0], 0.0f, step[2]);
         return;
     }
     piece->Start(mesh, m_spheres, m_sphereCount);
     const int32_t flags = (gCurrentTick & 3) == 0 ? kWreckFlagsEven : kWreckFlagsOdd;
-    piece->Launch(side->NewObjectId(), m_position, m_yaw & 0x7ff, Wrap1024(m_pitch), Wrap1024(m_roll), step[0],
-                  0.0f, step[2], 0, kWreckLife, flags, m_id, 0);
+    piece->Launch(side->NewObjectId(), m_position, m_yaw & 0x7ff, Wrap1024(m_pitch), Wrap1024(m_roll),
+                  step[0], 0.0f, step[2], 0, kWreckLife, flags, m_id, 0);
     piece->SetSource(fragmentCount, fragments, kSoundWreckDeath, 0.0f, kWreckPush, 0.0f);
     side->AddObject(piece);
 }
@@ -189,7 +191,10 @@ void Bomber::Save(SaveStream& stream) {
         .WriteInt(m_arrivalTick)
         .WriteInt(m_reserved);
     stream.WriteFloat(m_layer).WriteFloat(m_flyHeight).WriteFloat(m_wantHeight);
-    stream.WriteInt(m_lastClimbTick).WriteInt(m_nextLookTick).WriteInt(m_flaresLeft).WriteInt(m_lastFlareTick);
+    stream.WriteInt(m_lastClimbTick)
+        .WriteInt(m_nextLookTick)
+        .WriteInt(m_flaresLeft)
+        .WriteInt(m_lastFlareTick);
     stream.WriteLong(LinkHoldsThreat() ? m_threatId : 0);
     stream.WriteInt(m_tailGun ? 1 : 0);
     if (m_tailGun) m_tailGun->Save(stream);
@@ -210,8 +215,12 @@ int32_t Bomber::Load(SaveStream& stream) {
     int32_t lastClimb = 0, nextLook = 0, flares = 0, lastFlare = 0, threatId = 0, hasGun = 0;
     stream.ReadShort(wantYaw).ReadShort(bankHalf).ReadShort(turnLeft);
     stream.ReadFloatArray(point, 3);
-    stream.ReadInt(pointAttack).ReadInt(nextDrop).ReadInt(bombsLeft).ReadInt(bombLoad).ReadInt(arrival).ReadInt(
-        reserved);
+    stream.ReadInt(pointAttack)
+        .ReadInt(nextDrop)
+        .ReadInt(bombsLeft)
+        .ReadInt(bombLoad)
+        .ReadInt(arrival)
+        .ReadInt(reserved);
     stream.ReadFloat(heights[0]).ReadFloat(heights[1]).ReadFloat(heights[2]);
     stream.ReadInt(lastClimb).ReadInt(nextLook).ReadInt(flares).ReadInt(lastFlare);
     stream.ReadLong(threatId);

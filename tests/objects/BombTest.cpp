@@ -26,7 +26,8 @@ protected:
         auto* object = dynamic_cast<T*>(ObjectBank::Take(kind, model));
         EXPECT_NE(object, nullptr);
         const float at[3] = {x, y, z};
-        object->Launch(gPlayerTable[kSide]->NewObjectId(), at, 512, 0, 0, vx, 0.0f, 0.0f, 0, 85, 11, m_bomber);
+        object->Launch(gPlayerTable[kSide]->NewObjectId(), at, 512, 0, 0, vx, 0.0f, 0.0f, 0, 85, 11,
+                       m_bomber);
         gPlayerTable[kSide]->AddObject(object);
         return object;
     }
@@ -47,7 +48,9 @@ TEST_F(BombTest, ABombSlowsAUnitATickAndFallsFaster) {
     const struct {
         int32_t ticks;
         float vx, vy, vz;
-    } after[] = {{1, 11.5f, -1.0f, -1.0f}, {12, 0.5f, -12.0f, 0.0f}, {13, -0.5f, -13.0f, 1.0f},
+    } after[] = {{1, 11.5f, -1.0f, -1.0f},
+                 {12, 0.5f, -12.0f, 0.0f},
+                 {13, -0.5f, -13.0f, 1.0f},
                  {14, 0.5f, -14.0f, 0.0f}};
     int32_t done = 0;
     for (const auto& a : after) {
@@ -67,7 +70,8 @@ TEST_F(BombTest, AnEnemyTouchSetsABombOffWithItsBombersStatsAndAFriendDoesNot) {
     const struct {
         int32_t hitterSide;
         bool boosted, bursts;
-    } cases[] = {{kSide, false, false}, {2, false, false}, {kSideImperium, false, true}, {kSideImperium, true, true}};
+    } cases[] = {
+        {kSide, false, false}, {2, false, false}, {kSideImperium, false, true}, {kSideImperium, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hitterSide * 10 + c.boosted);
         if (c.boosted)

@@ -35,7 +35,8 @@ inline void FilePrototypes() {
     FileKind<TankBuilding>(kKindTankGenerator);
     FileKind<BombBuilding>(kKindBomberGenerator);
     if (!ObjectBank::FindPrototype(kKindTeleportExplosion, 0))
-        ObjectBank::AddPrototype(kKindTeleportExplosion, 0, new TeleportExplosion(), citadel_scene::CopyTeleport);
+        ObjectBank::AddPrototype(kKindTeleportExplosion, 0, new TeleportExplosion(),
+                                 citadel_scene::CopyTeleport);
     if (!ObjectBank::FindPrototype(kKindExplosion, 0))
         ObjectBank::AddPrototype(kKindExplosion, 0, new Explosion(), CopyOf<Explosion>);
 }

@@ -27,11 +27,14 @@ inline void FileBombers() {
         const auto bomb = static_cast<int16_t>(side->GetStat(kKindBomber, kStatShotModel, 0));
         if (!ObjectBank::FindPrototype(kKindBomber, bomber))
             ObjectBank::AddPlainPrototype(kKindBomber, bomber, kFlagUnit, true);
-        if (!ObjectBank::FindPrototype(kKindBomb, bomb)) ObjectBank::AddPlainPrototype(kKindBomb, bomb, 0, true);
-        if (!ObjectBank::FindPrototype(kKindFlare, bomb)) ObjectBank::AddPlainPrototype(kKindFlare, bomb, 0, true);
+        if (!ObjectBank::FindPrototype(kKindBomb, bomb))
+            ObjectBank::AddPlainPrototype(kKindBomb, bomb, 0, true);
+        if (!ObjectBank::FindPrototype(kKindFlare, bomb))
+            ObjectBank::AddPlainPrototype(kKindFlare, bomb, 0, true);
         const auto aav = static_cast<int16_t>(side->GetStat(kKindAav, kStatModel, 0));
         if (!ObjectBank::FindPrototype(kKindAav, aav))
-            ObjectBank::AddPlainPrototype(kKindAav, aav, uint32_t{kFlagUnit} | kFlagFlying | kFlagTargetable, true);
+            ObjectBank::AddPlainPrototype(kKindAav, aav, uint32_t{kFlagUnit} | kFlagFlying | kFlagTargetable,
+                                          true);
     }
 }
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -89,11 +89,13 @@ protected:
 
 TEST_F(BomberTest, BombersPlacedTogetherFlyALayerApartAndARemovedOneGivesItsLayerBack) {
     std::vector<Bomber*> bombers;
-    for (int32_t i = 0; i < 3; ++i) bombers.push_back(battle::LaunchBomber(kSide, 20000.0f + 2000.0f * i, 20000.0f, 0, 0));
+    for (int32_t i = 0; i < 3; ++i)
+        bombers.push_back(battle::LaunchBomber(kSide, 20000.0f + 2000.0f * i, 20000.0f, 0, 0));
     for (int32_t i = 0; i < 3; ++i) {
         ASSERT_NE(bombers[i], nullptr);
         EXPECT_FLOAT_EQ(bombers[i]->m_layer, 3500.0f + 200.0f * i);
-        EXPECT_FLOAT_EQ(bombers[i]->m_position[1], GetUnitGroundHeight(bombers[i]->m_position[0], 20000.0f) + bombers[i]->m_layer);
+        EXPECT_FLOAT_EQ(bombers[i]->m_position[1],
+                        GetUnitGroundHeight(bombers[i]->m_position[0], 20000.0f) + bombers[i]->m_layer);
     }
     bombers[0]->Remove();
     EXPECT_FLOAT_EQ(NextBomberLayer(), 3900.0f);
@@ -142,7 +144,8 @@ TEST_F(BomberTest, APointTooNearDropsAtThePointAndAnEmptyBomberJustPassesIt) {
         const std::vector<int32_t> drops = RunRaid(bomber, 6000, &fleeFrom);
         ASSERT_EQ(fleeFrom.size(), 1u);
         ASSERT_EQ(static_cast<int32_t>(drops.size()), load);
-        for (int32_t i = 0; i < load; ++i) EXPECT_EQ(drops[i], fleeFrom[0] + 1 + Bomber::kReleaseGap * i) << i;
+        for (int32_t i = 0; i < load; ++i)
+            EXPECT_EQ(drops[i], fleeFrom[0] + 1 + Bomber::kReleaseGap * i) << i;
     }
 }
 
@@ -183,7 +186,8 @@ TEST_F(BomberTest, OnlyABomberThatGoesHomeByItselfBoostsProduction) {
         ASSERT_NE(bomber, nullptr);
         const int32_t id = bomber->m_id;
         bomber->m_hitPoints = bomber->GetMaxHitPoints() / 2;
-        const float share = static_cast<float>(bomber->m_hitPoints) / static_cast<float>(bomber->GetMaxHitPoints());
+        const float share =
+            static_cast<float>(bomber->m_hitPoints) / static_cast<float>(bomber->GetMaxHitPoints());
         switch (way) {
         case kOutOfTheWorld:
             bomber->SetGoal(-4000.0f, 60000.0f);
@@ -253,8 +257,7 @@ TEST_F(BomberTest, AShotDownBomberFallsWholeOnlyWhenAWreckPieceHoldsItsModel) {
         bomber->Remove();
         bomber->m_art = art;
         int32_t wrecks = 0;
-        for (BasicObject* o : Live(kKindWreckPiece))
-            wrecks += static_cast<WreckDebris*>(o)->m_sourceId == id;
+        for (BasicObject* o : Live(kKindWreckPiece)) wrecks += static_cast<WreckDebris*>(o)->m_sourceId == id;
         EXPECT_EQ(wrecks, holds ? 1 : 0);
     }
 }
