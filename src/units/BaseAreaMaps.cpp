@@ -32,20 +32,17 @@ constexpr int32_t kSearchCalls = 10;
 constexpr int32_t kPassingCalls = 9;
 constexpr float kGoalReached = 1.0f;
 
-struct LocalCell {
-    uint8_t x, z;
-};
-
 // The rings round the map's centre, each in walking order.
 struct RingTemplates {
-    std::array<std::vector<LocalCell>, kRings> rings;
+    std::array<std::vector<BaseMapCell>, kRings> rings;
 
     RingTemplates() {
-        for (int32_t r = kFirstRing; r <= kLastRing; ++r) rings[static_cast<size_t>(r - kFirstRing)] = Draw(r);
+        for (int32_t r = kFirstRing; r <= kLastRing; ++r)
+            rings[static_cast<size_t>(r - kFirstRing)] = Draw(r);
     }
 
     // A midpoint circle on a scratch map, then walked from its top cell by the first set neighbour.
-    static std::vector<LocalCell> Draw(int32_t r) {
+    static std::vector<BaseMapCell> Draw(int32_t r) {
         BaseAreaMap scratch;
         const int32_t c = kBaseMapCentre;
         scratch.Mark(c, c + r);
@@ -61,13 +58,15 @@ struct RingTemplates {
             } else {
                 d += 2 * x + 1;
             }
-            for (const auto& [px, pz] : {std::array{c + x, c + y}, std::array{c - x, c + y}, std::array{c + x, c - y},
-                                         std::array{c - x, c - y}, std::array{c + y, c + x}, std::array{c - y, c + x},
-                                         std::array{c + y, c - x}, std::array{c - y, c - x}})
+            for (const auto& [px, pz] :
+                 {std::array{c + x, c + y}, std::array{c - x, c + y}, std::array{c + x, c - y},
+                  std::array{c - x, c - y}, std::array{c + y, c + x}, std::array{c - y, c + x},
+                  std::array{c + y, c - x}, std::array{c - y, c - x}})
                 scratch.Mark(px, pz);
         }
-        static constexpr int32_t kAround[8][2] = {{1, 0}, {1, 1}, {1, -1}, {0, 1}, {0, -1}, {-1, 0}, {-1, 1}, {-1, -1}};
-        std::vector<LocalCell> ring;
+        static constexpr int32_t kAround[8][2] = {{1, 0},  {1, 1},  {1, -1}, {0, 1},
+                                                  {0, -1}, {-1, 0}, {-1, 1}, {-1, -1}};
+        std::vector<BaseMapCell> ring;
         const size_t capacity = 6 * static_cast<size_t>(r);
         int32_t cx = c, cz = c + r;
         for (;;) {
@@ -77,7 +76,8 @@ struct RingTemplates {
             bool moved = false;
             for (const auto& step : kAround) {
                 const int32_t nx = cx + step[0], nz = cz + step[1];
-                if (nx < 0 || nx >= kBaseMapCells || nz < 0 || nz >= kBaseMapCells || !scratch.IsMarked(nx, nz))
+                if (nx < 0 || nx >= kBaseMapCells || nz < 0 || nz >= kBaseMapCells ||
+                    !scratch.IsMarked(nx, nz))
                     continue;
                 cx = nx;
                 cz = nz;
@@ -100,8 +100,8 @@ const RingTemplates& Rings() {
 bool LeadsToCentre(int32_t x, int32_t z, const BaseCentre& centre) {
     Path out;
     int32_t id = gAStarPathFinder.StartSearch(static_cast<uint8_t>(x), static_cast<uint8_t>(z),
-                                              static_cast<uint8_t>(centre.x), static_cast<uint8_t>(centre.z), &out,
-                                              -1.0f);
+                                              static_cast<uint8_t>(centre.x), static_cast<uint8_t>(centre.z),
+                                              &out, -1.0f);
     int32_t calls = 1;
     while (id != 0 && calls < kSearchCalls) {
         id = gAStarPathFinder.SearchStep(id, &out);
@@ -122,10 +122,14 @@ void BuildMap(BaseAreaMap& map, const BaseCentre& centre, int32_t keepPercent) {
     // A centre off the terrain has no rings to walk.
     if (centre.x < 0 || centre.x >= kTerrainSize || centre.z < 0 || centre.z >= kTerrainSize) return;
     std::vector<uint8_t> blocked;
-    for (const std::vector<LocalCell>& ring : Rings().rings) {
+    for (const std::vector<BaseMapCell>& ring : Rings().rings) {
         const auto n = static_cast<int32_t>(ring.size());
-        const auto terrainX = [&](int32_t i) { return ring[static_cast<size_t>(i)].x - kBaseMapCentre + centre.x; };
-        const auto terrainZ = [&](int32_t i) { return ring[static_cast<size_t>(i)].z - kBaseMapCentre + centre.z; };
+        const auto terrainX = [&](int32_t i) {
+            return ring[static_cast<size_t>(i)].x - kBaseMapCentre + centre.x;
+        };
+        const auto terrainZ = [&](int32_t i) {
+            return ring[static_cast<size_t>(i)].z - kBaseMapCentre + centre.z;
+        };
         blocked.assign(static_cast<size_t>(n), 0);
         int32_t firstBlocked = -1;
         for (int32_t i = 0; i < n; ++i) {
@@ -179,8 +183,13 @@ int32_t BaseAreaMap::MarkedCount() const {
     return count;
 }
 
+const std::vector<BaseMapCell>& BaseAreaRing(int32_t radius) {
+    return Rings().rings[static_cast<size_t>(radius - kFirstRing)];
+}
+
 int32_t IsBesideObstacle(int32_t x, int32_t z) {
-    static constexpr int32_t kAround[8][2] = {{-1, -1}, {-1, 1}, {-1, 0}, {1, -1}, {1, 0}, {1, 1}, {0, -1}, {0, 1}};
+    static constexpr int32_t kAround[8][2] = {{-1, -1}, {-1, 1}, {-1, 0}, {1, -1},
+                                              {1, 0},   {1, 1},  {0, -1}, {0, 1}};
     for (const auto& step : kAround)
         if (IsCellBlocked(x + step[0], z + step[1])) return 1;
     return 0;
@@ -215,7 +224,8 @@ bool BaseAreaMaps::Load(SaveStream& stream, int32_t citadelCount) {
         return false;
     }
     std::vector<BaseAreaMap> maps(static_cast<size_t>(count));
-    for (BaseAreaMap& map : maps) stream.ReadCharArray(reinterpret_cast<char*>(&map.rows[0][0]), kBaseMapBytes);
+    for (BaseAreaMap& map : maps)
+        stream.ReadCharArray(reinterpret_cast<char*>(&map.rows[0][0]), kBaseMapBytes);
     if (stream.m_failed) return false;
     m_maps = std::move(maps);
     m_centres.clear();
@@ -224,8 +234,9 @@ bool BaseAreaMaps::Load(SaveStream& stream, int32_t citadelCount) {
 
 void BaseAreaMaps::Dump(int32_t index) const {
     if (index < 0 || index >= Count()) return;
-    const BaseCentre centre =
-        index < static_cast<int32_t>(m_centres.size()) ? m_centres[static_cast<size_t>(index)] : CentreOfCitadel(index);
+    const BaseCentre centre = index < static_cast<int32_t>(m_centres.size())
+                                  ? m_centres[static_cast<size_t>(index)]
+                                  : CentreOfCitadel(index);
     const BaseAreaMap& map = Map(index);
     for (int32_t mz = kBaseMapCells - 1; mz >= 0; --mz) {
         std::string line;

@@ -24,6 +24,13 @@ struct BaseAreaMap {
     int32_t MarkedCount() const;
 };
 
+// A map's local cell.
+struct BaseMapCell {
+    uint8_t x, z;
+};
+// The ring of a radius (16 to 39) round the map's centre, in the order the build walks it.
+const std::vector<BaseMapCell>& BaseAreaRing(int32_t radius);
+
 // A citadel's centre cell on the passability grid.
 struct BaseCentre {
     int32_t x, z;

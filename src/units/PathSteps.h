@@ -24,9 +24,9 @@ constexpr PathStep MakePathStep(int32_t dx, int32_t dz) {
                ? PathStep{dx, dz, kDiagonalStepCost, AroundBit(dx, dz) | AroundBit(dx, 0) | AroundBit(0, dz)}
                : PathStep{dx, dz, kStraightStepCost, AroundBit(dx, dz)};
 }
-inline constexpr PathStep kPathSteps[8] = {MakePathStep(-1, 0),  MakePathStep(0, -1), MakePathStep(1, 0),
-                                           MakePathStep(0, 1),   MakePathStep(-1, -1), MakePathStep(1, -1),
-                                           MakePathStep(1, 1),   MakePathStep(-1, 1)};
+inline constexpr PathStep kPathSteps[8] = {MakePathStep(-1, 0), MakePathStep(0, -1),  MakePathStep(1, 0),
+                                           MakePathStep(0, 1),  MakePathStep(-1, -1), MakePathStep(1, -1),
+                                           MakePathStep(1, 1),  MakePathStep(-1, 1)};
 
 // For each pattern of blocked cells round a cell, the steps that are free: bit i for kPathSteps[i].
 struct FreeStepTable {
