@@ -41,8 +41,8 @@ protected:
         const std::vector<BaseMapCell>& ring = BaseAreaRing(kRadius);
         for (int32_t i = 0; i < static_cast<int32_t>(ring.size()); ++i)
             if (i < start || i >= start + length)
-                SetPlacementBit(TerrainX(ring[static_cast<size_t>(i)]), TerrainZ(ring[static_cast<size_t>(i)]),
-                                kPlacementSet);
+                SetPlacementBit(TerrainX(ring[static_cast<size_t>(i)]),
+                                TerrainZ(ring[static_cast<size_t>(i)]), kPlacementSet);
     }
     // The gap's cells a build may mark: its ends left out when it is longer than 5, and none beside a
     // blocked cell.
@@ -85,7 +85,7 @@ TEST_F(BaseAreaMapsTest, ShortGapsThatLeadToTheCitadelAreMarked) {
     struct Case {
         const char* name;
         int32_t start, length, keep;
-        bool marked;  // the eligible cells, all of them
+        bool marked; // the eligible cells, all of them
         int32_t draws;
     } cases[] = {
         {"one cell", kGapStart, 1, 66, false, 0},
@@ -143,7 +143,8 @@ TEST_F(BaseAreaMapsTest, ACellBesideTheMapEdgeOrABlockedCellIsBesideAnObstacle) 
     SetPlacementBit(50, 50, kPlacementSet);
     const struct {
         int32_t x, z, beside;
-    } cases[] = {{0, 5, 1}, {1, 5, 0}, {254, 9, 0}, {255, 9, 1}, {49, 49, 1}, {51, 51, 1}, {52, 50, 0}, {50, 52, 0}};
+    } cases[] = {{0, 5, 1},   {1, 5, 0},   {254, 9, 0}, {255, 9, 1},
+                 {49, 49, 1}, {51, 51, 1}, {52, 50, 0}, {50, 52, 0}};
     for (const auto& c : cases) EXPECT_EQ(IsBesideObstacle(c.x, c.z), c.beside) << c.x << "," << c.z;
 }
 
@@ -174,10 +175,8 @@ TEST_F(BaseAreaMapsTest, SavedMapsComeBackAndBadOnesAreRefused) {
         int32_t citadels;
         int32_t count; // written in place of the count when not 0
     } cases[] = {
-        {"more maps than citadels", size, 1, 0},
-        {"negative count", size, 2, -1},
-        {"a count of a million", size, 2, 1000000},
-        {"cut in the count", 3, 2, 0},
+        {"more maps than citadels", size, 1, 0},     {"negative count", size, 2, -1},
+        {"a count of a million", size, 2, 1000000},  {"cut in the count", 3, 2, 0},
         {"cut in the second map", size - 100, 2, 0},
     };
     std::vector<char> bytes(static_cast<size_t>(size));

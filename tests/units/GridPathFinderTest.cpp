@@ -120,7 +120,8 @@ TEST_F(GridFinderTest, ARouteGoesRoundAWallToItsGoal) {
         EXPECT_LE(std::abs(cells[i].first - cells[i - 1].first), 1);
         EXPECT_LE(std::abs(cells[i].second - cells[i - 1].second), 1);
     }
-    EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), [](auto c) { return c.second > 100 || c.second < 20; }));
+    EXPECT_TRUE(
+        std::any_of(cells.begin(), cells.end(), [](auto c) { return c.second > 100 || c.second < 20; }));
     // A route onto its own start is the one-cell path at once.
     EXPECT_EQ(Finder().StartRoute(5, 5, 5, 5, &out, -1.0f), 0);
     EXPECT_EQ(CellsOf(out), (Cells{{5, 5}}));
@@ -181,7 +182,8 @@ TEST_F(GridFinderTest, TheRandomPickDrawsOnceAndNeverTakesTheLastOfSeveral) {
         Finder().ClearFinished();
         for (int32_t i = 0; i < count; ++i) {
             Path* p = TakePath();
-            p->AppendPoint(static_cast<uint8_t>(ends[i].first), static_cast<uint8_t>(ends[i].second), 0.0f, 0);
+            p->AppendPoint(static_cast<uint8_t>(ends[i].first), static_cast<uint8_t>(ends[i].second), 0.0f,
+                           0);
             Finder().m_finished[++Finder().m_lastFinished] = p;
         }
         for (int32_t draw = 0; draw < 20; ++draw) {
@@ -239,7 +241,8 @@ TEST_F(GridFinderTest, TheThreatMapCoversHostileCitadelsAndEnemyWraiths) {
     MakeSides();
     Citadel citadels[4];
     Citadel* table[4] = {&citadels[0], &citadels[1], &citadels[2], &citadels[3]};
-    const float places[4][2] = {{100.0f, 100.0f}, {60000.0f, 60000.0f}, {30000.0f, 30000.0f}, {90000.0f, 9000.0f}};
+    const float places[4][2] = {
+        {100.0f, 100.0f}, {60000.0f, 60000.0f}, {30000.0f, 30000.0f}, {90000.0f, 9000.0f}};
     for (int i = 0; i < 4; ++i) {
         citadels[i].m_position[0] = places[i][0];
         citadels[i].m_position[2] = places[i][1];
@@ -398,10 +401,13 @@ TEST_F(GridFinderTest, BadSavedFindersAreRefused) {
         const int32_t claimed = damaged->m_lastFinished;
         damaged->m_lastFinished = std::min(claimed, lastFinished);
         bad.WriteInt(damaged->m_searchCounter).WriteInt(damaged->m_currentSearch);
-        bad.WriteFloat(damaged->m_costLimit).WriteInt(damaged->m_penaltyLimit).WriteFloat(damaged->m_nearBestMargin);
+        bad.WriteFloat(damaged->m_costLimit)
+            .WriteInt(damaged->m_penaltyLimit)
+            .WriteFloat(damaged->m_nearBestMargin);
         damaged->m_queue.Save(bad);
         bad.WriteCharArray(reinterpret_cast<const char*>(&damaged->m_workingGrid[0][0]), kGridBytes);
-        bad.WriteCharArray(reinterpret_cast<const char*>(&damaged->m_threatMap[0][0]), kThreatCells * kThreatCells);
+        bad.WriteCharArray(reinterpret_cast<const char*>(&damaged->m_threatMap[0][0]),
+                           kThreatCells * kThreatCells);
         bad.WriteInt(claimed).WriteInt(damaged->m_extraPaths);
         for (int32_t i = 0; i <= damaged->m_lastFinished; ++i) damaged->m_finished[i]->Save(bad);
         damaged->ReleasePathSearch();
