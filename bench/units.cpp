@@ -13,6 +13,11 @@
 //
 // One tick of an air fight: 50 bombers on their runs across 50 enemy gunships (plain flying units of
 // the gunship kind where no gunship class is filed), the tail guns armed; the goal is under 1 ms.
+//
+// The computer opponent's planning: one complete flight with the threat map and its 15 extra paths on
+// the 128 x 128 coarse grid over walled ground, under 0.5 ms; and the path maps of the sample terrain
+// with a wall of blocked cells with gaps round each of 16 citadels, base-area maps included, under
+// 50 ms, with the A* searches of the gaps counted.
 #include <benchmark/benchmark.h>
 
 #include "../tests/TestUnit.h"
@@ -21,9 +26,22 @@
 #include "../tests/world/WorldScenario.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <vector>
+
+#include "mission/GridFile.h"
+#include "mission/GridServices.h"
+#include "objects/Citadel.h"
+#include "render/Terrain.h"
+#include "render/TerrainLoad.h"
+#include "render/TextureManager.h"
+#include "sides/CitadelPort.h"
+#include "units/BaseAreaMaps.h"
+#include "units/GridPathFinder.h"
 
 #include "render/WorldSize.h"
 #include "units/AStarPathFinder.h"
@@ -343,7 +361,109 @@ void AirTick100(benchmark::State& state) {
 
 } // namespace
 
+void GridFlee(benchmark::State& state) {
+    InitPathPools(4096, 8192);
+    std::mt19937 random(35);
+    BuildWorld(random, 200);
+    gGridPathFinder.BuildMasterGrid();
+    gGridPathFinder.Clear();
+    std::uniform_int_distribution<int32_t> cell(8, 119);
+    Path out;
+    int64_t calls = 0, finished = 0;
+    for (auto _ : state) {
+        uint8_t fromX = 0, fromZ = 0;
+        do {
+            fromX = static_cast<uint8_t>(cell(random));
+            fromZ = static_cast<uint8_t>(cell(random));
+        } while (gGridPathFinder.IsMasterBlocked(fromX, fromZ));
+        int32_t id = gGridPathFinder.StartThreatFlee(fromX, fromZ, static_cast<uint8_t>(fromX + 2), fromZ,
+                                                     14.0f, &out, kSideImperium, -1, -1.0f, -1);
+        ++calls;
+        while (id != 0) {
+            id = gGridPathFinder.SearchStep(id, &out);
+            ++calls;
+        }
+        finished += gGridPathFinder.m_lastFinished + 1;
+        benchmark::DoNotOptimize(out.m_cost);
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["calls"] = static_cast<double>(calls) / n;
+    state.counters["finished"] = static_cast<double>(finished) / n;
+    gGridPathFinder.Clear();
+}
+
+// Sixteen citadels in a 4 x 4 pattern over the sample terrain, each walled at 24 cells with four
+// gaps of about five cells; the wall is the ground mark that blocks the passability grid.
+constexpr int32_t kBaseCitadels = 16;
+constexpr int32_t kWallRadius = 24;
+
+void WallCitadels(Citadel (&citadels)[kBaseCitadels], Citadel* (&table)[kBaseCitadels]) {
+    for (int32_t i = 0; i < kBaseCitadels; ++i) {
+        const int32_t cx = 32 + 64 * (i % 4), cz = 32 + 64 * (i / 4);
+        Citadel& c = citadels[i];
+        const float x = static_cast<float>(cx * kCellSize), z = static_cast<float>(cz * kCellSize);
+        c.m_claim[0] = x - 1000.0f;
+        c.m_claim[1] = z - 1000.0f;
+        c.m_claim[2] = x + 1000.0f;
+        c.m_claim[3] = z + 1000.0f;
+        c.m_centre[0] = x;
+        c.m_centre[2] = z;
+        table[i] = &c;
+        for (int32_t a = 0; a < 2048; ++a) {
+            if (a % 512 < 48) continue; // a gap every quarter turn
+            const double angle = a * 3.14159265358979 / 1024.0;
+            const auto wx = static_cast<int32_t>(std::lround(cx + kWallRadius * std::cos(angle)));
+            const auto wz = static_cast<int32_t>(std::lround(cz + kWallRadius * std::sin(angle)));
+            TerrainCellAt(wx, wz).flags |= kTerrainTankA;
+        }
+    }
+    SetMissionCitadels(table, kBaseCitadels);
+}
+
+void BuildPathMaps(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path fixtures = fs::path(HALVOREN_BUILD_DIR) / "fixtures";
+    std::FILE* f = std::fopen((fixtures / "grids" / "sahara.grd").c_str(), "rb");
+    float version = 0;
+    int32_t terrain = 0, slots = 0;
+    if (!f || !ReadSlkHeader(f, &version, &terrain, &slots) || std::fseek(f, terrain, SEEK_SET) != 0) {
+        if (f) std::fclose(f);
+        state.SkipWithError("no generated fixtures (datagen --profile fixtures)");
+        return;
+    }
+    const fs::path keep = fs::current_path();
+    fs::current_path(fixtures);
+    std::snprintf(gGridFileName, sizeof gGridFileName, "%s", "sahara.grd");
+    InitTextureManager();
+    const bool loaded = LoadTerrain(f) == 1;
+    std::fclose(f);
+    fs::current_path(keep);
+    if (!loaded) {
+        state.SkipWithError("the sample terrain does not load");
+        return;
+    }
+    InitPathPools(4096, 8192);
+    Citadel citadels[kBaseCitadels];
+    Citadel* table[kBaseCitadels] = {};
+    WallCitadels(citadels, table);
+    int64_t searches = 0, marked = 0;
+    for (auto _ : state) {
+        BuildGridPathMaps();
+        searches += gAStarPathFinder.m_searchCounter - 1;
+        for (int32_t i = 0; i < gBaseAreaMaps.Count(); ++i) marked += gBaseAreaMaps.Map(i).MarkedCount();
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["searches"] = static_cast<double>(searches) / n;
+    state.counters["marked"] = static_cast<double>(marked) / n;
+    SetMissionCitadels(nullptr, 0);
+    FreeBitMapSet();
+    FreeTerrain();
+    FreeTextureManager();
+}
+
 BENCHMARK(AirTick100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(GridFlee)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BuildPathMaps)->Unit(benchmark::kMillisecond);
 BENCHMARK(TargetScan200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Battle200Tick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PathFind200Units)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);

@@ -38,6 +38,8 @@
 #include "tests/units/Battle.h"
 #include "units/AI.h"
 #include "units/AStarPathFinder.h"
+#include "units/BaseAreaMaps.h"
+#include "units/GridPathFinder.h"
 #include "units/Path.h"
 #include "world/MovementPath.h"
 #include "world/ObjectBank.h"
@@ -259,7 +261,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MakeSides(citadels);
     std::FILE* file = std::tmpfile();
     if (!file) std::abort();
-    int32_t finderSum = 0;
+    int32_t finderSum = 0, gridSum = 0;
+    if (citadels) {
+        // The strategist's maps round the citadels, one with a walled passage marked. Their build
+        // uses the A* finder, so it comes before the searches below.
+        const BaseCentre centres[3] = {{100, 100}, {128, 128}, {160, 90}};
+        for (int32_t z = 110; z < 130; ++z) SetPlacementBit(120, z, kPlacementSet);
+        gBaseAreaMaps.Build(centres, 3, 66);
+    }
     if (searching) {
         // A wall the search has to go round, so that it takes several calls.
         for (int32_t z = 70; z <= 130; ++z) SetPlacementBit(120, z, kPlacementSet);
@@ -267,6 +276,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int32_t id = gAStarPathFinder.StartSearch(100, 100, 140, 95, &path, -1.0f);
         if (id == 0 || gAStarPathFinder.SearchStep(id, &path) == 0) std::abort();
         finderSum = gAStarPathFinder.Checksum();
+        // The grid finder in the middle of a wander with paths already finished.
+        std::memset(gGridPathFinder.m_masterGrid, 0, sizeof gGridPathFinder.m_masterGrid);
+        SetPassMapBit(2 * 104, 2 * 30, kPlacementSet);
+        int32_t gridId = gGridPathFinder.StartWander(100, 30, 10.0f, &path);
+        while (gridId != 0 && gGridPathFinder.m_lastFinished < 1)
+            gridId = gGridPathFinder.SearchStep(gridId, &path);
+        if (gridId == 0) std::abort();
+        gridSum = gGridPathFinder.Checksum();
     }
     if (damageAWrittenState) {
         gMissionSwitches[kSwitchImperium] = 1;
@@ -339,10 +356,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (searching && size == 1 &&
         (!gAStarPathFinder.IsSearching() || gAStarPathFinder.Checksum() != finderSum))
         std::abort();
-    // Whatever search was read runs on safely.
+    if (searching && size == 1 && (!gGridPathFinder.IsSearching() || gGridPathFinder.Checksum() != gridSum))
+        std::abort();
+    // Whatever search was read runs on safely, and its paths can be asked for.
     Path rest;
     for (int32_t id = gAStarPathFinder.IsSearching(), calls = 0; id != 0 && calls < 100; ++calls)
         id = gAStarPathFinder.SearchStep(id, &rest);
+    for (int32_t id = gGridPathFinder.IsSearching(), calls = 0; id != 0 && calls < 100; ++calls)
+        id = gGridPathFinder.SearchStep(id, &rest);
+    Path taken;
+    gGridPathFinder.TakeResult(rest, &taken, 256);
+    gGridPathFinder.RandomResult(&taken);
+    gGridPathFinder.Clear();
+    FreeBitMapSet();
     // The buffer's guard bytes are never written, and its text always ends inside it.
     for (size_t i = kSavedLevelNameBytes; i < sizeof name; ++i)
         if (name[i] != 0x55) std::abort();

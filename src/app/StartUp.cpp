@@ -56,7 +56,7 @@
 #include "tank/LocalPlayerScreen.h"
 #include "tank/WraithService.h"
 #include "units/AStarPathFinder.h"
-#include "units/BitMapSet.h"
+#include "units/BaseAreaMaps.h"
 #include "units/GridPathFinder.h"
 #include "units/OrderPool.h"
 #include "units/PathPools.h"

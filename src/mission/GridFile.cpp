@@ -571,7 +571,7 @@ int32_t ReadSlkFile(FILE* file, MissionFileResult* fatal) {
     if (!SeekTo(r, slotsOffset) || !GetSlkStartLocs(r, fatal)) return RefusePart(r, "start slots");
     if (!GetSlkCitadels(r)) return RefusePart(r, "citadels");
     DebugPrint("generating A* terrain info");
-    BuildPathTerrainInfo();
+    BuildGridPathMaps();
     DebugPrint("A* terrain info generated!!!");
     if (!GetSlkAIObjects(r)) return RefusePart(r, "objects");
     if (!GetSlkMovementPaths(r)) return RefusePart(r, "movement paths");

@@ -13,6 +13,8 @@
 #include "tank/Wraith.h"
 #include "units/AI.h"
 #include "units/AStarPathFinder.h"
+#include "units/BaseAreaMaps.h"
+#include "units/GridPathFinder.h"
 #include "world/BasicObject.h"
 #include "world/ObjectKinds.h"
 
@@ -94,10 +96,13 @@ void LinkLeader(BasicObject* follower, BasicObject* leader) {
     head->SetGroupFollower(unit);
 }
 
-void BuildPathTerrainInfo() {
+int32_t BuildGridPathMaps() {
+    gGridPathFinder.Clear();
     gAStarPathFinder.Clear();
     BuildPassabilityGrid();
-    // Stand-in: built with the grid path finder and the base-area maps. Their maps are not made yet.
+    gGridPathFinder.BuildMasterGrid();
+    BuildBaseAreaMaps();
+    return 1;
 }
 
 void RegisterGridName(const char* name, BasicObject* object) {

@@ -38,9 +38,9 @@ void SetWraithStartFields(BasicObject* wraith, int32_t first, int32_t second);
 // Links a follower and its leader as a group, both ways, when both are units (of one side).
 void LinkLeader(BasicObject* follower, BasicObject* leader);
 
-// The path finders' maps of the terrain just loaded: the A* finder is cleared and its passability
-// grid built.
-void BuildPathTerrainInfo();
+// The path finders' maps of the terrain just loaded, once the citadels are read: both finders
+// cleared, the passability grid, the grid finder's coarse grid and the base-area maps built. 1.
+int32_t BuildGridPathMaps();
 
 // Enters a named object of the level in the script's name list (null object: a name only).
 void RegisterGridName(const char* name, BasicObject* object);

@@ -23,6 +23,7 @@
 #include "tank/HudSetUp.h"
 #include "tank/Wraith.h"
 #include "units/AStarPathFinder.h"
+#include "units/GridPathFinder.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
 
@@ -79,14 +80,15 @@ void LoadPowerDistribution(SaveStream& stream) {
     }
 }
 
-// The two path finders and the objects the movement paths hold. A search the A* finder is running
+// The two path finders and the objects the movement paths hold. A search either finder is running
 // goes on after the load.
-// Stand-in: built with the grid path finder and the movement-path objects. They add nothing yet.
+// Stand-in: built with the movement-path objects. They add nothing yet.
 void SavePathSections(SaveStream& stream) {
     gAStarPathFinder.Save(stream);
+    gGridPathFinder.Save(stream);
 }
 bool LoadPathSections(SaveStream& stream) {
-    return gAStarPathFinder.Load(stream);
+    return gAStarPathFinder.Load(stream) && gGridPathFinder.Load(stream);
 }
 
 // The overhead map's explored area.

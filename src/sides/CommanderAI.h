@@ -18,9 +18,10 @@ public:
     virtual void Start(int32_t id);
     virtual void Think() {}
     virtual void NoteAttack(Citadel*, BasicObject*) {}
-    // Stand-in: built with the Imperium's strategist. Only the id and the task mask.
+    // Stand-in: built with the Imperium's strategist. The id, the task mask and the base-area maps.
     void Save(SaveStream& stream) override;
-    // Stand-in: built with the Imperium's strategist. Refuses an id of another side.
+    // Stand-in: built with the Imperium's strategist. Refuses an id of another side and more base-area
+    // maps than the mission has citadels.
     int32_t Load(SaveStream& stream) override;
     int32_t Checksum() override { return static_cast<int32_t>(m_taskMask); }
 

@@ -3,11 +3,13 @@
 #include "frame/DebugPrint.h"
 #include "frame/SaveStream.h"
 #include "objects/WeaponSpec.h"
+#include "sides/CitadelPort.h"
 #include "sides/CommanderAI.h"
 #include "sides/ImperiumSettings.h"
 #include "sides/StatRecords.h"
 #include "sides/UnitOrderPort.h"
 #include "sides/WorldObjectPort.h"
+#include "units/BaseAreaMaps.h"
 #include "world/ObjectKinds.h"
 
 namespace {
@@ -29,6 +31,7 @@ void CommanderAI::Start(int32_t id) {
 void CommanderAI::Save(SaveStream& stream) {
     stream.WriteLong(m_id);
     stream.WriteLong(static_cast<int32_t>(m_taskMask));
+    gBaseAreaMaps.Save(stream);
 }
 
 int32_t CommanderAI::Load(SaveStream& stream) {
@@ -40,6 +43,8 @@ int32_t CommanderAI::Load(SaveStream& stream) {
         stream.m_failed = 1;
         return 0;
     }
+    // The maps the strategist lays its mines by: one a citadel at most.
+    if (!gBaseAreaMaps.Load(stream, Citadels().CitadelCount())) return 0;
     m_id = id;
     m_taskMask = static_cast<uint32_t>(mask);
     return 1;

@@ -3,6 +3,7 @@
 #include "frame/Installed.h"
 #include "units/AStarPathFinder.h"
 #include "units/Bomber.h"
+#include "units/GridPathFinder.h"
 #include "world/BasicObject.h"
 
 namespace {
@@ -37,7 +38,7 @@ void UnitOrderPort::LaunchBomber(BasicObject* bomber, int32_t id, const float* s
         bomber->Place(id, start, 0, 0, 0);
 }
 
-// Stand-in: built with the grid path finder. Only the A* finder keeps state yet.
 int32_t UnitOrderPort::PathFindersChecksum() {
-    return gAStarPathFinder.Checksum();
+    return static_cast<int32_t>(static_cast<uint32_t>(gAStarPathFinder.Checksum()) +
+                                static_cast<uint32_t>(gGridPathFinder.Checksum()));
 }

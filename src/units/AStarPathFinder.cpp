@@ -9,6 +9,7 @@
 #include "frame/SaveStream.h"
 #include "units/Path.h"
 #include "units/PathPools.h"
+#include "units/PathSteps.h"
 
 AStarPathFinder gAStarPathFinder;
 
@@ -17,44 +18,9 @@ namespace {
 constexpr int32_t kWindowHalf = kSearchWindowCells / 2;
 constexpr int32_t kLastWindowStart = kTerrainSize - kSearchWindowCells; // 192
 constexpr int32_t kStepAllowance = 180;
-constexpr float kStraightStepCost = 1.0f;
-constexpr float kDiagonalStepCost = 1.41421f;
 // A path whose heuristic is below this has reached its goal.
 constexpr float kGoalReached = 1.0f;
 constexpr int32_t kGridBytes = kTerrainSize * kPassGridRowBytes;
-
-// The 3 x 3 cells round a cell as bits: bit (dz + 1) x 3 + (dx + 1) for the cell (x + dx, z + dz).
-constexpr uint32_t AroundBit(int32_t dx, int32_t dz) {
-    return 1u << ((dz + 1) * 3 + (dx + 1));
-}
-
-// The eight steps in the order they are tried: the four straight ones, then the diagonals. A step
-// is free when none of its cells is blocked or closed: the cell entered and, for a diagonal, the two
-// cells beside the corner it passes.
-struct Step {
-    int32_t dx, dz;
-    float cost;
-    uint32_t cells;
-};
-constexpr Step MakeStep(int32_t dx, int32_t dz) {
-    return dx != 0 && dz != 0
-               ? Step{dx, dz, kDiagonalStepCost, AroundBit(dx, dz) | AroundBit(dx, 0) | AroundBit(0, dz)}
-               : Step{dx, dz, kStraightStepCost, AroundBit(dx, dz)};
-}
-constexpr Step kSteps[8] = {MakeStep(-1, 0),  MakeStep(0, -1), MakeStep(1, 0), MakeStep(0, 1),
-                            MakeStep(-1, -1), MakeStep(1, -1), MakeStep(1, 1), MakeStep(-1, 1)};
-
-// For each pattern of blocked cells round a cell, the steps that are free: bit i for kSteps[i].
-struct FreeStepTable {
-    uint8_t steps[512];
-    constexpr FreeStepTable() : steps() {
-        for (uint32_t blocked = 0; blocked < 512; ++blocked)
-            for (int32_t i = 0; i < 8; ++i)
-                if (!(blocked & kSteps[i].cells))
-                    steps[blocked] = static_cast<uint8_t>(steps[blocked] | 1u << i);
-    }
-};
-constexpr FreeStepTable kFreeSteps;
 
 // The first cell of a window on one axis: centred on the two cells, kept inside the grid.
 int32_t WindowStart(int32_t a, int32_t b) {
@@ -188,8 +154,8 @@ int32_t AStarPathFinder::SearchStep(int32_t, Path* out) {
         SetWorkingBit(x, z);
         const float costHere = static_cast<float>(path->m_penalty) + path->m_cost;
         // The free steps in the table's order.
-        for (uint32_t free = kFreeSteps.steps[BlockedAround(x, z)]; free != 0; free &= free - 1) {
-            const Step& step = kSteps[std::countr_zero(free)];
+        for (uint32_t free = kFreePathSteps.steps[BlockedAround(x, z)]; free != 0; free &= free - 1) {
+            const PathStep& step = kPathSteps[std::countr_zero(free)];
             const int32_t nx = x + step.dx, nz = z + step.dz;
             if (m_queue.Relax(m_queue.PathAt(nx, nz), costHere + step.cost, 0) != 0) continue;
             Path* next = TakePath();

@@ -104,6 +104,29 @@ void AddRidge(std::vector<Cell>& cells) {
     }
 }
 
+// A wall of blocked ground (the ground mark, not rock) round the Imperium's citadel, 20 cells out,
+// open at four gaps of about four cells toward the four axes: the passages its mines guard.
+constexpr int kImperiumWallRadius = 20;
+constexpr double kImperiumWallHalfWidth = 0.75;
+constexpr double kImperiumWallGapHalfAngle = 0.1; // radians
+
+void AddImperiumWall(std::vector<Cell>& cells) {
+    const SampleCell centre = kImperiumBase[1];
+    for (int z = centre.z - kImperiumWallRadius - 1; z <= centre.z + kImperiumWallRadius + 1; ++z)
+        for (int x = centre.x - kImperiumWallRadius - 1; x <= centre.x + kImperiumWallRadius + 1; ++x) {
+            if (x < 1 || x >= kSide - 1 || z < 1 || z >= kSide - 1) continue;
+            const double dx = x - centre.x, dz = z - centre.z;
+            if (std::fabs(std::hypot(dx, dz) - kImperiumWallRadius) > kImperiumWallHalfWidth) continue;
+            const double quarter = std::fmod(std::atan2(dz, dx) + 2.0 * M_PI, M_PI / 2.0);
+            if (quarter < kImperiumWallGapHalfAngle || quarter > M_PI / 2.0 - kImperiumWallGapHalfAngle)
+                continue;
+            Cell& c = cells[z * kSide + x];
+            if (c.flags & kTerrainLiquid) continue;
+            c.flags = kTerrainTankA;
+            c.tile = static_cast<uint16_t>(kRock | (c.tile & ~kTerrainTileMask));
+        }
+}
+
 void AddCourse(std::vector<Cell>& cells) {
     for (const Patch& p : kCourse)
         for (int z = p.z0; z <= p.z1; ++z)
@@ -144,6 +167,7 @@ std::vector<Cell> MakeCells() {
     // Units sent from one base to the other must find their way round something.
     if (AnyBaseLineOpen(cells)) AddRidge(cells);
     AddCourse(cells);
+    AddImperiumWall(cells);
     return cells;
 }
 

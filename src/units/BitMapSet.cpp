@@ -1,4 +1,0 @@
-#include "units/BitMapSet.h"
-
-// Stand-in: built with the base-area bit maps.
-void FreeBitMapSet() {}

@@ -1,4 +1,0 @@
-#pragma once
-
-// Frees the bit maps kept round base areas.
-void FreeBitMapSet();
