@@ -290,6 +290,8 @@ void InitGame() {
     BuildViewConeTable();
     gPlayerName[0] = 0;
     gHudMessages = static_cast<HudMessages*>(GameAlloc(sizeof(HudMessages)));
+    // The heap hands back the block as it was: empty the rings before anything can post.
+    if (gHudMessages) gHudMessages->Reset();
     CreateSides();
 }
 

@@ -16,7 +16,6 @@ void SetLocalPlayerPort(LocalPlayerPort* port) {
 
 void LocalPlayerPort::LocalEffect(int32_t, BasicObject*) {}
 
-// Stand-in: built with the message lines.
 void LocalPlayerPort::LocalText(const char*) {}
 
 void LocalPlayerPort::ShowCenterText(int32_t, const char*) {}

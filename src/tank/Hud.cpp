@@ -29,10 +29,6 @@ int32_t WeaponPanelFlag(int32_t) {
 void UpdateCallInMenu() {}
 // Stand-in: built with the weapon panel.
 void UpdateWeaponPanel() {}
-// Stand-in: built with the message lines. DrawCenterMessage, ShowCenterMessage, HideCenterMessage.
-void DrawCenterMessage() {}
-void ShowCenterMessage(int32_t, const char*) {}
-void HideCenterMessage() {}
 // Stand-in: built with the target panel.
 void DrawTargetPanel() {}
 // Stand-in: built with the HUD.
@@ -40,8 +36,6 @@ void DrawLivesCounter(int32_t) {}
 // Stand-in: built with the power distribution display. DrawPowerDistribution and AnimatePowerTriangle.
 void DrawPowerDistribution() {}
 void AnimatePowerTriangle() {}
-// Stand-in: built with the message lines.
-void DrawMessageLines() {}
 // Stand-in: built with the HUD.
 void RestoreHudStrip() {}
 
@@ -82,15 +76,6 @@ void ZoomRadarOut() {}
 void ZoomRadarIn() {}
 // Stand-in: built with the HUD's modes.
 void ToggleHudMode() {}
-// Stand-in: built with the message lines. AddMessageLine to SetMessageLineState: no lines are kept.
-void AddMessageLine(const char*) {}
-int32_t ReplaceLastMessageLine(const char*) {
-    return 0;
-}
-int32_t RemoveLastMessageLine() {
-    return 0;
-}
-void SetMessageLineState() {}
 // Stand-in: built with the power distribution display. BeginPowerAnimation to ComputePowerShares: the
 // marker stays where it is and the shares as they are.
 void BeginPowerAnimation() {}

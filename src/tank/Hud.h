@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
 
+#include "tank/CenterMessage.h"
 #include "tank/GameMode.h"
 #include "tank/HudMode.h"
 #include "tank/InputDevices.h"
+#include "tank/MessageLines.h"
 #include "tank/PointerInput.h"
 
 class BasicObject;
@@ -24,14 +26,10 @@ int32_t CallInMenuFlag(int32_t which);
 int32_t WeaponPanelFlag(int32_t which);
 void UpdateCallInMenu();
 void UpdateWeaponPanel();
-void DrawCenterMessage();
-void ShowCenterMessage(int32_t milliseconds, const char* text);
-void HideCenterMessage();
 void DrawTargetPanel();
 void DrawLivesCounter(int32_t lives);
 void DrawPowerDistribution();
 void AnimatePowerTriangle();
-void DrawMessageLines();
 void RestoreHudStrip();
 
 // The call-in menu and the weapon panel as the keys and the mouse drive them: the pointer held inside
@@ -54,12 +52,6 @@ int32_t GetGroundTargetPoint(float* x, float* z); // passes over AAV and bomber 
 void ZoomRadarOut();
 void ZoomRadarIn();
 void ToggleHudMode();
-
-// The message lines the chat entry types into.
-void AddMessageLine(const char* text);
-int32_t ReplaceLastMessageLine(const char* text);
-int32_t RemoveLastMessageLine();
-void SetMessageLineState();
 
 // The power distribution screen's marker.
 void BeginPowerAnimation();

@@ -1,7 +1,6 @@
 #include "tank/HudSetUp.h"
 
 #include "tank/Hud.h"
-#include "tank/HudMessages.h"
 
 int32_t gInvertMouse = 0;
 float gMouseSensitivity = 1.0f;
@@ -17,10 +16,6 @@ void InitHud() {}
 // Stand-in: built with the Wraith's controls and HUD.
 void FreeHud() {}
 
-void ClearCenterMessage() {
-    HideCenterMessage();
-}
-
 // Stand-in: built with the Wraith's controls and HUD.
 void SetUpOverheadMap(const char*) {}
 // Stand-in: built with the Wraith's controls and HUD.
@@ -35,14 +30,6 @@ void FreeCallInMenu() {}
 void BuildWeaponPanel() {}
 // Stand-in: built with the Wraith's controls and HUD.
 void FreeWeaponPanel() {}
-
-void InitMessageLines() {
-    if (gHudMessages) gHudMessages->Reset();
-}
-
-void FreeMessageLines() {
-    if (gHudMessages) gHudMessages->Reset();
-}
 
 // Stand-in: built with the Wraith's controls and HUD.
 void ResetTargetLock() {}

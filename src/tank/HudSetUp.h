@@ -16,15 +16,12 @@ extern float gMouseAcceleration;
 
 void InitHud();
 void FreeHud();
-void ClearCenterMessage();
 void SetUpOverheadMap(const char* gridName);
 void FreeOverheadMap();
 int32_t BuildCallInMenu(); // 1 when the menu was built
 void FreeCallInMenu();
 void BuildWeaponPanel();
 void FreeWeaponPanel();
-void InitMessageLines();
-void FreeMessageLines();
 void ResetTargetLock();
 // The three power shares (weapons, speed, shields) back to a third each and the screen's state reset.
 void ResetPowerDistribution();

@@ -4,6 +4,7 @@
 #include "tank/CameraSet.h"
 #include "tank/GameMode.h"
 #include "tank/Hud.h"
+#include "tank/HudMessages.h"
 #include "tank/VehicleCameras.h"
 #include "world/Mover.h"
 
@@ -59,8 +60,14 @@ void LocalPlayerScreen::LocalEffect(int32_t effect, BasicObject* object) {
     }
 }
 
+void LocalPlayerScreen::LocalText(const char* text) {
+    constexpr int32_t kTickerKind = 1;
+    if (gHudMessages) gHudMessages->Post(text, kTickerKind);
+}
+
 void LocalPlayerScreen::ShowCenterText(int32_t milliseconds, const char* text) {
-    ShowCenterMessage(milliseconds, text);
+    constexpr int32_t kMsPerSecond = 1000;
+    ShowCenterMessage(milliseconds < 0 ? kCenterUntilCleared : milliseconds / kMsPerSecond, text);
 }
 
 void LocalPlayerScreen::PlaySound(int32_t row) {

@@ -6,6 +6,7 @@
 class LocalPlayerScreen : public LocalPlayerPort {
 public:
     void LocalEffect(int32_t effect, BasicObject* object) override;
+    void LocalText(const char* text) override;
     void ShowCenterText(int32_t milliseconds, const char* text) override;
     void PlaySound(int32_t row) override;
     void UpdateSpeech() override;

@@ -430,9 +430,8 @@ TEST_F(ScriptRunTest, PlayMessageReachesTheHudsMessageLines) {
     HudMessages* kept = gHudMessages;
     gHudMessages = &lines;
     Run("PLAY_MESSAGE 0 {You hold the ridge.} PLAY_MESSAGE 1 {Not for us.}");
-    EXPECT_STREQ(lines.m_lines[0], "You hold the ridge.");
-    EXPECT_EQ(lines.m_lastKind, 1);
-    EXPECT_EQ(lines.m_postCount, 1);
+    EXPECT_STREQ(lines.Newest(1), "You hold the ridge.");
+    EXPECT_EQ(lines.Queued(1), 1);
     gHudMessages = kept;
 }
 

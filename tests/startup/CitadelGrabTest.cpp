@@ -159,7 +159,7 @@ struct CitadelGrab : StartUpFixture {
             const float x = w->m_position[0], z = w->m_position[2];
             out.inSquareAtGrab = x >= home->m_claim[0] && z >= home->m_claim[1] && x <= home->m_claim[2] &&
                                  z <= home->m_claim[3];
-            if (gHudMessages) out.grabText = gHudMessages->m_lines[0];
+            if (gHudMessages) out.grabText = gHudMessages->Newest(1);
         }
         Upgrade* item = home->m_slots[1];
         if (out.buyTick < 0 && item) {

@@ -328,16 +328,17 @@ TEST_F(CameraTest, ObjectEyeLooksFromItsObjectAndAnnouncesItsLoss) {
     unit.m_hitPoints = 0;
     gObjectEyeView->Apply();
     EXPECT_EQ(gCurrentCamera, gObjectView);
-    EXPECT_STREQ(messages.m_lines[0], "Wraith view");
-    EXPECT_EQ(messages.m_lastKind, 1);
-    EXPECT_EQ(messages.m_postCount, 1);
-    // With no previous camera it stays current and keeps posting, which the HUD drops as a repeat.
+    EXPECT_STREQ(messages.Newest(1), "Wraith view");
+    EXPECT_EQ(messages.Queued(1), 1);
+    // With no previous camera it stays current and keeps posting, which the ticker drops as a repeat
+    // of the text on show.
+    messages.TakeNext(messages.m_current);
     gPreviousCamera = nullptr;
     gCurrentCamera = gObjectEyeView;
     gObjectEyeView->Apply();
     gObjectEyeView->Apply();
     EXPECT_EQ(gCurrentCamera, gObjectEyeView);
-    EXPECT_EQ(messages.m_postCount, 1);
+    EXPECT_EQ(messages.Queued(1), 0);
     gHudMessages = nullptr;
 }
 

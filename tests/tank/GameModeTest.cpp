@@ -349,7 +349,7 @@ TEST_F(GameModeTest, ScreenshotsTakeTheFirstFreeNumber) {
     gScreenshotCounter = 0;
     Tap(kActionSnapshot); // no card to read the picture from here: the save fails
     EXPECT_EQ(gScreenshotCounter, 2);
-    EXPECT_STREQ(messages.m_lines[0], "screenshot not saved");
+    EXPECT_STREQ(messages.Newest(1), "screenshot not saved");
     std::ifstream kept(root / "scrshts" / "scrsht0.tga");
     std::string text;
     kept >> text;

@@ -48,7 +48,7 @@ protected:
         gGamePhase = m_savedPhase;
         WorldTest::TearDown();
     }
-    std::string LastMessage() const { return m_messages.m_lines[0]; }
+    std::string LastMessage() const { return m_messages.Newest(1); }
 
     HumanPlayer* m_side = nullptr;
     Wraith* m_wraith = nullptr;
