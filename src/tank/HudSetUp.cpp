@@ -6,10 +6,10 @@
 int32_t gInvertMouse = 0;
 float gMouseSensitivity = 1.0f;
 float gMouseAcceleration = 0.0f;
-float gPowerShares[3] = {0.333333f, 0.333333f, 0.333334f};
+float gPowerShares[3] = {0.333334f, 0.333333f, 0.333333f};
 
 namespace {
-float gSavedPowerShares[3] = {0.333333f, 0.333333f, 0.333334f};
+float gSavedPowerShares[3] = {0.333334f, 0.333333f, 0.333333f};
 } // namespace
 
 // Stand-in: built with the Wraith's controls and HUD.
@@ -25,16 +25,6 @@ void ClearCenterMessage() {
 void SetUpOverheadMap(const char*) {}
 // Stand-in: built with the Wraith's controls and HUD.
 void FreeOverheadMap() {}
-// Stand-in: built with the Wraith's controls and HUD.
-int32_t BuildCallInMenu() {
-    return 1;
-}
-// Stand-in: built with the Wraith's controls and HUD.
-void FreeCallInMenu() {}
-// Stand-in: built with the Wraith's controls and HUD.
-void BuildWeaponPanel() {}
-// Stand-in: built with the Wraith's controls and HUD.
-void FreeWeaponPanel() {}
 
 void InitMessageLines() {
     if (gHudMessages) gHudMessages->Reset();
@@ -48,9 +38,9 @@ void FreeMessageLines() {
 void ResetTargetLock() {}
 
 void ResetPowerDistribution() {
-    gPowerShares[kShareWeapons] = 0.333333f;
+    gPowerShares[kShareWeapons] = 0.333334f;
     gPowerShares[kShareSpeed] = 0.333333f;
-    gPowerShares[kShareShields] = 0.333334f;
+    gPowerShares[kShareShields] = 0.333333f;
     SavePowerShares();
 }
 
