@@ -42,9 +42,12 @@ struct EntryRecord {
 };
 
 constexpr EntryRecord kEntries[kCallInEntryCount] = {
-    {"soldier", kKindSoldier, kKindSoldier},    {"tank", kKindAITank, kKindAITank},
-    {"aav", kKindAav, kKindAav},                {"bomber", kKindBomber, kKindBomber},
-    {"killsat", kKindKsatStrike, kKindKsatDish}, {"turret", kKindTurret, kAlways},
+    {"soldier", kKindSoldier, kKindSoldier},
+    {"tank", kKindAITank, kKindAITank},
+    {"aav", kKindAav, kKindAav},
+    {"bomber", kKindBomber, kKindBomber},
+    {"killsat", kKindKsatStrike, kKindKsatDish},
+    {"turret", kKindTurret, kAlways},
     {"sams", kKindSamSite, kAlways},
 };
 
@@ -144,7 +147,8 @@ void CountReadyCallIns(int32_t* counts) {
             } else if (item->m_type == kTowerType && viewer) {
                 float at[3];
                 item->GetPosition(at);
-                if (ApproxDistance2D(at[0], at[2], viewer->m_position[0], viewer->m_position[2]) <= kTowerReach) {
+                if (ApproxDistance2D(at[0], at[2], viewer->m_position[0], viewer->m_position[2]) <=
+                    kTowerReach) {
                     const int32_t turrets = Upgrades().TurretsAvailable(item);
                     counts[kCallInTurret] += turrets;
                     counts[kCallInSams] += turrets;

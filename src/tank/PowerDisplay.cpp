@@ -63,8 +63,10 @@ PowerPoint SharePoint(PowerPoint t, PowerPoint l, PowerPoint r) {
 
 void DrawShares(PowerPoint t, PowerPoint l, PowerPoint r, const ShareColours* colours, uint32_t flags) {
     const PowerPoint m = SharePoint(t, l, r);
-    ScreenVertex v[4] = {{t.x, t.y, kPolygonDepth, 0}, {l.x, l.y, kPolygonDepth, 0},
-                         {r.x, r.y, kPolygonDepth, 0}, {m.x, m.y, kPolygonDepth, 0}};
+    ScreenVertex v[4] = {{t.x, t.y, kPolygonDepth, 0},
+                         {l.x, l.y, kPolygonDepth, 0},
+                         {r.x, r.y, kPolygonDepth, 0},
+                         {m.x, m.y, kPolygonDepth, 0}};
     constexpr int16_t kT = 0, kL = 1, kR = 2, kM = 3;
     // Shields: T, M, L; weapons: L, M, R; speed: R, M, T.
     const int16_t corners[3][2] = {{kT, kL}, {kL, kR}, {kR, kT}};
@@ -107,7 +109,8 @@ void CentrePowerMarker() {
 void PlacePowerMarker() {
     const float weapons = gPowerShares[kShareWeapons], shields = gPowerShares[kShareShields];
     gPowerMarker.y = kPowerLeft.y + (kPowerTop.y - kPowerLeft.y) * weapons;
-    gPowerMarker.x = kPowerLeft.x + (kPowerRight.x - kPowerLeft.x) * shields + (kPowerTop.x - kPowerLeft.x) * weapons;
+    gPowerMarker.x =
+        kPowerLeft.x + (kPowerRight.x - kPowerLeft.x) * shields + (kPowerTop.x - kPowerLeft.x) * weapons;
 }
 
 void MovePowerMarkerX(int32_t d) {
@@ -129,10 +132,12 @@ void ClampPowerMarker() {
 void ComputePowerShares() {
     const PowerPoint t = kPowerTop, l = kPowerLeft, r = kPowerRight, p = gPowerMarker;
     const float k = 100.0f / ((r.x - l.x) * (l.y - t.y));
-    const float weapons = 0.01f * static_cast<float>(RoundShare(
-                                      k * std::fabs((l.x - p.x) * (r.y - p.y) - (l.y - p.y) * (r.x - p.x))));
-    const float speed = 0.01f * static_cast<float>(RoundShare(
-                                    k * std::fabs((r.x - p.x) * (t.y - p.y) - (r.y - p.y) * (t.x - p.x))));
+    const float weapons =
+        0.01f *
+        static_cast<float>(RoundShare(k * std::fabs((l.x - p.x) * (r.y - p.y) - (l.y - p.y) * (r.x - p.x))));
+    const float speed =
+        0.01f *
+        static_cast<float>(RoundShare(k * std::fabs((r.x - p.x) * (t.y - p.y) - (r.y - p.y) * (t.x - p.x))));
     gPowerShares[kShareWeapons] = weapons;
     gPowerShares[kShareSpeed] = speed;
     gPowerShares[kShareShields] = 1.0f - weapons - speed;
@@ -178,7 +183,8 @@ void AnimatePowerTriangle() {
     const int32_t x = static_cast<int32_t>(cx), y = static_cast<int32_t>(cy), s = static_cast<int32_t>(size);
     const int32_t half = static_cast<int32_t>(0.866f * size), drop = static_cast<int32_t>(size / 2);
     DrawPowerTriangle(static_cast<float>(x), static_cast<float>(y - s), static_cast<float>(x - half),
-                      static_cast<float>(y + drop), static_cast<float>(x + half), static_cast<float>(y + drop));
+                      static_cast<float>(y + drop), static_cast<float>(x + half),
+                      static_cast<float>(y + drop));
 }
 
 void DrawPowerTriangle(float topX, float topY, float leftX, float leftY, float rightX, float rightY) {

@@ -34,11 +34,14 @@ struct WeaponEntry {
 
 // In the Wraith's slot order.
 constexpr WeaponEntry kWeapons[kWraithSlotCount] = {
-    {"laser", "laser", kAlways},          {"missile", "missile", kAlways},  {"rmt hlth", "rmt hlth", 20},
-    {"spline", "spline", 21},             {"helix", "helix", 23},           {"cupid", "cupid", 22},
-    {"grenade", "grenade", 24},           {"mine", "mine", 16},             {"molemine", "molemine", 25},
-    {"flame", "flame", 26},               {"mine lyr", "mine layer", 27},   {"disc", "disc", 28},
-    {"hive", "hive", 29},                 {"tomahawk", "biG-1", 30},        {"anvil", "ANVIL", 31},
+    {"laser", "laser", kAlways},    {"missile", "missile", kAlways},
+    {"rmt hlth", "rmt hlth", 20},   {"spline", "spline", 21},
+    {"helix", "helix", 23},         {"cupid", "cupid", 22},
+    {"grenade", "grenade", 24},     {"mine", "mine", 16},
+    {"molemine", "molemine", 25},   {"flame", "flame", 26},
+    {"mine lyr", "mine layer", 27}, {"disc", "disc", 28},
+    {"hive", "hive", 29},           {"tomahawk", "biG-1", 30},
+    {"anvil", "ANVIL", 31},
 };
 
 SlidingPanel gPanel(gWeaponPanelRect);

@@ -27,7 +27,7 @@ TEST_F(PowerTest, SharesComeInWholePercentsWithShieldsTakingTheRest) {
         PowerPoint marker;
         int32_t weapons, speed;
     } cases[] = {
-        {kPowerTop, 100, 0}, {kPowerLeft, 0, 100}, {kPowerRight, 0, 0},
+        {kPowerTop, 100, 0},    {kPowerLeft, 0, 100}, {kPowerRight, 0, 0},
         {kPowerCentre, 33, 33}, {{500, 250}, 20, 57}, {{530, 280}, 0, 50},
     };
     for (const Case& c : cases) {

@@ -34,8 +34,8 @@ protected:
     }
     // Runs frames of the panel until its slide is over.
     static void SlideOut(void (*update)()) {
-        for (int32_t i = 0; i < 30 && (CallInMenuFlag(0) || CallInMenuFlag(1) || WeaponPanelFlag(0) ||
-                                        WeaponPanelFlag(1));
+        for (int32_t i = 0;
+             i < 30 && (CallInMenuFlag(0) || CallInMenuFlag(1) || WeaponPanelFlag(0) || WeaponPanelFlag(1));
              ++i) {
             ++gCurrentTick;
             ClearBack();
@@ -219,8 +219,8 @@ protected:
 TEST_F(CallInTest, MenuHoldsTheEntriesTheSideCanCallIn) {
     SetAllLevels(0);
     ASSERT_EQ(BuildCallInMenu(), 1);
-    EXPECT_EQ(Labels(CallInMenu()), (std::vector<std::string>{"soldier", "tank", "aav", "bomber", "killsat",
-                                                            "turret", "sams"}));
+    EXPECT_EQ(Labels(CallInMenu()),
+              (std::vector<std::string>{"soldier", "tank", "aav", "bomber", "killsat", "turret", "sams"}));
     EXPECT_EQ(CallInMenu().Height(), 98);
     char price[16];
     std::snprintf(price, sizeof price, "$%4d", Side().GetUnitPrice(kKindSamSite));
@@ -253,7 +253,8 @@ TEST_F(CallInTest, ChoicesQueueTheirSideCommandsWhateverTheCount) {
     Choose(CallInMenu(), 0, CallInMenuPress, CallInMenuRelease);
     Choose(CallInMenu(), 0, CallInMenuPress, CallInMenuRelease);
     Choose(CallInMenu(), 1, CallInMenuPress, CallInMenuRelease);
-    EXPECT_EQ(SideCodes(), (std::vector<int32_t>{kCommandDeploySoldiers, kCommandDeploySoldiers, kCommandDeployTank}));
+    EXPECT_EQ(SideCodes(),
+              (std::vector<int32_t>{kCommandDeploySoldiers, kCommandDeploySoldiers, kCommandDeployTank}));
     EXPECT_EQ(static_cast<MediumCommandNode*>(Queue(Side().m_commandHead)[0])->m_payload[0], 4);
     EXPECT_EQ(CallInMenuFlag(0), 1); // the menu stays open
 
@@ -273,7 +274,7 @@ TEST_F(CallInTest, OpenMenuFrameShowsItsButtonsAndCounts) {
     SlideOut(UpdateCallInMenu);
     EXPECT_EQ(gCallInMenuRect.top, 331 - 98);
     EXPECT_GT(InkIn(578, 233, 638, 331), 0);
-    EXPECT_EQ(InkIn(0, 0, 576, 479), 0);  // nothing left of the column
+    EXPECT_EQ(InkIn(0, 0, 576, 479), 0);     // nothing left of the column
     EXPECT_EQ(InkIn(578, 334, 639, 479), 0); // nor under the strip
     EXPECT_EQ(CallInReadyCounts()[kCallInTank], 1);
     EXPECT_EQ(BackHash(), 9465150145393824631u);
