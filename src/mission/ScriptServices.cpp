@@ -15,6 +15,7 @@
 #include "sides/HumanPlayer.h"
 #include "sides/PlayerBase.h"
 #include "sides/WorldObjectPort.h"
+#include "tank/GameMode.h"
 #include "tank/Hud.h"
 #include "tank/HudMessages.h"
 #include "tank/Wraith.h"
@@ -164,6 +165,10 @@ float ScriptServices::PowerShare(HumanPlayer& side, int32_t share) {
     const auto* wraith = dynamic_cast<const Wraith*>(side.m_wraith);
     if (!wraith) return 0.0f;
     return share == 0 ? wraith->m_speedShare : share == 1 ? wraith->m_weaponsShare : wraith->m_shieldsShare;
+}
+
+void ScriptServices::EnterPowerDistribution() {
+    EnterPowerScreen();
 }
 
 // The right trigger fires the primary weapon, the left the secondary.

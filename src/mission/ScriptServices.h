@@ -66,8 +66,8 @@ public:
     virtual float PowerShare(HumanPlayer& side, int32_t share);
     virtual int32_t CurrentWeapon(HumanPlayer& side, int32_t right);
     virtual void RefillWeapons(HumanPlayer& side);
-    // Stand-in: built with the power distribution screen.
-    virtual void EnterPowerDistribution() {}
+    // The local player's power screen opens as its key opens it.
+    virtual void EnterPowerDistribution();
 
     // The HUD: a message line of a kind, and the centred box for some seconds (the text is never a
     // format).

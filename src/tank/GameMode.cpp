@@ -22,6 +22,7 @@
 #include "tank/MissionPort.h"
 #include "tank/PointerInput.h"
 #include "tank/PointerPosition.h"
+#include "tank/PowerDisplay.h"
 #include "tank/ScreenLayout.h"
 #include "world/BasicObject.h"
 #include "world/MissionLink.h"
@@ -252,6 +253,7 @@ void EnterPowerScreen() {
     }
     BeginPowerAnimation();
     SavePowerShares();
+    PlacePowerMarker();
     gSavedGameMode = gGameMode;
     SetGameMode(kModePowerEntering);
     gPointerX = gScreenWidth / 2;

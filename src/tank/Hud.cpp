@@ -17,53 +17,13 @@ void ClearTargetCandidate() {}
 void SelectTarget() {}
 // Stand-in: built with the explored map.
 void RevealExploredMap(float, float, float) {}
-// Stand-in: built with the call-in menu.
-int32_t CallInMenuFlag(int32_t) {
-    return 0;
-}
-// Stand-in: built with the weapon panel.
-int32_t WeaponPanelFlag(int32_t) {
-    return 0;
-}
-// Stand-in: built with the call-in menu.
-void UpdateCallInMenu() {}
-// Stand-in: built with the weapon panel.
-void UpdateWeaponPanel() {}
 // Stand-in: built with the target panel.
 void DrawTargetPanel() {}
 // Stand-in: built with the HUD.
 void DrawLivesCounter(int32_t) {}
-// Stand-in: built with the power distribution display. DrawPowerDistribution and AnimatePowerTriangle.
-void DrawPowerDistribution() {}
-void AnimatePowerTriangle() {}
 // Stand-in: built with the HUD.
 void RestoreHudStrip() {}
 
-// Stand-in: built with the call-in menu. OpenCallInMenu to ClampPointerToCallInMenu: the menu never
-// opens, takes no press and lets the whole movement through.
-void OpenCallInMenu() {}
-void CloseCallInMenu() {}
-int32_t CallInMenuPress() {
-    return 0;
-}
-int32_t CallInMenuRelease() {
-    return 0;
-}
-void ClampPointerToCallInMenu(int32_t* dx, int32_t* dy) {
-    *dx = *dy = 0;
-}
-// Stand-in: built with the weapon panel. OpenWeaponPanel to ClampPointerToWeaponPanel, as the menu's.
-void OpenWeaponPanel() {}
-void CloseWeaponPanel() {}
-int32_t WeaponPanelPress() {
-    return 0;
-}
-int32_t WeaponPanelRelease() {
-    return 0;
-}
-void ClampPointerToWeaponPanel(int32_t* dx, int32_t* dy) {
-    *dx = *dy = 0;
-}
 // Stand-in: built with the target selection. ToggleTargetLock to ZoomRadarIn: no target, no point.
 void ToggleTargetLock() {}
 int32_t GetTargetPoint(float*, float*) {
@@ -76,12 +36,6 @@ void ZoomRadarOut() {}
 void ZoomRadarIn() {}
 // Stand-in: built with the HUD's modes.
 void ToggleHudMode() {}
-// Stand-in: built with the power distribution display. BeginPowerAnimation to ComputePowerShares: the
-// marker stays where it is and the shares as they are.
-void BeginPowerAnimation() {}
-void MovePowerMarkerX(int32_t) {}
-void MovePowerMarkerY(int32_t) {}
-void ComputePowerShares() {}
 // Stand-in: built with the overhead map. SetMapGridShown to IsExploredAt: no map window, no buttons,
 // no citadel selected on the map, the whole ground counts as explored, and the way back to the tank
 // queues its side command with no citadel chosen.

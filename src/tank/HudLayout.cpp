@@ -6,8 +6,6 @@
 #include "tank/HudMode.h"
 
 HudRect gOverheadMapArea = {0, 0, 0, 0}, gOverheadMapSmallView = {0, 0, 0, 0};
-HudRect gCallInMenuRect = {0, 0, 0, 0};
-HudRect gWeaponPanelRect = {0, 0, 0, 0};
 int32_t gRadarSize = 128;
 int32_t gTowerHud = 0;
 HudTrack gHudTracking[64] = {};
@@ -26,20 +24,6 @@ int32_t OverheadMapCardAreas(CardArea* areas) {
     for (const HudRect* area : {&gOverheadMapArea, &gOverheadMapSmallView})
         areas[count++] = CardArea{area->left, area->top, area->right, area->bottom};
     return count;
-}
-
-// Stand-in: built with the call-in menu. Left and right only; its height and buttons come with it.
-void LayoutCallInMenu(int32_t highResolution) {
-    gCallInMenuRect.right = gModeWidth - 2;
-    gCallInMenuRect.left = gModeWidth - (highResolution ? 62 : 43);
-}
-
-// Stand-in: built with the weapon panel. Its place only; its height and buttons come with it.
-void LayoutWeaponPanel(int32_t highResolution) {
-    if (highResolution)
-        gWeaponPanelRect = {578, 331, 638, 331};
-    else
-        gWeaponPanelRect = {277, 146, 318, 146};
 }
 
 // Stand-in: built with the HUD. The radar size only; the radar mask and the tank HUD layout come with it.

@@ -5,10 +5,10 @@
 int32_t gInvertMouse = 0;
 float gMouseSensitivity = 1.0f;
 float gMouseAcceleration = 0.0f;
-float gPowerShares[3] = {0.333333f, 0.333333f, 0.333334f};
+float gPowerShares[3] = {0.333334f, 0.333333f, 0.333333f};
 
 namespace {
-float gSavedPowerShares[3] = {0.333333f, 0.333333f, 0.333334f};
+float gSavedPowerShares[3] = {0.333334f, 0.333333f, 0.333333f};
 } // namespace
 
 // Stand-in: built with the Wraith's controls and HUD.
@@ -20,24 +20,14 @@ void FreeHud() {}
 void SetUpOverheadMap(const char*) {}
 // Stand-in: built with the Wraith's controls and HUD.
 void FreeOverheadMap() {}
-// Stand-in: built with the Wraith's controls and HUD.
-int32_t BuildCallInMenu() {
-    return 1;
-}
-// Stand-in: built with the Wraith's controls and HUD.
-void FreeCallInMenu() {}
-// Stand-in: built with the Wraith's controls and HUD.
-void BuildWeaponPanel() {}
-// Stand-in: built with the Wraith's controls and HUD.
-void FreeWeaponPanel() {}
 
 // Stand-in: built with the Wraith's controls and HUD.
 void ResetTargetLock() {}
 
 void ResetPowerDistribution() {
-    gPowerShares[kShareWeapons] = 0.333333f;
+    gPowerShares[kShareWeapons] = 0.333334f;
     gPowerShares[kShareSpeed] = 0.333333f;
-    gPowerShares[kShareShields] = 0.333334f;
+    gPowerShares[kShareShields] = 0.333333f;
     SavePowerShares();
 }
 

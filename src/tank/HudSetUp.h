@@ -18,12 +18,14 @@ void InitHud();
 void FreeHud();
 void SetUpOverheadMap(const char* gridName);
 void FreeOverheadMap();
-int32_t BuildCallInMenu(); // 1 when the menu was built
+// The call-in menu and the weapon panel from the levels and prices at mission start: 0 when a
+// button could not be made (those made so far stay).
+int32_t BuildCallInMenu();
 void FreeCallInMenu();
-void BuildWeaponPanel();
+int32_t BuildWeaponPanel();
 void FreeWeaponPanel();
 void ResetTargetLock();
-// The three power shares (weapons, speed, shields) back to a third each and the screen's state reset.
+// The three power shares (weapons, speed, shields) back to a third each, the odd millionth to weapons.
 void ResetPowerDistribution();
 enum PowerShare : int32_t { kShareWeapons = 0, kShareSpeed = 1, kShareShields = 2 };
 extern float gPowerShares[3];
