@@ -258,12 +258,12 @@ TEST_F(CallInTest, ChoicesQueueTheirSideCommandsWhateverTheCount) {
     EXPECT_EQ(static_cast<MediumCommandNode*>(Queue(Side().m_commandHead)[0])->m_payload[0], 4);
     EXPECT_EQ(CallInMenuFlag(0), 1); // the menu stays open
 
-    // No target under the sight: the bomber is not called and the ticker says why.
+    // No target under the sight: the bomber is not called and the ticker says why (a kind 1 text).
     ClearQueues();
     CallInFromMenu(kCallInBomber);
     EXPECT_TRUE(SideCodes().empty());
-    EXPECT_EQ(m_messages.m_postCount, 1);
-    EXPECT_STREQ(m_messages.m_lines[0], "no target found");
+    EXPECT_EQ(m_messages.Queued(1), 1);
+    EXPECT_STREQ(m_messages.Newest(1), "no target found");
 }
 
 TEST_F(CallInTest, OpenMenuFrameShowsItsButtonsAndCounts) {
