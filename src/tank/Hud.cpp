@@ -11,10 +11,6 @@ void StartStickFireEffect(int32_t) {}
 void StopStickFireEffect() {}
 // Stand-in: built with the overhead map screen.
 void DrawOverheadMap() {}
-// Stand-in: built with the target selection. ConsiderTargetCandidate, ClearTargetCandidate, SelectTarget.
-void ConsiderTargetCandidate(BasicObject*) {}
-void ClearTargetCandidate() {}
-void SelectTarget() {}
 // Stand-in: built with the explored map.
 void RevealExploredMap(float, float, float) {}
 // Stand-in: built with the call-in menu.
@@ -33,17 +29,11 @@ void UpdateWeaponPanel() {}
 void DrawCenterMessage() {}
 void ShowCenterMessage(int32_t, const char*) {}
 void HideCenterMessage() {}
-// Stand-in: built with the target panel.
-void DrawTargetPanel() {}
-// Stand-in: built with the HUD.
-void DrawLivesCounter(int32_t) {}
 // Stand-in: built with the power distribution display. DrawPowerDistribution and AnimatePowerTriangle.
 void DrawPowerDistribution() {}
 void AnimatePowerTriangle() {}
 // Stand-in: built with the message lines.
 void DrawMessageLines() {}
-// Stand-in: built with the HUD.
-void RestoreHudStrip() {}
 
 // Stand-in: built with the call-in menu. OpenCallInMenu to ClampPointerToCallInMenu: the menu never
 // opens, takes no press and lets the whole movement through.
@@ -70,18 +60,6 @@ int32_t WeaponPanelRelease() {
 void ClampPointerToWeaponPanel(int32_t* dx, int32_t* dy) {
     *dx = *dy = 0;
 }
-// Stand-in: built with the target selection. ToggleTargetLock to ZoomRadarIn: no target, no point.
-void ToggleTargetLock() {}
-int32_t GetTargetPoint(float*, float*) {
-    return 0;
-}
-int32_t GetGroundTargetPoint(float*, float*) {
-    return 0;
-}
-void ZoomRadarOut() {}
-void ZoomRadarIn() {}
-// Stand-in: built with the HUD's modes.
-void ToggleHudMode() {}
 // Stand-in: built with the message lines. AddMessageLine to SetMessageLineState: no lines are kept.
 void AddMessageLine(const char*) {}
 int32_t ReplaceLastMessageLine(const char*) {

@@ -27,7 +27,6 @@ void UpdateWeaponPanel();
 void DrawCenterMessage();
 void ShowCenterMessage(int32_t milliseconds, const char* text);
 void HideCenterMessage();
-void DrawTargetPanel();
 void DrawLivesCounter(int32_t lives);
 void DrawPowerDistribution();
 void AnimatePowerTriangle();

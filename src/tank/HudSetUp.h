@@ -5,6 +5,7 @@
 #include "render/GlideBlits.h"
 #include "render/GlideOverlays.h"
 #include "tank/GameMode.h"
+#include "tank/HudTarget.h"
 #include "tank/InputDevices.h"
 
 // What a mission start builds of the HUD and the driving input, and what its end frees again.
@@ -25,7 +26,6 @@ void BuildWeaponPanel();
 void FreeWeaponPanel();
 void InitMessageLines();
 void FreeMessageLines();
-void ResetTargetLock();
 // The three power shares (weapons, speed, shields) back to a third each and the screen's state reset.
 void ResetPowerDistribution();
 enum PowerShare : int32_t { kShareWeapons = 0, kShareSpeed = 1, kShareShields = 2 };

@@ -4,6 +4,8 @@
 #include "tank/CameraSet.h"
 #include "tank/GameMode.h"
 #include "tank/Hud.h"
+#include "tank/HudLayout.h"
+#include "tank/HudTarget.h"
 #include "tank/VehicleCameras.h"
 #include "world/Mover.h"
 
@@ -35,6 +37,12 @@ void LocalPlayerScreen::LocalEffect(int32_t effect, BasicObject* object) {
             SetCurrentCamera(gAttachedView);
         }
         break;
+    case kEffectDrivingLayout:
+        SetHudSize(0);
+        break;
+    case kEffectTowerLayout:
+        SetHudSize(1);
+        break;
     case kEffectRestoreCamera:
         RestorePreviousCamera();
         break;
@@ -54,7 +62,7 @@ void LocalPlayerScreen::LocalEffect(int32_t effect, BasicObject* object) {
         gSoundManager.Stop(kSoundTurretTurning, kLoopChannel);
         break;
     default:
-        // Stand-in: built with the HUD and the overhead map. Layouts and the map change nothing yet.
+        // Stand-in: built with the overhead map. The map changes nothing yet.
         break;
     }
 }
@@ -69,6 +77,10 @@ void LocalPlayerScreen::PlaySound(int32_t row) {
 
 void LocalPlayerScreen::UpdateSpeech() {
     gSoundManager.UpdateSpeech();
+}
+
+BasicObject* LocalPlayerScreen::SightedObject(int32_t* recordedId) {
+    return HudTarget(recordedId);
 }
 
 void LocalPlayerScreen::ReportUpgradeResult(int32_t status, int32_t type) {
