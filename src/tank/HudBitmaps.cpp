@@ -9,15 +9,17 @@ const char* const kWeaponIconFiles[kWeaponIconCount] = {
     "data\\ichiveh.bmp",  "data\\ictomah.bmp",  "data\\icanvilh.bmp",
 };
 const char* const kActionIconFiles[kActionIconCount] = {
-    "data\\icnothnh.bmp", "data\\icsldrh.bmp", "data\\icaitanh.bmp", "data\\icaavh.bmp",  "data\\icbombeh.bmp",
-    "data\\icturreh.bmp", "data\\icsamsh.bmp", "data\\icksath.bmp",  "data\\icctdlh.bmp", "data\\icfixtnh.bmp",
-    "data\\icfixblh.bmp", "data\\ickill.bmp",  "data\\icmove.bmp",   "data\\icguard.bmp",
+    "data\\icnothnh.bmp", "data\\icsldrh.bmp",  "data\\icaitanh.bmp", "data\\icaavh.bmp",
+    "data\\icbombeh.bmp", "data\\icturreh.bmp", "data\\icsamsh.bmp",  "data\\icksath.bmp",
+    "data\\icctdlh.bmp",  "data\\icfixtnh.bmp", "data\\icfixblh.bmp", "data\\ickill.bmp",
+    "data\\icmove.bmp",   "data\\icguard.bmp",
 };
 const char* const kIdPictureFiles[kIdPictureCount] = {
-    "data\\idaavh.bmp",  "data\\idaavbh.bmp",  "data\\idsldrh.bmp",  "data\\idsldrbh.bmp", "data\\idbmbrh.bmp",
-    "data\\idbmbrbh.bmp", "data\\idtankh.bmp", "data\\idtankbh.bmp", "data\\idksath.bmp",  "data\\idctrth.bmp",
-    "data\\idlttrth.bmp", "data\\idhvtrth.bmp", "data\\idsamsh.bmp", "data\\idnrgh.bmp",   "data\\idconh.bmp",
-    "data\\idtechh.bmp", "data\\idpwrplh.bmp",
+    "data\\idaavh.bmp",   "data\\idaavbh.bmp",  "data\\idsldrh.bmp",  "data\\idsldrbh.bmp",
+    "data\\idbmbrh.bmp",  "data\\idbmbrbh.bmp", "data\\idtankh.bmp",  "data\\idtankbh.bmp",
+    "data\\idksath.bmp",  "data\\idctrth.bmp",  "data\\idlttrth.bmp", "data\\idhvtrth.bmp",
+    "data\\idsamsh.bmp",  "data\\idnrgh.bmp",   "data\\idconh.bmp",   "data\\idtechh.bmp",
+    "data\\idpwrplh.bmp",
 };
 const char* const kTankCrosshairFile = "data\\hitankx.bmp";
 const char* const kTowerCrosshairFile = "data\\hicitx.bmp";
@@ -47,9 +49,12 @@ const BlitSprite* Pick(const BlitSprite* table, int32_t count, int32_t index) {
 
 void LoadHudBitmaps() {
     FreeHudBitmaps();
-    for (int32_t i = 0; i < kWeaponIconCount; ++i) LoadNewSpriteDDBlitData(&gWeaponIcons[i], kWeaponIconFiles[i]);
-    for (int32_t i = 0; i < kActionIconCount; ++i) LoadNewSpriteDDBlitData(&gActionIcons[i], kActionIconFiles[i]);
-    for (int32_t i = 0; i < kIdPictureCount; ++i) LoadNewSpriteDDBlitData(&gIdPictures[i], kIdPictureFiles[i]);
+    for (int32_t i = 0; i < kWeaponIconCount; ++i)
+        LoadNewSpriteDDBlitData(&gWeaponIcons[i], kWeaponIconFiles[i]);
+    for (int32_t i = 0; i < kActionIconCount; ++i)
+        LoadNewSpriteDDBlitData(&gActionIcons[i], kActionIconFiles[i]);
+    for (int32_t i = 0; i < kIdPictureCount; ++i)
+        LoadNewSpriteDDBlitData(&gIdPictures[i], kIdPictureFiles[i]);
     LoadNewSpriteDDBlitData(&gCrosshairs[0], kTankCrosshairFile);
     LoadNewSpriteDDBlitData(&gCrosshairs[1], kTowerCrosshairFile);
     LoadNewSpriteDDBlitData(&gLives, kLivesPictureFile);

@@ -10,8 +10,8 @@
 #include "objects/Upgrade.h"
 #include "objects/WeaponMount.h"
 #include "render/FrameRender.h"
-#include "render/GlideBlits.h"
 #include "render/Glide2D.h"
+#include "render/GlideBlits.h"
 #include "render/GlideOverlays.h"
 #include "render/RectFills.h"
 #include "render/TexturePalette.h"
@@ -69,7 +69,8 @@ float Fraction(BasicObject* object) {
 void RestoreFromPicture(const uint8_t* pixels, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     if (!pixels) return;
     const BlitImage image{kOverlayWidth, kOverlayHeight, pixels};
-    GlideBlitImageRect(BlitRect{left, top, right, bottom}, BlitRect{left, top, right, bottom}, image, kImageDepth);
+    GlideBlitImageRect(BlitRect{left, top, right, bottom}, BlitRect{left, top, right, bottom}, image,
+                       kImageDepth);
 }
 
 // Text of width w centred in a box as the grid boxes place it.
@@ -104,7 +105,8 @@ void DrawTowerBar(int32_t left, int32_t right, float f, const char* label) {
         GlideFillRect2D(left, kTop, right, kBottom, kEmptyBarColour);
     } else {
         const int32_t x1 = left + static_cast<int32_t>(static_cast<float>(right - left) * f);
-        GlideFillGradientRect(left, kTop, x1, kBottom, kRampFirst, kRampFirst + static_cast<int32_t>(15.0f * f));
+        GlideFillGradientRect(left, kTop, x1, kBottom, kRampFirst,
+                              kRampFirst + static_cast<int32_t>(15.0f * f));
         if (x1 + 1 <= right)
             GlideFillRect2D(x1 + 1, kTop, right, kBottom, kHealthBlinkBase + BlinkLevel16(gCurrentTick));
     }
@@ -139,7 +141,8 @@ void DrawTankParts(HumanPlayer* side) {
                       gHudLayout.secondaryIcon.y);
         SetTextColor(kTextColour);
         if (wraith->m_primaryMount)
-            PrintTextAt(gHudLayout.primaryAmmo.x, gHudLayout.primaryAmmo.y, "%3d", wraith->m_primaryMount->m_ammo);
+            PrintTextAt(gHudLayout.primaryAmmo.x, gHudLayout.primaryAmmo.y, "%3d",
+                        wraith->m_primaryMount->m_ammo);
         if (wraith->m_secondaryMount)
             PrintTextAt(gHudLayout.secondaryAmmo.x, gHudLayout.secondaryAmmo.y, "%3d",
                         wraith->m_secondaryMount->m_ammo);
@@ -244,7 +247,8 @@ ProductionBoxLook LookOfProductionBox(int32_t box, int32_t found, int32_t timeTo
         look.fillColour = kBoxEmpty;
     } else if (!ready) {
         look.fillColour = kBoxWaiting;
-        look.rampPixels = static_cast<int32_t>(static_cast<float>(width) * static_cast<float>(100 - timeToReady) * 0.01f);
+        look.rampPixels =
+            static_cast<int32_t>(static_cast<float>(width) * static_cast<float>(100 - timeToReady) * 0.01f);
     } else {
         look.fillColour = (atLimit ? kBoxAtLimit : kBoxEmpty) + BlinkLevel8(tick);
     }
@@ -278,7 +282,8 @@ void DrawProductionPanel() {
         const ProductionBoxLook look =
             LookOfProductionBox(box, found, best, atLimit, freeCounts[box], width, gCurrentTick);
         if (look.rampPixels > 0) {
-            GlideFillGradientRect(r.left, r.top, r.left + look.rampPixels - 1, r.bottom, kBoxEmpty, kBoxRampLast);
+            GlideFillGradientRect(r.left, r.top, r.left + look.rampPixels - 1, r.bottom, kBoxEmpty,
+                                  kBoxRampLast);
             if (r.left + look.rampPixels <= r.right)
                 GlideFillRect2D(r.left + look.rampPixels, r.top, r.right, r.bottom, look.fillColour);
         } else {
@@ -292,7 +297,8 @@ void DrawProductionPanel() {
         PrintTextAt(r.left + (width - MeasureText("%s", label)) / 2, r.top + 1, "%s", label);
         if (freeCounts[box] > 0) {
             const int32_t down = r.bottom - r.top + 2;
-            GlideFillRect2D(r.left, r.top + down, r.right, r.bottom + down, kBoxEmpty + BlinkLevel8(gCurrentTick));
+            GlideFillRect2D(r.left, r.top + down, r.right, r.bottom + down,
+                            kBoxEmpty + BlinkLevel8(gCurrentTick));
             std::snprintf(label, sizeof label, "%d free", freeCounts[box]);
             PrintTextAt(r.left + (width - MeasureText("%s", label)) / 2, r.top + 9, "%s", label);
         }

@@ -34,10 +34,10 @@ void DrawProductionPanel();
 
 // A production box's label, fill and state as the panel draws it for a tick.
 struct ProductionBoxLook {
-    const char* label;     // "max", the key text or the kind's label
-    int32_t fillColour;    // the solid colour, or the ramp's first colour
-    int32_t rampPixels;    // pixels of the 104-111 ramp from the left (0 for a solid box)
-    int32_t showKey;       // 1 when the label is the key name
+    const char* label;  // "max", the key text or the kind's label
+    int32_t fillColour; // the solid colour, or the ramp's first colour
+    int32_t rampPixels; // pixels of the 104-111 ramp from the left (0 for a solid box)
+    int32_t showKey;    // 1 when the label is the key name
 };
 // found: a building of the kind exists; timeToReady: the nearest one's percentage (0 = ready);
 // atLimit: the field limit is reached; freeUnits: units waiting to be called; width: the box's.

@@ -105,7 +105,9 @@ void ResetRadar() {
 }
 
 int32_t TankCameraAtFullView() {
-    return gCurrentCamera && gCurrentCamera->m_kind == kMountedView && gViewScale == 1.0f ? 1 : 0;
+    // Before the cameras are made the mission is about to open on the gun camera.
+    const bool tankCamera = !gCurrentCamera || gCurrentCamera->m_kind == kMountedView;
+    return tankCamera && gViewScale == 1.0f ? 1 : 0;
 }
 
 void ApplyHudViewInset() {

@@ -53,7 +53,7 @@ void LayoutCallInMenu(int32_t highResolution);
 void LayoutWeaponPanel(int32_t highResolution);
 // After a display change: the health square, the radar and its mask, the tank HUD's places.
 void ResetRadar();
-// 1 when the current camera is the gun camera on the Wraith at the full view size.
+// 1 when the current camera is the gun camera on the Wraith (or none is made yet) at the full view size.
 int32_t TankCameraAtFullView();
 // The view inset: the 3D view stops above the HUD while the HUD frames it (16 pixels in the tower
 // HUD, 99 in the tank HUD) with a HUD mode above 1 on the tank camera at the full view size.

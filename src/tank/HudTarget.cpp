@@ -6,8 +6,8 @@
 #include "audio/SoundManager.h"
 #include "frame/Display.h"
 #include "frame/ScreenFont.h"
-#include "render/Art.h"
 #include "frame/SineTable.h"
+#include "render/Art.h"
 #include "render/FrameRender.h"
 #include "render/Glide2D.h"
 #include "render/GlideServices.h"
@@ -185,7 +185,8 @@ void ClearTargetCandidate() {
 
 void SelectTarget() {
     if (gTarget.locked) {
-        if (Alive(gTarget.target, gTarget.targetId) && gCurrentTick - gTarget.lockTick <= kTargetLockTicks) return;
+        if (Alive(gTarget.target, gTarget.targetId) && gCurrentTick - gTarget.lockTick <= kTargetLockTicks)
+            return;
         gTarget.locked = 0;
     }
     gTarget.target = nullptr;
@@ -216,7 +217,8 @@ void SelectTarget() {
     CastRayToDistance(start, pitch, yaw & 0x7ff, reach, gTarget.aim);
 
     if (!candidate) return;
-    if (gTarget.aim[0] == -1.0f || DistanceSq(eye, ShownPosition(candidate)) <= DistanceSq(eye, gTarget.aim)) {
+    if (gTarget.aim[0] == -1.0f ||
+        DistanceSq(eye, ShownPosition(candidate)) <= DistanceSq(eye, gTarget.aim)) {
         gTarget.target = candidate;
         gTarget.targetId = candidate->m_id;
     }
@@ -307,10 +309,11 @@ void DrawTargetBrackets() {
         int32_t left, top, right, bottom;
         if (ScreenBox(target, &left, &top, &right, &bottom)) {
             const int32_t w = right - left;
-            DrawLevelBar(left + w / 4 + 1, top - 4, right - w / 4 - 1, top - 2, kBarFirstColour, kBarBlinkBase,
-                         HealthFraction(target));
+            DrawLevelBar(left + w / 4 + 1, top - 4, right - w / 4 - 1, top - 2, kBarFirstColour,
+                         kBarBlinkBase, HealthFraction(target));
             const bool allied = gLocalPlayer && AreAllied(gLocalPlayer->m_side, target->Side());
-            const int32_t colour = allied ? kColourAllied : ((gFrameTick & 1) ? kColourEnemyA : kColourEnemyB);
+            const int32_t colour =
+                allied ? kColourAllied : ((gFrameTick & 1) ? kColourEnemyA : kColourEnemyB);
             if (gTarget.locked) DrawLockWord((left + right) / 2 - 7, top - 8);
             DrawCorners(left, top, right, bottom, allied, colour);
         }

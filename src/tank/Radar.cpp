@@ -7,8 +7,8 @@
 #include "frame/GameHeap.h"
 #include "frame/SineTable.h"
 #include "render/FrameRender.h"
-#include "render/GlideBlits.h"
 #include "render/Glide2D.h"
+#include "render/GlideBlits.h"
 #include "render/GlideOverlays.h"
 #include "render/GlideServices.h"
 #include "render/PolygonRecord.h"
@@ -129,7 +129,8 @@ void DrawBlip(const BasicObject* object, int32_t x, int32_t y, int32_t targetId)
 }
 
 void DrawNavPoints(float viewerX, float viewerZ, int32_t yaw) {
-    static constexpr int32_t kPairs[kNavPointCount][2] = {{246, 250}, {40, 120}, {156, 148}, {176, 162}, {94, 84}};
+    static constexpr int32_t kPairs[kNavPointCount][2] = {
+        {246, 250}, {40, 120}, {156, 148}, {176, 162}, {94, 84}};
     const float size = static_cast<float>(gPlaceSize);
     const float reach = size / 2.0f - 2.0f;
     for (int32_t i = 0; i < kNavPointCount; ++i) {
@@ -147,8 +148,8 @@ void DrawNavPoints(float viewerX, float viewerZ, int32_t yaw) {
         } else {
             dx *= reach / distance;
             dy *= reach / distance;
-            GlideDrawCircle2D(gRadarCentreX + static_cast<int32_t>(dx), gRadarCentreY + static_cast<int32_t>(dy),
-                              kNavCircleRadius, colour);
+            GlideDrawCircle2D(gRadarCentreX + static_cast<int32_t>(dx),
+                              gRadarCentreY + static_cast<int32_t>(dy), kNavCircleRadius, colour);
         }
     }
 }
@@ -250,7 +251,8 @@ void DrawRadarMap(int32_t centreX, int32_t centreY, int32_t yaw, float viewerX, 
     }
     for (int32_t r = 0; r < 6; ++r)
         for (int32_t c = 0; c < 7; ++c)
-            if (kNorthRows[r][c] == 'X') gRadarImage[(size - 18 + r) * size + size / 2 - 4 + c] = kNorthColour;
+            if (kNorthRows[r][c] == 'X')
+                gRadarImage[(size - 18 + r) * size + size / 2 - 4 + c] = kNorthColour;
 
     ScreenVertex vertices[kRadarSides];
     ScreenVertex* corners[kRadarSides];
@@ -288,12 +290,17 @@ void DrawRadar() {
 
     int32_t targetId = 0;
     HudTarget(&targetId);
-    const int32_t squareX = static_cast<int32_t>(vx) / kSquareUnits, squareZ = static_cast<int32_t>(vz) / kSquareUnits;
-    const auto clampSquare = [](int32_t v) { return v < 0 ? 0 : v >= kSquaresPerSide ? kSquaresPerSide - 1 : v; };
-    for (int32_t ix = clampSquare(squareX - gRadarHalfRange); ix <= clampSquare(squareX + gRadarHalfRange); ++ix)
-        for (int32_t iz = clampSquare(squareZ - gRadarHalfRange); iz <= clampSquare(squareZ + gRadarHalfRange);
-             ++iz)
-            for (const ListNode* n = gWorldGrid.m_ground[ix * kSquaresPerSide + iz].m_next; n; n = n->m_next) {
+    const int32_t squareX = static_cast<int32_t>(vx) / kSquareUnits,
+                  squareZ = static_cast<int32_t>(vz) / kSquareUnits;
+    const auto clampSquare = [](int32_t v) {
+        return v < 0 ? 0 : v >= kSquaresPerSide ? kSquaresPerSide - 1 : v;
+    };
+    for (int32_t ix = clampSquare(squareX - gRadarHalfRange); ix <= clampSquare(squareX + gRadarHalfRange);
+         ++ix)
+        for (int32_t iz = clampSquare(squareZ - gRadarHalfRange);
+             iz <= clampSquare(squareZ + gRadarHalfRange); ++iz)
+            for (const ListNode* n = gWorldGrid.m_ground[ix * kSquaresPerSide + iz].m_next; n;
+                 n = n->m_next) {
                 const auto* o = static_cast<const BasicObject*>(n);
                 if (o->m_flags & (kFlagNeverTarget | kFlagHidden)) continue;
                 const float* p = o->m_position;

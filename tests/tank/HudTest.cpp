@@ -230,7 +230,8 @@ TEST_F(HudTest, TheRadarPlacesAheadUpwardAndDropsWhatLiesOutsideTheDisc) {
     EXPECT_NEAR(x, 505, 1);
     EXPECT_NEAR(y, 423 - 32, 1);
     // In the square's corner, and beyond the range.
-    EXPECT_EQ(PlaceOnRadar(5000.0f + 1.9f * quarter, 6000.0f + 1.9f * quarter, 5000.0f, 6000.0f, 0, &x, &y), 0);
+    EXPECT_EQ(PlaceOnRadar(5000.0f + 1.9f * quarter, 6000.0f + 1.9f * quarter, 5000.0f, 6000.0f, 0, &x, &y),
+              0);
     EXPECT_EQ(PlaceOnRadar(5000.0f, 6000.0f + 3 * quarter, 5000.0f, 6000.0f, 0, &x, &y), 0);
 
     BuildRadarMask(kRadarSize);
@@ -264,15 +265,16 @@ TEST(HudProductionBox, RampPulseAndLimit) {
         const char* label;
         int32_t fill, ramp;
     } cases[] = {
-        {0, 100, 0, 0, "sldr", 104, 0},      // no building
-        {1, 40, 0, 0, "sldr", 148, 18},      // 40% from ready: 60% of 30 pixels ramp
-        {1, 0, 0, 0, "sldr", 104 + 7, 0},    // ready: pulses over 16 ticks
-        {1, 0, 0, 4, "sldr", 104 + 3, 0},    //
-        {1, 0, 1, 16, "max", 112 + 7, 0},    // at the limit the label alternates every 16 ticks
-        {1, 0, 1, 36, "sldr", 112 + 3, 0},   //
+        {0, 100, 0, 0, "sldr", 104, 0},    // no building
+        {1, 40, 0, 0, "sldr", 148, 18},    // 40% from ready: 60% of 30 pixels ramp
+        {1, 0, 0, 0, "sldr", 104 + 7, 0},  // ready: pulses over 16 ticks
+        {1, 0, 0, 4, "sldr", 104 + 3, 0},  //
+        {1, 0, 1, 16, "max", 112 + 7, 0},  // at the limit the label alternates every 16 ticks
+        {1, 0, 1, 36, "sldr", 112 + 3, 0}, //
     };
     for (const auto& c : cases) {
-        const ProductionBoxLook look = LookOfProductionBox(0, c.found, c.timeToReady, c.atLimit, 0, 30, c.tick);
+        const ProductionBoxLook look =
+            LookOfProductionBox(0, c.found, c.timeToReady, c.atLimit, 0, 30, c.tick);
         EXPECT_STREQ(look.label, c.label) << c.tick;
         EXPECT_EQ(look.fillColour, c.fill) << c.tick;
         EXPECT_EQ(look.rampPixels, c.ramp) << c.tick;
