@@ -21,6 +21,7 @@
 #include "sides/Player.h"
 #include "tank/CameraSet.h"
 #include "tank/Hud.h"
+#include "tank/HudDraw.h"
 #include "tank/IForceKit.h"
 #include "tank/MissionPort.h"
 #include "world/ObjectKinds.h"
@@ -279,12 +280,12 @@ void DrawFrame() {
         if (CallInMenuFlag(flag)) UpdateCallInMenu(), anyPanel = true;
         if (WeaponPanelFlag(flag)) UpdateWeaponPanel(), anyPanel = true;
     }
-    if (gHudMode == 1 && anyPanel) RestoreHudStrip();
+    if (gHudMode != 0 && anyPanel) RestoreHudStrip();
     DrawCenterMessage();
     switch (gGameMode) {
     case kModeDriving:
     case kModeTowerView:
-        DrawTargetPanel();
+        DrawHud();
         break;
     case kModeWraithDestroyed: {
         auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer);
@@ -292,10 +293,10 @@ void DrawFrame() {
         break;
     }
     case kModePowerScreen:
-        DrawTargetPanel(), DrawPowerDistribution();
+        DrawHud(), DrawPowerDistribution();
         break;
     case kModePowerEntering:
-        DrawTargetPanel(), AnimatePowerTriangle();
+        DrawHud(), AnimatePowerTriangle();
         break;
     default:
         break;

@@ -566,7 +566,7 @@ void StartMission() {
         if (save) std::fclose(save);
         return;
     }
-    if (gHudMode == 1)
+    if (gHudMode != 0)
         GlideShowOverlayScreen();
     else
         GlideSwapBuffers();

@@ -24,7 +24,7 @@ void LocalPlayerPort::PlaySound(int32_t) {}
 
 void LocalPlayerPort::UpdateSpeech() {}
 
-// Stand-in: built with the HUD.
+// Without the game's screen nothing is in sight.
 BasicObject* LocalPlayerPort::SightedObject(int32_t* recordedId) {
     if (recordedId) *recordedId = 0;
     return nullptr;

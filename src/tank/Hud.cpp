@@ -11,31 +11,8 @@ void StartStickFireEffect(int32_t) {}
 void StopStickFireEffect() {}
 // Stand-in: built with the overhead map screen.
 void DrawOverheadMap() {}
-// Stand-in: built with the target selection. ConsiderTargetCandidate, ClearTargetCandidate, SelectTarget.
-void ConsiderTargetCandidate(BasicObject*) {}
-void ClearTargetCandidate() {}
-void SelectTarget() {}
 // Stand-in: built with the explored map.
 void RevealExploredMap(float, float, float) {}
-// Stand-in: built with the target panel.
-void DrawTargetPanel() {}
-// Stand-in: built with the HUD.
-void DrawLivesCounter(int32_t) {}
-// Stand-in: built with the HUD.
-void RestoreHudStrip() {}
-
-// Stand-in: built with the target selection. ToggleTargetLock to ZoomRadarIn: no target, no point.
-void ToggleTargetLock() {}
-int32_t GetTargetPoint(float*, float*) {
-    return 0;
-}
-int32_t GetGroundTargetPoint(float*, float*) {
-    return 0;
-}
-void ZoomRadarOut() {}
-void ZoomRadarIn() {}
-// Stand-in: built with the HUD's modes.
-void ToggleHudMode() {}
 // Stand-in: built with the overhead map. SetMapGridShown to IsExploredAt: no map window, no buttons,
 // no citadel selected on the map, the whole ground counts as explored, and the way back to the tank
 // queues its side command with no citadel chosen.

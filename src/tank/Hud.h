@@ -26,7 +26,6 @@ int32_t CallInMenuFlag(int32_t which);
 int32_t WeaponPanelFlag(int32_t which);
 void UpdateCallInMenu();
 void UpdateWeaponPanel();
-void DrawTargetPanel();
 void DrawLivesCounter(int32_t lives);
 void DrawPowerDistribution();
 void AnimatePowerTriangle();

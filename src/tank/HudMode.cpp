@@ -1,6 +1,11 @@
 #include "tank/HudMode.h"
 
+#include "frame/Display.h"
 #include "frame/HudLink.h"
+#include "frame/Settings.h"
+#include "render/GlideOverlays.h"
+#include "render/GlideServices.h"
+#include "tank/HudLayout.h"
 
 int32_t gHudMode = 3;
 
@@ -14,11 +19,34 @@ public:
 
 TankHudLink gTankHudLink;
 
+void LayoutCurrentHud() {
+    if (gTowerHud)
+        LayoutTowerHud(0, 0);
+    else
+        LayoutTankHud(0, 0);
+}
+
 } // namespace
 
-// Stand-in: built with the HUD. For now the mode is only kept; the view inset comes with it.
 void SetHudMode(int32_t mode) {
-    gHudMode = mode;
+    gHudMode = mode <= 1 ? mode : 1;
+    LayoutCurrentHud();
+    ApplyHudViewInset();
+    if (gGlideDrawing && !gTowerHud) gHudMode == 1 ? GlideShowOverlayScreen() : GlideSwapBuffers();
+}
+
+void ToggleHudMode() {
+    gHudMode = gHudMode > 1 ? 0 : 1 - gHudMode;
+    if (gSettings) gSettings->m_hudType = gHudMode;
+    LayoutCurrentHud();
+    ApplyHudViewInset();
+    if (!gGlideDrawing) return;
+    if (gHudMode == 0)
+        GlideSwapBuffers();
+    else if (gTowerHud)
+        GlideShowCitadelScreen();
+    else
+        GlideShowOverlayScreen();
 }
 
 void InstallHudLink() {

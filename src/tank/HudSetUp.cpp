@@ -1,6 +1,11 @@
 #include "tank/HudSetUp.h"
 
+#include "frame/ScreenFont.h"
 #include "tank/Hud.h"
+#include "tank/HudBitmaps.h"
+#include "tank/HudLayout.h"
+#include "tank/HudMessages.h"
+#include "tank/Radar.h"
 
 int32_t gInvertMouse = 0;
 float gMouseSensitivity = 1.0f;
@@ -11,18 +16,27 @@ namespace {
 float gSavedPowerShares[3] = {0.333334f, 0.333333f, 0.333333f};
 } // namespace
 
-// Stand-in: built with the Wraith's controls and HUD.
-void InitHud() {}
-// Stand-in: built with the Wraith's controls and HUD.
-void FreeHud() {}
+void InitHud() {
+    LoadHudBitmaps();
+    SetTextColor(246);
+    gTowerHud = 0;
+    gHealthSquareHalf = kHealthSquareHalf;
+    gRadarSize = kRadarSize;
+    BuildRadarMask(gRadarSize);
+    LayoutTankHud(0, 0);
+    LayoutProductionPanel();
+    SetRadarRange(kRadarRangeStart);
+}
+
+void FreeHud() {
+    FreeHudBitmaps();
+    FreeRadarMask();
+}
 
 // Stand-in: built with the Wraith's controls and HUD.
 void SetUpOverheadMap(const char*) {}
 // Stand-in: built with the Wraith's controls and HUD.
 void FreeOverheadMap() {}
-
-// Stand-in: built with the Wraith's controls and HUD.
-void ResetTargetLock() {}
 
 void ResetPowerDistribution() {
     gPowerShares[kShareWeapons] = 0.333334f;

@@ -5,6 +5,7 @@
 #include "render/GlideBlits.h"
 #include "render/GlideOverlays.h"
 #include "tank/GameMode.h"
+#include "tank/HudTarget.h"
 #include "tank/InputDevices.h"
 
 // What a mission start builds of the HUD and the driving input, and what its end frees again.
@@ -24,8 +25,8 @@ int32_t BuildCallInMenu();
 void FreeCallInMenu();
 int32_t BuildWeaponPanel();
 void FreeWeaponPanel();
-void ResetTargetLock();
-// The three power shares (weapons, speed, shields) back to a third each, the odd millionth to weapons.
+// The three power shares (weapons, speed, shields) back to a third each, the odd millionth to weapons,
+// and the screen's state reset.
 void ResetPowerDistribution();
 enum PowerShare : int32_t { kShareWeapons = 0, kShareSpeed = 1, kShareShields = 2 };
 extern float gPowerShares[3];

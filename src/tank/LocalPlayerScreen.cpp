@@ -5,6 +5,8 @@
 #include "tank/GameMode.h"
 #include "tank/Hud.h"
 #include "tank/HudMessages.h"
+#include "tank/HudLayout.h"
+#include "tank/HudTarget.h"
 #include "tank/VehicleCameras.h"
 #include "world/Mover.h"
 
@@ -36,6 +38,12 @@ void LocalPlayerScreen::LocalEffect(int32_t effect, BasicObject* object) {
             SetCurrentCamera(gAttachedView);
         }
         break;
+    case kEffectDrivingLayout:
+        SetHudSize(0);
+        break;
+    case kEffectTowerLayout:
+        SetHudSize(1);
+        break;
     case kEffectRestoreCamera:
         RestorePreviousCamera();
         break;
@@ -55,7 +63,7 @@ void LocalPlayerScreen::LocalEffect(int32_t effect, BasicObject* object) {
         gSoundManager.Stop(kSoundTurretTurning, kLoopChannel);
         break;
     default:
-        // Stand-in: built with the HUD and the overhead map. Layouts and the map change nothing yet.
+        // Stand-in: built with the overhead map. The map changes nothing yet.
         break;
     }
 }
@@ -76,6 +84,10 @@ void LocalPlayerScreen::PlaySound(int32_t row) {
 
 void LocalPlayerScreen::UpdateSpeech() {
     gSoundManager.UpdateSpeech();
+}
+
+BasicObject* LocalPlayerScreen::SightedObject(int32_t* recordedId) {
+    return HudTarget(recordedId);
 }
 
 void LocalPlayerScreen::ReportUpgradeResult(int32_t status, int32_t type) {

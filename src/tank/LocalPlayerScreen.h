@@ -10,6 +10,7 @@ public:
     void ShowCenterText(int32_t milliseconds, const char* text) override;
     void PlaySound(int32_t row) override;
     void UpdateSpeech() override;
+    BasicObject* SightedObject(int32_t* recordedId) override;
     void ReportUpgradeResult(int32_t status, int32_t type) override;
 };
 

@@ -77,8 +77,9 @@ TEST_F(OverlayMissionTest, EveryShownFrameKeepsThePictureAndShowsTheTerrainInIts
         EXPECT_EQ(checks[i].lostFramePixels, 0) << "frame at " << 500 * (i + 1) << " ms";
         EXPECT_GT(checks[i].viewColours, 64) << "frame at " << 500 * (i + 1) << " ms";
     }
-    // The reviewed frame: the HUD's frame round the sample ground under the sky.
-    EXPECT_EQ(golden, 10990798445963476164ull);
+    // The reviewed frame: the HUD's frame round the sample ground under the sky, with the HUD's
+    // pieces drawn in its windows.
+    EXPECT_EQ(golden, 13983236019304174453ull);
     SetHudMode(3);
 }
 

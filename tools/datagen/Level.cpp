@@ -117,6 +117,41 @@ const char* const kGridText = "# start slots: the Imperium, then the human slots
                               "150 120 0\n"
                               "120 100 0\n";
 
+// The HUD's test level on the same terrain: side 0 owns the base square's citadel with its tower and an
+// infantry building, and an Imperial tank stands a few cells ahead of the Wraith, in its sight; the
+// Imperium holds its citadel beyond the valley as in the sample level.
+const char* const kHudTestGridText = "# start slots: the Imperium, then the human slots\n"
+                                     "slots 2\n"
+                                     "200 96 0\n"
+                                     "52 52 45\n"
+                                     "num_citadels 2\n"
+                                     "citadel 0 2 1 5000\n"
+                                     "56 56 72 64\n"
+                                     "72 72 56 64\n"
+                                     "claim\n"
+                                     "48 48 80 80\n"
+                                     "base 64 64 0\n"
+                                     "upgrades\n"
+                                     "60 60 0 1\n"
+                                     "citadel 4 1 1\n"
+                                     "196 84 212 100\n"
+                                     "claim\n"
+                                     "188 76 220 108\n"
+                                     "base 204 92 270\n"
+                                     "upgrades\n"
+                                     "200 88 0 1\n"
+                                     "objects 1\n"
+                                     "33 4 55 55 0 225 target NULL NULL 0 0 0\n"
+                                     "movement_paths 0\n";
+
+std::string HudTestLevelText() {
+    std::string text = kLevelText;
+    text.replace(0, text.find('\n'), "HUD test: the base square with its citadel and one Imperial tank");
+    for (size_t at = text.find("sahara.grd"); at != std::string::npos; at = text.find("sahara.grd", at))
+        text.replace(at, 10, "hudtest.grd");
+    return text;
+}
+
 bool WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     fs::create_directories(path.parent_path());
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -126,15 +161,15 @@ bool WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
 }
 
 // Header offsets are written with a fixed width so the header's length is known before them.
-std::vector<uint8_t> GridFile(const std::vector<uint8_t>& terrain) {
+std::vector<uint8_t> GridFile(const std::vector<uint8_t>& terrain, const char* text) {
     constexpr int32_t kHeaderBytes = 46; // the three lines with ten-digit offsets
     char header[64];
     std::snprintf(header, sizeof header, "RORIR 1.0\nterrain %010d\nslots %010d\n", kHeaderBytes,
                   kHeaderBytes + static_cast<int32_t>(terrain.size()));
-    std::vector<uint8_t> bytes(header, header + kHeaderBytes);
-    bytes.insert(bytes.end(), terrain.begin(), terrain.end());
-    bytes.insert(bytes.end(), kGridText, kGridText + std::strlen(kGridText));
-    return bytes;
+    std::string bytes(header, kHeaderBytes);
+    bytes.append(terrain.begin(), terrain.end());
+    bytes.append(text);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 int32_t CountObjects(int32_t side) {
@@ -322,10 +357,14 @@ bool VerifyGridFile(const fs::path& out) {
 
 bool AddLevel(PackWriter& pack, const fs::path& out) {
     const std::vector<uint8_t> terrain = MakeTerrainSection(pack, out);
+    const std::string hudLevel = HudTestLevelText();
     return !terrain.empty() &&
            WriteBytes(out / "grids" / "sahara.lfl",
                       std::vector<uint8_t>(kLevelText, kLevelText + std::strlen(kLevelText))) &&
-           WriteBytes(out / "grids" / "sahara.grd", GridFile(terrain)) &&
+           WriteBytes(out / "grids" / "sahara.grd", GridFile(terrain, kGridText)) &&
+           WriteBytes(out / "grids" / "hudtest.lfl",
+                      std::vector<uint8_t>(hudLevel.begin(), hudLevel.end())) &&
+           WriteBytes(out / "grids" / "hudtest.grd", GridFile(terrain, kHudTestGridText)) &&
            WriteBytes(out / "grids" / "sahara.txt",
                       std::vector<uint8_t>(kMapText, kMapText + std::strlen(kMapText)));
 }

@@ -11,6 +11,7 @@
 #include "Canvas.h"
 #include "CdFolder.h"
 #include "GamePalette.h"
+#include "HudPictures.h"
 #include "Level.h"
 #include "MenuPictures.h"
 #include "ModelFiles.h"
@@ -59,7 +60,7 @@ public:
         bool ok = AddPalettes() && AddPictures() && AddMenuPictures(m_pack, m_palette, m_scratch) &&
                   WriteModelFiles(m_out, m_pack) && AddLevel(m_pack, m_out) && AddSky(m_out) &&
                   AddBinaryModels(m_pack) && AddSprites(m_pack) && AddPropFile() && AddScript(m_out) &&
-                  AddRenderPictures(m_pack) && AddDepthCache(m_out);
+                  AddRenderPictures(m_pack) && AddHudPictures(m_pack) && AddDepthCache(m_out);
         ok = ok && m_pack.Write((m_out / "halvoren.cln").string());
         fs::remove(m_scratch);
         ok = ok && WriteSettings() && WriteCdFolder(m_out) && WriteVideos(m_out, m_palette);
@@ -85,7 +86,7 @@ public:
         if (!VerifySounds()) ok = false;
         if (!VerifyTerrain(m_out) || !VerifyLevel(m_out) || !VerifyBinaryModels(m_out)) ok = false;
         if (!VerifyScript(m_out) || !VerifySky(m_out) || !VerifySprites(m_out)) ok = false;
-        if (!VerifyRenderPictures(m_out) || !VerifyDepthCache(m_out)) ok = false;
+        if (!VerifyHudPictures(m_out) || !VerifyRenderPictures(m_out) || !VerifyDepthCache(m_out)) ok = false;
         if (!VerifyCdFolder(m_out) || !VerifyVideos(m_out)) ok = false;
         FreePropFile();
         OpenResourcePackAt(nullptr);
