@@ -6,6 +6,7 @@
 
 #include "frame/SaveStream.h"
 #include "frame/SineTable.h"
+#include "objects/CitadelTurretUpgrade.h"
 #include "objects/GunMount.h"
 #include "sides/PlayerBase.h"
 #include "sides/StatRecords.h"
@@ -149,8 +150,10 @@ void Turret::Move() {
 }
 
 void Turret::Remove() {
-    // Stand-in: built with the citadel tower upgrade. The tower that carries the turret is not told yet
-    // that its turret is gone.
+    // A defence turret leaves its tower's entry free for another.
+    if (m_hardPointBuildingId != 0)
+        if (CitadelTurretUpgrade* tower = TowerUpgradeById(SideOfId(m_id), m_hardPointBuildingId))
+            tower->OnTurretLost(this);
     m_hardPointBuildingId = 0;
     AITank::Remove();
 }

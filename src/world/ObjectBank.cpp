@@ -22,6 +22,7 @@
 #include "tank/Wraith.h"
 #include "units/AI.h"
 #include "units/AITank.h"
+#include "units/CitadelTurret.h"
 #include "units/Soldier.h"
 #include "units/SpriteAnimator.h"
 #include "units/TurretKinds.h"
@@ -161,6 +162,8 @@ BasicObject* MakeTurretPrototype(uint8_t kind, const TurretModelSet& set, const 
         return MakeTurret<HeavyTurret>(set, extents, radius, spheres, model, copy);
     case kKindSamSite:
         return MakeTurret<SamSite>(set, extents, radius, spheres, model, copy);
+    case kKindCitadelTurret:
+        return MakeTurret<CitadelTurret>(set, extents, radius, spheres, model, copy);
     default:
         return nullptr;
     }
