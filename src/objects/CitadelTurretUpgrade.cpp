@@ -85,7 +85,8 @@ void CitadelTurretUpgrade::Begin(int32_t tick, int32_t instant) {
         if (!m_carrier) ComputeFall(m_fallLift, hang);
     }
     const CitadelTurret* tower = Tower();
-    const int32_t most = tower ? const_cast<CitadelTurret*>(tower)->MaxHitPoints() : m_structure->GetMaxHitPoints();
+    const int32_t most =
+        tower ? const_cast<CitadelTurret*>(tower)->MaxHitPoints() : m_structure->GetMaxHitPoints();
     m_repairRate = std::max(1, most / kRepairPeriod);
 }
 
@@ -166,13 +167,14 @@ void CitadelTurretUpgrade::Remove(int32_t mode) {
                 const int32_t most = turret->GetMaxHitPoints();
                 const float health =
                     most > 0 ? static_cast<float>(turret->m_hitPoints) / static_cast<float>(most) : 0.0f;
-                owner->EarnCredits(static_cast<int32_t>(static_cast<float>(owner->GetUnitPrice(turret->m_kind)) *
-                                                        health));
+                owner->EarnCredits(
+                    static_cast<int32_t>(static_cast<float>(owner->GetUnitPrice(turret->m_kind)) * health));
                 // The turret leaves with its tower: it no longer names it.
                 if (auto* t = dynamic_cast<Turret*>(turret)) t->m_hardPointBuildingId = 0;
                 auto* out = static_cast<TeleportExplosion*>(ObjectBank::Take(kKindTeleportExplosion, 0));
                 if (out) {
-                    out->Begin(owner->NewObjectId(), turret->m_position, 0, turret, TeleportExplosion::kOut, 0);
+                    out->Begin(owner->NewObjectId(), turret->m_position, 0, turret, TeleportExplosion::kOut,
+                               0);
                     owner->AddObject(out);
                 } else {
                     turret->Remove();
@@ -180,10 +182,11 @@ void CitadelTurretUpgrade::Remove(int32_t mode) {
             }
             m_turretsAvailable = kMaxTurrets;
             if (tower) tower->m_upgrade = nullptr;
-            auto* out = owner ? static_cast<TeleportExplosion*>(ObjectBank::Take(kKindTeleportExplosion, 0)) : nullptr;
+            auto* out = owner ? static_cast<TeleportExplosion*>(ObjectBank::Take(kKindTeleportExplosion, 0))
+                              : nullptr;
             if (out) {
-                out->Begin(owner->NewObjectId(), m_structure->m_position, 0, m_structure, TeleportExplosion::kOut,
-                           0);
+                out->Begin(owner->NewObjectId(), m_structure->m_position, 0, m_structure,
+                           TeleportExplosion::kOut, 0);
                 owner->AddObject(out);
             } else {
                 m_structure->Remove();
@@ -218,7 +221,8 @@ int32_t CitadelTurretUpgrade::DeployTurret(int32_t kind, float x, float z) {
                               static_cast<float>(static_cast<int32_t>(z))};
     float point[3] = {request[0], 0.0f, request[2]};
     bool found = IsGoodSpot(turret, point);
-    const bool inside = request[0] > 0.0f && request[0] < kWorldSize && request[2] > 0.0f && request[2] < kWorldSize;
+    const bool inside =
+        request[0] > 0.0f && request[0] < kWorldSize && request[2] > 0.0f && request[2] < kWorldSize;
     if (!found && inside) {
         float radius = kFirstRingRadii * turret->m_radius;
         for (int32_t tries = 1;; ++tries) {

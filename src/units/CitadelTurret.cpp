@@ -140,8 +140,8 @@ bool CitadelTurret::IsInstalled() const {
     return m_upgrade && m_upgrade->m_state == Upgrade::kInstalled;
 }
 
-void CitadelTurret::PlaceWithUpgrade(int32_t id, const float* position, int32_t yaw, int32_t pitch, int32_t roll,
-                                     CitadelTurretUpgrade* upgrade) {
+void CitadelTurret::PlaceWithUpgrade(int32_t id, const float* position, int32_t yaw, int32_t pitch,
+                                     int32_t roll, CitadelTurretUpgrade* upgrade) {
     if (CitadelsInPlay()) {
         m_riseStep = 0;
         m_riseStart = gCurrentTick;
@@ -205,15 +205,16 @@ int32_t CitadelTurret::MaxHitPoints() {
 int32_t CitadelTurret::GetMaxHitPoints() {
     const int32_t most = MaxHitPoints();
     if (!IsRising()) return most;
-    return static_cast<int32_t>(static_cast<float>(most - kRiseStartHitPoints) * static_cast<float>(m_riseStep) *
-                                kRiseShare) +
+    return static_cast<int32_t>(static_cast<float>(most - kRiseStartHitPoints) *
+                                static_cast<float>(m_riseStep) * kRiseShare) +
            kRiseStartHitPoints;
 }
 
 int32_t CitadelTurret::GetDamageReduction() {
     if (IsRising()) return 0;
     Player* side = SideOfId(m_id);
-    return side ? side->GetStat(kKindCitadelTurret, kStatDamageReduction, IsBoosted()) : AI::GetDamageReduction();
+    return side ? side->GetStat(kKindCitadelTurret, kStatDamageReduction, IsBoosted())
+                : AI::GetDamageReduction();
 }
 
 int32_t CitadelTurret::GetArmourLevel() {
@@ -279,7 +280,8 @@ void CitadelTurret::SpawnSparks() {
     }
     const float velocity[3] = {ox, speed, oz};
     SpawnParticleSpray(m_lookoutPoint, velocity, kSparkSize, &kSparks, m_sparkAngle, 0, kSparkRoll);
-    const float mirrored[3] = {m_lookoutPoint[0], 2.0f * m_position[1] - m_lookoutPoint[1], m_lookoutPoint[2]};
+    const float mirrored[3] = {m_lookoutPoint[0], 2.0f * m_position[1] - m_lookoutPoint[1],
+                               m_lookoutPoint[2]};
     const float opposite[3] = {ox, -speed, oz};
     SpawnParticleSpray(mirrored, opposite, kSparkSize, &kSparks, kSparkTurn - m_sparkAngle, 0, kSparkRoll);
 }
@@ -310,7 +312,8 @@ void CitadelTurret::KeepFires() {
 }
 
 void CitadelTurret::FollowFires() {
-    const std::pair<FireEffect*, const float*> fires[2] = {{m_fire1, m_smokePoint1}, {m_fire2, m_smokePoint2}};
+    const std::pair<FireEffect*, const float*> fires[2] = {{m_fire1, m_smokePoint1},
+                                                           {m_fire2, m_smokePoint2}};
     for (const auto& [fire, point] : fires) {
         if (!fire) continue;
         Unregister(fire);
@@ -340,7 +343,8 @@ void CitadelTurret::HandleUniverseTick() {
     if (IsSeenByAnyPlayer(this)) {
         if (IsRising() && IsInstalled()) SpawnSparks();
         if (gCurrentTick % kFireEvery == 0) KeepFires();
-        if (m_fire1 && gCurrentTick % 4 == 0) SpawnSmokePuff(m_fire1->m_position, kSmokeChance, &kSmokeSets[kSmokeG]);
+        if (m_fire1 && gCurrentTick % 4 == 0)
+            SpawnSmokePuff(m_fire1->m_position, kSmokeChance, &kSmokeSets[kSmokeG]);
         if (m_fire1 && m_fire2 && gCurrentTick % 4 == 2)
             SpawnSmokePuff(m_fire2->m_position, kSmokeChance, &kSmokeSets[kSmokeG]);
     }
@@ -545,8 +549,9 @@ void CitadelTurret::ControlStep(int32_t tick) {
     if (m_latched == kIdleSpin && m_axis2 == 0 && m_axis3 == 0) {
         m_drawnTurretRelativeYaw = static_cast<int16_t>((m_drawnTurretRelativeYaw + kIdleSpinYaw) & 0x7ff);
         const int32_t p = m_drawnBarrelPitch;
-        m_drawnBarrelPitch = static_cast<int16_t>(p < kIdleSpinPitch ? std::min(p + kIdleSpinPitchStep, kIdleSpinPitch)
-                                                                     : std::max(p - kIdleSpinPitchStep, kIdleSpinPitch));
+        m_drawnBarrelPitch =
+            static_cast<int16_t>(p < kIdleSpinPitch ? std::min(p + kIdleSpinPitchStep, kIdleSpinPitch)
+                                                    : std::max(p - kIdleSpinPitchStep, kIdleSpinPitch));
     } else {
         m_latched &= ~kIdleSpin;
     }
@@ -560,7 +565,8 @@ void CitadelTurret::ControlStep(int32_t tick) {
     if (dp == 0 && dy == 0) {
         if (tick - gTurning.lastTick > 3) gSoundManager.Stop(kSoundTurning, gTurning.channel);
     } else {
-        m_drawnBarrelPitch = std::clamp(static_cast<int16_t>(m_drawnBarrelPitch + dp), kMannedMinPitch, kMannedMaxPitch);
+        m_drawnBarrelPitch =
+            std::clamp(static_cast<int16_t>(m_drawnBarrelPitch + dp), kMannedMinPitch, kMannedMaxPitch);
         m_drawnTurretRelativeYaw = static_cast<int16_t>((m_drawnTurretRelativeYaw + dy) & 0x7ff);
         const bool left = dy < 1;
         const float rate = left ? kTurnLeftPitch : kTurnRightPitch;
@@ -568,7 +574,8 @@ void CitadelTurret::ControlStep(int32_t tick) {
         if (!gSoundManager.IsPlaying(kSoundTurning, gTurning.channel)) {
             gSoundManager.Play(kSoundTurning, 0.0f, 1.0f, rate, 0, 0);
             gTurning.channel = gSoundManager.m_lastChannel;
-            if (tick - gTurning.lastTick > 9 && clicks) gSoundManager.Play(kSoundTurnClick, 0.0f, 1.0f, 0.0f, 0, 0);
+            if (tick - gTurning.lastTick > 9 && clicks)
+                gSoundManager.Play(kSoundTurnClick, 0.0f, 1.0f, 0.0f, 0, 0);
         } else if (gTurning.left != left && std::abs(dp) < std::abs(dy)) {
             gSoundManager.SetPitch(kSoundTurning, rate, gTurning.channel);
             gSoundManager.Play(kSoundTurnClick, 0.0f, 1.0f, 0.0f, 0, 0);

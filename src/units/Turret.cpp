@@ -174,7 +174,7 @@ void Turret::Die(BasicObject* killer) {
     ThrowPart(m_barrelNode, barrel, barrelAngles, m_firstBarrelSphere,
               static_cast<int16_t>(m_sphereCount - m_firstBarrelSphere), false, false);
     MarkCrater();
-    // Stand-in: built with the citadel turret. The Imperium's strategist is not told of a lost tower yet.
+    // Stand-in: built with the computer opponent. The Imperium's strategist is not told of a lost tower yet.
 }
 
 void Turret::CreateWeapons(Player* side) {

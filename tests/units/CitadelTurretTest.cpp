@@ -51,11 +51,13 @@ protected:
                 kKindCitadelTurret, model,
                 new CitadelTurret(extents, 150.0f, nullptr, 0, 0, 0, nullptr, zero, zero, zero),
                 Copy<CitadelTurret>);
-            ObjectBank::AddPrototype(kKindTurret, model,
-                                     new QuietTurret(extents, 150.0f, nullptr, 0, 0, 0, nullptr, zero, zero, zero),
-                                     Copy<QuietTurret>);
+            ObjectBank::AddPrototype(
+                kKindTurret, model,
+                new QuietTurret(extents, 150.0f, nullptr, 0, 0, 0, nullptr, zero, zero, zero),
+                Copy<QuietTurret>);
             ObjectBank::AddPrototype(kKindUpgradeCarrier, model,
-                                     new UpgradeCarrier(extents, 60, nullptr, 0, nullptr), Copy<UpgradeCarrier>);
+                                     new UpgradeCarrier(extents, 60, nullptr, 0, nullptr),
+                                     Copy<UpgradeCarrier>);
         }
         ObjectBank::AddPrototype(kKindTeleportExplosion, 0, new TeleportExplosion(), Copy<TeleportExplosion>);
         const float positions[12] = {kX, 0, kZ, kX + 2000, 0, kZ, kX, 0, kZ + 2000, kX - 2000, 0, kZ};
@@ -74,7 +76,8 @@ protected:
     }
     void TearDown() override {
         gGamePhase = 0;
-        if (auto* owner = dynamic_cast<CitadelPlayer*>(m_citadel->m_owner)) owner->RemoveOwnedCitadel(m_citadel);
+        if (auto* owner = dynamic_cast<CitadelPlayer*>(m_citadel->m_owner))
+            owner->RemoveOwnedCitadel(m_citadel);
         delete m_citadel;
         SetMissionCitadels(nullptr, 0);
         FreeUpgradePool();
@@ -166,7 +169,7 @@ TEST_F(CitadelTurretTest, CommandsFireOnlyWhenMannedAndAimWithinTheLimits) {
         uint16_t pitch, yaw;
         int16_t wantPitch, wantYaw;
     } aims[] = {
-        {100, 300, 100, 300},      {0x8000, 0x7ff, -398, 0x7ff}, {0x7fff, 0xffff, 199, 0x7ff},
+        {100, 300, 100, 300},     {0x8000, 0x7ff, -398, 0x7ff}, {0x7fff, 0xffff, 199, 0x7ff},
         {0xfe72, 0x800, -398, 0}, {200, 0x1234, 199, 0x234},
     };
     for (const auto& a : aims) {
@@ -221,7 +224,7 @@ TEST_F(CitadelTurretTest, AHardPointSectorBlocksOnlyWithinItsPitchHeadingAndDist
         int16_t pitch, heading;
         int32_t blocked;
     } cases[] = {
-        {5000, 0, 50, 1},   {5000, 0, 2040, 1}, {2000, 0, 50, 0},   {5000, 40, 50, 0},
+        {5000, 0, 50, 1},   {5000, 0, 2040, 1}, {2000, 0, 50, 0},    {5000, 40, 50, 0},
         {5000, -50, 50, 0}, {5000, 0, 500, 0},  {5000, -49, 100, 1},
     };
     for (const auto& c : cases) {
@@ -277,8 +280,8 @@ TEST_F(CitadelTurretTest, TurretsComeGoAndAreRefundedByHealth) {
     CitadelTurretUpgrade* item = Capture(false);
     std::vector<BasicObject*> turrets;
     for (int32_t k = 0; k < 3; ++k) {
-        ASSERT_EQ(Upgrades().PlaceTurret(item, Human(), kKindTurret, static_cast<int32_t>(kX) + 3000 * (k + 1),
-                                         static_cast<int32_t>(kZ)),
+        ASSERT_EQ(Upgrades().PlaceTurret(item, Human(), kKindTurret,
+                                         static_cast<int32_t>(kX) + 3000 * (k + 1), static_cast<int32_t>(kZ)),
                   0);
         auto* teleport = static_cast<TeleportExplosion*>(Human().m_otherMovers.m_sideNext);
         turrets.push_back(teleport->m_target);
@@ -297,9 +300,9 @@ TEST_F(CitadelTurretTest, TurretsComeGoAndAreRefundedByHealth) {
     Human().SetMoney(0);
     const int32_t price = Human().GetUnitPrice(kKindTurret);
     const int32_t most = turrets[0]->GetMaxHitPoints();
-    const int32_t expected =
-        static_cast<int32_t>(static_cast<float>(price) * (static_cast<float>(most / 4) / static_cast<float>(most))) +
-        price;
+    const int32_t expected = static_cast<int32_t>(static_cast<float>(price) *
+                                                  (static_cast<float>(most / 4) / static_cast<float>(most))) +
+                             price;
     item->Remove(1);
     EXPECT_EQ(Human().m_credits, expected);
     EXPECT_EQ(item->m_turretsAvailable, 3);
