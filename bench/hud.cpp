@@ -127,7 +127,8 @@ void HudFrame(benchmark::State& state) {
     gHudMode = 1;
     SetHudSize(0);
     std::vector<std::unique_ptr<Thing>> things;
-    static constexpr uint8_t kKinds[5] = {kKindAITank, kKindSoldier, kKindPowerUp, kKindCitadelTurret, kKindAav};
+    static constexpr uint8_t kKinds[5] = {kKindAITank, kKindSoldier, kKindPowerUp, kKindCitadelTurret,
+                                          kKindAav};
     for (int32_t i = 0; i < 200; ++i)
         things.push_back(std::make_unique<Thing>(0x44 + (i << 6), kKinds[i % 5],
                                                  65536.0f + static_cast<float>((i % 20 - 10) * 900),

@@ -8,6 +8,7 @@
 #include "frame/DebugPrint.h"
 #include "frame/SaveStream.h"
 #include "frame/SineTable.h"
+#include "objects/CitadelTurretUpgrade.h"
 #include "objects/NamedStructure.h"
 #include "objects/Upgrade.h"
 #include "objects/UpgradePool.h"
@@ -167,7 +168,7 @@ int16_t Citadel::CaptureAs(Player* side, int32_t withTower, bool inPlay) {
         if (inPlay) side->Spend(price);
         const auto model = static_cast<int16_t>(side->GetStat(kKindCitadelTurret, kModelStat, 0));
         BasicObject* turret = TakeBuilding(kKindCitadelTurret, model, inPlay);
-        m_slots[0] = new CitadelTurretUpgrade(this, 0, kUpgradeCitadelTurret, turret);
+        m_slots[0] = new CitadelTurretUpgrade(this, turret);
         m_slots[0]->Begin(gCurrentTick, inPlay ? 0 : 1);
         for (int32_t s = 1; s < m_slotCount; ++s)
             if (m_slots[s]) m_slots[s]->SetSwitchedOff(0);

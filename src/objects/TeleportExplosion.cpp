@@ -4,12 +4,14 @@
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
 #include "frame/SaveStream.h"
+#include "objects/CitadelTurretUpgrade.h"
 #include "objects/NamedStructure.h"
 #include "objects/ProductionPad.h"
 #include "objects/UnitBuildings.h"
 #include "platform/process/Process.h"
 #include "render/Terrain.h"
 #include "sides/PlayerBase.h"
+#include "units/CitadelTurret.h"
 #include "world/Mover.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
@@ -73,8 +75,13 @@ void TeleportExplosion::Begin(int32_t id, const float* position, int32_t heading
             if (target->m_flags & kFlagAirUnit) at[1] += kAirLift;
             target->Place(side->NewObjectId(), at, heading, 0, 0);
             m_targetId = target->m_id;
-            // Stand-in: built with the citadel tower upgrade. A deployed turret is not told its tower.
             side->AddObject(target);
+            if (homeTowerId) {
+                // A deployed turret keeps its tower's id and takes an entry of the tower's upgrade.
+                if (auto* turret = dynamic_cast<Turret*>(target)) turret->m_hardPointBuildingId = homeTowerId;
+                if (CitadelTurretUpgrade* upgrade = TowerUpgradeById(side, homeTowerId))
+                    upgrade->AddDeployed(target);
+            }
             if (dynamic_cast<Mover*>(target)) followed = target;
             if (auto* pad = dynamic_cast<ProductionPad*>(target)) GiveUnitBuildingGroup(pad, side);
             target->m_flags |= kFlagHidden;
@@ -125,8 +132,10 @@ void TeleportExplosion::Finish() {
         if (target->m_flags & kFlagHardPoint) {
             if (auto* named = dynamic_cast<NamedStructure*>(target)) {
                 named->RemoveQuietly();
+            } else if (auto* tower = dynamic_cast<CitadelTurret*>(target)) {
+                tower->RemoveQuietly();
             } else if (target->m_kind == kKindCitadelTurret || IsHardPointBuildingKind(target->m_kind)) {
-                // Stand-in: built with the energy building, the dish and the citadel turret.
+                // Stand-in: built with the energy building and the dish.
                 target->Remove();
             } else {
                 DebugPrint("%s",

@@ -171,14 +171,26 @@ void Upgrade::ComputeFall(float heightOffset, const float* position) {
 }
 
 void Upgrade::Save(SaveStream& stream) {
+    SaveBuilding(stream);
+    SaveRecord(stream);
+}
+
+int32_t Upgrade::Load(SaveStream& stream) {
+    return LoadBuilding(stream) && LoadRecord(stream) ? 1 : 0;
+}
+
+void Upgrade::SaveBuilding(SaveStream& stream) {
     if (m_structure && m_structure->m_id != 0) m_structure->Save(stream);
+}
+
+void Upgrade::SaveRecord(SaveStream& stream) {
     stream.WriteInt(m_beginTick).WriteInt(m_state).WriteInt(m_pendingRepair).WriteInt(m_repairRate);
     stream.WriteLong(m_carrierId).WriteFloat(m_hangDistance).WriteInt(m_fallDuration);
     stream.WriteFloatArray(m_fallVelocity, 3);
     stream.WriteShortArray(m_spin, 3);
 }
 
-int32_t Upgrade::Load(SaveStream& stream) {
+int32_t Upgrade::LoadBuilding(SaveStream& stream) {
     if (m_structure && m_structure->m_id != 0) {
         const int32_t givenId = m_structure->m_id;
         if (!m_structure->Load(stream)) return 0;
@@ -194,6 +206,10 @@ int32_t Upgrade::Load(SaveStream& stream) {
         Unregister(m_structure);
         if (IsWorldPoint(m_structure->m_position[0], m_structure->m_position[2])) Register(m_structure);
     }
+    return 1;
+}
+
+int32_t Upgrade::LoadRecord(SaveStream& stream) {
     stream.ReadInt(m_beginTick).ReadInt(m_state).ReadInt(m_pendingRepair).ReadInt(m_repairRate);
     stream.ReadLong(m_carrierId).ReadFloat(m_hangDistance).ReadInt(m_fallDuration);
     stream.ReadFloatArray(m_fallVelocity, 3);
@@ -217,6 +233,10 @@ int32_t Upgrade::Load(SaveStream& stream) {
 // The carrier is taken only when it names this upgrade back, so that the two links always come in a
 // pair (the carrier's own link is made from the same saved values, whichever is relinked first).
 void Upgrade::Relink() {
+    RelinkCarrier();
+}
+
+void Upgrade::RelinkCarrier() {
     auto* carrier = dynamic_cast<UpgradeCarrier*>(m_carrierId ? FindObjectById(m_carrierId) : nullptr);
     if (carrier && (carrier->m_released || !AwaitsCarrier(carrier->m_id) ||
                     UpgradeOfReference(carrier->m_upgradeReference) != this))
@@ -227,6 +247,78 @@ void Upgrade::Relink() {
 
 bool Upgrade::AwaitsCarrier(int32_t id) const {
     return id != 0 && m_carrierId == id && m_state == kArriving && m_fallDuration == kCarried;
+}
+
+void Upgrade::SendCarrier(float* hang) {
+    const float* slot = SlotPosition();
+    CitadelPlayer* owner = OwnerOf(m_citadel);
+    const int16_t model = static_cast<int16_t>(owner ? owner->GetStat(kKindUpgradeCarrier, 3, 0) : 0);
+    auto* carrier = dynamic_cast<UpgradeCarrier*>(ObjectBank::Take(kKindUpgradeCarrier, model));
+    const float high[3] = {slot[0], slot[1] + kCarrierHeight, slot[2]};
+    if (carrier && owner) {
+        carrier->m_upgrade = this;
+        carrier->Place(owner->NewObjectId(), high, SlotHeading(), 0, 0);
+        owner->AddObject(carrier);
+        m_carrier = carrier;
+        m_carrierId = carrier->m_id;
+    } else if (carrier) {
+        ObjectBank::Return(carrier);
+    }
+    hang[0] = high[0];
+    hang[1] = high[1] - m_hangDistance;
+    hang[2] = high[2];
+}
+
+void Upgrade::HideBuilding(bool hidden) {
+    if (m_structure) SetArtHidden(m_structure, hidden);
+}
+
+void Upgrade::ApplyRepair() {
+    BasicObject* b = m_structure;
+    if (!b || m_pendingRepair <= 0) return;
+    const int32_t most = b->GetMaxHitPoints();
+    const int32_t step = std::min(m_pendingRepair, m_repairRate);
+    b->m_hitPoints = most < b->m_hitPoints + step ? most : b->m_hitPoints + step;
+    m_pendingRepair = b->m_hitPoints != most ? std::max(0, m_pendingRepair - m_repairRate) : 0;
+}
+
+bool Upgrade::StepFall(BasicObject* b) {
+    if (gCurrentTick - m_beginTick >= m_fallDuration) return false;
+    if (BasicObject* carrier = Carrier()) {
+        b->m_yaw = carrier->m_yaw;
+        b->m_pitch = carrier->m_pitch;
+        b->m_roll = carrier->m_roll;
+        for (int a = 0; a < 3; ++a) b->m_position[a] = carrier->m_position[a];
+        b->m_position[1] -= m_hangDistance;
+        b->m_flags &= ~kInterpolationFlags;
+        if (b->m_position[1] <= SlotPosition()[1] + kReleaseHeight) {
+            ComputeFall(m_fallLift, b->m_position);
+            ReleaseCarrier();
+        }
+    } else {
+        // A carrier gone before it let go leaves a building without a fall: it falls from here.
+        if (m_fallDuration == kCarried) ComputeFall(m_fallLift, b->m_position);
+        for (int a = 0; a < 3; ++a) b->m_position[a] += m_fallVelocity[a];
+        b->m_flags &= ~kInterpolationFlags;
+        m_fallVelocity[1] -= kGravity;
+        b->m_yaw = static_cast<int16_t>((b->m_yaw + m_spin[0]) & 0x7ff);
+        b->m_pitch = static_cast<int16_t>((b->m_pitch + m_spin[1]) & 0x7ff);
+        b->m_roll = static_cast<int16_t>((b->m_roll + m_spin[2]) & 0x7ff);
+    }
+    return true;
+}
+
+void Upgrade::TradeLandingHits(BasicObject* building, ContactRecord* contacts) {
+    for (ContactRecord* c = contacts; c; c = static_cast<ContactRecord*>(c->m_next)) {
+        BasicObject* other = c->m_other;
+        float v[3] = {0.0f, 0.0f, 0.0f};
+        if (auto* mover = dynamic_cast<Mover*>(other))
+            for (int a = 0; a < 3; ++a) v[a] = mover->m_position[a] - mover->m_drawnPosition[a];
+        building->TakeHit(other, v[0], v[1], v[2], c->m_point);
+        other->TakeHit(building, 0.0f, 0.0f, 0.0f, c->m_point);
+        if (building->m_hitPoints <= 0) break;
+    }
+    if (contacts) gContactPool.ReleaseChain(contacts);
 }
 
 // --- the bought buildings
@@ -252,43 +344,20 @@ void StructureUpgrade::Begin(int32_t tick, int32_t instant) {
     if (instant) {
         PlaceBuilding(slot, SlotHeading(), 1);
     } else {
-        CitadelPlayer* owner = OwnerOf(m_citadel);
-        const int16_t model = static_cast<int16_t>(owner ? owner->GetStat(kKindUpgradeCarrier, 3, 0) : 0);
-        auto* carrier = dynamic_cast<UpgradeCarrier*>(ObjectBank::Take(kKindUpgradeCarrier, model));
-        const float high[3] = {slot[0], slot[1] + kCarrierHeight, slot[2]};
-        if (carrier && owner) {
-            carrier->m_upgrade = this;
-            carrier->Place(owner->NewObjectId(), high, SlotHeading(), 0, 0);
-            owner->AddObject(carrier);
-            m_carrier = carrier;
-            m_carrierId = carrier->m_id;
-        } else if (carrier) {
-            ObjectBank::Return(carrier);
-        }
-        const float hang[3] = {high[0], high[1] - m_hangDistance, high[2]};
+        float hang[3];
+        SendCarrier(hang);
         PlaceBuilding(hang, SlotHeading(), 0);
         SetArtHidden(m_structure, true);
         m_fallDuration = kCarried;
         // With no carrier to hang from, the building falls from where it was placed.
-        if (!m_carrier) ComputeFall(0.0f, hang);
+        if (!m_carrier) ComputeFall(m_fallLift, hang);
     }
     m_repairRate = std::max(1, m_structure->GetMaxHitPoints() / kRepairPeriod);
 }
 
 void StructureUpgrade::HitContacts() {
     auto* named = dynamic_cast<NamedStructure*>(m_structure);
-    ContactRecord* contacts = named ? named->FindContacts() : nullptr;
-    BasicObject* building = m_structure;
-    for (ContactRecord* c = contacts; c; c = static_cast<ContactRecord*>(c->m_next)) {
-        BasicObject* other = c->m_other;
-        float v[3] = {0.0f, 0.0f, 0.0f};
-        if (auto* mover = dynamic_cast<Mover*>(other))
-            for (int a = 0; a < 3; ++a) v[a] = mover->m_position[a] - mover->m_drawnPosition[a];
-        building->TakeHit(other, v[0], v[1], v[2], c->m_point);
-        other->TakeHit(building, 0.0f, 0.0f, 0.0f, c->m_point);
-        if (building->m_hitPoints <= 0) break;
-    }
-    if (contacts) gContactPool.ReleaseChain(contacts);
+    TradeLandingHits(m_structure, named ? named->FindContacts() : nullptr);
 }
 
 void StructureUpgrade::Land() {
@@ -308,32 +377,7 @@ void StructureUpgrade::Land() {
 }
 
 void StructureUpgrade::Arrive() {
-    BasicObject* b = m_structure;
-    if (gCurrentTick - m_beginTick < m_fallDuration) {
-        if (BasicObject* carrier = Carrier()) {
-            b->m_yaw = carrier->m_yaw;
-            b->m_pitch = carrier->m_pitch;
-            b->m_roll = carrier->m_roll;
-            for (int a = 0; a < 3; ++a) b->m_position[a] = carrier->m_position[a];
-            b->m_position[1] -= m_hangDistance;
-            b->m_flags &= ~kInterpolationFlags;
-            if (b->m_position[1] <= SlotPosition()[1] + kReleaseHeight) {
-                ComputeFall(0.0f, b->m_position);
-                ReleaseCarrier();
-            }
-        } else {
-            // A carrier gone before it let go leaves a building without a fall: it falls from here.
-            if (m_fallDuration == kCarried) ComputeFall(0.0f, b->m_position);
-            for (int a = 0; a < 3; ++a) b->m_position[a] += m_fallVelocity[a];
-            b->m_flags &= ~kInterpolationFlags;
-            m_fallVelocity[1] -= kGravity;
-            b->m_yaw = static_cast<int16_t>((b->m_yaw + m_spin[0]) & 0x7ff);
-            b->m_pitch = static_cast<int16_t>((b->m_pitch + m_spin[1]) & 0x7ff);
-            b->m_roll = static_cast<int16_t>((b->m_roll + m_spin[2]) & 0x7ff);
-        }
-    } else {
-        Land();
-    }
+    if (!StepFall(m_structure)) Land();
 }
 
 void StructureUpgrade::Tick() {
@@ -348,12 +392,7 @@ void StructureUpgrade::Tick() {
         if (b->m_hitPoints > 0 && b->m_id != 0) Register(b);
         return;
     }
-    if (m_pendingRepair > 0) {
-        const int32_t most = b->GetMaxHitPoints();
-        const int32_t step = std::min(m_pendingRepair, m_repairRate);
-        b->m_hitPoints = most < b->m_hitPoints + step ? most : b->m_hitPoints + step;
-        m_pendingRepair = b->m_hitPoints != most ? std::max(0, m_pendingRepair - m_repairRate) : 0;
-    }
+    ApplyRepair();
     b->HandleUniverseTick();
 }
 
@@ -388,21 +427,6 @@ void StructureUpgrade::SetSwitchedOff(int32_t off) {
 const char* StructureUpgrade::GetName() const {
     if (auto* named = dynamic_cast<const NamedStructure*>(m_structure)) return named->GetName();
     return m_type == kUpgradeEnergyBuilding ? "energy building" : "ksat building";
-}
-
-// --- the tower
-
-void CitadelTurretUpgrade::Begin(int32_t tick, int32_t) {
-    Upgrade::Begin(tick, 1);
-    CitadelPlayer* owner = OwnerOf(m_citadel);
-    if (!m_structure || !owner) return;
-    m_structure->Place(owner->NewObjectId(), SlotPosition(), SlotHeading(), 0, 0);
-    m_repairRate = std::max(1, m_structure->GetMaxHitPoints() / kRepairPeriod);
-}
-
-void CitadelTurretUpgrade::Remove(int32_t) {
-    if (m_structure && m_structure->m_id != 0) m_structure->Remove();
-    m_structure = nullptr;
 }
 
 // --- questions about buildings

@@ -4,6 +4,7 @@
 #include "objects/Citadel.h"
 
 class BasicObject;
+class ContactRecord;
 class Player;
 class SaveStream;
 
@@ -43,7 +44,7 @@ struct Upgrade {
     virtual int32_t GetTimeToReady() const { return m_state == kArriving ? 100 : 0; }
     virtual void Save(SaveStream& stream);
     virtual int32_t Load(SaveStream& stream);
-    void Relink();
+    virtual void Relink();
     // True while the building hangs, as saved, under the carrier of that id (not yet let go).
     bool AwaitsCarrier(int32_t id) const;
     // Drops the building from where it is now so that it lands exactly on its slot.
@@ -69,6 +70,25 @@ struct Upgrade {
     int32_t m_carrierId = 0;
     float m_hangDistance = 400.0f;
     BasicObject* m_structure = nullptr; // the building
+
+protected:
+    // The two halves of the saved record: the building's own record, then the upgrade's.
+    void SaveBuilding(SaveStream& stream);
+    int32_t LoadBuilding(SaveStream& stream);
+    void SaveRecord(SaveStream& stream);
+    int32_t LoadRecord(SaveStream& stream);
+    void RelinkCarrier();
+    // Takes a carrier and places it high over the slot; the point the building hangs at.
+    void SendCarrier(float* hang);
+    void HideBuilding(bool hidden);
+    // The bought repair, at most the repair rate a tick.
+    void ApplyRepair();
+    // One tick of a building under its carrier or in free fall; false once it is time to land.
+    bool StepFall(BasicObject* building);
+    // Each contact of a landing building hits both ways; the chain is freed.
+    static void TradeLandingHits(BasicObject* building, ContactRecord* contacts);
+    // The height above the slot that a free fall aims the building's position at.
+    float m_fallLift = 0.0f;
 };
 
 // The bought buildings of types 1 to 10: they arrive under a carrier in play, repair, and are
@@ -86,15 +106,6 @@ private:
     void Arrive();
     void Land();
     void HitContacts();
-};
-
-// The tower of slot 0 (kind 35): its turret stands at once.
-// Stand-in: built with the citadel tower upgrade.
-struct CitadelTurretUpgrade : Upgrade {
-    using Upgrade::Upgrade;
-    void Begin(int32_t tick, int32_t instant) override;
-    void Remove(int32_t mode) override;
-    const char* GetName() const override { return "citadel tower"; }
 };
 
 // True while a hard-point building still falls into its slot.

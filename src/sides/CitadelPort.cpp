@@ -1,6 +1,7 @@
 #include "sides/CitadelPort.h"
 
 #include "frame/Installed.h"
+#include "objects/CitadelTurretUpgrade.h"
 #include "objects/Upgrade.h"
 #include "sides/CitadelPlayer.h"
 #include "world/BasicObject.h"
@@ -101,7 +102,8 @@ int32_t CitadelPort::CallInSquare(Citadel* citadel, float* bounds) {
     return 1;
 }
 
-// Stand-in: built with the citadel tower upgrade. An item with a structure is online.
+// A tower is online once it has landed and finished rising.
 int32_t CitadelPort::IsTowerOnline(Upgrade* item) {
-    return item && item->m_structure ? 1 : 0;
+    auto* tower = dynamic_cast<CitadelTurretUpgrade*>(item);
+    return tower && tower->IsOnline() ? 1 : 0;
 }

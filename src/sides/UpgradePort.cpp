@@ -1,6 +1,7 @@
 #include "sides/UpgradePort.h"
 
 #include "frame/Installed.h"
+#include "objects/CitadelTurretUpgrade.h"
 #include "objects/ProductionPad.h"
 #include "objects/UnitBuildingGroup.h"
 #include "objects/Upgrade.h"
@@ -78,14 +79,15 @@ int32_t UpgradePort::Produce(Upgrade* item, HumanPlayer& side, int32_t a, int32_
     }
 }
 
-// Stand-in: built with the citadel turret. It has none.
-int32_t UpgradePort::TurretsAvailable(Upgrade*) {
-    return 0;
+int32_t UpgradePort::TurretsAvailable(Upgrade* item) {
+    auto* tower = dynamic_cast<CitadelTurretUpgrade*>(item);
+    return tower ? tower->m_turretsAvailable : 0;
 }
 
-// Stand-in: built with the citadel turret.
-int32_t UpgradePort::PlaceTurret(Upgrade*, HumanPlayer&, int32_t, int32_t, int32_t) {
-    return 6;
+int32_t UpgradePort::PlaceTurret(Upgrade* item, HumanPlayer&, int32_t kind, int32_t a, int32_t b) {
+    auto* tower = dynamic_cast<CitadelTurretUpgrade*>(item);
+    if (!tower || tower->m_turretsAvailable <= 0) return CitadelTurretUpgrade::kNoRoom;
+    return tower->DeployTurret(kind, static_cast<float>(a), static_cast<float>(b));
 }
 
 int32_t UpgradePort::UpgradePrice(Upgrade* item, Player& side) {

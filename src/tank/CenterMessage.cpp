@@ -21,12 +21,12 @@ CenterMessage gCenterMessage = {};
 
 namespace {
 
-constexpr int32_t kLinePitch = 6;         // pixels from one text line to the next
+constexpr int32_t kLinePitch = 6;                     // pixels from one text line to the next
 constexpr int32_t kMaxLines = 480 / (2 * kLinePitch); // more would reach above the screen's top
-constexpr double kRampShare = 0.1;        // of the box's time spent growing, and again shrinking
-constexpr double kRampLimit = 16.0;       // ticks
-constexpr double kFillLevels = 24.0;      // translucency of a box that is still growing or shrinking
-constexpr int32_t kMapShift = 100;        // the overhead map's screen keeps its box to the left
+constexpr double kRampShare = 0.1;                    // of the box's time spent growing, and again shrinking
+constexpr double kRampLimit = 16.0;                   // ticks
+constexpr double kFillLevels = 24.0; // translucency of a box that is still growing or shrinking
+constexpr int32_t kMapShift = 100;   // the overhead map's screen keeps its box to the left
 constexpr int32_t kChatSeconds = 4;
 constexpr uint8_t kShadeColour = 5;
 constexpr uint8_t kLightColour = 13;
@@ -79,7 +79,8 @@ void DrawLines(const CenterBox& b, const char* text) {
 int32_t EndTick(int32_t start, int32_t seconds) {
     const int64_t ticks = (static_cast<int64_t>(seconds) * 1000) >> 5;
     if (ticks < 0) return kCenterUntilCleared;
-    return static_cast<int32_t>(static_cast<uint32_t>(start) + static_cast<uint32_t>(std::min<int64_t>(ticks, INT32_MAX)));
+    return static_cast<int32_t>(static_cast<uint32_t>(start) +
+                                static_cast<uint32_t>(std::min<int64_t>(ticks, INT32_MAX)));
 }
 
 } // namespace
@@ -100,7 +101,8 @@ void ShowCenterMessage(int32_t seconds, const char* text) {
 }
 
 void ShowCenterMessageOnce(int32_t seconds, const char* text) {
-    if (gCenterMessage.shown && text && std::strncmp(gCenterMessage.text, text, kCenterTextSize - 1) == 0) return;
+    if (gCenterMessage.shown && text && std::strncmp(gCenterMessage.text, text, kCenterTextSize - 1) == 0)
+        return;
     ShowCenterMessage(seconds, text);
 }
 
@@ -151,7 +153,8 @@ void DrawCenterMessage() {
     if (gFrameDrawn) {
         DrawEdges(d);
         if (box.fillLevel != 0)
-            GlideFillTranslucentRect(d.left - 1, d.top - 1, d.right - 1, d.bottom - 1, box.fillLevel, box.fillLevel);
+            GlideFillTranslucentRect(d.left - 1, d.top - 1, d.right - 1, d.bottom - 1, box.fillLevel,
+                                     box.fillLevel);
         else
             GlideFillRect2D(d.left - 1, d.top - 1, d.right - 1, d.bottom - 1, kInsideColour);
     }
@@ -159,7 +162,8 @@ void DrawCenterMessage() {
 
     if (static_cast<uint32_t>(box.end) < static_cast<uint32_t>(now)) {
         // The map's screen is a still picture: put it back so the box leaves no trace.
-        if (gGameMode == kModeOverheadMap && gMapOverlayPixels) GlideBlitFrameBuffer(gMapOverlayPixels, kOverlayWidth);
+        if (gGameMode == kModeOverheadMap && gMapOverlayPixels)
+            GlideBlitFrameBuffer(gMapOverlayPixels, kOverlayWidth);
         box.shown = 0;
     }
 }
@@ -174,7 +178,8 @@ void DrawBoxedMessageNow(const char* text) {
     if (gFrameDrawn) {
         DrawEdges(box.target);
         const CenterBox& t = box.target;
-        GlideFillTranslucentRect(t.left - 1, t.top - 1, t.right - 1, t.bottom - 1, box.fillLevel, box.fillLevel);
+        GlideFillTranslucentRect(t.left - 1, t.top - 1, t.right - 1, t.bottom - 1, box.fillLevel,
+                                 box.fillLevel);
     }
     DrawLines(box.target, copy);
     EndScene();

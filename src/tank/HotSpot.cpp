@@ -54,7 +54,8 @@ HotSpot::HotSpot(int32_t left, int32_t bottom, int32_t right, int32_t top, HotSp
         // The file keeps its rows bottom first and padded; the copy is upright and packed.
         for (int32_t row = 0; row < copy.height; ++row)
             std::memcpy(&copy.pixels[static_cast<size_t>(row) * copy.width],
-                        source.m_pixels + static_cast<size_t>(copy.height - 1 - row) * source.m_pitch, copy.width);
+                        source.m_pixels + static_cast<size_t>(copy.height - 1 - row) * source.m_pitch,
+                        copy.width);
         Image& recoloured = m_images[kImageRecolouredNormal + i];
         recoloured = copy;
         for (uint8_t& p : recoloured.pixels)
@@ -78,14 +79,16 @@ int32_t HotSpot::HoverTest(int32_t x, int32_t y) {
 }
 
 bool HotSpot::TooltipDue() const {
-    return m_tooltipWidth != 0 && m_enabled && m_hoverStart != 0 && plat::NowMs() - m_hoverStart >= kTooltipDelayMs;
+    return m_tooltipWidth != 0 && m_enabled && m_hoverStart != 0 &&
+           plat::NowMs() - m_hoverStart >= kTooltipDelayMs;
 }
 
 void HotSpot::Draw() {
     if (m_visible) {
         if (m_hasImages) {
             const Image& image = m_images[(m_ownColours ? 0 : 2) + (m_pressed ? 1 : 0)];
-            GlideBlitImage(m_left, m_top, m_right, m_bottom, 0, image.width, image.height, 0, 0, image.pixels.data());
+            GlideBlitImage(m_left, m_top, m_right, m_bottom, 0, image.width, image.height, 0, 0,
+                           image.pixels.data());
         } else {
             const int32_t l = m_left, t = m_top, r = m_right, b = m_bottom;
             GlideFillRect2D(l + 1, t + 1, r - 1, b - 1, kFaceColour);
@@ -163,9 +166,9 @@ void HotSpot::Rescale(int32_t up) {
     SetRect(x(m_left), y(m_bottom), x(m_right), y(m_top));
 }
 
-ToggleHotSpot::ToggleHotSpot(int32_t left, int32_t bottom, int32_t right, int32_t top, HotSpotCallback onPress,
-                             HotSpotCallback onRelease, const char* label, const BitmapInfo* normal,
-                             const BitmapInfo* pressed, int32_t initiallyPressed)
+ToggleHotSpot::ToggleHotSpot(int32_t left, int32_t bottom, int32_t right, int32_t top,
+                             HotSpotCallback onPress, HotSpotCallback onRelease, const char* label,
+                             const BitmapInfo* normal, const BitmapInfo* pressed, int32_t initiallyPressed)
     : HotSpot(left, bottom, right, top, onPress, onRelease, label, normal, pressed) {
     m_pressed = initiallyPressed;
 }

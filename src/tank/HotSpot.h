@@ -81,7 +81,13 @@ protected:
         int32_t width = 0, height = 0;
         std::vector<uint8_t> pixels; // rows top first, exactly width long
     };
-    enum : int32_t { kImageNormal, kImagePressed, kImageRecolouredNormal, kImageRecolouredPressed, kImageCount };
+    enum : int32_t {
+        kImageNormal,
+        kImagePressed,
+        kImageRecolouredNormal,
+        kImageRecolouredPressed,
+        kImageCount
+    };
     Image m_images[kImageCount];
     bool m_hasImages = false;
 

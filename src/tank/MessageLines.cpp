@@ -4,18 +4,18 @@
 
 #include "frame/ScreenFont.h"
 #include "frame/TextCopy.h"
+#include "platform/voodoo/Voodoo3D.h"
 #include "render/GlideBlits.h"
 #include "render/GlideOverlays.h"
 #include "render/GlideStart.h"
-#include "platform/voodoo/Voodoo3D.h"
 #include "tank/GameMode.h"
 #include "tank/HudMode.h"
 #include "world/TickLoop.h"
 
 namespace {
 
-constexpr int32_t kVanishTicks = 64;   // after an entry ends, one line goes every so many ticks
-constexpr int32_t kBlinkBit = 16;      // the cursor shows while this bit of the tick is set
+constexpr int32_t kVanishTicks = 64; // after an entry ends, one line goes every so many ticks
+constexpr int32_t kBlinkBit = 16;    // the cursor shows while this bit of the tick is set
 constexpr int32_t kLinePitch = 6;
 constexpr BlitRect kUnderLines = {0, 0, 201, 25}; // the pixels (0, 0)-(200, 24) under the lines
 constexpr uint8_t kInk = 0, kPaper = 255;

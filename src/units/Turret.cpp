@@ -6,6 +6,7 @@
 
 #include "frame/SaveStream.h"
 #include "frame/SineTable.h"
+#include "objects/CitadelTurretUpgrade.h"
 #include "objects/GunMount.h"
 #include "sides/PlayerBase.h"
 #include "sides/StatRecords.h"
@@ -149,8 +150,10 @@ void Turret::Move() {
 }
 
 void Turret::Remove() {
-    // Stand-in: built with the citadel tower upgrade. The tower that carries the turret is not told yet
-    // that its turret is gone.
+    // A defence turret leaves its tower's entry free for another.
+    if (m_hardPointBuildingId != 0)
+        if (CitadelTurretUpgrade* tower = TowerUpgradeById(SideOfId(m_id), m_hardPointBuildingId))
+            tower->OnTurretLost(this);
     m_hardPointBuildingId = 0;
     AITank::Remove();
 }
@@ -171,7 +174,7 @@ void Turret::Die(BasicObject* killer) {
     ThrowPart(m_barrelNode, barrel, barrelAngles, m_firstBarrelSphere,
               static_cast<int16_t>(m_sphereCount - m_firstBarrelSphere), false, false);
     MarkCrater();
-    // Stand-in: built with the citadel turret. The Imperium's strategist is not told of a lost tower yet.
+    // Stand-in: built with the computer opponent. The Imperium's strategist is not told of a lost tower yet.
 }
 
 void Turret::CreateWeapons(Player* side) {

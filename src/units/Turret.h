@@ -70,10 +70,3 @@ protected:
     // A sinking turret (IN_ROUTE): 1 while it still sinks this tick.
     bool Sink();
 };
-
-// The turret in a citadel's first slot, which the local player can man (kind 35).
-// Stand-in: built with the citadel turret.
-class CitadelTurret : public Turret {
-public:
-    using Turret::Turret;
-};

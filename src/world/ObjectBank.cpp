@@ -26,6 +26,7 @@
 #include "units/AITank.h"
 #include "units/Aav.h"
 #include "units/Bomber.h"
+#include "units/CitadelTurret.h"
 #include "units/ConvoyTruck.h"
 #include "units/MoleMine.h"
 #include "units/Soldier.h"
@@ -167,6 +168,8 @@ BasicObject* MakeTurretPrototype(uint8_t kind, const TurretModelSet& set, const 
         return MakeTurret<HeavyTurret>(set, extents, radius, spheres, model, copy);
     case kKindSamSite:
         return MakeTurret<SamSite>(set, extents, radius, spheres, model, copy);
+    case kKindCitadelTurret:
+        return MakeTurret<CitadelTurret>(set, extents, radius, spheres, model, copy);
     default:
         return nullptr;
     }

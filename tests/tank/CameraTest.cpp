@@ -15,7 +15,7 @@
 #include "tank/VehicleCameras.h"
 #include "tank/Wraith.h"
 #include "units/AI.h"
-#include "units/Turret.h"
+#include "units/CitadelTurret.h"
 #include "world/ObjectKinds.h"
 
 #include "world/Mover.h"

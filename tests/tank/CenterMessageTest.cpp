@@ -26,7 +26,8 @@ protected:
         ClearCenterMessage();
     }
     void TearDown() override {
-        gScreenWidth = m_saved[0], gScreenHeight = m_saved[1], gGameMode = m_saved[2], gFrameDrawn = m_saved[3];
+        gScreenWidth = m_saved[0], gScreenHeight = m_saved[1], gGameMode = m_saved[2],
+        gFrameDrawn = m_saved[3];
         plat::SetClock(nullptr);
     }
     void At(int32_t tick) { m_clock.Set(static_cast<uint32_t>(tick) * 32); }

@@ -43,8 +43,9 @@ TEST_F(HotSpotTest, EdgesAreInsideForPressReleaseAndHover) {
         int32_t x, y;
         bool inside;
     };
-    for (const Case& c : {Case{10, 20, true}, Case{50, 40, true}, Case{10, 40, true}, Case{30, 30, true},
-                          Case{9, 30, false}, Case{51, 30, false}, Case{30, 19, false}, Case{30, 41, false}}) {
+    for (const Case& c :
+         {Case{10, 20, true}, Case{50, 40, true}, Case{10, 40, true}, Case{30, 30, true}, Case{9, 30, false},
+          Case{51, 30, false}, Case{30, 19, false}, Case{30, 41, false}}) {
         auto b = Make<PushHotSpot>();
         EXPECT_EQ(b->HoverTest(c.x, c.y), c.inside) << c.x << "," << c.y;
         EXPECT_EQ(b->Press(c.x, c.y), c.inside);
@@ -76,7 +77,8 @@ TEST_F(HotSpotTest, PushButtonPressAndRelease) {
 }
 
 TEST_F(HotSpotTest, ToggleButtonFlipsOnEveryPressInside) {
-    auto b = std::make_unique<ToggleHotSpot>(10, 40, 50, 20, OnPress, OnRelease, nullptr, nullptr, nullptr, 1);
+    auto b =
+        std::make_unique<ToggleHotSpot>(10, 40, 50, 20, OnPress, OnRelease, nullptr, nullptr, nullptr, 1);
     b->SetPressParameter(3);
     b->SetReleaseParameter(4);
     EXPECT_EQ(b->Press(60, 30), 0);
@@ -167,7 +169,8 @@ TEST_F(HotSpotTest, RescaleBetweenTheTwoLayouts) {
 int32_t gAlive = 0;
 class CountedHotSpot : public PushHotSpot {
 public:
-    CountedHotSpot(int32_t left, int32_t top) : PushHotSpot(left, top + 10, left + 10, top, OnPress, OnRelease) {
+    CountedHotSpot(int32_t left, int32_t top)
+        : PushHotSpot(left, top + 10, left + 10, top, OnPress, OnRelease) {
         ++gAlive;
     }
     ~CountedHotSpot() override { --gAlive; }
@@ -176,7 +179,8 @@ public:
 TEST_F(HotSpotTest, ListHoldsTwoHundredFiftySixButtonsAndFreesTheOneItRefuses) {
     {
         HotSpotList list;
-        for (int32_t i = 0; i < kHotSpotListLimit; ++i) EXPECT_TRUE(list.Add(std::make_unique<CountedHotSpot>(0, 0)));
+        for (int32_t i = 0; i < kHotSpotListLimit; ++i)
+            EXPECT_TRUE(list.Add(std::make_unique<CountedHotSpot>(0, 0)));
         EXPECT_FALSE(list.Add(std::make_unique<CountedHotSpot>(0, 0)));
         EXPECT_EQ(list.Count(), 256);
         EXPECT_EQ(gAlive, 256);

@@ -84,8 +84,9 @@ TEST_F(HudTickerTest, WindowFollowsTheGameMode) {
     struct Case {
         int32_t mode, left, top, right, bottom;
     };
-    for (const Case& c : {Case{kModeDriving, 480, 348, 618, 356}, Case{kModeTowerView, 103, 11, 216, 17},
-                          Case{kModeOverheadMap, 418, 79, 593, 90}, Case{kModePowerScreen, 480, 348, 618, 356}}) {
+    for (const Case& c :
+         {Case{kModeDriving, 480, 348, 618, 356}, Case{kModeTowerView, 103, 11, 216, 17},
+          Case{kModeOverheadMap, 418, 79, 593, 90}, Case{kModePowerScreen, 480, 348, 618, 356}}) {
         gGameMode = c.mode;
         m_ticker.Post("gone", 1);
         m_ticker.Reset();

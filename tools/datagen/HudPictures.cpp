@@ -82,8 +82,9 @@ bool VerifyHudPictures(const std::filesystem::path& out) {
     for (const auto& check : checks) {
         BlitSprite sprite{};
         LoadNewSpriteDDBlitData(&sprite, check.name);
-        const bool good = sprite.pixels && sprite.width == check.size.width && sprite.height == check.size.height &&
-                          sprite.pixels[(sprite.height / 2) * sprite.width + sprite.width / 2] == check.middle;
+        const bool good =
+            sprite.pixels && sprite.width == check.size.width && sprite.height == check.size.height &&
+            sprite.pixels[(sprite.height / 2) * sprite.width + sprite.width / 2] == check.middle;
         if (!good) {
             std::fprintf(stderr, "datagen: the HUD picture %s does not read back\n", check.name);
             ok = false;
