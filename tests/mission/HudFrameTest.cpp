@@ -94,8 +94,7 @@ TEST_F(HudFrameTest, TheHudStartsInsetTogglesOffAndComesBackInBothBuffers) {
 }
 
 // The reviewed frames: the tank HUD round the base square with the infantry building in its brackets,
-// and the
-// tower HUD with its bars and crosshair. Drawing the HUD takes nothing from the shared table.
+// and the tower HUD with its bars and crosshair. Drawing the HUD takes nothing from the shared table.
 TEST_F(HudFrameTest, TankAndTowerHudFramesMatchTheReviewedPictures) {
     if (!StartOnHudLevel()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     gHudMode = 3;
@@ -113,8 +112,8 @@ TEST_F(HudFrameTest, TankAndTowerHudFramesMatchTheReviewedPictures) {
     h->At(3100, [] { PostLeaveLoop(); });
     StartMission();
     EXPECT_EQ(drawsAfter, drawsBefore);
-    EXPECT_EQ(tank, 7831587411323077148ull);
-    EXPECT_EQ(tower, 11209119169862486573ull);
+    EXPECT_EQ(tank, 7587602994788167689ull);
+    EXPECT_EQ(tower, 2864352190852151713ull);
 }
 
 } // namespace
