@@ -8,7 +8,10 @@
 #include "sides/StatRecords.h"
 #include "units/OrderPool.h"
 #include "units/PassabilityGrid.h"
+#include "world/ObjectBank.h"
+#include "world/ObjectKindTable.h"
 #include "world/ObjectKinds.h"
+#include "world/PrototypeModels.h"
 #include "world/RandomTable.h"
 #include "world/Targeting.h"
 #include "world/VisibilityGrid.h"
@@ -281,4 +284,19 @@ void AI::GiveGroupOrder(uint8_t priority, int32_t code, BasicObject* target, con
 
 float GetUnitGroundHeight(float x, float z) {
     return GetTerrainHeight(x, z);
+}
+
+const PointList* MuzzlePair(Player* side, uint8_t kind, float* first, float* second) {
+    const int32_t model = side->GetStat(kind, kStatModel, 0);
+    const ObjectKindEntry* entry = FindObjectKind(kind);
+    const PointList* ports = entry && model >= 0 && model < entry->capacity
+                                 ? ObjectBank::GunPorts(kind, static_cast<int16_t>(model))
+                                 : nullptr;
+    for (int i = 0; i < 3; ++i) first[i] = second[i] = 0.0f;
+    if (ports && ports->count > 0 && ports->points) {
+        for (int i = 0; i < 3; ++i) first[i] = second[i] = ports->points[i];
+        if (ports->count > 1)
+            for (int i = 0; i < 3; ++i) second[i] = ports->points[3 + i];
+    }
+    return ports;
 }

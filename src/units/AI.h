@@ -37,6 +37,13 @@ constexpr float kNoHeight = 32768.0f;
 // the tick's update (HandleUniverseTick) then moves it one step by its movement state. Orders are a
 // chain of AIOrder records, the current one first; links to other objects are a pointer with the
 // object's id, so that a dead or recycled object reads as gone.
+class Player;
+struct PointList;
+
+// The gun ports of the side's model of a unit kind, with the first two as a muzzle pair (one port
+// serves both; none leaves both at the centre). A model outside the kind's gives none.
+const PointList* MuzzlePair(Player* side, uint8_t kind, float* first, float* second);
+
 class AI : public Mover {
 public:
     AI();

@@ -160,18 +160,8 @@ void AITank::Remove() {
 void AITank::CreateWeapons(Player* side) {
     DeleteMounts();
     if (!side) return;
-    // The model level picks the muzzle points; a level outside the kind's models gives none.
-    const int32_t level = side->GetStat(kKindAITank, kStatModel, 0);
-    const ObjectKindEntry* entry = FindObjectKind(kKindAITank);
-    const PointList* ports = entry && level >= 0 && level < entry->capacity
-                                 ? ObjectBank::GunPorts(kKindAITank, static_cast<int16_t>(level))
-                                 : nullptr;
-    float muzzleA[3] = {0, 0, 0}, muzzleB[3] = {0, 0, 0};
-    if (ports && ports->count > 0 && ports->points) {
-        for (int i = 0; i < 3; ++i) muzzleA[i] = muzzleB[i] = ports->points[i];
-        if (ports->count > 1)
-            for (int i = 0; i < 3; ++i) muzzleB[i] = ports->points[3 + i];
-    }
+    float muzzleA[3], muzzleB[3];
+    const PointList* ports = MuzzlePair(side, kKindAITank, muzzleA, muzzleB);
     const int32_t paired = ports && ports->count == kConvergingPorts ? 1 : 0;
     const bool boosted = IsBoosted() != 0;
     WeaponSpec* main = side->m_weaponSpecs[(boosted ? kSpecTankMainBoosted : kSpecTankMain) - 1];

@@ -139,18 +139,8 @@ void Aav::MakeWeapons(Player* side) {
     DeleteWeapons();
     if (!side) return;
     const bool boosted = IsBoosted() != 0;
-    // The model variant picks the muzzle pair; a variant outside the kind's models gives none.
-    const int32_t variant = side->GetStat(kKindAav, kStatModel, 0);
-    const ObjectKindEntry* entry = FindObjectKind(kKindAav);
-    const PointList* ports = entry && variant >= 0 && variant < entry->capacity
-                                 ? ObjectBank::GunPorts(kKindAav, static_cast<int16_t>(variant))
-                                 : nullptr;
-    float muzzleA[3] = {0, 0, 0}, muzzleB[3] = {0, 0, 0};
-    if (ports && ports->count > 0 && ports->points) {
-        for (int i = 0; i < 3; ++i) muzzleA[i] = muzzleB[i] = ports->points[i];
-        if (ports->count > 1)
-            for (int i = 0; i < 3; ++i) muzzleB[i] = ports->points[3 + i];
-    }
+    float muzzleA[3], muzzleB[3];
+    MuzzlePair(side, kKindAav, muzzleA, muzzleB);
     const float centre[3] = {1.0f, 0.0f, 0.0f};
     if (WeaponSpec* a = side->m_weaponSpecs[(boosted ? kSpecABoosted : kSpecA) - 1])
         m_weaponA = new GunMount(this, a, kSoundWeaponA, muzzleA, muzzleB, 1, 0, 1, 0, 0);
