@@ -20,9 +20,11 @@
 #include "tank/GameMode.h"
 #include "tank/HudBitmaps.h"
 #include "tank/HudLayout.h"
+#include "tank/HudMessages.h"
 #include "tank/HudMode.h"
 #include "tank/HudTarget.h"
 #include "tank/KeyMap.h"
+#include "tank/PowerDisplay.h"
 #include "tank/Radar.h"
 #include "tank/Wraith.h"
 #include "units/LocalRandom.h"
@@ -148,12 +150,15 @@ void DrawTankParts(HumanPlayer* side) {
                         wraith->m_secondaryMount->m_ammo);
     }
 
-    // The ticker's window; the message lines draw the ticker into it.
     GlideFillRect2D(471, 342, 632, 362, kBackground);
+    if (gHudMessages) gHudMessages->DrawTicker();
     GlideFillRect2D(588, 405, 599, 419, kBackground);
     GlideFillRect2D(604, 405, 615, 419, kBackground);
     GlideFillRect2D(584, 376, 628, 385, kBackground);
     GlideFillRect2D(177, 23, 463, 39, kBackground);
+    // The power screen draws its own triangle while it is up.
+    if (gGameMode != kModePowerScreen && gGameMode != kModePowerEntering)
+        DrawPowerMiniTriangle(kMiniTop.x, kMiniTop.y, kMiniLeft.x, kMiniLeft.y, kMiniRight.x, kMiniRight.y);
 
     if (!side) return;
     DrawHudSprite(ActionIcon(side->m_adviceCode), gHudLayout.actionIcon.x, gHudLayout.actionIcon.y);
