@@ -7,6 +7,7 @@
 
 #include "../objects/CitadelScene.h"
 #include "../objects/PadScene.h"
+#include "../units/AirRaid.h"
 #include "../units/Battle.h"
 #include "ChildRun.h"
 #include "TestUnit.h"
@@ -15,7 +16,12 @@
 #include "render/WorldSize.h"
 #include "sides/WorldObjectPort.h"
 #include "units/AStarPathFinder.h"
+#include "units/Aav.h"
+#include "units/ConvoyTruck.h"
+#include "units/GridPathFinder.h"
 #include "units/LocalRandom.h"
+#include "units/MoleMine.h"
+#include "units/Path.h"
 #include "world/ObjectKinds.h"
 
 using namespace scenario;
@@ -348,9 +354,130 @@ std::vector<int32_t> RunCitadels() {
     return sums;
 }
 
+// The air and the ground beside the battle: gunships of both sides and bombers on their runs over
+// the lines with their bombs, the Imperium's dropping flares as if a site fired at them, convoy trucks on the
+// move, mole mines running at the lines, and the grid path finder's threat flights searched a step a tick.
+constexpr int32_t kAirTicks = 1024;
+struct AirSeen {
+    int32_t bombs = 0, flares = 0, gunships = 0, bombers = 0, mines = 0, flights = 0;
+    void Sample() {
+        bombs = std::max(bombs, CountLive(kKindBomb));
+        flares = std::max(flares, CountLive(kKindFlare));
+        gunships = std::max(gunships, CountLive(kKindAav));
+        bombers = std::max(bombers, CountLive(kKindBomber));
+        mines = std::max(mines, CountLive(kKindMoleTorpedo));
+    }
+};
+AirSeen gAirSeen;
+
+template <class T>
+void FileUnitClass(uint8_t kind, const float* extents, float radius, ObjectBank::CopyConstructor copy) {
+    for (Player* side : gPlayerTable) {
+        const auto model = static_cast<int16_t>(side->GetStat(kind, kStatModel, 0));
+        if (!ObjectBank::FindPrototype(kind, model))
+            ObjectBank::AddPrototype(kind, model, new T(extents, radius, nullptr, 0, new scenario::TestArt()),
+                                     copy);
+    }
+}
+
+std::vector<int32_t> RunAirRaid() {
+    gAirSeen = AirSeen{};
+    battle::FileSides();
+    SeedLocalRandom(5);
+    const float gunship[3] = {150.0f, 60.0f, 150.0f}, truck[3] = {100.0f, 60.0f, 200.0f},
+                mine[3] = {30.0f, 30.0f, 60.0f};
+    FileUnitClass<Aav>(kKindAav, gunship, 200.0f, CopyAav);
+    FileUnitClass<ConvoyVehicle>(kKindConvoyTruck, truck, 220.0f, CopyConvoyVehicle);
+    if (!ObjectBank::FindPrototype(kKindMoleTorpedo, 0))
+        ObjectBank::AddPrototype(kKindMoleTorpedo, 0,
+                                 new MoleTorpedo(mine, 60.0f, nullptr, 0, new scenario::TestArt()),
+                                 CopyMoleTorpedo);
+    battle::FileBombers();
+    battle::LineUp(12, 7000.0f);
+    const float middle = 65536.0f;
+    for (int32_t i = 0; i < 3; ++i) {
+        const float x = middle - 3000.0f + 3000.0f * static_cast<float>(i);
+        // The Imperium's bombers carry flares, as a level with the countermeasure gives them.
+        if (Bomber* b = battle::LaunchBomber(kSideImperium, x, middle + 30000.0f, x, middle - 3500.0f))
+            b->m_flaresLeft = 2;
+        battle::LaunchBomber(0, x + 500.0f, middle - 30000.0f, x, middle + 3500.0f);
+        battle::PlaceGunship(0, x, middle - 6000.0f, 3000.0f);
+        battle::PlaceGunship(kSideImperium, x, middle + 6000.0f, 3000.0f);
+        if (auto* t = battle::Place<ConvoyVehicle>(kSideImperium, kKindConvoyTruck, x, middle + 9000.0f))
+            t->SetGoal(x + 6000.0f, middle + 9000.0f);
+    }
+    static WeaponSpec spec;
+    spec.m_shotKind = kKindMoleTorpedo;
+    spec.m_speed = 40.0f;
+    spec.m_lifeTicks = 300;
+    spec.m_damage = 10;
+    spec.m_blastDamage = 40;
+    spec.m_blastSize = 1;
+    spec.m_blastScale = 200.0f;
+    spec.m_impactSound = -1;
+    gGridPathFinder.BuildMasterGrid();
+    gGridPathFinder.Clear();
+    Path flight;
+    int32_t search = 0;
+    std::vector<int32_t> sums;
+    for (int32_t t = 0; t < kAirTicks; ++t) {
+        if (t % 256 == 10) {
+            Player* side = gPlayerTable[0];
+            BasicObject* owner = side->m_units.NextLiveInList();
+            if (auto* m = static_cast<MoleTorpedo*>(ObjectBank::Take(kKindMoleTorpedo, 0)); m && owner) {
+                const float at[3] = {owner->m_position[0], 0.0f, owner->m_position[2] + 300.0f};
+                m->LaunchFromMount(side->NewObjectId(), at, 0, 0, 0, &spec, owner);
+                side->AddObject(m);
+            } else if (m) {
+                ObjectBank::Return(m);
+            }
+        }
+        // A site's missile on its way warns the bombers it is fired at: they drop flares.
+        if (t % 96 == 40)
+            for (BasicObject* o = gPlayerTable[kSideImperium]->m_units.NextLiveInList(); o;
+                 o = o->NextLiveInList())
+                if (auto* bomber = dynamic_cast<Bomber*>(o)) bomber->ReleaseFlare();
+        if (search == 0 && t % 64 == 0) {
+            search = gGridPathFinder.StartThreatFlee(64, static_cast<uint8_t>(60 + t / 64 % 8), 64, 70, 14.0f,
+                                                     &flight, kSideImperium, -1, -1.0f, -1);
+            ++gAirSeen.flights;
+        } else if (search != 0) {
+            search = gGridPathFinder.SearchStep(search, &flight);
+        }
+        const bool sample = (gCurrentTick & 127) == 0;
+        RunTicksUntil(gCurrentTick + 1);
+        if (sample) sums.push_back(ComputeWorldChecksum() + gGridPathFinder.Checksum());
+        gAirSeen.Sample();
+    }
+    gGridPathFinder.Clear();
+    return sums;
+}
+
 } // namespace
 
 using DeterminismTest = WorldTest;
+
+TEST_F(DeterminismTest, AirRaidChildRun) {
+    if (!std::getenv("HALVOREN_AIR_CHILD")) GTEST_SKIP() << "runs only as the second process";
+    std::printf("CHECKSUMS %s\n", JoinChecksums(RunAirRaid()).c_str());
+}
+
+TEST_F(DeterminismTest, AnAirRaidOverTheLinesSumsAlikeInAnotherProcess) {
+    const std::vector<int32_t> first = RunAirRaid();
+    ASSERT_EQ(first.size(), size_t(kAirTicks / 128));
+    const AirSeen seen = gAirSeen;
+    std::printf("air: bombs %d flares %d gunships %d bombers %d mines %d flights %d\n", seen.bombs,
+                seen.flares, seen.gunships, seen.bombers, seen.mines, seen.flights);
+    EXPECT_GT(seen.bombs, 0) << "the bombers dropped their sticks";
+    EXPECT_GT(seen.flares, 0);
+    EXPECT_GE(seen.gunships, 6);
+    EXPECT_GE(seen.bombers, 6);
+    EXPECT_GT(seen.mines, 0);
+    EXPECT_GT(seen.flights, 1);
+    const ChildRun child = RunChildTest("HALVOREN_AIR_CHILD=1", "DeterminismTest.AirRaidChildRun");
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.Line("CHECKSUMS"), JoinChecksums(first));
+}
 
 // Run by the parent test in a second process; prints its checksums on one line.
 TEST_F(DeterminismTest, ChildRun) {
