@@ -7,7 +7,8 @@
 // state holds the Imperium's units with their order chains: a patrol cycle, a there-and-back path
 // and orders on a target; with its fourth bit, the Imperium's tanks and soldiers in each of their
 // states (idle, driving with the turret turning, attacking with a lead, rising from a lift; waiting,
-// running, firing the launcher, crouched at a satchel charge, sliding in); with its fifth bit, three
+// running, firing the launcher, crouched at a satchel charge, sliding in), a gunship on its way, a
+// bomber on its run with flares and a convoy truck; with its fifth bit, three
 // citadels: the local side's with buildings standing and one coming down under its carrier, a neutral
 // one, and the Imperium's with a building coming down; the state is then read over fresh sides and a
 // fresh citadel table, as a mission start restores it, and the citadels run on for a while, every
@@ -32,13 +33,17 @@
 #include "sides/NativePlayer.h"
 #include "sides/Player.h"
 #include "sides/StatRecords.h"
+#include "sides/UnitOrderPort.h"
 #include "sides/UnitStats.h"
 #include "tests/objects/CitadelScene.h"
 #include "tests/objects/PadScene.h"
 #include "tests/units/Battle.h"
 #include "units/AI.h"
 #include "units/AStarPathFinder.h"
+#include "units/Aav.h"
 #include "units/BaseAreaMaps.h"
+#include "units/Bomber.h"
+#include "units/ConvoyTruck.h"
 #include "units/GridPathFinder.h"
 #include "units/Path.h"
 #include "world/MovementPath.h"
@@ -70,6 +75,19 @@ void FileFighters() {
         ObjectBank::AddPrototype(kind, model, p,
                                  kind == kKindAITank ? scenario::CopyOf<AITank> : scenario::CopyOf<Soldier>);
     }
+    // The air and the road: a gunship, a bomber with its bombs and flares, and a convoy truck.
+    const float air[3] = {150.0f, 60.0f, 150.0f}, road[3] = {100.0f, 60.0f, 200.0f};
+    const auto aav = static_cast<int16_t>(tables->GetStat(kKindAav, kStatModel, 0));
+    ObjectBank::AddPrototype(kKindAav, aav, new Aav(air, 200.0f, nullptr, 0, nullptr), CopyAav);
+    const auto truck = static_cast<int16_t>(tables->GetStat(kKindConvoyTruck, kStatModel, 0));
+    ObjectBank::AddPrototype(kKindConvoyTruck, truck, new ConvoyVehicle(road, 220.0f, nullptr, 0, nullptr),
+                             CopyConvoyVehicle);
+    const auto bomber = static_cast<int16_t>(tables->GetStat(kKindBomber, kStatModel, 0));
+    const auto bomb = static_cast<int16_t>(tables->GetStat(kKindBomber, kStatShotModel, 0));
+    ObjectBank::AddPlainPrototype(kKindBomber, bomber, kFlagUnit, true);
+    if (!ObjectBank::FindPrototype(kKindBomb, bomb)) ObjectBank::AddPlainPrototype(kKindBomb, bomb, 0, true);
+    if (!ObjectBank::FindPrototype(kKindFlare, bomb))
+        ObjectBank::AddPlainPrototype(kKindFlare, bomb, 0, true);
 }
 
 // The Imperium's weapons as its first level gives them.
@@ -131,6 +149,17 @@ void PlaceFighters() {
     sliding->m_flags |= kFlagHidden;
     sliding->ThinkOrder11();
     sliding->StepEmerging();
+
+    Player* imperium = gPlayerTable[kSideImperium];
+    TakeFighter<Aav>(kKindAav, 44000.0f, 40000.0f)->SetGoal3D(46000.0f, 3000.0f, 44000.0f);
+    TakeFighter<ConvoyVehicle>(kKindConvoyTruck, 45000.0f, 40000.0f)->SetGoal(47000.0f, 40000.0f);
+    auto* bomber = dynamic_cast<Bomber*>(
+        ObjectBank::Take(kKindBomber, static_cast<int16_t>(imperium->GetStat(kKindBomber, kStatModel, 0))));
+    if (!bomber) std::abort();
+    const float start[3] = {30000.0f, 0.0f, 30000.0f};
+    UnitOrders().LaunchBomber(bomber, imperium->NewObjectId(), start, 40000.0f, 41000.0f);
+    imperium->AddObject(bomber);
+    bomber->m_flaresLeft = 2;
     gCurrentTick = 0;
 }
 

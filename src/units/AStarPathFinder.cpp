@@ -277,15 +277,22 @@ bool AStarPathFinder::Load(SaveStream& stream) {
     if (ok && m_currentSearch != 0) {
         stream.ReadCharArray(reinterpret_cast<char*>(&m_workingGrid[0][0]), kGridBytes);
         ok = !stream.m_failed && m_queue.Load(stream);
+        int32_t queueWindow[4] = {};
         if (ok) {
-            stream.ReadInt(m_queue.m_windowXStart).ReadInt(m_queue.m_windowZStart);
-            stream.ReadInt(m_queue.m_windowZEnd).ReadInt(m_queue.m_windowXEnd);
+            stream.ReadInt(queueWindow[0]).ReadInt(queueWindow[1]);
+            stream.ReadInt(queueWindow[2]).ReadInt(queueWindow[3]);
         }
         // The queue's table is laid over the search's own window, and every queued path ends in a cell
-        // of it, one path a cell.
-        ok = ok && !stream.m_failed && m_queue.m_windowXStart == m_windowXStart &&
-             m_queue.m_windowZStart == m_windowZStart && m_queue.m_windowZEnd == m_windowZEnd &&
-             m_queue.m_windowXEnd == m_windowXEnd && m_queue.RefileAll();
+        // of it, one path a cell. Another window is never taken: the table's cells are reckoned from it.
+        ok = ok && !stream.m_failed && queueWindow[0] == m_windowXStart && queueWindow[1] == m_windowZStart &&
+             queueWindow[2] == m_windowZEnd && queueWindow[3] == m_windowXEnd;
+        if (ok) {
+            m_queue.m_windowXStart = m_windowXStart;
+            m_queue.m_windowZStart = m_windowZStart;
+            m_queue.m_windowZEnd = m_windowZEnd;
+            m_queue.m_windowXEnd = m_windowXEnd;
+            ok = m_queue.RefileAll();
+        }
     }
     if (ok) return true;
     stream.m_failed = 1;
