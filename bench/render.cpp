@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../tests/render/TerrainScene.h"
+#include "SampleTerrain.h"
 #include "frame/LittleEndian.h"
 #include "mission/GridFile.h"
 #include "render/DepthGrid.h"
@@ -260,27 +261,9 @@ void RadarMapTexture(benchmark::State& state) {
 BENCHMARK(RadarMapTexture)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 void DepthGridBuild(benchmark::State& state) {
-    namespace fs = std::filesystem;
-    const fs::path fixtures = fs::path(HALVOREN_BUILD_DIR) / "fixtures";
-    FILE* f = std::fopen((fixtures / "grids" / "sahara.grd").c_str(), "rb");
-    float version = 0;
-    int32_t terrain = 0, slots = 0;
-    if (!f || !ReadSlkHeader(f, &version, &terrain, &slots) || std::fseek(f, terrain, SEEK_SET) != 0) {
-        if (f) std::fclose(f);
-        state.SkipWithError("no generated fixtures (datagen --profile fixtures)");
-        return;
-    }
-    const fs::path keep = fs::current_path();
-    fs::current_path(fixtures);
-    std::snprintf(gGridFileName, sizeof gGridFileName, "%s", "sahara.grd");
-    InitTextureManager();
-    const bool loaded = LoadTerrain(f) == 1;
-    std::fclose(f);
-    fs::current_path(keep);
-    if (!loaded) state.SkipWithError("the sample terrain does not load");
+    if (!LoadSampleTerrain(state)) return;
     int64_t blocks = 0;
     for (auto _ : state) {
-        if (!loaded) break;
         BuildDepthGrid();
         for (const DepthBlock* block : gDepthBlocks) blocks += block != nullptr;
     }

@@ -24,6 +24,7 @@
 #include "../tests/units/AirRaid.h"
 #include "../tests/units/Battle.h"
 #include "../tests/world/WorldScenario.h"
+#include "SampleTerrain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -421,27 +422,7 @@ void WallCitadels(Citadel (&citadels)[kBaseCitadels], Citadel* (&table)[kBaseCit
 }
 
 void BuildPathMaps(benchmark::State& state) {
-    namespace fs = std::filesystem;
-    const fs::path fixtures = fs::path(HALVOREN_BUILD_DIR) / "fixtures";
-    std::FILE* f = std::fopen((fixtures / "grids" / "sahara.grd").c_str(), "rb");
-    float version = 0;
-    int32_t terrain = 0, slots = 0;
-    if (!f || !ReadSlkHeader(f, &version, &terrain, &slots) || std::fseek(f, terrain, SEEK_SET) != 0) {
-        if (f) std::fclose(f);
-        state.SkipWithError("no generated fixtures (datagen --profile fixtures)");
-        return;
-    }
-    const fs::path keep = fs::current_path();
-    fs::current_path(fixtures);
-    std::snprintf(gGridFileName, sizeof gGridFileName, "%s", "sahara.grd");
-    InitTextureManager();
-    const bool loaded = LoadTerrain(f) == 1;
-    std::fclose(f);
-    fs::current_path(keep);
-    if (!loaded) {
-        state.SkipWithError("the sample terrain does not load");
-        return;
-    }
+    if (!LoadSampleTerrain(state)) return;
     InitPathPools(4096, 8192);
     Citadel citadels[kBaseCitadels];
     Citadel* table[kBaseCitadels] = {};

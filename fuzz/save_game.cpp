@@ -55,6 +55,17 @@ namespace {
 
 // The Imperium's tank and soldier are the game's own classes, from the first call on (the kinds' other
 // units of the state, the plain units below, are tanks then too).
+// The side's soldiers, the game's own class.
+void FileSoldiers(int32_t side) {
+    const auto model = static_cast<int16_t>(gPlayerTable[side]->GetStat(kKindSoldier, kStatModel, 0));
+    if (model < 0) std::abort();
+    if (ObjectBank::FindPrototype(kKindSoldier, model)) return;
+    const float extents[3] = {100.0f, 80.0f, 150.0f};
+    auto* p = new Soldier(extents, 100.0f, nullptr, 0, nullptr);
+    p->m_flags |= kFlagUnit;
+    ObjectBank::AddPrototype(kKindSoldier, model, p, scenario::CopyOf<Soldier>);
+}
+
 void FileFighters() {
     static bool filed = false;
     if (filed) return;
@@ -62,19 +73,14 @@ void FileFighters() {
     InitUnitStats();
     Player* tables = gPlayerTable[kSideImperium];
     tables->ResetLevels();
-    for (uint8_t kind : {kKindAITank, kKindSoldier}) {
-        const auto model = static_cast<int16_t>(tables->GetStat(kind, kStatModel, 0));
-        if (model < 0) std::abort();
-        const float extents[3] = {100.0f, 80.0f, 150.0f};
-        const float turret[3] = {0.0f, 120.0f, 0.0f};
-        BasicObject* p = kind == kKindAITank
-                             ? static_cast<BasicObject*>(new AITank(extents, 170.0f, nullptr, 0, 0, 0,
-                                                                    nullptr, turret, turret, turret))
-                             : new Soldier(extents, 100.0f, nullptr, 0, nullptr);
-        p->m_flags |= kFlagUnit;
-        ObjectBank::AddPrototype(kind, model, p,
-                                 kind == kKindAITank ? scenario::CopyOf<AITank> : scenario::CopyOf<Soldier>);
-    }
+    const auto tank = static_cast<int16_t>(tables->GetStat(kKindAITank, kStatModel, 0));
+    if (tank < 0) std::abort();
+    const float extents[3] = {100.0f, 80.0f, 150.0f};
+    const float turret[3] = {0.0f, 120.0f, 0.0f};
+    auto* p = new AITank(extents, 170.0f, nullptr, 0, 0, 0, nullptr, turret, turret, turret);
+    p->m_flags |= kFlagUnit;
+    ObjectBank::AddPrototype(kKindAITank, tank, p, scenario::CopyOf<AITank>);
+    FileSoldiers(kSideImperium);
     // The air and the road: a gunship, a bomber with its bombs and flares, and a convoy truck.
     const float air[3] = {150.0f, 60.0f, 150.0f}, road[3] = {100.0f, 60.0f, 200.0f};
     const auto aav = static_cast<int16_t>(tables->GetStat(kKindAav, kStatModel, 0));
@@ -216,21 +222,11 @@ CitadelPlayer& CitadelSide(int32_t s) {
     return *static_cast<CitadelPlayer*>(gPlayerTable[s]);
 }
 
-// The natives' soldiers, as their pads release them.
-void FileNativeSoldiers() {
-    const auto model = static_cast<int16_t>(gPlayerTable[kSideNatives]->GetStat(kKindSoldier, kStatModel, 0));
-    if (ObjectBank::FindPrototype(kKindSoldier, model)) return;
-    const float extents[3] = {100.0f, 80.0f, 150.0f};
-    auto* p = new Soldier(extents, 100.0f, nullptr, 0, nullptr);
-    p->m_flags |= kFlagUnit;
-    ObjectBank::AddPrototype(kKindSoldier, model, p, scenario::CopyOf<Soldier>);
-}
-
 void BuildCitadels() {
     static bool filed = false;
     if (!filed) {
         citadel_scene::FilePrototypes();
-        FileNativeSoldiers();
+        FileSoldiers(kSideNatives);
     }
     filed = true;
     citadel_scene::MakeCitadels(60000.0f, 60000.0f);
