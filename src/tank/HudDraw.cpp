@@ -13,6 +13,7 @@
 #include "render/Glide2D.h"
 #include "render/GlideBlits.h"
 #include "render/GlideOverlays.h"
+#include "render/GlideStart.h"
 #include "render/RectFills.h"
 #include "render/TexturePalette.h"
 #include "sides/HumanPlayer.h"
@@ -325,6 +326,10 @@ void RestoreHudStrip() {
 
 void DrawHud() {
     if (gHudMode == 0) return;
+    // The HUD is many small pieces between text and image writes, each of which would finish the
+    // card's queue: handing a few pixels to the card's workers and waiting for them costs far more
+    // than drawing them here, so the whole HUD is drawn at once, after the 3D view is finished.
+    const CardDrawnAtOnce atOnce(GameCard());
     // The HUD's art is in the overlay picture's colours while it draws.
     uint32_t gamePalette[256];
     const bool swap = gHudOverlayPixels != nullptr;
