@@ -26,12 +26,13 @@ constexpr const char* kDrive = "key-down:UP@300,key-down:RIGHT@900,key-up:RIGHT@
 // The second run adds the HUD's keys in between: the HUD mode round its four values (F11), the radar
 // range out and in (page up and down), the weapon panel (enter) and the call-in menu (right shift)
 // each opened and closed again, and the one opened over the other.
-constexpr const char* kHudKeys = "key-down:F11@500,key-up:F11@550,key-down:PG UP@700,key-up:PG UP@750,"
-                                 "key-down:ENTER@1500,key-up:ENTER@1550,key-down:ENTER@2500,key-up:ENTER@2550,"
-                                 "key-down:RSHIFT@3000,key-up:RSHIFT@3050,key-down:ENTER@3600,key-up:ENTER@3650,"
-                                 "key-down:ENTER@4200,key-up:ENTER@4250,key-down:F11@4600,key-up:F11@4650,"
-                                 "key-down:PG DN@5000,key-up:PG DN@5050,key-down:F11@5400,key-up:F11@5450,"
-                                 "key-down:RSHIFT@7000,key-up:RSHIFT@7050,key-down:RSHIFT@8000,key-up:RSHIFT@8050";
+constexpr const char* kHudKeys =
+    "key-down:F11@500,key-up:F11@550,key-down:PG UP@700,key-up:PG UP@750,"
+    "key-down:ENTER@1500,key-up:ENTER@1550,key-down:ENTER@2500,key-up:ENTER@2550,"
+    "key-down:RSHIFT@3000,key-up:RSHIFT@3050,key-down:ENTER@3600,key-up:ENTER@3650,"
+    "key-down:ENTER@4200,key-up:ENTER@4250,key-down:F11@4600,key-up:F11@4650,"
+    "key-down:PG DN@5000,key-up:PG DN@5050,key-down:F11@5400,key-up:F11@5450,"
+    "key-down:RSHIFT@7000,key-up:RSHIFT@7050,key-down:RSHIFT@8000,key-up:RSHIFT@8050";
 constexpr uint32_t kMissionMs = 12800; // about 400 ticks: checksums at 128, 256 and 384
 
 // The sample level on the headless backend, as a player starts it, every frame drawn.
