@@ -13,7 +13,8 @@
 // one, and the Imperium's with a building coming down; the state is then read over fresh sides and a
 // fresh citadel table, as a mission start restores it, and the citadels run on for a while, every
 // carrier holding only a building that waits for it; a native pad's group has sent two soldiers, still
-// teleporting in, and a sold booster is teleporting out. Each reader either takes its part
+// teleporting in, and a sold booster is teleporting out; the Imperium's strategist keeps the base-area
+// maps round the three citadels. Each reader either takes its part
 // or refuses it; nothing reads past the input or writes past a buffer, and an undamaged state reads back
 // whole, a running search with it. A weapon mount's record follows the state, as an owner's save carries it:
 // whatever it reads, the mount still fires or refuses without overflowing its timing.
@@ -201,9 +202,18 @@ void MakeSides(bool inPlay) {
     gPlayerTable[kSideNatives] = new NativePlayer(kSideNatives);
     gLocalPlayer = gPlayerTable[0];
     ResetAlliances();
-    if (inPlay)
-        for (Player* side : gPlayerTable)
-            if (side) side->SetActive();
+    if (!inPlay) return;
+    for (Player* side : gPlayerTable)
+        if (side) side->SetActive();
+    // The strategist carries the base-area maps in the Imperium's record.
+    if (!static_cast<ImperiumPlayer*>(gPlayerTable[kSideImperium])->StartStrategist()) std::abort();
+}
+
+// The marked cells of every base-area map, to see the maps come back whole.
+int32_t MarkedBaseCells() {
+    int32_t cells = 0;
+    for (int32_t i = 0; i < gBaseAreaMaps.Count(); ++i) cells += gBaseAreaMaps.Map(i).MarkedCount();
+    return cells;
 }
 
 // The citadels go first: their buildings' records reach the carriers, which the sides own.
@@ -286,13 +296,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MakeSides(citadels);
     std::FILE* file = std::tmpfile();
     if (!file) std::abort();
-    int32_t finderSum = 0, gridSum = 0;
+    int32_t finderSum = 0, gridSum = 0, baseCells = 0;
     if (citadels) {
         // The strategist's maps round the citadels, one with a walled passage marked. Their build
         // uses the A* finder, so it comes before the searches below.
         const BaseCentre centres[3] = {{100, 100}, {128, 128}, {160, 90}};
         for (int32_t z = 110; z < 130; ++z) SetPlacementBit(120, z, kPlacementSet);
         gBaseAreaMaps.Build(centres, 3, 66);
+        baseCells = MarkedBaseCells();
     }
     if (searching) {
         // A wall the search has to go round, so that it takes several calls.
@@ -336,6 +347,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
         if (citadels) {
             FreeSides();
+            gBaseAreaMaps.Free();
             MakeSides(true);
             citadel_scene::MakeCitadels(60000.0f, 60000.0f);
         }
@@ -369,6 +381,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (size == 1 && (!table[0]->m_slots[2] || !table[0]->m_slots[2]->Carrier() ||
                           !table[2]->m_slots[1] || !table[2]->m_slots[1]->Carrier() || table[1]->m_owner))
             std::abort(); // undamaged, the buildings hang under their carriers again
+        if (size == 1 && (gBaseAreaMaps.Count() != 3 || MarkedBaseCells() != baseCells)) std::abort();
         CheckCarriers();
         for (Citadel* citadel : citadel_scene::gTable)
             if (citadel->m_owner) citadel->SellUpgrade(1);

@@ -17,8 +17,9 @@ constexpr int32_t kSideNatives = 5;
 // The low bits of an object id name its side; the serial number sits above them.
 constexpr int32_t kIdSideBits = 6;
 constexpr int32_t kIdSideMask = 0x3f;
-// WeaponSpec entries 1 to 23 of a side; entry 17 is the citadel turret's.
+// WeaponSpec entries 1 to 23 of a side; entry 13 is the turret's, entry 17 the citadel turret's.
 constexpr int32_t kWeaponSpecEntries = 23;
+constexpr int32_t kTurretSpecEntry = 13;
 constexpr int32_t kCitadelTurretSpecEntry = 17;
 
 // A side of the game. Sides 0 to 3 are human, side 4 the Imperium, side 5 the natives. A side

@@ -19,7 +19,6 @@
 namespace {
 
 // The side's WeaponSpec entry of the medium turret's gun.
-constexpr int32_t kSpecTurret = 13;
 constexpr int16_t kSoundTurretGun = 12;
 // The wreck of a turret is thrown from this far above its centre.
 constexpr float kWreckLift = 100.0f;
@@ -178,7 +177,7 @@ void Turret::Die(BasicObject* killer) {
 }
 
 void Turret::CreateWeapons(Player* side) {
-    MountGun(side, {kSpecTurret, kSoundTurretGun, false, 0, 1, 0, 0});
+    MountGun(side, {kTurretSpecEntry, kSoundTurretGun, false, 0, 1, 0, 0});
 }
 
 void Turret::MountGun(Player* side, const GunSetup& setup) {

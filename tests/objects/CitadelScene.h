@@ -1,8 +1,8 @@
 #pragma once
 // Citadels in the mission's table with buildings standing, buildings coming down under their
 // carriers and a neutral citadel: shared by the citadel save tests, the saved-game fuzzing and the
-// world's determinism run. The bank gets plain prototypes for the buildings, the tower and the
-// carrier of every model index a side's levels can name.
+// world's determinism run. The bank gets prototypes for the buildings, the tower, its defence
+// turrets and the carrier of every model index a side's levels can name.
 #include <algorithm>
 #include <vector>
 
@@ -17,6 +17,7 @@
 #include "sides/CitadelPlayer.h"
 #include "sides/CitadelPort.h"
 #include "sides/UnitStats.h"
+#include "units/CitadelTurret.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKindTable.h"
 #include "world/ObjectKinds.h"
@@ -38,6 +39,12 @@ inline BasicObject* CopyBuilding(const BasicObject* p) {
 }
 inline BasicObject* CopyCarrier(const BasicObject* p) {
     return new UpgradeCarrier(static_cast<const UpgradeCarrier*>(p));
+}
+inline BasicObject* CopyTower(const BasicObject* p) {
+    return new CitadelTurret(static_cast<const CitadelTurret*>(p));
+}
+inline BasicObject* CopyTurret(const BasicObject* p) {
+    return new Turret(static_cast<const Turret*>(p));
 }
 inline BasicObject* CopyTeleport(const BasicObject* p) {
     return new TeleportExplosion(static_cast<const TeleportExplosion*>(p));
@@ -65,9 +72,17 @@ inline void FilePrototypes() {
         if (!ObjectBank::FindPrototype(kKindUpgradeCarrier, model))
             ObjectBank::AddPrototype(kKindUpgradeCarrier, model,
                                      new UpgradeCarrier(extents, 60, nullptr, 0, nullptr), CopyCarrier);
+    const float zero[3] = {0, 0, 0};
     for (int16_t model = 0; model < ModelsOf(kKindCitadelTurret); ++model)
         if (!ObjectBank::FindPrototype(kKindCitadelTurret, model))
-            ObjectBank::AddPlainPrototype(kKindCitadelTurret, model, kFlagHardPoint, false);
+            ObjectBank::AddPrototype(
+                kKindCitadelTurret, model,
+                new CitadelTurret(extents, 150.0f, nullptr, 0, 0, 0, nullptr, zero, zero, zero), CopyTower);
+    for (int16_t model = 0; model < ModelsOf(kKindTurret); ++model)
+        if (!ObjectBank::FindPrototype(kKindTurret, model))
+            ObjectBank::AddPrototype(kKindTurret, model,
+                                     new Turret(extents, 150.0f, nullptr, 0, 0, 0, nullptr, zero, zero, zero),
+                                     CopyTurret);
     for (int16_t model = 0; model < ModelsOf(kKindTeleportExplosion); ++model)
         if (!ObjectBank::FindPrototype(kKindTeleportExplosion, model))
             ObjectBank::AddPrototype(kKindTeleportExplosion, model, new TeleportExplosion(), CopyTeleport);

@@ -12,6 +12,7 @@
 #include "ChildRun.h"
 #include "TestUnit.h"
 #include "WorldTestBase.h"
+#include "objects/CitadelTurretUpgrade.h"
 #include "objects/Upgrade.h"
 #include "render/WorldSize.h"
 #include "sides/WorldObjectPort.h"
@@ -321,6 +322,22 @@ std::vector<int32_t> RunBattle(uint32_t localSeed) {
 constexpr int32_t kCitadelTicks = 1024;
 constexpr int32_t kSecondPurchaseTick = 256;
 
+// What the towers did: their defence turrets standing, shots in flight from a tower; and the most
+// soldiers standing at once (the pad's, whom the towers and turrets shoot down).
+struct TowerSeen {
+    int32_t turrets = 0, towerShots = 0, soldiers = 0;
+    void Sample() {
+        turrets = std::max(turrets, CountLive(kKindTurret));
+        soldiers = std::max(soldiers, CountLive(kKindSoldier));
+        for (Player* side : gPlayerTable)
+            for (BasicObject* o = side->m_otherMovers.NextLiveInList(); o; o = o->NextLiveInList()) {
+                const auto* shot = dynamic_cast<const Shot*>(o);
+                towerShots += shot && shot->m_owner && shot->m_owner->m_kind == kKindCitadelTurret;
+            }
+    }
+};
+TowerSeen gTowerSeen;
+
 // A native infantry pad between the citadels, releasing its soldiers through its group at the
 // citadels' buildings; released units are counted.
 ProductionPad* gNativePad = nullptr;
@@ -331,8 +348,37 @@ void PlaceProducers() {
     GroupUnitBuildings();
 }
 
+// The towers and their defence turrets fire their sides' own guns.
+void ArmTowers() {
+    for (Player* side : gPlayerTable) {
+        WeaponSpec** e = side->m_weaponSpecs;
+        e[kTurretSpecEntry - 1] = battle::RecordSpec(side, kKindTurret, 0);
+        e[kCitadelTurretSpecEntry - 1] = battle::RecordSpec(side, kKindCitadelTurret, 0);
+        battle::FileShot(e[kTurretSpecEntry - 1]);
+        battle::FileShot(e[kCitadelTurretSpecEntry - 1]);
+    }
+}
+
+// Each side's tower calls in its defence turrets, and the Imperium's tanks come at the first side's
+// citadel within its tower's reach.
+constexpr int32_t kTurretsTick = 64;
+void DeployTowerTurrets() {
+    for (int32_t c : {0, 2}) {
+        auto* tower = static_cast<CitadelTurretUpgrade*>(citadel_scene::gTable[c]->m_slots[0]);
+        const float x = 90000.0f + 8000.0f * static_cast<float>(c);
+        for (int32_t k = 0; k < (c == 0 ? 2 : 1); ++k)
+            tower->DeployTurret(kKindTurret, x + 1500.0f * static_cast<float>(k), 88000.0f);
+    }
+}
+void SendTanksAtTheTower() {
+    for (int32_t i = 0; i < 4; ++i)
+        battle::PlaceTank(kSideImperium, 87000.0f + 1500.0f * static_cast<float>(i), 97000.0f, 1024);
+}
+
 std::vector<int32_t> RunCitadels() {
+    gTowerSeen = TowerSeen{};
     battle::FileSides(); // the soldiers the pad releases
+    ArmTowers();
     citadel_scene::FilePrototypes();
     citadel_scene::MakeCitadels(90000.0f, 90000.0f);
     auto& first = static_cast<CitadelPlayer&>(*gPlayerTable[0]);
@@ -340,6 +386,7 @@ std::vector<int32_t> RunCitadels() {
     gCurrentTick = 3;
     if (!citadel_scene::Furnish(first, second)) return {};
     PlaceProducers();
+    SendTanksAtTheTower();
     std::vector<int32_t> sums;
     for (int32_t t = 0; t < kCitadelTicks; ++t) {
         if (gCurrentTick == kSecondPurchaseTick) {
@@ -347,6 +394,8 @@ std::vector<int32_t> RunCitadels() {
             citadel_scene::gTable[2]->InstallUpgrade(kUpgradeBomberBuilding, -1);
             gGamePhase = 0;
         }
+        if (gCurrentTick == kTurretsTick) DeployTowerTurrets();
+        gTowerSeen.Sample();
         const bool sample = (gCurrentTick & 127) == 0;
         RunTicksUntil(gCurrentTick + 1);
         if (sample) sums.push_back(ComputeWorldChecksum());
@@ -505,7 +554,11 @@ TEST_F(DeterminismTest, CitadelsWithBuildingsComingDownSumAlikeInAnotherProcess)
     EXPECT_NE(citadel_scene::gTable[2]->m_slots[2], nullptr) << "the second purchase was made";
     ASSERT_NE(gNativePad, nullptr);
     EXPECT_GT(gNativePad->m_lastReleaseTick, 0) << "the natives' pad released";
-    EXPECT_GT(CountLive(kKindSoldier), 0);
+    EXPECT_GT(gTowerSeen.soldiers, 0);
+    std::printf("towers: turrets %d tower shots %d\n", gTowerSeen.turrets, gTowerSeen.towerShots);
+    EXPECT_EQ(gTowerSeen.turrets, 3)
+        << "two defence turrets for the first side's tower, one for the second's";
+    EXPECT_GT(gTowerSeen.towerShots, 0) << "the first side's tower fired at the Imperium's tanks";
     // The citadels' sums are part of their owners' checksums: a building's pose counts.
     const int32_t whole = ComputeWorldChecksum();
     BasicObject* building = citadel_scene::gTable[2]->m_slots[1]->m_structure;
