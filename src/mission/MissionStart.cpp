@@ -76,6 +76,7 @@
 #include "world/CommandNode.h"
 #include "world/ContactRecord.h"
 #include "world/Mover.h"
+#include "world/NoFireZones.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 #include "world/RandomTable.h"
@@ -628,6 +629,7 @@ void EndMission() {
     // The citadels go before the objects their items stand for.
     FreeCitadelLists();
     FreeGridCitadels();
+    ClearNoFireZones();
 
     ClearSidesMission();
     ObjectBank::FreeAll();

@@ -17,6 +17,7 @@
 #include "world/ContactRecord.h"
 #include "world/Geometry.h"
 #include "world/LineTests.h"
+#include "world/NoFireZones.h"
 #include "world/ObjectKinds.h"
 #include "world/RandomTable.h"
 #include "world/Targeting.h"
@@ -72,11 +73,6 @@ float RunDistanceSq(const BasicObject* self, const BasicObject* target) {
 
 bool ScanDue(int32_t lastScan, int32_t interval) {
     return static_cast<int64_t>(lastScan) + interval < static_cast<int64_t>(gCurrentTick);
-}
-
-// Stand-in: built with the mission's no-fire zones. No level marks one yet.
-bool InNoFireZone(const BasicObject*) {
-    return false;
 }
 
 bool IsDamaging(const BasicObject* other) {
@@ -196,7 +192,7 @@ void Aav::FireWeapons(BasicObject* target, float d2) {
     if (GunMount* b = m_weaponB) {
         if (aimed && !(target->m_flags & kFlagFlying) &&
             target->m_position[1] - m_position[1] < kWeaponBHeight && d2 > kWeaponBLeast * kWeaponBLeast &&
-            b->IsReady() && !InNoFireZone(target)) {
+            b->IsReady() && !InNoFireZone(target->m_position[0], target->m_position[2])) {
             if (seen)
                 b->FireAlong(&m_orientation);
             else

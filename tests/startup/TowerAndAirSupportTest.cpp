@@ -16,6 +16,7 @@
 #include "ChildRun.h"
 #include "StartUpFixture.h"
 #include "mission/GridFile.h"
+#include "net/NetSession.h"
 #include "objects/Citadel.h"
 #include "objects/CitadelTurretUpgrade.h"
 #include "objects/Shot.h"
@@ -28,7 +29,6 @@
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 #include "world/TickLoop.h"
-#include "net/NetSession.h"
 
 namespace {
 
@@ -144,12 +144,13 @@ struct TowerAndAirSupport : StartUpFixture {
         out.bombs = std::max(out.bombs, CountKind(side->m_otherMovers, kKindBomb));
         if (const BasicObject* truck = FirstOf(gPlayerTable[kSideImperium], kKindConvoyTruck)) {
             if (truckStart[0] == 0.0f) std::copy(truck->m_position, truck->m_position + 3, truckStart);
-            out.truckMoves = static_cast<int32_t>(std::hypot(truck->m_position[0] - truckStart[0],
-                                                             truck->m_position[2] - truckStart[2]));
+            out.truckMoves = static_cast<int32_t>(
+                std::hypot(truck->m_position[0] - truckStart[0], truck->m_position[2] - truckStart[2]));
         }
         out.citadels = gCitadelCount;
         out.baseMaps = gBaseAreaMaps.Count();
-        if (out.baseMaps > kImperiumCitadel) out.baseMapCells = gBaseAreaMaps.Map(kImperiumCitadel).MarkedCount();
+        if (out.baseMaps > kImperiumCitadel)
+            out.baseMapCells = gBaseAreaMaps.Map(kImperiumCitadel).MarkedCount();
         if (out.onlineTick >= 0 && out.endTick < 0 && ran >= out.onlineTick + kWatchAfterOnline) {
             out.endTick = ran;
             plat::GameWindow().PostQuit(0);
