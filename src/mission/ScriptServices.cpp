@@ -9,6 +9,7 @@
 #include "mission/GridFile.h"
 #include "mission/GridServices.h"
 #include "mission/ScriptNames.h"
+#include "objects/KsatStrike.h"
 #include "objects/TeleportExplosion.h"
 #include "objects/Upgrade.h"
 #include "sides/CitadelPlayer.h"
@@ -48,6 +49,10 @@ void ScriptServices::TeleportIn(BasicObject* unit, Player& side, const float* sp
 
 // Stand-in: built with the mission script's teleport-out action. The object leaves at once; its
 // names learn it is gone.
+void ScriptServices::LaunchKillerSat(Player& side, const float* point) {
+    LaunchKsatStrike(side, point[0], point[2]);
+}
+
 void ScriptServices::TeleportOut(BasicObject* object) {
     MarkTeleportedOut(object->m_id);
     object->Remove();

@@ -50,8 +50,9 @@ public:
     virtual void TeleportIn(BasicObject* unit, Player& side, const float* spot, int32_t heading);
     // Stand-in: built with the mission script's teleport-out action. The object leaves at once.
     virtual void TeleportOut(BasicObject* object);
-    // Stand-in: built with the structures.
-    virtual void LaunchKillerSat(Player&, const float*) {}
+    // A killer-satellite strike of the side onto the point's (x, z); a point outside the world calls
+    // nothing down.
+    virtual void LaunchKillerSat(Player& side, const float* point);
 
     // Power-ups, made by the side: its weighted random choice (0 when its weights total 0), one made
     // at a point or dropped round the Wraith. Each answers the object made, or null.

@@ -2,6 +2,7 @@
 
 #include "frame/DebugPrint.h"
 #include "frame/SineTable.h"
+#include "objects/Missile.h"
 #include "objects/Shot.h"
 #include "objects/WeaponSpec.h"
 #include "sides/Player.h"
@@ -32,11 +33,13 @@ void TurnedAngles(int32_t yaw, int32_t pitch, int32_t roll, const Matrix34& rota
     MatrixToAngles(&turned, outYaw, outPitch, outRoll);
 }
 
-// Stand-in: built with the homing missiles. A salvo missile flies as a plain shot, its place in the
-// fan unused.
+// A salvo missile takes its place in the fan; any other shot launches as from a plain gun.
 void LaunchSpread(Shot* shot, int32_t id, const float* point, int32_t yaw, int32_t pitch, int32_t roll,
-                  WeaponSpec* spec, BasicObject* owner, float) {
-    shot->LaunchFromMount(id, point, yaw, pitch, roll, spec, owner);
+                  WeaponSpec* spec, BasicObject* owner, float f) {
+    if (auto* missile = dynamic_cast<Missile*>(shot))
+        missile->LaunchSpread(id, point, yaw, pitch, roll, spec, owner, f);
+    else
+        shot->LaunchFromMount(id, point, yaw, pitch, roll, spec, owner);
 }
 
 } // namespace

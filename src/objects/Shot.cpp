@@ -188,15 +188,7 @@ void Shot::Impact(const float* point, BasicObject* hitObject, int32_t onTerrain)
     BasicObject* attached = hitObject && (hitObject->m_flags & kFlagMoves) ? hitObject : nullptr;
     float at[3] = {point[0], point[1], point[2]};
     if (onTerrain) {
-        // A shot that went into the ground between two ticks bursts where its flight line met it.
-        const float d = GetTerrainHeight(at[0], at[2]) - at[1];
-        float n[3];
-        GetTerrainNormal(n, at[0], at[2]);
-        const float into = m_velocity[0] * n[0] + m_velocity[1] * n[1] + m_velocity[2] * n[2];
-        if (d > 0.0f && into < 0.0f) {
-            const float t = -(n[1] * d) / into;
-            for (int i = 0; i < 3; ++i) at[i] -= m_velocity[i] * t;
-        }
+        GroundImpactPoint(at);
         attached = nullptr;
     }
     Player* side = SideOfId(m_id);
@@ -213,6 +205,18 @@ void Shot::Impact(const float* point, BasicObject* hitObject, int32_t onTerrain)
         ObjectBank::Return(blast);
     }
     if (m_spec) gSoundManager.Play(m_spec->m_impactSound, SoundDistanceSq(heard), 1.0f, 0.0f, 0, 0);
+}
+
+void Shot::GroundImpactPoint(float* at) const {
+    // A shot that went into the ground between two ticks bursts where its flight line met it.
+    const float d = GetTerrainHeight(at[0], at[2]) - at[1];
+    float n[3];
+    GetTerrainNormal(n, at[0], at[2]);
+    const float into = m_velocity[0] * n[0] + m_velocity[1] * n[1] + m_velocity[2] * n[2];
+    if (d > 0.0f && into < 0.0f) {
+        const float t = -(n[1] * d) / into;
+        for (int i = 0; i < 3; ++i) at[i] -= m_velocity[i] * t;
+    }
 }
 
 void Shot::AlignToVelocity() {

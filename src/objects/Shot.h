@@ -37,6 +37,11 @@ public:
     int32_t m_ownerId = 0;
     int32_t m_launchTick = 0;
     WeaponSpec* m_spec = nullptr;
+
+protected:
+    // Where an impact on the ground bursts: a point that went below the ground between two ticks is
+    // carried back along the flight line onto the surface.
+    void GroundImpactPoint(float* point) const;
 };
 
 // The copy constructor the object bank files for a base shot.

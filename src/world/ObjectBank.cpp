@@ -6,11 +6,15 @@
 #include "frame/AppState.h"
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
+#include "objects/AntimatterDisc.h"
 #include "objects/Bomb.h"
 #include "objects/DebrisChunk.h"
 #include "objects/Explosion.h"
 #include "objects/FireEffect.h"
 #include "objects/Flare.h"
+#include "objects/KsatStrike.h"
+#include "objects/LaserShot.h"
+#include "objects/MissileKinds.h"
 #include "objects/ParticleSpray.h"
 #include "objects/Shot.h"
 #include "objects/SmokePuff.h"
@@ -111,6 +115,7 @@ const OwnClass kOwnClasses[] = {
     {kKindTeleportExplosion, nullptr, [](int16_t) -> BasicObject* { return new TeleportExplosion(); },
      CopyOf<TeleportExplosion>},
     {kKindSoldier, nullptr, MakeSoldierPrototype, CopyOf<Soldier>},
+    {kKindKsatStrike, nullptr, [](int16_t) -> BasicObject* { return new KsatStrike(); }, CopyOf<KsatStrike>},
 };
 
 const OwnClass* FindOwnClass(uint8_t kind) {
@@ -130,15 +135,8 @@ void FreeEffectSequences() {
 // shot until their classes come.
 bool IsBaseShotKind(uint8_t kind) {
     switch (kind) {
-    case kKindLaserShot:
-    case kKindMissile:
-    case kKindCupidMissile:
-    case kKindHelixMissile:
     case kKindMortarShell:
     case kKindMineShot:
-    case kKindAntimatterDisc:
-    case kKindHiveMissile:
-    case kKindTomahawkMissile:
     case kKindAnvilShot:
         return true;
     default:
@@ -312,6 +310,17 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
     }
     if (BasicObject* made = MakeBomberKind(e.kind, extents, radius, spheres, spheresMade, model, &slot.copy))
         return made;
+    if (BasicObject* made =
+            MakeMissilePrototype(e.kind, extents, radius, spheres, spheresMade, model, &slot.copy))
+        return made;
+    if (e.kind == kKindLaserShot) {
+        slot.copy = CopyLaserShot;
+        return new LaserShot(extents, radius, spheres, spheresMade, model);
+    }
+    if (e.kind == kKindAntimatterDisc) {
+        slot.copy = CopyAntimatterDisc;
+        return new AntimatterDisc(extents, radius, spheres, spheresMade, model);
+    }
     if (e.kind == kKindMoleTorpedo) {
         LoadMoleMineHumpModel();
         slot.copy = CopyMoleTorpedo;

@@ -1,0 +1,114 @@
+// The weapons of the Wraith's second set, on one core.
+// MissilesTick: one tick of 200 homing missiles among 500 units on flat ground, each missile searching
+// the squares ahead every 8 ticks and steering toward what it found. Goal: under 0.5 ms.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "../tests/world/WorldScenario.h"
+#include "objects/MissileKinds.h"
+#include "render/Terrain.h"
+#include "world/ObjectKinds.h"
+
+namespace {
+
+constexpr float kCentre = 65536.0f;
+constexpr float kSpread = 24000.0f;
+constexpr int32_t kUnits = 500;
+constexpr int32_t kMissiles = 200;
+constexpr int32_t kRebuildTicks = 32;
+
+// The n-th of a fixed scatter of points round the centre, at the given height.
+void Scatter(int32_t n, float y, float* out) {
+    out[0] = kCentre - kSpread / 2 + static_cast<float>((n * 7919) % 1000) * kSpread / 1000.0f;
+    out[1] = y;
+    out[2] = kCentre - kSpread / 2 + static_cast<float>((n * 104729) % 1000) * kSpread / 1000.0f;
+}
+
+// Units of every side standing about, and missiles of every side flying among them at their height,
+// each launched without a target so that it searches.
+void BuildMissiles() {
+    static WeaponSpec spec;
+    const int32_t p[WeaponSpec::kParameterCount] = {
+        kKindMissile, 0, 50, 40, 10, 100000, 1, -1, 2, 30, 1, -1, 200, 0x40};
+    spec.Set(p);
+    const float extents[3] = {5.0f, 5.0f, 20.0f};
+    ObjectBank::CopyConstructor copy = nullptr;
+    BasicObject* missile = MakeMissilePrototype(kKindMissile, extents, 20.0f, nullptr, 0, new scenario::TestArt(), &copy);
+    ObjectBank::AddPrototype(kKindMissile, 0, missile, copy);
+    const float tankExtents[3] = {120.0f, 100.0f, 160.0f};
+    auto* tank =
+        new scenario::Wanderer(tankExtents, 170.0f, scenario::TankSpheres(), 2, new scenario::TestArt());
+    tank->m_kind = kKindAITank;
+    tank->m_flags |= kFlagUnit;
+    ObjectBank::AddPrototype(kKindAITank, 0, tank, scenario::CopyWanderer);
+    float at[3];
+    for (int32_t i = 0; i < kUnits; ++i) {
+        Scatter(i, 0.0f, at);
+        Player* side = gPlayerTable[i % 6];
+        auto* unit = static_cast<AI*>(ObjectBank::Take(kKindAITank, 0));
+        unit->Place(side->NewObjectId(), at, i * 97, 0, 0);
+        side->AddObject(unit);
+    }
+    for (int32_t i = 0; i < kMissiles; ++i) {
+        Scatter(5000 + i, 150.0f, at);
+        Player* side = gPlayerTable[i % 6];
+        auto* shot = static_cast<Missile*>(ObjectBank::Take(kKindMissile, 0));
+        gCurrentPlayer = side;
+        shot->LaunchFromMount(side->NewObjectId(), at, (i * 331) & 0x7ff, 0, 0, &spec, nullptr);
+        // Spread over the search period, as missiles fired over time are.
+        shot->m_lastSearchTick = gCurrentTick - (i % Missile::kSearchPeriod);
+        side->AddObject(shot);
+    }
+    gCurrentPlayer = nullptr;
+}
+
+// Only the missiles move: the units stand, so the tick measured is the missiles'.
+void MissilesOnlyTick() {
+    for (Player* side = gPlayerList; side; side = side->m_next) {
+        gCurrentPlayer = side;
+        for (BasicObject* o = side->m_otherMovers.NextLiveInList(); o; o = o->NextLiveInList())
+            o->HandleUniverseTick();
+    }
+    gCurrentPlayer = nullptr;
+    ++gCurrentTick;
+}
+
+void StartMissileWorld() {
+    scenario::StartWorld();
+    scenario::FileEffects();
+    NewTerrainGrid(); // flat ground at height 0
+    gCurrentTick = 1000;
+    BuildMissiles();
+}
+
+void StopMissileWorld() {
+    scenario::StopWorld();
+    FreeTerrainGrid();
+    gTerrainCells = nullptr;
+}
+
+void MissilesTick(benchmark::State& state) {
+    InitAngleTables();
+    StartMissileWorld();
+    int64_t ticks = 0, missiles = 0;
+    for (auto _ : state) {
+        MissilesOnlyTick();
+        if (++ticks % kRebuildTicks == 0) {
+            state.PauseTiming();
+            missiles += scenario::CountLive(kKindMissile);
+            StopMissileWorld();
+            StartMissileWorld();
+            state.ResumeTiming();
+        }
+    }
+    const int64_t samples = ticks / kRebuildTicks;
+    state.counters["missiles_in_flight"] =
+        samples ? static_cast<double>(missiles) / static_cast<double>(samples) : 0.0;
+    StopMissileWorld();
+}
+BENCHMARK(MissilesTick)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
