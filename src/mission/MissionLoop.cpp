@@ -24,6 +24,7 @@
 #include "tank/HudDraw.h"
 #include "tank/IForceKit.h"
 #include "tank/MissionPort.h"
+#include "tank/OverheadMap.h"
 #include "world/ObjectKinds.h"
 #include "world/TickLoop.h"
 #include "world/TurretControl.h"
@@ -169,9 +170,11 @@ void FrameCallback() {
     }
     // The picture is this machine's own: a frame nobody will see (a headless run's) is not made.
     if (!plat::GameWindow().WantsFrame()) return;
-    if (gGameMode == kModeOverheadMap)
+    if (gGameMode == kModeOverheadMap) {
+        BeginOverheadMapFrame();
+        RenderWorld();
         DrawOverheadMap();
-    else
+    } else
         DrawFrame();
     gFrameDrawn = 1;
 }

@@ -444,7 +444,7 @@ int32_t PersistentDataInit() {
     Step("Initialize Overhead Map");
     ScriptEngineCollectRules();
     Step("Initialize Overhead Map");
-    SetUpOverheadMap(gGridFileName);
+    SetUpOverheadMap(gGridFileName, gLevel.fogOfWar);
 
     if (BuildCallInMenu()) BuildWeaponPanel();
     InitFixedReciprocalTable();

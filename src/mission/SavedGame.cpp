@@ -19,6 +19,7 @@
 #include "sides/ImperiumPlayer.h"
 #include "sides/NativePlayer.h"
 #include "sides/Player.h"
+#include "tank/ExploredMap.h"
 #include "tank/GameMode.h"
 #include "tank/HudSetUp.h"
 #include "tank/Wraith.h"
@@ -90,11 +91,6 @@ void SavePathSections(SaveStream& stream) {
 bool LoadPathSections(SaveStream& stream) {
     return gAStarPathFinder.Load(stream) && gGridPathFinder.Load(stream);
 }
-
-// The overhead map's explored area.
-// Stand-in: built with the overhead map. It adds nothing yet.
-void SaveOverheadMap(SaveStream&) {}
-void LoadOverheadMap(SaveStream&) {}
 
 bool SwitchesFit(const int32_t* switches) {
     for (int32_t i = 0; i <= kSwitchRandomPowerUps; ++i)
@@ -285,7 +281,10 @@ int32_t ReadGameState(std::FILE* file) {
         DebugPrint("Saved game's script state refused\n");
         return 0;
     }
-    LoadOverheadMap(stream);
+    if (!LoadOverheadMap(stream)) {
+        DebugPrint("Saved game's explored map refused\n");
+        return 0;
+    }
     return stream.m_failed ? 0 : 1;
 }
 

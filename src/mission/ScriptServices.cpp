@@ -12,13 +12,16 @@
 #include "objects/KsatStrike.h"
 #include "objects/TeleportExplosion.h"
 #include "objects/Upgrade.h"
+#include "render/WorldSize.h"
 #include "sides/CitadelPlayer.h"
 #include "sides/HumanPlayer.h"
 #include "sides/PlayerBase.h"
 #include "sides/WorldObjectPort.h"
+#include "tank/ExploredMap.h"
 #include "tank/GameMode.h"
 #include "tank/Hud.h"
 #include "tank/HudMessages.h"
+#include "tank/NavPoints.h"
 #include "tank/Wraith.h"
 #include "world/BasicObject.h"
 #include "world/ObjectBank.h"
@@ -92,6 +95,19 @@ void ScriptServices::ShowBillboard(int32_t seconds, const char* text) {
 
 void ScriptServices::PlaySound(int32_t row) {
     gSoundManager.Play(row, 0.0f, 1.0f, 0, 0, 0);
+}
+
+int32_t ScriptServices::SetNavPoint(float u, float v, int32_t index) {
+    if (!IsInsideWorldEdges(u, v)) return index < 0 || index >= kNavPointCount ? -1 : index;
+    return ::SetNavPoint(u, v, index);
+}
+
+void ScriptServices::RemoveNearestNavPoint(float u, float v) {
+    if (IsInsideWorldEdges(u, v)) ::RemoveNearestNavPoint(u, v);
+}
+
+void ScriptServices::ClearNavPoint(int32_t index) {
+    ::ClearNavPoint(index);
 }
 
 void ScriptServices::EndMission(HumanPlayer& side, int32_t win, const char* text, int32_t delay,

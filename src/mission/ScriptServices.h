@@ -75,13 +75,11 @@ public:
     virtual void PostHudMessage(const char* text, int32_t kind);
     virtual void ShowBillboard(int32_t seconds, const char* text);
     virtual void PlaySound(int32_t row);
-    // The five navigation points.
-    // Stand-in: built with the overhead map.
-    virtual int32_t SetNavPoint(float, float, int32_t) { return -1; }
-    // Stand-in: built with the overhead map.
-    virtual void RemoveNearestNavPoint(float, float) {}
-    // Stand-in: built with the overhead map.
-    virtual void ClearNavPoint(int32_t) {}
+    // The five navigation points, at map points (131072 - x, z). A point outside the world does
+    // nothing (SetNavPoint gives -1 and leaves the index's point as it was).
+    virtual int32_t SetNavPoint(float u, float v, int32_t index);
+    virtual void RemoveNearestNavPoint(float u, float v);
+    virtual void ClearNavPoint(int32_t index);
 
     // A side's mission ends `delay` ticks later; only the first call for a side counts.
     virtual void EndMission(HumanPlayer& side, int32_t win, const char* text, int32_t delay, int32_t aborted);

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "tank/CenterMessage.h"
+#include "tank/ExploredMap.h"
 #include "tank/GameMode.h"
 #include "tank/HudMode.h"
 #include "tank/InputDevices.h"
@@ -21,7 +22,6 @@ void DrawOverheadMap();
 void ConsiderTargetCandidate(BasicObject* object);
 void ClearTargetCandidate();
 void SelectTarget();
-void RevealExploredMap(float x, float z, float radius);
 int32_t CallInMenuFlag(int32_t which);
 int32_t WeaponPanelFlag(int32_t which);
 void UpdateCallInMenu();
@@ -67,10 +67,9 @@ int32_t SelectCitadelAt(int32_t x, int32_t y);
 int32_t InsideMapWindow(int32_t x, int32_t y);
 int32_t MapNavigationMode();
 void EndMapNavigationMode();
-void ToggleNavPoint(int32_t x, int32_t y);
+// A navigation point added or taken away at a map-window pixel.
+void ToggleNavPointAtPixel(int32_t x, int32_t y);
 void ReturnToTank(int32_t mode);
 // The local side's citadel that takes an upgrade type (-1 for none), and the outcome posted.
 int32_t NearestOwnedCitadel(int32_t type);
 void ShowUpgradeResult(int32_t status, int32_t type);
-// Whether the local side has explored the ground at a point.
-int32_t IsExploredAt(float x, float z);

@@ -14,14 +14,6 @@ HudPlaces gHudLayout = {};
 int32_t gHealthSquareHalf = kHealthSquareHalf;
 HudTrack gHudTracking[64] = {};
 
-// Stand-in: built with the overhead map screen. The places only; its buttons, tooltips and small-screen
-// map come with it.
-void LayoutOverheadMap(int32_t highResolution) {
-    if (!highResolution) return;
-    gOverheadMapArea = {26, 33, 360, 367};
-    gOverheadMapSmallView = {386, 98, 478, 190};
-}
-
 int32_t OverheadMapCardAreas(CardArea* areas) {
     if (gGameMode != kModeOverheadMap) return 0;
     int32_t count = 0;

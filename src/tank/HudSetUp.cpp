@@ -1,10 +1,12 @@
 #include "tank/HudSetUp.h"
 
+#include "frame/DebugPrint.h"
 #include "frame/ScreenFont.h"
 #include "tank/Hud.h"
 #include "tank/HudBitmaps.h"
 #include "tank/HudLayout.h"
 #include "tank/HudMessages.h"
+#include "tank/OverheadMap.h"
 #include "tank/Radar.h"
 
 int32_t gInvertMouse = 0;
@@ -33,10 +35,10 @@ void FreeHud() {
     FreeRadarMask();
 }
 
-// Stand-in: built with the Wraith's controls and HUD.
-void SetUpOverheadMap(const char*) {}
-// Stand-in: built with the Wraith's controls and HUD.
-void FreeOverheadMap() {}
+void SetUpOverheadMap(const char* gridName, int32_t fogOfWar) {
+    // A screen missing a picture still opens: the map shows what was made, black where nothing was.
+    if (!InitOverheadMap(gridName, fogOfWar)) DebugPrint("The overhead map is not complete\n");
+}
 
 void ResetPowerDistribution() {
     gPowerShares[kShareWeapons] = 0.333334f;

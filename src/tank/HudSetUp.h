@@ -17,7 +17,7 @@ extern float gMouseAcceleration;
 
 void InitHud();
 void FreeHud();
-void SetUpOverheadMap(const char* gridName);
+void SetUpOverheadMap(const char* gridName, int32_t fogOfWar);
 void FreeOverheadMap();
 // The call-in menu and the weapon panel from the levels and prices at mission start: 0 when a
 // button could not be made (those made so far stay).

@@ -7,6 +7,7 @@
 #include "tank/HudLayout.h"
 #include "tank/HudMessages.h"
 #include "tank/HudTarget.h"
+#include "tank/OverheadMap.h"
 #include "tank/VehicleCameras.h"
 #include "world/Mover.h"
 
@@ -62,8 +63,16 @@ void LocalPlayerScreen::LocalEffect(int32_t effect, BasicObject* object) {
     case kEffectStopTurning:
         gSoundManager.Stop(kSoundTurretTurning, kLoopChannel);
         break;
+    case kEffectOpenMap:
+        OpenOverheadMap();
+        break;
+    case kEffectCloseMap:
+        CloseOverheadMap();
+        break;
+    case kEffectCloseMapIfShown:
+        if (gGameMode == kModeOverheadMap) CloseOverheadMap();
+        break;
     default:
-        // Stand-in: built with the overhead map. The map changes nothing yet.
         break;
     }
 }

@@ -205,7 +205,7 @@ void MapPointerPress(bool placeNavPoint) {
     if (!InsideMapWindow(gPointerX, gPointerY))
         MapPress(gPointerX, gPointerY);
     else if (placeNavPoint || MapNavigationMode())
-        ToggleNavPoint(gPointerX, gPointerY);
+        ToggleNavPointAtPixel(gPointerX, gPointerY);
     else if (SelectCitadelAt(gPointerX, gPointerY))
         PlayInputSound(kSoundKeyClick);
 }

@@ -1,0 +1,404 @@
+// The explored map (revealing, navigation points, pixels of world and map points, saving) and the
+// overhead map screen's selection, sell, fix, fix all and buying with what it tells the player.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "InputFixture.h"
+#include "frame/GameHeap.h"
+#include "frame/SaveStream.h"
+#include "objects/Citadel.h"
+#include "objects/Upgrade.h"
+#include "render/GlideOverlays.h"
+#include "sides/CitadelPort.h"
+#include "tank/ExploredMap.h"
+#include "tank/Hud.h"
+#include "tank/HudMessages.h"
+#include "tank/NavPoints.h"
+#include "tank/OverheadMap.h"
+
+namespace {
+
+constexpr int32_t kSide = 334;
+
+// Both map pictures of the window's size: the full map all 7, the explored one all 0.
+class ExploredMapTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gMapWindow = MapWindowRect{26, 33, 360, 367};
+        gFogOfWar = 1;
+        for (OverlayMapTexture* t : {&gGohScreenTexture, &gOHMMapDataTexture}) {
+            t->width = t->height = kSide;
+            t->texBits = static_cast<uint8_t*>(GameAlloc(kSide * kSide));
+        }
+        std::memset(gOHMMapDataTexture.texBits, 7, kSide * kSide);
+        std::memset(gGohScreenTexture.texBits, 0, kSide * kSide);
+        gOverheadMapSourceWidth = 100;
+        gOverheadMapSourceHeight = 50;
+        ResetCitadelPoints(0);
+        ClearNavPoints();
+    }
+    void TearDown() override {
+        FreeGlideMapBitmaps();
+        gCitadelPoints.clear();
+    }
+    static int32_t Explored() {
+        int32_t n = 0;
+        for (int32_t i = 0; i < kSide * kSide; ++i) n += gGohScreenTexture.texBits[i] != 0;
+        return n;
+    }
+    static uint8_t At(int32_t row, int32_t column) { return gGohScreenTexture.texBits[row * kSide + column]; }
+};
+
+TEST_F(ExploredMapTest, RevealsADiscCutAtThePictureBorder) {
+    // The middle of the world: a disc of radius 334 x 15000 / 131072 = 38.2 pixels round (167, 167).
+    RevealExploredMap(65536.0f, 65536.0f, kRevealRadius);
+    const int32_t middle = Explored();
+    EXPECT_NEAR(middle, 3.14159 * 38.2 * 38.2, 200);
+    EXPECT_EQ(At(167, 167), 7);
+    EXPECT_EQ(At(167, 167 + 40), 0);
+    EXPECT_EQ(At(167 - 40, 167), 0);
+    std::memset(gGohScreenTexture.texBits, 0, kSide * kSide);
+    // World x 0 is the map's right edge (x mirrored), z 0 its bottom: a quarter of the disc shows.
+    RevealExploredMap(0.0f, 0.0f, kRevealRadius);
+    EXPECT_NEAR(Explored(), middle / 4, 120);
+    EXPECT_EQ(At(kSide - 1, kSide - 1), 7);
+    EXPECT_EQ(At(0, 0), 0);
+    // Far outside the world nothing is revealed, and with the fog of war off nothing changes.
+    std::memset(gGohScreenTexture.texBits, 0, kSide * kSide);
+    RevealExploredMap(-500000.0f, 900000.0f, kRevealRadius);
+    gFogOfWar = 0;
+    RevealExploredMap(65536.0f, 65536.0f, kRevealRadius);
+    EXPECT_EQ(Explored(), 0);
+}
+
+TEST_F(ExploredMapTest, RevealMarksTheCitadelsItCovers) {
+    ResetCitadelPoints(2);
+    ASSERT_EQ(WorldToMapPixel(65536.0f, 65536.0f, &gCitadelPoints[0].x, &gCitadelPoints[0].y), 1);
+    ASSERT_EQ(WorldToMapPixel(10000.0f, 10000.0f, &gCitadelPoints[1].x, &gCitadelPoints[1].y), 1);
+    RevealExploredMap(66000.0f, 64000.0f, kRevealRadius);
+    EXPECT_EQ(gCitadelPoints[0].revealed, 1);
+    EXPECT_EQ(gCitadelPoints[1].revealed, 0);
+    EXPECT_EQ(IsExploredAt(65536.0f, 65536.0f), 1);
+    EXPECT_EQ(IsExploredAt(10000.0f, 10000.0f), 0);
+}
+
+TEST_F(ExploredMapTest, PixelsOfWorldAndMapPoints) {
+    int32_t x = 0, y = 0;
+    float u = 0.0f, v = 0.0f;
+    // World x 0 is the window's right edge; map u 0 its left edge.
+    EXPECT_EQ(WorldToMapPixel(0.0f, 0.0f, &x, &y), 1);
+    EXPECT_EQ(x, 360);
+    EXPECT_EQ(y, 366);
+    EXPECT_EQ(MapPointToPixel(0.0f, 131072.0f, &x, &y), 1);
+    EXPECT_EQ(x, 26);
+    EXPECT_EQ(y, 32);
+    EXPECT_EQ(WorldToMapPixel(-1.0f, 5.0f, &x, &y), 0);
+    EXPECT_EQ(MapPointToPixel(5.0f, 131073.0f, &x, &y), 0);
+    EXPECT_EQ(MapPixelToMapPoint(26, 366, &u, &v), 1);
+    EXPECT_EQ(u, 0.0f);
+    EXPECT_EQ(v, 0.0f);
+    EXPECT_EQ(MapPixelToMapPoint(25, 100, &u, &v), 0);
+    EXPECT_EQ(MapPixelToMapPoint(100, 368, &u, &v), 0);
+}
+
+TEST_F(ExploredMapTest, GridReferenceAtTheMapsCorners) {
+    char letter = 0;
+    int32_t number = 0;
+    // One pixel above the bottom-left corner, and near the top-right one.
+    ASSERT_EQ(MapGridReference(26, 366, &letter, &number), 1);
+    EXPECT_EQ(letter, 'a');
+    EXPECT_EQ(number, 1);
+    ASSERT_EQ(MapGridReference(359, 34, &letter, &number), 1);
+    EXPECT_EQ(letter, 'j');
+    EXPECT_EQ(number, 10);
+    EXPECT_EQ(MapGridReference(361, 100, &letter, &number), 0);
+}
+
+TEST_F(ExploredMapTest, NavigationPoints) {
+    // Five fill up; a sixth far from all is refused, one within 4096 units takes the nearest away.
+    for (int32_t k = 0; k < kNavPointCount; ++k) EXPECT_EQ(ToggleNavPoint(10000.0f * (k + 1), 5000.0f), 1);
+    EXPECT_EQ(SetNavPoint(1.0f, 1.0f, -1), -1);
+    EXPECT_EQ(ToggleNavPoint(100000.0f, 100000.0f), 0);
+    EXPECT_EQ(ToggleNavPoint(30000.0f + 4095.0f, 5000.0f), 1);
+    EXPECT_TRUE(NavPointEmpty(2));
+    EXPECT_EQ(ToggleNavPoint(30000.0f + 4097.0f, 5000.0f), 1); // not near any: fills the empty entry
+    EXPECT_FALSE(NavPointEmpty(2));
+    EXPECT_EQ(gNavPoints[2][0], 34097.0f);
+    // By index; out of range clears nothing and sets the first empty one.
+    ClearNavPoint(7);
+    ClearNavPoint(0);
+    EXPECT_TRUE(NavPointEmpty(0));
+    EXPECT_EQ(SetNavPoint(3.0f, 4.0f, 99), 0);
+    EXPECT_EQ(SetNavPoint(5.0f, 6.0f, 4), 4);
+    EXPECT_EQ(gNavPoints[4][1], 6.0f);
+    EXPECT_EQ(RemoveNearestNavPoint(90000.0f, 90000.0f), 0);
+}
+
+// A save written and read back through a scratch file.
+struct ScratchSave {
+    std::FILE* file = std::tmpfile();
+    SaveStream stream;
+    ScratchSave() { stream.m_file = file; }
+    ~ScratchSave() { std::fclose(file); }
+    SaveStream& Rewind() {
+        std::rewind(file);
+        stream.m_failed = 0;
+        return stream;
+    }
+};
+
+TEST_F(ExploredMapTest, WhatWasExploredSurvivesASaveAndALoad) {
+    ResetCitadelPoints(2);
+    gCitadelPoints[1].revealed = 1;
+    RevealExploredMap(65536.0f, 65536.0f, kRevealRadius);
+    RevealExploredMap(20000.0f, 110000.0f, kRevealRadius);
+    // A level picture of the window's size: every pixel comes back as it was.
+    gOverheadMapSourceWidth = gOverheadMapSourceHeight = kSide;
+    const std::vector<uint8_t> before(gGohScreenTexture.texBits, gGohScreenTexture.texBits + kSide * kSide);
+    ScratchSave save;
+    SaveOverheadMap(save.stream);
+    ASSERT_EQ(save.stream.m_failed, 0);
+    std::memset(gGohScreenTexture.texBits, 0, kSide * kSide);
+    gCitadelPoints[1].revealed = 0;
+    ASSERT_EQ(LoadOverheadMap(save.Rewind()), 1);
+    EXPECT_EQ(gCitadelPoints[1].revealed, 1);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), gGohScreenTexture.texBits));
+    // Through a smaller level picture the middle still comes back from the full map.
+    gOverheadMapSourceWidth = 100;
+    gOverheadMapSourceHeight = 50;
+    SaveOverheadMap(save.Rewind());
+    std::memset(gGohScreenTexture.texBits, 0, kSide * kSide);
+    ASSERT_EQ(LoadOverheadMap(save.Rewind()), 1);
+    EXPECT_EQ(At(167, 167), 7);
+    EXPECT_EQ(At(0, 0), 0);
+}
+
+TEST_F(ExploredMapTest, ARecordForAnotherLevelIsRefusedAndChangesNothing) {
+    RevealExploredMap(65536.0f, 65536.0f, kRevealRadius);
+    const int32_t explored = Explored();
+    struct Case {
+        const char* what;
+        int32_t width, height, citadels, fog;
+    } cases[] = {
+        {"picture width", 101, 50, 0, 1},
+        {"picture height", 100, 49, 0, 1},
+        {"citadel count", 100, 50, 3, 1},
+        {"fog of war", 100, 50, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ScratchSave save;
+        gOverheadMapSourceWidth = c.width;
+        gOverheadMapSourceHeight = c.height;
+        ResetCitadelPoints(c.citadels);
+        gFogOfWar = c.fog;
+        SaveOverheadMap(save.stream);
+        gOverheadMapSourceWidth = 100;
+        gOverheadMapSourceHeight = 50;
+        ResetCitadelPoints(0);
+        gFogOfWar = 1;
+        EXPECT_EQ(LoadOverheadMap(save.Rewind()), 0) << c.what;
+        EXPECT_EQ(Explored(), explored) << c.what;
+    }
+    // A record cut short is refused too.
+    ScratchSave empty;
+    EXPECT_EQ(LoadOverheadMap(empty.Rewind()), 0);
+}
+
+TEST_F(ExploredMapTest, WithoutAnOverviewPictureTheMapStaysBlackAndCallInsWork) {
+    FreeGlideMapBitmaps();
+    const int32_t window[4] = {26, 33, 360, 367};
+    AllocGlideOverlayTextures("grids\\gohs\\nosuchlevel.tga", window, 1);
+    EXPECT_EQ(gGohScreenTexture.texBits, nullptr);
+    RevealExploredMap(65536.0f, 65536.0f, kRevealRadius); // nothing to reveal into, and no fault
+    EXPECT_EQ(IsExploredAt(65536.0f, 65536.0f), 1);
+}
+
+// The local side with two citadels: number 0 its own with a tower and a building, number 1 another
+// side's.
+class OverheadMapTest : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        m_messages = std::make_unique<HudMessages>();
+        m_messages->Reset();
+        gHudMessages = m_messages.get();
+        for (int32_t n = 0; n < 2; ++n) {
+            m_citadels[n].m_index = n;
+            m_citadels[n].m_slotCount = 3;
+            m_table[n] = &m_citadels[n];
+        }
+        m_citadels[0].m_owner = &Side();
+        m_citadels[0].m_slots[0] = &m_tower;
+        m_citadels[0].m_slots[1] = &m_building;
+        m_citadels[0].m_installed = 2;
+        m_citadels[1].m_owner = gPlayerTable[1];
+        m_citadels[1].m_slots[0] = &m_tower;
+        SetMissionCitadels(m_table, 2);
+        ResetCitadelPoints(2);
+        gCitadelPoints[0] = CitadelPoint{100, 100, 1};
+        gCitadelPoints[1] = CitadelPoint{200, 200, 1};
+        gOverheadMap = OverheadMapState{};
+        Side().m_credits = 500;
+        ClearQueues();
+    }
+    void TearDown() override {
+        ClearQueues();
+        for (Citadel& c : m_citadels)
+            for (Upgrade*& slot : c.m_slots) slot = nullptr;
+        SetMissionCitadels(nullptr, 0);
+        gCitadelPoints.clear();
+        gHudMessages = nullptr;
+        InputTest::TearDown();
+    }
+    // The side commands queued, each as (code, first byte, second byte).
+    std::vector<std::vector<int32_t>> Commands() {
+        std::vector<std::vector<int32_t>> out;
+        for (CommandNode* r : Queue(Side().m_commandHead)) {
+            const auto* medium = static_cast<MediumCommandNode*>(r);
+            out.push_back({medium->m_code, medium->m_payload[0], medium->m_payload[1]});
+        }
+        return out;
+    }
+    // The text posted since the last look.
+    std::string LastText() {
+        const std::string text = m_messages->Newest(kTicker);
+        m_messages->Reset();
+        return text;
+    }
+    static constexpr int32_t kTicker = 1;
+
+    std::unique_ptr<HudMessages> m_messages;
+    Citadel m_citadels[2];
+    Citadel* m_table[2] = {};
+    Upgrade m_tower, m_building;
+};
+
+TEST_F(OverheadMapTest, ButtonsRefuseWithTheirTextsInOrder) {
+    struct Case {
+        const char* what;
+        int32_t citadel, slot, credits;
+        void (*press)(int32_t);
+        const char* text;
+    } cases[] = {
+        {"sell, none selected", -1, 1, 500, SellUpgrade, "no citadel selected"},
+        {"sell, another side's", 1, 1, 500, SellUpgrade, "you do not own this citadel"},
+        {"sell the tower", 0, 0, 500, SellUpgrade, "you can't sell your citadel"},
+        {"sell, no slot", 0, -1, 500, SellUpgrade, "no upgrade highlighted"},
+        {"fix, no credits", 0, 1, 0, FixUpgrade, "you have no energy"},
+        {"fix, no slot", 0, -1, 500, FixUpgrade, "no upgrade building selected"},
+        {"fix all, another side's", 1, -1, 500, FixAllUpgrades, "you do not own this citadel"},
+        {"fix all, no credits", 0, -1, 0, FixAllUpgrades, "you have no energy"},
+    };
+    for (const Case& c : cases) {
+        gOverheadMap.selectedCitadel = c.citadel;
+        gOverheadMap.selectedSlot = c.slot;
+        Side().m_credits = c.credits;
+        m_messages->Reset();
+        c.press(0);
+        EXPECT_EQ(LastText(), c.text) << c.what;
+        EXPECT_TRUE(Commands().empty()) << c.what;
+    }
+}
+
+TEST_F(OverheadMapTest, SellFixAndFixAllQueueTheirCommands) {
+    gOverheadMap.selectedCitadel = 0;
+    gOverheadMap.selectedSlot = 1;
+    FixUpgrade();
+    FixAllUpgrades();
+    SellUpgrade();
+    EXPECT_EQ(gOverheadMap.selectedSlot, -1);
+    // The side's queue keeps them in command order: code, then payload.
+    const std::vector<std::vector<int32_t>> expected = {
+        {kCommandSellUpgrade, 0, 1},
+        {kCommandRepairUpgrade, 0, 0},
+        {kCommandRepairUpgrade, 0, 1},
+        {kCommandRepairUpgrade, 0, 1},
+    };
+    EXPECT_EQ(Commands(), expected);
+}
+
+TEST_F(OverheadMapTest, SelectingOnTheMapAndDoubleClicks) {
+    // Nothing near: the selection goes.
+    EXPECT_EQ(SelectCitadelAt(150, 150), 0);
+    EXPECT_EQ(gOverheadMap.selectedCitadel, -1);
+    // Another side's citadel: selected, told, and a second click only selects it again.
+    EXPECT_EQ(SelectCitadelAt(203, 198), 1);
+    EXPECT_EQ(LastText(), "citadel already owned");
+    EXPECT_EQ(SelectCitadelAt(200, 200), 1);
+    EXPECT_TRUE(Commands().empty());
+    // The own citadel: slot 0; clicked again within 8 ticks it sends the player into its tower.
+    EXPECT_EQ(SelectCitadelAt(100, 100), 1);
+    EXPECT_EQ(LastText(), "citadel is yours");
+    EXPECT_EQ(gOverheadMap.selectedSlot, 0);
+    gCurrentTick += kDoubleClickTicks;
+    EXPECT_EQ(SelectCitadelAt(101, 101), 1);
+    const std::vector<std::vector<int32_t>> expected = {{kCommandOverheadMapChoice, 2, 0}};
+    EXPECT_EQ(Commands(), expected);
+    // An unrevealed point cannot be clicked.
+    gCitadelPoints[1].revealed = 0;
+    EXPECT_EQ(SelectCitadelAt(200, 200), 0);
+}
+
+TEST_F(OverheadMapTest, SlotRows) {
+    gOverheadMap.selectedCitadel = 0;
+    SelectSlot(1);
+    EXPECT_EQ(gOverheadMap.selectedSlot, 1);
+    SelectSlot(2);
+    EXPECT_EQ(LastText(), "that upgrade isn't valid");
+    EXPECT_EQ(gOverheadMap.selectedSlot, -1);
+    SelectSlot(3); // beyond the citadel's slots: nothing
+    EXPECT_EQ(gOverheadMap.selectedSlot, -1);
+    gOverheadMap.selectedCitadel = 1;
+    SelectSlot(0);
+    EXPECT_EQ(LastText(), "this is not your citadel");
+}
+
+TEST_F(OverheadMapTest, BuyingRefusesWithoutAnOwnCitadelWithRoom) {
+    BuyUpgrade(0);
+    EXPECT_EQ(m_messages->Queued(kTicker), 0);
+    BuyUpgrade(2);
+    EXPECT_EQ(LastText(), "no citadel selected");
+    gOverheadMap.selectedCitadel = 1;
+    BuyUpgrade(2);
+    EXPECT_EQ(LastText(), "selected citadel is not owned by you");
+    gOverheadMap.selectedCitadel = 0;
+    m_citadels[0].m_installed = 3;
+    BuyUpgrade(2);
+    EXPECT_EQ(LastText(), "citadel is full");
+    EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(OverheadMapTest, AnOwnCitadelBlinksWithoutATower) {
+    m_citadels[0].m_slots[0] = nullptr;
+    int32_t hidden = 0;
+    for (int32_t tick = 0; tick < 16; ++tick) hidden += CitadelBlinks(0, tick);
+    EXPECT_EQ(hidden, 4);
+    m_citadels[0].m_slots[0] = &m_tower;
+    for (int32_t tick = 0; tick < 16; ++tick) EXPECT_FALSE(CitadelBlinks(0, tick));
+    m_citadels[1].m_slots[0] = nullptr; // another side's never blinks
+    for (int32_t tick = 0; tick < 16; ++tick) EXPECT_FALSE(CitadelBlinks(1, tick));
+}
+
+TEST_F(OverheadMapTest, ReturnToTankNamesTheSelectedCitadel) {
+    gOverheadMap.selectedCitadel = 1;
+    ReturnToTank(3);
+    gOverheadMap.selectedCitadel = -1;
+    ReturnToTank(1);
+    const std::vector<std::vector<int32_t>> expected = {{kCommandOverheadMapChoice, 1, 1},
+                                                        {kCommandOverheadMapChoice, 3, 1}};
+    EXPECT_EQ(Commands(), expected);
+}
+
+TEST_F(OverheadMapTest, TheMapOpensOnKeyO) {
+    gGameMode = kModeDriving;
+    Tap(kActionOverheadMap);
+    EXPECT_EQ(SideCodes(), std::vector<int32_t>{kCommandOpenOverheadMap});
+}
+
+} // namespace
