@@ -99,14 +99,16 @@ int32_t KeyBindingList::Activate() {
     if (m_active) return 1;
     ListBox::Activate();
     if (gDispatcher)
-        gDispatcher->AddHandler(this, kRemapKeyMessage, static_cast<MessageMethod>(&KeyBindingList::OnRemapKey));
+        gDispatcher->AddHandler(this, kRemapKeyMessage,
+                                static_cast<MessageMethod>(&KeyBindingList::OnRemapKey));
     return 1;
 }
 
 int32_t KeyBindingList::OnRemapKey(int32_t keyCode) {
     auto* current = dynamic_cast<KeyBindingRow*>(m_hot);
     if (!current || keyCode == static_cast<int32_t>(kScanEscape)) return 0;
-    // Space revives after death and can never be taken; the keyboard never sends it, nor does this list take it.
+    // Space revives after death and can never be taken; the keyboard never sends it, nor does this list take
+    // it.
     if (keyCode == static_cast<int32_t>(kScanSpace)) return 0;
     if (keyCode < 0 || keyCode >= kKeyCodeCount) return 0;
     const int32_t action = kControlActions[current->Row()].action;

@@ -8,11 +8,11 @@
 // action with the name of its key. A key pressed while the pointer is over a row binds it to that
 // row's action in the live key map; saving or dropping the map is the screen's buttons' business.
 
-constexpr int32_t kKeyListFlags = 5;       // rollover and a scroll bar; a click selects nothing
-constexpr int32_t kLowestShownKey = 1;     // key codes a row can show; the others read "NOT ASSIGNED"
-constexpr int32_t kHighestShownKey = 220;  // 221 (the Apps key) and above are bound but never shown
-constexpr int32_t kNoShownKey = 221;       // what a row without a key carries
-constexpr int32_t kSpacerEvery = 7;        // a blank line before every seventh row of the table
+constexpr int32_t kKeyListFlags = 5;      // rollover and a scroll bar; a click selects nothing
+constexpr int32_t kLowestShownKey = 1;    // key codes a row can show; the others read "NOT ASSIGNED"
+constexpr int32_t kHighestShownKey = 220; // 221 (the Apps key) and above are bound but never shown
+constexpr int32_t kNoShownKey = 221;      // what a row without a key carries
+constexpr int32_t kSpacerEvery = 7;       // a blank line before every seventh row of the table
 constexpr int32_t kKeyListWidth = 437;
 constexpr int32_t kKeyListHeight = 256;
 

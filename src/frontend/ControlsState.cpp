@@ -65,7 +65,8 @@ BitmapButton* MakeButton(const ButtonSpec& spec) {
     std::snprintf(normal, sizeof normal, "%soff.bmp", spec.stem);
     std::snprintf(rollover, sizeof rollover, "%sroll.bmp", spec.stem);
     std::snprintf(pressed, sizeof pressed, "%son.bmp", spec.stem);
-    auto* button = new BitmapButton(spec.id, normal, rollover, pressed, nullptr, spec.action, 0, nullptr, 0, nullptr);
+    auto* button =
+        new BitmapButton(spec.id, normal, rollover, pressed, nullptr, spec.action, 0, nullptr, 0, nullptr);
     button->SetSounds(kSoundRoll, spec.clickSound);
     button->MoveTo(spec.x, kButtonY, kItemDepth);
     button->Show();

@@ -106,7 +106,8 @@ void DeathScreenForceStick(int32_t dx, int32_t dy) {
             camera->m_pitch = static_cast<int16_t>(std::clamp(pitch, kPitchLowest, kPitchHighest));
         }
         if (Beyond(dx))
-            camera->m_yaw = static_cast<int16_t>((camera->m_yaw + std::clamp(-dx, -kCameraStep, kCameraStep)) & 0x7ff);
+            camera->m_yaw =
+                static_cast<int16_t>((camera->m_yaw + std::clamp(-dx, -kCameraStep, kCameraStep)) & 0x7ff);
     }
     if (gButtons) ReviveByChoice();
     // One press revives once: the press counts again only after the stick reports it anew.

@@ -60,8 +60,8 @@ TEST_F(ControlsScreenTest, AKeyPressedOverARowBindsItThere) {
         const char* shows;
     } cases[] = {
         {"MOVE FORWARD", kKeyF2, 1, "F2"},
-        {"MOVE FORWARD", kKeyUp, 1, "UP"},   // the key it already shows
-        {"MOVE FORWARD", kKeyJ, 1, "J"},     // taken from the unlisted cheat
+        {"MOVE FORWARD", kKeyUp, 1, "UP"}, // the key it already shows
+        {"MOVE FORWARD", kKeyJ, 1, "J"},   // taken from the unlisted cheat
         {"MOVE FORWARD", kKeyEscape, 0, "UP"},
         {"MOVE FORWARD", kKeySpace, 0, "UP"},
         {"MOVE FORWARD", kKeyApps, 1, "NOT ASSIGNED"},

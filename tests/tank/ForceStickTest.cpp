@@ -85,8 +85,9 @@ TEST_F(ForceStickTest, TheStickIsLookedForPortByPort) {
         {3, 0, 1,
          "InitStick(1);Sleep(100);CloseStick(1);InitStick(2);Sleep(100);CloseStick(2);InitStick(3);"
          "EnableForces;Sleep(200);EnablePositionReporting(10)"},
-        {1, 2, 1, "InitStick(1);EnableForces;Sleep(50);EnableForces;Sleep(50);EnableForces;Sleep(200);"
-                  "EnablePositionReporting(10)"},
+        {1, 2, 1,
+         "InitStick(1);EnableForces;Sleep(50);EnableForces;Sleep(50);EnableForces;Sleep(200);"
+         "EnablePositionReporting(10)"},
         {0, 0, 0,
          "InitStick(1);Sleep(100);CloseStick(1);InitStick(2);Sleep(100);CloseStick(2);InitStick(3);"
          "Sleep(100);CloseStick(3);InitStick(4);Sleep(100);CloseStick(4)"},
@@ -143,7 +144,8 @@ TEST_F(ForceStickTest, ZeroResultsAreTriedAgainEveryPass) {
     UpdateStickEffects();
     StopStickBuffeting();
     for (int i = 0; i < 4; ++i) UpdateStickEffects();
-    EXPECT_EQ(Log(), "Buffeting(12);Buffeting(12);Buffeting(30);BuffetingClear;BuffetingClear;BuffetingClear");
+    EXPECT_EQ(Log(),
+              "Buffeting(12);Buffeting(12);Buffeting(30);BuffetingClear;BuffetingClear;BuffetingClear");
     EXPECT_FALSE(StickEffectRunning(kEffectBuffeting));
 }
 

@@ -9,24 +9,46 @@
 namespace plat {
 
 const char* const kKitExportNames[kKitExportCount] = {
-    "_InitStick",        "_GetStickStatus",
-    "_Echo",             "_GetStickError",
-    "_EnableForces",     "_DisableForces",
-    "_ClearForces",      "_CloseStick",
-    "_SetJoystickPort",  "_Jolt",
-    "_ButtonReflexJolt", "_ButtonReflexClear",
-    "_XVibration",       "_XVibrationClear",
-    "_YVibration",       "_YVibrationClear",
-    "_Buffeting",        "_BuffetingClear",
-    "_VectorForce",      "_VectorForceClear",
-    "_XYVectorForce",    "_EnablePositionReporting",
-    "_DisablePositionReporting", "_GetStickPosition",
-    "_XSpring",          "_XSpringClear",
-    "_YSpring",          "_YSpringClear",
+    "_InitStick",
+    "_GetStickStatus",
+    "_Echo",
+    "_GetStickError",
+    "_EnableForces",
+    "_DisableForces",
+    "_ClearForces",
+    "_CloseStick",
+    "_SetJoystickPort",
+    "_Jolt",
+    "_ButtonReflexJolt",
+    "_ButtonReflexClear",
+    "_XVibration",
+    "_XVibrationClear",
+    "_YVibration",
+    "_YVibrationClear",
+    "_Buffeting",
+    "_BuffetingClear",
+    "_VectorForce",
+    "_VectorForceClear",
+    "_XYVectorForce",
+    "_EnablePositionReporting",
+    "_DisablePositionReporting",
+    "_GetStickPosition",
+    "_XSpring",
+    "_XSpringClear",
+    "_YSpring",
+    "_YSpringClear",
 };
 
+namespace {
+std::string gKitFolder;
+}
+
+void SetForceKitFolder(const std::string& folder) {
+    gKitFolder = folder;
+}
+
 std::string ForceKitPath() {
-    return ProgramFolder() + "/iforce.so";
+    return (gKitFolder.empty() ? ProgramFolder() : gKitFolder) + "/iforce.so";
 }
 
 void* LoadForceKit(const std::string& path, ForceKit* kit) {
@@ -51,4 +73,4 @@ void FreeForceKit(void* library) {
     if (library) dlclose(library);
 }
 
-}
+} // namespace plat

@@ -55,10 +55,12 @@ extern const char* const kKitExportNames[kKitExportCount];
 // The kit's file: "iforce.dll" of the original's name is looked for as "iforce.so" beside the
 // program, never along a search path.
 std::string ForceKitPath();
+// Looks in that folder instead of the program's (tests); empty puts the program's back.
+void SetForceKitFolder(const std::string& folder);
 
 // Opens the library at that path and binds every export in table order. Null (and the kit
 // cleared) when the library or any export is missing; else the library's handle.
 void* LoadForceKit(const std::string& path, ForceKit* kit);
 void FreeForceKit(void* library);
 
-}
+} // namespace plat

@@ -26,4 +26,4 @@ public:
 // The SDL one; the kit makes it when the game first asks for a stick.
 ForceStick* NewSdlForceStick();
 
-}
+} // namespace plat

@@ -147,4 +147,4 @@ ForceStick* NewSdlForceStick() {
     return new SdlForceStick();
 }
 
-}
+} // namespace plat
