@@ -72,7 +72,6 @@ int32_t gUseBinaryTiles = 1;
 int32_t gGenerateBinaryTiles = 0;
 int32_t gShowIntro = 1;
 int32_t gTestScript = 0;
-int32_t gStickRest[2] = {0, 0};
 
 namespace {
 

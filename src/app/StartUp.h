@@ -12,7 +12,6 @@ extern int32_t gUseBinaryTiles;
 extern int32_t gGenerateBinaryTiles;
 extern int32_t gShowIntro;
 extern int32_t gTestScript;
-extern int32_t gStickRest[2];
 
 // A level file's name ends in ".lfl" in any case: the one rule for the suffix wherever a name is
 // taken or completed.

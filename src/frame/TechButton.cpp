@@ -19,10 +19,39 @@
 // The sides install it when they build their stat tables; until then every level costs the
 // button's fixed cost.
 LevelCostReader gLevelCostReader = nullptr;
-// Stand-in: built with the player's tank, HUD and input. The shared pictures load with its screens.
 Picture* gValueButtonBackground = nullptr;
 Picture* gValueArrowUp[3] = {};
 Picture* gValueArrowDown[3] = {};
+Picture* gTechLabPictures[3] = {};
+
+namespace {
+Picture* LoadArrow(const char* name) {
+    auto* picture = new Picture(name);
+    picture->SetTransparency(kPictureKeyed);
+    return picture;
+}
+} // namespace
+
+void LoadSharedUiBitmaps() {
+    FreeSharedUiBitmaps();
+    gValueArrowUp[0] = LoadArrow("media\\dibs\\misc\\up_n.bmp");
+    gValueArrowUp[1] = LoadArrow("media\\dibs\\misc\\up_a.bmp");
+    gValueArrowDown[0] = LoadArrow("media\\dibs\\misc\\dn_n.bmp");
+    gValueArrowDown[1] = LoadArrow("media\\dibs\\misc\\dn_a.bmp");
+    gValueButtonBackground = new Picture("media\\dibs\\misc\\c_modbkg.bmp");
+    gTechLabPictures[0] = new Picture("media\\dibs\\misc\\techlaboff.bmp");
+    gTechLabPictures[1] = new Picture("media\\dibs\\misc\\techlabroll.bmp");
+    gTechLabPictures[2] = new Picture("media\\dibs\\misc\\techlabon.bmp");
+}
+
+void FreeSharedUiBitmaps() {
+    for (Picture** slot : {&gValueButtonBackground, &gValueArrowUp[0], &gValueArrowUp[1], &gValueArrowUp[2],
+                           &gValueArrowDown[0], &gValueArrowDown[1], &gValueArrowDown[2],
+                           &gTechLabPictures[0], &gTechLabPictures[1], &gTechLabPictures[2]}) {
+        delete *slot;
+        *slot = nullptr;
+    }
+}
 
 namespace {
 constexpr int32_t kLabelFont = 1, kValueFont = 2;

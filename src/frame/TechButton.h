@@ -24,6 +24,12 @@ extern LevelCostReader gLevelCostReader;
 extern Picture* gValueButtonBackground;
 extern Picture* gValueArrowUp[3];
 extern Picture* gValueArrowDown[3];
+extern Picture* gTechLabPictures[3]; // the technology screen's buttons: off, rollover, on
+
+// The pictures every level spinner shares, loaded by the screens that show them and freed after
+// their last button is gone. The pressed arrows have none.
+void LoadSharedUiBitmaps();
+void FreeSharedUiBitmaps();
 
 // A value the player steps with two arrows: a pointer to the value, a step, a range, "DEF" for the
 // default and "OFF" for -1, and optionally a money counter that pays for each level.

@@ -11,6 +11,7 @@
 #include "frame/Palettes.h"
 #include "frame/Settings.h"
 #include "frame/TextCopy.h"
+#include "frontend/ControlsState.h"
 #include "frontend/CustomizeScreen.h"
 #include "frontend/IntroScreens.h"
 #include "frontend/MainMenus.h"
@@ -198,6 +199,10 @@ void Shell::ChangeState(int32_t state, int32_t kind) {
         if (!gDispatcher) return;
         if (kind == kChangeEnter) gDispatcher->AddTickFunction(RunNetworkMission, 0);
         if (kind == kChangeLeave) gDispatcher->RemoveTickFunction(RunNetworkMission);
+        return;
+    case kShellRemapKeys:
+        if (kind == kChangeEnter) EnterControlsScreen();
+        if (kind == kChangeLeave) LeaveControlsScreen();
         return;
     case kShellDebriefing:
         // Stand-in: built with the debriefing screen. The debriefing goes on to its return state at

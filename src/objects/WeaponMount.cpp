@@ -2,9 +2,13 @@
 
 #include "audio/SoundManager.h"
 #include "frame/SaveStream.h"
+#include "objects/Citadel.h"
+#include "objects/CitadelTurretUpgrade.h"
 #include "objects/Shot.h"
 #include "objects/WeaponSpec.h"
 #include "sides/Player.h"
+#include "tank/IForceKit.h"
+#include "units/CitadelTurret.h"
 #include "world/BasicObject.h"
 #include "world/Geometry.h"
 #include "world/ObjectBank.h"
@@ -16,6 +20,10 @@ namespace {
 
 constexpr int16_t kSoundOutOfAmmo = 23;
 constexpr uint32_t kWarningPause = 125;
+// The kick a fired gun gives the force-feedback stick.
+constexpr int32_t kShotJoltForce = 400;
+constexpr int32_t kShotJoltDirection = 0;
+constexpr int32_t kShotJoltMs = 50;
 // The weapon records whose entry 4 is the price of a land mine and of a mine-layer drone.
 constexpr int32_t kPriceEntry = 4;
 // A dropped repair kit: within 64 angle units either side of the turret, a falling pick-up of
@@ -61,8 +69,17 @@ void MuzzlePoint(const Matrix34* matrix, const float* muzzle, float* out) {
         out[r] = m.m[r][0] * muzzle[0] + m.m[r][1] * muzzle[1] + m.m[r][2] * muzzle[2] + m.m[r][3];
 }
 
-// Stand-in: built with the force-feedback stick. No stick is bound yet.
-void JoltStickForShot(const BasicObject*) {}
+void JoltStickForShot(const BasicObject* owner) {
+    if (!gIForceBound || !owner) return;
+    bool jolt = owner->m_kind == kKindWraith;
+    if (owner->m_kind == kKindCitadelTurret) {
+        // A tower's gun jolts the stick of the side that holds the tower's citadel.
+        const auto* turret = dynamic_cast<const CitadelTurret*>(owner);
+        const Citadel* citadel = turret && turret->m_upgrade ? turret->m_upgrade->m_citadel : nullptr;
+        jolt = citadel && citadel->m_owner == gCurrentPlayer;
+    }
+    if (jolt) StartStickJolt(kShotJoltForce, kShotJoltDirection, kShotJoltMs);
+}
 
 void SpendRound(int32_t& ammo, bool warn, uint32_t& lastWarning) {
     if (ammo <= 0) return;

@@ -1,6 +1,7 @@
 #include "tank/CameraSet.h"
 
 #include "tank/CameraMount.h"
+#include "tank/IForceKit.h"
 #include "tank/OtherCameras.h"
 #include "tank/TargetWindow.h"
 #include "tank/VehicleCameras.h"
@@ -51,7 +52,7 @@ void FreeCameras() {
 
 void SetCurrentCamera(CameraView* camera) {
     // A running shake's buffeting never outlives a switch.
-    if (gForceStickActive) StopStickBuffeting();
+    if (gIForceBound) StopStickBuffeting();
     // Transient views return to the driving camera in use before them.
     if (gCurrentCamera && (gCurrentCamera == gMountedView || gCurrentCamera == gObjectView))
         gPreviousCamera = gCurrentCamera;

@@ -6,15 +6,9 @@
 #include "frame/SineTable.h"
 #include "render/Terrain.h"
 #include "render/ViewMatrix.h"
+#include "tank/IForceKit.h"
 #include "world/TickLoop.h"
 #include "world/WorldGrid.h"
-
-// Stand-in: built with the force-feedback stick.
-int32_t gForceStickActive = 0;
-// Stand-in: built with the force-feedback stick.
-void StartStickBuffeting(int32_t) {}
-// Stand-in: built with the force-feedback stick.
-void StopStickBuffeting() {}
 
 void SetVector3(float* vector, float x, float y, float z) {
     vector[0] = x;
@@ -28,7 +22,7 @@ void CameraView::StartShake(const float* vector) {
     if (m_shakeStart != -1) return;
     m_shakeStart = gCurrentTick;
     SetVector3(m_shake, vector[0], vector[1], vector[2]);
-    if (gForceStickActive) {
+    if (gIForceBound) {
         const float length = std::sqrt(vector[0] * vector[0] + vector[1] * vector[1] + vector[2] * vector[2]);
         StartStickBuffeting(static_cast<int32_t>(length * 0.5f));
     }
@@ -46,7 +40,7 @@ int32_t CameraView::GetShakeOffset(float* out) {
     if (elapsed >= kShakeTicks) {
         m_shakeStart = -1;
         SetVector3(out, 0.0f, 0.0f, 0.0f);
-        if (gForceStickActive) StopStickBuffeting();
+        if (gIForceBound) StopStickBuffeting();
         return 0;
     }
     const float f = ShakeFactor(elapsed);

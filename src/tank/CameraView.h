@@ -53,10 +53,3 @@ void SetVector3(float* vector, float x, float y, float z);
 
 // The shake's factor e ticks after it began (0 <= e < 16).
 float ShakeFactor(int32_t elapsed);
-
-// Stand-in: built with the force-feedback stick.
-extern int32_t gForceStickActive;
-// Stand-in: built with the force-feedback stick.
-void StartStickBuffeting(int32_t level);
-// Stand-in: built with the force-feedback stick.
-void StopStickBuffeting();

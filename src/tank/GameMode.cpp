@@ -42,9 +42,6 @@ int32_t gScreenshotCounter = 0;
 
 namespace {
 
-// The remapping screen takes its keys as a message to its list.
-constexpr int32_t kRemapListReceiver = 200;
-constexpr int32_t kRemapKeyMessage = 1006;
 constexpr int32_t kMessageKindTicker = 1;
 constexpr int32_t kUntilCleared = -1;
 // Screenshot numbers are looked for this far past the last one taken.

@@ -35,6 +35,10 @@ constexpr uint32_t kScanRightShift = 54;
 constexpr uint32_t kScanSpace = 57;
 constexpr uint32_t kScanRightCtrl = 157;
 
+// Where a key pressed on the controls screen goes: the key list there, with the key code.
+constexpr int32_t kRemapListReceiver = 200;
+constexpr int32_t kRemapKeyMessage = 1006;
+
 // Where the Wraith comes back after it is destroyed.
 enum ReviveChoice : int32_t { kReviveClosest = 0, kReviveNewest = 1, kReviveStart = 2 };
 

@@ -1,8 +1,7 @@
 #include "tank/Hud.h"
 
-// Stand-in: built with the force-feedback stick. UpdateForceStick and UpdateStickEffects.
-void UpdateForceStick() {}
-void UpdateStickEffects() {}
+#include "sides/HumanPlayer.h"
+
 // Stand-in: built with the force-feedback stick. StartStickFireEffect and StopStickFireEffect: no stick
 // of this platform has the periodic effect, so nothing shakes.
 void StartStickFireEffect(int32_t) {}

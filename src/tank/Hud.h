@@ -13,7 +13,6 @@ class BasicObject;
 
 // Input devices and the in-mission HUD as the mission frame drives them.
 void UpdateForceStick();
-void UpdateStickEffects();
 // The stick's shake while a fire button is held (0 the first, 1 the second), and its end.
 void StartStickFireEffect(int32_t fireButton);
 void StopStickFireEffect();

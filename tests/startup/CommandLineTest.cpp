@@ -1,7 +1,10 @@
 #include "StartUpFixture.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
+#include "platform/forcekit/ForceKit.h"
 #include "sides/Player.h"
 
 TEST_F(StartUpFixture, CommandLineOptions) {
@@ -134,6 +137,7 @@ TEST_F(StartUpFixture, ProgramPathIsCutToItsBuffer) {
 }
 
 TEST_F(StartUpFixture, ForceFeedbackKitMissingLeavesTheGameRunning) {
+    plat::SetForceKitFolder("/nonexistent");
     bool shellRan = false;
     QuitAtStart([&] { shellRan = gShell != nullptr; });
     EXPECT_EQ(Run({"-IFORCE"}), 0);
@@ -145,4 +149,26 @@ TEST_F(StartUpFixture, ForceFeedbackKitMissingLeavesTheGameRunning) {
     EXPECT_EQ(kitTexts,
               (std::vector<std::string>{"checking for I-FORCE joystick...\n", "iforce.dll not found!\n"}));
     EXPECT_EQ(gIForceBound, 0);
+    plat::SetForceKitFolder("");
+}
+
+// The shipped kit beside the program, on a machine with no joystick: no port answers, and the game
+// runs on without the stick.
+TEST_F(StartUpFixture, ForceFeedbackKitWithoutAStickLeavesTheGameRunning) {
+    const char* bin = std::getenv("HALVOREN_BIN");
+    if (!bin || !std::filesystem::exists(std::string(bin) + "/iforce.so")) GTEST_SKIP() << "kit not built";
+    plat::SetForceKitFolder(bin);
+    bool shellRan = false;
+    QuitAtStart([&] { shellRan = gShell != nullptr; });
+    EXPECT_EQ(Run({"-iforce"}), 0);
+    EXPECT_TRUE(shellRan);
+    std::vector<std::string> kitTexts;
+    for (const std::string& text : h->m_debugTexts)
+        if (text.find("I-FORCE") != std::string::npos || text.find("iforce") != std::string::npos)
+            kitTexts.push_back(text);
+    EXPECT_EQ(kitTexts, (std::vector<std::string>{"checking for I-FORCE joystick...\n",
+                                                  "loaded iforce.dll successfully...\n",
+                                                  "I-FORCE joystick was not detected!\n"}));
+    EXPECT_EQ(gIForceBound, 0);
+    plat::SetForceKitFolder("");
 }

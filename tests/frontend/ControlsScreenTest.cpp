@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frontend/ControlsScreen.h"
+#include "tank/KeyMap.h"
+
+namespace {
+
+constexpr int32_t kKeyJ = 36, kKeyF2 = 60, kKeySpace = 57, kKeyEscape = 1, kKeyUp = 200, kKeyApps = 221;
+
+class ControlsScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetDefaultKeyMap();
+        list = new KeyBindingList(200, kKeyListFlags, BuildControlsScreen);
+        BuildControlsScreen(list, -1, -1);
+    }
+    void TearDown() override {
+        delete list;
+        list = nullptr;
+        SetDefaultKeyMap();
+    }
+    KeyBindingRow* Row(const std::string& name) const {
+        for (Control* c = list->m_first; c; c = c->m_nextItem)
+            if (auto* row = dynamic_cast<KeyBindingRow*>(c); row && name == kControlActions[row->Row()].name)
+                return row;
+        return nullptr;
+    }
+    std::string KeyOf(const std::string& name) const {
+        KeyBindingRow* row = Row(name);
+        return row ? row->KeyText() : "(no row)";
+    }
+    int32_t PressOver(const std::string& name, int32_t key) {
+        list->SetCurrent(Row(name));
+        return list->OnRemapKey(key);
+    }
+    KeyBindingList* list = nullptr;
+};
+
+} // namespace
+
+TEST_F(ControlsScreenTest, RowsShowTheDefaultKeysAfterTheHeadings) {
+    int32_t headings = 0;
+    Control* c = list->m_first;
+    for (; c && !dynamic_cast<KeyBindingRow*>(c); c = c->m_nextItem) ++headings;
+    EXPECT_EQ(headings, 5);
+    ASSERT_NE(c, nullptr);
+    EXPECT_STREQ(kControlActions[static_cast<KeyBindingRow*>(c)->Row()].name, "MOVE FORWARD");
+    EXPECT_EQ(KeyOf("MOVE FORWARD"), "UP");
+    EXPECT_EQ(KeyOf("SELL BACK UNIT"), "DELETE");
+    EXPECT_EQ(KeyOf("CHEAT"), "(no row)");
+}
+
+TEST_F(ControlsScreenTest, AKeyPressedOverARowBindsItThere) {
+    struct Case {
+        const char* row;
+        int32_t key;
+        int32_t result;
+        const char* shows;
+    } cases[] = {
+        {"MOVE FORWARD", kKeyF2, 1, "F2"},
+        {"MOVE FORWARD", kKeyUp, 1, "UP"}, // the key it already shows
+        {"MOVE FORWARD", kKeyJ, 1, "J"},   // taken from the unlisted cheat
+        {"MOVE FORWARD", kKeyEscape, 0, "UP"},
+        {"MOVE FORWARD", kKeySpace, 0, "UP"},
+        {"MOVE FORWARD", kKeyApps, 1, "NOT ASSIGNED"},
+        {"MOVE FORWARD", 256, 0, "UP"},
+        {"MOVE FORWARD", -1, 0, "UP"},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        const int32_t action = kControlActions[Row(c.row)->Row()].action;
+        EXPECT_EQ(PressOver(c.row, c.key), c.result) << c.key;
+        EXPECT_EQ(KeyOf(c.row), c.shows) << c.key;
+        int32_t keys = 0;
+        for (int32_t k = 0; k < kKeyCodeCount; ++k) keys += gKeyMap[k] == action;
+        EXPECT_EQ(keys, 1) << c.key; // one key per action
+    }
+}
+
+TEST_F(ControlsScreenTest, AKeyTakenFromAnotherActionLeavesItUnassigned) {
+    const int32_t deployTank = gKeyMap[kKeyF2];
+    ASSERT_NE(deployTank, 0);
+    EXPECT_EQ(PressOver("MOVE FORWARD", kKeyF2), 1);
+    EXPECT_EQ(KeyOf("DEPLOY TANK"), "NOT ASSIGNED");
+    EXPECT_EQ(gKeyMap[kKeyUp], 0);
+    EXPECT_EQ(gKeyMap[kKeyF2], kActionForward);
+
+    PressOver("MOVE FORWARD", kKeyJ);
+    for (int32_t k = 0; k < kKeyCodeCount; ++k) EXPECT_NE(gKeyMap[k], kActionCheat);
+}
+
+TEST_F(ControlsScreenTest, KeysOverNoRowOrAHeadingDoNothing) {
+    list->SetCurrent(nullptr);
+    EXPECT_EQ(list->OnRemapKey(kKeyF2), 0);
+    list->SetCurrent(list->m_first);
+    EXPECT_EQ(list->OnRemapKey(kKeyF2), 0);
+    EXPECT_EQ(KeyOf("MOVE FORWARD"), "UP");
+    EXPECT_NE(gKeyMap[kKeyF2], kActionForward);
+}
