@@ -39,6 +39,12 @@ public:
     WeaponSpec* m_spec = nullptr;
 };
 
+// The burst of a weapon's shot, or of an object that bursts like one: the weapon's explosion at the
+// point (where the flight line met the ground when it hit the ground) for the object's side, and the
+// weapon's impact sound. 0 when none was made because it would do no harm and nobody sees it.
+int32_t BurstLikeShot(Projectile* self, const WeaponSpec* spec, BasicObject* owner, const float* point,
+                      BasicObject* hitObject, int32_t onTerrain);
+
 // The copy constructor the object bank files for a base shot.
 BasicObject* CopyShot(const BasicObject* prototype);
 // Whether an object is steered by a player (the Wraith, or a citadel turret a player mans): such a

@@ -6,11 +6,16 @@
 #include "frame/AppState.h"
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
+#include "objects/AnvilShot.h"
 #include "objects/Bomb.h"
 #include "objects/DebrisChunk.h"
 #include "objects/Explosion.h"
 #include "objects/FireEffect.h"
 #include "objects/Flare.h"
+#include "objects/GroundMine.h"
+#include "objects/MineLayerDrone.h"
+#include "objects/MineShot.h"
+#include "objects/MortarShell.h"
 #include "objects/ParticleSpray.h"
 #include "objects/Shot.h"
 #include "objects/SmokePuff.h"
@@ -134,12 +139,9 @@ bool IsBaseShotKind(uint8_t kind) {
     case kKindMissile:
     case kKindCupidMissile:
     case kKindHelixMissile:
-    case kKindMortarShell:
-    case kKindMineShot:
     case kKindAntimatterDisc:
     case kKindHiveMissile:
     case kKindTomahawkMissile:
-    case kKindAnvilShot:
         return true;
     default:
         return false;
@@ -194,6 +196,30 @@ BasicObject* MakeBomberKind(uint8_t kind, const float* extents, float radius, Co
     case kKindFlare:
         *copy = CopyFlare;
         return new Projectile14(extents, radius, spheres, sphereCount, model);
+    default:
+        return nullptr;
+    }
+}
+
+// The mines and the lobbed and dropped shots, each of its own class.
+BasicObject* MakeMineOrShellKind(uint8_t kind, const float* extents, float radius, CollisionSphere* spheres,
+                                 int16_t sphereCount, Art* model, ObjectBank::CopyConstructor* copy) {
+    switch (kind) {
+    case kKindGroundMine:
+        *copy = CopyGroundMine;
+        return new GroundMine(extents, radius, spheres, sphereCount, model);
+    case kKindMineLayerDrone:
+        *copy = CopyMineLayerDrone;
+        return new MineLayerDrone(extents, radius, spheres, sphereCount, model);
+    case kKindMineShot:
+        *copy = CopyMineShot;
+        return new MineShot(extents, radius, spheres, sphereCount, model);
+    case kKindMortarShell:
+        *copy = CopyMortarShell;
+        return new MortarShell(extents, radius, spheres, sphereCount, model);
+    case kKindAnvilShot:
+        *copy = CopyAnvilShot;
+        return new AnvilShot(extents, radius, spheres, sphereCount, model);
     default:
         return nullptr;
     }
@@ -311,6 +337,9 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
         return new UpgradeCarrier(extents, radius, spheres, spheresMade, model);
     }
     if (BasicObject* made = MakeBomberKind(e.kind, extents, radius, spheres, spheresMade, model, &slot.copy))
+        return made;
+    if (BasicObject* made =
+            MakeMineOrShellKind(e.kind, extents, radius, spheres, spheresMade, model, &slot.copy))
         return made;
     if (e.kind == kKindMoleTorpedo) {
         LoadMoleMineHumpModel();
@@ -431,6 +460,11 @@ void ObjectBank::AddPlainPrototype(uint8_t kind, int16_t modelIndex, uint32_t fl
     CopyConstructor ownCopy = nullptr;
     if (BasicObject* own = MakeBomberKind(kind, extents, 60, nullptr, 0, nullptr, &ownCopy)) {
         own->m_flags |= flags | kFlagMoves;
+        AddPrototype(kind, modelIndex, own, ownCopy);
+        return;
+    }
+    if (BasicObject* own = MakeMineOrShellKind(kind, extents, 60, nullptr, 0, nullptr, &ownCopy)) {
+        own->m_flags |= flags;
         AddPrototype(kind, modelIndex, own, ownCopy);
         return;
     }
