@@ -354,7 +354,10 @@ int32_t GetSlkObject(Reader& r, ObjectLine& o) {
             ObjectBank::Return(object);
             return LeaveOutNamed(o);
         }
-        LayGroundMine(object, side->NewObjectId(), position, heading, sideIndex);
+        if (!LayGroundMine(object, side->NewObjectId(), position, heading, sideIndex)) {
+            ObjectBank::Return(object);
+            return LeaveOutNamed(o);
+        }
     } else {
         const int32_t id = side->NewObjectId();
         EndIfUnitOnBlockedCell(object, id, position);

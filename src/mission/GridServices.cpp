@@ -6,6 +6,7 @@
 #include "mission/GridFile.h"
 #include "mission/LevelSettings.h"
 #include "mission/ScriptNames.h"
+#include "objects/GroundMine.h"
 #include "objects/PadSettings.h"
 #include "objects/ProductionPad.h"
 #include "objects/Upgrade.h"
@@ -17,6 +18,13 @@
 #include "units/GridPathFinder.h"
 #include "world/BasicObject.h"
 #include "world/ObjectKinds.h"
+
+namespace {
+
+// The placer kind a level's mines record (their blast names it as its source).
+constexpr int32_t kLevelMinePlacer = 10;
+
+} // namespace
 
 Citadel* MakeCitadel(int32_t number, CitadelLayout& layout) {
     std::vector<float> areas(4 * static_cast<size_t>(layout.areaCount));
@@ -69,8 +77,11 @@ void FreeGate(Gate* gate) {
     delete gate;
 }
 
-void LayGroundMine(BasicObject* mine, int32_t id, const float* position, int32_t yaw, int32_t) {
-    mine->Place(id, position, yaw, 0, 0);
+int32_t LayGroundMine(BasicObject* mine, int32_t id, const float* position, int32_t yaw, int32_t) {
+    auto* groundMine = dynamic_cast<GroundMine*>(mine);
+    if (!groundMine) return DeployGroundMine(mine, id, position, nullptr, kLevelMinePlacer);
+    return groundMine->Deploy(id, position, yaw, 0, 0, MineSpecOf(SideOfId(id), kMineSpecGeneral),
+                              kLevelMinePlacer);
 }
 
 void SetUpTeleporter(BasicObject* teleporter, int32_t id, const float* source, const float*, BasicObject*) {

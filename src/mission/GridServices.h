@@ -25,8 +25,9 @@ void FreeCitadel(Citadel* citadel);
 Gate* MakeGate(const char* name, float* points, int32_t pointCount);
 void FreeGate(Gate* gate);
 
-// Stand-in: built with the ground mines. Laid like any placed object.
-void LayGroundMine(BasicObject* mine, int32_t id, const float* position, int32_t yaw, int32_t ownerValue);
+// A mine of the level, armed with its side's mines' weapon. 0 when it was not laid (a point outside
+// the world); the caller gives it back.
+int32_t LayGroundMine(BasicObject* mine, int32_t id, const float* position, int32_t yaw, int32_t ownerValue);
 // Stand-in: built with the teleporters. The teleporter stands at its source; the pad link and the
 // destination are not kept yet.
 void SetUpTeleporter(BasicObject* teleporter, int32_t id, const float* source, const float* destination,

@@ -78,7 +78,7 @@ void MissileBase::Impact(const float* point, BasicObject* hitObject, int32_t onT
     Shot::Impact(point, hitObject, onTerrain);
     if (!onTerrain) return;
     float at[3] = {point[0], point[1], point[2]};
-    GroundImpactPoint(at);
+    GroundImpactPoint(at, m_velocity);
     AddPockMark(at[0], at[2], kCraterSize);
 }
 

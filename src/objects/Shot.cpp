@@ -182,40 +182,47 @@ void Shot::TakeHit(BasicObject* hitter, float, float, float, const float* contac
 }
 
 void Shot::Impact(const float* point, BasicObject* hitObject, int32_t onTerrain) {
-    const int32_t blastDamage = m_spec ? m_spec->m_blastDamage : 0;
+    BurstLikeShot(this, m_spec, m_owner, point, hitObject, onTerrain);
+}
+
+int32_t BurstLikeShot(Projectile* self, const WeaponSpec* spec, BasicObject* owner, const float* point,
+                      BasicObject* hitObject, int32_t onTerrain) {
+    const float* velocity = self->m_velocity;
+    const int32_t blastDamage = spec ? spec->m_blastDamage : 0;
     // A harmless explosion that nobody would see is not made at all.
-    if (blastDamage == 0 && !IsSeenByAnyPlayer(this)) return;
+    if (blastDamage == 0 && !IsSeenByAnyPlayer(self)) return 0;
     BasicObject* attached = hitObject && (hitObject->m_flags & kFlagMoves) ? hitObject : nullptr;
     float at[3] = {point[0], point[1], point[2]};
     if (onTerrain) {
-        GroundImpactPoint(at);
+        GroundImpactPoint(at, velocity);
         attached = nullptr;
     }
-    Player* side = SideOfId(m_id);
+    Player* side = SideOfId(self->m_id);
     auto* blast = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0));
     const float* heard = at;
     if (blast && side) {
-        const float width = m_spec ? m_spec->m_blastScale : 0.0f;
-        blast->Detonate(side->NewObjectId(), at, attached, m_owner ? m_owner->m_kind : 0,
-                        m_spec ? m_spec->m_blastSize : 0, width, width, blastDamage,
-                        m_spec ? m_spec->m_blastClass : 0, 0.0f, kImpactBlastFlags, 0, 0, 0.0f, -1);
+        const float width = spec ? spec->m_blastScale : 0.0f;
+        blast->Detonate(side->NewObjectId(), at, attached, owner ? owner->m_kind : 0,
+                        spec ? spec->m_blastSize : 0, width, width, blastDamage,
+                        spec ? spec->m_blastClass : 0, 0.0f, kImpactBlastFlags, 0, 0, 0.0f, -1);
         side->AddObject(blast);
         heard = blast->m_position;
     } else {
         ObjectBank::Return(blast);
     }
-    if (m_spec) gSoundManager.Play(m_spec->m_impactSound, SoundDistanceSq(heard), 1.0f, 0.0f, 0, 0);
+    if (spec) gSoundManager.Play(spec->m_impactSound, SoundDistanceSq(heard), 1.0f, 0.0f, 0, 0);
+    return 1;
 }
 
-void Shot::GroundImpactPoint(float* at) const {
+void GroundImpactPoint(float* at, const float* velocity) {
     // A shot that went into the ground between two ticks bursts where its flight line met it.
     const float d = GetTerrainHeight(at[0], at[2]) - at[1];
     float n[3];
     GetTerrainNormal(n, at[0], at[2]);
-    const float into = m_velocity[0] * n[0] + m_velocity[1] * n[1] + m_velocity[2] * n[2];
+    const float into = velocity[0] * n[0] + velocity[1] * n[1] + velocity[2] * n[2];
     if (d > 0.0f && into < 0.0f) {
         const float t = -(n[1] * d) / into;
-        for (int i = 0; i < 3; ++i) at[i] -= m_velocity[i] * t;
+        for (int i = 0; i < 3; ++i) at[i] -= velocity[i] * t;
     }
 }
 

@@ -37,12 +37,17 @@ public:
     int32_t m_ownerId = 0;
     int32_t m_launchTick = 0;
     WeaponSpec* m_spec = nullptr;
-
-protected:
-    // Where an impact on the ground bursts: a point that went below the ground between two ticks is
-    // carried back along the flight line onto the surface.
-    void GroundImpactPoint(float* point) const;
 };
+
+// Where an impact on the ground bursts: a point that went below the ground between two ticks is
+// carried back along the flight line onto the surface.
+void GroundImpactPoint(float* point, const float* velocity);
+
+// The burst of a weapon's shot, or of an object that bursts like one: the weapon's explosion at the
+// point (where the flight line met the ground when it hit the ground) for the object's side, and the
+// weapon's impact sound. 0 when none was made because it would do no harm and nobody sees it.
+int32_t BurstLikeShot(Projectile* self, const WeaponSpec* spec, BasicObject* owner, const float* point,
+                      BasicObject* hitObject, int32_t onTerrain);
 
 // The copy constructor the object bank files for a base shot.
 BasicObject* CopyShot(const BasicObject* prototype);

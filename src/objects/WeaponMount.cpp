@@ -4,6 +4,8 @@
 #include "frame/SaveStream.h"
 #include "objects/Citadel.h"
 #include "objects/CitadelTurretUpgrade.h"
+#include "objects/GroundMine.h"
+#include "objects/MineLayerDrone.h"
 #include "objects/Shot.h"
 #include "objects/WeaponSpec.h"
 #include "sides/Player.h"
@@ -34,17 +36,6 @@ constexpr int32_t kHealthPickUp = 1;
 
 uint32_t gAimedWarning = 0;
 uint32_t gPointWarning = 0;
-
-// Stand-in: built with the ground mines. The mine is placed where it is dropped.
-void DeployMine(BasicObject* mine, int32_t id, const float* point, int32_t yaw, int32_t pitch, int32_t roll) {
-    mine->Place(id, point, yaw, pitch, roll);
-}
-
-// Stand-in: built with the mine-layer drone. The drone is placed where it is launched.
-void LaunchDrone(BasicObject* drone, int32_t id, const float* point, int32_t yaw, int32_t pitch,
-                 int32_t roll) {
-    drone->Place(id, point, yaw, pitch, roll);
-}
 
 // A paid weapon: the side being updated pays the price of one shot before it is launched.
 int32_t FirePaid(WeaponMount& mount, const float* muzzle, int32_t priceKind, int32_t yaw, int32_t pitch,
@@ -149,8 +140,17 @@ void AimedWeaponMount::Launch(const float* muzzle, const Matrix34* matrix, int32
                               int32_t roll) {
     float point[3];
     if (BasicObject* mine = TakeLaunchedObject(m_spec, matrix, muzzle, point)) {
-        DeployMine(mine, gCurrentPlayer->NewObjectId(), point, yaw, pitch, roll);
-        gCurrentPlayer->AddObject(mine);
+        // The mine records the kind of what laid it (the Wraith's is 32).
+        const int32_t placer = m_owner ? int32_t{m_owner->m_kind} : int32_t{kKindWraith};
+        auto* groundMine = dynamic_cast<GroundMine*>(mine);
+        const int32_t laid =
+            groundMine
+                ? groundMine->Deploy(gCurrentPlayer->NewObjectId(), point, yaw, pitch, roll, m_spec, placer)
+                : DeployGroundMine(mine, gCurrentPlayer->NewObjectId(), point, m_spec, placer);
+        if (laid)
+            gCurrentPlayer->AddObject(mine);
+        else
+            ObjectBank::Return(mine);
     }
     JoltStickForShot(m_owner);
     SpendRound(m_ammo, true, gAimedWarning);
@@ -167,7 +167,10 @@ void PointWeaponMount::Launch(const float* muzzle, const Matrix34* matrix, int32
                               int32_t roll) {
     float point[3];
     if (BasicObject* drone = TakeLaunchedObject(m_spec, matrix, muzzle, point)) {
-        LaunchDrone(drone, gCurrentPlayer->NewObjectId(), point, yaw, pitch, roll);
+        if (auto* layer = dynamic_cast<MineLayerDrone*>(drone))
+            layer->Launch(gCurrentPlayer->NewObjectId(), point, yaw, pitch, roll, m_spec, m_owner);
+        else
+            drone->Place(gCurrentPlayer->NewObjectId(), point, yaw, pitch, roll);
         gCurrentPlayer->AddObject(drone);
     }
     JoltStickForShot(m_owner);

@@ -7,14 +7,19 @@
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
 #include "objects/AntimatterDisc.h"
+#include "objects/AnvilShot.h"
 #include "objects/Bomb.h"
 #include "objects/DebrisChunk.h"
 #include "objects/Explosion.h"
 #include "objects/FireEffect.h"
 #include "objects/Flare.h"
+#include "objects/GroundMine.h"
 #include "objects/KsatStrike.h"
 #include "objects/LaserShot.h"
+#include "objects/MineLayerDrone.h"
+#include "objects/MineShot.h"
 #include "objects/MissileKinds.h"
+#include "objects/MortarShell.h"
 #include "objects/ParticleSpray.h"
 #include "objects/Shot.h"
 #include "objects/SmokePuff.h"
@@ -131,18 +136,6 @@ void FreeEffectSequences() {
     FreeFireSequences();
 }
 
-// Stand-in: built with the shots' own classes. The shot kinds with models of their own fly as the base
-// shot until their classes come.
-bool IsBaseShotKind(uint8_t kind) {
-    switch (kind) {
-    case kKindMortarShell:
-    case kKindMineShot:
-    case kKindAnvilShot:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // A turret of the family of its kind, with the base, turret and barrel spheres and pivots of its set;
 // null for the other kinds of turreted models.
@@ -192,6 +185,30 @@ BasicObject* MakeBomberKind(uint8_t kind, const float* extents, float radius, Co
     case kKindFlare:
         *copy = CopyFlare;
         return new Projectile14(extents, radius, spheres, sphereCount, model);
+    default:
+        return nullptr;
+    }
+}
+
+// The mines and the lobbed and dropped shots, each of its own class.
+BasicObject* MakeMineOrShellKind(uint8_t kind, const float* extents, float radius, CollisionSphere* spheres,
+                                 int16_t sphereCount, Art* model, ObjectBank::CopyConstructor* copy) {
+    switch (kind) {
+    case kKindGroundMine:
+        *copy = CopyGroundMine;
+        return new GroundMine(extents, radius, spheres, sphereCount, model);
+    case kKindMineLayerDrone:
+        *copy = CopyMineLayerDrone;
+        return new MineLayerDrone(extents, radius, spheres, sphereCount, model);
+    case kKindMineShot:
+        *copy = CopyMineShot;
+        return new MineShot(extents, radius, spheres, sphereCount, model);
+    case kKindMortarShell:
+        *copy = CopyMortarShell;
+        return new MortarShell(extents, radius, spheres, sphereCount, model);
+    case kKindAnvilShot:
+        *copy = CopyAnvilShot;
+        return new AnvilShot(extents, radius, spheres, sphereCount, model);
     default:
         return nullptr;
     }
@@ -303,7 +320,6 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
     if (!missing->empty()) return nullptr;
     if (e.kind == kKindLaserShot) model->m_drawFlags |= static_cast<uint8_t>(kLaserShotDrawBase + 4 * index);
     const int16_t spheresMade = SphereCount(sphereCount);
-    const bool shot = IsBaseShotKind(e.kind);
     if (e.kind == kKindUpgradeCarrier) {
         slot.copy = CopyOf<UpgradeCarrier>;
         return new UpgradeCarrier(extents, radius, spheres, spheresMade, model);
@@ -321,6 +337,9 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
         slot.copy = CopyAntimatterDisc;
         return new AntimatterDisc(extents, radius, spheres, spheresMade, model);
     }
+    if (BasicObject* made =
+            MakeMineOrShellKind(e.kind, extents, radius, spheres, spheresMade, model, &slot.copy))
+        return made;
     if (e.kind == kKindMoleTorpedo) {
         LoadMoleMineHumpModel();
         slot.copy = CopyMoleTorpedo;
@@ -332,7 +351,6 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
     }
     BasicObject* prototype =
         unit    ? new AI(extents, radius, spheres, spheresMade, model)
-        : shot  ? new Shot(extents, radius, spheres, spheresMade, model)
         : moves ? static_cast<BasicObject*>(new Mover(extents, radius, spheres, spheresMade, model))
                 : new StaticObject(extents, radius, spheres, spheresMade, model);
     if (!prototype) {
@@ -343,7 +361,7 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
     prototype->m_kind = e.kind;
     // A unit's flag files it in its side's unit list, where the side counts and thinks it.
     if (unit) prototype->m_flags |= kFlagUnit;
-    slot.copy = unit ? CopyUnit : shot ? CopyShot : moves ? CopyMover : CopyStatic;
+    slot.copy = unit ? CopyUnit : moves ? CopyMover : CopyStatic;
     return prototype;
 }
 
@@ -440,6 +458,11 @@ void ObjectBank::AddPlainPrototype(uint8_t kind, int16_t modelIndex, uint32_t fl
     CopyConstructor ownCopy = nullptr;
     if (BasicObject* own = MakeBomberKind(kind, extents, 60, nullptr, 0, nullptr, &ownCopy)) {
         own->m_flags |= flags | kFlagMoves;
+        AddPrototype(kind, modelIndex, own, ownCopy);
+        return;
+    }
+    if (BasicObject* own = MakeMineOrShellKind(kind, extents, 60, nullptr, 0, nullptr, &ownCopy)) {
+        own->m_flags |= flags;
         AddPrototype(kind, modelIndex, own, ownCopy);
         return;
     }
