@@ -34,7 +34,7 @@ CitadelLayout* gCitadelLayouts = nullptr;
 int16_t gCitadelCount = 0;
 MovementPath** gMovementPaths = nullptr;
 int32_t gMovementPathCount = 0;
-Gate** gGates = nullptr;
+GateLine** gGates = nullptr;
 int32_t gGateCount = 0;
 SaveStream* gSaveFileBeingLoaded = nullptr;
 
@@ -396,12 +396,12 @@ int32_t GetSlkMovementPaths(Reader& r) {
     if (!r.Next() || std::sscanf(r.line, "movement_paths %d", &count) != 1) return 0;
     if (!CountInRange(count, r.LinesLeft(kShortestPoint))) return 0;
     std::vector<MovementPath*> paths;
-    std::vector<Gate*> gates;
+    std::vector<GateLine*> gates;
     auto keep = [&] {
         gMovementPathCount = static_cast<int32_t>(paths.size());
         gGateCount = static_cast<int32_t>(gates.size());
         gMovementPaths = paths.empty() ? nullptr : new MovementPath*[paths.size()];
-        gGates = gates.empty() ? nullptr : new Gate*[gates.size()];
+        gGates = gates.empty() ? nullptr : new GateLine*[gates.size()];
         std::copy(paths.begin(), paths.end(), gMovementPaths);
         std::copy(gates.begin(), gates.end(), gGates);
     };

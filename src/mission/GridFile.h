@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "mission/MissionFileResult.h"
+#include "objects/GateLine.h"
 #include "world/MovementPath.h"
 
 class SaveStream;
@@ -33,14 +34,6 @@ struct CitadelLayout {
     int32_t hardPoints;
 };
 
-// A path whose name begins with "gate" in a level with a mission script.
-// Stand-in: built with the gates and rising blockers. The gate keeps its name and line only.
-struct Gate {
-    char name[kGridNameBytes];
-    float* points;
-    int32_t pointCount;
-};
-
 extern float gImperiumStart[3];
 extern float gStartSlotPositions[kHumanSlotCount][3];
 extern int16_t gStartSlotHeadings[kHumanSlotCount];
@@ -49,7 +42,8 @@ extern CitadelLayout* gCitadelLayouts; // indexed like gCitadelTable
 extern int16_t gCitadelCount;
 extern MovementPath** gMovementPaths;
 extern int32_t gMovementPathCount;
-extern Gate** gGates;
+// The gate lines, one for each path whose name begins with "gate" in a level with a mission script.
+extern GateLine** gGates;
 extern int32_t gGateCount;
 // The saved game being loaded over the rebuilt mission, or null: the grid file then places nothing.
 extern SaveStream* gSaveFileBeingLoaded;

@@ -6,9 +6,11 @@
 #include "mission/GridFile.h"
 #include "mission/LevelSettings.h"
 #include "mission/ScriptNames.h"
+#include "objects/GateLine.h"
 #include "objects/GroundMine.h"
 #include "objects/PadSettings.h"
 #include "objects/ProductionPad.h"
+#include "objects/Teleporter.h"
 #include "objects/Upgrade.h"
 #include "sides/Player.h"
 #include "tank/Wraith.h"
@@ -63,17 +65,13 @@ void FreeCitadel(Citadel* citadel) {
     delete citadel;
 }
 
-Gate* MakeGate(const char* name, float* points, int32_t pointCount) {
-    auto* gate = new Gate();
-    CopyTextInto(gate->name, name);
-    gate->points = points;
-    gate->pointCount = pointCount;
+GateLine* MakeGate(const char* name, float* points, int32_t pointCount) {
+    auto* gate = new GateLine(name, points, pointCount, gPlayerTable[0]);
+    delete[] points;
     return gate;
 }
 
-void FreeGate(Gate* gate) {
-    if (!gate) return;
-    delete[] gate->points;
+void FreeGate(GateLine* gate) {
     delete gate;
 }
 
@@ -84,8 +82,13 @@ int32_t LayGroundMine(BasicObject* mine, int32_t id, const float* position, int3
                               kLevelMinePlacer);
 }
 
-void SetUpTeleporter(BasicObject* teleporter, int32_t id, const float* source, const float*, BasicObject*) {
-    teleporter->Place(id, source, 0, 0, 0);
+void SetUpTeleporter(BasicObject* object, int32_t id, const float* source, const float* destination,
+                     BasicObject* pad) {
+    auto* teleporter = dynamic_cast<Teleporter*>(object);
+    if (!teleporter) return;
+    float at[3] = {source[0], source[1], source[2]};
+    teleporter->Setup(id, at, destination, pad);
+    teleporter->SetOwner(nullptr);
 }
 
 void SetViewObject(HumanPlayer* side, BasicObject* object) {

@@ -8,7 +8,7 @@ class HumanPlayer;
 class Player;
 struct Citadel;
 struct CitadelLayout;
-struct Gate;
+struct GateLine;
 
 // What the grid file asks of the subsystems that own the things it places. Where the owner is not
 // built yet the least body stands here, marked.
@@ -21,15 +21,15 @@ void CaptureCitadel(Citadel* citadel, Player* side);
 void InstallCitadelUpgrade(Citadel* citadel, int32_t type, int32_t slot);
 void FreeCitadel(Citadel* citadel);
 
-// Stand-in: built with the gates and rising blockers.
-Gate* MakeGate(const char* name, float* points, int32_t pointCount);
-void FreeGate(Gate* gate);
+// A gate line of the grid file: its blockers stand raised, objects of side 0. The points are the
+// gate's to free.
+GateLine* MakeGate(const char* name, float* points, int32_t pointCount);
+void FreeGate(GateLine* gate);
 
 // A mine of the level, armed with its side's mines' weapon. 0 when it was not laid (a point outside
 // the world); the caller gives it back.
 int32_t LayGroundMine(BasicObject* mine, int32_t id, const float* position, int32_t yaw, int32_t ownerValue);
-// Stand-in: built with the teleporters. The teleporter stands at its source; the pad link and the
-// destination are not kept yet.
+// The teleporter floats above the terrain at its source, active, linked to its pad, serving every side.
 void SetUpTeleporter(BasicObject* teleporter, int32_t id, const float* source, const float* destination,
                      BasicObject* pad);
 // The side looks through the object (the local side's target camera follows it).

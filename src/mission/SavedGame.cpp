@@ -81,15 +81,16 @@ void LoadPowerDistribution(SaveStream& stream) {
     }
 }
 
-// The two path finders and the objects the movement paths hold. A search either finder is running
-// goes on after the load.
-// Stand-in: built with the movement-path objects. They add nothing yet.
+// The two path finders and the objects the movement paths hold: the gates' blockers. A search either
+// finder is running goes on after the load.
 void SavePathSections(SaveStream& stream) {
     gAStarPathFinder.Save(stream);
     gGridPathFinder.Save(stream);
+    SaveGateBlockers(stream, gGates, gGateCount);
 }
 bool LoadPathSections(SaveStream& stream) {
-    return gAStarPathFinder.Load(stream) && gGridPathFinder.Load(stream);
+    return gAStarPathFinder.Load(stream) && gGridPathFinder.Load(stream) &&
+           LoadGateBlockers(stream, gGates, gGateCount);
 }
 
 bool SwitchesFit(const int32_t* switches) {

@@ -10,7 +10,9 @@
 #include "mission/GridServices.h"
 #include "mission/ScriptNames.h"
 #include "objects/KsatStrike.h"
+#include "objects/RisingBlocker.h"
 #include "objects/TeleportExplosion.h"
+#include "objects/Teleporter.h"
 #include "objects/Upgrade.h"
 #include "render/WorldSize.h"
 #include "sides/CitadelPlayer.h"
@@ -158,8 +160,46 @@ void ScriptServices::CaptureCitadel(int32_t citadel, Player& side) {
 int32_t ScriptServices::FindGate(const char* name) {
     int32_t found = -1;
     for (int32_t i = 0; name && gGates && i < gGateCount; ++i)
-        if (gGates[i] && std::strcmp(gGates[i]->name, name) == 0) found = i;
+        if (gGates[i] && std::strcmp(gGates[i]->m_name, name) == 0) found = i;
     return found;
+}
+
+namespace {
+
+GateLine* GateAt(int32_t gate) {
+    return gGates && gate >= 0 && gate < gGateCount ? gGates[gate] : nullptr;
+}
+
+RisingBlocker* FirstBlockerOf(int32_t gate) {
+    GateLine* line = GateAt(gate);
+    return line ? line->m_firstBlocker : nullptr;
+}
+
+Teleporter* AsTeleporter(BasicObject* object) {
+    return object && object->m_kind == kKindTeleporter ? dynamic_cast<Teleporter*>(object) : nullptr;
+}
+
+} // namespace
+
+int32_t* ScriptServices::GateUpFlag(int32_t gate) {
+    GateLine* line = GateAt(gate);
+    return line ? &line->m_raised : nullptr;
+}
+
+void ScriptServices::RaiseGate(int32_t gate) {
+    if (RisingBlocker* first = FirstBlockerOf(gate)) first->Raise();
+}
+
+void ScriptServices::LowerGate(int32_t gate) {
+    if (RisingBlocker* first = FirstBlockerOf(gate)) first->Lower();
+}
+
+void ScriptServices::SetTeleporterActive(BasicObject* object, int32_t active) {
+    if (Teleporter* teleporter = AsTeleporter(object)) teleporter->SetActive(active);
+}
+
+void ScriptServices::SetTeleporterOwner(BasicObject* object, Player* side) {
+    if (Teleporter* teleporter = AsTeleporter(object)) teleporter->SetOwner(side);
 }
 
 void* ScriptServices::FindMovementPath(const char* name) {

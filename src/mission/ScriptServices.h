@@ -28,12 +28,10 @@ public:
 
     // The grid file's gates: the last gate of the name, or -1; its up flag; its first blocker.
     virtual int32_t FindGate(const char* name);
-    // Stand-in: built with the gates and rising blockers. Every gate is down.
-    virtual int32_t* GateUpFlag(int32_t) { return nullptr; }
-    // Stand-in: built with the gates and rising blockers.
-    virtual void RaiseGate(int32_t) {}
-    // Stand-in: built with the gates and rising blockers.
-    virtual void LowerGate(int32_t) {}
+    // An index outside the gates has no flag, and raising or lowering it does nothing.
+    virtual int32_t* GateUpFlag(int32_t gate);
+    virtual void RaiseGate(int32_t gate);
+    virtual void LowerGate(int32_t gate);
     // The grid file's movement path of a name, compared without regard to case, or null.
     virtual void* FindMovementPath(const char* name);
 
@@ -41,10 +39,10 @@ public:
     // the natives' generator buildings by their model, the native buildings as models of kind 119.
     virtual void PrepareBuildingPrototype(uint8_t kind);
 
-    // Teleporters. Stand-in: built with the structures.
-    virtual void SetTeleporterActive(BasicObject*, int32_t) {}
-    // Stand-in: built with the structures.
-    virtual void SetTeleporterOwner(BasicObject*, Player*) {}
+    // Teleporters: switched on or off, and handed to a side. An object that is no teleporter is left
+    // alone, whatever the script named.
+    virtual void SetTeleporterActive(BasicObject* teleporter, int32_t active);
+    virtual void SetTeleporterOwner(BasicObject* teleporter, Player* side);
     // The teleport explosion (kind 69): in, the unit gets its new id of the side and stands at the
     // spot; out, the object leaves and its names are marked teleported out when it is gone.
     virtual void TeleportIn(BasicObject* unit, Player& side, const float* spot, int32_t heading);

@@ -47,7 +47,7 @@ public:
     void PlaceStructure(int32_t id, const float* position, int32_t yaw, int32_t pitch, int32_t roll,
                         int32_t fit);
     // The model index (and so the fragment set) the side uses for this kind.
-    int32_t GetModelIndex(int32_t side) const;
+    virtual int32_t GetModelIndex(int32_t side) const;
     // The face test against a centre and its spheres: 1 on contact, with the contact point.
     int32_t FaceTest(const float* centre, float radius, const float* sphereCentres,
                      const CollisionSphere* spheres, int32_t sphereCount, float* contact) const;

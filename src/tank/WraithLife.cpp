@@ -10,6 +10,7 @@
 #include "objects/Citadel.h"
 #include "objects/Explosion.h"
 #include "objects/Shot.h"
+#include "objects/Teleporter.h"
 #include "objects/Upgrade.h"
 #include "objects/WeaponMount.h"
 #include "objects/WeaponSpec.h"
@@ -94,6 +95,12 @@ void Wraith::TakeHit(BasicObject* hitter, float xSpeed, float, float zSpeed, con
         return;
     }
     if (k == kKindPowerUp) TakePowerUp(hitter);
+    // A teleporter takes the Wraith once, when it is on and serves the Wraith's side.
+    if (k == kKindTeleporter && !(m_wraithFlags & kWraithTeleporting)) {
+        const auto* teleporter = dynamic_cast<const Teleporter*>(hitter);
+        if (teleporter && teleporter->Carries(Side()))
+            Teleport(teleporter->m_destination[0], teleporter->m_destination[2]);
+    }
 }
 
 // Stand-in: built with the sides' invulnerable mark and the HUD's damage flash. Neither is kept yet, so

@@ -21,11 +21,16 @@
 #include "objects/MissileKinds.h"
 #include "objects/MortarShell.h"
 #include "objects/ParticleSpray.h"
+#include "objects/RisingBlocker.h"
+#include "objects/Scenery.h"
 #include "objects/Shot.h"
 #include "objects/SmokePuff.h"
 #include "objects/StructureClasses.h"
 #include "objects/TeleportExplosion.h"
+#include "objects/Teleporter.h"
+#include "objects/TeleporterPad.h"
 #include "objects/UpgradeCarrier.h"
+#include "objects/WorldProp.h"
 #include "objects/WreckDebris.h"
 #include "platform/process/Process.h"
 #include "render/ModelArt.h"
@@ -121,6 +126,7 @@ const OwnClass kOwnClasses[] = {
      CopyOf<TeleportExplosion>},
     {kKindSoldier, nullptr, MakeSoldierPrototype, CopyOf<Soldier>},
     {kKindKsatStrike, nullptr, [](int16_t) -> BasicObject* { return new KsatStrike(); }, CopyOf<KsatStrike>},
+    {kKindTeleporter, nullptr, [](int16_t) -> BasicObject* { return new Teleporter(); }, CopyOf<Teleporter>},
 };
 
 const OwnClass* FindOwnClass(uint8_t kind) {
@@ -214,6 +220,32 @@ BasicObject* MakeMineOrShellKind(uint8_t kind, const float* extents, float radiu
     }
 }
 
+// The teleporter pads, the gates' blockers and the props (the model index is the prop's subtype),
+// each of its own class.
+BasicObject* MakeMapObject(uint8_t kind, int16_t index, const float* extents, float radius,
+                           CollisionSphere* spheres, int16_t sphereCount, Art* model,
+                           ObjectBank::CopyConstructor* copy) {
+    switch (kind) {
+    case kKindSceneryProp:
+        *copy = CopyOf<WorldProp>;
+        return new WorldProp(extents, radius, spheres, sphereCount, model, index);
+    case kKindTeleporterPad: {
+        *copy = CopyOf<TeleporterPad>;
+        auto* pad = new TeleporterPad(extents, radius, spheres, sphereCount, model);
+        pad->m_kind = kind;
+        return pad;
+    }
+    case kKindRisingBlocker: {
+        *copy = CopyOf<RisingBlocker>;
+        auto* blocker = new RisingBlocker(extents, radius, spheres, sphereCount, model);
+        blocker->m_kind = kind;
+        return blocker;
+    }
+    default:
+        return nullptr;
+    }
+}
+
 BasicObject* CopyUnit(const BasicObject* prototype) {
     return new AI(static_cast<const AI*>(prototype));
 }
@@ -250,6 +282,10 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
         model = set.model;
         slot.ports = set.ports;
         slot.wreck = set.wreck;
+        if (missing->empty())
+            if (BasicObject* made = MakeMapObject(e.kind, index, extents, radius, spheres,
+                                                  SphereCount(sphereCount), model, &slot.copy))
+                return made;
         if (e.kind == kKindAav && missing->empty()) {
             slot.copy = CopyAav;
             return new Aav(extents, radius, spheres, SphereCount(sphereCount), model);
@@ -310,6 +346,11 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
         set.wreck = WreckList{};
         if (!missing->empty()) break;
         // The building classes keep the set's faces, aim and fire points, which the slot frees.
+        if (e.kind == kKindSceneryBuilding) {
+            slot.copy = CopyOf<Scenery>;
+            return new Scenery(set.extents, set.radius, set.collision, set.collisionCount, set.shots,
+                               set.fires, model, index);
+        }
         if (BasicObject* building = MakeStructurePrototype(e.kind, set, model)) {
             slot.copy = StructureCopier(e.kind);
             return building;

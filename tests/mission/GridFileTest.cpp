@@ -10,6 +10,7 @@
 #include "mission/LevelSettings.h"
 #include "mission/ScriptNames.h"
 #include "mission/StartSlots.h"
+#include "objects/Teleporter.h"
 #include "objects/Upgrade.h"
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
@@ -68,7 +69,10 @@ protected:
         ObjectBank::AddPlainPrototype(kKindGroundMine, 0, 0, false);
         ObjectBank::AddPlainPrototype(kKindSceneryProp, 7, 0, false);
         ObjectBank::AddPlainPrototype(kKindSceneryBuilding, 2, 0, false);
-        ObjectBank::AddPlainPrototype(kKindTeleporter, 0, 0, false);
+        ObjectBank::AddPrototype(kKindTeleporter, 0, new Teleporter(),
+                                 [](const BasicObject* p) -> BasicObject* {
+                                     return new Teleporter(static_cast<const Teleporter*>(p));
+                                 });
         ObjectBank::AddPlainPrototype(kKindTeleporterPad, 0, 0, false);
         CreateScriptTables();
     }
@@ -179,7 +183,7 @@ TEST_F(GridFileTest, ReadsEverySectionOfALevel) {
     EXPECT_EQ(gMovementPaths[0]->type, 1);
     EXPECT_FLOAT_EQ(gMovementPaths[0]->points[4], 0.5f * kCellSize);
     ASSERT_EQ(gGateCount, 1);
-    EXPECT_STREQ(gGates[0]->name, "GATE_north");
+    EXPECT_STREQ(gGates[0]->m_name, "GATE_north");
 }
 
 TEST_F(GridFileTest, AGateIsAPathWithoutAScriptAndTeleportersArePlaced) {
@@ -195,6 +199,11 @@ TEST_F(GridFileTest, AGateIsAPathWithoutAScriptAndTeleportersArePlaced) {
     const std::vector<BasicObject*> owner = Objects(5);
     ASSERT_EQ(owner.size(), 2u);
     EXPECT_FLOAT_EQ(owner[0]->m_position[0], 10 * kCellSize);
+    // The trigger floats 350 above the ground, whatever height the line gives.
+    for (BasicObject* o : owner)
+        if (o->m_kind == kKindTeleporter) {
+            EXPECT_FLOAT_EQ(o->m_position[1], Teleporter::kHover);
+        }
 }
 
 TEST_F(GridFileTest, OneSlotPutsTheHumanAtTheImperiumsStart) {

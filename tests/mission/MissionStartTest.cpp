@@ -334,7 +334,7 @@ TEST_F(MissionStartTest, SampleMissionFramesMatchTheReviewedPictures) {
         uint32_t ms;
         uint64_t hash;
     } frames[] = {
-        {1000, 10697259637612630490ull}, {3000, 15037792722669396203ull}, {6000, 16014359993754294437ull}};
+        {1000, 4324955456952968753ull}, {3000, 3023951974051356232ull}, {6000, 10116212467793594966ull}};
     uint64_t seen[3] = {};
     for (int32_t i = 0; i < 3; ++i) h->At(frames[i].ms, [&seen, i] { seen[i] = ShownFrameHash(); });
     h->At(6100, [] { PostLeaveLoop(); });

@@ -79,7 +79,7 @@ TEST_F(ScriptFileTest, TheGridFilesNamesGatesPathsAndCitadelsReachTheRules) {
     gMovementPaths = new MovementPath*[1];
     gMovementPaths[0] = new MovementPath{points, 1, 0, new char[8]{'P', 'a', 't', 'r', 'o', 'l', 0, 0}};
     gMovementPathCount = 1;
-    gGates = new Gate*[2];
+    gGates = new GateLine*[2];
     gGates[0] = MakeGate("gate1", nullptr, 0);
     gGates[1] = MakeGate("gate1", nullptr, 0);
     gGateCount = 2;

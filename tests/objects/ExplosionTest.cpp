@@ -59,7 +59,11 @@ TEST_F(ExplosionTest, TheBlastSparesItsSideOnlyWhenAskedAndNeverHitsBombsTelepor
         Target teleporter(kKindTeleporter, 2, 29990.0f, 30000.0f);
         Target hidden(kKindAITank, 2, 30005.0f, 30005.0f);
         hidden.m_flags |= kFlagHidden;
-        RisingBlocker lowered, raised;
+        // A blocker takes no damage, so its hits are counted.
+        struct CountedBlocker : RisingBlocker {
+            void TakeHit(BasicObject*, float, float, float, const float*) override { ++m_hits; }
+            int32_t m_hits = 0;
+        } lowered, raised;
         for (RisingBlocker* b : {&lowered, &raised}) {
             b->m_kind = kKindRisingBlocker;
             b->m_radius = 50.0f;
@@ -78,8 +82,8 @@ TEST_F(ExplosionTest, TheBlastSparesItsSideOnlyWhenAskedAndNeverHitsBombsTelepor
         EXPECT_EQ(bomb.m_hitsTaken, 0);
         EXPECT_EQ(teleporter.m_hitsTaken, 0);
         EXPECT_EQ(hidden.m_hitsTaken, 0);
-        EXPECT_EQ(lowered.m_hitPoints, 1000);
-        EXPECT_EQ(raised.m_hitPoints, 1000 - 50);
+        EXPECT_EQ(lowered.m_hits, 0);
+        EXPECT_EQ(raised.m_hits, 1);
         Tick(40); // the explosion plays out and goes
         Unregister(&lowered);
         Unregister(&raised);

@@ -79,7 +79,7 @@ TEST_F(OverlayMissionTest, EveryShownFrameKeepsThePictureAndShowsTheTerrainInIts
     }
     // The reviewed frame: the HUD's frame round the sample ground under the sky, with the HUD's
     // pieces drawn in its windows.
-    EXPECT_EQ(golden, 16483150204887893998ull);
+    EXPECT_EQ(golden, 13296645248079955033ull);
     SetHudMode(3);
 }
 
