@@ -144,7 +144,8 @@ TEST_F(HudOnScreen, EachPieceSitsWhereTheLayoutPutsIt) {
                                     "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy",
                                     "HALVOREN_BACKEND=sdl",       "HALVOREN_FRAME_DUMP=" + dump.string()};
 #ifdef __SANITIZE_ADDRESS__
-    env.push_back("LSAN_OPTIONS=detect_leaks=0"); // the window system's libraries, as in the other window tests
+    env.push_back(
+        "LSAN_OPTIONS=detect_leaks=0"); // the window system's libraries, as in the other window tests
 #endif
     Child halvoren;
     ASSERT_TRUE(halvoren.Start({program, "sahara.lfl"}, env, game, root / "halvoren.log"));
@@ -164,8 +165,9 @@ TEST_F(HudOnScreen, EachPieceSitsWhereTheLayoutPutsIt) {
         std::this_thread::sleep_for(kPollStep);
         struct stat now {};
         if (stat(dump.c_str(), &now) != 0) continue;
-        const std::string stamp = std::to_string(now.st_ino) + "." + std::to_string(now.st_mtim.tv_sec) + "." +
-                                  std::to_string(now.st_mtim.tv_nsec) + "." + std::to_string(now.st_size);
+        const std::string stamp = std::to_string(now.st_ino) + "." + std::to_string(now.st_mtim.tv_sec) +
+                                  "." + std::to_string(now.st_mtim.tv_nsec) + "." +
+                                  std::to_string(now.st_size);
         if (stamp == lastStamp) continue;
         lastStamp = stamp;
         std::optional<Frame> frame = ReadBmp(ReadFile(dump), &why);
@@ -179,7 +181,8 @@ TEST_F(HudOnScreen, EachPieceSitsWhereTheLayoutPutsIt) {
     const std::string log = ReadFile(root / "halvoren.log");
     EXPECT_FALSE(ended) << "the program ended before the HUD was seen: " << DescribeStatus(status) << "\n"
                         << log;
-    ASSERT_TRUE(judged) << "within " << kHudSeen.count() << " ms no dumped frame showed the crosshair\n" << log;
+    ASSERT_TRUE(judged) << "within " << kHudSeen.count() << " ms no dumped frame showed the crosshair\n"
+                        << log;
     EXPECT_GE(framesAfterHud, kFramesAfterFirstHud);
     EXPECT_EQ(MissingPieces(*judged, palette), "");
 }
