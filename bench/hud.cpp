@@ -1,5 +1,7 @@
-// HudFrame: the whole per-frame HUD (DrawHud) of the tank HUD with the radar over 200 objects round the
-// viewer, a target in its brackets and the production panel, through the card, on one core.
+// HudFrame: the HUD's part of a mission frame through the card, on one core: the open call-in menu with
+// its ready counts and pointer, the strip under it, the whole tank HUD (DrawHud: the radar over 200
+// objects round the viewer, a target in its brackets, a long text rolling through the ticker, the
+// production panel) and the four message lines.
 // SelectTarget: one frame's target choice over 500 drawn objects (every object considered, then the
 // selection with its ray against the terrain).
 
@@ -21,12 +23,18 @@
 #include "render/TexturePalette.h"
 #include "sides/HumanPlayer.h"
 #include "sides/Player.h"
+#include "tank/CallInMenu.h"
 #include "tank/CameraMount.h"
 #include "tank/CameraSet.h"
+#include "tank/Hud.h"
 #include "tank/HudDraw.h"
 #include "tank/HudLayout.h"
+#include "tank/HudMessages.h"
 #include "tank/HudMode.h"
+#include "tank/HudSetUp.h"
 #include "tank/HudTarget.h"
+#include "tank/MessageLines.h"
+#include "tank/PointerPosition.h"
 #include "tank/Radar.h"
 #include "tank/TargetWindow.h"
 #include "world/Mover.h"
@@ -138,12 +146,38 @@ void HudFrame(benchmark::State& state) {
     for (auto& t : things) ConsiderTargetCandidate(t.get());
     SelectTarget();
 
+    HudMessages ticker{};
+    ticker.Reset();
+    gHudMessages = &ticker;
+    InitMessageLines();
+    for (const char* line :
+         {"tester: hold the ford", "tester: tanks on the ridge", "tester: bombers next", "tester: going in"})
+        AddMessageLine(line);
+    const int32_t modeWidth = gModeWidth;
+    gModeWidth = 640;
+    BuildCallInMenu();
+    LayoutCallInMenu(1);
+    OpenCallInMenu();
+    gPointerX = 600;
+    gPointerY = 320;
+
     for (auto _ : state) {
+        // A long text always in the ticker, rolling through it.
+        if (ticker.Queued(1) == 0)
+            ticker.Post("the imperium's tanks are crossing the river south of the citadel", 1);
+        UpdateCallInMenu();
+        RestoreHudStrip();
         DrawHud();
+        DrawMessageLines();
         card.Finish();
         ++gCurrentTick;
     }
     state.counters["target"] = HudTarget(nullptr) ? 1 : 0;
+    state.counters["menu"] = CallInMenuFlag(0);
+    FreeCallInMenu();
+    gModeWidth = modeWidth;
+    FreeMessageLines();
+    gHudMessages = nullptr;
     for (auto& t : things) Unregister(t.get());
     side->m_wraith = nullptr;
     gLocalPlayer = nullptr;

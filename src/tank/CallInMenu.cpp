@@ -6,7 +6,8 @@
 #include "frame/Display.h"
 #include "frame/ScreenFont.h"
 #include "objects/Upgrade.h"
-#include "platform/clock/Clock.h"
+#include "render/GlideBlits.h"
+#include "render/GlideStart.h"
 #include "sides/HumanPlayer.h"
 #include "sides/UpgradePort.h"
 #include "tank/GameMode.h"
@@ -115,7 +116,7 @@ void OpenCallInMenu() {
     gMenu.Open(gCurrentTick);
     int32_t dx, dy;
     ClampPointerToCallInMenu(&dx, &dy);
-    gMenu.Hover(gPointerX, gPointerY, plat::NowMs());
+    gMenu.Hover(gPointerX, gPointerY);
 }
 
 void CloseCallInMenu() {
@@ -189,6 +190,8 @@ void CallInFromMenu(int32_t entry) {
 }
 
 void UpdateCallInMenu() {
+    // Many small fills and texts: drawn straight through rather than each finishing the card's queue.
+    const CardDrawnAtOnce atOnce(GameCard());
     const int32_t savedText[4] = {gTextWindowLeft, gTextWindowTop, gTextWindowRight, gTextWindowBottom};
     const int32_t savedClipping = gTextClipping;
     const HudRect& r = gCallInMenuRect;
@@ -198,12 +201,12 @@ void UpdateCallInMenu() {
     SetTextClipping(1);
     gMenu.Slide(gCurrentTick);
     gMenu.LayOutButtons();
-    gMenu.Hover(gPointerX, gPointerY, plat::NowMs());
-    gMenu.Draw(plat::NowMs());
+    gMenu.Hover(gPointerX, gPointerY);
+    gMenu.Draw();
     CountReadyCallIns(gReady);
     SetTextColor(static_cast<uint8_t>(kCountColour));
     for (int32_t k = 0; k < gMenu.Count(); ++k) {
-        const HudRect& b = gMenu.m_buttons[k].rect;
+        const HudRect b = gMenu.ButtonRect(k);
         PrintTextAt(b.left + 1, b.bottom - 6, "%d", gReady[gEntryOfButton[k]]);
     }
     if (gMenu.m_open) DrawPanelPointer(gPointerX, gPointerY);

@@ -5,12 +5,14 @@
 #include <cstring>
 
 #include "frame/Bitmaps.h"
+#include "frame/Display.h"
 #include "frame/ScreenFont.h"
 #include "frame/TextCopy.h"
 #include "platform/clock/Clock.h"
 #include "render/FrameRender.h"
 #include "render/Glide2D.h"
 #include "render/GlideBlits.h"
+#include "render/GlideServices.h"
 
 namespace {
 
@@ -31,6 +33,15 @@ uint32_t HoverClock() {
 }
 
 } // namespace
+
+void FillRectInClip(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour) {
+    x0 = std::max(x0, gClipLeft);
+    y0 = std::max(y0, gClipTop);
+    x1 = std::min(x1, gClipRight - 1);
+    y1 = std::min(y1, gClipBottom - 1);
+    if (x0 > x1 || y0 > y1) return;
+    GlideFillRect2D(x0, y0, x1, y1, colour);
+}
 
 HotSpot::HotSpot(int32_t left, int32_t bottom, int32_t right, int32_t top, HotSpotCallback onPress,
                  HotSpotCallback onRelease, const char* label, const BitmapInfo* normal,
@@ -79,33 +90,35 @@ int32_t HotSpot::HoverTest(int32_t x, int32_t y) {
 }
 
 bool HotSpot::TooltipDue() const {
+    // Read as the hover start was taken: at clock 0 the start is 1, and the plain clock would make
+    // the rest seem to have lasted nearly fifty days.
     return m_tooltipWidth != 0 && m_enabled && m_hoverStart != 0 &&
-           plat::NowMs() - m_hoverStart >= kTooltipDelayMs;
+           HoverClock() - m_hoverStart >= kTooltipDelayMs;
 }
 
 void HotSpot::Draw() {
     if (m_visible) {
         if (m_hasImages) {
             const Image& image = m_images[(m_ownColours ? 0 : 2) + (m_pressed ? 1 : 0)];
-            GlideBlitImage(m_left, m_top, m_right, m_bottom, 0, image.width, image.height, 0, 0,
-                           image.pixels.data());
+            BlitImageClipped(m_left, m_top, m_right, m_bottom, 0, image.width, image.height, 0, 0,
+                             image.pixels.data());
         } else {
             const int32_t l = m_left, t = m_top, r = m_right, b = m_bottom;
-            GlideFillRect2D(l + 1, t + 1, r - 1, b - 1, kFaceColour);
+            FillRectInClip(l + 1, t + 1, r - 1, b - 1, kFaceColour);
             if (!m_pressed) {
-                GlideFillRect2D(l + 2, t, r, t + 1, kLightColour);
-                GlideFillRect2D(r - 1, t + 2, r, b - 2, kLightColour);
-                GlideFillRect2D(l, t, l + 1, b, kShadeColour);
-                GlideFillRect2D(l + 2, b - 1, r, b, kShadeColour);
-                GlideDrawPoint2D(l + 1, t, kLightColour);
-                GlideDrawPoint2D(r, b - 1, kLightColour);
+                FillRectInClip(l + 2, t, r, t + 1, kLightColour);
+                FillRectInClip(r - 1, t + 2, r, b - 2, kLightColour);
+                FillRectInClip(l, t, l + 1, b, kShadeColour);
+                FillRectInClip(l + 2, b - 1, r, b, kShadeColour);
+                FillRectInClip(l + 1, t, l + 1, t, kLightColour);
+                FillRectInClip(r, b - 1, r, b - 1, kLightColour);
             } else {
-                GlideFillRect2D(l, t, r, t + 1, kShadeColour);
-                GlideFillRect2D(r - 1, t + 2, r, b, kShadeColour);
-                GlideFillRect2D(l, t + 2, l + 1, b, kLightColour);
-                GlideFillRect2D(l + 2, b - 1, r - 2, b, kLightColour);
-                GlideDrawPoint2D(l, t + 1, kLightColour);
-                GlideDrawPoint2D(r - 1, b, kLightColour);
+                FillRectInClip(l, t, r, t + 1, kShadeColour);
+                FillRectInClip(r - 1, t + 2, r, b, kShadeColour);
+                FillRectInClip(l, t + 2, l + 1, b, kLightColour);
+                FillRectInClip(l + 2, b - 1, r - 2, b, kLightColour);
+                FillRectInClip(l, t + 1, l, t + 1, kLightColour);
+                FillRectInClip(r - 1, b, r - 1, b, kLightColour);
             }
         }
         if (m_labelWidth != 0) {

@@ -12,6 +12,10 @@ using HotSpotCallback = void (*)(int32_t parameter);
 constexpr int32_t kHotSpotTextSize = 64; // labels and tooltips: 63 characters
 constexpr uint32_t kTooltipDelayMs = 100;
 
+// The rectangle's pixels x0..x1, y0..y1 inside the clip rectangle: a screen that shows its buttons
+// in a window (a column sliding out from under the HUD) clips them there.
+void FillRectInClip(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour);
+
 enum HotSpotKind : int32_t { kPushHotSpot = 0, kToggleHotSpot = 1, kSlidingHotSpot = 2 };
 
 class HotSpot {

@@ -1,5 +1,6 @@
 #include "tank/HudDraw.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -13,6 +14,7 @@
 #include "render/Glide2D.h"
 #include "render/GlideBlits.h"
 #include "render/GlideOverlays.h"
+#include "render/GlideServices.h"
 #include "render/GlideStart.h"
 #include "render/RectFills.h"
 #include "render/TexturePalette.h"
@@ -55,6 +57,15 @@ constexpr int32_t kBoxKinds[5] = {kKindSoldier, kKindAITank, kKindAav, kKindBomb
 constexpr const char* kBoxLabels[5] = {"sldr", "tank", "aav", "bomb", "k-sat"};
 constexpr int32_t kBoxLimits[5] = {16, 8, 7, 0, 0};
 constexpr int32_t kBoxEmpty = 104, kBoxRampLast = 111, kBoxWaiting = 148, kBoxAtLimit = 112;
+
+// The speed gauge of the cheat display, top right.
+constexpr int32_t kGaugeX = 540, kGaugeY = 60, kGaugeRadius = 24;
+constexpr int32_t kGaugeRimColour = 255, kGaugeNeedleColour = 153;
+constexpr float kGaugeStep = 163.84f;   // the most the needle moves in a frame
+constexpr float kGaugeBase = 204.8f;    // the needle's angle at the value 0
+constexpr float kGaugeFlutter = 102.4f; // the needle's range near the stop when over speed
+constexpr float kNeedleLength = 0.9f;   // of the radius
+constexpr int32_t kGaugeTicks[2][2] = {{716, 204}, {307, 1843}}; // each: the angles of x and y
 
 HumanPlayer* LocalSide() {
     return dynamic_cast<HumanPlayer*>(gLocalPlayer);
@@ -117,11 +128,31 @@ void DrawTowerBar(int32_t left, int32_t right, float f, const char* label) {
     PrintTextAt((left + right - w + 1) / 2, (kTop + kBottom - 4) / 2, "%s", label);
 }
 
+void DrawSpeedGauge(const Wraith* wraith) {
+    if (wraith)
+        gSpeedGaugeAngle = StepSpeedGauge(
+            gSpeedGaugeAngle, SpeedGaugeValue(wraith->m_velocity[0], wraith->m_velocity[2], wraith->m_speed));
+    const float r = kGaugeRadius;
+    GlideDrawCircle2D(kGaugeX, kGaugeY, kGaugeRadius, kGaugeRimColour);
+    GlideDrawCircle2D(kGaugeX, kGaugeY, 1, kGaugeNeedleColour);
+    const auto a = static_cast<int32_t>(gSpeedGaugeAngle + kGaugeBase);
+    const float needle = r * kNeedleLength;
+    GlideDrawLine2D(kGaugeX, kGaugeY, static_cast<float>(kGaugeX + static_cast<int32_t>(needle * SinOf(a))),
+                    static_cast<float>(kGaugeY + static_cast<int32_t>(needle * CosOf(a))),
+                    kGaugeNeedleColour);
+    for (const auto& tick : kGaugeTicks) {
+        const float dx = SinOf(tick[0]), dy = SinOf(tick[1]);
+        GlideDrawLine2D(kGaugeX + needle * dx, kGaugeY + needle * dy, kGaugeX + r * dx, kGaugeY + r * dy,
+                        kGaugeRimColour);
+    }
+}
+
 void DrawTankParts(HumanPlayer* side) {
     RestoreOverlayRect(gHudOverlayPixels);
     // The bottom status strip, as wide as the line with every word.
     const int32_t w = MeasureText("%s", "plimtaven tough ass super vorsk");
     RestoreFromPicture(gHudOverlayPixels, (640 - w) / 2, 474, (640 - w) / 2 + w + 1, 480);
+    if (gCheatLevel != 0) DrawSpeedGauge(dynamic_cast<const Wraith*>(side ? side->m_wraith : nullptr));
 
     const HudPoint health = gHudLayout.healthCentre;
     const int32_t half = gHealthSquareHalf;
@@ -196,6 +227,19 @@ void DrawStatusLine() {
 }
 
 } // namespace
+
+float gSpeedGaugeAngle = kGaugeRest;
+
+float SpeedGaugeValue(float vx, float vz, float most) {
+    float v = kGaugeRest;
+    if (most > 0.0f) v = kGaugeRest * (1.0f - (vx * vx + vz * vz) / (most * most));
+    if (v < 0.0f) v = static_cast<float>(LocalRandom()) * (kGaugeFlutter / 32768.0f);
+    return v;
+}
+
+float StepSpeedGauge(float angle, float value) {
+    return angle > value ? std::max(angle - kGaugeStep, value) : std::min(angle + kGaugeStep, value);
+}
 
 int32_t HealthRingPieces(float fraction, RingPiece* pieces) {
     if (fraction <= 0.0f) return 0;

@@ -29,6 +29,14 @@ constexpr int32_t kRingPieceMax = 17;
 // The pieces for a fraction of health; returns how many.
 int32_t HealthRingPieces(float fraction, RingPiece* pieces);
 void DrawHealthRing(int32_t centreX, int32_t centreY, float fraction);
+// The cheat display's speed gauge: its needle's angle (2048ths of a turn, less a base) eases toward
+// the value of the Wraith's speed by at most a tenth of the dial a frame. A speed above the most
+// the Wraith may drive gives a value below zero, which makes the needle flutter near the stop (from
+// the local generator: display only). Starts at the value of a standing Wraith.
+constexpr float kGaugeRest = 1638.4f;
+extern float gSpeedGaugeAngle;
+float SpeedGaugeValue(float vx, float vz, float most);
+float StepSpeedGauge(float angle, float value);
 // The production boxes of the five kinds the local side builds.
 void DrawProductionPanel();
 

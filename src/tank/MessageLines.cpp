@@ -97,6 +97,8 @@ void DrawMessageLines() {
     const bool written = gCount > 0 || gRestoreFrames > 0;
     gRestoreFrames = gCount > 0 ? kColourBuffers : std::max(gRestoreFrames - 1, 0);
     const uint8_t* picture = written ? BackgroundPicture() : nullptr;
+    // A picture copy and a few texts: drawn straight through rather than each finishing the queue.
+    const CardDrawnAtOnce atOnce(GameCard());
     if (picture) {
         const BlitImage image = {kOverlayWidth, kOverlayHeight, picture};
         GameCard().SetDepthMask(true);

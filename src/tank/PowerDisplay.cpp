@@ -1,5 +1,6 @@
 #include "tank/PowerDisplay.h"
 
+#include <array>
 #include <cmath>
 
 #include "frame/Display.h"
@@ -10,7 +11,10 @@
 #include "render/PolygonRecord.h"
 #include "tank/GameMode.h"
 #include "tank/Hud.h"
+#include "tank/HudDraw.h"
 #include "tank/HudSetUp.h"
+#include "tank/HudTarget.h"
+#include "world/BasicObject.h"
 #include "world/TickLoop.h"
 
 PowerPoint gPowerMarker = kPowerCentre;
@@ -31,12 +35,13 @@ constexpr float kAnimationStart = 0.1f; // of the slide (phase 0) or the growth'
 constexpr PowerPoint kAnimationFrom = {600, 64};
 constexpr float kStartSize = 32.0f, kFinalSize = 100.0f;
 
-// Sub-triangle colours, corner, share point, corner: shields, weapons, speed.
-struct ShareColours {
-    uint8_t corner, middle;
-};
+// Sub-triangle colours: shields, weapons, speed.
 constexpr ShareColours kBigColours[3] = {{14, 19}, {16, 21}, {18, 23}};
 constexpr ShareColours kMiniColours[3] = {{194, 201}, {197, 204}, {200, 207}};
+// The vorsk cheat's colours of the small triangle: its share points pulse darker while the brel
+// cheat is on too.
+constexpr ShareColours kCheatColours[3] = {{144, 159}, {160, 175}, {64, 79}};
+constexpr int32_t kLevelBarFirst = 176, kLevelBarBlink = 144;
 
 int32_t gPhase = 0;
 int32_t gPhaseStart = 0;
@@ -97,6 +102,16 @@ void Line(float x0, float y0, float x1, float y1, int32_t colour) {
 }
 
 } // namespace
+
+std::array<ShareColours, 3> MiniTriangleColours(int32_t cheatLevel, int32_t armourCheat, int32_t tick) {
+    if (cheatLevel == 0) return {kMiniColours[0], kMiniColours[1], kMiniColours[2]};
+    const auto darker = static_cast<uint8_t>(armourCheat ? BlinkLevel16(tick) / 2 : 0);
+    std::array<ShareColours, 3> colours{};
+    for (int32_t i = 0; i < 3; ++i)
+        colours[i] =
+            ShareColours{kCheatColours[i].corner, static_cast<uint8_t>(kCheatColours[i].middle - darker)};
+    return colours;
+}
 
 int32_t RoundShare(float v) {
     return static_cast<int32_t>(std::lround(v));
@@ -218,9 +233,13 @@ void DrawPowerDistribution() {
     for (int32_t i = 0; i < 3; ++i) {
         const float share = gPowerShares[order[i]];
         const int32_t top = kBarTops[i];
-        GlideFillRect2D(kBarLeft, top, kBarRight, top + kBarHeight, kBarColour);
-        GlideFillRect2D(kBarLeft, top, kBarLeft + static_cast<int32_t>(kBarLength * share), top + kBarHeight,
-                        kTextColour);
+        if (gCheatLevel != 0) {
+            DrawLevelBar(kBarLeft, top, kBarRight, top + kBarHeight, kLevelBarFirst, kLevelBarBlink, share);
+        } else {
+            GlideFillRect2D(kBarLeft, top, kBarRight, top + kBarHeight, kBarColour);
+            GlideFillRect2D(kBarLeft, top, kBarLeft + static_cast<int32_t>(kBarLength * share),
+                            top + kBarHeight, kTextColour);
+        }
         PrintTextAt(kBarLeft, top - 6, formats[i], RoundShare(share * 100.0f));
     }
     const int32_t tx = static_cast<int32_t>(kPowerTop.x), ty = static_cast<int32_t>(kPowerTop.y);
@@ -235,7 +254,7 @@ void DrawPowerDistribution() {
 void DrawPowerMiniTriangle(float topX, float topY, float leftX, float leftY, float rightX, float rightY) {
     const PowerPoint t = {topX, topY}, l = {leftX, leftY}, r = {rightX, rightY};
     PushFullScreenClip();
-    DrawShares(t, l, r, kMiniColours, kPolyGouraud);
+    DrawShares(t, l, r, MiniTriangleColours(gCheatLevel, gArmourCheat, gCurrentTick).data(), kPolyGouraud);
     const char* name = nullptr;
     if (gPowerShares[kShareShields] == 1.0f)
         name = "\fshield";

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 // The power distribution display: the marker the player moves inside a triangle whose corners stand
@@ -30,5 +31,12 @@ void DrawPowerTriangle(float topX, float topY, float leftX, float leftY, float r
 void DrawPowerMarker();
 // The tank HUD's triangle; the name of a share that holds all the power goes under it.
 void DrawPowerMiniTriangle(float topX, float topY, float leftX, float leftY, float rightX, float rightY);
+// The colours of a sub-triangle: its two corners and the share point.
+struct ShareColours {
+    uint8_t corner, middle;
+};
+// The small triangle's colours of shields, weapons and speed: its own, or with the vorsk cheat on the
+// cheat's, whose share points pulse with the 32-tick wave while the brel cheat is on as well.
+std::array<ShareColours, 3> MiniTriangleColours(int32_t cheatLevel, int32_t armourCheat, int32_t tick);
 // A share rounded to the nearest whole number, halves away from zero.
 int32_t RoundShare(float v);

@@ -1,7 +1,7 @@
 #include "tank/SlidingPanel.h"
 
 #include <algorithm>
-#include <cstring>
+#include <memory>
 
 #include "frame/Display.h"
 #include "frame/ScreenFont.h"
@@ -14,67 +14,14 @@ namespace {
 constexpr int32_t kSlidePerTick = 12;
 constexpr int32_t kButtonHeight = 12;
 constexpr int32_t kPanelFaceColour = 100;
-constexpr int32_t kButtonFaceColour = 110;
 constexpr int32_t kLightColour = 246;
-constexpr int32_t kShadeColour = 105;
 constexpr int32_t kPointerColour = 169;
-constexpr uint32_t kTooltipDelayMs = 100;
+constexpr int32_t kTooltipRise = 6; // tooltips sit this far above the column's top
 // The pointer is held a pixel inside the sides and between these rows of the open column.
 constexpr int32_t kPointerTopGap = 332;
 constexpr int32_t kPointerBottom = 330;
 
-bool Inside(const HudRect& r, int32_t x, int32_t y) {
-    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
-}
-
-void CopyText(char (&to)[64], const char* from) {
-    std::strncpy(to, from ? from : "", sizeof to - 1);
-    to[sizeof to - 1] = 0;
-}
-
-int32_t Width(const char* text) {
-    return text[0] ? MeasureText("%s", text) : 0;
-}
-
-void DrawButton(const PanelButton& b) {
-    const int32_t l = b.rect.left, t = b.rect.top, r = b.rect.right, bt = b.rect.bottom;
-    FillRectInClip(l + 1, t + 1, r - 1, bt - 1, kButtonFaceColour);
-    if (!b.pressed) {
-        FillRectInClip(l + 2, t, r, t + 1, kLightColour);
-        FillRectInClip(r - 1, t + 2, r, bt - 2, kLightColour);
-        FillRectInClip(l, t, l + 1, bt, kShadeColour);
-        FillRectInClip(l + 2, bt - 1, r, bt, kShadeColour);
-        FillRectInClip(l + 1, t, l + 1, t, kLightColour);
-        FillRectInClip(r, bt - 1, r, bt - 1, kLightColour);
-    } else {
-        FillRectInClip(l, t, r, t + 1, kShadeColour);
-        FillRectInClip(r - 1, t + 2, r, bt, kShadeColour);
-        FillRectInClip(l, t + 2, l + 1, bt, kLightColour);
-        FillRectInClip(l + 2, bt - 1, r - 2, bt, kLightColour);
-        FillRectInClip(l, t + 1, l, t + 1, kLightColour);
-        FillRectInClip(r - 1, bt, r - 1, bt, kLightColour);
-    }
-    if (b.labelWidth != 0) {
-        const int32_t x = l + (r - b.labelWidth - l) / 2;
-        const int32_t y = (t + bt - 6) / 2;
-        SetTextColor(static_cast<uint8_t>(b.pressed ? kLightColour : kShadeColour));
-        if (b.pressed)
-            PrintTextAt(x, y + 2, "%s", b.label);
-        else
-            PrintTextAt(x + 1, y + 1, "%s", b.label);
-    }
-}
-
 } // namespace
-
-void FillRectInClip(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour) {
-    x0 = std::max(x0, gClipLeft);
-    y0 = std::max(y0, gClipTop);
-    x1 = std::min(x1, gClipRight - 1);
-    y1 = std::min(y1, gClipBottom - 1);
-    if (x0 > x1 || y0 > y1) return;
-    GlideFillRect2D(x0, y0, x1, y1, colour);
-}
 
 void DrawPanelPointer(int32_t x, int32_t y) {
     const float fx = static_cast<float>(x), fy = static_cast<float>(y);
@@ -83,22 +30,25 @@ void DrawPanelPointer(int32_t x, int32_t y) {
 }
 
 void SlidingPanel::Reset(Choice choice) {
-    m_buttons.clear();
+    m_buttons.Clear();
     m_choice = choice;
     m_open = m_closing = 0;
     m_hovered = -1;
 }
 
 int32_t SlidingPanel::Add(const char* label, const char* tooltip, int32_t param) {
-    if (Count() >= kPanelMaxButtons) return 0;
-    PanelButton b{};
-    CopyText(b.label, label);
-    CopyText(b.tooltip, tooltip);
-    b.labelWidth = Width(b.label);
-    b.tooltipWidth = Width(b.tooltip);
-    b.param = param;
-    m_buttons.push_back(b);
+    auto button = std::make_unique<PushHotSpot>(0, 0, 0, 0, nullptr, m_choice, label);
+    button->SetReleaseParameter(param);
+    if (tooltip && tooltip[0]) button->SetTooltip(tooltip);
+    if (!m_buttons.Add(std::move(button))) return 0;
+    LayOutButtons();
     return 1;
+}
+
+HudRect SlidingPanel::ButtonRect(int32_t k) const {
+    HudRect r{};
+    Button(k).GetRect(&r.left, &r.bottom, &r.right, &r.top);
+    return r;
 }
 
 void SlidingPanel::Place(int32_t left, int32_t right) {
@@ -144,26 +94,15 @@ void SlidingPanel::ClampPointer(int32_t* x, int32_t* y, int32_t* dx, int32_t* dy
 }
 
 int32_t SlidingPanel::Press(int32_t x, int32_t y) {
-    for (PanelButton& b : m_buttons) {
-        b.pressed = Inside(b.rect, x, y);
-        if (b.pressed) return 1;
-    }
-    return 0;
+    return m_buttons.Press(x, y) ? 1 : 0;
 }
 
 int32_t SlidingPanel::Release(int32_t x, int32_t y) {
-    for (size_t i = 0; i < m_buttons.size(); ++i) {
-        PanelButton& b = m_buttons[i];
-        if (!b.pressed) continue;
-        b.pressed = 0;
-        if (Inside(b.rect, x, y) && m_choice) m_choice(b.param);
-        return 1;
-    }
-    return 0;
+    return m_buttons.Release(x, y) ? 1 : 0;
 }
 
 void SlidingPanel::ClearPressed() {
-    for (PanelButton& b : m_buttons) b.pressed = 0;
+    m_buttons.ClearButtonStates();
 }
 
 void SlidingPanel::Slide(int32_t now) {
@@ -181,39 +120,28 @@ void SlidingPanel::Slide(int32_t now) {
 
 void SlidingPanel::LayOutButtons() {
     for (int32_t k = 0; k < Count(); ++k) {
-        HudRect& r = m_buttons[k].rect;
-        r.left = m_rect.left + 1;
-        r.right = m_rect.right - 1;
-        r.top = m_rect.top + 1 + kPanelRowHeight * k;
-        r.bottom = r.top + kButtonHeight;
+        const int32_t top = m_rect.top + 1 + kPanelRowHeight * k;
+        Button(k).SetRect(m_rect.left + 1, top + kButtonHeight, m_rect.right - 1, top);
     }
     m_hovered = -1;
 }
 
-void SlidingPanel::Hover(int32_t x, int32_t y, uint32_t nowMs) {
+void SlidingPanel::Hover(int32_t x, int32_t y) {
+    // Every button is tested, not only up to the first the pointer enters, so a button the pointer
+    // has left forgets its rest and never shows its tooltip beside the new one's.
     m_hovered = -1;
     for (int32_t k = 0; k < Count(); ++k) {
-        PanelButton& b = m_buttons[k];
-        if (Inside(b.rect, x, y)) {
-            if (b.hoverStart == 0) b.hoverStart = std::max<uint32_t>(nowMs, 1);
-            m_hovered = k;
-        } else {
-            b.hoverStart = 0;
-        }
+        Button(k).HoverTest(x, y);
+        if (Button(k).Inside(x, y)) m_hovered = k;
     }
 }
 
-void SlidingPanel::Draw(uint32_t nowMs) const {
+void SlidingPanel::Draw() {
     FillRectInClip(m_rect.left, m_rect.top, m_rect.right, m_rect.bottom, kPanelFaceColour);
-    for (const PanelButton& b : m_buttons) DrawButton(b);
-    // The tooltip of the button the pointer has rested on, above the column's top.
-    for (const PanelButton& b : m_buttons)
-        if (b.tooltipWidth != 0 && b.hoverStart != 0 && nowMs >= b.hoverStart + kTooltipDelayMs) {
-            SetTextColor(static_cast<uint8_t>(kLightColour));
-            PrintTextAt(m_rect.left + 1, m_rect.top - 6, "%s", b.tooltip);
-        }
+    m_buttons.SetTooltipPosition(m_rect.left + 1, m_rect.top - kTooltipRise);
+    m_buttons.Draw();
     if (m_hovered >= 0) {
-        const HudRect& r = m_buttons[m_hovered].rect;
+        const HudRect r = ButtonRect(m_hovered);
         GlideDrawFrame2D(r.left - 1, r.top - 1, r.right + 1, r.bottom + 1, kLightColour);
     }
 }

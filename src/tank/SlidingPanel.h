@@ -1,38 +1,31 @@
 #pragma once
 #include <cstdint>
-#include <vector>
 
+#include "tank/HotSpotList.h"
 #include "tank/HudLayout.h"
 
 // A column of labelled push buttons that slides up out of the HUD at the lower right, follows the
 // in-game pointer while it is up and slides back down: the weapon panel and the call-in menu.
 // The column's rectangle is the HUD layout's record, so the screen layout and the panel agree.
+// The buttons are the in-mission push buttons, in a button list that owns them.
 
 constexpr int32_t kPanelRestTop = 331;  // the top of a closed column, under the HUD strip
 constexpr int32_t kPanelRowHeight = 14; // one button and its gap
-constexpr int32_t kPanelMaxButtons = 256;
-
-struct PanelButton {
-    HudRect rect;
-    char label[64];
-    int32_t labelWidth;
-    char tooltip[64];
-    int32_t tooltipWidth;
-    int32_t pressed;
-    uint32_t hoverStart; // milliseconds when the pointer came in, 0 while it is outside
-    int32_t param;       // what the choice is told
-};
+constexpr int32_t kPanelMaxButtons = kHotSpotListLimit;
 
 class SlidingPanel {
 public:
-    using Choice = void (*)(int32_t param);
+    using Choice = HotSpotCallback;
     explicit SlidingPanel(HudRect& rect) : m_rect(rect) {}
 
     // Empties the column and clears its flags; a choice calls back with the button's parameter.
     void Reset(Choice choice);
-    // 0 when the column is full: the button is then not added.
+    // 0 when the column is full: the button is then not added. A release inside a button calls the
+    // choice with its parameter.
     int32_t Add(const char* label, const char* tooltip, int32_t param);
-    int32_t Count() const { return static_cast<int32_t>(m_buttons.size()); }
+    int32_t Count() const { return m_buttons.Count(); }
+    HotSpot& Button(int32_t k) const { return *m_buttons.At(k); }
+    HudRect ButtonRect(int32_t k) const;
     int32_t Height() const { return kPanelRowHeight * Count(); }
 
     // Left and right, and unless the column is sliding away the rest top; the buttons follow.
@@ -51,13 +44,13 @@ public:
     void Slide(int32_t now);
     void LayOutButtons();
     // The hovered index and each button's hover start.
-    void Hover(int32_t x, int32_t y, uint32_t nowMs);
-    // The column's face, tooltips, buttons and the hovered button's frame, clipped to the current
-    // clip rectangle.
-    void Draw(uint32_t nowMs) const;
+    void Hover(int32_t x, int32_t y);
+    // The column's face, the buttons with their tooltips above the column and the hovered button's
+    // frame, clipped to the current clip rectangle.
+    void Draw();
 
     HudRect& m_rect;
-    std::vector<PanelButton> m_buttons;
+    HotSpotList m_buttons;
     Choice m_choice = nullptr;
     int32_t m_open = 0;
     int32_t m_closing = 0;
@@ -67,5 +60,3 @@ public:
 
 // The in-game pointer as a small cross.
 void DrawPanelPointer(int32_t x, int32_t y);
-// The rectangle's pixels x0..x1, y0..y1 inside the clip rectangle.
-void FillRectInClip(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour);

@@ -2,7 +2,8 @@
 
 #include "frame/Display.h"
 #include "frame/ScreenFont.h"
-#include "platform/clock/Clock.h"
+#include "render/GlideBlits.h"
+#include "render/GlideStart.h"
 #include "sides/HumanPlayer.h"
 #include "sides/SideLevels.h"
 #include "tank/GameMode.h"
@@ -90,7 +91,7 @@ void OpenWeaponPanel() {
     gPanel.Open(gCurrentTick);
     int32_t dx, dy;
     ClampPointerToWeaponPanel(&dx, &dy);
-    gPanel.Hover(gPointerX, gPointerY, plat::NowMs());
+    gPanel.Hover(gPointerX, gPointerY);
 }
 
 void CloseWeaponPanel() {
@@ -118,6 +119,8 @@ void SelectWeaponFromPanel(int32_t slot) {
 }
 
 void UpdateWeaponPanel() {
+    // Many small fills and texts: drawn straight through rather than each finishing the card's queue.
+    const CardDrawnAtOnce atOnce(GameCard());
     const int32_t savedText[4] = {gTextWindowLeft, gTextWindowTop, gTextWindowRight, gTextWindowBottom};
     const int32_t savedClipping = gTextClipping;
     // The column shows only above the HUD strip: below it, it is hidden.
@@ -126,8 +129,8 @@ void UpdateWeaponPanel() {
     SetTextClipping(1);
     gPanel.Slide(gCurrentTick);
     gPanel.LayOutButtons();
-    gPanel.Hover(gPointerX, gPointerY, plat::NowMs());
-    gPanel.Draw(plat::NowMs());
+    gPanel.Hover(gPointerX, gPointerY);
+    gPanel.Draw();
     if (gPanel.m_open) DrawPanelPointer(gPointerX, gPointerY);
     SetClipRect(0, 0, gScreenWidth, gScreenHeight);
     SetTextWindow(savedText[0], savedText[1], savedText[2], savedText[3]);

@@ -7,6 +7,7 @@
 #include "HeadlessGame.h"
 #include "frame/Display.h"
 #include "frame/TextCopy.h"
+#include "mission/LevelOverrides.h"
 #include "mission/MissionLoop.h"
 #include "mission/MissionStart.h"
 #include "platform/voodoo/Voodoo3D.h"
@@ -43,6 +44,9 @@ protected:
     bool StartOnHudLevel() {
         if (!StartOnSampleData()) return false;
         static_cast<HumanPlayer*>(gPlayerTable[0])->SetIdentity(0, "Tester", "Tester");
+        // The level's own settings, as a run started with a level name has them: without this the
+        // overrides left by an earlier mission (or none ever set) would keep the Imperium out.
+        ClearLflOverrides();
         CopyTextInto(gLevelName, "hudtest.lfl");
         h->m_idleStepMs = 32;
         gCloudOffset = 0.0f;
@@ -93,14 +97,20 @@ TEST_F(HudFrameTest, TheHudStartsInsetTogglesOffAndComesBackInBothBuffers) {
     EXPECT_TRUE(backBack);
 }
 
-// The reviewed frames: the tank HUD round the base square with the infantry building in its brackets,
+// The reviewed frames: the tank HUD round the base square with the Imperial tank ahead in its brackets,
 // and the tower HUD with its bars and crosshair. Drawing the HUD takes nothing from the shared table.
 TEST_F(HudFrameTest, TankAndTowerHudFramesMatchTheReviewedPictures) {
     if (!StartOnHudLevel()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     gHudMode = 3;
     uint64_t tank = 0, tower = 0;
     int32_t drawsBefore = -1, drawsAfter = -2;
-    h->At(2000, [&] { tank = CardBufferHash(plat::FrameBuffer::Front); });
+    int32_t targetKind = -1, imperialTanks = 0;
+    h->At(2000, [&] {
+        tank = CardBufferHash(plat::FrameBuffer::Front);
+        if (BasicObject* target = HudTarget(nullptr)) targetKind = target->m_kind;
+        for (BasicObject* o = gPlayerTable[kSideImperium]->m_units.m_sideNext; o; o = o->m_sideNext)
+            imperialTanks += o->m_kind == kKindAITank;
+    });
     h->At(2100, [&] {
         drawsBefore = gRandomIndex;
         DrawHud();
@@ -112,8 +122,10 @@ TEST_F(HudFrameTest, TankAndTowerHudFramesMatchTheReviewedPictures) {
     h->At(3100, [] { PostLeaveLoop(); });
     StartMission();
     EXPECT_EQ(drawsAfter, drawsBefore);
-    EXPECT_EQ(tank, 16384248526630590567ull);
-    EXPECT_EQ(tower, 2864352190852151713ull);
+    EXPECT_GE(imperialTanks, 1) << "the level's Imperial tank is in the world";
+    EXPECT_EQ(targetKind, kKindAITank) << "the Imperial tank ahead is in the Wraith's sight";
+    EXPECT_EQ(tank, 1063037785319150958ull);
+    EXPECT_EQ(tower, 4543738787760120591ull);
 }
 
 } // namespace

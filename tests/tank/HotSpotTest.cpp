@@ -115,6 +115,17 @@ TEST_F(HotSpotTest, TooltipAfterAHundredMillisecondsOfRestOverAnEnabledButton) {
     const std::string longest(100, 't');
     b->SetTooltip(longest.c_str());
     EXPECT_EQ(std::string(b->Tooltip()), longest.substr(0, 63));
+
+    // Entered at clock 0: the rest still has to last the hundred milliseconds.
+    plat::VirtualClock zero{0};
+    plat::SetClock(&zero);
+    b->SetEnabled(1);
+    b->HoverTest(0, 0);
+    b->HoverTest(30, 30);
+    EXPECT_FALSE(b->TooltipDue());
+    zero.Advance(101); // the start reads as 1
+    EXPECT_TRUE(b->TooltipDue());
+    plat::SetClock(&m_clock);
 }
 
 TEST_F(HotSpotTest, SlidingButtonArrivesAfterSeventeenFrames) {

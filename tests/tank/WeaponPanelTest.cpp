@@ -44,7 +44,7 @@ protected:
     }
     // Presses and lets go the button at index k of a column.
     static void Choose(SlidingPanel& panel, int32_t k, int32_t (*press)(), int32_t (*release)()) {
-        const HudRect& r = panel.m_buttons[k].rect;
+        const HudRect r = panel.ButtonRect(k);
         gPointerX = (r.left + r.right) / 2;
         gPointerY = (r.top + r.bottom) / 2;
         EXPECT_EQ(press(), 1);
@@ -52,7 +52,7 @@ protected:
     }
     static std::vector<std::string> Labels(const SlidingPanel& panel) {
         std::vector<std::string> out;
-        for (const PanelButton& b : panel.m_buttons) out.push_back(b.label);
+        for (int32_t k = 0; k < panel.Count(); ++k) out.push_back(panel.Button(k).Label());
         return out;
     }
 
@@ -70,16 +70,16 @@ TEST_F(PanelTest, WeaponPanelHoldsTheOwnedWeaponsInSlotOrder) {
     ASSERT_EQ(BuildWeaponPanel(), 1);
     EXPECT_EQ(WeaponPanel().Count(), 15);
     EXPECT_EQ(WeaponPanel().Height(), 210);
-    EXPECT_STREQ(WeaponPanel().m_buttons[13].label, "tomahawk");
-    EXPECT_STREQ(WeaponPanel().m_buttons[13].tooltip, "biG-1");
-    EXPECT_STREQ(WeaponPanel().m_buttons[10].tooltip, "mine layer");
+    EXPECT_STREQ(WeaponPanel().Button(13).Label(), "tomahawk");
+    EXPECT_STREQ(WeaponPanel().Button(13).Tooltip(), "biG-1");
+    EXPECT_STREQ(WeaponPanel().Button(10).Tooltip(), "mine layer");
 
     // Only the flame gun (its level entry 26) besides the two the Wraith always has.
     SetAllLevels(-1);
     Side().m_levels[26] = 2;
     ASSERT_EQ(BuildWeaponPanel(), 1);
     ASSERT_EQ(WeaponPanel().Count(), 3);
-    EXPECT_EQ(WeaponPanel().m_buttons[2].param, 9);
+    EXPECT_EQ(WeaponPanel().Button(2).ReleaseParameter(), 9);
 }
 
 TEST_F(PanelTest, PointerIsHeldInsideTheOpenPanelAndTheExcessReported) {
@@ -156,7 +156,7 @@ TEST_F(PanelTest, ChoosingAWeaponSelectsItsSlotAndClosesThePanel) {
     m_wraith->FlushCommands();
 
     // A release outside the pressed button chooses nothing but still ends the press.
-    const HudRect& r = WeaponPanel().m_buttons[13].rect;
+    const HudRect r = WeaponPanel().ButtonRect(13);
     gPointerX = r.left;
     gPointerY = r.bottom; // the edges are inside
     EXPECT_EQ(WeaponPanelPress(), 1);
@@ -172,7 +172,7 @@ TEST_F(PanelTest, ChoosingAWeaponSelectsItsSlotAndClosesThePanel) {
     EXPECT_EQ(static_cast<MediumCommandNode*>(queued[0])->m_payload[0], 13);
     EXPECT_EQ(WeaponPanelFlag(0), 0);
     EXPECT_EQ(WeaponPanelFlag(1), 1);
-    for (const PanelButton& b : WeaponPanel().m_buttons) EXPECT_EQ(b.pressed, 0);
+    for (int32_t k = 0; k < WeaponPanel().Count(); ++k) EXPECT_EQ(WeaponPanel().Button(k).Pressed(), 0);
 }
 
 // A port whose towers have turrets to place.
@@ -224,12 +224,12 @@ TEST_F(CallInTest, MenuHoldsTheEntriesTheSideCanCallIn) {
     EXPECT_EQ(CallInMenu().Height(), 98);
     char price[16];
     std::snprintf(price, sizeof price, "$%4d", Side().GetUnitPrice(kKindSamSite));
-    EXPECT_STREQ(CallInMenu().m_buttons[6].tooltip, price);
+    EXPECT_STREQ(CallInMenu().Button(6).Tooltip(), price);
 
     SetAllLevels(-1);
     ASSERT_EQ(BuildCallInMenu(), 1);
     ASSERT_EQ(CallInMenu().Count(), 2);
-    EXPECT_STREQ(CallInMenu().m_buttons[0].label, "turret");
+    EXPECT_STREQ(CallInMenu().Button(0).Label(), "turret");
     EXPECT_EQ(CallInButtonEntry(1), kCallInSams);
     EXPECT_EQ(CallInMenu().Height(), 28);
 }

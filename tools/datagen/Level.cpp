@@ -144,11 +144,15 @@ const char* const kHudTestGridText = "# start slots: the Imperium, then the huma
                                      "33 4 55 55 0 225 target NULL NULL 0 0 0\n"
                                      "movement_paths 0\n";
 
+// The sample level's settings without its script: the script's truck drives the sample level's
+// patrol route, which this level has not, and a script that names what the level lacks is refused.
 std::string HudTestLevelText() {
     std::string text = kLevelText;
     text.replace(0, text.find('\n'), "HUD test: the base square with its citadel and one Imperial tank");
     for (size_t at = text.find("sahara.grd"); at != std::string::npos; at = text.find("sahara.grd", at))
         text.replace(at, 10, "hudtest.grd");
+    for (size_t at = text.find("SCRIPT_FILE:"); at != std::string::npos; at = text.find("SCRIPT_FILE:", at))
+        text.erase(at, text.find('\n', at) + 1 - at);
     return text;
 }
 
