@@ -8,9 +8,11 @@
 #include "frame/ExitCodes.h"
 #include "objects/Bomb.h"
 #include "objects/DebrisChunk.h"
+#include "objects/EnergyBuilding.h"
 #include "objects/Explosion.h"
 #include "objects/FireEffect.h"
 #include "objects/Flare.h"
+#include "objects/KsatDish.h"
 #include "objects/ParticleSpray.h"
 #include "objects/Shot.h"
 #include "objects/SmokePuff.h"
@@ -263,6 +265,10 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
             if (BasicObject* turret =
                     MakeTurretPrototype(e.kind, set, extents, radius, spheres, model, &slot.copy))
                 return turret;
+        if (e.kind == kKindKsatDish && missing->empty()) {
+            slot.copy = CopyOf<KsatBuilding>;
+            return new KsatBuilding(extents, radius, spheres, set, model);
+        }
         if (e.kind == kKindWraith && missing->empty()) {
             model->m_drawFlags |= kDrawBoxShadow;
             auto* wraith =
@@ -282,6 +288,10 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
         sphereCount = set.baseSpheres + set.plungerSpheres + 3 * (set.firstSpheres + set.secondSpheres);
         model = set.model;
         slot.wreck = set.wreck;
+        if (e.kind == kKindEnergyBuilding && missing->empty()) {
+            slot.copy = CopyOf<PowerBuilding>;
+            return new PowerBuilding(extents, radius, spheres, set, model);
+        }
         break;
     }
     case ModelSet::kBuilding: {
