@@ -44,7 +44,8 @@ void TurnAbout(Matrix34* out, const float* centre, int32_t angle) {
 }
 
 // The world points of a group of spheres under one pose.
-void CarrySpheres(const Matrix34& pose, const CollisionSphere* spheres, int32_t first, int32_t count, float* out) {
+void CarrySpheres(const Matrix34& pose, const CollisionSphere* spheres, int32_t first, int32_t count,
+                  float* out) {
     for (int32_t i = first; i < first + count; ++i) MuzzlePoint(&pose, spheres[i].m_centre, out + 3 * i);
 }
 
@@ -114,9 +115,9 @@ void PowerBuilding::PlaceWithUpgrade(int32_t id, float* position, int32_t yaw, i
     m_armAngle = 256;
     MovingStructure::PlaceWithUpgrade(id, position, yaw, pitch, roll, upgrade, fit);
     const int32_t* reserve = Reserve();
-    m_powerState = reserve && *reserve == 0                           ? kIdle
+    m_powerState = reserve && *reserve == 0                             ? kIdle
                    : upgrade && upgrade->m_state == Upgrade::kInstalled ? kStarting
-                                                                      : kWaiting;
+                                                                        : kWaiting;
     m_stateTime = gCurrentTick;
     Player* side = SideOfId(id);
     m_drain = side ? side->GetStat(kKindEnergyBuilding, kStatDrain, 0) : 0;
@@ -163,7 +164,8 @@ void PowerBuilding::HandleUniverseTick() {
     }
     if (m_powerState == kWaiting && m_upgrade && m_upgrade->m_state == Upgrade::kInstalled)
         m_powerState = r <= 0 ? kIdle : kStarting;
-    if (gCurrentTick % kPayPeriod == 0 && m_upgrade && (m_powerState == kStarting || m_powerState == kRunning))
+    if (gCurrentTick % kPayPeriod == 0 && m_upgrade &&
+        (m_powerState == kStarting || m_powerState == kRunning))
         Pay();
     if (m_powerState == kStarting && gCurrentTick > m_stateTime + kRampTicks) SetState(kRunning);
     if (m_powerState == kStopping && gCurrentTick > m_stateTime + kRampTicks) SetState(kIdle);
@@ -175,7 +177,8 @@ void PowerBuilding::Move() {
     const int32_t old = m_pumpPhase;
     const int32_t phase = old > 512 && old <= 1536 ? old + s : old + 2 * s;
     for (const int32_t mark : {512, 1536})
-        if (old < mark && phase >= mark) gSoundManager.Play(kPumpSound, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
+        if (old < mark && phase >= mark)
+            gSoundManager.Play(kPumpSound, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
     m_pumpPhase = static_cast<int16_t>(phase & 0x7ff);
     m_armAngle = static_cast<int16_t>(static_cast<int32_t>((SinOf(m_pumpPhase) + 1.0f) * 128.0f) + 128);
     UpdateOrientation();
@@ -208,12 +211,15 @@ void PowerBuilding::UpdateCollisionShape() {
     CarrySpheres(m_orientation, m_spheres, 0, m_firstPlungerSphere, m_worldSpheres);
     Matrix34 pose;
     MultiplyMatrix34(&pose, &m_orientation, &m_plungerMatrix);
-    CarrySpheres(pose, m_spheres, m_firstPlungerSphere, m_firstInnerSphere - m_firstPlungerSphere, m_worldSpheres);
+    CarrySpheres(pose, m_spheres, m_firstPlungerSphere, m_firstInnerSphere - m_firstPlungerSphere,
+                 m_worldSpheres);
     for (int32_t arm = 0; arm < 3; ++arm) {
         MultiplyMatrix34(&pose, &m_orientation, &m_innerMatrices[arm]);
-        CarrySpheres(pose, m_spheres, m_firstInnerSphere + arm * m_innerSpheres, m_innerSpheres, m_worldSpheres);
+        CarrySpheres(pose, m_spheres, m_firstInnerSphere + arm * m_innerSpheres, m_innerSpheres,
+                     m_worldSpheres);
         MultiplyMatrix34(&pose, &pose, &m_outerMatrix);
-        CarrySpheres(pose, m_spheres, m_firstOuterSphere + arm * m_outerSpheres, m_outerSpheres, m_worldSpheres);
+        CarrySpheres(pose, m_spheres, m_firstOuterSphere + arm * m_outerSpheres, m_outerSpheres,
+                     m_worldSpheres);
     }
 }
 

@@ -19,8 +19,8 @@ public:
 
     // The model's parts come from the plunger model set: its spheres (base, plunger, three inner and
     // three outer arm pieces), offsets, hinges and the two arm lengths.
-    PowerBuilding(const float* halfExtents, float radius, CollisionSphere* spheres, const PlungerModelSet& set,
-                  Art* art);
+    PowerBuilding(const float* halfExtents, float radius, CollisionSphere* spheres,
+                  const PlungerModelSet& set, Art* art);
     explicit PowerBuilding(const PowerBuilding* prototype);
 
     void UpdateOrientation() override;

@@ -36,7 +36,8 @@ constexpr int32_t kCraterSize = 1024;
 // The entry of a human side's ready call-ins that counts its ready strikes.
 constexpr int32_t kReadyStrikesEntry = 7;
 
-void CarrySpheres(const Matrix34& pose, const CollisionSphere* spheres, int32_t first, int32_t end, float* out) {
+void CarrySpheres(const Matrix34& pose, const CollisionSphere* spheres, int32_t first, int32_t end,
+                  float* out) {
     for (int32_t i = first; i < end; ++i) MuzzlePoint(&pose, spheres[i].m_centre, out + 3 * i);
 }
 
@@ -105,7 +106,8 @@ void KsatBuilding::Charge() {
     if (!side || side->m_side >= kSideImperium) return;
     if (m_charge > kNotCharging && m_charge < m_capacity) {
         const int32_t energy = side->m_upgradeCounts[kUpgradeEnergyBuilding];
-        const int32_t dishes = side->m_upgradeCounts[kUpgradeKsatDish] - side->m_callInCounts[kReadyStrikesEntry];
+        const int32_t dishes =
+            side->m_upgradeCounts[kUpgradeKsatDish] - side->m_callInCounts[kReadyStrikesEntry];
         if (energy != 0 && dishes > 0)
             m_charge = std::min(m_capacity, m_charge + kChargeShare * static_cast<float>(energy) /
                                                            static_cast<float>(dishes));
@@ -197,7 +199,8 @@ void KsatBuilding::Move() {
 void KsatBuilding::UpdateOrientation() {
     Mover::UpdateOrientation();
     const float c = CosOf(m_headYaw), s = SinOf(m_headYaw);
-    m_headMatrix = Matrix34{{{c, 0, s, m_headOffset[0]}, {0, 1, 0, m_headOffset[1]}, {-s, 0, c, m_headOffset[2]}}};
+    m_headMatrix =
+        Matrix34{{{c, 0, s, m_headOffset[0]}, {0, 1, 0, m_headOffset[1]}, {-s, 0, c, m_headOffset[2]}}};
     HingePose(&m_dishMatrix, m_dishOffset, m_dishHinge, m_elevation);
 }
 

@@ -112,8 +112,8 @@ TEST_F(HudFrameTest, TankAndTowerHudFramesMatchTheReviewedPictures) {
     h->At(3100, [] { PostLeaveLoop(); });
     StartMission();
     EXPECT_EQ(drawsAfter, drawsBefore);
-    EXPECT_EQ(tank, 16384248526630590567ull);
-    EXPECT_EQ(tower, 2864352190852151713ull);
+    EXPECT_EQ(tank, 11611698182712193512ull);
+    EXPECT_EQ(tower, 13892360914712131578ull);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "CitadelScene.h"
 #include "frame/AppState.h"
 #include "objects/Citadel.h"
 #include "objects/EnergyBuilding.h"
@@ -19,7 +20,6 @@
 #include "world/PrototypeModels.h"
 #include "world/TickLoop.h"
 #include "world/WorldTestBase.h"
-#include "CitadelScene.h"
 
 namespace {
 
@@ -293,7 +293,7 @@ TEST_F(CitadelBuildingsTest, AChargedDishCountsOneStrikeAndSpendsItOnAStrike) {
     EXPECT_EQ(dish.ChargeRemaining(), 100);
     dish.Remove();
 }
-}
+} // namespace
 
 namespace {
 
