@@ -11,6 +11,7 @@
 #include "frame/AppState.h"
 #include "objects/NamedStructure.h"
 #include "objects/TeleportExplosion.h"
+#include "objects/UnitStructure.h"
 #include "objects/Upgrade.h"
 #include "objects/UpgradeCarrier.h"
 #include "objects/UpgradePool.h"

@@ -1,11 +1,15 @@
 #include "objects/NamedStructure.h"
 
+#include "audio/SoundManager.h"
 #include "frame/SaveStream.h"
 #include "objects/Upgrade.h"
+#include "sides/HumanPlayer.h"
 #include "sides/PlayerBase.h"
 #include "world/ContactRecord.h"
+#include "world/Geometry.h"
 #include "world/Mover.h"
 #include "world/ObjectKinds.h"
+#include "world/TickLoop.h"
 #include "world/WorldGrid.h"
 
 namespace {
@@ -101,25 +105,21 @@ ContactRecord* NamedStructure::FindContacts() {
     return list;
 }
 
-const char* UnitStructure::GetName() const {
-    switch (m_kind) {
-    case kKindInfantryUpgrade:
-        return "infantry building";
-    case kKindTankUpgrade:
-        return "tank building";
-    case kKindAavUpgrade:
-        return "aav building";
-    case kKindBomberUpgrade:
-        return "bomber building";
-    case kKindInfantryBooster:
-        return "infantry booster building";
-    case kKindTankBooster:
-        return "tank booster building";
-    case kKindAavBooster:
-        return "aav booster building";
-    case kKindBomberBooster:
-        return "bomber booster building";
-    default:
-        return "upgrading something???";
+void AnnounceHardPointBuilding(const BasicObject* building, int32_t classRow, int32_t event) {
+    constexpr int32_t kSayIncoming = 127, kSayAt = 93, kSayDestroyed = 94, kSayOnline = 96;
+    auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer);
+    if (!local || SideOfId(building->m_id) != local) return;
+    if (event != kAnnounceDestroyed && event != 3) return;
+    int32_t column = 0, row = 0;
+    WorldToOverheadCell(building, &column, &row);
+    gSoundManager.StopSpeech();
+    const int32_t first = event == kAnnounceDestroyed ? classRow : kSayIncoming;
+    const int32_t started =
+        event == kAnnounceDestroyed
+            ? gSoundManager.StartSpeech(classRow, kSayAt, column, row, kSayDestroyed)
+            : gSoundManager.StartSpeech(kSayIncoming, classRow, kSayAt, column, row, kSayOnline);
+    if (started) {
+        local->m_lastSpeech = static_cast<int16_t>(first);
+        local->m_lastSpeechTick = gCurrentTick;
     }
 }

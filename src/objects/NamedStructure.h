@@ -23,10 +23,10 @@ public:
     void Save(SaveStream& stream) override;
     int32_t Load(SaveStream& stream) override;
 
-    void PlaceWithUpgrade(int32_t id, const float* position, int32_t yaw, int32_t pitch, int32_t roll,
-                          Upgrade* upgrade, int32_t fit);
+    virtual void PlaceWithUpgrade(int32_t id, const float* position, int32_t yaw, int32_t pitch, int32_t roll,
+                                  Upgrade* upgrade, int32_t fit);
     // Leaves the world with no announcement and no word to the upgrade.
-    void RemoveQuietly();
+    virtual void RemoveQuietly();
     virtual const char* GetName() const = 0;
     // Switched off, the building has no damage reduction and armour level 0.
     void SetSwitchedOff(int32_t off);
@@ -38,11 +38,6 @@ public:
     uint8_t m_state = 0;
 };
 
-// The unit structures and boosters of kinds 128 to 135 under their names.
-// Stand-in: built with the unit structures and boosters. Only the name and the wreck tables.
-class UnitStructure : public NamedStructure {
-public:
-    using NamedStructure::NamedStructure;
-    explicit UnitStructure(const UnitStructure* prototype) : NamedStructure(prototype) {}
-    const char* GetName() const override;
-};
+// The spoken report of a hard-point building of the local side: its loss (event 1) or its landing
+// (event 3), with the overhead-map cell it stands in. Other events and other sides say nothing.
+void AnnounceHardPointBuilding(const BasicObject* building, int32_t classRow, int32_t event);

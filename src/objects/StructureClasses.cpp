@@ -2,6 +2,7 @@
 
 #include "objects/NamedStructure.h"
 #include "objects/ProductionPad.h"
+#include "objects/UnitStructure.h"
 #include "render/ModelArt.h"
 #include "world/ObjectKinds.h"
 #include "world/PrototypeModels.h"

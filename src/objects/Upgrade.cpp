@@ -7,8 +7,11 @@
 #include "audio/SoundManager.h"
 #include "frame/DebugPrint.h"
 #include "frame/SaveStream.h"
+#include "objects/KsatDish.h"
+#include "objects/MovingStructure.h"
 #include "objects/NamedStructure.h"
 #include "objects/TeleportExplosion.h"
+#include "objects/UnitStructure.h"
 #include "objects/UpgradeCarrier.h"
 #include "objects/UpgradePool.h"
 #include "render/Art.h"
@@ -330,8 +333,12 @@ void StructureUpgrade::PlaceBuilding(const float* position, int32_t yaw, int32_t
         named->PlaceWithUpgrade(id, position, yaw, 0, 0, this, fit);
         return;
     }
-    // Stand-in: built with the energy building and the dish. A plain building placed on the slot.
     float at[3] = {position[0], position[1], position[2]};
+    if (auto* moving = dynamic_cast<MovingStructure*>(m_structure)) {
+        moving->PlaceWithUpgrade(id, at, yaw, 0, 0, this, fit);
+        return;
+    }
+    // A building of no hard-point class (a plain prototype) stands on the slot.
     if (fit) at[1] = SlotPosition()[1] + m_structure->m_halfExtents[1];
     m_structure->Place(id, at, yaw, 0, 0);
 }
@@ -374,6 +381,7 @@ void StructureUpgrade::Land() {
     b->m_pitch = b->m_roll = 0;
     SetArtHidden(b, false);
     m_state = kInstalled;
+    OnLanded();
 }
 
 void StructureUpgrade::Arrive() {
@@ -398,12 +406,16 @@ void StructureUpgrade::Tick() {
 
 void StructureUpgrade::Remove(int32_t mode) {
     auto* named = dynamic_cast<NamedStructure*>(m_structure);
+    auto* moving = dynamic_cast<MovingStructure*>(m_structure);
     if (named) named->m_upgrade = nullptr;
+    if (moving) moving->m_upgrade = nullptr;
     ReleaseCarrier();
     if (m_structure && m_structure->m_id != 0) {
         if (mode == 0) {
             if (named)
                 named->RemoveQuietly();
+            else if (moving)
+                moving->RemoveQuietly();
             else
                 m_structure->Remove();
         } else if (CitadelPlayer* owner = OwnerOf(m_citadel)) {
@@ -422,11 +434,42 @@ void StructureUpgrade::Remove(int32_t mode) {
 
 void StructureUpgrade::SetSwitchedOff(int32_t off) {
     if (auto* named = dynamic_cast<NamedStructure*>(m_structure)) named->SetSwitchedOff(off);
+    if (auto* moving = dynamic_cast<MovingStructure*>(m_structure)) moving->SetSwitchedOff(off);
 }
 
 const char* StructureUpgrade::GetName() const {
     if (auto* named = dynamic_cast<const NamedStructure*>(m_structure)) return named->GetName();
-    return m_type == kUpgradeEnergyBuilding ? "energy building" : "ksat building";
+    if (auto* moving = dynamic_cast<const MovingStructure*>(m_structure)) return moving->GetName();
+    return m_type == kUpgradeEnergyBuilding ? "PWR BLDG" : "KSAT";
+}
+
+int32_t StructureUpgrade::GetTimeToReady() const {
+    if (m_state == kArriving) return 100;
+    if (auto* unit = dynamic_cast<const UnitStructure*>(m_structure)) return unit->TimeToReady();
+    if (auto* dish = dynamic_cast<const KsatBuilding*>(m_structure)) return dish->ChargeRemaining();
+    return 0;
+}
+
+int32_t StructureUpgrade::GetProducedKind() const {
+    if (auto* unit = dynamic_cast<const UnitStructure*>(m_structure)) return unit->GetProducedKind();
+    return m_type == kUpgradeKsatDish ? kKindKsatStrike : 0;
+}
+
+int32_t StructureUpgrade::Produce(HumanPlayer& side, int32_t a, int32_t b) {
+    if (auto* unit = dynamic_cast<UnitStructure*>(m_structure)) return unit->Produce(side, a, b);
+    if (auto* dish = dynamic_cast<KsatBuilding*>(m_structure))
+        return dish->FireStrike(static_cast<uint32_t>(a), static_cast<uint32_t>(b));
+    return 0;
+}
+
+float StructureUpgrade::Boost(float fraction) {
+    auto* unit = dynamic_cast<UnitStructure*>(m_structure);
+    return unit ? unit->Boost(fraction) : 0.0f;
+}
+
+void StructureUpgrade::OnLanded() {
+    if (auto* unit = dynamic_cast<UnitStructure*>(m_structure)) unit->OnLanded();
+    if (auto* dish = dynamic_cast<KsatBuilding*>(m_structure)) dish->OnLanded();
 }
 
 // --- questions about buildings
@@ -449,6 +492,7 @@ int32_t UpgradeCrushDamage(const BasicObject* hitter, const BasicObject* victim)
 Upgrade* HardPointItemOf(const BasicObject* structure) {
     if (!structure) return nullptr;
     if (auto* named = dynamic_cast<const NamedStructure*>(structure)) return named->m_upgrade;
+    if (auto* moving = dynamic_cast<const MovingStructure*>(structure)) return moving->m_upgrade;
     // The tower and the buildings without a link of their own are found through the citadels.
     CitadelPort& citadels = Citadels();
     for (int32_t n = 0; n < citadels.CitadelCount(); ++n) {

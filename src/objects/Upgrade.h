@@ -4,6 +4,7 @@
 #include "objects/Citadel.h"
 
 class BasicObject;
+class HumanPlayer;
 class ContactRecord;
 class Player;
 class SaveStream;
@@ -42,6 +43,13 @@ struct Upgrade {
     int32_t Checksum() const;
     // What the building produces and when; 0 for buildings that make nothing.
     virtual int32_t GetTimeToReady() const { return m_state == kArriving ? 100 : 0; }
+    virtual int32_t GetProducedKind() const { return 0; }
+    // The building serves its side's order: 0 done, 1 not ready, else the delivery's refusal.
+    virtual int32_t Produce(HumanPlayer&, int32_t, int32_t) { return 0; }
+    // Brings the next unit forward by a fraction of a period; answers the fraction left over.
+    virtual float Boost(float) { return 0.0f; }
+    // The building has landed on its slot.
+    virtual void OnLanded() {}
     virtual void Save(SaveStream& stream);
     virtual int32_t Load(SaveStream& stream);
     virtual void Relink();
@@ -92,7 +100,7 @@ protected:
 };
 
 // The bought buildings of types 1 to 10: they arrive under a carrier in play, repair, and are
-// crushed or sold. The energy building and the dish ride on this record until their own come.
+// crushed or sold. What a unit building or a dish produces is asked of the building itself.
 struct StructureUpgrade : Upgrade {
     using Upgrade::Upgrade;
     void Begin(int32_t tick, int32_t instant) override;
@@ -100,6 +108,11 @@ struct StructureUpgrade : Upgrade {
     void Remove(int32_t mode) override;
     void SetSwitchedOff(int32_t off) override;
     const char* GetName() const override;
+    int32_t GetTimeToReady() const override;
+    int32_t GetProducedKind() const override;
+    int32_t Produce(HumanPlayer& side, int32_t a, int32_t b) override;
+    float Boost(float fraction) override;
+    void OnLanded() override;
 
 private:
     void PlaceBuilding(const float* position, int32_t yaw, int32_t fit);

@@ -10,10 +10,12 @@
 #include "objects/AnvilShot.h"
 #include "objects/Bomb.h"
 #include "objects/DebrisChunk.h"
+#include "objects/EnergyBuilding.h"
 #include "objects/Explosion.h"
 #include "objects/FireEffect.h"
 #include "objects/Flare.h"
 #include "objects/GroundMine.h"
+#include "objects/KsatDish.h"
 #include "objects/KsatStrike.h"
 #include "objects/LaserShot.h"
 #include "objects/MineLayerDrone.h"
@@ -314,6 +316,10 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
             if (BasicObject* turret =
                     MakeTurretPrototype(e.kind, set, extents, radius, spheres, model, &slot.copy))
                 return turret;
+        if (e.kind == kKindKsatDish && missing->empty()) {
+            slot.copy = CopyOf<KsatBuilding>;
+            return new KsatBuilding(extents, radius, spheres, set, model);
+        }
         if (e.kind == kKindWraith && missing->empty()) {
             model->m_drawFlags |= kDrawBoxShadow;
             auto* wraith =
@@ -333,6 +339,10 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
         sphereCount = set.baseSpheres + set.plungerSpheres + 3 * (set.firstSpheres + set.secondSpheres);
         model = set.model;
         slot.wreck = set.wreck;
+        if (e.kind == kKindEnergyBuilding && missing->empty()) {
+            slot.copy = CopyOf<PowerBuilding>;
+            return new PowerBuilding(extents, radius, spheres, set, model);
+        }
         break;
     }
     case ModelSet::kBuilding: {

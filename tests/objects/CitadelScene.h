@@ -8,8 +8,11 @@
 
 #include "frame/AppState.h"
 #include "objects/Citadel.h"
+#include "objects/EnergyBuilding.h"
+#include "objects/KsatDish.h"
 #include "objects/NamedStructure.h"
 #include "objects/TeleportExplosion.h"
+#include "objects/UnitStructure.h"
 #include "objects/Upgrade.h"
 #include "objects/UpgradeCarrier.h"
 #include "objects/UpgradePool.h"
@@ -21,6 +24,7 @@
 #include "world/ObjectBank.h"
 #include "world/ObjectKindTable.h"
 #include "world/ObjectKinds.h"
+#include "world/PrototypeModels.h"
 #include "world/TickLoop.h"
 
 namespace citadel_scene {
@@ -36,6 +40,12 @@ inline Citadel* gTable[kCitadels] = {};
 
 inline BasicObject* CopyBuilding(const BasicObject* p) {
     return new UnitStructure(static_cast<const UnitStructure*>(p));
+}
+inline BasicObject* CopyPower(const BasicObject* p) {
+    return new PowerBuilding(static_cast<const PowerBuilding*>(p));
+}
+inline BasicObject* CopyDish(const BasicObject* p) {
+    return new KsatBuilding(static_cast<const KsatBuilding*>(p));
 }
 inline BasicObject* CopyCarrier(const BasicObject* p) {
     return new UpgradeCarrier(static_cast<const UpgradeCarrier*>(p));
@@ -67,6 +77,18 @@ inline void FilePrototypes() {
             p->m_kind = kind;
             p->m_hitPoints = 3000;
             ObjectBank::AddPrototype(kind, model, p, CopyBuilding);
+        }
+    for (int16_t model = 0; model < ModelsOf(kKindEnergyBuilding); ++model)
+        if (!ObjectBank::FindPrototype(kKindEnergyBuilding, model)) {
+            auto* p = new PowerBuilding(extents, 200.0f, nullptr, PlungerModelSet{}, nullptr);
+            p->m_hitPoints = 3000;
+            ObjectBank::AddPrototype(kKindEnergyBuilding, model, p, CopyPower);
+        }
+    for (int16_t model = 0; model < ModelsOf(kKindKsatDish); ++model)
+        if (!ObjectBank::FindPrototype(kKindKsatDish, model)) {
+            auto* p = new KsatBuilding(extents, 200.0f, nullptr, TurretModelSet{}, nullptr);
+            p->m_hitPoints = 3000;
+            ObjectBank::AddPrototype(kKindKsatDish, model, p, CopyDish);
         }
     for (int16_t model = 0; model < ModelsOf(kKindUpgradeCarrier); ++model)
         if (!ObjectBank::FindPrototype(kKindUpgradeCarrier, model))
@@ -136,6 +158,21 @@ inline int32_t Furnish(CitadelPlayer& first, CitadelPlayer& second) {
          gTable[2]->InstallUpgrade(kUpgradeAavBuilding, -1) == kInstallDone;
     gGamePhase = phase;
     return ok && gTable[0]->m_slots[2]->Carrier() && gTable[2]->m_slots[1]->Carrier();
+}
+
+// A small citadel of a human side as a level sets it up: the citadel is the side's, with two
+// energy buildings and a killer-satellite dish standing on its three hard points (installed out of
+// play: the dish charges from the first tick). Returns 0 when a step is
+// refused.
+inline int32_t FurnishEnergy(CitadelPlayer& side, int32_t c) {
+    const int32_t phase = gGamePhase;
+    gGamePhase = 0;
+    const int32_t ok = gTable[c]->Capture(&side, 1) == kCaptureDone &&
+                       gTable[c]->InstallUpgrade(kUpgradeEnergyBuilding, 1) == kInstallDone &&
+                       gTable[c]->InstallUpgrade(kUpgradeEnergyBuilding, 2) == kInstallDone &&
+                       gTable[c]->InstallUpgrade(kUpgradeKsatDish, 3) == kInstallDone;
+    gGamePhase = phase;
+    return ok;
 }
 
 // One tick of the citadels alone: each side's carriers move, then its citadels tick, and the

@@ -1,0 +1,259 @@
+#include "objects/EnergyBuilding.h"
+
+#include <algorithm>
+
+#include "audio/SoundManager.h"
+#include "frame/SaveStream.h"
+#include "frame/SineTable.h"
+#include "objects/Citadel.h"
+#include "objects/NamedStructure.h"
+#include "objects/Upgrade.h"
+#include "objects/WeaponMount.h"
+#include "render/PockMarks.h"
+#include "sides/HumanPlayer.h"
+#include "world/ContactRecord.h"
+#include "world/ObjectKinds.h"
+#include "world/PrototypeModels.h"
+#include "world/Targeting.h"
+#include "world/TickLoop.h"
+#include "world/WorldGrid.h"
+
+namespace {
+
+constexpr int32_t kStatDrain = 5;
+constexpr int32_t kArmTurnAngle = 682;
+constexpr float kStrokeShare = 1.2f;
+constexpr float kRampStep = 0.0033333334f; // 1/300 in single precision
+constexpr int16_t kPumpSound = 128;
+constexpr int32_t kSpeechRow = 92;
+constexpr int32_t kCraterSize = 1024;
+
+void Translation(Matrix34* m, const float* t) {
+    *m = Matrix34{{{1, 0, 0, t[0]}, {0, 1, 0, t[1]}, {0, 0, 1, t[2]}}};
+}
+
+// Turn about the vertical axis through a point.
+void TurnAbout(Matrix34* out, const float* centre, int32_t angle) {
+    const float c = CosOf(angle), s = SinOf(angle);
+    Matrix34 there, turn{{{c, 0, s, 0}, {0, 1, 0, 0}, {-s, 0, c, 0}}}, back;
+    Translation(&there, centre);
+    const float minus[3] = {-centre[0], -centre[1], -centre[2]};
+    Translation(&back, minus);
+    MultiplyMatrix34(out, &there, &turn);
+    MultiplyMatrix34(out, out, &back);
+}
+
+// The world points of a group of spheres under one pose.
+void CarrySpheres(const Matrix34& pose, const CollisionSphere* spheres, int32_t first, int32_t count,
+                  float* out) {
+    for (int32_t i = first; i < first + count; ++i) MuzzlePoint(&pose, spheres[i].m_centre, out + 3 * i);
+}
+
+} // namespace
+
+void HingePose(Matrix34* out, const float* offset, const float* hinge, int32_t angle) {
+    const float c = CosOf(angle), s = SinOf(angle);
+    const float y0 = hinge[1], z0 = hinge[2];
+    *out = Matrix34{{{1, 0, 0, offset[0]},
+                     {0, c, -s, offset[1] + y0 - c * y0 + s * z0},
+                     {0, s, c, offset[2] + z0 - s * y0 - c * z0}}};
+}
+
+PowerBuilding::PowerBuilding(const float* halfExtents, float radius, CollisionSphere* spheres,
+                             const PlungerModelSet& set, Art* art)
+    : MovingStructure(halfExtents, radius, spheres,
+                      static_cast<int16_t>(set.baseSpheres + set.plungerSpheres +
+                                           3 * (set.firstSpheres + set.secondSpheres)),
+                      art) {
+    m_kind = kKindEnergyBuilding;
+    m_flags |= static_cast<uint32_t>(kFlagHardPoint) | static_cast<uint32_t>(kFlagTargetable);
+    m_firstPlungerSphere = set.baseSpheres;
+    m_firstInnerSphere = set.baseSpheres + set.plungerSpheres;
+    m_firstOuterSphere = m_firstInnerSphere + 3 * set.firstSpheres;
+    m_innerSpheres = set.firstSpheres;
+    m_outerSpheres = set.secondSpheres;
+    for (int a = 0; a < 3; ++a) {
+        m_innerOffset[a] = set.firstPivot[a];
+        m_outerOffset[a] = set.secondPivot[a];
+        m_innerHinge[a] = set.hinge1[a];
+        m_outerHinge[a] = set.hinge2[a];
+        m_restPoint[a] = set.plungerPivot[a];
+    }
+    m_armLength1 = set.arm1Length;
+    m_armLength2 = set.arm2Length;
+    m_restPoint[1] -= kStrokeShare * (m_armLength1 + m_armLength2);
+    TurnAbout(&m_armTurn, set.plungerCentre, kArmTurnAngle);
+}
+
+PowerBuilding::PowerBuilding(const PowerBuilding* prototype) : MovingStructure(prototype) {
+    m_kind = kKindEnergyBuilding;
+    m_flags |= static_cast<uint32_t>(kFlagHardPoint) | static_cast<uint32_t>(kFlagTargetable);
+    std::copy(prototype->m_restPoint, prototype->m_restPoint + 3, m_restPoint);
+    m_firstPlungerSphere = prototype->m_firstPlungerSphere;
+    m_firstInnerSphere = prototype->m_firstInnerSphere;
+    m_firstOuterSphere = prototype->m_firstOuterSphere;
+    m_innerSpheres = prototype->m_innerSpheres;
+    m_outerSpheres = prototype->m_outerSpheres;
+    m_armTurn = prototype->m_armTurn;
+    std::copy(prototype->m_innerOffset, prototype->m_innerOffset + 3, m_innerOffset);
+    std::copy(prototype->m_outerOffset, prototype->m_outerOffset + 3, m_outerOffset);
+    std::copy(prototype->m_innerHinge, prototype->m_innerHinge + 3, m_innerHinge);
+    std::copy(prototype->m_outerHinge, prototype->m_outerHinge + 3, m_outerHinge);
+    m_armLength1 = prototype->m_armLength1;
+    m_armLength2 = prototype->m_armLength2;
+}
+
+int32_t* PowerBuilding::Reserve() const {
+    return m_upgrade && m_upgrade->m_citadel ? &m_upgrade->m_citadel->m_baseValue : nullptr;
+}
+
+// A loaded building's phase and arm angles are not saved: it starts them as a placed one does.
+void PowerBuilding::PlaceWithUpgrade(int32_t id, float* position, int32_t yaw, int32_t pitch, int32_t roll,
+                                     Upgrade* upgrade, int32_t fit) {
+    m_pumpPhase = 0;
+    m_drawnArmAngle = 0;
+    m_armAngle = 256;
+    MovingStructure::PlaceWithUpgrade(id, position, yaw, pitch, roll, upgrade, fit);
+    const int32_t* reserve = Reserve();
+    m_powerState = reserve && *reserve == 0                             ? kIdle
+                   : upgrade && upgrade->m_state == Upgrade::kInstalled ? kStarting
+                                                                        : kWaiting;
+    m_stateTime = gCurrentTick;
+    Player* side = SideOfId(id);
+    m_drain = side ? side->GetStat(kKindEnergyBuilding, kStatDrain, 0) : 0;
+}
+
+void PowerBuilding::SetState(int32_t state) {
+    m_powerState = state;
+    m_stateTime = gCurrentTick;
+}
+
+int32_t PowerBuilding::PumpSpeed() const {
+    switch (m_powerState) {
+    case kStarting:
+        return static_cast<int32_t>(static_cast<float>(gCurrentTick - m_stateTime) * kRampStep *
+                                    static_cast<float>(kFullSpeed));
+    case kRunning:
+        return kFullSpeed;
+    case kStopping:
+        return static_cast<int32_t>(static_cast<float>(m_stateTime - gCurrentTick + kRampTicks) * kRampStep *
+                                    static_cast<float>(kFullSpeed));
+    default:
+        return 0;
+    }
+}
+
+// The citadel's owner is paid; a human side only while its Wraith lives.
+void PowerBuilding::Pay() {
+    int32_t* reserve = Reserve();
+    if (!reserve) return;
+    const int32_t take = std::max(0, std::min(m_drain, *reserve));
+    *reserve -= take;
+    Player* owner = m_upgrade->m_citadel->m_owner;
+    auto* human = dynamic_cast<HumanPlayer*>(owner);
+    if (owner && (!human || (human->m_wraith && human->m_wraith->m_hitPoints > 0))) owner->EarnCredits(take);
+    if (*reserve <= 0) SetState(kStopping);
+}
+
+void PowerBuilding::HandleUniverseTick() {
+    const int32_t* reserve = Reserve();
+    const int32_t r = reserve ? *reserve : 0;
+    if (m_powerState == kIdle) {
+        if (r <= 0) return;
+        m_powerState = kStarting;
+    }
+    if (m_powerState == kWaiting && m_upgrade && m_upgrade->m_state == Upgrade::kInstalled)
+        m_powerState = r <= 0 ? kIdle : kStarting;
+    if (gCurrentTick % kPayPeriod == 0 && m_upgrade &&
+        (m_powerState == kStarting || m_powerState == kRunning))
+        Pay();
+    if (m_powerState == kStarting && gCurrentTick > m_stateTime + kRampTicks) SetState(kRunning);
+    if (m_powerState == kStopping && gCurrentTick > m_stateTime + kRampTicks) SetState(kIdle);
+    Move();
+}
+
+void PowerBuilding::Move() {
+    const int32_t s = PumpSpeed();
+    const int32_t old = m_pumpPhase;
+    const int32_t phase = old > 512 && old <= 1536 ? old + s : old + 2 * s;
+    for (const int32_t mark : {512, 1536})
+        if (old < mark && phase >= mark)
+            gSoundManager.Play(kPumpSound, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
+    m_pumpPhase = static_cast<int16_t>(phase & 0x7ff);
+    m_armAngle = static_cast<int16_t>(static_cast<int32_t>((SinOf(m_pumpPhase) + 1.0f) * 128.0f) + 128);
+    UpdateOrientation();
+    UpdateCollisionShape();
+    if (!IsWorldPoint(m_position[0], m_position[2])) return;
+    CollideWithNeighbours(m_position);
+    for (ContactRecord* c = m_contacts; c; c = static_cast<ContactRecord*>(c->m_next)) {
+        TakeHit(c->m_other, 0.0f, 0.0f, 0.0f, c->m_point);
+        c->m_other->TakeHit(this, 0.0f, 0.0f, 0.0f, c->m_point);
+        // A building brought down by the contact has left the world with its contacts.
+        if (m_hitPoints <= 0) return;
+    }
+    ReleaseContacts();
+}
+
+void PowerBuilding::UpdateOrientation() {
+    Mover::UpdateOrientation();
+    const int32_t a = m_armAngle;
+    const float plunger[3] = {m_restPoint[0], m_restPoint[1] + (m_armLength1 + m_armLength2) * CosOf(a),
+                              m_restPoint[2]};
+    Translation(&m_plungerMatrix, plunger);
+    HingePose(&m_innerMatrices[0], m_innerOffset, m_innerHinge, a);
+    HingePose(&m_outerMatrix, m_outerOffset, m_outerHinge, -2 * a);
+    MultiplyMatrix34(&m_innerMatrices[1], &m_armTurn, &m_innerMatrices[0]);
+    MultiplyMatrix34(&m_innerMatrices[2], &m_armTurn, &m_innerMatrices[1]);
+}
+
+void PowerBuilding::UpdateCollisionShape() {
+    if (!m_worldSpheres || !m_spheres) return;
+    CarrySpheres(m_orientation, m_spheres, 0, m_firstPlungerSphere, m_worldSpheres);
+    Matrix34 pose;
+    MultiplyMatrix34(&pose, &m_orientation, &m_plungerMatrix);
+    CarrySpheres(pose, m_spheres, m_firstPlungerSphere, m_firstInnerSphere - m_firstPlungerSphere,
+                 m_worldSpheres);
+    for (int32_t arm = 0; arm < 3; ++arm) {
+        MultiplyMatrix34(&pose, &m_orientation, &m_innerMatrices[arm]);
+        CarrySpheres(pose, m_spheres, m_firstInnerSphere + arm * m_innerSpheres, m_innerSpheres,
+                     m_worldSpheres);
+        MultiplyMatrix34(&pose, &pose, &m_outerMatrix);
+        CarrySpheres(pose, m_spheres, m_firstOuterSphere + arm * m_outerSpheres, m_outerSpheres,
+                     m_worldSpheres);
+    }
+}
+
+void PowerBuilding::Die(BasicObject* killer) {
+    MovingStructure::Die(killer);
+    AddPockMark(m_position[0], m_position[2], kCraterSize);
+}
+
+void PowerBuilding::Announce(int32_t event) {
+    AnnounceHardPointBuilding(this, kSpeechRow, event);
+}
+
+int32_t PowerBuilding::Checksum() {
+    return static_cast<int32_t>(static_cast<uint32_t>(BasicObject::Checksum()) +
+                                static_cast<uint32_t>(m_pumpPhase) + static_cast<uint32_t>(m_armAngle) +
+                                static_cast<uint32_t>(m_powerState) + static_cast<uint32_t>(m_stateTime));
+}
+
+void PowerBuilding::Save(SaveStream& stream) {
+    stream.WriteInt(m_powerState).WriteInt(m_stateTime);
+    MovingStructure::Save(stream);
+}
+
+int32_t PowerBuilding::Load(SaveStream& stream) {
+    int32_t state = 0, time = 0;
+    stream.ReadInt(state).ReadInt(time);
+    if (stream.m_failed || state < kWaiting || state > kIdle) {
+        stream.m_failed = 1;
+        return 0;
+    }
+    m_powerState = state;
+    m_stateTime = time;
+    m_pumpPhase = 0;
+    m_armAngle = 256;
+    m_drawnArmAngle = 0;
+    return MovingStructure::Load(stream);
+}

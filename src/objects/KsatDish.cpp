@@ -1,0 +1,242 @@
+#include "objects/KsatDish.h"
+
+#include <algorithm>
+
+#include "audio/SoundManager.h"
+#include "frame/SaveStream.h"
+#include "frame/SineTable.h"
+#include "objects/Citadel.h"
+#include "objects/EnergyBuilding.h"
+#include "objects/NamedStructure.h"
+#include "objects/Upgrade.h"
+#include "objects/WeaponMount.h"
+#include "render/PockMarks.h"
+#include "render/Terrain.h"
+#include "render/WorldSize.h"
+#include "sides/CitadelPlayer.h"
+#include "sides/HumanPlayer.h"
+#include "world/ContactRecord.h"
+#include "world/ObjectBank.h"
+#include "world/ObjectKinds.h"
+#include "world/PrototypeModels.h"
+#include "world/RandomTable.h"
+#include "world/Targeting.h"
+#include "world/TickLoop.h"
+
+namespace {
+
+constexpr int32_t kStatCapacity = 5;
+constexpr int32_t kMotionModes = 6;
+constexpr int32_t kModeSpanRandom = 128, kModeSpanLeast = 32;
+constexpr int16_t kStrikeSound = 7;
+constexpr float kStrikeDrop = 10000.0f;
+constexpr float kChargeShare = 0.5f;
+constexpr int32_t kSpeechRow = 89;
+constexpr int32_t kCraterSize = 1024;
+// The entry of a human side's ready call-ins that counts its ready strikes.
+constexpr int32_t kReadyStrikesEntry = 7;
+
+void CarrySpheres(const Matrix34& pose, const CollisionSphere* spheres, int32_t first, int32_t end,
+                  float* out) {
+    for (int32_t i = first; i < end; ++i) MuzzlePoint(&pose, spheres[i].m_centre, out + 3 * i);
+}
+
+} // namespace
+
+bool LaunchKillerSat(Player& side, const float* point) {
+    if (!IsWorldPoint(point[0], point[2])) return false;
+    BasicObject* strike = ObjectBank::Take(kKindKsatStrike, 0);
+    if (!strike) return false;
+    const float at[3] = {point[0], GetTerrainHeight(point[0], point[2]) + kStrikeDrop, point[2]};
+    strike->Place(side.NewObjectId(), at, 0, 0, 0);
+    side.AddObject(strike);
+    return true;
+}
+
+KsatBuilding::KsatBuilding(const float* halfExtents, float radius, CollisionSphere* spheres,
+                           const TurretModelSet& set, Art* art)
+    : MovingStructure(halfExtents, radius, spheres,
+                      static_cast<int16_t>(set.baseSpheres + set.turretSpheres + set.gunSpheres), art) {
+    m_kind = kKindKsatDish;
+    m_flags |= static_cast<uint32_t>(kFlagHardPoint) | static_cast<uint32_t>(kFlagTargetable);
+    m_firstHeadSphere = static_cast<int16_t>(set.baseSpheres);
+    m_firstDishSphere = static_cast<int16_t>(set.baseSpheres + set.turretSpheres);
+    std::copy(set.turretPivot, set.turretPivot + 3, m_headOffset);
+    std::copy(set.gunPivot, set.gunPivot + 3, m_dishOffset);
+    std::copy(set.hinge, set.hinge + 3, m_dishHinge);
+}
+
+KsatBuilding::KsatBuilding(const KsatBuilding* prototype) : MovingStructure(prototype) {
+    m_kind = kKindKsatDish;
+    m_flags |= static_cast<uint32_t>(kFlagHardPoint) | static_cast<uint32_t>(kFlagTargetable);
+    m_firstHeadSphere = prototype->m_firstHeadSphere;
+    m_firstDishSphere = prototype->m_firstDishSphere;
+    std::copy(prototype->m_headOffset, prototype->m_headOffset + 3, m_headOffset);
+    std::copy(prototype->m_dishOffset, prototype->m_dishOffset + 3, m_dishOffset);
+    std::copy(prototype->m_dishHinge, prototype->m_dishHinge + 3, m_dishHinge);
+}
+
+void KsatBuilding::PlaceWithUpgrade(int32_t id, float* position, int32_t yaw, int32_t pitch, int32_t roll,
+                                    Upgrade* upgrade, int32_t fit) {
+    m_headYaw = 0;
+    m_elevation = kRestElevation;
+    m_motionMode = static_cast<int16_t>(RandomScaled(kMotionModes));
+    m_nextModeChange = gCurrentTick + RandomScaled(kModeSpanRandom) + kModeSpanLeast;
+    MovingStructure::PlaceWithUpgrade(id, position, yaw, pitch, roll, upgrade, fit);
+    Player* side = SideOfId(id);
+    m_capacity = side ? static_cast<float>(side->GetStat(kKindKsatDish, kStatCapacity, 0)) : 0.0f;
+    // A dish installed with its level stands from the start: it charges at once. One that comes down
+    // under a carrier waits for its landing.
+    m_charge = upgrade && upgrade->m_state == Upgrade::kInstalled ? 0.0f : kNotCharging;
+}
+
+void KsatBuilding::HandleUniverseTick() {
+    if (m_nextModeChange < gCurrentTick) {
+        m_motionMode = static_cast<int16_t>(RandomScaled(kMotionModes));
+        m_nextModeChange = gCurrentTick + RandomScaled(kModeSpanRandom) + kModeSpanLeast;
+    }
+    Move();
+    if (m_hitPoints <= 0 || m_id == 0) return;
+    Charge();
+}
+
+// The side's energy buildings share their charge among its dishes still charging.
+void KsatBuilding::Charge() {
+    auto* side = dynamic_cast<HumanPlayer*>(SideOfId(m_id));
+    if (!side || side->m_side >= kSideImperium) return;
+    if (m_charge > kNotCharging && m_charge < m_capacity) {
+        const int32_t energy = side->m_upgradeCounts[kUpgradeEnergyBuilding];
+        const int32_t dishes =
+            side->m_upgradeCounts[kUpgradeKsatDish] - side->m_callInCounts[kReadyStrikesEntry];
+        if (energy != 0 && dishes > 0)
+            m_charge = std::min(m_capacity, m_charge + kChargeShare * static_cast<float>(energy) /
+                                                           static_cast<float>(dishes));
+    }
+    if (m_charge == m_capacity && m_hitPoints > 0) {
+        side->IncreaseReady(kKindKsatStrike);
+        m_charge = m_capacity + 1.0f;
+        m_state |= kCharged;
+    }
+}
+
+int32_t KsatBuilding::ChargeRemaining() const {
+    if (m_charge >= m_capacity) return 0;
+    if (m_capacity <= 0.0f) return 100;
+    return static_cast<int32_t>(100.0f - std::max(0.0f, m_charge) * 100.0f / m_capacity);
+}
+
+int32_t KsatBuilding::FireStrike(uint32_t x, uint32_t z) {
+    if (!(m_state & kCharged) || !m_upgrade) return 1;
+    Player* owner = m_upgrade->m_citadel ? m_upgrade->m_citadel->m_owner : nullptr;
+    const float point[3] = {static_cast<float>(x), 0.0f, static_cast<float>(z)};
+    // A point outside the world calls nothing down and keeps the charge.
+    if (!owner || !LaunchKillerSat(*owner, point)) return 1;
+    gSoundManager.Play(kStrikeSound, SoundDistanceSq(point), 1.0f, 0.0f, 0, 0);
+    m_charge = 0.0f;
+    UncountCharged();
+    return 0;
+}
+
+void KsatBuilding::UncountCharged() {
+    if (!(m_state & kCharged)) return;
+    if (Player* side = SideOfId(m_id)) side->DecreaseReady(kKindKsatStrike);
+    m_state &= static_cast<uint8_t>(~kCharged);
+}
+
+void KsatBuilding::Remove() {
+    UncountCharged();
+    MovingStructure::Remove();
+}
+
+void KsatBuilding::RemoveQuietly() {
+    UncountCharged();
+    MovingStructure::RemoveQuietly();
+}
+
+void KsatBuilding::Move() {
+    const auto lower = [this](int32_t by) {
+        m_elevation = static_cast<int16_t>(std::max<int32_t>(kLowestElevation, m_elevation - by));
+    };
+    const auto raise = [this](int32_t by) {
+        m_elevation = static_cast<int16_t>(std::min<int32_t>(kHighestElevation, m_elevation + by));
+    };
+    switch (m_motionMode) {
+    case 1:
+        m_headYaw = static_cast<int16_t>(m_headYaw - 2);
+        break;
+    case 2:
+        m_headYaw = static_cast<int16_t>(m_headYaw + 2);
+        break;
+    case 3:
+        lower(2);
+        break;
+    case 4:
+        raise(2);
+        break;
+    case 5:
+        m_headYaw = static_cast<int16_t>(m_headYaw - 3);
+        if (gCurrentTick & 0x40)
+            lower(1);
+        else
+            raise(1);
+        break;
+    default:
+        break;
+    }
+    m_headYaw = static_cast<int16_t>(m_headYaw & 0x7ff);
+    UpdateOrientation();
+    UpdateCollisionShape();
+    if (!IsWorldPoint(m_position[0], m_position[2])) return;
+    CollideWithNeighbours(m_position);
+    for (ContactRecord* c = m_contacts; c; c = static_cast<ContactRecord*>(c->m_next)) {
+        TakeHit(c->m_other, 0.0f, 0.0f, 0.0f, c->m_point);
+        c->m_other->TakeHit(this, 0.0f, 0.0f, 0.0f, c->m_point);
+        if (m_hitPoints <= 0) return;
+    }
+    ReleaseContacts();
+}
+
+void KsatBuilding::UpdateOrientation() {
+    Mover::UpdateOrientation();
+    const float c = CosOf(m_headYaw), s = SinOf(m_headYaw);
+    m_headMatrix =
+        Matrix34{{{c, 0, s, m_headOffset[0]}, {0, 1, 0, m_headOffset[1]}, {-s, 0, c, m_headOffset[2]}}};
+    HingePose(&m_dishMatrix, m_dishOffset, m_dishHinge, m_elevation);
+}
+
+void KsatBuilding::UpdateCollisionShape() {
+    if (!m_worldSpheres || !m_spheres) return;
+    Matrix34 head, dish;
+    MultiplyMatrix34(&head, &m_orientation, &m_headMatrix);
+    MultiplyMatrix34(&dish, &head, &m_dishMatrix);
+    CarrySpheres(m_orientation, m_spheres, 0, m_firstHeadSphere, m_worldSpheres);
+    CarrySpheres(head, m_spheres, m_firstHeadSphere, m_firstDishSphere, m_worldSpheres);
+    CarrySpheres(dish, m_spheres, m_firstDishSphere, m_sphereCount, m_worldSpheres);
+}
+
+void KsatBuilding::Die(BasicObject* killer) {
+    MovingStructure::Die(killer);
+    AddPockMark(m_position[0], m_position[2], kCraterSize);
+}
+
+void KsatBuilding::Announce(int32_t event) {
+    AnnounceHardPointBuilding(this, kSpeechRow, event);
+}
+
+void KsatBuilding::Save(SaveStream& stream) {
+    stream.WriteFloat(m_charge).WriteFloat(m_capacity);
+    MovingStructure::Save(stream);
+}
+
+int32_t KsatBuilding::Load(SaveStream& stream) {
+    float charge = 0.0f, capacity = 0.0f;
+    stream.ReadFloat(charge).ReadFloat(capacity);
+    // A charge that is no number, or beyond what charging can reach, is refused.
+    if (stream.m_failed || !(capacity >= 0.0f) || !(charge >= kNotCharging && charge <= capacity + 1.0f)) {
+        stream.m_failed = 1;
+        return 0;
+    }
+    m_charge = charge;
+    m_capacity = capacity;
+    return MovingStructure::Load(stream);
+}
