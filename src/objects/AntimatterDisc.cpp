@@ -45,7 +45,8 @@ void AntimatterDisc::ApplyGravity() {
     m_velocity[0] *= kDrag;
     m_velocity[2] *= kDrag;
     m_yaw = static_cast<int16_t>((m_yaw + kTurnPerTick) & 0x7ff);
-    const float ground = GetTerrainHeight(m_position[0] + m_velocity[0], m_position[2] + m_velocity[2]) + kSkimHeight;
+    const float ground =
+        GetTerrainHeight(m_position[0] + m_velocity[0], m_position[2] + m_velocity[2]) + kSkimHeight;
     if (ground <= m_position[1]) {
         m_velocity[1] -= kFall;
         return;

@@ -48,8 +48,8 @@ BasicObject* CopyAnvilShot(const BasicObject* prototype) {
     return new AnvilShot(static_cast<const AnvilShot*>(prototype));
 }
 
-void AnvilShot::LaunchFromMount(int32_t id, const float* point, int32_t yaw, int32_t, int32_t, WeaponSpec* spec,
-                                BasicObject* owner) {
+void AnvilShot::LaunchFromMount(int32_t id, const float* point, int32_t yaw, int32_t, int32_t,
+                                WeaponSpec* spec, BasicObject* owner) {
     m_target = nullptr;
     m_targetId = 0;
     float start[3] = {point[0], point[1] + kDropHeight, point[2]};
@@ -113,14 +113,15 @@ void AnvilShot::OnTerrainHit(const float*) {
     gSoundManager.Play(kSoundLanding, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
     auto* model = dynamic_cast<ModelArt*>(m_art);
     const ModelMesh* mesh = model ? model->m_mesh : nullptr;
-    const int32_t sizeClass = mesh ? WreckPieceSizeClass(mesh->m_vertexCount, mesh->m_faceCount) : kWreckSizeClasses;
+    const int32_t sizeClass =
+        mesh ? WreckPieceSizeClass(mesh->m_vertexCount, mesh->m_faceCount) : kWreckSizeClasses;
     Player* side = SideOfId(m_id);
     if (side && sizeClass >= 0 && sizeClass < kWreckSizeClasses) {
         if (auto* wreck = static_cast<WreckDebris*>(
                 ObjectBank::Take(kKindWreckPiece, static_cast<int16_t>(sizeClass)))) {
             wreck->Start(mesh, m_spheres, m_sphereCount);
-            wreck->Launch(side->NewObjectId(), m_position, m_yaw, m_pitch, m_roll, 0.0f, 0.0f, 0.0f, 0, kWreckLife,
-                          kWreckFlags, m_id, 0);
+            wreck->Launch(side->NewObjectId(), m_position, m_yaw, m_pitch, m_roll, 0.0f, 0.0f, 0.0f, 0,
+                          kWreckLife, kWreckFlags, m_id, 0);
             side->AddObject(wreck);
         }
     }

@@ -11,7 +11,8 @@ public:
     static constexpr float kDropHeight = 5000.0f;
     static constexpr float kUnlockedReach = 2500.0f;
 
-    AnvilShot(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount, Art* art);
+    AnvilShot(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount,
+              Art* art);
     explicit AnvilShot(const AnvilShot* prototype);
 
     void LaunchFromMount(int32_t id, const float* point, int32_t yaw, int32_t pitch, int32_t roll,

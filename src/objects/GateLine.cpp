@@ -59,7 +59,8 @@ int32_t GateLine::BlockerCount() const {
 
 void SaveGateBlockers(SaveStream& stream, GateLine* const* gates, int32_t count) {
     for (int32_t g = 0; gates && g < count; ++g)
-        for (RisingBlocker* b = gates[g] ? gates[g]->m_firstBlocker : nullptr; b; b = b->m_next) b->Save(stream);
+        for (RisingBlocker* b = gates[g] ? gates[g]->m_firstBlocker : nullptr; b; b = b->m_next)
+            b->Save(stream);
 }
 
 // The gate's flag follows its chain's head, so the script reads a gate lowered before the save as

@@ -7,6 +7,7 @@
 #include "frame/SineTable.h"
 #include "objects/Citadel.h"
 #include "objects/EnergyBuilding.h"
+#include "objects/KsatStrike.h"
 #include "objects/NamedStructure.h"
 #include "objects/Upgrade.h"
 #include "objects/WeaponMount.h"
@@ -29,7 +30,6 @@ constexpr int32_t kStatCapacity = 5;
 constexpr int32_t kMotionModes = 6;
 constexpr int32_t kModeSpanRandom = 128, kModeSpanLeast = 32;
 constexpr int16_t kStrikeSound = 7;
-constexpr float kStrikeDrop = 10000.0f;
 constexpr float kChargeShare = 0.5f;
 constexpr int32_t kSpeechRow = 89;
 constexpr int32_t kCraterSize = 1024;
@@ -42,16 +42,6 @@ void CarrySpheres(const Matrix34& pose, const CollisionSphere* spheres, int32_t 
 }
 
 } // namespace
-
-bool LaunchKillerSat(Player& side, const float* point) {
-    if (!IsWorldPoint(point[0], point[2])) return false;
-    BasicObject* strike = ObjectBank::Take(kKindKsatStrike, 0);
-    if (!strike) return false;
-    const float at[3] = {point[0], GetTerrainHeight(point[0], point[2]) + kStrikeDrop, point[2]};
-    strike->Place(side.NewObjectId(), at, 0, 0, 0);
-    side.AddObject(strike);
-    return true;
-}
 
 KsatBuilding::KsatBuilding(const float* halfExtents, float radius, CollisionSphere* spheres,
                            const TurretModelSet& set, Art* art)
@@ -130,7 +120,7 @@ int32_t KsatBuilding::FireStrike(uint32_t x, uint32_t z) {
     Player* owner = m_upgrade->m_citadel ? m_upgrade->m_citadel->m_owner : nullptr;
     const float point[3] = {static_cast<float>(x), 0.0f, static_cast<float>(z)};
     // A point outside the world calls nothing down and keeps the charge.
-    if (!owner || !LaunchKillerSat(*owner, point)) return 1;
+    if (!owner || !LaunchKsatStrike(*owner, point[0], point[2])) return 1;
     gSoundManager.Play(kStrikeSound, SoundDistanceSq(point), 1.0f, 0.0f, 0, 0);
     m_charge = 0.0f;
     UncountCharged();

@@ -66,7 +66,3 @@ private:
     void Charge();
     void UncountCharged();
 };
-
-// Takes a strike from the object bank and sends it down on (x, z) for the side: its lower end
-// starts 5000 above the ground. False when the bank has no strike to give.
-bool LaunchKillerSat(Player& side, const float* point);

@@ -18,8 +18,8 @@ constexpr float kRestWidth = 1000.0f;
 constexpr float kRestHeight = 10000.0f;
 // The strip's columns across the width, in half-widths.
 constexpr float kColumns[7] = {-1.0f, -0.8f, -0.4f, 0.0f, 0.4f, 0.8f, 1.0f};
-constexpr int16_t kQuadCorners[KsatStrikeArt::kQuads][4] = {{7, 0, 1, 8},   {8, 1, 2, 9},    {9, 2, 3, 10},
-                                                             {4, 11, 10, 3}, {5, 12, 11, 4}, {6, 13, 12, 5}};
+constexpr int16_t kQuadCorners[KsatStrikeArt::kQuads][4] = {{7, 0, 1, 8},   {8, 1, 2, 9},   {9, 2, 3, 10},
+                                                            {4, 11, 10, 3}, {5, 12, 11, 4}, {6, 13, 12, 5}};
 constexpr uint32_t kOuterFlags = 0x818; // translucent, depth written
 constexpr uint32_t kInnerFlags = 0x20000018;
 constexpr float kNearestDepth = 410.0f;
@@ -117,8 +117,8 @@ void KsatStrikeArt::Draw() {
     }
     // The bulge toward the eye.
     const float d = m_width * 0.001f * 400.0f;
-    const float depths[7] = {vz, vz - d * SinOf(170), vz - d * SinOf(341), vz - d,
-                             vz - d * SinOf(341), vz - d * SinOf(170), vz};
+    const float depths[7] = {
+        vz, vz - d * SinOf(170), vz - d * SinOf(341), vz - d, vz - d * SinOf(341), vz - d * SinOf(170), vz};
     for (int32_t i = 0; i < 7; ++i) {
         S[i].z = S[i + 7].z = 1.0f / depths[i];
         S[i].w = S[i + 7].w = 0.0f;

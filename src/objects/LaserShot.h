@@ -9,7 +9,8 @@ class LaserShot : public Shot {
 public:
     static constexpr int32_t kDrawnSpinPerTick = 128;
 
-    LaserShot(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount, Art* art);
+    LaserShot(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount,
+              Art* art);
     explicit LaserShot(const LaserShot* prototype);
 
     void UpdateOrientation() override;

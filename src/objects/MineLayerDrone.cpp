@@ -151,7 +151,8 @@ void MineLayerDrone::HandleUniverseTick() {
         UpdateOrientation();
         UpdateCollisionShape();
     }
-    if (m_roll >= kThrowingRoll && static_cast<int64_t>(m_lastDropTick) + kThrowPause < gCurrentTick) DropMine();
+    if (m_roll >= kThrowingRoll && static_cast<int64_t>(m_lastDropTick) + kThrowPause < gCurrentTick)
+        DropMine();
     const int32_t mineCount = m_spec ? m_spec->m_lifeTicks : 0;
     if (static_cast<int64_t>(gCurrentTick) <= static_cast<int64_t>(m_launchTick) + kMostTicks &&
         m_minesLaid < mineCount)
@@ -161,7 +162,8 @@ void MineLayerDrone::HandleUniverseTick() {
     Player* side = SideOfId(m_id);
     if (BasicObject* last = side ? TakeFiled(kKindGroundMine, mines) : nullptr) {
         const float under[3] = {p[0], ground, p[2]};
-        if (last->IsSpaceFree(under) && DeployGroundMine(last, side->NewObjectId(), under, mines, kPlacerWraith))
+        if (last->IsSpaceFree(under) &&
+            DeployGroundMine(last, side->NewObjectId(), under, mines, kPlacerWraith))
             side->AddObject(last);
         else
             ObjectBank::Return(last);
@@ -172,7 +174,8 @@ void MineLayerDrone::HandleUniverseTick() {
 int32_t MineLayerDrone::DropMine() {
     const float reach = m_radius;
     const auto d = static_cast<float>(
-        static_cast<int32_t>(static_cast<float>(static_cast<int32_t>(kThrowReach - reach)) * NextRandomValue()) +
+        static_cast<int32_t>(static_cast<float>(static_cast<int32_t>(kThrowReach - reach)) *
+                             NextRandomValue()) +
         reach);
     const int32_t heading = static_cast<int32_t>(NextRandomValue() * 2048.0f) & 0x7ff;
     const float tx = m_position[0] + CosOf(heading) * d, tz = m_position[2] + SinOf(heading) * d;
@@ -207,5 +210,6 @@ void MineLayerDrone::TakeHit(BasicObject* hitter, float, float, float, const flo
 void MineLayerDrone::Impact(const float* point, BasicObject* hitObject, int32_t onTerrain) {
     if (!BurstLikeShot(this, m_spec, m_owner, point, hitObject, onTerrain)) return;
     auto* model = dynamic_cast<ModelArt*>(m_art);
-    if (model && model->m_mesh) SpawnDebris(model->m_mesh, &m_orientation, 0.0f, 0.0f, 0.0f, kDebrisStep, kDebrisLife);
+    if (model && model->m_mesh)
+        SpawnDebris(model->m_mesh, &m_orientation, 0.0f, 0.0f, 0.0f, kDebrisStep, kDebrisLife);
 }

@@ -47,8 +47,9 @@ void MineShot::Launch(int32_t id, const float* start, const float* landing, floa
     }
     const float dx = landing[0] - start[0], dz = landing[2] - start[2];
     const float sum = dx + dz;
-    m_velocity[1] =
-        std::fabs(sum) < kLeastTrackSum ? 0.0f : ((landing[1] - start[1]) + (dx * dx + dz * dz) * kArcBend) / sum;
+    m_velocity[1] = std::fabs(sum) < kLeastTrackSum
+                        ? 0.0f
+                        : ((landing[1] - start[1]) + (dx * dx + dz * dz) * kArcBend) / sum;
     const float c = distance / kThrowSpeed;
     m_velocity[0] = c > 0.0f ? dx / c : 0.0f;
     m_velocity[2] = c > 0.0f ? dz / c : 0.0f;
@@ -66,7 +67,8 @@ void MineShot::ApplyGravity() {
 float MineShot::ArcHeight(float x, float z) const {
     const float u = x - m_start[0], w = z - m_start[2];
     const float dx = m_landing[0] - m_start[0], dz = m_landing[2] - m_start[2];
-    if (std::fabs(dx + dz) >= kLeastTrackSum) return (u + w) * m_velocity[1] - (u * u + w * w) * kArcBend + m_start[1];
+    if (std::fabs(dx + dz) >= kLeastTrackSum)
+        return (u + w) * m_velocity[1] - (u * u + w * w) * kArcBend + m_start[1];
     const float track = dx * dx + dz * dz;
     if (track == 0.0f) return m_landing[1] - (u * u + w * w) * kArcBend;
     // f: the share of the track flown; the rise f(1 - f) of the bend over the whole track.

@@ -82,7 +82,8 @@ void MissileBase::Impact(const float* point, BasicObject* hitObject, int32_t onT
     AddPockMark(at[0], at[2], kCraterSize);
 }
 
-Missile::Missile(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount, Art* art)
+Missile::Missile(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount,
+                 Art* art)
     : MissileBase(halfExtents, radius, spheres, sphereCount, art) {
     m_kind = kKindMissile;
 }

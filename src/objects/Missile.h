@@ -7,7 +7,8 @@
 // bursts and leaves a small crater.
 class MissileBase : public Shot {
 public:
-    MissileBase(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount, Art* art)
+    MissileBase(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount,
+                Art* art)
         : Shot(halfExtents, radius, spheres, sphereCount, art) {}
     explicit MissileBase(const MissileBase* prototype) : Shot(prototype) {}
 

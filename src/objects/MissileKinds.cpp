@@ -30,8 +30,8 @@ float Scatter(float base) {
 
 } // namespace
 
-CupidMissile::CupidMissile(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount,
-                           Art* art)
+CupidMissile::CupidMissile(const float* halfExtents, float radius, CollisionSphere* spheres,
+                           int16_t sphereCount, Art* art)
     : Missile(halfExtents, radius, spheres, sphereCount, art) {
     m_kind = kKindCupidMissile;
 }
@@ -75,8 +75,8 @@ void CupidMissile::Advance() {
     m_phase = 1;
 }
 
-HelixMissile::HelixMissile(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount,
-                           Art* art)
+HelixMissile::HelixMissile(const float* halfExtents, float radius, CollisionSphere* spheres,
+                           int16_t sphereCount, Art* art)
     : Missile(halfExtents, radius, spheres, sphereCount, art) {
     m_kind = kKindHelixMissile;
 }
@@ -124,8 +124,8 @@ void HelixMissile::HandleUniverseTick() {
     if (m_hitPoints > 0 && m_target) SpawnSmokePuff(m_position, 0, &kSmokeSets[kSmokeE]);
 }
 
-HiveMissile::HiveMissile(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount,
-                         Art* art)
+HiveMissile::HiveMissile(const float* halfExtents, float radius, CollisionSphere* spheres,
+                         int16_t sphereCount, Art* art)
     : Missile(halfExtents, radius, spheres, sphereCount, art) {
     m_kind = kKindHiveMissile;
 }
@@ -182,8 +182,8 @@ TomahawkMissile::TomahawkMissile(const TomahawkMissile* prototype) : Missile(pro
     m_kind = kKindTomahawkMissile;
 }
 
-void TomahawkMissile::LaunchFromMount(int32_t id, const float* point, int32_t yaw, int32_t pitch, int32_t roll,
-                                      WeaponSpec* spec, BasicObject* owner) {
+void TomahawkMissile::LaunchFromMount(int32_t id, const float* point, int32_t yaw, int32_t pitch,
+                                      int32_t roll, WeaponSpec* spec, BasicObject* owner) {
     Missile::LaunchFromMount(id, point, yaw, pitch, roll, spec, owner);
     m_turnStep = kTurnStep;
     BasicObject* target = nullptr;

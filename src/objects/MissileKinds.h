@@ -10,7 +10,8 @@ class CupidMissile : public Missile {
 public:
     static constexpr float kSplitLift = 0.025f; // of the speed, up and down
 
-    CupidMissile(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount, Art* art);
+    CupidMissile(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount,
+                 Art* art);
     explicit CupidMissile(const CupidMissile* prototype);
 
     void HandleUniverseTick() override { Move(); }
@@ -26,13 +27,14 @@ class HelixMissile : public Missile {
 public:
     static constexpr float kTurnStep = 6.0f;
 
-    HelixMissile(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount, Art* art);
+    HelixMissile(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount,
+                 Art* art);
     explicit HelixMissile(const HelixMissile* prototype);
 
     void HandleUniverseTick() override;
     void Advance() override;
-    void LaunchSpread(int32_t id, const float* point, int32_t yaw, int32_t pitch, int32_t roll, WeaponSpec* spec,
-                      BasicObject* owner, float f) override;
+    void LaunchSpread(int32_t id, const float* point, int32_t yaw, int32_t pitch, int32_t roll,
+                      WeaponSpec* spec, BasicObject* owner, float f) override;
 };
 
 // The hive (kind 20): it climbs for 32 ticks, jumps aside by a random step, then homes.
@@ -41,7 +43,8 @@ public:
     static constexpr int32_t kClimbTicks = 32;
     static constexpr float kClimb = 3.5f;
 
-    HiveMissile(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount, Art* art);
+    HiveMissile(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount,
+                Art* art);
     explicit HiveMissile(const HiveMissile* prototype);
 
     void HandleUniverseTick() override;
@@ -56,7 +59,8 @@ class TomahawkMissile : public Missile {
 public:
     static constexpr float kTurnStep = 5.0f;
 
-    TomahawkMissile(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount, Art* art);
+    TomahawkMissile(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount,
+                    Art* art);
     explicit TomahawkMissile(const TomahawkMissile* prototype);
 
     void HandleUniverseTick() override;

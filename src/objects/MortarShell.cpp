@@ -38,8 +38,8 @@ int32_t MortarLaunchPitch(int32_t pitch) {
     return p < kLowestPitch ? kLowestPitch : p;
 }
 
-MortarShell::MortarShell(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount,
-                         Art* art)
+MortarShell::MortarShell(const float* halfExtents, float radius, CollisionSphere* spheres,
+                         int16_t sphereCount, Art* art)
     : Shot(halfExtents, radius, spheres, sphereCount, art) {
     m_kind = kKindMortarShell;
 }
@@ -57,7 +57,8 @@ void MortarShell::LaunchFromMount(int32_t id, const float* point, int32_t yaw, i
     const int32_t p = MortarLaunchPitch(pitch);
     Shot::LaunchFromMount(id, point, yaw, p, roll, spec, owner);
     const float speed = Speed();
-    m_velocity[1] += static_cast<float>(75 + static_cast<int32_t>(NextRandomValue() * 50.0f)) * speed * 0.005f;
+    m_velocity[1] +=
+        static_cast<float>(75 + static_cast<int32_t>(NextRandomValue() * 50.0f)) * speed * 0.005f;
     const float flatten = 1.0f - SinOf(p);
     m_velocity[0] *= flatten;
     m_velocity[2] *= flatten;
@@ -67,11 +68,12 @@ void MortarShell::LaunchFromMount(int32_t id, const float* point, int32_t yaw, i
     m_pitch = kUpright;
 }
 
-void MortarShell::LaunchChild(int32_t id, const float* point, int32_t yaw, WeaponSpec* spec, BasicObject* owner,
-                              int32_t generation) {
+void MortarShell::LaunchChild(int32_t id, const float* point, int32_t yaw, WeaponSpec* spec,
+                              BasicObject* owner, int32_t generation) {
     Shot::LaunchFromMount(id, point, yaw, 0, 0, spec, owner);
     const float f = std::pow(static_cast<float>(generation + 1) * 0.5f, 0.25f) *
-                    static_cast<float>(10 + static_cast<int32_t>(NextRandomValue() * 10.0f)) * Speed() * 0.01f;
+                    static_cast<float>(10 + static_cast<int32_t>(NextRandomValue() * 10.0f)) * Speed() *
+                    0.01f;
     m_velocity[0] = SinOf(yaw) * f;
     m_velocity[1] = 2.0f * f;
     m_velocity[2] = CosOf(yaw) * f;
@@ -99,8 +101,8 @@ int32_t MortarShell::Split() {
                           ? dynamic_cast<MortarShell*>(ObjectBank::Take(m_kind, model))
                           : nullptr;
         if (!child) break;
-        child->LaunchChild(side->NewObjectId(), m_position, (m_yaw + i * kThirdOfATurn) & 0x7ff, m_spec, m_owner,
-                           next);
+        child->LaunchChild(side->NewObjectId(), m_position, (m_yaw + i * kThirdOfATurn) & 0x7ff, m_spec,
+                           m_owner, next);
         side->AddObject(child);
         ++made;
     }

@@ -26,7 +26,8 @@ constexpr int32_t kSpinStep = 20;
 constexpr int32_t kSpinMask = 0x3ff;
 constexpr int32_t kSavedBytes = 24;
 
-const SprayParams kTeleporterSpray = {0, 0.02f, 0.01f, 0.45f, 0.6f, 0.0f, 360.0f, 0.0f, 0.0f, 40, 23, 166, 146, 22};
+const SprayParams kTeleporterSpray = {0,    0.02f, 0.01f, 0.45f, 0.6f, 0.0f, 360.0f,
+                                      0.0f, 0.0f,  40,    23,    166,  146,  22};
 
 } // namespace
 
@@ -66,7 +67,8 @@ void Teleporter::SetOwner(Player* owner) {
 }
 
 void Teleporter::ColourPad() {
-    if (m_pad && m_pad->m_art) m_pad->m_art->SetTeamColors(m_owner ? m_owner->m_artColours : kNeutralTeleporterColours);
+    if (m_pad && m_pad->m_art)
+        m_pad->m_art->SetTeamColors(m_owner ? m_owner->m_artColours : kNeutralTeleporterColours);
 }
 
 bool Teleporter::Carries(int32_t side) const {
@@ -102,14 +104,16 @@ void Teleporter::Save(SaveStream& stream) {
     Put32(bytes + 12, static_cast<uint32_t>(m_active));
     Put32(bytes + 16, static_cast<uint32_t>(m_pad ? m_pad->m_id : 0));
     Put32(bytes + 20, static_cast<uint32_t>(m_owner ? static_cast<int32_t>(m_owner->m_side) : -1));
-    if (!stream.m_failed && (!stream.m_file || std::fwrite(bytes, 1, kSavedBytes, stream.m_file) != kSavedBytes))
+    if (!stream.m_failed &&
+        (!stream.m_file || std::fwrite(bytes, 1, kSavedBytes, stream.m_file) != kSavedBytes))
         stream.m_failed = 1;
     StaticObject::Save(stream);
 }
 
 int32_t Teleporter::Load(SaveStream& stream) {
     uint8_t bytes[kSavedBytes];
-    if (stream.m_failed || !stream.m_file || std::fread(bytes, 1, kSavedBytes, stream.m_file) != kSavedBytes) {
+    if (stream.m_failed || !stream.m_file ||
+        std::fread(bytes, 1, kSavedBytes, stream.m_file) != kSavedBytes) {
         stream.m_failed = 1;
         return 0;
     }

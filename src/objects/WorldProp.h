@@ -16,7 +16,8 @@ public:
     explicit WorldProp(const WorldProp* prototype);
 
     void Place(int32_t id, const float* position, int32_t yaw, int32_t pitch, int32_t roll) override;
-    void TakeHit(BasicObject* hitter, float xSpeed, float ySpeed, float zSpeed, const float* contact) override;
+    void TakeHit(BasicObject* hitter, float xSpeed, float ySpeed, float zSpeed,
+                 const float* contact) override;
     void Die(BasicObject* killer) override;
     int32_t GetMaxHitPoints() override;
     int32_t GetDamageReduction() override;

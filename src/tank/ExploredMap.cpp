@@ -191,7 +191,8 @@ int32_t LoadOverheadMap(SaveStream& stream) {
     stream.ReadInt(fog).ReadInt(w0).ReadInt(h0).ReadInt(count);
     if (stream.m_failed) return 0;
     const bool pixels = ExploringMaps() && gOverheadMapSourceWidth > 0 && gOverheadMapSourceHeight > 0;
-    const int32_t expectW = pixels ? gOverheadMapSourceWidth : 0, expectH = pixels ? gOverheadMapSourceHeight : 0;
+    const int32_t expectW = pixels ? gOverheadMapSourceWidth : 0,
+                  expectH = pixels ? gOverheadMapSourceHeight : 0;
     if (fog != (gFogOfWar ? 1 : 0) || w0 != expectW || h0 != expectH ||
         count != static_cast<int32_t>(gCitadelPoints.size())) {
         DebugPrint("Saved explored map (fog %d, %d x %d, %d citadels) does not fit this level\n", fog, w0, h0,
@@ -217,7 +218,8 @@ int32_t LoadOverheadMap(SaveStream& stream) {
             const char* from = bytes.data() + static_cast<size_t>(i * h0 / height) * w0;
             const size_t row = static_cast<size_t>(i) * width;
             for (int32_t j = 0; j < width; ++j)
-                gGohScreenTexture.texBits[row + j] = from[j * w0 / width] != 0 ? gOHMMapDataTexture.texBits[row + j] : 0;
+                gGohScreenTexture.texBits[row + j] =
+                    from[j * w0 / width] != 0 ? gOHMMapDataTexture.texBits[row + j] : 0;
         }
     }
     // The points' pixels follow the layout in use, not the one the save was made with.

@@ -21,9 +21,9 @@
 #include "render/GlideBlits.h"
 #include "render/GlideFrame.h"
 #include "render/GlideOverlays.h"
-#include "render/TextureManager.h"
 #include "render/GlideServices.h"
 #include "render/SkyLayer.h"
+#include "render/TextureManager.h"
 #include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "tank/CameraSet.h"
@@ -167,8 +167,8 @@ bool LoadFlag() {
     return true;
 }
 
-HotSpot* AddToggle(HotSpotList& list, const HudRect& r, HotSpotCallback press, const char* set, const char* up,
-                   const char* down) {
+HotSpot* AddToggle(HotSpotList& list, const HudRect& r, HotSpotCallback press, const char* set,
+                   const char* up, const char* down) {
     BitmapInfo normal{}, pressed{};
     char path[96];
     std::snprintf(path, sizeof path, "data\\overhead\\%s\\%s.bmp", set, up);
@@ -227,13 +227,17 @@ void BuildButtons(const char* level) {
     bool ok = AddPush(kScrollLeft, ScrollUpgradesLeft, nullptr, 0, 1, "<", "scroll left", level) &&
               AddPush(kScrollRight, ScrollUpgradesRight, nullptr, 0, 2, ">", "scroll right", level);
     for (int32_t k = 0; ok && k < kCitadelSlots; ++k)
-        ok = AddPush(HudRect{497, 123 + 6 * k, 624, 129 + 6 * k}, SelectSlot, nullptr, k, 0, nullptr, nullptr, level);
+        ok = AddPush(HudRect{497, 123 + 6 * k, 624, 129 + 6 * k}, SelectSlot, nullptr, k, 0, nullptr, nullptr,
+                     level);
     ok = ok && AddPush(kView3D, nullptr, ReturnByButton, 4, 1, nullptr, "return to tank", level) &&
-         AddPush(kSell, SellUpgrade, nullptr, 0, 16, "sell", "resell your upgrades", level, &gLabelButtons[0]) &&
+         AddPush(kSell, SellUpgrade, nullptr, 0, 16, "sell", "resell your upgrades", level,
+                 &gLabelButtons[0]) &&
          AddPush(kFix, FixUpgrade, nullptr, 0, 32, "fix", "fix your upgrades", level, &gLabelButtons[1]) &&
-         AddPush(kFixAll, FixAllUpgrades, nullptr, 0, 64, "fix all", "fix all upgrades", level, &gLabelButtons[2]) &&
+         AddPush(kFixAll, FixAllUpgrades, nullptr, 0, 64, "fix all", "fix all upgrades", level,
+                 &gLabelButtons[2]) &&
          (gSwitchButton = AddToggle(gMapButtons, kSwitch, ToggleSwitch, "hi", "switchup", "switchdn")) &&
-         (gNavigationButton = AddToggle(gMapButtons, kNavigation, ToggleNavigationMode, "hi", "navup", "navdown"));
+         (gNavigationButton =
+              AddToggle(gMapButtons, kNavigation, ToggleNavigationMode, "hi", "navup", "navdown"));
     if (gNavigationButton) gNavigationButton->SetTooltip("navigation point placement");
     if (ok) gMapButtons.SetTooltipPosition(kTooltipX, kTooltipY);
     HumanPlayer* side = Local();
@@ -247,9 +251,9 @@ void BuildButtons(const char* level) {
             break;
         }
         const int32_t i = gOverheadMap.upgradeButtonCount;
-        auto button = std::make_unique<SlidingHotSpot>(kUpgradeLeft + kUpgradeButtonStep * i, kUpgradeBottom,
-                                                       kUpgradeLeft + 29 + kUpgradeButtonStep * i, kUpgradeTop,
-                                                       BuyUpgrade, nullptr, nullptr, &normal, &pressed);
+        auto button = std::make_unique<SlidingHotSpot>(
+            kUpgradeLeft + kUpgradeButtonStep * i, kUpgradeBottom, kUpgradeLeft + 29 + kUpgradeButtonStep * i,
+            kUpgradeTop, BuyUpgrade, nullptr, nullptr, &normal, &pressed);
         GameFree(normal.m_pixels);
         GameFree(pressed.m_pixels);
         button->SetPressParameter(record.type);
@@ -295,8 +299,8 @@ int32_t InitOverheadMap(const char* levelName, int32_t fogOfWar) {
     // The level's overview picture: the level file's name with "tga" for its last three characters.
     char picture[160];
     const size_t length = std::strlen(level);
-    std::snprintf(picture, sizeof picture, "grids\\gohs\\%.*stga", static_cast<int>(length >= 3 ? length - 3 : 0),
-                  level);
+    std::snprintf(picture, sizeof picture, "grids\\gohs\\%.*stga",
+                  static_cast<int>(length >= 3 ? length - 3 : 0), level);
     if (flag) BuildButtons(level);
     gOverheadMap.selectedCitadel = 0;
     gOverheadMap.selectedSlot = -1;
@@ -307,8 +311,8 @@ int32_t InitOverheadMap(const char* levelName, int32_t fogOfWar) {
     PlaceCitadelPoints();
     gPointerX = 320;
     gPointerY = 240;
-    gOverheadMap.built = flag && gNavigationButton &&
-                                 gOverheadMap.upgradeButtonCount == BuyableKinds() ? 1 : 0;
+    gOverheadMap.built =
+        flag && gNavigationButton && gOverheadMap.upgradeButtonCount == BuyableKinds() ? 1 : 0;
     if (gOverheadMap.built) DebugPrint("Overhead Map Initialized!!!\n");
     return gOverheadMap.built;
 }
@@ -607,7 +611,8 @@ void HoverButtons() {
         HumanPlayer* side = Local();
         char text[kHotSpotTextSize];
         if (format) {
-            std::snprintf(text, sizeof text, format, side ? side->GetUpgradePrice(entered->PressParameter()) : 0);
+            std::snprintf(text, sizeof text, format,
+                          side ? side->GetUpgradePrice(entered->PressParameter()) : 0);
             entered->SetTooltip(text);
         }
         return;
@@ -626,7 +631,8 @@ void DrawFlagAt(int32_t x, int32_t y, const uint8_t* colours) {
             if (p == kFlagColourKeys[k]) gFlag.copy[i] = colours[k];
     }
     GlideBlitImage(x - gFlag.width / 2, y - gFlag.height / 2, x - gFlag.width / 2 + gFlag.width - 1,
-                   y - gFlag.height / 2 + gFlag.height - 1, 0, gFlag.width, gFlag.height, 0, 0, gFlag.copy.data());
+                   y - gFlag.height / 2 + gFlag.height - 1, 0, gFlag.width, gFlag.height, 0, 0,
+                   gFlag.copy.data());
 }
 
 void DrawMapCitadels(int32_t tick) {
@@ -674,7 +680,8 @@ void DrawSellFixButtons() {
         const bool pressed = gLabelButtons[b] && gLabelButtons[b]->Pressed();
         const int32_t width = MeasureText("%s", kLabels[b]);
         SetTextColor(static_cast<uint8_t>(pressed ? kTextColour : kDimColour));
-        PrintTextAt(r.left + (r.right - width - r.left) / 2, r.top + (r.bottom - r.top - 5) / 2, "%s", kLabels[b]);
+        PrintTextAt(r.left + (r.right - width - r.left) / 2, r.top + (r.bottom - r.top - 5) / 2, "%s",
+                    kLabels[b]);
     }
 }
 
@@ -714,12 +721,12 @@ void DrawGridAndReference() {
         if (gOverheadMap.gridShown) {
             GlideDrawLine2D(static_cast<float>(x), static_cast<float>(w.top), static_cast<float>(x),
                             static_cast<float>(w.bottom - 1), kTextColour);
-            GlideDrawLine2D(static_cast<float>(w.left), static_cast<float>(y), static_cast<float>(w.right - 1),
-                            static_cast<float>(y), kTextColour);
+            GlideDrawLine2D(static_cast<float>(w.left), static_cast<float>(y),
+                            static_cast<float>(w.right - 1), static_cast<float>(y), kTextColour);
         }
         if (i == 10) {
-            GlideDrawLine2D(static_cast<float>(w.left - 7), static_cast<float>(y), static_cast<float>(w.left - 6),
-                            static_cast<float>(y), kPanelColour);
+            GlideDrawLine2D(static_cast<float>(w.left - 7), static_cast<float>(y),
+                            static_cast<float>(w.left - 6), static_cast<float>(y), kPanelColour);
             GlideDrawLine2D(static_cast<float>(x), static_cast<float>(w.bottom + 6), static_cast<float>(x),
                             static_cast<float>(w.bottom + 5), kPanelColour);
         }
@@ -821,7 +828,8 @@ void DrawOverheadMap() {
     const bool buyable = OwnedByLocal(Selected()) && Selected()->m_installed != Selected()->m_slotCount;
     HumanPlayer* side = Local();
     for (int32_t i = 0; i < static_cast<int32_t>(gUpgradeButtonList.size()); ++i)
-        UpgradeButton(i)->SetOwnColours(buyable && side && side->HasPrerequisite(gOverheadMap.upgradeTypes[i]) ? 1 : 0);
+        UpgradeButton(i)->SetOwnColours(
+            buyable && side && side->HasPrerequisite(gOverheadMap.upgradeTypes[i]) ? 1 : 0);
     StepTextFade();
     SetTextBackColor(static_cast<uint8_t>(kPanelColour));
     BeginTextureFrame();
@@ -862,7 +870,8 @@ void DrawOverheadMap() {
     DrawGridAndReference();
     gMapButtons.Draw();
     if (const auto* view = gTargetView ? gTargetView->m_object : nullptr) {
-        const int32_t centre = (kView3D.left + kView3D.right) / 2, quarter = (kView3D.right - kView3D.left) / 4;
+        const int32_t centre = (kView3D.left + kView3D.right) / 2,
+                      quarter = (kView3D.right - kView3D.left) / 4;
         auto* target = const_cast<Mover*>(view);
         const float most = static_cast<float>(std::max(1, target->GetMaxHitPoints()));
         DrawLevelBar(centre - quarter, kView3D.top + 1, centre + quarter, kView3D.top + 2, 176, 144,
@@ -889,8 +898,8 @@ void DrawOverheadMap() {
     gOverheadMap.frameSumMs += plat::NowMs() - startMs;
     ++gOverheadMap.frameSumCount;
     if (gOverheadMap.frameSumMs >= 1000) {
-        gOverheadMap.frameRate =
-            static_cast<float>(gOverheadMap.frameSumCount) / static_cast<float>(gOverheadMap.frameSumMs) * 1000.0f;
+        gOverheadMap.frameRate = static_cast<float>(gOverheadMap.frameSumCount) /
+                                 static_cast<float>(gOverheadMap.frameSumMs) * 1000.0f;
         gOverheadMap.frameSumMs = 0;
         gOverheadMap.frameSumCount = 0;
     }

@@ -10,6 +10,7 @@
 #include "objects/Citadel.h"
 #include "objects/EnergyBuilding.h"
 #include "objects/KsatDish.h"
+#include "objects/KsatStrike.h"
 #include "objects/UnitStructure.h"
 #include "objects/Upgrade.h"
 #include "objects/UpgradePool.h"
@@ -261,7 +262,9 @@ TEST_F(CitadelBuildingsTest, DishesChargeFromEnergyBuildingsOnHumanSidesOnly) {
 // Charged, the dish counts one ready strike, once; a strike spends it and charging starts again.
 // Without a charge, or on a point outside the world, nothing happens.
 TEST_F(CitadelBuildingsTest, AChargedDishCountsOneStrikeAndSpendsItOnAStrike) {
-    ObjectBank::AddPlainPrototype(kKindKsatStrike, 0, 0, true);
+    ObjectBank::AddPrototype(kKindKsatStrike, 0, new KsatStrike(), [](const BasicObject* p) -> BasicObject* {
+        return new KsatStrike(static_cast<const KsatStrike*>(p));
+    });
     StructureUpgrade item(m_citadel, 1, kUpgradeKsatDish, nullptr);
     Human().m_upgradeCounts[kUpgradeEnergyBuilding] = 2;
     Dish dish;

@@ -96,7 +96,8 @@ TEST_F(GateTest, LoweringRunsDownTheChainAndFreesCellsOnlyWhenDown) {
     std::vector<int32_t> started(4, -1), ended(4, -1);
     for (int32_t t = 0; t < 200; ++t) {
         for (size_t i = 0; i < 4; ++i) {
-            if (started[i] < 0 && placed[i]->m_state == RisingBlocker::kSinking) started[i] = placed[i]->m_startTick;
+            if (started[i] < 0 && placed[i]->m_state == RisingBlocker::kSinking)
+                started[i] = placed[i]->m_startTick;
             // Seen lowered at the tick after the last move.
             if (ended[i] < 0 && placed[i]->m_state == RisingBlocker::kLowered) ended[i] = gCurrentTick;
             // The pass map's cells are twice as wide, so a neighbour may free one first.

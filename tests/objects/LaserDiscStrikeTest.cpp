@@ -27,7 +27,8 @@ void FileShots() {
     ObjectBank::AddPrototype(kKindLaserShot, 0, new LaserShot(extents, 20.0f, nullptr, 0, new TestArt()),
                              CopyLaserShot);
     ObjectBank::AddPrototype(kKindAntimatterDisc, 0,
-                             new AntimatterDisc(extents, 20.0f, nullptr, 0, new TestArt()), CopyAntimatterDisc);
+                             new AntimatterDisc(extents, 20.0f, nullptr, 0, new TestArt()),
+                             CopyAntimatterDisc);
     ObjectBank::AddPrototype(kKindKsatStrike, 0, new KsatStrike(), [](const BasicObject* p) -> BasicObject* {
         return new KsatStrike(static_cast<const KsatStrike*>(p));
     });
@@ -145,7 +146,8 @@ TEST_F(LaserDiscStrikeTest, AStrikeReachesTheGroundIn17TicksStampsOneCraterAndHi
 }
 
 TEST_F(LaserDiscStrikeTest, AStrikeOutsideTheWorldCallsNothingDown) {
-    for (const float x : {-1.0f, 131072.0f, 200000.0f}) EXPECT_EQ(LaunchKsatStrike(*gPlayerTable[1], x, 4000.0f), nullptr);
+    for (const float x : {-1.0f, 131072.0f, 200000.0f})
+        EXPECT_EQ(LaunchKsatStrike(*gPlayerTable[1], x, 4000.0f), nullptr);
     EXPECT_EQ(LaunchKsatStrike(*gPlayerTable[1], 4000.0f, -5.0f), nullptr);
     EXPECT_EQ(gPlayerTable[1]->m_otherMovers.m_sideNext, nullptr);
 }

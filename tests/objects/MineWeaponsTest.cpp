@@ -25,7 +25,8 @@ constexpr int32_t kSide = 1;
 
 // A weapon of the kind with the life, speed and blast damage given.
 void Arm(WeaponSpec& spec, int32_t kind, int32_t life, int32_t speed, int32_t blast) {
-    const int32_t p[WeaponSpec::kParameterCount] = {kind, 0, 40, speed, 20, life, 3, -1, 2, blast, 1, -1, 100, 0};
+    const int32_t p[WeaponSpec::kParameterCount] = {kind, 0, 40,    speed, 20, life, 3,
+                                                    -1,   2, blast, 1,     -1, 100,  0};
     spec.Set(p);
 }
 
@@ -53,7 +54,8 @@ protected:
         EffectsTest::SetUp();
         MakeGround(0);
         ClearPassabilityGrid();
-        for (uint8_t kind : {kKindGroundMine, kKindMineLayerDrone, kKindMineShot, kKindMortarShell, kKindAnvilShot})
+        for (uint8_t kind :
+             {kKindGroundMine, kKindMineLayerDrone, kKindMineShot, kKindMortarShell, kKindAnvilShot})
             ObjectBank::AddPlainPrototype(kind, 0, 0, kind != kKindGroundMine);
         Arm(m_landMines, kKindGroundMine, 300, 0, 80);
         Arm(m_droneMines, kKindGroundMine, 0, 0, 60);
@@ -128,8 +130,8 @@ TEST_F(MineWeaponsTest, AnythingThatHitsAMineSetsItOff) {
 // A point from a script, a level or a peer may lie anywhere: outside the world the mine is not laid.
 TEST_F(MineWeaponsTest, AMinePointOutsideTheWorldLaysNothing) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float points[][3] = {{-1.0f, 0.0f, 100.0f}, {100.0f, 0.0f, 131072.0f}, {nan, 0.0f, 100.0f},
-                               {1e30f, 0.0f, 5.0f}};
+    const float points[][3] = {
+        {-1.0f, 0.0f, 100.0f}, {100.0f, 0.0f, 131072.0f}, {nan, 0.0f, 100.0f}, {1e30f, 0.0f, 5.0f}};
     for (const auto& p : points) {
         auto* mine = dynamic_cast<GroundMine*>(ObjectBank::Take(kKindGroundMine, 0));
         ASSERT_NE(mine, nullptr);
@@ -149,9 +151,9 @@ TEST_F(MineWeaponsTest, ASavedMineKeepsItsWeaponChoiceAndAnUnknownChoiceIsRefuse
         WeaponSpec* loadedWith;
         bool refused;
     } cases[] = {
-        {&m_landMines, true, -1, &m_landMines, false},  {&m_droneMines, true, -1, &m_droneMines, false},
-        {&m_general, true, -1, &m_general, false},      {&m_general, false, 5, &m_general, false},
-        {&m_general, false, 0, &m_landMines, false},    {&m_general, true, 4, nullptr, true},
+        {&m_landMines, true, -1, &m_landMines, false}, {&m_droneMines, true, -1, &m_droneMines, false},
+        {&m_general, true, -1, &m_general, false},     {&m_general, false, 5, &m_general, false},
+        {&m_general, false, 0, &m_landMines, false},   {&m_general, true, 4, nullptr, true},
         {&m_general, true, -7, nullptr, true},
     };
     const int32_t expectedChoice[] = {kMineSpecLandMine, kMineSpecDrone, kMineSpecGeneral};

@@ -49,7 +49,8 @@ TEST_F(TeleporterTest, ThePadLiesOnTheGroundAndTheTriggerFloatsAboveIt) {
     EXPECT_FLOAT_EQ(m_teleporter->m_position[1], kGround + Teleporter::kHover);
     EXPECT_FLOAT_EQ(m_source1, kGround + Teleporter::kHover); // written back to the caller
     EXPECT_EQ(m_teleporter->m_active, 1);
-    EXPECT_EQ(m_teleporter->m_flags & (kFlagSecondLayer | kFlagNeverTarget), kFlagSecondLayer | kFlagNeverTarget);
+    EXPECT_EQ(m_teleporter->m_flags & (kFlagSecondLayer | kFlagNeverTarget),
+              kFlagSecondLayer | kFlagNeverTarget);
     EXPECT_EQ(std::memcmp(m_pad->m_art->m_colours, kNeutralTeleporterColours, 4), 0);
 }
 
@@ -60,14 +61,16 @@ TEST_F(TeleporterTest, ItCarriesTheOwnersWraithOrAnyoneWhileUnownedAndOnlyWhileA
         int32_t wraithSide;
         bool carried;
     } cases[] = {
-        {1, -1, 0, true}, {1, -1, 3, true}, {1, 2, 2, true},   {1, 2, 0, false},
-        {0, -1, 0, false}, {0, 2, 2, false},
+        {1, -1, 0, true}, {1, -1, 3, true},  {1, 2, 2, true},
+        {1, 2, 0, false}, {0, -1, 0, false}, {0, 2, 2, false},
     };
     for (const Case& c : cases) {
         m_teleporter->m_active = c.active;
         m_teleporter->SetOwner(c.owner < 0 ? nullptr : gPlayerTable[c.owner]);
-        EXPECT_EQ(m_teleporter->Carries(c.wraithSide), c.carried) << c.active << " " << c.owner << " " << c.wraithSide;
-        const uint8_t* colours = c.owner < 0 ? kNeutralTeleporterColours : gPlayerTable[c.owner]->m_artColours;
+        EXPECT_EQ(m_teleporter->Carries(c.wraithSide), c.carried)
+            << c.active << " " << c.owner << " " << c.wraithSide;
+        const uint8_t* colours =
+            c.owner < 0 ? kNeutralTeleporterColours : gPlayerTable[c.owner]->m_artColours;
         EXPECT_EQ(std::memcmp(m_pad->m_art->m_colours, colours, 4), 0); // whether active or not
     }
 }
@@ -148,8 +151,8 @@ TEST_F(TeleporterTest, ASaveRelinksPadAndOwnerAndAnythingUnnamedRelinksToNone) {
     EXPECT_EQ(same->m_spin, 0);
     Unregister(same);
     delete same;
-    for (auto [padId, owner] : {std::pair{0x7fffff05, 2}, std::pair{m_pad->m_id, 6}, std::pair{m_pad->m_id, -7},
-                                std::pair{m_teleporter->m_id, 2}}) {
+    for (auto [padId, owner] : {std::pair{0x7fffff05, 2}, std::pair{m_pad->m_id, 6},
+                                std::pair{m_pad->m_id, -7}, std::pair{m_teleporter->m_id, 2}}) {
         Teleporter* loaded = load(padId, owner);
         EXPECT_EQ(loaded->m_pad, padId == m_pad->m_id ? m_pad : nullptr) << padId;
         EXPECT_EQ(loaded->m_owner, owner == 2 ? gPlayerTable[2] : nullptr) << owner;

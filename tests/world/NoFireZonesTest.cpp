@@ -15,14 +15,14 @@ TEST(NoFireZonesTest, APointIsInsideAZoneOrInsideOneOfItsParts) {
         float x, z;
         bool inside;
     } cases[] = {
-        {500.0f, 500.0f, true},     // inside the plain zone
-        {1000.0f, 0.0f, true},      // on its corner
-        {1000.5f, 500.0f, false},   // just beyond its edge
-        {5500.0f, 7000.0f, true},   // in the first part
-        {7000.0f, 7000.0f, false},  // in the zone, between its parts
-        {8000.0f, 9000.0f, true},   // on the second part's corner
-        {9500.0f, 7000.0f, false},  // beyond the zone, though level with a part
-        {-10.0f, -10.0f, false},    // outside everything
+        {500.0f, 500.0f, true},    // inside the plain zone
+        {1000.0f, 0.0f, true},     // on its corner
+        {1000.5f, 500.0f, false},  // just beyond its edge
+        {5500.0f, 7000.0f, true},  // in the first part
+        {7000.0f, 7000.0f, false}, // in the zone, between its parts
+        {8000.0f, 9000.0f, true},  // on the second part's corner
+        {9500.0f, 7000.0f, false}, // beyond the zone, though level with a part
+        {-10.0f, -10.0f, false},   // outside everything
     };
     for (const auto& c : cases) EXPECT_EQ(InNoFireZone(c.x, c.z), c.inside) << c.x << ", " << c.z;
     ClearNoFireZones();
