@@ -6,14 +6,18 @@
 #include "frame/AppState.h"
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
+#include "objects/BeamTextures.h"
 #include "objects/Bomb.h"
 #include "objects/DebrisChunk.h"
 #include "objects/Explosion.h"
 #include "objects/FireEffect.h"
+#include "objects/FlameShot.h"
 #include "objects/Flare.h"
 #include "objects/ParticleSpray.h"
+#include "objects/PowerUp.h"
 #include "objects/Shot.h"
 #include "objects/SmokePuff.h"
+#include "objects/SplineShot.h"
 #include "objects/StructureClasses.h"
 #include "objects/TeleportExplosion.h"
 #include "objects/UpgradeCarrier.h"
@@ -111,6 +115,9 @@ const OwnClass kOwnClasses[] = {
     {kKindTeleportExplosion, nullptr, [](int16_t) -> BasicObject* { return new TeleportExplosion(); },
      CopyOf<TeleportExplosion>},
     {kKindSoldier, nullptr, MakeSoldierPrototype, CopyOf<Soldier>},
+    {kKindFlameShot, nullptr, MakeFlameShotPrototype, CopyFlameShot},
+    {kKindSplineShot, nullptr, MakeSplineShotPrototype, CopySplineShot},
+    {kKindPowerUp, nullptr, MakePowerUpPrototype, CopyPowerUp},
 };
 
 const OwnClass* FindOwnClass(uint8_t kind) {
@@ -124,6 +131,8 @@ void FreeEffectSequences() {
     FreeDebrisSequences();
     FreeSmokeSequences();
     FreeFireSequences();
+    FreePowerUpModels();
+    FreeBeamTextures();
 }
 
 // Stand-in: built with the shots' own classes. The shot kinds with models of their own fly as the base
