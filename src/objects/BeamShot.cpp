@@ -46,7 +46,8 @@ BeamShot::BeamShot(const BeamShot* prototype) : Shot(prototype) {
 }
 
 void BeamShot::TakeSize() {
-    const float s = static_cast<float>(static_cast<int32_t>(NextRandomValue() * kBeamSizeSpread) + kBeamSizeLeast);
+    const float s =
+        static_cast<float>(static_cast<int32_t>(NextRandomValue() * kBeamSizeSpread) + kBeamSizeLeast);
     m_radius = s;
     for (float& h : m_halfExtents) h = s;
     // The record every instance shares takes the newest size: the spheres are only a touch test.
@@ -236,7 +237,7 @@ void BeamShot::BeamPoints(float* start, float* head, float* tail, float* end) {
     float other[3];
     if (BeamShot* older = AsSegment(m_older)) {
         const float* h = older->m_drawnSpheres && older->m_sphereCount == kBeamSpheres ? older->m_drawnSpheres
-                                                                                          : older->m_position;
+                                                                                       : older->m_position;
         for (int r = 0; r < 3; ++r) other[r] = h[r];
     } else {
         m_older->GetPosition(other, 0);

@@ -60,6 +60,7 @@ void FlameShot::Draw() {
     float start[3], head[3], tail[3], end[3];
     BeamPoints(start, head, tail, end);
     const int32_t life = Life();
-    const float f = life > 0 ? static_cast<float>(gCurrentTick - m_launchTick) / static_cast<float>(life) : 0.0f;
+    const float f =
+        life > 0 ? static_cast<float>(gCurrentTick - m_launchTick) / static_cast<float>(life) : 0.0f;
     if (auto* art = dynamic_cast<FlameArt*>(m_art)) art->DrawBeam(start, end, f);
 }

@@ -6,6 +6,7 @@
 #include "audio/SoundManager.h"
 #include "frame/AppState.h"
 #include "frame/DebugPrint.h"
+#include "frame/SaveStream.h"
 #include "frame/SineTable.h"
 #include "objects/Explosion.h"
 #include "objects/TeleportExplosion.h"
@@ -14,11 +15,11 @@
 #include "render/Terrain.h"
 #include "sides/Player.h"
 #include "world/Geometry.h"
+#include "world/MissionLink.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 #include "world/PrototypeModels.h"
 #include "world/RandomTable.h"
-#include "world/MissionLink.h"
 #include "world/TickLoop.h"
 
 int32_t gPowerUpLifespan = kDefaultPowerUpLifespan;
@@ -272,8 +273,8 @@ void PowerUp::TakeHit(BasicObject* hitter, float vx, float vy, float vz, const f
         auto* flash = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0));
         if (side && flash) {
             const float size = 3.0f * m_radius;
-            flash->Detonate(side->NewObjectId(), m_position, nullptr, kKindPowerUp, kPickUpBlastSize, size, size,
-                            0, 0, kPickUpBlastRadius, 0, 0, 0, 0.0f, -1);
+            flash->Detonate(side->NewObjectId(), m_position, nullptr, kKindPowerUp, kPickUpBlastSize, size,
+                            size, 0, 0, kPickUpBlastRadius, 0, 0, 0, 0.0f, -1);
             side->AddObject(flash);
         } else {
             ObjectBank::Return(flash);
@@ -305,8 +306,8 @@ void PowerUp::UpdateModelMatrix() {
     if (m_flags & kFlagKeepDrawnSpheres) return;
     Mover::UpdateModelMatrix();
     const bool still = m_drawnPosition[0] == m_position[0] && m_drawnPosition[1] == m_position[1] &&
-                       m_drawnPosition[2] == m_position[2] && m_drawnYaw == m_yaw && m_drawnPitch == m_pitch &&
-                       m_drawnRoll == m_roll;
+                       m_drawnPosition[2] == m_position[2] && m_drawnYaw == m_yaw &&
+                       m_drawnPitch == m_pitch && m_drawnRoll == m_roll;
     if (!(m_placeFlags & kPowerUpFalling) && still) m_flags |= kFlagKeepDrawnSpheres;
 }
 
@@ -314,8 +315,10 @@ void PowerUp::UpdateModelMatrix() {
 void PowerUp::Draw() {
     SnapDrawnPose();
     if ((m_placeFlags & kPowerUpFalling) && gNetworkGame) {
-        const int32_t n = gFrameTick - static_cast<int32_t>(static_cast<float>(gAllowedTick) + gTickLagSmoothed);
-        for (int i = 0; i < 3; ++i) m_drawnPosition[i] = m_position[i] + static_cast<float>(n) * m_velocity[i];
+        const int32_t n =
+            gFrameTick - static_cast<int32_t>(static_cast<float>(gAllowedTick) + gTickLagSmoothed);
+        for (int i = 0; i < 3; ++i)
+            m_drawnPosition[i] = m_position[i] + static_cast<float>(n) * m_velocity[i];
         m_drawnYaw = static_cast<int16_t>(m_yaw + n * m_yawSpin);
         m_drawnPitch = static_cast<int16_t>(m_pitch + n * m_pitchSpin);
         m_drawnRoll = static_cast<int16_t>(m_roll + n * m_rollSpin);
@@ -324,4 +327,49 @@ void PowerUp::Draw() {
     UpdateModelMatrix();
     UpdateModelSpheres();
     if (m_art) m_art->Draw();
+}
+
+void PowerUp::Save(SaveStream& stream) {
+    Mover::Save(stream);
+    stream.WriteInt(m_type).WriteInt(m_amount).WriteChar(static_cast<char>(m_placeFlags));
+    stream.WriteInt(m_lifeStart).WriteFloat(m_restHeight).WriteFloatArray(m_velocity, 3);
+    stream.WriteShort(m_yawSpin).WriteShort(m_pitchSpin).WriteShort(m_rollSpin);
+}
+
+int32_t PowerUp::Load(SaveStream& stream) {
+    if (!Mover::Load(stream)) return 0;
+    int32_t type = 0, amount = 0, lifeStart = 0;
+    char flags = 0;
+    float rest = 0.0f, velocity[3] = {0.0f, 0.0f, 0.0f};
+    int16_t yawSpin = 0, pitchSpin = 0, rollSpin = 0;
+    stream.ReadInt(type).ReadInt(amount).ReadChar(flags);
+    stream.ReadInt(lifeStart).ReadFloat(rest).ReadFloatArray(velocity, 3);
+    stream.ReadShort(yawSpin).ReadShort(pitchSpin).ReadShort(rollSpin);
+    if (stream.m_failed) return 0;
+    // The type picks a model from a table of nine: any other would read past it.
+    if (type < 0 || type >= kPowerUpTypes || !std::isfinite(rest) || !std::isfinite(velocity[0]) ||
+        !std::isfinite(velocity[1]) || !std::isfinite(velocity[2])) {
+        DebugPrint("Saved power-up of type %d is not usable\n", type);
+        stream.m_failed = 1;
+        return 0;
+    }
+    m_type = type;
+    m_amount = amount;
+    m_placeFlags = static_cast<uint8_t>(flags) & (kPowerUpFalling | kPowerUpTimed);
+    m_lifeStart = lifeStart;
+    m_restHeight = rest;
+    for (int i = 0; i < 3; ++i) m_velocity[i] = velocity[i];
+    m_yawSpin = yawSpin;
+    m_pitchSpin = pitchSpin;
+    m_rollSpin = rollSpin;
+    LoadPowerUpModel(type);
+    SetModel(type);
+    // The pose was built before the type was known: build it again with the type's spheres.
+    m_flags &= ~(kFlagKeepWorldSpheres | kFlagKeepDrawnSpheres | kFlagWorldSpheresDone);
+    UpdateOrientation();
+    UpdateCollisionShape();
+    SnapDrawnPose();
+    UpdateModelMatrix();
+    UpdateModelSpheres();
+    return 1;
 }

@@ -18,7 +18,6 @@ bool Holds(const BasicObject* object, int32_t id) {
     return object && id != 0 && object->m_id == id;
 }
 
-
 } // namespace
 
 SplineShot::SplineShot() : BeamShot(kKindSplineShot, new SplineArt()) {}
@@ -88,5 +87,6 @@ void SplineShot::Draw() {
         turned[k][1] = y;
         turned[k][2] = -sy * x + cy * z;
     }
-    if (auto* art = dynamic_cast<SplineArt*>(m_art)) art->DrawBeam(s, h, t, e, turned[0], turned[1], turned[2]);
+    if (auto* art = dynamic_cast<SplineArt*>(m_art))
+        art->DrawBeam(s, h, t, e, turned[0], turned[1], turned[2]);
 }

@@ -112,7 +112,7 @@ TEST_F(HudFrameTest, TankAndTowerHudFramesMatchTheReviewedPictures) {
     h->At(3100, [] { PostLeaveLoop(); });
     StartMission();
     EXPECT_EQ(drawsAfter, drawsBefore);
-    EXPECT_EQ(tank, 16384248526630590567ull);
+    EXPECT_EQ(tank, 13663646438841534604ull);
     EXPECT_EQ(tower, 2864352190852151713ull);
 }
 

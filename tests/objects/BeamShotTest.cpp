@@ -66,9 +66,9 @@ TEST_F(BeamShotTest, SegmentsChainFromTheWraithAndAHitTakesTheOlderPartAlong) {
     Target victim(kKindAITank, 2, 40000.0f, 41000.0f);
     middle->TakeHit(&victim, 0, 0, 0, victim.m_position);
     EXPECT_EQ(middle->m_hitPoints, 0);
-    EXPECT_EQ(oldest->m_hitPoints, 0);         // the older part went with it
-    EXPECT_EQ(newest->m_older, &victim);       // the beam now ends at the victim
-    EXPECT_EQ(newest->m_target, &victim);      // and the stream has caught it
+    EXPECT_EQ(oldest->m_hitPoints, 0);    // the older part went with it
+    EXPECT_EQ(newest->m_older, &victim);  // the beam now ends at the victim
+    EXPECT_EQ(newest->m_target, &victim); // and the stream has caught it
     newest->TakeHit(&victim, 0, 0, 0, victim.m_position);
     EXPECT_GT(newest->m_hitPoints, 0); // the newest survives its hits
     EXPECT_EQ(wraith.m_flameShot, newest);
