@@ -28,6 +28,7 @@
 #include "mission/LevelSettings.h"
 #include "mission/SavedGame.h"
 #include "objects/GunMount.h"
+#include "objects/PowerUp.h"
 #include "objects/WeaponSpec.h"
 #include "sides/HumanPlayer.h"
 #include "sides/ImperiumPlayer.h"
@@ -267,6 +268,24 @@ void CheckCarriers() {
     }
 }
 
+// Power-ups of the human side: one resting for good, one timed on the ground, one still falling.
+void PlacePowerUps() {
+    if (!ObjectBank::FindPrototype(kKindPowerUp, 0))
+        ObjectBank::AddPrototype(kKindPowerUp, 0, new PowerUp(), CopyPowerUp);
+    Player* side = gPlayerTable[0];
+    const int32_t types[3] = {1, 5, 8}, flags[3] = {0, kPowerUpTimed, kPowerUpFalling | kPowerUpTimed};
+    for (int32_t i = 0; i < 3; ++i) {
+        auto* p = dynamic_cast<PowerUp*>(ObjectBank::Take(kKindPowerUp, 0));
+        if (!p) std::abort();
+        const float at[3] = {50000.0f + 600.0f * static_cast<float>(i), 0.0f, 50000.0f};
+        p->PlacePowerUp(side->NewObjectId(), at, types[i], 40, flags[i]);
+        side->AddObject(p);
+    }
+    for (int32_t n = 0; n < 10; ++n)
+        for (BasicObject* o = side->m_otherMovers.m_sideNext; o; o = o->m_sideNext)
+            if (o->m_kind == kKindPowerUp) o->HandleUniverseTick();
+}
+
 WeaponSpec& MountSpec() {
     static WeaponSpec spec;
     spec.m_refireTicks = 30;
@@ -330,6 +349,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             PlaceFighters();
         }
         if (citadels) BuildCitadels();
+        if (data[0] & 32) PlacePowerUps();
         if (!WriteGameState(file, "sahara")) std::abort();
         SaveStream mountOut;
         mountOut.m_file = file;

@@ -45,6 +45,7 @@ constexpr int32_t kExitNoShadowTexture = 29;
 constexpr int32_t kExitTooManyPlayers = 30;
 constexpr int32_t kExitNoGridFile = 31;
 constexpr int32_t kExitNoCraterTexture = 13579; // "data\\pockmark.bmp" does not load
+constexpr int32_t kExitNoBeamTexture = 141414;  // the picture of the flame or spline beam does not load
 constexpr int32_t kExitNoMapTexture = 37;       // no room for the overhead map's textures
 constexpr int32_t kExitUnknownUpgradeTeleport =
     1111; // an upgrade building of an unexpected kind teleported out

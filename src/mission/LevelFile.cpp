@@ -8,6 +8,7 @@
 #include "frame/TextCopy.h"
 #include "mission/DataLine.h"
 #include "mission/LevelSettings.h"
+#include "objects/PowerUp.h"
 #include "platform/fs/GameFs.h"
 #include "platform/process/Process.h"
 #include "render/TerrainLoad.h"
@@ -296,7 +297,7 @@ MissionFileResult ReadSetting(const char* line, const Key& k, const char* path) 
     case Value::kIntervalRange:
         return ReadRange(line, k, true);
     case Value::kLifespan:
-        if (Scan(line, k, " %d", &a) == 1) gLevel.powerUpLifespan = SecondsToTicks(a);
+        if (Scan(line, k, " %d", &a) == 1) gPowerUpLifespan = gLevel.powerUpLifespan = SecondsToTicks(a);
         break;
     case Value::kTankAmmo: {
         if (Scan(line, k, " %511s %d", word, &a) != 2) {

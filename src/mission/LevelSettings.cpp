@@ -1,5 +1,6 @@
 #include "mission/LevelSettings.h"
 
+#include "objects/PowerUp.h"
 #include "render/TerrainLoad.h"
 #include "render/WorldSize.h"
 #include "sides/HumanPlayer.h"
@@ -57,6 +58,7 @@ void ResetLflSettings() {
     l.powerUpInterval[0] = SecondsToTicks(100);
     l.powerUpInterval[1] = SecondsToTicks(200);
     l.powerUpLifespan = SecondsToTicks(120);
+    gPowerUpLifespan = l.powerUpLifespan;
     for (int32_t i = 0; i < kTankAmmoWeaponCount; ++i) l.tankAmmo[i] = kDefaultTankAmmo[i];
     for (int32_t i = 0; i < kPowerUpKindCount; ++i) l.powerUps[i] = kDefaultPowerUps[i];
     l.playerConvoyLevel = 0;

@@ -194,6 +194,8 @@ BasicObject* HumanPlayer::DropObject(int32_t flag, int16_t spread, int32_t minDi
 }
 
 BasicObject* HumanPlayer::SpawnScripted(int32_t flag, const float* point, int32_t type, int32_t amount) {
+    // A script's point outside the world places nothing.
+    if (!point || !IsWorldPoint(point[0], point[2])) return nullptr;
     BasicObject* powerUp = WorldObjects().TakeObject(kKindPowerUp, 0);
     if (!powerUp) return nullptr;
     return LaunchPowerUp(powerUp, flag, point, type, amount);

@@ -1,6 +1,7 @@
 #include "sides/WorldObjectPort.h"
 
 #include "frame/Installed.h"
+#include "objects/PowerUp.h"
 #include "objects/WeaponSpec.h"
 #include "sides/Player.h"
 #include "world/BasicObject.h"
@@ -45,13 +46,17 @@ void WorldObjectPort::SetWeaponSpec(WeaponSpec* spec, const int32_t* p) {
     if (spec) spec->Set(p);
 }
 
-// Stand-in: built with the power-ups.
-void WorldObjectPort::LoadPowerUpModel(int32_t) {}
+void WorldObjectPort::LoadPowerUpModel(int32_t type) {
+    ::LoadPowerUpModel(type);
+}
 
-// Stand-in: built with the power-ups. It is placed at the point.
-void WorldObjectPort::LaunchPowerUp(BasicObject* powerUp, int32_t id, const float* point, int32_t, int32_t,
-                                    int32_t) {
-    powerUp->Place(id, point, 0, 0, 0);
+// The mode is the placing's flags: 3 falling and timed, 2 timed.
+void WorldObjectPort::LaunchPowerUp(BasicObject* powerUp, int32_t id, const float* point, int32_t type,
+                                    int32_t amount, int32_t mode) {
+    if (auto* p = dynamic_cast<PowerUp*>(powerUp))
+        p->PlacePowerUp(id, point, type, amount, mode);
+    else if (powerUp)
+        powerUp->Place(id, point, 0, 0, 0);
 }
 
 int32_t WorldObjectPort::SubtypeOf(const BasicObject* object) {

@@ -8,6 +8,7 @@
 #include "audio/SoundManager.h"
 #include "frame/SaveStream.h"
 #include "frame/SineTable.h"
+#include "objects/BeamShot.h"
 #include "objects/GunMount.h"
 #include "objects/Shot.h"
 #include "objects/WeaponSpec.h"
@@ -459,7 +460,7 @@ void Wraith::ReleaseContinuousShot(WeaponMount* mount) {
                   : mount->m_spec->m_shotKind == kKindFlameShot ? &m_flameShot
                                                                 : nullptr;
     if (!live || !*live) return;
-    (*live)->m_owner = nullptr;
+    if (auto* beam = dynamic_cast<BeamShot*>(*live)) beam->LetGo();
     *live = nullptr;
 }
 

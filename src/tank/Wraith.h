@@ -215,7 +215,7 @@ private:
     void Deflect(const float* kept, const float* contact, BasicObject* collider);
     int32_t TestCandidate(const float* kept, const float* v, BasicObject** collider);
     void TakePowerUp(BasicObject* powerUp);
-    void SpecialWeaponPowerUp(HumanPlayer* side, int32_t amount);
+    int32_t SpecialWeaponPowerUp(HumanPlayer* side, int32_t amount);
     void FillAmmo(int32_t first, int32_t last);
     void FollowFromBehind();
     bool IsLocal() const;

@@ -6,9 +6,11 @@
 
 #include "audio/SoundManager.h"
 #include "frame/DebugPrint.h"
+#include "frame/Palettes.h"
 #include "frame/SineTable.h"
 #include "objects/Citadel.h"
 #include "objects/Explosion.h"
+#include "objects/PowerUp.h"
 #include "objects/Shot.h"
 #include "objects/Teleporter.h"
 #include "objects/Upgrade.h"
@@ -131,11 +133,109 @@ void Wraith::FillAmmo(int32_t first, int32_t last) {
     }
 }
 
-// Stand-in: built with the power-up pick-up. Only the weapon refills act until the pick-ups carry their
-// type and amount.
-void Wraith::TakePowerUp(BasicObject*) {}
+namespace {
 
-void Wraith::SpecialWeaponPowerUp(HumanPlayer*, int32_t amount) {
+// The side's call-in rows that count ready units of each free kind.
+constexpr int32_t kReadySoldiersRow = 1, kReadyTanksRow = 2, kReadyAavsRow = 3, kReadyBombersRow = 4;
+// Free tanks are given only while the side keeps fewer than this many.
+constexpr int32_t kMostFreeTanksBefore = 10;
+constexpr int32_t kSoundPickUp = 123;
+
+int32_t AddWrapping(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+// "1 extra soldier." or "5 extra soldiers.".
+void CountText(char* text, size_t size, int32_t n, const char* one, const char* many) {
+    if (n == 1)
+        std::snprintf(text, size, "%s", one);
+    else
+        std::snprintf(text, size, many, n);
+}
+
+} // namespace
+
+// The reward of a power-up: its type and amount act on the Wraith's side in lock step; the flash, the
+// sound and the text are the local player's alone.
+void Wraith::TakePowerUp(BasicObject* hitter) {
+    const auto* powerUp = dynamic_cast<const PowerUp*>(hitter);
+    HumanPlayer* side = OwningSide();
+    if (!powerUp || !side) return;
+    const bool local = IsLocal();
+    if (local) {
+        gSoundManager.Play(kSoundPickUp, 0.0f, 1.0f, 0.0f, 0, 0);
+        StartWhitePaletteFlash();
+    }
+    const int32_t n = powerUp->m_amount;
+    char text[80];
+    switch (powerUp->m_type) {
+    case 0:
+        side->m_lives = AddWrapping(side->m_lives, n);
+        CountText(text, sizeof text, n, "1 extra life.", "%d extra lives.");
+        break;
+    case 1: {
+        const int32_t share = n < 1 ? 1 : n > 99 ? 100 : n;
+        const int64_t most = GetMaxHitPoints();
+        const int64_t healed = m_hitPoints + most * share / 100;
+        m_hitPoints = static_cast<int32_t>(healed < most ? healed : most);
+        if (share == 25)
+            std::snprintf(text, sizeof text, "quarter health");
+        else if (share == 50)
+            std::snprintf(text, sizeof text, "half health");
+        else if (share == 100)
+            std::snprintf(text, sizeof text, "full health.");
+        else
+            std::snprintf(text, sizeof text, "%d%% health", share);
+        break;
+    }
+    case 2:
+        side->m_credits = AddWrapping(side->m_credits, n);
+        std::snprintf(text, sizeof text, "%d extra power.", n);
+        break;
+    case 3:
+        FillAmmo(kSlotLaser, kSlotAnvil);
+        std::snprintf(text, sizeof text, "Full Weapon Refresh");
+        break;
+    case 4: {
+        const int32_t slot = SpecialWeaponPowerUp(side, n);
+        if (slot < 0)
+            std::snprintf(text, sizeof text, "Full Weapon Refresh");
+        else if (slot == kSlotRemoteHealth)
+            std::snprintf(text, sizeof text, "%d extra Remote Health Kits", n);
+        else
+            std::snprintf(text, sizeof text, "%d ammo for %s", n, kWraithSlotNames[slot]);
+        break;
+    }
+    case 5:
+        side->m_freeSoldiers = AddWrapping(side->m_freeSoldiers, n);
+        side->m_callInCounts[kReadySoldiersRow] = AddWrapping(side->m_callInCounts[kReadySoldiersRow], n);
+        CountText(text, sizeof text, n, "1 extra soldier.", "%d extra soldiers.");
+        break;
+    case 6:
+        if (side->m_freeTanks < kMostFreeTanksBefore) side->m_freeTanks = AddWrapping(side->m_freeTanks, n);
+        side->m_callInCounts[kReadyTanksRow] = AddWrapping(side->m_callInCounts[kReadyTanksRow], n);
+        CountText(text, sizeof text, n, "1 extra tank.", "%d extra tanks.");
+        break;
+    case 7:
+        side->m_freeAavs = AddWrapping(side->m_freeAavs, n);
+        side->m_callInCounts[kReadyAavsRow] = AddWrapping(side->m_callInCounts[kReadyAavsRow], n);
+        CountText(text, sizeof text, n, "1 extra aav.", "%d extra aavs.");
+        break;
+    case 8:
+        side->m_freeBombers = AddWrapping(side->m_freeBombers, n);
+        side->m_callInCounts[kReadyBombersRow] = AddWrapping(side->m_callInCounts[kReadyBombersRow], n);
+        CountText(text, sizeof text, n, "1 extra bomber.", "%d extra bombers.");
+        break;
+    default:
+        std::snprintf(text, sizeof text, "%d unsupported.", powerUp->m_type);
+        break;
+    }
+    if (local) Post(text);
+}
+
+// The slot that took the ammunition, or -1 when the side owns no special weapon (the laser and the
+// missile are filled instead).
+int32_t Wraith::SpecialWeaponPowerUp(HumanPlayer*, int32_t amount) {
     static const int32_t kAmmoPerUnit[kWraithSlotCount] = {100, 100, 3,  200, 200, 200, 50, 100,
                                                            75,  150, 20, 30,  100, 10,  10};
     const int32_t start = TableDraw(13, 0);
@@ -145,10 +245,11 @@ void Wraith::SpecialWeaponPowerUp(HumanPlayer*, int32_t amount) {
         i = (i + step) % 13;
     } while (!m_mounts[i + 2] && i != start);
     if (WeaponMount* m = m_mounts[i + 2]) {
-        m->m_ammo += kAmmoPerUnit[i + 2] * amount;
-        return;
+        m->m_ammo = AddWrapping(m->m_ammo, kAmmoPerUnit[i + 2] * amount);
+        return i + 2;
     }
     FillAmmo(kSlotLaser, kSlotMissile);
+    return -1;
 }
 
 // Three pieces fly apart: the hull (or its fragments when airborne), the turret and the gun; twelve

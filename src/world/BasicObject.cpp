@@ -35,19 +35,7 @@
 
 int32_t gArmourCheat = 0;
 
-namespace {
-
-// Damage is a product of values from data (stat tables, the number table, a shot's damage); one
-// too large for an int must not become a different number on another machine, so it is held at
-// the int range, and a value that is not a number does no damage.
-int32_t DamageFrom(float product) {
-    if (!(product == product)) return 0;
-    if (product >= 2147483648.0f) return INT32_MAX;
-    if (product <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(product);
-}
-
-} // namespace
+namespace {} // namespace
 
 namespace {
 
@@ -258,6 +246,16 @@ void BasicObject::ReportAttack(BasicObject* hitter) {
         local->m_lastSpeechTick = gCurrentTick;
         local->m_attackWarnCitadel = citadel->m_index;
     }
+}
+
+// Damage is a product of values from data (stat tables, the number table, a shot's damage); one
+// too large for an int must not become a different number on another machine, so it is held at
+// the int range, and a value that is not a number does no damage.
+int32_t DamageFrom(float product) {
+    if (!(product == product)) return 0;
+    if (product >= 2147483648.0f) return INT32_MAX;
+    if (product <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(product);
 }
 
 int32_t ComputeDamage(BasicObject* victim, BasicObject* hitter) {

@@ -126,5 +126,7 @@ private:
 
 // The damage a hitter does to a victim, after the victim's reduction.
 int32_t ComputeDamage(BasicObject* victim, BasicObject* hitter);
+// A damage product as an int: held at the int range, and 0 for a value that is not a number.
+int32_t DamageFrom(float product);
 
 extern int32_t gArmourCheat;

@@ -8,11 +8,13 @@
 #include "frame/ExitCodes.h"
 #include "objects/AntimatterDisc.h"
 #include "objects/AnvilShot.h"
+#include "objects/BeamTextures.h"
 #include "objects/Bomb.h"
 #include "objects/DebrisChunk.h"
 #include "objects/EnergyBuilding.h"
 #include "objects/Explosion.h"
 #include "objects/FireEffect.h"
+#include "objects/FlameShot.h"
 #include "objects/Flare.h"
 #include "objects/GroundMine.h"
 #include "objects/KsatDish.h"
@@ -23,10 +25,12 @@
 #include "objects/MissileKinds.h"
 #include "objects/MortarShell.h"
 #include "objects/ParticleSpray.h"
+#include "objects/PowerUp.h"
 #include "objects/RisingBlocker.h"
 #include "objects/Scenery.h"
 #include "objects/Shot.h"
 #include "objects/SmokePuff.h"
+#include "objects/SplineShot.h"
 #include "objects/StructureClasses.h"
 #include "objects/TeleportExplosion.h"
 #include "objects/Teleporter.h"
@@ -129,6 +133,9 @@ const OwnClass kOwnClasses[] = {
     {kKindSoldier, nullptr, MakeSoldierPrototype, CopyOf<Soldier>},
     {kKindKsatStrike, nullptr, [](int16_t) -> BasicObject* { return new KsatStrike(); }, CopyOf<KsatStrike>},
     {kKindTeleporter, nullptr, [](int16_t) -> BasicObject* { return new Teleporter(); }, CopyOf<Teleporter>},
+    {kKindFlameShot, nullptr, MakeFlameShotPrototype, CopyFlameShot},
+    {kKindSplineShot, nullptr, MakeSplineShotPrototype, CopySplineShot},
+    {kKindPowerUp, nullptr, MakePowerUpPrototype, CopyPowerUp},
 };
 
 const OwnClass* FindOwnClass(uint8_t kind) {
@@ -142,6 +149,8 @@ void FreeEffectSequences() {
     FreeDebrisSequences();
     FreeSmokeSequences();
     FreeFireSequences();
+    FreePowerUpModels();
+    FreeBeamTextures();
 }
 
 

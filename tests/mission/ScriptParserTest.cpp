@@ -2,6 +2,7 @@
 
 #include "ScriptTestBase.h"
 #include "audio/SoundList.h"
+#include "sides/WorldObjectPort.h"
 
 namespace {
 
@@ -69,7 +70,17 @@ const char* const kEveryCondition[] = {
     "((( IS_ALIVE guard )))",
 };
 
+// The power-up actions load their models as they are read; this world has no model files, and the
+// models are not the parser's to judge.
+class NoModelFiles : public WorldObjectPort {
+public:
+    NoModelFiles() { SetWorldObjectPort(this); }
+    ~NoModelFiles() override { SetWorldObjectPort(nullptr); }
+    void LoadPowerUpModel(int32_t) override {}
+};
+
 TEST_F(ScriptParserTest, EveryActionAndConditionKeywordIsRead) {
+    NoModelFiles port;
     for (const char* action : kEveryAction) {
         EXPECT_EQ(ParseRules(action), 1) << action;
         EXPECT_EQ(Rules().size(), 1u) << action;

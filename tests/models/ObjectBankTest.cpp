@@ -139,8 +139,14 @@ TEST_F(ObjectBankTest, SingleKindsIgnoreTheIndexAndBadIndicesGiveNone) {
     EXPECT_EQ(ObjectBank::MakePrototype(kKindUnitBuildingGroup, 0), nullptr);
     ObjectBank::MakeInstances(kKindUnitBuildingGroup, 0, 3); // not a kind of the bank: nothing
     // A kind whose class builds its own art and is not built yet has no prototype; the effects build
-    // theirs from their sprite sequences, and without the sprite files the game ends as a sequence does.
-    EXPECT_EQ(ObjectBank::Take(kKindSplineShot, 0), nullptr);
+    // theirs from their sprite sequences, and without the sprite files the game ends as a sequence does;
+    // the beams build theirs round a picture, and without it the game ends too.
+    EXPECT_EQ(ObjectBank::Take(kKindKsatStrike, 0), nullptr);
+    EXPECT_EQ(ExitCodeOf([] {
+                  ProcessEndScope ending;
+                  ObjectBank::Take(kKindSplineShot, 0);
+              }),
+              kExitNoBeamTexture);
     EXPECT_EQ(ExitCodeOf([] {
                   ProcessEndScope ending; // the sequences made before the exit stay, as in the program
                   ObjectBank::Take(kKindDebrisChunk, 0);
@@ -169,7 +175,7 @@ TEST_F(ObjectBankTest, AKindTheBankCannotMakeIsRefusedBeforeThePlayRule) {
         const char* text;
     };
     const Case cases[] = {
-        {kKindSplineShot, 0, "cannot make kind 3"},          // no model files: its class is not there
+        {kKindKsatStrike, 0, "cannot make kind 11"},         // no model files: its class is not there
         {kKindUnitBuildingGroup, 0, "cannot make kind 254"}, // not a kind of the bank
         {kKindAITank, 11, "no model index 11 for kind 33"},  // eleven tanks: 0 to 10
     };

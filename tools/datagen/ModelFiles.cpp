@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PackWriter.h"
@@ -211,7 +212,19 @@ bool WriteModelFiles(const fs::path& out, PackWriter& pack) {
         std::fwrite(bmp.data(), 1, bmp.size(), f);
         std::fclose(f);
     }
+    // The flame and spline beams' pictures, orange and violet.
+    for (const auto& beam : {std::pair<const char*, uint8_t>{"flame.bmp", 232}, {"spline.bmp", 200}}) {
+        const std::vector<uint8_t> bmp = TextureBmp(beam.second);
+        pack.Add(std::string("bitmaps\\") + beam.first, bmp, true);
+        FILE* f = std::fopen((out / "bitmaps" / beam.first).c_str(), "wb");
+        if (!f) return false;
+        std::fwrite(bmp.data(), 1, bmp.size(), f);
+        std::fclose(f);
+    }
     Writer writer(out);
+    // The power-up models, small boxes.
+    for (const char* stem : {"wpu1", "wpu2", "wpu3", "wpu4", "wpu5"})
+        if (!writer.Simple(stem, 60.0f)) return false;
     int32_t count = 0;
     const ObjectKindEntry* kinds = ObjectKindTable(&count);
     for (int32_t k = 0; k < count; ++k) {
