@@ -42,12 +42,13 @@ void Scatter(int32_t n, float y, float* out) {
 // each launched without a target so that it searches.
 void BuildMissiles() {
     static WeaponSpec spec;
-    const int32_t p[WeaponSpec::kParameterCount] = {
-        kKindMissile, 0, 50, 40, 10, 100000, 1, -1, 2, 30, 1, -1, 200, 0x40};
+    const int32_t p[WeaponSpec::kParameterCount] = {kKindMissile, 0, 50, 40, 10, 100000, 1,
+                                                    -1,           2, 30, 1,  -1, 200,    0x40};
     spec.Set(p);
     const float extents[3] = {5.0f, 5.0f, 20.0f};
     ObjectBank::CopyConstructor copy = nullptr;
-    BasicObject* missile = MakeMissilePrototype(kKindMissile, extents, 20.0f, nullptr, 0, new scenario::TestArt(), &copy);
+    BasicObject* missile =
+        MakeMissilePrototype(kKindMissile, extents, 20.0f, nullptr, 0, new scenario::TestArt(), &copy);
     ObjectBank::AddPrototype(kKindMissile, 0, missile, copy);
     const float tankExtents[3] = {120.0f, 100.0f, 160.0f};
     auto* tank =
@@ -204,7 +205,8 @@ void BeamsDraw(benchmark::State& state) {
             for (const PolygonRecord* p = gObjectPolygonList; p; p = p->next) ++polygons;
             state.ResumeTiming();
         }
-        state.counters["polygons"] = frames ? static_cast<double>(polygons) / static_cast<double>(frames) : 0.0;
+        state.counters["polygons"] =
+            frames ? static_cast<double>(polygons) / static_cast<double>(frames) : 0.0;
     }
     FreeTextureManager();
     FreeRenderPools();

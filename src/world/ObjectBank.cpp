@@ -153,7 +153,6 @@ void FreeEffectSequences() {
     FreeBeamTextures();
 }
 
-
 // A turret of the family of its kind, with the base, turret and barrel spheres and pivots of its set;
 // null for the other kinds of turreted models.
 template <typename T>

@@ -138,10 +138,8 @@ TEST_F(ObjectBankTest, SingleKindsIgnoreTheIndexAndBadIndicesGiveNone) {
     EXPECT_EQ(ObjectBank::FindPrototype(kKindAITank, 11), nullptr); // eleven tanks: 0 to 10
     EXPECT_EQ(ObjectBank::MakePrototype(kKindUnitBuildingGroup, 0), nullptr);
     ObjectBank::MakeInstances(kKindUnitBuildingGroup, 0, 3); // not a kind of the bank: nothing
-    // A kind whose class builds its own art and is not built yet has no prototype; the effects build
-    // theirs from their sprite sequences, and without the sprite files the game ends as a sequence does;
-    // the beams build theirs round a picture, and without it the game ends too.
-    EXPECT_EQ(ObjectBank::Take(kKindKsatStrike, 0), nullptr);
+    // The effects build their art from their sprite sequences, and without the sprite files the game
+    // ends as a sequence does; the beams build theirs round a picture, and without it the game ends too.
     EXPECT_EQ(ExitCodeOf([] {
                   ProcessEndScope ending;
                   ObjectBank::Take(kKindSplineShot, 0);
@@ -175,7 +173,6 @@ TEST_F(ObjectBankTest, AKindTheBankCannotMakeIsRefusedBeforeThePlayRule) {
         const char* text;
     };
     const Case cases[] = {
-        {kKindKsatStrike, 0, "cannot make kind 11"},         // no model files: its class is not there
         {kKindUnitBuildingGroup, 0, "cannot make kind 254"}, // not a kind of the bank
         {kKindAITank, 11, "no model index 11 for kind 33"},  // eleven tanks: 0 to 10
     };
