@@ -18,14 +18,15 @@
 #include "mission/LevelOverrides.h"
 #include "objects/PowerUp.h"
 #include "objects/WeaponMount.h"
-#include "sides/SideLevels.h"
 #include "platform/process/CrtRandom.h"
+#include "sides/SideLevels.h"
 #include "world/ObjectKinds.h"
 
 namespace {
 
 constexpr int32_t kFirstWeaponLevel = 16; // the set-up record's levels of the Wraith's weapons
-constexpr int32_t kPowerUpTypes = 9, kSpecialWeaponPowerUp = 4, kHealthPowerUp = 1, kRoundsPerPowerUp = 4, kPowerUpEvery = 6;
+constexpr int32_t kPowerUpTypes = 9, kSpecialWeaponPowerUp = 4, kHealthPowerUp = 1, kRoundsPerPowerUp = 4,
+                  kPowerUpEvery = 6;
 constexpr int32_t kSampleLevelRow = 3; // the training menu's button for the sample level
 constexpr int32_t kButtonInside = 20;  // pixels into a button from its corner
 constexpr uint32_t kTrainingMenuAt = 100, kRecordAt = 250, kClickAt = 300;
@@ -114,7 +115,8 @@ struct WraithWeapons : SampleLevelRun {
         Player* side = LocalSide();
         if (mounts < 0) {
             mounts = 0;
-            for (int32_t slot = 0; slot < kWraithSlotCount; ++slot) mounts += LocalWraith()->MountAt(slot) != nullptr;
+            for (int32_t slot = 0; slot < kWraithSlotCount; ++slot)
+                mounts += LocalWraith()->MountAt(slot) != nullptr;
         }
         for (BasicObject* head : {&side->m_otherMovers, &side->m_statics, &side->m_units})
             for (BasicObject* o = head->m_sideNext; o; o = o->m_sideNext)
@@ -178,8 +180,8 @@ TEST_F(WraithWeapons, EveryWeaponFiresAndThreeProcessesAgreeWhateverTheLocalSeed
         previous = seen->second;
     }
 
-    const ChildRun same = RunChildTest("HALVOREN_WEAPONS_CHILD_SEED=" + std::to_string(kLocalSeed),
-                                       "WraithWeapons.ChildRun");
+    const ChildRun same =
+        RunChildTest("HALVOREN_WEAPONS_CHILD_SEED=" + std::to_string(kLocalSeed), "WraithWeapons.ChildRun");
     EXPECT_EQ(same.status, 0);
     EXPECT_EQ(same.Line("CHECKSUMS"), JoinChecksums(sums));
     EXPECT_EQ(same.Line("OUTCOME"), Outcome());
