@@ -228,6 +228,10 @@ int32_t MarkedBaseCells() {
 // The citadels go first: their buildings' records reach the carriers, which the sides own.
 void FreeSides() {
     citadel_scene::FreeCitadels();
+    // The Imperium's weapons are the harness's own (ArmImperium), not the pool's: clearing the side
+    // must not hand them to the pool, whose list they would tangle.
+    if (Player* imperium = gPlayerTable[kSideImperium])
+        for (WeaponSpec*& spec : imperium->m_weaponSpecs) spec = nullptr;
     for (Player*& side : gPlayerTable) {
         if (!side) continue;
         side->ClearMission();
