@@ -370,9 +370,17 @@ bool MinesAndStrikeCameBack() {
     return mines == 4 && strikes == 1;
 }
 
+constexpr int32_t kDishPoint = 3, kChargeTicks = 40;
+
+// The dish on the citadel's third hard point, charged part of the way.
+bool HalfCharged(const Citadel* citadel) {
+    const Upgrade* slot = citadel->m_slots[kDishPoint];
+    const auto* dish = dynamic_cast<const KsatBuilding*>(slot ? slot->m_structure : nullptr);
+    return dish && dish->m_charge > 0.0f && dish->m_charge < dish->m_capacity;
+}
+
 // The local side's small citadel as a level sets it up: two energy buildings and a dish, which has
 // charged for a while when the state is written.
-constexpr int32_t kDishPoint = 3, kChargeTicks = 40;
 void FurnishEnergy() {
     if (!citadel_scene::FurnishEnergy(CitadelSide(0), 1)) std::abort();
     Upgrade* slot = citadel_scene::gTable[1]->m_slots[kDishPoint];
@@ -382,7 +390,7 @@ void FurnishEnergy() {
         citadel_scene::Tick();
         dish->HandleUniverseTick();
     }
-    if (!(dish->m_charge > 0.0f && dish->m_charge < dish->m_capacity)) std::abort();
+    if (!HalfCharged(citadel_scene::gTable[1])) std::abort();
 }
 
 WeaponSpec& MountSpec() {
@@ -516,6 +524,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (!table[0]->m_slots[2] || !table[0]->m_slots[2]->Carrier() || !table[2]->m_slots[1] ||
              !table[2]->m_slots[1]->Carrier() || (table[1]->m_owner != nullptr) != energy))
             std::abort(); // undamaged, the buildings hang under their carriers again
+        if (size == 1 && energy && !HalfCharged(table[1])) std::abort(); // and the dish goes on charging
         if (size == 1 && (gBaseAreaMaps.Count() != 3 || MarkedBaseCells() != baseCells)) std::abort();
         CheckCarriers();
         for (Citadel* citadel : citadel_scene::gTable)
