@@ -369,12 +369,12 @@ const std::vector<SoakLevel>& Levels() {
 // The rules a level's script adds to what Levels() holds: the strikes that set up its situation.
 std::string ExtraRules(size_t level) {
     switch (level) {
-    case 5: // on the energy building of the Imperium's home, once
-        return StrikeRule("struck", 20, 1, {200, 88});
+    case 5: // beside the tank building of the Imperium's home, once
+        return StrikeRule("struck", 45, 1, {209, 88});
     case 6: // on the outpost's tower until it falls
         return StrikeRule("struck", 45, 6, {168, 36});
     case 7: // on the tower of the Imperium's eastern holding
-        return StrikeRule("struck", 30, 4, {236, 36});
+        return StrikeRule("struck", 45, 6, {236, 36});
     default:
         return {};
     }
@@ -405,12 +405,13 @@ std::string CitadelText(const SoakCitadel& c) {
     const Site s = kSites[c.site];
     char text[512];
     int n = std::snprintf(text, sizeof text,
-                          "citadel %d 1 3 %d\n%d %d %d %d\nclaim\n%d %d %d %d\nbase %d %d 0\nupgrades\n", c.slot,
-                          c.lode, s.x - kAreaHalf, s.z - kAreaHalf, s.x + kAreaHalf, s.z + kAreaHalf,
+                          "citadel %d 1 3 %d\n%d %d %d %d\nclaim\n%d %d %d %d\nbase %d %d 0\nupgrades\n",
+                          c.slot, c.lode, s.x - kAreaHalf, s.z - kAreaHalf, s.x + kAreaHalf, s.z + kAreaHalf,
                           s.x - kClaimHalf, s.z - kClaimHalf, s.x + kClaimHalf, s.z + kClaimHalf, s.x, s.z);
     for (int32_t k = 0; k < 3; ++k)
-        n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "%d %d %d %d\n",
-                           s.x + kHardPointAt[k][0], s.z + kHardPointAt[k][1], kHardPointAt[k][2], c.types[k]);
+        n +=
+            std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "%d %d %d %d\n",
+                          s.x + kHardPointAt[k][0], s.z + kHardPointAt[k][1], kHardPointAt[k][2], c.types[k]);
     return text;
 }
 
@@ -447,8 +448,8 @@ std::vector<uint8_t> SampleTerrain(const fs::path& out) {
     const std::vector<uint8_t> grid = ReadAll(out / "grids" / "sahara.grd");
     const std::string head(grid.begin(), grid.begin() + static_cast<long>(std::min<size_t>(grid.size(), 64)));
     int32_t terrainAt = 0, slotsAt = 0;
-    if (std::sscanf(head.c_str(), "RORIR 1.0\nterrain %d\nslots %d", &terrainAt, &slotsAt) != 2 || terrainAt <= 0 ||
-        slotsAt <= terrainAt || static_cast<size_t>(slotsAt) > grid.size())
+    if (std::sscanf(head.c_str(), "RORIR 1.0\nterrain %d\nslots %d", &terrainAt, &slotsAt) != 2 ||
+        terrainAt <= 0 || slotsAt <= terrainAt || static_cast<size_t>(slotsAt) > grid.size())
         return {};
     return std::vector<uint8_t>(grid.begin() + terrainAt, grid.begin() + slotsAt);
 }
@@ -524,7 +525,8 @@ bool VerifyGridFile(const fs::path& out, size_t i, const SoakLevel& level) {
         gPlayerTable[s]->SetActive();
     }
     InitUnitStats();
-    for (uint8_t kind : {kKindAITank, kKindSoldier, kKindConvoyTruck}) AddPlainPrototypesForSides(kind, kFlagUnit, true);
+    for (uint8_t kind : {kKindAITank, kKindSoldier, kKindConvoyTruck})
+        AddPlainPrototypesForSides(kind, kFlagUnit, true);
     AddPlainPrototypesForSides(kKindWraith, 0, true);
     ObjectBank::AddPlainPrototype(kKindTurret, 0, 0, false);
     ObjectBank::AddPlainPrototype(kKindSoldierGenerator, 0, 0, false);

@@ -10,4 +10,3 @@ bool AddSoakLevels(const std::filesystem::path& out);
 // Reads each back through the game's level-file, grid-file and script readers. False (and a message
 // naming the level) when one does not read as written.
 bool VerifySoakLevels(const std::filesystem::path& out);
-
