@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "mission/HeadlessGame.h"
 #include "frame/TextCopy.h"
 #include "mission/GridFile.h"
+#include "mission/HeadlessGame.h"
 #include "mission/LevelOverrides.h"
 #include "mission/MissionLoop.h"
 #include "mission/MissionStart.h"
@@ -57,7 +57,9 @@ constexpr int32_t kLastTask = 13;
 constexpr int32_t kSoakLevels = 10;
 
 // The strategist names the task its dispatcher looks at; until it can, the coverage is not measured.
-template <typename Strategist> constexpr bool kTellsTask = requires(const Strategist* s) { s->CurrentTask(); };
+template <typename Strategist> constexpr bool kTellsTask = requires(const Strategist* s) {
+    s->CurrentTask();
+};
 using StrategistType = std::remove_pointer_t<decltype(ImperiumPlayer::m_strategist)>;
 constexpr bool kStrategistTellsTask = kTellsTask<StrategistType>;
 
@@ -162,10 +164,13 @@ struct Situations {
     bool imperiumKsatDish = false;
     bool imperiumMineLevel = false;
     bool imperiumHeldCitadelAtStart = false;
+    bool strategistPlays = false;
     std::vector<Player*> ownersAtStart;
 
     void Look() {
         Player* imperium = gPlayerTable[kSideImperium];
+        if (auto* side = dynamic_cast<ImperiumPlayer*>(imperium))
+            strategistPlays |= side->m_strategist != nullptr;
         if (ownersAtStart.empty())
             for (int32_t c = 0; c < gCitadelCount; ++c) {
                 ownersAtStart.push_back(gCitadelTable[c]->m_owner);
@@ -224,7 +229,7 @@ protected:
     // Plays `level` to `endTick`: from its start, saving to `savePath` at `saveAt` when that is not
     // empty, or from the saved game at `restorePath`.
     SoakRun Play(int32_t level, int32_t endTick, const std::string& savePath, int32_t saveAt,
-             const std::string& restorePath) {
+                 const std::string& restorePath) {
         static_cast<HumanPlayer*>(gPlayerTable[0])->SetIdentity(0, "Tester", "Tester");
         CopyTextInto(gLevelName, LevelFile(level).c_str());
         SoakRun run;
@@ -357,11 +362,13 @@ TEST_P(SoakLevel, TwoProcessesAgree) {
     int status = -1;
     const std::vector<Sum> twinSums = twin.Collect(&status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(twinSums, run.sums) << "this process: " << Describe(run.sums) << "\nthe other: " << Describe(twinSums);
+    EXPECT_EQ(twinSums, run.sums) << "this process: " << Describe(run.sums)
+                                  << "\nthe other: " << Describe(twinSums);
     std::ofstream(RecordOf(level)) << run.tasksSeen << "\n";
 
     // What the level was made for shows in play, whatever the strategist makes of it.
     const Situations& seen = run.seen;
+    EXPECT_TRUE(seen.strategistPlays);
     struct Purpose {
         int32_t level;
         const char* what;
@@ -386,7 +393,8 @@ TEST_P(SoakLevel, TwoProcessesAgree) {
 
 TEST_P(SoakLevel, ASavedGameRunsOnAlikeInAFreshProcess) {
     const int32_t level = GetParam();
-    if (RestoreDivergesYet(level)) GTEST_SKIP() << "the restored game of this level diverges yet (see the hand-over)";
+    if (RestoreDivergesYet(level))
+        GTEST_SKIP() << "the restored game of this level diverges yet (see the hand-over)";
     SoakRun run;
     if (!PlayHere(&run)) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     ASSERT_GE(run.savedAt, SoakTicks() / 2);
@@ -394,12 +402,13 @@ TEST_P(SoakLevel, ASavedGameRunsOnAlikeInAFreshProcess) {
     for (const Sum& s : run.sums)
         if (s.tick > run.savedAt) after.push_back(s);
     ASSERT_FALSE(after.empty());
-    ChildProcess restored("HALVOREN_SOAK_CHILD_LEVEL=" + std::to_string(level) + " HALVOREN_SOAK_RESTORE='" + m_save +
-                          "'");
+    ChildProcess restored("HALVOREN_SOAK_CHILD_LEVEL=" + std::to_string(level) + " HALVOREN_SOAK_RESTORE='" +
+                          m_save + "'");
     int status = -1;
     const std::vector<Sum> restoredSums = restored.Collect(&status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(restoredSums, after) << "restored: " << Describe(restoredSums) << "\nuninterrupted: " << Describe(after);
+    EXPECT_EQ(restoredSums, after) << "restored: " << Describe(restoredSums)
+                                   << "\nuninterrupted: " << Describe(after);
 }
 
 // Over the set every task of the strategist starts: each level's run leaves the tasks it saw.
