@@ -50,13 +50,13 @@ constexpr PictureStems kWeaponStems[] = {
     {"hive", "hive", true},      {"bfm", "bfm", true},        {"antimatt", "anti", true},
 };
 constexpr PictureStems kSupportStems[] = {
-    {"soldier", "soldier", false}, {"tank", "tank", false},     {"aav", "aav", false},
-    {"bomber", "bomber", false},   {"samsite", "sam", false},   {"turret", "turret", false},
-    {"citadel", "citadel", false}, {"power", "power", false},   {"ksat", "ksat", true},
+    {"soldier", "soldier", false}, {"tank", "tank", false},   {"aav", "aav", false},
+    {"bomber", "bomber", false},   {"samsite", "sam", false}, {"turret", "turret", false},
+    {"citadel", "citadel", false}, {"power", "power", false}, {"ksat", "ksat", true},
 };
 constexpr const char* kBuyStems[] = {"lives", "soldiers", "tanks", "aavs", "bombers"};
 constexpr const char* kMapFiles[] = {"native.bmp", "imperiumup.bmp", "scriptup.bmp", "randomoff.bmp"};
-constexpr const char* kGraphicsFiles[] = {"viewoff.bmp",   "horizonoff.bmp", "skyoff.bmp",   "shadowoff.bmp",
+constexpr const char* kGraphicsFiles[] = {"viewoff.bmp",  "horizonoff.bmp", "skyoff.bmp",   "shadowoff.bmp",
                                           "smokeoff.bmp", "debrisoff.bmp",  "screenoff.bmp"};
 
 Picture* LoadPicture(const char* folder, const char* stem, const char* suffix) {
@@ -154,35 +154,61 @@ constexpr MapOption kMapOptions[] = {
 const void* LevelRecords(int32_t field, int32_t* weapon) {
     *weapon = 0;
     switch (field) {
-    case 0: return gHumanSoldierStats;
-    case 1: return gHumanTankStats;
-    case 2: return gHumanAavStats;
-    case 5: return gHumanBomberStats;
-    case 9: return gHumanTurretStats;
-    case 12: return gHumanSamSiteStats;
-    case 13: return gHumanCitadelTurretStats;
-    case 14: return gHumanKsatBuildingStats;
-    case 15: return gHumanPowerBuildingStats;
-    case 17: return gHumanWraithChassisStats;
-    default: break;
+    case 0:
+        return gHumanSoldierStats;
+    case 1:
+        return gHumanTankStats;
+    case 2:
+        return gHumanAavStats;
+    case 5:
+        return gHumanBomberStats;
+    case 9:
+        return gHumanTurretStats;
+    case 12:
+        return gHumanSamSiteStats;
+    case 13:
+        return gHumanCitadelTurretStats;
+    case 14:
+        return gHumanKsatBuildingStats;
+    case 15:
+        return gHumanPowerBuildingStats;
+    case 17:
+        return gHumanWraithChassisStats;
+    default:
+        break;
     }
     *weapon = 1;
     switch (field) {
-    case 16: return gHumanWraithMineStats;
-    case 18: return gHumanGatlingLaserStats;
-    case 19: return gHumanHsmStats;
-    case 20: return gHumanRemoteRepairStats;
-    case 21: return gHumanSplineWeaponStats;
-    case 22: return gHumanCupidStats;
-    case 23: return gHumanHelixStats;
-    case 24: return gHumanMortarStats;
-    case 25: return gHumanMoleTorpedoStats;
-    case 26: return gHumanFlameGunStats;
-    case 27: return gHumanMineLayerStats;
-    case 28: return gHumanAntimatterDiskStats;
-    case 29: return gHumanHiveMissileStats;
-    case 30: return gHumanBfmStats;
-    default: break;
+    case 16:
+        return gHumanWraithMineStats;
+    case 18:
+        return gHumanGatlingLaserStats;
+    case 19:
+        return gHumanHsmStats;
+    case 20:
+        return gHumanRemoteRepairStats;
+    case 21:
+        return gHumanSplineWeaponStats;
+    case 22:
+        return gHumanCupidStats;
+    case 23:
+        return gHumanHelixStats;
+    case 24:
+        return gHumanMortarStats;
+    case 25:
+        return gHumanMoleTorpedoStats;
+    case 26:
+        return gHumanFlameGunStats;
+    case 27:
+        return gHumanMineLayerStats;
+    case 28:
+        return gHumanAntimatterDiskStats;
+    case 29:
+        return gHumanHiveMissileStats;
+    case 30:
+        return gHumanBfmStats;
+    default:
+        break;
     }
     *weapon = 0;
     return nullptr;
@@ -235,7 +261,8 @@ Control* MakeTechnologyItem(int32_t id, const ItemSpec& spec, int32_t* record, c
     Picture* on = pictures ? pictures->third : nullptr;
     int32_t maximum = spec.maximum;
     if (buyTarget) maximum = buyTarget == kPurchaseLife ? kTechnologyLivesMax : kTechnologyUnitsMax;
-    auto* item = new TechModelButton(id, &record[spec.field], spec.techCaption, spec.minimum, maximum, off, roll, on);
+    auto* item =
+        new TechModelButton(id, &record[spec.field], spec.techCaption, spec.minimum, maximum, off, roll, on);
     item->m_costMultiplier = 1000;
     if (buyTarget) {
         item->m_fixedCost = UnitPurchasePrice(buyTarget, kShellTechnology);
@@ -309,8 +336,8 @@ int32_t ChooseTab(int32_t tab) {
 } // namespace
 
 void LoadCustomizePictures() {
-    for (int32_t set : {kWeaponPictures, kSupportPictures, kBuyPictures, kMapOptionPictures,
-                        kGraphicsOptionPictures})
+    for (int32_t set :
+         {kWeaponPictures, kSupportPictures, kBuyPictures, kMapOptionPictures, kGraphicsOptionPictures})
         gSetCounts[set] = 0;
     for (const PictureStems& stems : kWeaponStems) {
         AppendUpDown(kWeaponPictures, kWeaponFolder, stems);

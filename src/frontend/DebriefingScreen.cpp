@@ -113,7 +113,8 @@ void EnterDebriefing() {
     for (StatPicture*& box : gDebrief.boxes) box = nullptr;
     if (std::strstr(gLevelFileName, "Train")) {
         gDebrief.background = ShownPicture("media\\dibs\\debrief\\debrief2.bmp", 0, 0, 0);
-        gDebrief.label = new TextLabel(gEndText, 148, 156, 82, kEndTextFont, kEndTextWidth, kEndTextHeight, 0, 0, 0);
+        gDebrief.label =
+            new TextLabel(gEndText, 148, 156, 82, kEndTextFont, kEndTextWidth, kEndTextHeight, 0, 0, 0);
         gDebrief.label->MoveTo(kEndTextX, kEndTextY, kEndTextDepth);
         gDebrief.label->Show();
         LeaveOnClickOrKey(kShellTrainingMenu);
@@ -126,13 +127,14 @@ void EnterDebriefing() {
         gCampaignMission = 0;
     }
     LeaveOnClickOrKey(gDebriefingReturnState);
-    gDebrief.toggle = new ToggleButton(kNoId, "media\\dibs\\debrief\\kills.bmp", "media\\dibs\\debrief\\kills.bmp",
-                                       "media\\dibs\\debrief\\losses.bmp", OnDebriefKillsLosses, 0, nullptr, 0,
-                                       nullptr);
+    gDebrief.toggle =
+        new ToggleButton(kNoId, "media\\dibs\\debrief\\kills.bmp", "media\\dibs\\debrief\\kills.bmp",
+                         "media\\dibs\\debrief\\losses.bmp", OnDebriefKillsLosses, 0, nullptr, 0, nullptr);
     gDebrief.toggle->MoveTo(kToggleX, kToggleY, kControlDepth);
     gDebrief.toggle->Show();
     gDebrief.toggle->Activate();
-    const bool banner = gDebriefingReturnState == kShellCampaignMap || gDebriefingReturnState == kShellQuickStart;
+    const bool banner =
+        gDebriefingReturnState == kShellCampaignMap || gDebriefingReturnState == kShellQuickStart;
     if (banner && IsSideFlagSet(0)) gDebrief.banner = OutcomeBanner();
 }
 

@@ -22,7 +22,8 @@ void ListFilesKeepingSpelling(const char* pattern, const char* extension, const 
         ListedFile& entry = out->entries[i];
         CopyTextInto(entry.file, kLevelNameSlotBytes, gFoundNames + i * kLevelNameSlotBytes);
         CopyTextInto(entry.shown, kLevelNameSlotBytes, entry.file);
-        for (char* c = entry.shown; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+        for (char* c = entry.shown; *c; ++c)
+            *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
     }
     std::stable_sort(out->entries, out->entries + out->count, [](const ListedFile& a, const ListedFile& b) {
         const int order = std::strcmp(a.shown, b.shown);
@@ -36,9 +37,10 @@ bool ListsName(const ListedFiles& files, const char* shown) {
     return false;
 }
 
-FileListItem::FileListItem(const ListedFile& entry, int32_t font, int32_t scheme, int32_t width, int32_t height,
-                           int32_t textX, int32_t textY, ButtonCallback click)
-    : CaptionButton(kNoId, font, entry.shown, scheme, width, height, textX, textY, click, 0, nullptr, 0, nullptr) {
+FileListItem::FileListItem(const ListedFile& entry, int32_t font, int32_t scheme, int32_t width,
+                           int32_t height, int32_t textX, int32_t textY, ButtonCallback click)
+    : CaptionButton(kNoId, font, entry.shown, scheme, width, height, textX, textY, click, 0, nullptr, 0,
+                    nullptr) {
     CopyTextInto(m_file, kLevelNameSlotBytes, entry.file);
 }
 

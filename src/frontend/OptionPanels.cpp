@@ -75,9 +75,11 @@ int32_t FillGraphicsOptionsList(ListBox* list, int32_t, int32_t) {
         int32_t* value = spec.value ? &(gSettings->*spec.value) : &gHorizonHundreds;
         TechButton* item;
         if (spec.kind == Item::OnOff)
-            item = new OnOffButton(kFirstItemId + i, value, spec.caption, spec.step, spec.minimum, spec.maximum, 0);
+            item = new OnOffButton(kFirstItemId + i, value, spec.caption, spec.step, spec.minimum,
+                                   spec.maximum, 0);
         else
-            item = new TechButton(kFirstItemId + i, value, spec.caption, spec.step, spec.minimum, spec.maximum, 0);
+            item = new TechButton(kFirstItemId + i, value, spec.caption, spec.step, spec.minimum,
+                                  spec.maximum, 0);
         if (const PictureTriple* pictures = CustomizePicture(kGraphicsOptionPictures, i))
             item->m_normalElement = item->m_hoverElement = pictures->first;
         item->Activate();
@@ -101,7 +103,8 @@ void ApplyDisplayOptionsFromSettings() {
     SetGameOption(kOptionViewDistance, s.m_viewDistance);
     const int32_t later[] = {s.m_dynamicLights, s.m_skyLayer, s.m_spotLights, s.m_shadows,
                              s.m_smokePuffs,    s.m_debris,   s.m_sprites};
-    for (int32_t k = kOptionDynamicLights; k <= kOptionSprites; ++k) SetGameOption(k, later[k - kOptionDynamicLights]);
+    for (int32_t k = kOptionDynamicLights; k <= kOptionSprites; ++k)
+        SetGameOption(k, later[k - kOptionDynamicLights]);
     SetGameOption(kOptionScreenSize, s.m_screenSize);
 }
 

@@ -103,7 +103,8 @@ template <class Visit> void ForSoundControls(Visit visit) {
 }
 
 void MoveSoundBy(int32_t dx) {
-    if (Picture* panel = Shared().soundPanel) MoveSoundPanel(panel->m_rect.left + dx, kPanelY, panel->m_depth);
+    if (Picture* panel = Shared().soundPanel)
+        MoveSoundPanel(panel->m_rect.left + dx, kPanelY, panel->m_depth);
 }
 
 void StartSoundPanel() {

@@ -71,7 +71,8 @@ bool ContainsIgnoringCase(const char* text, const char* part) {
     for (const char* t = text; *t; ++t) {
         size_t i = 0;
         while (i < n && t[i] &&
-               std::toupper(static_cast<unsigned char>(t[i])) == std::toupper(static_cast<unsigned char>(part[i])))
+               std::toupper(static_cast<unsigned char>(t[i])) ==
+                   std::toupper(static_cast<unsigned char>(part[i])))
             ++i;
         if (i == n) return true;
     }
@@ -92,8 +93,8 @@ void AddLevels(ListBox* list, const ListedFiles& files, const ListedFiles* exclu
     const int32_t width = list->m_rect.right - list->m_rect.left - kScrollBarWidth;
     for (int32_t i = 0; i < files.count; ++i) {
         if (excluded && ListsName(*excluded, files.entries[i].shown)) continue;
-        list->AddItem(new FileListItem(files.entries[i], kItemFont, kItemScheme, width, kItemHeight, kItemInset,
-                                       kItemInset, SelectGridListItem));
+        list->AddItem(new FileListItem(files.entries[i], kItemFont, kItemScheme, width, kItemHeight,
+                                       kItemInset, kItemInset, SelectGridListItem));
     }
 }
 
@@ -101,7 +102,8 @@ void AddLevels(ListBox* list, const ListedFiles& files, const ListedFiles* exclu
 int32_t ListContext() {
     if (!gShell) return -1;
     if (gShell->m_pendingState == kShellNetworkSetUp) return kShellNetworkSetUp;
-    if (gShell->m_pendingState == kShellQuickStart || gShell->m_state == kShellQuickStart) return kShellQuickStart;
+    if (gShell->m_pendingState == kShellQuickStart || gShell->m_state == kShellQuickStart)
+        return kShellQuickStart;
     return gShell->m_state;
 }
 
@@ -110,12 +112,18 @@ int32_t ListContext() {
 int32_t FundsForRanking(int32_t ranking) {
     switch (ranking) {
     case 0:
-    case 1: return 0;
-    case 2: return 120;
-    case 4: return 570;
-    case 5: return 680;
-    case 6: return 992;
-    default: return 320;
+    case 1:
+        return 0;
+    case 2:
+        return 120;
+    case 4:
+        return 570;
+    case 5:
+        return 680;
+    case 6:
+        return 992;
+    default:
+        return 320;
     }
 }
 
@@ -270,7 +278,8 @@ void LeaveQuickStart(int32_t next) {
                        static_cast<Control*>(s.customize), static_cast<Control*>(s.levelList)})
         HideDead(c);
     for (RadioButton* r : s.kinds) HideDead(r);
-    for (ScreenElement* e : {static_cast<ScreenElement*>(s.information), static_cast<ScreenElement*>(s.rating),
-                             static_cast<ScreenElement*>(s.difficulty), static_cast<ScreenElement*>(s.gear)})
+    for (ScreenElement* e :
+         {static_cast<ScreenElement*>(s.information), static_cast<ScreenElement*>(s.rating),
+          static_cast<ScreenElement*>(s.difficulty), static_cast<ScreenElement*>(s.gear)})
         if (e) e->Hide();
 }

@@ -28,7 +28,10 @@ struct DifficultyWord {
     const char* format;
 };
 constexpr DifficultyWord kDifficultyWords[] = {
-    {200, "%d (VERY EASY)"}, {400, "%d (EASY)"}, {600, "%d (MEDIUM)"}, {800, "%d (HARD)"},
+    {200, "%d (VERY EASY)"},
+    {400, "%d (EASY)"},
+    {600, "%d (MEDIUM)"},
+    {800, "%d (HARD)"},
 };
 
 void Write(TextLabel* label, const char* text) {
@@ -100,7 +103,8 @@ void ShowLevelDescription() {
 int32_t ShowTechnologyText(TechButton* item, int32_t isWeapon, const void* table) {
     const int32_t level = HeldLevel(item);
     if (level == kValueOff || level == kNotSet || level < 0)
-        std::snprintf(gTechnologyText, sizeof gTechnologyText, "TECHNOLOGY NOT PURCHASED\n     (buy first upgrade)");
+        std::snprintf(gTechnologyText, sizeof gTechnologyText,
+                      "TECHNOLOGY NOT PURCHASED\n     (buy first upgrade)");
     else
         DescribeLevel(gTechnologyText, sizeof gTechnologyText, table, isWeapon, level);
     Write(Shared().information, gTechnologyText);

@@ -57,8 +57,8 @@ int32_t FillFrom(ListBox* list, const char* pattern, const char* extension, Butt
     list->Clear();
     ListFilesKeepingSpelling(pattern, extension, nullptr, 0, &gSaves);
     for (int32_t i = 0; i < gSaves.count; ++i)
-        list->AddItem(new FileListItem(gSaves.entries[i], kItemFont, kItemScheme, kItemWidth, kItemHeight, kItemX,
-                                       kItemY, click));
+        list->AddItem(new FileListItem(gSaves.entries[i], kItemFont, kItemScheme, kItemWidth, kItemHeight,
+                                       kItemX, kItemY, click));
     return 1;
 }
 
@@ -147,7 +147,8 @@ int32_t LoadSelectedSave(BitmapButton*, int32_t, int32_t) {
         Play(kSoundShellCancel);
         return 1;
     }
-    if (!gSelectedMission[0] || !SavePath(gPendingSavePath, sizeof gPendingSavePath, gSelectedMission, ".sfl")) {
+    if (!gSelectedMission[0] ||
+        !SavePath(gPendingSavePath, sizeof gPendingSavePath, gSelectedMission, ".sfl")) {
         gPendingSavePath[0] = 0;
         Play(kSoundShellCancel);
         return 1;
@@ -175,7 +176,8 @@ void EnterSelectGame() {
     gScreen.campaignSaves = MakeList(kCampaignSaveListId, FillSaveList, kCampaignListY);
     gScreen.missionSaves = MakeList(kMissionSaveListId, FillSflList, kMissionListY);
     gScreen.load = MakeButton("media\\dibs\\selgame\\load", LoadSelectedSave, kNoControlSound, kLoadX);
-    gScreen.cancel = MakeButton("media\\dibs\\selgame\\cancel", CancelSelectGame, kSoundShellCancel, kCancelX);
+    gScreen.cancel =
+        MakeButton("media\\dibs\\selgame\\cancel", CancelSelectGame, kSoundShellCancel, kCancelX);
     if (AnimatedPicture* gear = SharedGear()) {
         gear->MoveTo(kGearX, kGearY, kGearDepth);
         gear->Show();
