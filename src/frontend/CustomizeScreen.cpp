@@ -135,6 +135,8 @@ void HideCustomizePanel() {
 
 void ActivateCustomizeControls() {
     SharedControlSet& s = Shared();
+    // The list answers the tabs' refills and the arrows' paging only while it is active.
+    if (s.itemList) s.itemList->Activate();
     for (RadioButton* tab : s.tabs)
         if (tab) tab->Activate();
     for (BitmapButton* b : {s.leftArrow, s.rightArrow, s.ok, s.panelCancel, s.autobuy})
@@ -146,6 +148,7 @@ void ActivateCustomizeControls() {
 
 void DeactivateCustomizeControls() {
     SharedControlSet& s = Shared();
+    if (s.itemList) s.itemList->Deactivate();
     for (RadioButton* tab : s.tabs)
         if (tab) tab->Deactivate();
     for (BitmapButton* b :

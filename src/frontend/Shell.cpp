@@ -27,6 +27,7 @@
 #include "mission/LevelOverrides.h"
 #include "mission/MissionStart.h"
 #include "net/NetSetup.h"
+#include "platform/window/ScriptTimeline.h"
 #include "platform/window/Window.h"
 #include "render/MatrixStack.h"
 #include "tank/HudSetUp.h"
@@ -56,6 +57,8 @@ void EnterStartUp(Shell* shell, Shell::GameRoutine bringUp) {
     // The window and the dispatchers ask the front end for its own redraw and its typed words.
     SetCustomizeRedraw(RefreshCustomizeScreen);
     SetUnclaimedKeyCatcher(CheckTypedMenuWords);
+    // A scripted run may ask for any screen, the ones the menus offer no road to included.
+    plat::SetScriptStateHook([](int32_t state) { SendShellState(state); });
     if (gDispatcher) {
         gDispatcher->AddTickMethod(shell, static_cast<TickMethod>(&Shell::Tick), 0);
         gDispatcher->AddHandler(shell, Shell::kGoToState, static_cast<MessageMethod>(&Shell::OnStateMessage));

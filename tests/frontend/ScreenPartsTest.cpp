@@ -157,7 +157,7 @@ TEST_F(ScreenParts, WraithTabNamesItsItemsByScreen) {
             EXPECT_STREQ(static_cast<TechButton*>(items[11])->m_label, c.mortar);
             EXPECT_EQ(mole->m_minimum, -1);
             EXPECT_EQ(mole->m_money, &gFunds);
-            EXPECT_NE(mole->m_tableB, nullptr); // a weapon's levels price it
+            EXPECT_NE(mole->m_tableB, nullptr);                               // a weapon's levels price it
             EXPECT_NE(static_cast<TechButton*>(items[0])->m_tableA, nullptr); // the chassis is a unit
         }
     }
@@ -193,8 +193,9 @@ TEST_F(ScreenParts, DifficultyTextsFollowTheRating) {
         float rating;
         const char* text;
     } cases[] = {
-        {-1.0f, "TRAINING"},         {0.0f, "0 (VERY EASY)"}, {19.99f, "199 (VERY EASY)"}, {20.0f, "200 (EASY)"},
-        {59.99f, "599 (MEDIUM)"},    {79.99f, "799 (HARD)"},  {80.0f, "800 (EXPERT)"},     {150.0f, "1500 (EXPERT)"},
+        {-1.0f, "TRAINING"},     {0.0f, "0 (VERY EASY)"},   {19.99f, "199 (VERY EASY)"},
+        {20.0f, "200 (EASY)"},   {59.99f, "599 (MEDIUM)"},  {79.99f, "799 (HARD)"},
+        {80.0f, "800 (EXPERT)"}, {150.0f, "1500 (EXPERT)"},
     };
     for (const Case& c : cases) {
         char text[32];
@@ -252,12 +253,13 @@ TEST_F(ScreenParts, VolumeSlidersMapTheirFraction) {
         float fraction;
         uint16_t volume;
     } cases[] = {
-        {kVerticalVolumeSlider, 0.0f, 65535},   {kHorizontalVolumeSlider, 0.0f, 0},
-        {kVerticalVolumeSlider, 0.5f, 32767},   {kHorizontalVolumeSlider, 0.5f, 32767},
-        {kVerticalVolumeSlider, 1.0f, 0},       {kHorizontalVolumeSlider, 1.0f, 65535},
-        {kHorizontalVolumeSlider, -0.5f, 0},    {kHorizontalVolumeSlider, 2.0f, 65535},
+        {kVerticalVolumeSlider, 0.0f, 65535}, {kHorizontalVolumeSlider, 0.0f, 0},
+        {kVerticalVolumeSlider, 0.5f, 32767}, {kHorizontalVolumeSlider, 0.5f, 32767},
+        {kVerticalVolumeSlider, 1.0f, 0},     {kHorizontalVolumeSlider, 1.0f, 65535},
+        {kHorizontalVolumeSlider, -0.5f, 0},  {kHorizontalVolumeSlider, 2.0f, 65535},
     };
-    for (const Case& c : cases) EXPECT_EQ(VolumeFromKnob(c.kind, c.fraction), c.volume) << c.kind << " " << c.fraction;
+    for (const Case& c : cases)
+        EXPECT_EQ(VolumeFromKnob(c.kind, c.fraction), c.volume) << c.kind << " " << c.fraction;
     float fraction = 0.0f;
     OnCdVolumeKnob(nullptr, kVerticalVolumeSlider, &fraction);
     OnEffectsVolumeKnob(nullptr, kHorizontalVolumeSlider, &fraction);
@@ -270,7 +272,8 @@ TEST_F(ScreenParts, DebriefingBoxesShareTheirBand) {
         uint8_t sides;
         int32_t boxes, step;
     } cases[] = {
-        {0x01, 1, 75}, {0x03, 2, 75}, {0x07, 3, 75}, {0x0F, 4, 59}, {0x1F, 5, 47}, {0x3F, 5, 47}, {0x28, 2, 75},
+        {0x01, 1, 75}, {0x03, 2, 75}, {0x07, 3, 75}, {0x0F, 4, 59},
+        {0x1F, 5, 47}, {0x3F, 5, 47}, {0x28, 2, 75},
     };
     const uint8_t kept = gSidesInPlay;
     for (const Case& c : cases) {
