@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "audio/SoundManager.h"
 #include "frame/AnimatedPicture.h"
 #include "frame/BitmapButton.h"
 #include "frame/EventDispatcher.h"
@@ -46,7 +47,12 @@ constexpr int32_t kButtonCount = 3;
 BitmapButton* gButtons[kButtonCount] = {};
 
 int32_t AcceptKeys(BitmapButton*, int32_t, int32_t) {
-    SaveKeyMap();
+    // A key map that could not be written keeps the screen up, with the cancel sound, rather than
+    // leave as if it had been kept.
+    if (!SaveKeyMap()) {
+        gSoundManager.Play(kSoundCancel, 0.0f, 1.0f, 0.0f, 0, 0);
+        return 1;
+    }
     SendShellState(kShellOptions);
     return 1;
 }

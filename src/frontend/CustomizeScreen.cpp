@@ -213,6 +213,29 @@ void LeaveCustomize() {
     gPanelSliding = 0;
 }
 
+void EnterNetworkCustomize() {
+    SharedControlSet& s = Shared();
+    if (s.information) s.information->Show();
+    ResetCustomizeTabs();
+    MoveCustomizePanel(kPanelStartX, kPanelY, kPanelDepth);
+    ShowCustomizePanel();
+    if (s.gear) {
+        s.gear->MoveTo(kGearX, kGearY, kGearDepth);
+        s.gear->Show();
+    }
+    gFullRedraw = 1;
+    ArmPanelAnimations();
+}
+
+void LeaveNetworkCustomize() {
+    SharedControlSet& s = Shared();
+    if (s.itemList) s.itemList->Clear();
+    HideCustomizePanel();
+    if (s.information) s.information->Hide();
+    if (s.gear) s.gear->Hide();
+    gPanelSliding = 0;
+}
+
 int32_t RedrawCustomizePanel() {
     if (!gAppWindow || !gAppWindow->m_back) return 0;
     SharedControlSet& s = Shared();

@@ -7,6 +7,11 @@ void EnterCustomize(int32_t previous);
 void StepCustomize(int32_t kind);
 void LeaveCustomize();
 
+// The network customize screen (state 22): the same panel over the network set-up screen, whose
+// own controls that screen hides and brings back itself.
+void EnterNetworkCustomize();
+void LeaveNetworkCustomize();
+
 // The panel and its controls, placed relative to its top-left corner.
 void MoveCustomizePanel(int32_t x, int32_t y, int32_t depth);
 void ShowCustomizePanel();

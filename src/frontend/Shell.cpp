@@ -236,6 +236,11 @@ void Shell::ChangeState(int32_t state, int32_t kind) {
         if (kind == kChangeEnterStep || kind == kChangeLeaveStep) StepCustomize(kind);
         if (kind == kChangeLeave) LeaveCustomize();
         return;
+    case kShellNetworkCustomize:
+        if (kind == kChangeEnter) EnterNetworkCustomize();
+        if (kind == kChangeEnterStep || kind == kChangeLeaveStep) StepCustomize(kind);
+        if (kind == kChangeLeave) LeaveNetworkCustomize();
+        return;
     case kShellSelectGame:
         if (kind == kChangeEnter) EnterSelectGame();
         if (kind == kChangeLeave) LeaveSelectGame();

@@ -57,7 +57,8 @@ void Centred(Canvas& c, int y, const char* text, uint8_t colour, int scale) {
 Canvas Screen(const char* title, uint8_t ramp, bool dim) {
     Canvas c(kScreenW, kScreenH, kBlack);
     for (int y = 0; y < kScreenH; ++y)
-        c.Fill(0, y, kScreenW, y + 1, static_cast<uint8_t>(ramp + (dim ? 0 : 2) + y * (dim ? 2 : 8) / kScreenH));
+        c.Fill(0, y, kScreenW, y + 1,
+               static_cast<uint8_t>(ramp + (dim ? 0 : 2) + y * (dim ? 2 : 8) / kScreenH));
     Centred(c, 30, title, dim ? static_cast<uint8_t>(kGrey + 4) : kText, 5);
     return c;
 }
@@ -93,33 +94,43 @@ bool AddStates(PanelWriter& w, const Stem& b, int width, int height, bool threeS
     static const char* const kEndings[3] = {"off.bmp", "roll.bmp", "on.bmp"};
     for (int state = 0; state < 3; ++state) {
         if (!threeStates && state == 1) continue;
-        if (!w.Add(std::string(b.stem) + kEndings[state], Face(width, height, b.label, state, 1))) return false;
+        if (!w.Add(std::string(b.stem) + kEndings[state], Face(width, height, b.label, state, 1)))
+            return false;
     }
     return true;
 }
 
 const Stem kThreeStateButtons[] = {
-    {"media\\dibs\\quickstart\\launch", "LAUNCH"},   {"media\\dibs\\quickstart\\cancel", "CANCEL"},
-    {"media\\dibs\\quickstart\\customize", "CUSTOMIZE"}, {"media\\dibs\\customize\\ok", "OK"},
-    {"media\\dibs\\customize\\autobuy", "AUTOBUY"},  {"media\\dibs\\customize\\cancel", "CANCEL"},
-    {"media\\dibs\\opts\\grx\\ok", "OK"},             {"media\\dibs\\opts\\grx\\cancel", "CANCEL"},
-    {"media\\dibs\\selgame\\load", "LOAD"},           {"media\\dibs\\selgame\\cancel", "CANCEL"},
-    {"media\\dibs\\opts\\kbd\\ok", "OK"},             {"media\\dibs\\opts\\kbd\\restore", "RESTORE"},
+    {"media\\dibs\\quickstart\\launch", "LAUNCH"},
+    {"media\\dibs\\quickstart\\cancel", "CANCEL"},
+    {"media\\dibs\\quickstart\\customize", "CUSTOMIZE"},
+    {"media\\dibs\\customize\\ok", "OK"},
+    {"media\\dibs\\customize\\autobuy", "AUTOBUY"},
+    {"media\\dibs\\customize\\cancel", "CANCEL"},
+    {"media\\dibs\\opts\\grx\\ok", "OK"},
+    {"media\\dibs\\opts\\grx\\cancel", "CANCEL"},
+    {"media\\dibs\\selgame\\load", "LOAD"},
+    {"media\\dibs\\selgame\\cancel", "CANCEL"},
+    {"media\\dibs\\opts\\kbd\\ok", "OK"},
+    {"media\\dibs\\opts\\kbd\\restore", "RESTORE"},
     {"media\\dibs\\opts\\kbd\\cancel", "CANCEL"},
 };
 // Two pictures each: "off" and "on".
 const Stem kTwoStateButtons[] = {
-    {"media\\dibs\\quickstart\\single", "SINGLE"}, {"media\\dibs\\quickstart\\multi", "MULTI"},
-    {"media\\dibs\\quickstart\\campaign", "CAMPAIGN"}, {"media\\dibs\\customize\\wraith", "WRAITH"},
-    {"media\\dibs\\customize\\tech", "SUPPORT"},  {"media\\dibs\\customize\\buys", "BUYS"},
+    {"media\\dibs\\quickstart\\single", "SINGLE"},
+    {"media\\dibs\\quickstart\\multi", "MULTI"},
+    {"media\\dibs\\quickstart\\campaign", "CAMPAIGN"},
+    {"media\\dibs\\customize\\wraith", "WRAITH"},
+    {"media\\dibs\\customize\\tech", "SUPPORT"},
+    {"media\\dibs\\customize\\buys", "BUYS"},
     {"media\\dibs\\customize\\map", "MAP"},
 };
 
-const char* const kWeaponItems[] = {"wraith", "laser", "heat", "cupid",  "flame", "land",   "remote",  "spline",
-                                    "mine",   "helix", "mole", "mortar", "hive",  "bfm",    "antimatt"};
+const char* const kWeaponItems[] = {"wraith", "laser", "heat", "cupid",  "flame", "land", "remote",  "spline",
+                                    "mine",   "helix", "mole", "mortar", "hive",  "bfm",  "antimatt"};
 const char* const kOffOnWeapons[] = {"mine", "mortar", "hive", "bfm", "antimatt"};
-const char* const kSupportItems[] = {"soldier", "tank", "aav", "bomber", "samsite", "turret", "citadel", "power",
-                                     "ksat"};
+const char* const kSupportItems[] = {"soldier", "tank",    "aav",   "bomber", "samsite",
+                                     "turret",  "citadel", "power", "ksat"};
 const char* const kBuyItems[] = {"lives", "soldiers", "tanks", "aavs", "bombers"};
 const char* const kMapItems[] = {"native.bmp", "imperiumup.bmp", "scriptup.bmp", "randomoff.bmp"};
 const char* const kGraphicsItems[] = {"viewoff.bmp",  "horizonoff.bmp", "skyoff.bmp",   "shadowoff.bmp",
@@ -144,7 +155,8 @@ bool IsOffOn(const char* stem) {
 }
 
 bool AddItems(PanelWriter& w) {
-    const std::string weapons = "media\\dibs\\customize\\wraith\\", supports = "media\\dibs\\customize\\supports\\";
+    const std::string weapons = "media\\dibs\\customize\\wraith\\",
+                      supports = "media\\dibs\\customize\\supports\\";
     for (const char* stem : kWeaponItems) {
         const bool offOn = IsOffOn(stem);
         if (!w.Add(weapons + stem + (offOn ? "off.bmp" : "up.bmp"), ItemFace(stem, false)) ||

@@ -6,6 +6,7 @@
 
 class PackWriter;
 
-bool AddPanelPictures(PackWriter& pack, const plat::PaletteEntry* palette, const std::filesystem::path& scratch);
+bool AddPanelPictures(PackWriter& pack, const plat::PaletteEntry* palette,
+                      const std::filesystem::path& scratch);
 // With the written pack open: false (and a message) when a picture does not read back.
 bool VerifyPanelPictures();
