@@ -87,7 +87,7 @@ void AppendTwice(int32_t set, Picture* picture) {
 // ---- Items ----
 
 // What an item edits, what it is called, and how far it goes.
-struct ItemSpec {
+struct ItemRow {
     const char* caption;
     const char* techCaption;
     int32_t field; // of the set-up record
@@ -96,7 +96,7 @@ struct ItemSpec {
     int32_t modelLevels;
 };
 
-constexpr ItemSpec kWraithItems[] = {
+constexpr ItemRow kWraithItems[] = {
     {"WRAITH CHASSIS", "WRAITH CHASSIS", 17, 0, 2, "models\\pcv4.bdm", 3},
     {"LASER", "LASER", 18, 0, 2, "models\\xlasr.bdm", 3},
     {"HEAT SEEK MISSLE", "HEAT SEEK MISSLE", 19, 0, 2, "models\\xhsm.bdm", 3},
@@ -114,7 +114,7 @@ constexpr ItemSpec kWraithItems[] = {
     {"ANTI MATTER DISCS", "ANTI MATTER DISCS", 28, -1, 2, "models\\wsr1.bdm", 3},
 };
 
-constexpr ItemSpec kSupportItems[] = {
+constexpr ItemRow kSupportItems[] = {
     {"SOLDIER", "SOLDIER", 0, 0, 4, nullptr, 0},
     {"TANK", "TANK", 1, 0, 4, "models\\pst%dt.bdm", 5},
     {"AAV", "AAV", 2, 0, 4, "models\\pav%d.bdm", 5},
@@ -128,7 +128,7 @@ constexpr ItemSpec kSupportItems[] = {
 
 constexpr int32_t kTechnologyLivesMax = 9;
 constexpr int32_t kTechnologyUnitsMax = 19;
-constexpr ItemSpec kBuyItems[] = {
+constexpr ItemRow kBuyItems[] = {
     {"LIVES", "LIVES", kSetupLives, 1, 0, nullptr, 0},
     {"SOLDIERS", "SOLDIERS", kSetupFreeSoldiers, 0, 0, nullptr, 0},
     {"TANKS", "TANKS", kSetupFreeTanks, 0, 0, nullptr, 0},
@@ -226,8 +226,8 @@ void AddItem(ListBox* list, Control* item) {
     list->AddItemBeside(item, item->m_rect.right - item->m_rect.left);
 }
 
-Control* MakeCustomizeItem(int32_t id, const ItemSpec& spec, int32_t* record, const PictureTriple* pictures) {
-    auto* item = new TechButton(id, &record[spec.field], spec.caption, 1, spec.minimum, spec.maximum, 1);
+Control* MakeCustomizeItem(int32_t id, const ItemRow& row, int32_t* record, const PictureTriple* pictures) {
+    auto* item = new TechButton(id, &record[row.field], row.caption, 1, row.minimum, row.maximum, 1);
     item->m_money = &gFunds;
     if (pictures) {
         item->m_normalElement = pictures->first;
@@ -236,15 +236,15 @@ Control* MakeCustomizeItem(int32_t id, const ItemSpec& spec, int32_t* record, co
     item->SetListCallbacks(ShowTechnologyText, ShowLevelDescriptionAgain);
     item->m_changed = RefreshFundsAndRating;
     int32_t weapon = 0;
-    const void* records = LevelRecords(spec.field, &weapon);
+    const void* records = LevelRecords(row.field, &weapon);
     (weapon ? item->m_tableB : item->m_tableA) = records;
     item->Activate();
     return item;
 }
 
-Control* MakeBuyItem(int32_t id, const ItemSpec& spec, int32_t target, int32_t* record, int32_t state,
+Control* MakeBuyItem(int32_t id, const ItemRow& row, int32_t target, int32_t* record, int32_t state,
                      const PictureTriple* pictures) {
-    auto* item = new TechButton(id, &record[spec.field], spec.caption, 1, spec.minimum,
+    auto* item = new TechButton(id, &record[row.field], row.caption, 1, row.minimum,
                                 UnitPurchaseCap(target, state), 0);
     item->m_changed = RefreshFundsAndRating;
     if (pictures) item->m_normalElement = item->m_hoverElement = pictures->first;
@@ -254,45 +254,45 @@ Control* MakeBuyItem(int32_t id, const ItemSpec& spec, int32_t target, int32_t* 
     return item;
 }
 
-Control* MakeTechnologyItem(int32_t id, const ItemSpec& spec, int32_t* record, const PictureTriple* pictures,
+Control* MakeTechnologyItem(int32_t id, const ItemRow& row, int32_t* record, const PictureTriple* pictures,
                             int32_t buyTarget) {
     Picture* off = pictures ? pictures->first : nullptr;
     Picture* roll = pictures ? pictures->second : nullptr;
     Picture* on = pictures ? pictures->third : nullptr;
-    int32_t maximum = spec.maximum;
+    int32_t maximum = row.maximum;
     if (buyTarget) maximum = buyTarget == kPurchaseLife ? kTechnologyLivesMax : kTechnologyUnitsMax;
     auto* item =
-        new TechModelButton(id, &record[spec.field], spec.techCaption, spec.minimum, maximum, off, roll, on);
+        new TechModelButton(id, &record[row.field], row.techCaption, row.minimum, maximum, off, roll, on);
     item->m_costMultiplier = 1000;
     if (buyTarget) {
         item->m_fixedCost = UnitPurchasePrice(buyTarget, kShellTechnology);
     } else {
         int32_t weapon = 0;
-        const void* records = LevelRecords(spec.field, &weapon);
+        const void* records = LevelRecords(row.field, &weapon);
         if (weapon)
             item->SetWeaponStats(records);
         else
             item->SetChassisStats(records);
     }
-    for (int32_t level = 0; spec.model && level < spec.modelLevels; ++level) {
+    for (int32_t level = 0; row.model && level < row.modelLevels; ++level) {
         char file[kTechModelNameSize];
-        std::snprintf(file, sizeof file, spec.model, level + 1);
+        std::snprintf(file, sizeof file, row.model, level + 1);
         item->SetLevelModel(level, file, 0);
     }
     return item;
 }
 
 void BuildPurchaseTab(ListBox* list, int32_t state, int32_t* record) {
-    const ItemSpec* specs = kWraithItems;
+    const ItemRow* rows = kWraithItems;
     int32_t count = static_cast<int32_t>(std::size(kWraithItems));
     int32_t set = kWeaponPictures, templates = kWeaponTemplatePictures;
     if (gCustomizeTab == kTabSupports) {
-        specs = kSupportItems;
+        rows = kSupportItems;
         count = static_cast<int32_t>(std::size(kSupportItems));
         set = kSupportPictures;
         templates = kSupportTemplatePictures;
     } else if (gCustomizeTab == kTabBuys) {
-        specs = kBuyItems;
+        rows = kBuyItems;
         count = static_cast<int32_t>(std::size(kBuyItems));
         set = kBuyPictures;
         templates = kBuyTemplatePictures;
@@ -303,11 +303,11 @@ void BuildPurchaseTab(ListBox* list, int32_t state, int32_t* record) {
         const int32_t buyTarget = gCustomizeTab == kTabBuys ? kBuyTargets[i] : 0;
         Control* item;
         if (technology)
-            item = MakeTechnologyItem(id, specs[i], record, CustomizePicture(templates, i), buyTarget);
+            item = MakeTechnologyItem(id, rows[i], record, CustomizePicture(templates, i), buyTarget);
         else if (buyTarget)
-            item = MakeBuyItem(id, specs[i], buyTarget, record, state, CustomizePicture(set, i));
+            item = MakeBuyItem(id, rows[i], buyTarget, record, state, CustomizePicture(set, i));
         else
-            item = MakeCustomizeItem(id, specs[i], record, CustomizePicture(set, i));
+            item = MakeCustomizeItem(id, rows[i], record, CustomizePicture(set, i));
         if (auto* button = dynamic_cast<TechButton*>(item)) button->m_list = list;
         AddItem(list, item);
     }

@@ -71,15 +71,15 @@ int32_t FillGraphicsOptionsList(ListBox* list, int32_t, int32_t) {
         gHorizonInList = true;
     }
     for (int32_t i = 0; i < static_cast<int32_t>(std::size(kGraphicsItems)); ++i) {
-        const GraphicsItem& spec = kGraphicsItems[i];
-        int32_t* value = spec.value ? &(gSettings->*spec.value) : &gHorizonHundreds;
+        const GraphicsItem& row = kGraphicsItems[i];
+        int32_t* value = row.value ? &(gSettings->*row.value) : &gHorizonHundreds;
         TechButton* item;
-        if (spec.kind == Item::OnOff)
-            item = new OnOffButton(kFirstItemId + i, value, spec.caption, spec.step, spec.minimum,
-                                   spec.maximum, 0);
+        if (row.kind == Item::OnOff)
+            item =
+                new OnOffButton(kFirstItemId + i, value, row.caption, row.step, row.minimum, row.maximum, 0);
         else
-            item = new TechButton(kFirstItemId + i, value, spec.caption, spec.step, spec.minimum,
-                                  spec.maximum, 0);
+            item =
+                new TechButton(kFirstItemId + i, value, row.caption, row.step, row.minimum, row.maximum, 0);
         if (const PictureTriple* pictures = CustomizePicture(kGraphicsOptionPictures, i))
             item->m_normalElement = item->m_hoverElement = pictures->first;
         item->Activate();
