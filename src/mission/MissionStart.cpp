@@ -85,6 +85,7 @@
 
 char gLevelName[kMissionNameBytes] = "";
 char gPendingSavePath[kMissionNameBytes] = "";
+int32_t gSaveRefused = 0;
 int32_t gPlayerCount = 0;
 char gMissionObjectives[kObjectivesBytes] = "";
 int32_t gCampaignRanking = 1;
@@ -219,8 +220,9 @@ private:
 // front end's cancel sound; nothing of it is used.
 void RefuseSave(FILE* save) {
     DebugPrint("%s", "Saved game refused: it does not read\n");
+    gSaveRefused = 1;
     gSaveFileBeingLoaded = nullptr;
-    std::fclose(save);
+    if (save) std::fclose(save);
     PlayOnce(kSoundShellCancel);
 }
 
@@ -495,7 +497,14 @@ void PlayMissionCdTrack() {
 
 void StartMission() {
     gMissionStarted = 1;
+    gSaveRefused = 0;
+    const bool saveWanted = !gNetworkGame && gPendingSavePath[0];
     FILE* save = OpenPendingSave();
+    // A saved game that is gone or whose header lies names no level to start instead.
+    if (saveWanted && !save) {
+        RefuseSave(save);
+        return;
+    }
 
     gPlayerCount = 0;
     for (int32_t side = 0; side < kHumanSides; ++side) gPlayerCount += SideIsPresent(side);

@@ -16,6 +16,7 @@
 #include "MenuPictures.h"
 #include "ModelFiles.h"
 #include "PackWriter.h"
+#include "PanelPictures.h"
 #include "RenderData.h"
 #include "Script.h"
 #include "Sky.h"
@@ -61,7 +62,8 @@ public:
         bool ok = AddPalettes() && AddPictures() && AddMenuPictures(m_pack, m_palette, m_scratch) &&
                   WriteModelFiles(m_out, m_pack) && AddLevel(m_pack, m_out) && AddSky(m_out) &&
                   AddBinaryModels(m_pack) && AddSprites(m_pack) && AddPropFile() && AddScript(m_out) &&
-                  AddRenderPictures(m_pack) && AddHudPictures(m_pack) && AddDepthCache(m_out);
+                  AddRenderPictures(m_pack) && AddHudPictures(m_pack) && AddDepthCache(m_out) &&
+                  AddPanelPictures(m_pack, m_palette, m_scratch);
         ok = ok && AddSoakLevels(m_out);
         ok = ok && m_pack.Write((m_out / "halvoren.cln").string());
         fs::remove(m_scratch);
@@ -80,6 +82,7 @@ public:
         else
             ok = false;
         if (!VerifyMenuPictures()) ok = false;
+        if (!VerifyPanelPictures()) ok = false;
         if (!LoadPalette("media\\palettes\\loadpal.bmp") || gDisplayPalette->Entries()[254].blue != 255)
             ok = false;
         ReleasePalette(gDisplayPalette);
