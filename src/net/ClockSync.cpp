@@ -78,6 +78,10 @@ void ShowWaitText(const char* text) {
 
 } // namespace
 
+int32_t ClientStartTime(int32_t echoClock, int32_t sentAt, int32_t arrivedAt) {
+    return echoClock - ((sentAt + arrivedAt) >> 1);
+}
+
 bool NetWaitAbandoned() {
     return gQuitRequested || plat::GameWindow().GetAsyncKeyState(plat::VK_ESCAPE) < 0;
 }
@@ -146,10 +150,10 @@ int32_t HostClockSync() {
             if (size < kPingSize || buffer[0] != kMsgPing || buffer[1] >= pings) continue;
             const int32_t side = PlayerIndexFromDpid(static_cast<int32_t>(from));
             if (side < 0 || side == local) continue;
-            const auto elapsed = static_cast<int32_t>(plat::NowMs() - start);
             // Halfway between the ping's departure and the echo's arrival is when the client's clock
             // read what it wrote: the client's start time follows from it.
-            const int32_t clientStart = GetInt32(buffer + 4) - ((sentAt[buffer[1]] + elapsed) >> 1);
+            const int32_t clientStart = ClientStartTime(GetInt32(buffer + 4), sentAt[buffer[1]],
+                                                        static_cast<int32_t>(plat::NowMs() - start));
             uint8_t reply[kPingSize] = {kMsgPingReply, buffer[1]};
             PutInt32(reply + 4, clientStart);
             Send(from, reply, kPingSize);

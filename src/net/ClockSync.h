@@ -10,6 +10,11 @@ int32_t ClientClockSync();
 // The host's first step: 1 once every client has said it is ready, 0 on Esc.
 int32_t HostWaitReady();
 
+// The client's start time from an echoed ping: the client's clock in the echo, less the midpoint of
+// the ping's departure and the echo's arrival in host ms since its start (rounded toward minus
+// infinity).
+int32_t ClientStartTime(int32_t echoClock, int32_t sentAt, int32_t arrivedAt);
+
 // A start delay a host asks for is never waited on longer than this: the start wait has no other end.
 constexpr uint32_t kLongestStartDelayMs = 60000;
 // Esc held, or the program asked to end: every wait of the network start ends on it.

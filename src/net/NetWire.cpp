@@ -13,8 +13,8 @@ struct FormLayout {
     bool sender;
 };
 constexpr FormLayout kForms[12] = {
-    {0, false}, {1, false}, {4, false}, {2, false}, {2, false}, {8, false}, {8, false},
-    {4, true},  {5, true},  {8, true},  {12, true}, {5, true},
+    {0, false}, {1, false}, {4, false}, {2, false}, {2, false}, {8, false},
+    {8, false}, {4, true},  {5, true},  {8, true},  {12, true}, {5, true},
 };
 constexpr int32_t kFormWithMask = 11;
 constexpr int32_t kRecordHead = 5; // code and tick
@@ -23,10 +23,10 @@ struct CodeForm {
     int32_t first, last, form;
 };
 constexpr CodeForm kCodeForms[] = {
-    {0, 1, 11},   {2, 8, 7},   {9, 9, 8},   {10, 11, 7}, {12, 12, 8}, {13, 13, 10}, {14, 22, 7},
-    {23, 23, 9},  {24, 24, 7}, {25, 25, 0}, {26, 26, 4}, {27, 27, 1}, {28, 29, 0},  {30, 31, 5},
-    {32, 32, 6},  {33, 35, 0}, {36, 37, 3}, {38, 38, 0}, {39, 40, 3}, {41, 42, 4},  {43, 44, 5},
-    {45, 45, 2},  {46, 46, 0}, {47, 47, 2}, {48, 49, 0}, {50, 50, 4}, {51, 52, 1},  {53, 54, 0},
+    {0, 1, 11},  {2, 8, 7},   {9, 9, 8},   {10, 11, 7}, {12, 12, 8}, {13, 13, 10}, {14, 22, 7},
+    {23, 23, 9}, {24, 24, 7}, {25, 25, 0}, {26, 26, 4}, {27, 27, 1}, {28, 29, 0},  {30, 31, 5},
+    {32, 32, 6}, {33, 35, 0}, {36, 37, 3}, {38, 38, 0}, {39, 40, 3}, {41, 42, 4},  {43, 44, 5},
+    {45, 45, 2}, {46, 46, 0}, {47, 47, 2}, {48, 49, 0}, {50, 50, 4}, {51, 52, 1},  {53, 54, 0},
 };
 
 int32_t SizeClassOfForm(int32_t form) {
@@ -112,7 +112,8 @@ CommandNode* DecodeCommandRecord(const uint8_t* record, int32_t side) {
             large->m_values[i] = static_cast<int16_t>(record[at] | (record[at + 1] << 8));
         return node;
     }
-    if (payload > 0) std::memcpy(static_cast<MediumCommandNode*>(node)->m_payload, record + at,
-                                 static_cast<size_t>(payload));
+    if (payload > 0)
+        std::memcpy(static_cast<MediumCommandNode*>(node)->m_payload, record + at,
+                    static_cast<size_t>(payload));
     return node;
 }

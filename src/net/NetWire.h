@@ -5,14 +5,14 @@
 class CommandNode;
 
 // The in-game session's messages on the wire: little-endian numbers, the kind in the first byte.
-constexpr uint8_t kMsgTick = 'A';        // sequence, then command records back to back
-constexpr uint8_t kMsgResend = 'B';      // first and last missing sequence
-constexpr uint8_t kMsgAck = 'C';         // last in-order sequence received from the addressee
-constexpr uint8_t kMsgDeadGuy = 'D';     // side dropped, the host's last in-order sequence from it
-constexpr uint8_t kMsgPause = 'E';       // a client asks the host to pause
-constexpr uint8_t kMsgResume = 'F';      // a client asks the host to resume
-constexpr uint8_t kMsgChat = 'G';        // 1 to 127 characters, no terminator
-constexpr uint8_t kMsgChecksum = 'H';    // host side, tick, sum
+constexpr uint8_t kMsgTick = 'A';     // sequence, then command records back to back
+constexpr uint8_t kMsgResend = 'B';   // first and last missing sequence
+constexpr uint8_t kMsgAck = 'C';      // last in-order sequence received from the addressee
+constexpr uint8_t kMsgDeadGuy = 'D';  // side dropped, the host's last in-order sequence from it
+constexpr uint8_t kMsgPause = 'E';    // a client asks the host to pause
+constexpr uint8_t kMsgResume = 'F';   // a client asks the host to resume
+constexpr uint8_t kMsgChat = 'G';     // 1 to 127 characters, no terminator
+constexpr uint8_t kMsgChecksum = 'H'; // host side, tick, sum
 
 constexpr int32_t kTickHeaderSize = 5;
 constexpr int32_t kResendSize = 12;

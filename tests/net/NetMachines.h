@@ -62,7 +62,8 @@ protected:
         } else if (command->m_sizeClass == 2) {
             auto* l = static_cast<LargeCommandNode*>(command);
             d.payload.push_back(l->m_mask);
-            for (int32_t i = 0; i < l->ValueCount(); ++i) d.payload.push_back(static_cast<uint8_t>(l->m_values[i]));
+            for (int32_t i = 0; i < l->ValueCount(); ++i)
+                d.payload.push_back(static_cast<uint8_t>(l->m_values[i]));
         }
         m_delivered.push_back(d);
         ReleaseCommandRecord(command);
@@ -81,7 +82,9 @@ protected:
     void QuitLocal() override { ++m_quits; }
     int32_t LocalQuitting() override { return IsFinished() || m_quits > 0; }
     void MarkSideDropped(int32_t side) override { m_droppedSides.push_back(side); }
-    void ShowChat(int32_t side, const char* text) override { m_chat.push_back(std::to_string(side) + ":" + text); }
+    void ShowChat(int32_t side, const char* text) override {
+        m_chat.push_back(std::to_string(side) + ":" + text);
+    }
     void BadChecksum(int32_t tick, int32_t, int32_t) override { m_badTicks.push_back(tick); }
     int32_t LoopEnding() override { return 0; }
     void BecomeHost() override { ++m_becameHost; }
@@ -89,7 +92,9 @@ protected:
     int32_t CurrentTick() override { return m_tick; }
     int32_t SideInPlay(int32_t side) override { return side >= 0 && side < kSides && m_seats->id[side] != 0; }
     int32_t SideOfPlayer(uint32_t id) override { return m_seats->SideOf(id); }
-    uint32_t PlayerOfSide(int32_t side) override { return side >= 0 && side < kSides ? m_seats->id[side] : 0; }
+    uint32_t PlayerOfSide(int32_t side) override {
+        return side >= 0 && side < kSides ? m_seats->id[side] : 0;
+    }
 
 private:
     const Seats* m_seats;

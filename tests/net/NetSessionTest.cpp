@@ -47,7 +47,8 @@ protected:
     void TearDown() override {
         m_machines.clear();
         m_sessions.clear();
-        for (ObjectPool* pool : {&gCommandPoolSmall, &gCommandPoolMedium, &gCommandPoolLarge}) pool->DeleteAll();
+        for (ObjectPool* pool : {&gCommandPoolSmall, &gCommandPoolMedium, &gCommandPoolLarge})
+            pool->DeleteAll();
     }
 
     // n machines in one session, the first hosting; machine i's player sits at side i. With `sessions`
@@ -68,7 +69,8 @@ protected:
         }
         for (int32_t i = 0; i < n; ++i) Drain(i);
         for (int32_t i = 0; i < machines; ++i)
-            m_machines.push_back(std::make_unique<Machine>(m_sessions[i].get(), &m_seats, i, i == 0, 0, latency));
+            m_machines.push_back(
+                std::make_unique<Machine>(m_sessions[i].get(), &m_seats, i, i == 0, 0, latency));
     }
     Machine& M(int32_t i) { return *m_machines[i]; }
     // A raw peer's message to one machine's player.
@@ -108,8 +110,8 @@ TEST_F(NetSessionTest, CommandRecordsOfEveryFormRoundTrip) {
         uint8_t code;
         int32_t size, payload; // record bytes; payload bytes the record carries
     };
-    const Case cases[] = {{25, 5, 0},  {27, 6, 1},  {45, 9, 4},  {36, 7, 2},  {41, 7, 2},   {30, 13, 8},
-                          {32, 13, 8}, {14, 9, 0},  {9, 10, 1},  {23, 13, 4}, {13, 17, 8}, {0, 10 + 2 * 3, 0}};
+    const Case cases[] = {{25, 5, 0},  {27, 6, 1}, {45, 9, 4}, {36, 7, 2},  {41, 7, 2},  {30, 13, 8},
+                          {32, 13, 8}, {14, 9, 0}, {9, 10, 1}, {23, 13, 4}, {13, 17, 8}, {0, 10 + 2 * 3, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         const int32_t form = GetTickCommandForm(c.code);
@@ -119,7 +121,8 @@ TEST_F(NetSessionTest, CommandRecordsOfEveryFormRoundTrip) {
         node->m_tick = 70000 + c.code;
         node->m_sender = form >= 7 ? 4242 : 2;
         if (sizeClass == 1)
-            for (int32_t i = 0; i < 8; ++i) static_cast<MediumCommandNode*>(node)->m_payload[i] = uint8_t(i + 1);
+            for (int32_t i = 0; i < 8; ++i)
+                static_cast<MediumCommandNode*>(node)->m_payload[i] = uint8_t(i + 1);
         if (sizeClass == 2) {
             auto* l = static_cast<LargeCommandNode*>(node);
             l->m_mask = 0x0b;
@@ -136,7 +139,8 @@ TEST_F(NetSessionTest, CommandRecordsOfEveryFormRoundTrip) {
         EXPECT_EQ(back->m_sender, node->m_sender);
         if (sizeClass == 1) {
             EXPECT_EQ(std::memcmp(static_cast<MediumCommandNode*>(back)->m_payload,
-                                  static_cast<MediumCommandNode*>(node)->m_payload, static_cast<size_t>(c.payload)),
+                                  static_cast<MediumCommandNode*>(node)->m_payload,
+                                  static_cast<size_t>(c.payload)),
                       0);
         }
         if (sizeClass == 2) {
@@ -291,16 +295,16 @@ TEST_F(NetSessionTest, HostileMessagesAreCheckedAndTheSessionGoesOn) {
     Machine& host = M(0);
     Machine& client = M(1);
     const std::vector<Bytes> junk = {
-        {kMsgTick, 0, 0},                                    // 3 bytes
-        TickMessage(0, Cat({{200}, Int(5)})),                // unknown code: rest dropped
-        TickMessage(1, Cat({{kRecordResume}, Int(-1)})),    // resume from a side that does not host
-        TickMessage(2, Cat({{45}, Int(1000000), Int(1)})),  // a tick far ahead
-        TickMessage(3, Cat({{45}, Int(20)})),               // cut short
-        Cat({{kMsgDeadGuy, 0, 0, 0}, Int(9), Int(0)}),       // side out of range
-        Cat({{kMsgDeadGuy, 0, 0, 0}, Int(1), Int(77)}),      // from a client
+        {kMsgTick, 0, 0},                                  // 3 bytes
+        TickMessage(0, Cat({{200}, Int(5)})),              // unknown code: rest dropped
+        TickMessage(1, Cat({{kRecordResume}, Int(-1)})),   // resume from a side that does not host
+        TickMessage(2, Cat({{45}, Int(1000000), Int(1)})), // a tick far ahead
+        TickMessage(3, Cat({{45}, Int(20)})),              // cut short
+        Cat({{kMsgDeadGuy, 0, 0, 0}, Int(9), Int(0)}),     // side out of range
+        Cat({{kMsgDeadGuy, 0, 0, 0}, Int(1), Int(77)}),    // from a client
         Cat({{kMsgChecksum, 0, 0, 0}, Int(2), Int(-128), Int(1)}),
-        Cat({{kMsgChecksum, 0, 0, 0}, Int(2), Int(128)}),    // 12 bytes
-        Cat({{kMsgResend, 0, 0, 0}, Int(5), Int(1)}),        // first after last
+        Cat({{kMsgChecksum, 0, 0, 0}, Int(2), Int(128)}), // 12 bytes
+        Cat({{kMsgResend, 0, 0, 0}, Int(5), Int(1)}),     // first after last
         Cat({{kMsgAck, 0, 0, 0}, Int(0x7fffffff)}),
         {kMsgAck},
         {kMsgResume},
@@ -377,7 +381,9 @@ TEST_F(NetSessionTest, LockStepHoldsOverALossyNetwork) {
         for (const auto& own : runs[i].own)
             if (std::get<0>(own) < reached) views[i].push_back(own);
         for (const Delivered& d : M(i).m_delivered)
-            if (d.tick < reached) views[i].emplace_back(d.tick, d.side, d.code, Bytes(d.payload.begin(), d.payload.begin() + 4));
+            if (d.tick < reached)
+                views[i].emplace_back(d.tick, d.side, d.code,
+                                      Bytes(d.payload.begin(), d.payload.begin() + 4));
         std::stable_sort(views[i].begin(), views[i].end(), [](const auto& a, const auto& b) {
             return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
         });
