@@ -211,7 +211,8 @@ TEST_F(ClockSyncTest, EscLeavesEveryWait) {
         const uint32_t start = Clock().NowMs();
         Clock().m_onAdvance = [&](uint32_t now) {
             Drain();
-            if (now - start == 10 && c.ready) Tell(c.host ? Bytes{13, 0, 1, 0} : Message(14, 0, 3000), c.host ? 0 : 1);
+            if (now - start == 10 && c.ready)
+                Tell(c.host ? Bytes{13, 0, 1, 0} : Message(14, 0, 3000), c.host ? 0 : 1);
             if (now - start == 4000) plat::GameWindow().SetKeyDown(plat::VK_ESCAPE, true);
         };
         EXPECT_EQ(c.host ? HostClockSync() : ClientClockSync(), 0);
