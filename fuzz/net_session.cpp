@@ -42,7 +42,8 @@ struct Game {
     void Pump() {
         for (auto& m : machines) {
             m->m_ms += 32;
-            m->m_tick = std::max(m->m_tick, std::min(static_cast<int32_t>(m->m_ms >> 5), m->AllowedTick(m->m_tick + 1)));
+            m->m_tick = std::max(m->m_tick,
+                                 std::min(static_cast<int32_t>(m->m_ms >> 5), m->AllowedTick(m->m_tick + 1)));
             m->ReceiveAll();
             m->ProcessTickMessages();
         }
@@ -54,7 +55,8 @@ void Check(const nettest::Machine& m) {
     for (const nettest::Delivered& d : m.m_delivered) {
         if (d.side != kPeer || d.code > 54) std::abort();
         // Each delivered tick is at least the one before it and never past the drop horizon.
-        if (d.tick < lastTick || d.tick > static_cast<int32_t>(m.m_ms >> 5) + NetSession::kSilentTicks) std::abort();
+        if (d.tick < lastTick || d.tick > static_cast<int32_t>(m.m_ms >> 5) + NetSession::kSilentTicks)
+            std::abort();
         lastTick = d.tick;
     }
     if (m.m_chat.size() > 0)

@@ -339,14 +339,21 @@ void NetSession::Sequence(int32_t side, NetBuffer* buffer) {
         Free(buffer);
         return;
     }
-    NetBuffer** at = &m_early[side];
-    while (*at && (*at)->Sequence() < sequence) at = reinterpret_cast<NetBuffer**>(&(*at)->m_next);
-    if (*at && (*at)->Sequence() == sequence) {
+    NetBuffer* before = nullptr;
+    NetBuffer* after = m_early[side];
+    while (after && after->Sequence() < sequence) {
+        before = after;
+        after = after->Next();
+    }
+    if (after && after->Sequence() == sequence) {
         Free(buffer);
         return;
     }
-    buffer->m_next = *at;
-    *at = buffer;
+    buffer->m_next = after;
+    if (before)
+        before->m_next = buffer;
+    else
+        m_early[side] = buffer;
 }
 
 void NetSession::ProcessTickMessages() {
