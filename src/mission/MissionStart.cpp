@@ -108,7 +108,6 @@ constexpr int32_t kTrainingSoundGroup = 2;
 constexpr int32_t kTickMs = 32;
 constexpr uint32_t kEndWaitMs = 2000;
 constexpr uint32_t kEndPollMs = 30;
-constexpr uint32_t kLongestStartDelayMs = 60000; // a peer's figure is not waited on for ever
 constexpr int32_t kObjectivesLineBytes = 128;
 
 int32_t gTrainingSoundsLoaded = 0;
@@ -175,7 +174,8 @@ int32_t StartNetworkClock() {
     if (gStartDelay > kLongestStartDelayMs) gStartDelay = kLongestStartDelayMs;
     DebugPrint("About to enter start loop: now: %d start: %d\n", static_cast<int32_t>(plat::NowMs()),
                static_cast<int32_t>(gMissionStartTime));
-    while (plat::NowMs() - gMissionStartTime < gStartDelay && !gQuitRequested) plat::SleepMs(1);
+    while (plat::NowMs() - gMissionStartTime < gStartDelay && !NetWaitAbandoned()) plat::SleepMs(1);
+    if (NetWaitAbandoned()) return 0;
     gCurrentTick = 1;
     gMissionStartTime += gStartDelay - 2 * kTickMs;
     PlayOnce(kSoundMissionStart);
@@ -470,7 +470,7 @@ int32_t PersistentDataInit() {
         gAllowedTick = 0;
         gPrevTargetTick = 0;
         gTickLagSmoothed = 0.0f;
-        gTickAdvanceSmoothed = static_cast<float>(gNetSession->m_sendInterval);
+        gTickAdvanceSmoothed = static_cast<float>(gNetSession->FlushLead());
     } else {
         gNetSession = nullptr;
     }
@@ -611,9 +611,9 @@ void EndMission() {
     if (gNetworkGame && gNetSession) {
         const uint32_t start = plat::NowMs();
         uint32_t lastPoll = start;
-        while (!gNetSession->AllSent() && plat::NowMs() - start < kEndWaitMs) {
+        while (!gNetSession->IsDrained() && plat::NowMs() - start < kEndWaitMs) {
             if (plat::NowMs() - lastPoll > kEndPollMs) {
-                gNetSession->ReceiveMessages();
+                gNetSession->ReceiveAll();
                 lastPoll = plat::NowMs();
             }
             plat::SleepMs(1);
