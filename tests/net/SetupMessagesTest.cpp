@@ -11,6 +11,7 @@
 #include "mission/LevelOverrides.h"
 #include "mission/SessionSetupLink.h"
 #include "net/NetSession.h"
+#include "net/RecordingSession.h"
 #include "net/SessionLayer.h"
 #include "net/SessionList.h"
 #include "net/SetupLink.h"
@@ -78,13 +79,16 @@ std::string Fingerprint() {
     for (int32_t side = 0; side < 4; ++side) {
         auto* h = static_cast<HumanPlayer*>(gPlayerTable[side]);
         s += std::to_string(h->m_present) + "/" + std::to_string(h->m_netId) + "/" + h->m_name + "/" +
-             std::to_string(h->m_seatOpen) + "/" + std::to_string(h->m_setupFlag) + "/" + gMessageLines[side] + "|";
+             std::to_string(h->m_seatOpen) + "/" + std::to_string(h->m_setupFlag) + "/" +
+             gMessageLines[side] + "|";
         for (int32_t i = 0; i < kSetupRecordInts; ++i) s += std::to_string(gLocalSetupRecords[side][i]) + ",";
         s += std::to_string(gSetup.started[side]);
     }
     for (int32_t v : gSwitchOverrides) s += std::to_string(v) + ",";
-    s += std::to_string(gGamePhase) + "/" + std::to_string(gSetup.levelFinal) + std::to_string(gSetup.settingsFinal);
-    s += "/" + std::to_string(GetGameOption(kOptionViewDistance)) + "/" + std::to_string(SetupLink().StartingFunds());
+    s += std::to_string(gGamePhase) + "/" + std::to_string(gSetup.levelFinal) +
+         std::to_string(gSetup.settingsFinal);
+    s += "/" + std::to_string(GetGameOption(kOptionViewDistance)) + "/" +
+         std::to_string(SetupLink().StartingFunds());
     return s;
 }
 
@@ -136,7 +140,9 @@ protected:
         gLocalDpid = static_cast<int32_t>(ids[local]);
         gLocalPlayer = &Human(local);
     }
-    int32_t Handle(uint32_t from, const std::vector<uint8_t>& m) { return HandleSetupMessage(from, m.data(), m.size()); }
+    int32_t Handle(uint32_t from, const std::vector<uint8_t>& m) {
+        return HandleSetupMessage(from, m.data(), m.size());
+    }
     StateCatcher m_shell;
 };
 
@@ -208,14 +214,14 @@ TEST_F(SetupMessagesTest, AcceptedMessagesAreBoundedOnTheWayIn) {
     Seat(0);
     std::vector<uint8_t> record =
         Record(kSetupRecord, 2, kOtherId, "A NAME MUCH LONGER THAN THIRTY ONE CHARS");
-    record[48] = 0x2C;                      // lives: the low byte of 300
-    record[52] = 200;                       // free soldiers above the cap
-    record[53] = 255;                       // free tanks not set
-    PutInt(record, 44, 0x7FFFFFFF);         // energy
-    record[56] = 255, record[57] = 0;       // level 0 not set
-    record[58] = 0xFF, record[59] = 0xFF;   // level 1 not owned
-    record[60] = 0x34, record[61] = 0x12;   // level 2 far beyond any table
-    record[50] = 1;                         // ready
+    record[48] = 0x2C;                    // lives: the low byte of 300
+    record[52] = 200;                     // free soldiers above the cap
+    record[53] = 255;                     // free tanks not set
+    PutInt(record, 44, 0x7FFFFFFF);       // energy
+    record[56] = 255, record[57] = 0;     // level 0 not set
+    record[58] = 0xFF, record[59] = 0xFF; // level 1 not owned
+    record[60] = 0x34, record[61] = 0x12; // level 2 far beyond any table
+    record[50] = 1;                       // ready
     EXPECT_EQ(Handle(kOtherId, record), 1);
     const int32_t* r = gLocalSetupRecords[2];
     EXPECT_EQ(r[kSetupLives], 44);
@@ -308,37 +314,6 @@ TEST_F(SetupMessagesTest, SettingsMoveTheFundsAndTheFinalOptionsAreClamped) {
     EXPECT_EQ(GetGameOption(kOptionSmokePuffs), 0);
     EXPECT_EQ(GetGameOption(kOptionDebris), 1);
 }
-
-// A session that keeps what the game sends.
-class RecordingSession : public plat::SessionService {
-public:
-    struct Sent {
-        plat::PlayerId to;
-        std::vector<uint8_t> bytes;
-    };
-    std::vector<plat::SessionInfo> Enumerate(const plat::Guid&) override { return {}; }
-    bool Create(const std::string&, int32_t, bool, const plat::Guid&) override { return true; }
-    bool Join(const plat::Guid&, const plat::Guid&) override { return true; }
-    plat::PlayerId CreatePlayer(const std::string&, const uint8_t*) override { return kHostId; }
-    bool DestroyPlayer(plat::PlayerId) override { return true; }
-    bool Send(plat::PlayerId, plat::PlayerId to, const void* bytes, size_t size) override {
-        const auto* b = static_cast<const uint8_t*>(bytes);
-        sent.push_back({to, std::vector<uint8_t>(b, b + size)});
-        return true;
-    }
-    plat::ReceiveResult Receive(void*, size_t) override { return {}; }
-    plat::SessionCaps Caps() override { return {}; }
-    void AllowNewPlayers(bool allow) override { open = allow; }
-    void Close() override {}
-    bool SentTo(plat::PlayerId to, uint8_t type, int32_t side) const {
-        for (const Sent& s : sent)
-            if (s.to == to && !s.bytes.empty() && s.bytes[0] == type && (side < 0 || s.bytes.at(40) == side))
-                return true;
-        return false;
-    }
-    std::vector<Sent> sent;
-    bool open = true;
-};
 
 void Arrive(uint32_t id, const char* name, const int32_t* options) {
     plat::SystemMessage created;
