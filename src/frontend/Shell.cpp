@@ -15,6 +15,7 @@
 #include "frontend/CustomizeScreen.h"
 #include "frontend/IntroScreens.h"
 #include "frontend/MainMenus.h"
+#include "frontend/MultiplayerScreens.h"
 #include "frontend/SharedControls.h"
 #include "frontend/TimedScreens.h"
 #include "frontend/TypedMenuWords.h"
@@ -210,6 +211,18 @@ void Shell::ChangeState(int32_t state, int32_t kind) {
         if (kind == kChangeEnter && gDispatcher)
             gDispatcher->AddTickFunction(GoToStateOnce, gDebriefingReturnState);
         if (kind == kChangeLeave && gDispatcher) gDispatcher->RemoveTickFunction(GoToStateOnce);
+        return;
+    case kShellConnection:
+        if (kind == kChangeEnter) EnterConnectionScreen();
+        if (kind == kChangeLeave) LeaveConnectionScreen(m_nextState);
+        return;
+    case kShellAvailableGames:
+        if (kind == kChangeEnter) EnterAvailableGames();
+        if (kind == kChangeLeave) LeaveAvailableGames();
+        return;
+    case kShellNetworkSetUp:
+        if (kind == kChangeEnter) EnterSetupScreen(m_previousState);
+        if (kind == kChangeLeave) LeaveSetupScreen(m_nextState);
         return;
     default:
         // Stand-in: built with the option, quick-start, select-game, network and campaign screens.

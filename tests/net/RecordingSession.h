@@ -29,11 +29,11 @@ public:
     void Close() override {}
     bool SentTo(plat::PlayerId to, uint8_t type, int32_t side) const {
         for (const Sent& s : sent)
-            if (s.to == to && !s.bytes.empty() && s.bytes[0] == type && (side < 0 || (s.bytes.size() > 40 && s.bytes[40] == side)))
+            if (s.to == to && !s.bytes.empty() && s.bytes[0] == type &&
+                (side < 0 || (s.bytes.size() > 40 && s.bytes[40] == side)))
                 return true;
         return false;
     }
     std::vector<Sent> sent;
     bool open = true;
 };
-
