@@ -108,13 +108,14 @@ Picture* MakeBackground(const char* name) {
 }
 
 // A button of a stem's three pictures ("off", "roll", "on").
-BitmapButton* StemButton(int32_t id, const char* stem, int32_t x, int32_t y, ButtonCallback click, int32_t param,
-                         int32_t clickSound) {
+BitmapButton* StemButton(int32_t id, const char* stem, int32_t x, int32_t y, ButtonCallback click,
+                         int32_t param, int32_t clickSound) {
     char normal[kPictureNameSize], rollover[kPictureNameSize], pressed[kPictureNameSize];
     std::snprintf(normal, sizeof normal, "%soff.bmp", stem);
     std::snprintf(rollover, sizeof rollover, "%sroll.bmp", stem);
     std::snprintf(pressed, sizeof pressed, "%son.bmp", stem);
-    auto* button = new BitmapButton(id, normal, rollover, pressed, nullptr, click, param, nullptr, 0, nullptr);
+    auto* button =
+        new BitmapButton(id, normal, rollover, pressed, nullptr, click, param, nullptr, 0, nullptr);
     button->SetSounds(kSoundRollover, clickSound);
     button->MoveTo(x, y, kControlDepth);
     button->Show();
@@ -239,8 +240,8 @@ int32_t FillLevels(ListBox* list, int32_t, int32_t) {
         auto label = [&](Colour c) {
             return new TextLabel(gLevelNames[row], c.red, c.green, c.blue, kLevelFont, 120, 18, 0, 0, 0);
         };
-        list->AddItem(new BitmapButton(kNoId, label(kSlotColours[2]), label(kLevelColour), label(kLevelColour),
-                                       nullptr, OnLevelRow, row, nullptr, 0, nullptr));
+        list->AddItem(new BitmapButton(kNoId, label(kSlotColours[2]), label(kLevelColour),
+                                       label(kLevelColour), nullptr, OnLevelRow, row, nullptr, 0, nullptr));
     }
     return 1;
 }
@@ -260,15 +261,15 @@ void BuildSlotRows() {
         row.name->MoveTo(96, y, kControlDepth);
         row.name->Show();
         if (gIsHost && i != local) {
-            row.punt = new BitmapButton(kNoId, "media\\dibs\\mp\\setup\\puntbutton.bmp", nullptr, nullptr, nullptr,
-                                        OnPunt, i, nullptr, 0, nullptr);
+            row.punt = new BitmapButton(kNoId, "media\\dibs\\mp\\setup\\puntbutton.bmp", nullptr, nullptr,
+                                        nullptr, OnPunt, i, nullptr, 0, nullptr);
             row.punt->MoveTo(186, y + 1, kControlDepth);
             row.punt->Show();
             row.punt->Activate();
         }
         row.ready = new ToggleButton(kNoId, "media\\dibs\\mp\\setup\\readyoff.bmp",
-                                     "media\\dibs\\mp\\setup\\readyroll.bmp", "media\\dibs\\mp\\setup\\readyon.bmp",
-                                     OnReady, 0, nullptr, 0, nullptr);
+                                     "media\\dibs\\mp\\setup\\readyroll.bmp",
+                                     "media\\dibs\\mp\\setup\\readyon.bmp", OnReady, 0, nullptr, 0, nullptr);
         row.ready->SetSounds(kSoundRollover, kSoundOk);
         row.ready->MoveTo(199, y - 2, kControlDepth);
         row.ready->Show();
@@ -293,8 +294,9 @@ void BuildPuntDialog() {
     const char* captions[3] = {"PUNT", "CLOSE", "OPEN"};
     const SlotCommand commands[3] = {SlotCommand::Kick, SlotCommand::Close, SlotCommand::Open};
     for (int32_t i = 0; i < 3; ++i) {
-        s.puntButtons[i] = new BitmapButton(kNoId, kNameFont, captions[i], kCaptionScheme, 60, 15, kCaptionHeight, 0,
-                                            OnPuntCommand, static_cast<int32_t>(commands[i]), nullptr, 0, nullptr);
+        s.puntButtons[i] =
+            new BitmapButton(kNoId, kNameFont, captions[i], kCaptionScheme, 60, 15, kCaptionHeight, 0,
+                             OnPuntCommand, static_cast<int32_t>(commands[i]), nullptr, 0, nullptr);
         s.puntButtons[i]->SetSounds(kSoundRollover, kSoundOk);
         s.puntButtons[i]->MoveTo(260, 200 + 20 * i, kListDepth);
     }
@@ -326,7 +328,8 @@ void EnterConnectionScreen() {
     FillProviders(gProviderList, 0, 0);
     gButtons[0] = StemButton(552, "media\\dibs\\mp\\playconn\\create", 95, 331, OnCreateSession, 0, kNoSound);
     gButtons[1] = StemButton(553, "media\\dibs\\mp\\playconn\\join", 95, 376, OnJoinButton, 0, kNoSound);
-    gButtons[2] = StemButton(554, "media\\dibs\\mp\\playconn\\cancel", 369, 376, GoToState, kShellMainMenu, kSoundCancel);
+    gButtons[2] = StemButton(554, "media\\dibs\\mp\\playconn\\cancel", 369, 376, GoToState, kShellMainMenu,
+                             kSoundCancel);
     ShowGear();
 }
 
@@ -374,9 +377,10 @@ void EnterSetupScreen(int32_t previous) {
         s.background = MakeBackground("media\\dibs\\mp\\setup\\multisetup.bmp");
         s.launch = StemButton(240, "media\\dibs\\mp\\setup\\launch", 95, 386, OnLaunch, 0, kNoSound);
         if (!gIsHost) s.launch->Deactivate();
-        s.cancel = StemButton(241, "media\\dibs\\mp\\setup\\cancel", 430, 386, OnSetupCancel, 0, kSoundCancel);
-        s.customize =
-            StemButton(242, "media\\dibs\\mp\\setup\\customize", 263, 386, GoToState, kShellNetworkCustomize, kSoundOk);
+        s.cancel =
+            StemButton(241, "media\\dibs\\mp\\setup\\cancel", 430, 386, OnSetupCancel, 0, kSoundCancel);
+        s.customize = StemButton(242, "media\\dibs\\mp\\setup\\customize", 263, 386, GoToState,
+                                 kShellNetworkCustomize, kSoundOk);
         if (gIsHost) {
             s.levelList = new ListBox(522, 15, FillLevels, "media\\dibs\\mp\\setup\\scrollhandle.bmp");
             s.levelList->SetWidth(123);
@@ -387,8 +391,8 @@ void EnterSetupScreen(int32_t previous) {
             FillLevels(s.levelList, 0, 0);
             gCustomizeConfirmed = 1;
         } else {
-            s.levelLabel = new TextLabel("", kLevelColour.red, kLevelColour.green, kLevelColour.blue, kLevelFont, 120,
-                                         18, 0, 0, 0);
+            s.levelLabel = new TextLabel("", kLevelColour.red, kLevelColour.green, kLevelColour.blue,
+                                         kLevelFont, 120, 18, 0, 0, 0);
             s.levelLabel->MoveTo(98, 129, kListDepth);
             s.levelLabel->Show();
         }

@@ -258,6 +258,8 @@ void OnPlayerDestroyed(const plat::SystemMessage& message) {
 bool FromHost(uint32_t sender, const uint8_t* m, size_t size) {
     if (gIsHost || sender == 0) return false;
     if (const uint32_t host = HostDpid()) return sender == host;
+    // A refusal reaches a player that knows no one yet; it only ends that player's own wait.
+    if ((m[0] == kSetupNoRoom || m[0] == kSetupOtherVersion) && gGamePhase == kPhaseJoining) return true;
     return m[0] == kSetupAdmitted && size >= kSetupRecordBytes && m[kRecordSide] == gHostSide &&
            static_cast<uint32_t>(GetInt(m + kRecordId)) == sender;
 }

@@ -273,6 +273,28 @@ TEST_F(SetupMessagesTest, TheHostsMasksKickAndItsLossEndsTheSetUp) {
     EXPECT_EQ(m_shell.states[0], 14);
 }
 
+TEST_F(SetupMessagesTest, AJoinerLearnsOfItsSlotOrOfItsRefusalFromTheHost) {
+    // Nobody is known while the join waits: the host makes itself known with its own side's record.
+    gIsHost = 0;
+    gGamePhase = kPhaseJoining;
+    gLocalDpid = static_cast<int32_t>(kLocalId);
+    EXPECT_EQ(Handle(kOtherId, Record(kSetupAdmitted, 0, kHostId, "IMPOSTOR")), 0); // not its own id
+    EXPECT_EQ(Handle(kHostId, Record(kSetupAdmitted, 0, kHostId, "HOST")), 1);
+    EXPECT_EQ(Handle(kOtherId, Record(kSetupAdmitted, 1, kLocalId, "ME")), 0); // the host is known now
+    EXPECT_EQ(gGamePhase, kPhaseJoining);
+    EXPECT_EQ(Handle(kHostId, Record(kSetupAdmitted, 1, kLocalId, "ME")), 1);
+    EXPECT_EQ(gGamePhase, kPhaseJoined);
+    EXPECT_EQ(gLocalPlayer, &Human(1));
+
+    for (uint8_t type : {kSetupNoRoom, kSetupOtherVersion}) {
+        for (Player* side : gPlayerTable)
+            if (auto* human = dynamic_cast<HumanPlayer*>(side)) human->ClearIdentity();
+        gGamePhase = kPhaseJoining;
+        EXPECT_EQ(Handle(kHostId, {type}), 1);
+        EXPECT_EQ(gGamePhase, type == kSetupNoRoom ? kPhaseRefusedNoRoom : kPhaseRefusedVersion);
+    }
+}
+
 TEST_F(SetupMessagesTest, ALevelTheClientLacksLeavesTheSetUpWithoutEndingTheProgram) {
     for (const char* name : {"../grids/sahara.lfl", "nothere.lfl", "sahara.grd", "C:sahara.lfl"}) {
         SCOPED_TRACE(name);
