@@ -36,6 +36,7 @@ constexpr int32_t kSoundOk = 145;
 constexpr int32_t kSoundCancel = 146;
 constexpr int32_t kNoSound = -1;
 constexpr int32_t kNoId = -1;
+constexpr int32_t kCustomizeListReceiver = 530;
 constexpr int32_t kSlots = 4;
 constexpr int32_t kNameFont = 2;
 constexpr int32_t kLevelFont = 3;
@@ -425,6 +426,8 @@ void RefreshSetupScreen(int32_t whole) {
         if (char* dot = std::strstr(level, ".lfl")) *dot = 0;
         s.levelLabel->SetText(level, 0);
     }
+    // A client's customize list follows the host's level and funds.
+    if (!gIsHost && whole && gDispatcher) gDispatcher->Send(kCustomizeListReceiver, kListCallbackMessage, 0);
     if (whole) gSetup.levelSetupChanged = false;
     if (!s.rows[0].name) return;
     const int32_t local = LocalSideIndex();

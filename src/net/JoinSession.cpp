@@ -57,6 +57,7 @@ const char* JoinFailureText(JoinWait outcome) {
 
 int32_t JoinSession() {
     gGamePhase = kPhaseJoining;
+    ResetSetupState();
     // The options that must agree between the machines, and the version: the host lowers its own to them.
     uint8_t data[plat::kPlayerDataSize];
     PutInt(data, gViewDistance);
@@ -80,6 +81,9 @@ int32_t JoinSession() {
         SetupLink().InitSetupRecord(0);
         gGamePhase = kPhaseJoined;
         gLocalPlayer = host;
+        // The first pump tells every comer of the slots and the level.
+        gSetup.slotsChanged = true;
+        gSetup.levelChanged = true;
     } else {
         JoinWait outcome = JoinWait::Waiting;
         const uint32_t deadline = plat::NowMs() + kJoinTimeoutMs;

@@ -422,6 +422,11 @@ void SetSetupScreenRefresh(SetupScreenRefresh refresh) {
     gScreenRefresh = refresh;
 }
 
+void ResetSetupState() {
+    gSetup = SetupFlags{};
+    for (char* line : gMessageLines) line[0] = 0;
+}
+
 void ClearSetupStartFlags() {
     gSetup.levelFinal = false;
     gSetup.settingsFinal = false;

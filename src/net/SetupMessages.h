@@ -65,6 +65,8 @@ extern char gMessageLines[kSetupSides][kMessageLineBytes];
 // buffer; 1 when handled.
 int32_t HandleSetupSystemMessage(const uint8_t* message, size_t size);
 int32_t HandleSetupMessage(uint32_t sender, const uint8_t* message, size_t size);
+// Before a join: no flag or line of an earlier session is left.
+void ResetSetupState();
 // After a join: the level and settings are not final yet, and no side has been told to start.
 void ClearSetupStartFlags();
 

@@ -111,7 +111,8 @@ TEST(SetupFourProcessTest, ChildRun) {
                 GetGameOption(kOptionDebris));
     for (int32_t side = 0; side < 4; ++side) {
         auto* h = static_cast<HumanPlayer*>(gPlayerTable[side]);
-        std::printf("SIDE %d %d %s lives=%d\n", side, h->m_present, h->m_name, gLocalSetupRecords[side][kSetupLives]);
+        std::printf("SIDE %d %d %s lives=%d\n", side, h->m_present, h->m_name,
+                    gLocalSetupRecords[side][kSetupLives]);
         std::printf("READY %d %d %s\n", side, h->m_setupFlag, gMessageLines[side]);
     }
     std::fflush(stdout);
@@ -156,7 +157,8 @@ TEST(SetupFourProcessTest, FourMachinesSetUpAndStartTogether) {
     for (const char* role : roles) {
         const bool host = std::string(role) == "host";
         const std::string lobby = host ? "create:Four" : "join:127.0.0.1:" + std::to_string(port);
-        const std::string command = std::string("HALVOREN_SETUP_ROLE=") + role + " HALVOREN_SETUP_ROOT=" + root.string() + " HALVOREN_LOBBY=" + lobby +
+        const std::string command = std::string("HALVOREN_SETUP_ROLE=") + role +
+                                    " HALVOREN_SETUP_ROOT=" + root.string() + " HALVOREN_LOBBY=" + lobby +
                                     " HALVOREN_NET_PORT=" + (host ? std::to_string(port) : "0") +
                                     " HALVOREN_NET_QUERY=127.0.0.1:" + std::to_string(port) + " " + self +
                                     " --gtest_filter=SetupFourProcessTest.ChildRun 2>/dev/null";
@@ -204,6 +206,7 @@ TEST(SetupFourProcessTest, FourMachinesSetUpAndStartTogether) {
         EXPECT_TRUE(has(out, "SIDE 0 1 HOST lives=5")) << out;
         // Every machine holds the host's table of players, each ready.
         EXPECT_EQ(Table(out), Table(children[0].output));
-        for (int32_t side = 1; side <= 3; ++side) EXPECT_TRUE(has(out, "READY " + std::to_string(side) + " 1 ")) << out;
+        for (int32_t side = 1; side <= 3; ++side)
+            EXPECT_TRUE(has(out, "READY " + std::to_string(side) + " 1 ")) << out;
     }
 }
