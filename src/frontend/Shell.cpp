@@ -18,6 +18,7 @@
 #include "frontend/DebriefingScreen.h"
 #include "frontend/IntroScreens.h"
 #include "frontend/MainMenus.h"
+#include "frontend/MultiplayerScreens.h"
 #include "frontend/OptionScreens.h"
 #include "frontend/QuickStartScreen.h"
 #include "frontend/SelectGameScreen.h"
@@ -245,8 +246,20 @@ void Shell::ChangeState(int32_t state, int32_t kind) {
         if (kind == kChangeEnter) EnterSelectGame();
         if (kind == kChangeLeave) LeaveSelectGame();
         return;
+    case kShellConnection:
+        if (kind == kChangeEnter) EnterConnectionScreen();
+        if (kind == kChangeLeave) LeaveConnectionScreen(m_nextState);
+        return;
+    case kShellAvailableGames:
+        if (kind == kChangeEnter) EnterAvailableGames();
+        if (kind == kChangeLeave) LeaveAvailableGames();
+        return;
+    case kShellNetworkSetUp:
+        if (kind == kChangeEnter) EnterSetupScreen(m_previousState);
+        if (kind == kChangeLeave) LeaveSetupScreen(m_nextState);
+        return;
     default:
-        // Stand-in: built with the network and campaign screens. Their states show nothing yet.
+        // Stand-in: built with the campaign screens. Their states show nothing yet.
         return;
     }
 }
