@@ -109,22 +109,9 @@ int32_t ListContext() {
 
 } // namespace
 
+// A ranking's funds are its technology points.
 int32_t FundsForRanking(int32_t ranking) {
-    switch (ranking) {
-    case 0:
-    case 1:
-        return 0;
-    case 2:
-        return 120;
-    case 4:
-        return 570;
-    case 5:
-        return 680;
-    case 6:
-        return 992;
-    default:
-        return 320;
-    }
+    return RankingPoints(ranking);
 }
 
 int32_t FillGridList(ListBox* list, int32_t, int32_t kind) {

@@ -181,17 +181,7 @@ void PowerBuilding::Move() {
             gSoundManager.Play(kPumpSound, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
     m_pumpPhase = static_cast<int16_t>(phase & 0x7ff);
     m_armAngle = static_cast<int16_t>(static_cast<int32_t>((SinOf(m_pumpPhase) + 1.0f) * 128.0f) + 128);
-    UpdateOrientation();
-    UpdateCollisionShape();
-    if (!IsWorldPoint(m_position[0], m_position[2])) return;
-    CollideWithNeighbours(m_position);
-    for (ContactRecord* c = m_contacts; c; c = static_cast<ContactRecord*>(c->m_next)) {
-        TakeHit(c->m_other, 0.0f, 0.0f, 0.0f, c->m_point);
-        c->m_other->TakeHit(this, 0.0f, 0.0f, 0.0f, c->m_point);
-        // A building brought down by the contact has left the world with its contacts.
-        if (m_hitPoints <= 0) return;
-    }
-    ReleaseContacts();
+    PoseAndPush();
 }
 
 void PowerBuilding::UpdateOrientation() {

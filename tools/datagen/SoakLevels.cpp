@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Level.h"
 #include "mission/GridFile.h"
 #include "mission/LevelFile.h"
 #include "mission/LevelSettings.h"
@@ -513,23 +514,8 @@ bool CitadelsAsWritten(const SoakLevel& level) {
 // standing in for the models: its citadels, their owners and lodes, and the units on free ground.
 bool VerifyGridFile(const fs::path& out, size_t i, const SoakLevel& level) {
     if (level.citadels.size() < 6 || level.citadels.size() > 8) return false;
-    InitAngleTables();
-    InitTextureManager();
-    ResetModelBitmapCache();
-    const int32_t keptModel = gFallbackStatRecord.m_base[kStatModel];
-    gFallbackStatRecord.m_base[kStatModel] = 0;
-    CreateSides();
-    for (int32_t s = 0; s < kStartSlotCount; ++s) gStartSlotSide[s] = -1;
-    for (int32_t s : {kHuman, kImperium, kSideNatives}) {
-        gStartSlotSide[s] = s;
-        gPlayerTable[s]->SetActive();
-    }
-    InitUnitStats();
-    for (uint8_t kind : {kKindAITank, kKindSoldier, kKindConvoyTruck})
-        AddPlainPrototypesForSides(kind, kFlagUnit, true);
-    AddPlainPrototypesForSides(kKindWraith, 0, true);
-    ObjectBank::AddPlainPrototype(kKindTurret, 0, 0, false);
-    ObjectBank::AddPlainPrototype(kKindSoldierGenerator, 0, 0, false);
+    const int32_t keptModel = BeginGridCheck();
+    AddPlainPrototypesForSides(kKindConvoyTruck, kFlagUnit, true);
 
     FILE* f = std::fopen((out / "grids" / Name(i, "grd")).c_str(), "rb");
     MissionFileResult fatal;
@@ -537,19 +523,7 @@ bool VerifyGridFile(const fs::path& out, size_t i, const SoakLevel& level) {
                     gMovementPathCount == level.pathCount && !AnyUnitOnBlockedCell();
     if (f) std::fclose(f);
 
-    FreeGridTables();
-    FreeTerrain();
-    FreeModelBitmapCache();
-    FreeTextureManager();
-    for (Player*& side : gPlayerTable) {
-        side->ClearMission();
-        for (BasicObject* head : {&side->m_otherMovers, &side->m_units, &side->m_statics})
-            while (head->m_sideNext) delete head->m_sideNext;
-        delete side;
-        side = nullptr;
-    }
-    ObjectBank::FreeAll();
-    gFallbackStatRecord.m_base[kStatModel] = keptModel;
+    EndGridCheck(keptModel);
     return ok;
 }
 
