@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "HeadlessGame.h"
 #include "app/StartUp.h"
 #include "frame/AppState.h"
 #include "frame/Display.h"
@@ -46,28 +47,10 @@ constexpr int32_t kUnitsInPlay = 300;
 constexpr int32_t kTimedTicks = 4096; // 128 planning passes
 constexpr int32_t kStatModel = 3;
 
-// The game brought up once over the generated sample data, as the program does before a mission.
-struct SoakGame {
-    plat::HeadlessHarness* h = nullptr;
-    std::unique_ptr<plat::Display2D> display;
-    bool ready = false;
-
-    SoakGame() {
-        const char* env = std::getenv("HALVOREN_FIXTURES");
-        const fs::path folder = env ? env : HALVOREN_BUILD_DIR "/fixtures";
-        if (!fs::exists(folder / "grids" / "soak01.lfl")) return;
-        plat::StartPlatform(plat::PlatformConfig{plat::Backend::Headless, 0x10000, true, folder.string()});
-        h = plat::Headless();
-        h->m_idleStepMs = 32;
-        h->m_drawEvery = 0;
-        OpenResourcePackAt((folder / "halvoren.cln").c_str());
-        display = plat::Display2D::Create();
-        display->SetCooperativeLevel(plat::Display2D::kExclusive);
-        SetDisplayObject(display.get());
-        InitGame();
-        gLocalPlayer = gPlayerTable[0];
-        gAppActive = 1;
-        ready = true;
+// The game brought up once over the generated soak levels; no frame is drawn.
+struct SoakGame : HeadlessGame {
+    SoakGame() : HeadlessGame("soak01.lfl") {
+        if (ready) h->m_drawEvery = 0;
     }
 };
 

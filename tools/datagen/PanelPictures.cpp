@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Canvas.h"
-#include "PackWriter.h"
+#include "PictureWriter.h"
 #include "frame/Bitmaps.h"
 #include "frame/GameHeap.h"
 
@@ -22,44 +22,13 @@ constexpr int kPanelW = 500, kPanelH = 150;
 constexpr int kItemW = 80, kItemH = 64;
 constexpr int kSmallW = 70, kSmallH = 22;
 
-class PanelWriter {
-public:
-    PanelWriter(PackWriter& pack, const plat::PaletteEntry* palette, const fs::path& scratch)
-        : m_pack(pack), m_palette(palette), m_scratch(scratch) {}
-    bool Add(const std::string& path, const Canvas& c) {
-        std::vector<uint8_t> rows = c.BottomUp();
-        std::vector<uint8_t> bytes;
-        if (WriteBmp8WithPalette(c.width, c.height, rows.data(), m_scratch.c_str(), m_palette)) {
-            if (FILE* f = std::fopen(m_scratch.c_str(), "rb")) {
-                for (int ch; (ch = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<uint8_t>(ch));
-                std::fclose(f);
-            }
-        }
-        if (bytes.empty()) {
-            std::fprintf(stderr, "datagen: could not make %s\n", path.c_str());
-            return false;
-        }
-        m_pack.Add(path, bytes, true);
-        return true;
-    }
-
-private:
-    PackWriter& m_pack;
-    const plat::PaletteEntry* m_palette;
-    fs::path m_scratch;
-};
-
-void Centred(Canvas& c, int y, const char* text, uint8_t colour, int scale) {
-    c.Label((c.width - Canvas::LabelWidth(text, scale)) / 2, y, text, colour, scale);
-}
-
 // A full screen: a ramp, a title, dimmed to the ramp's dark end when `dim`.
 Canvas Screen(const char* title, uint8_t ramp, bool dim) {
     Canvas c(kScreenW, kScreenH, kBlack);
     for (int y = 0; y < kScreenH; ++y)
         c.Fill(0, y, kScreenW, y + 1,
                static_cast<uint8_t>(ramp + (dim ? 0 : 2) + y * (dim ? 2 : 8) / kScreenH));
-    Centred(c, 30, title, dim ? static_cast<uint8_t>(kGrey + 4) : kText, 5);
+    c.CentredLabel(30, title, dim ? static_cast<uint8_t>(kGrey + 4) : kText, 5);
     return c;
 }
 
@@ -90,7 +59,7 @@ struct Stem {
     const char* label;
 };
 
-bool AddStates(PanelWriter& w, const Stem& b, int width, int height, bool threeStates) {
+bool AddStates(PictureWriter& w, const Stem& b, int width, int height, bool threeStates) {
     static const char* const kEndings[3] = {"off.bmp", "roll.bmp", "on.bmp"};
     for (int state = 0; state < 3; ++state) {
         if (!threeStates && state == 1) continue;
@@ -154,7 +123,7 @@ bool IsOffOn(const char* stem) {
     return std::string(stem) == "ksat";
 }
 
-bool AddItems(PanelWriter& w) {
+bool AddItems(PictureWriter& w) {
     const std::string weapons = "media\\dibs\\customize\\wraith\\",
                       supports = "media\\dibs\\customize\\supports\\";
     for (const char* stem : kWeaponItems) {
@@ -194,7 +163,7 @@ Canvas Arrow(int w, int h, bool left, uint8_t colour) {
 } // namespace
 
 bool AddPanelPictures(PackWriter& pack, const plat::PaletteEntry* palette, const fs::path& scratch) {
-    PanelWriter w(pack, palette, scratch);
+    PictureWriter w(pack, palette, scratch);
     struct Full {
         const char* path;
         const char* title;

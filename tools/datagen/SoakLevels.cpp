@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Level.h"
+#include "PictureWriter.h"
 #include "mission/GridFile.h"
 #include "mission/LevelFile.h"
 #include "mission/LevelSettings.h"
@@ -429,11 +430,6 @@ std::string GridText(const SoakLevel& level) {
     }
     text += "movement_paths " + std::to_string(level.pathCount) + "\n" + level.paths;
     return text;
-}
-
-std::vector<uint8_t> ReadAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 bool WriteText(const fs::path& path, const std::string& text) {

@@ -17,6 +17,7 @@
 #include "ModelFiles.h"
 #include "PackWriter.h"
 #include "PanelPictures.h"
+#include "PictureWriter.h"
 #include "RenderData.h"
 #include "Script.h"
 #include "Sky.h"
@@ -38,16 +39,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Picture = Canvas;
-
-std::vector<uint8_t> ReadAll(const fs::path& path) {
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-    return bytes;
-}
 
 class Generator {
 public:
