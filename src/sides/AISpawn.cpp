@@ -1,0 +1,14 @@
+#include "sides/AI.h"
+
+AI* CommanderAI::SpawnUnit(int32_t, const float*, int32_t, float) {
+    return nullptr;
+}
+int32_t CommanderAI::PlaceDefensiveTurret(int16_t, int16_t, int32_t) {
+    return -1;
+}
+int32_t CommanderAI::CallInTurret() {
+    return 0;
+}
+int32_t CommanderAI::CallInDefenders(int32_t, int32_t, int32_t, const float*, float, int32_t) {
+    return 0;
+}
