@@ -118,7 +118,8 @@ void CommanderAI::StartUp() {
     ImperiumPlayer* side = Imperium();
     delete m_mineLayer;
     m_mineLayer = nullptr;
-    if (side && side->m_levels[kMineLevelEntry] >= 0) {
+    // The mount carries the mine weapon the side prepared for its mine level.
+    if (side && side->m_levels[kMineLevelEntry] >= 0 && side->m_mineWeapon) {
         const float muzzle[3] = {0.0f, 0.0f, 0.0f};
         m_mineLayer = new AimedWeaponMount(this, side->m_mineWeapon, kMineMountValue, muzzle);
     }
@@ -149,9 +150,9 @@ void CommanderAI::StartUp() {
     for (auto* array : {&m_attackedTick, &m_weakestSlot, &m_alertTick, &m_healthLossRate, &m_healthPercent,
                         &m_healthMax, &m_healthSince, &m_attackGap, &m_lastAttackOn})
         sized(*array, 1, -1);
-    for (auto* array : {&m_scoreEffectiveness, &m_scoreUpgradeUse, &m_scoreLode, &m_scorePlatformProximity,
-                        &m_scorePlatformHealth, &m_scoreOwnerProximity, &m_scoreAttackHistory, &m_sortIndex,
-                        &m_sortKey})
+    for (auto* array :
+         {&m_scoreEffectiveness, &m_scoreUpgradeUse, &m_scoreLode, &m_scorePlatformProximity,
+          &m_scorePlatformHealth, &m_scoreOwnerProximity, &m_scoreAttackHistory, &m_sortIndex, &m_sortKey})
         sized(*array, 1, 0);
     m_prevOwnCitadels.assign(static_cast<size_t>(n), nullptr);
     for (auto& table : m_taskUnits)
@@ -221,9 +222,10 @@ void CommanderAI::PlanTasks() {
     }
 
     const int64_t untilKsat = static_cast<int64_t>(m_nextKsatTick) - tick;
-    m_ksatFar = !IsTaskActive(kTaskKsatAttack) && untilKsat >= kKsatFarTicks && untilKsat >= (s.m_ksatAttackRate >> 1)
-                    ? 1
-                    : 0;
+    m_ksatFar =
+        !IsTaskActive(kTaskKsatAttack) && untilKsat >= kKsatFarTicks && untilKsat >= (s.m_ksatAttackRate >> 1)
+            ? 1
+            : 0;
     if (m_surplusEnergyBuildings != 0) StartTask(kTaskSellSpentEnergy);
     const int32_t own = m_ownCount, neutral = m_neutralCount, enemy = m_enemyCount;
     if (own != 0 && (PickUpgradeToBuy() != 0 || m_emptySlots != 0)) StartTask(kTaskBuyUpgrades);
@@ -344,8 +346,8 @@ void CommanderAI::PlanAttackWaves(int32_t own, int32_t enemy, int32_t n) {
                 StartTask(kTaskAttackWave);
             }
         }
-        if (m_taskRepeat[kTaskAttackWave] == 0 && TickPlus(m_taskStamp[kTaskAttackWave], w) < tick && enemy != 0 &&
-            own != 0) {
+        if (m_taskRepeat[kTaskAttackWave] == 0 && TickPlus(m_taskStamp[kTaskAttackWave], w) < tick &&
+            enemy != 0 && own != 0) {
             m_taskRepeat[kTaskAttackWave] = 1;
             StartTask(kTaskAttackWave);
             if (enemy > 1 && Roll() < s.m_secondAttackChance && !IsTaskActive(kTaskSecondWave)) {

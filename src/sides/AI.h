@@ -6,6 +6,8 @@
 #include "units/AI.h"
 
 class AimedWeaponMount;
+class HumanPlayer;
+struct Upgrade;
 class BasicObject;
 class Path;
 class Player;
@@ -206,7 +208,7 @@ public:
     uint32_t m_mannedTowerSides = 0;
     int32_t m_raidVictimSide = 0;
     int32_t m_recentlyAttacked = 0;
-    std::vector<AI*> m_defenders;         // n x 8
+    std::vector<AI*> m_defenders; // n x 8
     AI* m_raiders[kRaidRows][kRaidColumns] = {};
     std::vector<int32_t> m_defenderState; // n x 8
     std::vector<int32_t> m_defenderCount;
@@ -301,3 +303,7 @@ int32_t TruncToInt(double value);
 // The strategist's holding of the level: (own - 1) / (n - 1) in floating point, with a level of one
 // citadel (or none) dividing by 1, so that every machine gets the same finite value.
 double HoldingFraction(double numerator, int32_t citadels);
+// An upgrade's health with its bought repair, as a fraction of its most; 1 for a building with none.
+float HealthFraction(const Upgrade* upgrade);
+// Human side 0-3 when it is in play, else null.
+HumanPlayer* HumanSideInPlay(int32_t side);

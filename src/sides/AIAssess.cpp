@@ -118,8 +118,9 @@ int32_t CitadelAssessment::TryCandidate(Citadel* candidate, const float* origin,
         OuterCentre(candidate, centre);
         m_goalCellX = CellOf(centre[0]);
         m_goalCellZ = CellOf(centre[1]);
-        m_searchId = gGridPathFinder.StartRoute(static_cast<uint8_t>(m_goalCellX), static_cast<uint8_t>(m_goalCellZ),
-                                                originX, originZ, &m_workPath, bound);
+        m_searchId =
+            gGridPathFinder.StartRoute(static_cast<uint8_t>(m_goalCellX), static_cast<uint8_t>(m_goalCellZ),
+                                       originX, originZ, &m_workPath, bound);
         m_searchSlices = 0;
     } else {
         if (++m_searchSlices >= kMostSearchSlices) {
@@ -281,7 +282,10 @@ int32_t CitadelAssessment::Checksum() {
 }
 
 void CitadelAssessment::Save(SaveStream& stream) {
-    stream.WriteInt(m_candidateRestart).WriteInt(m_ownRestart).WriteInt(m_candidateIndex).WriteInt(m_ownIndex);
+    stream.WriteInt(m_candidateRestart)
+        .WriteInt(m_ownRestart)
+        .WriteInt(m_candidateIndex)
+        .WriteInt(m_ownIndex);
     stream.WriteInt(m_candidateStarted).WriteInt(m_searchId).WriteInt(m_goalCellX).WriteInt(m_goalCellZ);
     stream.WriteFloat(m_bestPathCost).WriteFloat(m_bestScore);
     stream.WriteInt(m_failedCitadel).WriteInt(m_failCount).WriteInt(m_bestOwnIndex);

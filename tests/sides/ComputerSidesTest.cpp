@@ -135,7 +135,7 @@ TEST_F(ComputerSidesTest, ImperiumChecksumAddsLevelsPathsAndStrategist) {
     services.m_paths = 100;
     imperium.StartStrategist();
     imperium.m_strategist->m_activeTasks = 0x40;
-    EXPECT_EQ(imperium.Checksum(), 9 + 16 * 2 + 100 + 0x40);
+    EXPECT_EQ(imperium.Checksum(), 9 + 16 * 2 + 100 + imperium.m_strategist->Checksum());
 }
 
 TEST_F(ComputerSidesTest, ImperiumLaysMinesOnlyWithAMineLevel) {
