@@ -307,3 +307,8 @@ double HoldingFraction(double numerator, int32_t citadels);
 float HealthFraction(const Upgrade* upgrade);
 // Human side 0-3 when it is in play, else null.
 HumanPlayer* HumanSideInPlay(int32_t side);
+// The map location players read for a point: a letter J to A across x and a number 1 to 10 across z.
+void MapLocationOf(float x, float z, char* letter, int32_t* number);
+// The level's KSAT strike rule, held to the three rules there are (0 tower first, 1 buildings first,
+// 2 either by a draw).
+int32_t KsatAttackType();
