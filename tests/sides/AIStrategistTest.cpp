@@ -129,6 +129,8 @@ TEST_F(StrategistTest, TasksTakeTurnsOneStepATick) {
     CommanderAI& strategist = Start(0);
     Imperium().m_credits = 0;
     strategist.m_activeTasks = (1u << kTaskBuyUpgrades) | (1u << kTaskGiveUp);
+    strategist.m_ownCount = 1;
+    strategist.m_nextPurchaseTick = 1 << 30; // the buying waits: its steps change nothing
     gCurrentTick = 1;
     std::vector<int32_t> served;
     for (int32_t i = 0; i < 4; ++i) {
