@@ -133,6 +133,9 @@ void CommanderAI::AttackSizeForce() {
     if (!c || !side) return;
     const size_t i = static_cast<size_t>(c->m_index);
     if (m_defenderCount[i] > kCrowdedSquads || m_defenderKinds[i * kDefenderKindCount + 2] > kCrowdedTanks) {
+        // Nothing is launched: rows of an earlier wave must not pass for this one's bombers.
+        for (auto& table : m_taskUnits)
+            for (auto& row : table) row[t] = nullptr;
         m_taskSubPhase[t] = kRunWatch;
         return;
     }
@@ -251,7 +254,7 @@ void CommanderAI::AttackRun() {
             }
             Path* a = m_taskPathA[t];
             Path* b = m_taskPathB[t];
-            if (a->IsEmpty() || a->m_heuristic > kRouteReached) {
+            if (a->m_heuristic > kRouteReached) {
                 // No way through from here: the next hard point of the citadel is tried instead.
                 int32_t slot = -1;
                 for (int32_t s = 0; s < SlotCount(*c); ++s)

@@ -179,6 +179,8 @@ void CommanderAI::BuyCaptureEscort() {
     const int32_t t = m_currentTask;
     ImperiumPlayer* side = ImperiumSide();
     m_taskSubPhase[t] = 0;
+    // The rows start empty even when nothing is bought, so no unit of an earlier squad joins this one.
+    for (int32_t row = 0; row < kTaskUnitPlaces; ++row) m_taskUnits[1][row][t] = nullptr;
     const int64_t cost =
         side ? 2ll * side->GetUnitPrice(kKindAav) + side->GetUpgradePrice(kUpgradeCitadelTurret) : 0;
     if (!side || side->m_credits < cost) {
@@ -193,7 +195,6 @@ void CommanderAI::BuyCaptureEscort() {
     const int32_t source = m_taskValue[t];
     const Citadel* own = source >= 0 && source < m_citadelCount ? m_ownCitadels[source] : nullptr;
     const float* spawn = own ? own->m_slotPositions[0] : m_squadTarget;
-    for (int32_t row = 0; row < kTaskUnitPlaces; ++row) m_taskUnits[1][row][t] = nullptr;
     m_taskUnits[1][0][t] = SpawnUnit(kKindAav, spawn, 0, -1.0f);
     m_taskUnits[1][1][t] = SpawnUnit(kKindAav, spawn, 0, -1.0f);
     m_taskPhase[t] = 2;

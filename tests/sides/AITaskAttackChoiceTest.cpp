@@ -128,4 +128,43 @@ TEST_F(AttackChoiceTest, TowerlessTargetIsAttackedFromItsFirstBuilding) {
     EXPECT_FALSE(ai.IsTaskActive(kTaskAttackWave));
 }
 
+TEST_F(AttackChoiceTest, BestScoreWinsAndEqualScoresAreDrawn) {
+    for (int32_t i = 0; i < 4; ++i)
+        MakeCitadel(i == 2 ? kSideImperium : 1, 10000.0f + 20000.0f * i, 30000.0f, {{0}, {1}});
+    CommanderAI& ai = Start();
+    Classify();
+    ImperiumSettings& s = gImperiumSettings;
+    s.m_platformProximityWeight = s.m_attackHistoryWeight = s.m_platformLodeWeight =
+        s.m_platformHealthWeight = s.m_ownerProximityWeight = s.m_effectivenessWeight =
+            s.m_upgradeUsedWeight = 0;
+    s.m_platformLodeWeight = 2;
+    s.m_effectivenessWeight = -1;
+    const auto choose = [&](std::vector<int32_t> lode, std::vector<int32_t> effectiveness) {
+        for (size_t i = 0; i < lode.size(); ++i) {
+            ai.m_scoreLode[i] = lode[i];
+            ai.m_scoreEffectiveness[i] = effectiveness[i];
+        }
+        ai.m_taskSubPhase[kTaskAttackWave] = 3;
+        ai.m_taskPhase[kTaskAttackWave] = 0;
+        Step(kTaskAttackWave, &CommanderAI::AttackChooseTarget);
+        EXPECT_EQ(ai.m_taskPhase[kTaskAttackWave], 1);
+        return ai.m_taskCitadel[kTaskAttackWave];
+    };
+    // Scores 2 x lode - effectiveness: 10, 10, -, 4: the first of the best.
+    const int32_t before = gRandomIndex;
+    EXPECT_EQ(choose({5, 6, 0, 2}, {0, 2, 0, 0}), m_citadels[0]);
+    EXPECT_EQ(gRandomIndex, before) << "no draw when one score is best";
+    EXPECT_EQ(choose({4, 5, 9, 1}, {0, 8, 0, 0}), m_citadels[0]) << "the Imperium's citadel is no candidate";
+    // All equal: the r-th enemy citadel with r = trunc(3 x draw) + 1.
+    std::vector<Citadel*> drawn;
+    for (int32_t k = 0; k < 12; ++k) {
+        gRandomIndex = k;
+        const float draw = gRandomTable[k];
+        Citadel* chosen = choose({3, 3, 0, 3}, {0, 0, 0, 0});
+        const int32_t r = static_cast<int32_t>(3.0f * draw);
+        EXPECT_EQ(chosen, m_citadels[r == 2 ? 3 : r]) << k;
+        EXPECT_EQ(ai.m_taskTargetObject[kTaskAttackWave], chosen->m_slots[0]->m_structure);
+    }
+}
+
 } // namespace
