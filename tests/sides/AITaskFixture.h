@@ -111,6 +111,7 @@ protected:
     // Runs one phase step of a task as the dispatcher would.
     void Step(int32_t task, void (CommanderAI::*step)()) {
         CommanderAI& ai = Ai();
+        gCurrentPlayer = gPlayerTable[kSideImperium]; // the strategist thinks in its side's turn
         ai.m_activeTasks |= 1u << task;
         ai.m_currentTask = task;
         (ai.*step)();
