@@ -12,6 +12,8 @@
 #include "sides/ImperiumSettings.h"
 #include "sides/SideFixture.h"
 #include "sides/UnitStats.h"
+#include "units/AStarPathFinder.h"
+#include "units/GridPathFinder.h"
 
 namespace {
 
@@ -184,6 +186,25 @@ void MidTask(CommanderAI& strategist, Citadel* target) {
     strategist.m_nextKsatTick = 5000;
 }
 
+// The shared path finders are part of the world a saved game carries beside the strategist: the
+// second run starts from them as they were saved.
+struct SavedFinders {
+    SavedFinders() : file(std::tmpfile()) {
+        SaveStream out;
+        out.m_file = file;
+        gGridPathFinder.Save(out);
+        gAStarPathFinder.Save(out);
+    }
+    ~SavedFinders() { std::fclose(file); }
+    bool Restore() {
+        std::rewind(file);
+        SaveStream in;
+        in.m_file = file;
+        return gGridPathFinder.Load(in) && gAStarPathFinder.Load(in);
+    }
+    std::FILE* file;
+};
+
 // A game saved mid-task loads into a fresh strategist of the same level as the very same state:
 // same checksum, same record, and the same checksums as it runs on.
 TEST_F(StrategistTest, AGameSavedMidTaskRunsOnTheSame) {
@@ -192,6 +213,7 @@ TEST_F(StrategistTest, AGameSavedMidTaskRunsOnTheSame) {
     MidTask(strategist, &m_citadels[2]);
     const std::vector<char> saved = SaveOf(strategist);
     const int32_t savedRandom = gRandomIndex;
+    SavedFinders finders;
     std::vector<int32_t> sums;
     for (int32_t i = 0; i < 96; ++i) {
         ++gCurrentTick;
@@ -208,6 +230,7 @@ TEST_F(StrategistTest, AGameSavedMidTaskRunsOnTheSame) {
     EXPECT_EQ(SaveOf(loaded), saved);
     gCurrentTick = 640;
     gRandomIndex = savedRandom;
+    ASSERT_TRUE(finders.Restore());
     for (int32_t i = 0; i < 96; ++i) {
         ++gCurrentTick;
         loaded.Think();
