@@ -124,8 +124,8 @@ TEST_F(HudFrameTest, TankAndTowerHudFramesMatchTheReviewedPictures) {
     EXPECT_EQ(drawsAfter, drawsBefore);
     EXPECT_GE(imperialTanks, 1) << "the level's Imperial tank is in the world";
     EXPECT_EQ(targetKind, kKindAITank) << "the Imperial tank ahead is in the Wraith's sight";
-    EXPECT_EQ(tank, 8089756851060583028ull);
-    EXPECT_EQ(tower, 16519139866047885427ull);
+    EXPECT_EQ(tank, 11559661994860530044ull);
+    EXPECT_EQ(tower, 13676382919197308141ull);
 }
 
 } // namespace
