@@ -203,6 +203,12 @@ void PlaceUnits() {
     units[0]->SetGroupFollower(units[1]);
 }
 
+// The strategist carries the base-area maps in the Imperium's record and sizes its own tables by the
+// citadels there are, so, as at a mission start, it starts again once the citadels are made.
+void StartStrategist() {
+    if (!static_cast<ImperiumPlayer*>(gPlayerTable[kSideImperium])->StartStrategist()) std::abort();
+}
+
 // Sides in play, as a mission start makes them, are found by the ids of their objects.
 void MakeSides(bool inPlay) {
     for (Player*& side : gPlayerTable) side = nullptr;
@@ -214,8 +220,7 @@ void MakeSides(bool inPlay) {
     if (!inPlay) return;
     for (Player* side : gPlayerTable)
         if (side) side->SetActive();
-    // The strategist carries the base-area maps in the Imperium's record.
-    if (!static_cast<ImperiumPlayer*>(gPlayerTable[kSideImperium])->StartStrategist()) std::abort();
+    StartStrategist();
 }
 
 // The marked cells of every base-area map, to see the maps come back whole.
@@ -455,7 +460,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FileFighters();
             PlaceFighters();
         }
-        if (citadels) BuildCitadels();
+        if (citadels) {
+            BuildCitadels();
+            StartStrategist();
+        }
         if (data[0] & 32) PlacePowerUps();
         if (data[0] & 64) {
             PlaceMinesAndStrike();
@@ -481,6 +489,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             gBaseAreaMaps.Free();
             MakeSides(true);
             citadel_scene::MakeCitadels(60000.0f, 60000.0f);
+            StartStrategist();
         }
         if (data[0] & 64) {
             // Over fresh sides too, whose mine weapons are there again for the saved choices.

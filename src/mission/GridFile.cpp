@@ -18,6 +18,7 @@
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
 #include "render/WorldSize.h"
+#include "sides/AIStart.h"
 #include "sides/CitadelPort.h"
 #include "sides/Player.h"
 #include "sides/StatRecords.h"
@@ -159,6 +160,7 @@ int32_t GetSlkStartLocs(Reader& r, MissionFileResult* fatal) {
     }
     int16_t ignored = 0;
     if (!ReadStartLocation(r, gImperiumStart, &ignored, fatal)) return 0;
+    for (int i = 0; i < 3; ++i) gImperiumStartPoint[i] = gImperiumStart[i];
     if (slots < 2) {
         for (int i = 0; i < 3; ++i) gStartSlotPositions[0][i] = gImperiumStart[i];
         gStartSlotHeadings[0] = 0;

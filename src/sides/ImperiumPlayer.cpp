@@ -3,8 +3,8 @@
 #include "frame/DebugPrint.h"
 #include "frame/SaveStream.h"
 #include "objects/WeaponSpec.h"
+#include "sides/AI.h"
 #include "sides/CitadelPort.h"
-#include "sides/CommanderAI.h"
 #include "sides/ImperiumSettings.h"
 #include "sides/StatRecords.h"
 #include "sides/UnitOrderPort.h"
@@ -19,36 +19,6 @@ constexpr int32_t kMineSpecTag = 8;
 constexpr int32_t kMineSpares = 5;
 
 } // namespace
-
-// Stand-in: built with the Imperium's strategist. The id and the preset; the tasks come with it.
-void CommanderAI::Start(int32_t id) {
-    m_id = id;
-    // The mission start has put the natives in play by then exactly when the level asks for them.
-    const Player* natives = gPlayerTable[kSideNatives];
-    if (!natives || !natives->m_active) ApplyImperiumPreset();
-}
-
-void CommanderAI::Save(SaveStream& stream) {
-    stream.WriteLong(m_id);
-    stream.WriteLong(static_cast<int32_t>(m_taskMask));
-    gBaseAreaMaps.Save(stream);
-}
-
-int32_t CommanderAI::Load(SaveStream& stream) {
-    int32_t id = 0, mask = 0;
-    stream.ReadLong(id).ReadLong(mask);
-    if (stream.m_failed) return 0;
-    if ((id & 0x3f) != 4 || id <= 0) {
-        DebugPrint("Saved strategist id %d is not the Imperium's\n", id);
-        stream.m_failed = 1;
-        return 0;
-    }
-    // The maps the strategist lays its mines by: one a citadel at most.
-    if (!gBaseAreaMaps.Load(stream, Citadels().CitadelCount())) return 0;
-    m_id = id;
-    m_taskMask = static_cast<uint32_t>(mask);
-    return 1;
-}
 
 ImperiumPlayer::~ImperiumPlayer() {
     delete m_strategist;
@@ -114,12 +84,12 @@ void ImperiumPlayer::PrepareUnits() {
 }
 
 int32_t ImperiumPlayer::HasForcesLeft() {
-    if (m_strategist && (m_strategist->m_taskMask & kStrategistKeepsSideInPlay)) return 1;
+    if (m_strategist && (m_strategist->m_activeTasks & kStrategistKeepsSideInPlay)) return 1;
     return CitadelPlayer::HasForcesLeft();
 }
 
 int32_t ImperiumPlayer::IsAlive() {
-    if (m_strategist && (m_strategist->m_taskMask & kStrategistSideDefeated)) return 0;
+    if (m_strategist && (m_strategist->m_activeTasks & kStrategistSideDefeated)) return 0;
     return HasForcesLeft();
 }
 

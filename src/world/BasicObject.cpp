@@ -20,7 +20,7 @@
 #include "render/ModelMesh.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
-#include "sides/CommanderAI.h"
+#include "sides/AI.h"
 #include "sides/Player.h"
 #include "units/AI.h"
 #include "world/CollisionTests.h"

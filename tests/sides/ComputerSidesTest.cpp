@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "frame/SaveStream.h"
-#include "sides/CommanderAI.h"
+#include "sides/AI.h"
 #include "sides/ImperiumSettings.h"
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
@@ -111,13 +111,15 @@ TEST_F(ComputerSidesTest, TheStrategistsStartAppliesThePresetWithoutTheNatives) 
 TEST_F(ComputerSidesTest, StrategistTasksDecidePresence) {
     ImperiumPlayer& imperium = Imperium();
     imperium.StartStrategist();
+    EXPECT_EQ(imperium.HasForcesLeft(), 1) << "the level's first squad is on its way";
+    imperium.m_strategist->m_activeTasks = 0;
     EXPECT_EQ(imperium.HasForcesLeft(), 0);
-    imperium.m_strategist->m_taskMask = kStrategistKeepsSideInPlay;
+    imperium.m_strategist->m_activeTasks = kStrategistKeepsSideInPlay;
     EXPECT_EQ(imperium.HasForcesLeft(), 1);
     EXPECT_EQ(imperium.IsAlive(), 1);
-    imperium.m_strategist->m_taskMask |= kStrategistSideDefeated;
+    imperium.m_strategist->m_activeTasks |= kStrategistSideDefeated;
     EXPECT_EQ(imperium.IsAlive(), 0);
-    imperium.m_strategist->m_taskMask = 0;
+    imperium.m_strategist->m_activeTasks = 0;
     Add(4, kKindAITank, kFlagMoves | kFlagUnit);
     EXPECT_EQ(imperium.IsAlive(), 1);
 }
@@ -132,8 +134,8 @@ TEST_F(ComputerSidesTest, ImperiumChecksumAddsLevelsPathsAndStrategist) {
     imperium.m_levels[16] = 2;
     services.m_paths = 100;
     imperium.StartStrategist();
-    imperium.m_strategist->m_taskMask = 0x40;
-    EXPECT_EQ(imperium.Checksum(), 9 + 16 * 2 + 100 + 0x40);
+    imperium.m_strategist->m_activeTasks = 0x40;
+    EXPECT_EQ(imperium.Checksum(), 9 + 16 * 2 + 100 + imperium.m_strategist->Checksum());
 }
 
 TEST_F(ComputerSidesTest, ImperiumLaysMinesOnlyWithAMineLevel) {
@@ -166,21 +168,21 @@ TEST_F(ComputerSidesTest, ImperiumLaysMinesOnlyWithAMineLevel) {
 TEST_F(ComputerSidesTest, StrategistRecordComesFirstAndIsChecked) {
     ImperiumPlayer& imperium = Imperium();
     imperium.StartStrategist();
-    imperium.m_strategist->m_taskMask = 0x2100;
+    imperium.m_strategist->m_activeTasks = 0x2100;
     imperium.m_credits = 77;
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     SaveStream out;
     out.m_file = file;
     imperium.Save(out);
-    imperium.m_strategist->m_taskMask = 0;
+    imperium.m_strategist->m_activeTasks = 0;
     imperium.m_credits = 0;
     std::rewind(file);
     SaveStream in;
     in.m_file = file;
     EXPECT_EQ(imperium.Load(in), 1);
     EXPECT_EQ(in.m_failed, 0);
-    EXPECT_EQ(imperium.m_strategist->m_taskMask, 0x2100u);
+    EXPECT_EQ(imperium.m_strategist->m_activeTasks, 0x2100u);
     EXPECT_EQ(imperium.m_credits, 77);
     // A strategist id of another side refuses the record.
     std::rewind(file);

@@ -1,0 +1,303 @@
+#include <cmath>
+
+#include "frame/DebugPrint.h"
+#include "frame/SaveStream.h"
+#include "objects/Citadel.h"
+#include "objects/WeaponMount.h"
+#include "sides/AI.h"
+#include "sides/CitadelPort.h"
+#include "sides/PlayerBase.h"
+#include "units/BaseAreaMaps.h"
+#include "units/Path.h"
+
+namespace {
+
+constexpr int32_t kNoCitadelIndex = -1;
+constexpr uint32_t kTaskBits = ((1u << kTaskCount) - 1u) & ~1u; // tasks 1 to 13
+constexpr int32_t kMostPersonality = 4;
+constexpr int32_t kMineRows = kBaseMapCells;
+
+int32_t Refuse(SaveStream& stream, const char* what, int32_t value) {
+    DebugPrint("Saved strategist: %s %d is out of range\n", what, value);
+    stream.m_failed = 1;
+    return 0;
+}
+
+bool Finite(const float* values, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        if (!std::isfinite(values[i])) return false;
+    return true;
+}
+
+bool InRange(const std::vector<int32_t>& values, int32_t low, int32_t high) {
+    for (int32_t value : values)
+        if (value < low || value > high) return false;
+    return true;
+}
+
+int32_t IdOf(const BasicObject* object) {
+    return object ? object->m_id : 0;
+}
+
+void WriteVector(SaveStream& stream, const std::vector<int32_t>& values) {
+    stream.WriteIntArray(values.data(), static_cast<int32_t>(values.size()));
+}
+
+void ReadVector(SaveStream& stream, std::vector<int32_t>& values) {
+    stream.ReadIntArray(values.data(), static_cast<int32_t>(values.size()));
+}
+
+} // namespace
+
+// The record keeps the whole of the per-slot defender states and the defender kinds, so that a game
+// loaded mid-task goes on exactly as the saved one would have.
+void CommanderAI::Save(SaveStream& stream) {
+    AI::Save(stream);
+    stream.WriteInt(m_mineLayer ? 1 : 0);
+    if (m_mineLayer) m_mineLayer->Save(stream);
+    gBaseAreaMaps.Save(stream);
+    stream.WriteInt(m_lastRefreshTick);
+    for (const auto& row : m_attacksBy) stream.WriteIntArray(row, kThreatSides);
+    stream.WriteInt(static_cast<int32_t>(m_activeTasks));
+    stream.WriteUCharArray(m_taskPhase, kTaskCount);
+    stream.WriteUCharArray(m_taskSubPhase, kTaskCount);
+    stream.WriteInt(m_currentTask);
+    m_assessment.Save(stream);
+    stream.WriteInt(m_nextCallIn[0])
+        .WriteInt(m_nextCallIn[1])
+        .WriteInt(m_nextCallIn[3])
+        .WriteInt(m_nextCallIn[2]);
+    stream.WriteInt(m_holdingScale);
+    WriteVector(stream, m_turretCallInsLeft);
+    WriteVector(stream, m_defenceRoundsLeft);
+    WriteVector(stream, m_repairsLeft);
+    for (int32_t value : {m_ownCount, m_neutralCount, m_enemyCount, m_needTower, m_enemyTowerless,
+                          m_emptySlots, m_citadelsWithRoom, m_surplusEnergyBuildings, m_attackInterval,
+                          m_ksatWarningEnd, m_lastAttackerSide, static_cast<int32_t>(m_alertMask),
+                          static_cast<int32_t>(m_mannedTowerSides), m_raidVictimSide, m_recentlyAttacked})
+        stream.WriteInt(value);
+    for (const AI* unit : m_defenders) stream.WriteLong(IdOf(unit));
+    for (const auto& row : m_raiders)
+        for (const AI* unit : row) stream.WriteLong(IdOf(unit));
+    for (const auto* array : {&m_defenderState, &m_defenderCount, &m_defenderKinds, &m_defenderSlotsUsed,
+                              &m_attackedTick, &m_weakestSlot, &m_alertTick, &m_lostTick})
+        WriteVector(stream, *array);
+    stream.WriteInt(static_cast<int32_t>(m_mineQueue)).WriteInt(m_miningCitadel).WriteInt(m_miningRow);
+    stream.WriteInt(m_lastAttackTick);
+    stream.WriteFloat(m_weakestHealth);
+    for (const Citadel* citadel : m_taskCitadel)
+        stream.WriteInt(citadel ? citadel->m_index : kNoCitadelIndex);
+    stream.WriteIntArray(m_taskValue, kTaskCount);
+    for (const auto* array : {&m_healthLossRate, &m_healthPercent, &m_healthMax, &m_healthSince})
+        WriteVector(stream, *array);
+    stream.WriteLongArray(m_taskTargetId, kTaskCount);
+    for (int32_t t = 0; t < kTaskCount; ++t) {
+        m_taskPathA[t]->Save(stream);
+        m_taskPathB[t]->Save(stream);
+    }
+    stream.WriteIntArray(m_taskPathRequest, kTaskCount);
+    for (const auto& position : m_raidTargetPos) stream.WriteFloatArray(position, 3);
+    for (const int32_t* counts : {m_taskAavCount, m_taskTankCount, m_taskSoldierCount, m_taskBomberCount})
+        stream.WriteIntArray(counts, kTaskCount);
+    stream.WriteInt(m_nextPurchaseTick);
+    stream.WriteIntArray(m_taskUnitsSent, kTaskCount);
+    for (int32_t row = 0; row < kTaskUnitPlaces; ++row)
+        for (int32_t t = 0; t < kTaskCount; ++t)
+            for (int32_t table = 0; table < kTaskUnitTables; ++table)
+                stream.WriteLong(IdOf(m_taskUnits[table][row][t]));
+    stream.WriteFloatArray(m_squadTarget, 3);
+    stream.WriteInt(m_recaptureSlot).WriteInt(m_personality).WriteInt(m_nextKsatTick).WriteInt(m_squadsMade);
+    stream.WriteIntArray(m_taskStamp, kTaskCount);
+    stream.WriteIntArray(m_taskRepeat, kTaskCount);
+    stream.WriteInt(m_towerlessWaves).WriteInt(m_psychoState).WriteInt(m_psychoWaves);
+    for (const auto* array :
+         {&m_scoreEffectiveness, &m_scoreUpgradeUse, &m_scoreLode, &m_scorePlatformProximity,
+          &m_scorePlatformHealth, &m_scoreOwnerProximity, &m_scoreAttackHistory, &m_attackGap})
+        WriteVector(stream, *array);
+    stream.WriteLongArray(m_lastAttackOn.data(), static_cast<int32_t>(m_lastAttackOn.size()));
+    stream.WriteInt(m_raidNextTick);
+    for (const auto& point : m_raidSpawnPoints) stream.WriteFloatArray(point, 3);
+    stream.WriteInt(m_raidSpawnPointCount).WriteInt(m_raidSpawnCursor);
+    stream.WriteIntArray(m_raidEndTick, kThreatSides);
+    stream.WriteInt(m_startCursor).WriteInt(m_ksatFar).WriteInt(m_raidSide);
+    stream.WriteLong(m_raidTargetId);
+    stream.WriteInt(m_raidTargetLost);
+}
+
+// Reads into a strategist started for the same level. A value that cannot belong to this level
+// refuses the record, so the mission start fails instead of running on with it.
+int32_t CommanderAI::Load(SaveStream& stream) {
+    if (!m_started) return Refuse(stream, "strategist not started, citadels", m_citadelCount);
+    if (!AI::Load(stream)) return 0;
+    const int32_t n = m_citadelCount;
+    int32_t mount = 0;
+    stream.ReadInt(mount);
+    if (stream.m_failed) return 0;
+    if (mount != 0 && !m_mineLayer) return Refuse(stream, "mine-laying mount without a mine level", mount);
+    if (mount != 0 && !m_mineLayer->Load(stream)) {
+        stream.m_failed = 1;
+        return 0;
+    }
+    if (!gBaseAreaMaps.Load(stream, n)) return 0;
+    stream.ReadInt(m_lastRefreshTick);
+    for (auto& row : m_attacksBy) stream.ReadIntArray(row, kThreatSides);
+    int32_t tasks = 0;
+    stream.ReadInt(tasks);
+    stream.ReadUCharArray(m_taskPhase, kTaskCount);
+    stream.ReadUCharArray(m_taskSubPhase, kTaskCount);
+    stream.ReadInt(m_currentTask);
+    if (stream.m_failed) return 0;
+    m_activeTasks = static_cast<uint32_t>(tasks);
+    if (m_activeTasks & ~kTaskBits) return Refuse(stream, "task mask", tasks);
+    for (int32_t t = 0; t < kTaskCount; ++t)
+        if (m_taskPhase[t] > kTaskMostPhases) return Refuse(stream, "phase", m_taskPhase[t]);
+    if (m_currentTask < 0 || m_currentTask >= kTaskCount)
+        return Refuse(stream, "current task", m_currentTask);
+    if (!m_assessment.Load(stream)) return 0;
+    stream.ReadInt(m_nextCallIn[0])
+        .ReadInt(m_nextCallIn[1])
+        .ReadInt(m_nextCallIn[3])
+        .ReadInt(m_nextCallIn[2]);
+    stream.ReadInt(m_holdingScale);
+    ReadVector(stream, m_turretCallInsLeft);
+    ReadVector(stream, m_defenceRoundsLeft);
+    ReadVector(stream, m_repairsLeft);
+    int32_t alert = 0, manned = 0;
+    for (int32_t* value :
+         {&m_ownCount, &m_neutralCount, &m_enemyCount, &m_needTower, &m_enemyTowerless, &m_emptySlots,
+          &m_citadelsWithRoom, &m_surplusEnergyBuildings, &m_attackInterval, &m_ksatWarningEnd,
+          &m_lastAttackerSide, &alert, &manned, &m_raidVictimSide, &m_recentlyAttacked})
+        stream.ReadInt(*value);
+    m_alertMask = static_cast<uint32_t>(alert);
+    m_mannedTowerSides = static_cast<uint32_t>(manned);
+    for (int32_t& id : m_savedDefenderIds) stream.ReadLong(id);
+    for (auto& row : m_savedRaiderIds)
+        for (int32_t& id : row) stream.ReadLong(id);
+    for (auto* array : {&m_defenderState, &m_defenderCount, &m_defenderKinds, &m_defenderSlotsUsed,
+                        &m_attackedTick, &m_weakestSlot, &m_alertTick, &m_lostTick})
+        ReadVector(stream, *array);
+    int32_t queue = 0;
+    stream.ReadInt(queue).ReadInt(m_miningCitadel).ReadInt(m_miningRow);
+    stream.ReadInt(m_lastAttackTick);
+    stream.ReadFloat(m_weakestHealth);
+    int32_t taskCitadels[kTaskCount] = {};
+    for (int32_t& index : taskCitadels) stream.ReadInt(index);
+    if (stream.m_failed) return 0;
+    m_mineQueue = static_cast<uint32_t>(queue);
+    for (int32_t count : {m_ownCount, m_neutralCount, m_enemyCount})
+        if (count < 0 || count > n) return Refuse(stream, "citadel count", count);
+    if (m_lastAttackerSide < 0 || m_lastAttackerSide >= kThreatSides)
+        return Refuse(stream, "attacker side", m_lastAttackerSide);
+    if (!InRange(m_defenderCount, 0, 1 << 20) || !InRange(m_defenderKinds, 0, 1 << 20) ||
+        !InRange(m_defenderSlotsUsed, 0, kDefenderSlotsPerCitadel))
+        return Refuse(stream, "defender count of citadels", n);
+    if (!InRange(m_weakestSlot, -1, kCitadelSlots - 1)) return Refuse(stream, "weakest slot of citadels", n);
+    const uint32_t citadelBits = n >= kMaskedCitadels ? ~0u : (1u << n) - 1u;
+    if (m_mineQueue & ~citadelBits) return Refuse(stream, "mine queue", queue);
+    if (m_miningCitadel < -1 || m_miningCitadel >= n || m_miningCitadel >= kMaskedCitadels)
+        return Refuse(stream, "mining citadel", m_miningCitadel);
+    if (m_miningRow < 0 || m_miningRow > kMineRows) return Refuse(stream, "mine row", m_miningRow);
+    if (!std::isfinite(m_weakestHealth)) return Refuse(stream, "weakest health", 0);
+    for (int32_t t = 0; t < kTaskCount; ++t) {
+        const int32_t index = taskCitadels[t];
+        if (index < kNoCitadelIndex || index >= n) return Refuse(stream, "task citadel", index);
+        if (index >= 0) m_taskCitadel[t] = Citadels().CitadelByNumber(index);
+    }
+
+    stream.ReadIntArray(m_taskValue, kTaskCount);
+    for (auto* array : {&m_healthLossRate, &m_healthPercent, &m_healthMax, &m_healthSince})
+        ReadVector(stream, *array);
+    stream.ReadLongArray(m_taskTargetId, kTaskCount);
+    for (int32_t t = 0; t < kTaskCount; ++t) {
+        if (stream.m_failed || !m_taskPathA[t]->Load(stream) || !m_taskPathB[t]->Load(stream)) {
+            stream.m_failed = 1;
+            return 0;
+        }
+    }
+    stream.ReadIntArray(m_taskPathRequest, kTaskCount);
+    for (auto& position : m_raidTargetPos) stream.ReadFloatArray(position, 3);
+    for (int32_t* counts : {m_taskAavCount, m_taskTankCount, m_taskSoldierCount, m_taskBomberCount})
+        stream.ReadIntArray(counts, kTaskCount);
+    stream.ReadInt(m_nextPurchaseTick);
+    stream.ReadIntArray(m_taskUnitsSent, kTaskCount);
+    for (int32_t row = 0; row < kTaskUnitPlaces; ++row)
+        for (int32_t t = 0; t < kTaskCount; ++t)
+            for (int32_t table = 0; table < kTaskUnitTables; ++table)
+                stream.ReadLong(m_savedTaskUnitIds[table][row][t]);
+    stream.ReadFloatArray(m_squadTarget, 3);
+    stream.ReadInt(m_recaptureSlot).ReadInt(m_personality).ReadInt(m_nextKsatTick).ReadInt(m_squadsMade);
+    stream.ReadIntArray(m_taskStamp, kTaskCount);
+    stream.ReadIntArray(m_taskRepeat, kTaskCount);
+    stream.ReadInt(m_towerlessWaves).ReadInt(m_psychoState).ReadInt(m_psychoWaves);
+    for (auto* array : {&m_scoreEffectiveness, &m_scoreUpgradeUse, &m_scoreLode, &m_scorePlatformProximity,
+                        &m_scorePlatformHealth, &m_scoreOwnerProximity, &m_scoreAttackHistory, &m_attackGap})
+        ReadVector(stream, *array);
+    stream.ReadLongArray(m_lastAttackOn.data(), static_cast<int32_t>(m_lastAttackOn.size()));
+    stream.ReadInt(m_raidNextTick);
+    for (auto& point : m_raidSpawnPoints) stream.ReadFloatArray(point, 3);
+    stream.ReadInt(m_raidSpawnPointCount).ReadInt(m_raidSpawnCursor);
+    stream.ReadIntArray(m_raidEndTick, kThreatSides);
+    stream.ReadInt(m_startCursor).ReadInt(m_ksatFar).ReadInt(m_raidSide);
+    stream.ReadLong(m_raidTargetId);
+    stream.ReadInt(m_raidTargetLost);
+    if (stream.m_failed) return 0;
+
+    for (int32_t t = 0; t < kTaskCount; ++t) {
+        const int32_t counts[] = {m_taskAavCount[t], m_taskTankCount[t], m_taskSoldierCount[t],
+                                  m_taskBomberCount[t], m_taskUnitsSent[t]};
+        for (int32_t count : counts)
+            if (count < 0 || count > kTaskUnitPlaces * kTaskUnitTables)
+                return Refuse(stream, "force count", count);
+    }
+    if (!Finite(&m_raidTargetPos[0][0], kRaidPositions * 3) || !Finite(m_squadTarget, 3) ||
+        !Finite(&m_raidSpawnPoints[0][0], kRaidSpawnPoints * 3))
+        return Refuse(stream, "raid or squad point", 0);
+    if (m_recaptureSlot < -1 || (m_recaptureSlot > 0 && m_recaptureSlot >= n * kDefenderSlotsPerCitadel))
+        return Refuse(stream, "recapture slot", m_recaptureSlot);
+    if (m_personality < 0 || m_personality > kMostPersonality)
+        return Refuse(stream, "personality", m_personality);
+    if (m_raidSpawnPointCount < 0 || m_raidSpawnPointCount > kRaidSpawnPoints)
+        return Refuse(stream, "raid point count", m_raidSpawnPointCount);
+    if (m_raidSpawnCursor < 0 || m_raidSpawnCursor > kRaidSpawnPoints)
+        return Refuse(stream, "raid point cursor", m_raidSpawnCursor);
+    if (m_startCursor < -1 || m_startCursor > n) return Refuse(stream, "start cursor", m_startCursor);
+    if (m_raidSide < -1 || m_raidSide >= kThreatSides) return Refuse(stream, "raid side", m_raidSide);
+    if (m_raidVictimSide < -1 || m_raidVictimSide >= kThreatSides)
+        return Refuse(stream, "raid victim", m_raidVictimSide);
+    return 1;
+}
+
+void CommanderAI::OnLoaded() {
+    AI::OnLoaded();
+    const auto unitOf = [](int32_t id) { return id ? dynamic_cast<AI*>(FindObjectById(id)) : nullptr; };
+    for (size_t slot = 0; slot < m_defenders.size(); ++slot) {
+        if (m_savedDefenderIds[slot]) m_defenders[slot] = unitOf(m_savedDefenderIds[slot]);
+        m_savedDefenderIds[slot] = 0;
+    }
+    for (int32_t r = 0; r < kRaidRows; ++r)
+        for (int32_t c = 0; c < kRaidColumns; ++c) {
+            if (m_savedRaiderIds[r][c]) m_raiders[r][c] = unitOf(m_savedRaiderIds[r][c]);
+            m_savedRaiderIds[r][c] = 0;
+        }
+    for (int32_t t = 0; t < kTaskCount; ++t) {
+        if (m_taskTargetId[t]) m_taskTargetObject[t] = FindObjectById(m_taskTargetId[t]);
+        for (int32_t table = 0; table < kTaskUnitTables; ++table)
+            for (int32_t row = 0; row < kTaskUnitPlaces; ++row) {
+                int32_t& id = m_savedTaskUnitIds[table][row][t];
+                if (id) m_taskUnits[table][row][t] = unitOf(id);
+                id = 0;
+            }
+    }
+    if (m_raidTargetId) m_raidTarget = FindObjectById(m_raidTargetId);
+}
+
+int32_t CommanderAI::Checksum() {
+    uint32_t sum = static_cast<uint32_t>(m_lastRefreshTick) + m_activeTasks;
+    for (int32_t t = 0; t < kTaskCount; ++t) sum += m_taskPhase[t] + m_taskSubPhase[t];
+    sum += static_cast<uint32_t>(m_currentTask);
+    sum += static_cast<uint32_t>(m_assessment.Checksum());
+    sum += static_cast<uint32_t>(m_lastAttackerSide) + m_alertMask + m_mannedTowerSides;
+    sum += static_cast<uint32_t>(m_raidVictimSide) + static_cast<uint32_t>(m_recentlyAttacked);
+    sum += static_cast<uint32_t>(m_nextKsatTick);
+    return static_cast<int32_t>(sum);
+}
