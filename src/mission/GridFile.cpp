@@ -14,6 +14,7 @@
 #include "mission/GridServices.h"
 #include "mission/LevelSettings.h"
 #include "mission/StartSlots.h"
+#include "objects/Citadel.h"
 #include "platform/process/Process.h"
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
@@ -633,4 +634,10 @@ int32_t CountSlkSlots(const char* gridName) {
     if (file) std::fclose(file);
     if (fatal.fatal) plat::Terminate(fatal.exitCode);
     return slots;
+}
+
+int32_t* CitadelLode(int32_t citadel) {
+    if (citadel < 0 || citadel >= gCitadelCount || !gCitadelLayouts) return nullptr;
+    if (gCitadelTable && gCitadelTable[citadel]) return &gCitadelTable[citadel]->m_baseValue;
+    return &gCitadelLayouts[citadel].lode;
 }

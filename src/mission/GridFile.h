@@ -40,6 +40,9 @@ extern int16_t gStartSlotHeadings[kHumanSlotCount];
 extern Citadel** gCitadelTable;
 extern CitadelLayout* gCitadelLayouts; // indexed like gCitadelTable
 extern int16_t gCitadelCount;
+// A citadel's lode: the energy its buildings drain, which the script reads and a save keeps. Once the
+// citadel stands it is the citadel's own base value; before, the file's number. Null outside the list.
+int32_t* CitadelLode(int32_t citadel);
 extern MovementPath** gMovementPaths;
 extern int32_t gMovementPathCount;
 // The gate lines, one for each path whose name begins with "gate" in a level with a mission script.

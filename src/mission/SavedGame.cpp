@@ -120,7 +120,7 @@ int32_t WriteGameState(std::FILE* file, const char* levelName) {
     stream.WriteIntArray(imperium ? imperium->m_levels : noImperium, kImperiumLevelCount);
     stream.WriteIntArray(natives ? natives->m_levels : noNatives, kNativeLevelCount);
     stream.WriteIntArray(local->m_levels, kHumanLevelCount);
-    for (int32_t i = 0; gCitadelLayouts && i < gCitadelCount; ++i) stream.WriteInt(gCitadelLayouts[i].lode);
+    for (int32_t i = 0; gCitadelLayouts && i < gCitadelCount; ++i) stream.WriteInt(*CitadelLode(i));
     Player* sides[3];
     const int32_t sideCount = SavedSides(sides);
     for (int32_t i = 0; i < sideCount && !stream.m_failed; ++i) sides[i]->Save(stream);
@@ -262,7 +262,7 @@ int32_t ReadGameState(std::FILE* file) {
         DebugPrint("Saved game's citadels do not read\n");
         return 0;
     }
-    for (int32_t i = 0; i < citadels; ++i) gCitadelLayouts[i].lode = lodes[static_cast<size_t>(i)];
+    for (int32_t i = 0; i < citadels; ++i) *CitadelLode(i) = lodes[static_cast<size_t>(i)];
     Player* sides[3];
     const int32_t sideCount = SavedSides(sides);
     for (int32_t i = 0; i < sideCount; ++i) {

@@ -134,8 +134,7 @@ int32_t ScriptServices::CitadelTurretState(int32_t citadel) {
 }
 
 int32_t* ScriptServices::CitadelLode(int32_t citadel) {
-    return citadel >= 0 && citadel < CitadelCount() && gCitadelLayouts ? &gCitadelLayouts[citadel].lode
-                                                                       : nullptr;
+    return ::CitadelLode(citadel);
 }
 
 int32_t ScriptServices::OwnedCitadelCount(Player& side) {

@@ -228,8 +228,8 @@ const std::vector<SoakLevel>& Levels() {
          "",
          0,
          nullptr},
-        // 6: the player's satellite strikes an Imperial energy building and leaves it below half its
-        // strength: the Imperium repairs it. It never expands here.
+        // 6: the player's tanks, left inside the Imperium's wall, shoot its energy building below half
+        // its strength: the Imperium repairs it. It never expands here.
         {"Soak 6: strike on the works",
          "USE_RABBLE: 1\n"
          "MAKE_INITIAL_SQUAD: 0\n"
@@ -248,6 +248,8 @@ const std::vector<SoakLevel>& Levels() {
           {kNeutral, 3, kFullLode, {kFree, kFree, kFree}},
           {kNeutral, 7, 2000, {kFree, kFree, kFree}}},
          {{kTank, kImperium, 214, 90, 270, "NULL", "NULL"},
+          {kTank, kHuman, 194, 84, 45, "NULL", "NULL"},
+          {kTank, kHuman, 194, 80, 45, "NULL", "NULL"},
           {kInfantryPad, kNatives, 100, 210, 0, "rabble", "NULL"}},
          "",
          0,
@@ -373,8 +375,8 @@ std::string ExtraRules(size_t level) {
     switch (level) {
     case 5: // beside the tank building of the Imperium's home, once
         return StrikeRule("struck", 45, 1, {209, 88});
-    case 6: // on the outpost's tower until it falls
-        return StrikeRule("struck", 45, 6, {168, 36});
+    case 6: // on the outpost's tower until it falls, before the Imperium has bought anything to put there
+        return StrikeRule("struck", 3, 6, {168, 36});
     case 7: // on the tower of the Imperium's eastern holding
         return StrikeRule("struck", 45, 6, {236, 36});
     default:
