@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint32_t kFlagTeleporting = 0x20000;
 constexpr int32_t kPlacementTries = 10;
 constexpr float kFarthestRetry = 3000.0f;
 constexpr int32_t kSoundKillerSat = 7;
@@ -180,7 +179,7 @@ RemoveUnitAction::RemoveUnitAction(const char* name) {
 
 int32_t RemoveUnitAction::Execute() {
     ScriptNameEntry* entry = LiveEntry(m_name);
-    if (!entry || (entry->object->m_flags & kFlagTeleporting)) return 1;
+    if (!entry || (entry->object->m_flags & kFlagLeavingWorld)) return 1;
     GetScriptServices().TeleportOut(entry->object);
     return 1;
 }

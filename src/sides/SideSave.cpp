@@ -22,8 +22,6 @@
 namespace {
 
 constexpr uint32_t kFlagStructure = 0x80;
-// Objects on their way out through a teleporter are dropped from a save.
-constexpr uint32_t kFlagDeparting = 0x20000;
 // The largest serial whose id still fits an int above the side bits.
 constexpr int32_t kMaxSerial = INT32_MAX >> kIdSideBits;
 
@@ -35,7 +33,7 @@ bool SavesSubtype(int32_t kind) {
 }
 
 bool IsSavedStatic(const BasicObject* o) {
-    if (o->m_flags & kFlagDeparting) return false;
+    if (o->m_flags & kFlagLeavingWorld) return false;
     if (o->m_flags & kFlagStructure) return true;
     return o->m_kind == kKindGroundMine || o->m_kind == kKindTeleporter || o->m_kind == kKindTeleporterPad ||
            o->m_kind == kKindSceneryProp;
@@ -140,10 +138,10 @@ void Player::Save(SaveStream& stream) {
     stream.WriteInt(m_nextSerial);
 
     int32_t units = 0;
-    for (BasicObject* o = m_units.m_sideNext; o; o = o->m_sideNext) units += !(o->m_flags & kFlagDeparting);
+    for (BasicObject* o = m_units.m_sideNext; o; o = o->m_sideNext) units += !(o->m_flags & kFlagLeavingWorld);
     stream.WriteInt(units);
     for (BasicObject* o = m_units.m_sideNext; o; o = o->m_sideNext) {
-        if (o->m_flags & kFlagDeparting) continue;
+        if (o->m_flags & kFlagLeavingWorld) continue;
         stream.WriteChar(static_cast<char>(o->m_kind));
         o->Save(stream);
     }

@@ -28,6 +28,7 @@ enum : uint32_t {
     kFlagSecondLayer = 0x400,
     kFlagNeverTarget = 0x800,
     kFlagQuietHardPoint = 0x20000,
+    kFlagLeavingWorld = kFlagQuietHardPoint, // the same bit: an object on its way out through a teleport
     kFlagKeepDrawnSpheres = 0x40000,
     kFlagKeepWorldSpheres = 0x80000,
     kFlagUnitBuilding = 0x100000, // a production pad: it releases units and may hold a group

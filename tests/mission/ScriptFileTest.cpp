@@ -86,7 +86,10 @@ TEST_F(ScriptFileTest, TheGridFilesNamesGatesPathsAndCitadelsReachTheRules) {
     CitadelLayout layouts[2] = {};
     layouts[0].lode = 300;
     layouts[1].lode = 400;
+    // Built from those lines, each citadel starts with its lode; the script reads what is left of it.
     Citadel citadels[2];
+    citadels[0].m_baseValue = 300;
+    citadels[1].m_baseValue = 400;
     Citadel* table[2] = {&citadels[0], &citadels[1]};
     gCitadelTable = table;
     gCitadelLayouts = layouts;
