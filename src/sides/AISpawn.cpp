@@ -123,6 +123,7 @@ int32_t NextCallInTick(int32_t holdingScale, int32_t delay) {
 }
 
 AI* CommanderAI::SpawnUnit(int32_t kind, const float* point, int32_t lineTest, float radius) {
+    // The strategist thinks only in its side's turn: what it makes is the Imperium's.
     ImperiumPlayer* side = ImperiumSide();
     if (!side || !point || !IsSpawnedKind(kind)) return nullptr;
     // Half the units the strategist makes cost it nothing.

@@ -41,11 +41,11 @@ inline void FileSpawnPrototypes() {
         }
     for (int16_t model = 0; model < ModelsOf(kKindTurret); ++model)
         if (!ObjectBank::FindPrototype(kKindTurret, model))
-        if (!ObjectBank::FindPrototype(kKindTurret, model)) {
-            auto* turret = new Turret(extents, kUnitRadius, nullptr, 0, 0, 0, nullptr, zero, zero, zero);
-            turret->m_kind = kKindTurret;
-            ObjectBank::AddPrototype(kKindTurret, model, turret, CopyOf<Turret>);
-        }
+            if (!ObjectBank::FindPrototype(kKindTurret, model)) {
+                auto* turret = new Turret(extents, kUnitRadius, nullptr, 0, 0, 0, nullptr, zero, zero, zero);
+                turret->m_kind = kKindTurret;
+                ObjectBank::AddPrototype(kKindTurret, model, turret, CopyOf<Turret>);
+            }
     for (int16_t model = 0; model < ModelsOf(kKindSamSite); ++model)
         if (!ObjectBank::FindPrototype(kKindSamSite, model)) {
             auto* sam = new SamSite(extents, kUnitRadius, nullptr, 0, 0, 0, nullptr, zero, zero, zero);
@@ -53,7 +53,8 @@ inline void FileSpawnPrototypes() {
             ObjectBank::AddPrototype(kKindSamSite, model, sam, CopyOf<SamSite>);
         }
     if (!ObjectBank::FindPrototype(kKindTeleportExplosion, 0))
-        ObjectBank::AddPrototype(kKindTeleportExplosion, 0, new TeleportExplosion(), CopyOf<TeleportExplosion>);
+        ObjectBank::AddPrototype(kKindTeleportExplosion, 0, new TeleportExplosion(),
+                                 CopyOf<TeleportExplosion>);
 }
 
 // Every side's objects go before the bank that made them.
