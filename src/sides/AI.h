@@ -309,6 +309,11 @@ float HealthFraction(const Upgrade* upgrade);
 HumanPlayer* HumanSideInPlay(int32_t side);
 // The map location players read for a point: a letter J to A across x and a number 1 to 10 across z.
 void MapLocationOf(float x, float z, char* letter, int32_t* number);
+// The column of a defender's kind in the per-citadel counts (soldiers, AAVs, tanks); -1 for others.
+int32_t DefenderKindColumn(int32_t kind);
+// The tick of the next call-in of a kind after a delay that shrinks by up to 80 % as the Imperium
+// holds more (holding scale 0 to 80).
+int32_t NextCallInTick(int32_t holdingScale, int32_t delay);
 // The level's KSAT strike rule, held to the three rules there are (0 tower first, 1 buildings first,
 // 2 either by a draw).
 int32_t KsatAttackType();

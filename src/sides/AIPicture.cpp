@@ -24,19 +24,6 @@ constexpr float kFarWraithDistance = 20000.0f;
 constexpr uint32_t kShotFlag = 0x4;
 constexpr uint32_t kUnitFlag = 0x40;
 
-int32_t DefenderKindColumn(int32_t kind) {
-    switch (kind) {
-    case kKindSoldier:
-        return 0;
-    case kKindAav:
-        return 1;
-    case kKindAITank:
-        return 2;
-    default:
-        return -1;
-    }
-}
-
 int32_t AttackerRow(int32_t kind) {
     switch (kind) {
     case kKindWraith:

@@ -76,12 +76,6 @@ float NearestWatcher(const Citadel& c) {
 
 } // namespace
 
-// The next call-in of a kind after a delay that shrinks by up to 80 % as the Imperium holds more.
-static int32_t NextCallInTick(int32_t holdingScale, int32_t delay) {
-    return TruncToInt((static_cast<double>(gCurrentTick) + delay) -
-                      holdingScale * static_cast<double>(delay) * 0.01);
-}
-
 void CommanderAI::DefendSurvey() {
     const int32_t t = m_currentTask;
     ImperiumPlayer* side = ImperiumSide();

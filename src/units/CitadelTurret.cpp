@@ -17,7 +17,9 @@
 #include "objects/WeaponMount.h"
 #include "objects/WeaponSpec.h"
 #include "render/ModelArt.h"
+#include "sides/AI.h"
 #include "sides/HumanPlayer.h"
+#include "sides/ImperiumPlayer.h"
 #include "sides/PlayerBase.h"
 #include "sides/StatRecords.h"
 #include "world/AngleHelpers.h"
@@ -180,6 +182,10 @@ void CitadelTurret::LeaveWorld() {
 void CitadelTurret::Remove() {
     LeaveWorld();
     if (m_hitPoints <= 0) Announce(1);
+    // The Imperium's strategist times the rebuilding of a lost tower from here; the citadel still
+    // names the tower while it is told.
+    auto* imperium = dynamic_cast<ImperiumPlayer*>(SideOfId(m_id));
+    if (imperium && imperium->m_strategist) imperium->m_strategist->NoteTurretLost(m_id);
     if (CitadelTurretUpgrade* upgrade = m_upgrade) {
         m_upgrade = nullptr;
         upgrade->OnStructureRemoved();

@@ -125,7 +125,7 @@ TEST_F(HudFrameTest, TankAndTowerHudFramesMatchTheReviewedPictures) {
     EXPECT_GE(imperialTanks, 1) << "the level's Imperial tank is in the world";
     EXPECT_EQ(targetKind, kKindAITank) << "the Imperial tank ahead is in the Wraith's sight";
     EXPECT_EQ(tank, 11559661994860530044ull);
-    EXPECT_EQ(tower, 13676382919197308141ull);
+    EXPECT_EQ(tower, 7984712328405910629ull);
 }
 
 } // namespace

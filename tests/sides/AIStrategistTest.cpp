@@ -7,6 +7,7 @@
 #include "frame/SaveStream.h"
 #include "objects/Citadel.h"
 #include "sides/AI.h"
+#include "sides/AISpawnFixture.h"
 #include "sides/CitadelPort.h"
 #include "sides/ImperiumPlayer.h"
 #include "sides/ImperiumSettings.h"
@@ -33,9 +34,11 @@ protected:
         }
         SetMissionCitadels(m_table.data(), 3);
         gCurrentPlayer = gPlayerTable[kSideImperium];
+        spawn_fixture::FileSpawnPrototypes();
     }
     void TearDown() override {
         SetMissionCitadels(nullptr, 0);
+        spawn_fixture::ClearSpawned();
         SideTest::TearDown();
     }
     ImperiumPlayer& Imperium() { return *static_cast<ImperiumPlayer*>(gPlayerTable[kSideImperium]); }
