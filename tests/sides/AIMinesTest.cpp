@@ -24,7 +24,8 @@ constexpr float kMiddle = 40960.0f; // a citadel in the middle of the world, on 
 
 // The visibility grid's cell of a point.
 int32_t VisibilityCell(float x, float z) {
-    return (static_cast<int32_t>(z) >> kSquareShift) * kSquaresPerSide + (static_cast<int32_t>(x) >> kSquareShift);
+    return (static_cast<int32_t>(z) >> kSquareShift) * kSquaresPerSide +
+           (static_cast<int32_t>(x) >> kSquareShift);
 }
 
 class MineFieldTest : public AITaskTest {
@@ -36,8 +37,8 @@ protected:
         side.ResetLevels();
         side.m_levels[kMineLevel] = 0;
         side.m_mineWeapon = static_cast<WeaponSpec*>(gWeaponSpecPool.Get());
-        const int32_t p[WeaponSpec::kParameterCount] = {kKindGroundMine, 0, 40, 0, 20, 300, 3,
-                                                        -1,              2, 80, 1, -1, 100, 0};
+        const int32_t p[WeaponSpec::kParameterCount] = {
+            kKindGroundMine, 0, 40, 0, 20, 300, 3, -1, 2, 80, 1, -1, 100, 0};
         side.m_mineWeapon->Set(p);
         const auto model = static_cast<int16_t>(side.GetWeaponStat(kKindGroundMine, kKindWraith, kMineModel));
         ObjectBank::AddPlainPrototype(kKindGroundMine, model, 0, false);
@@ -118,7 +119,8 @@ TEST_F(MineFieldTest, EachPatternCellGetsAMineUnlessSomethingForbidsIt) {
          1},
         {"blocked", 102400.0f, 40, 40, 102868.0f, 41428.0f,
          [&](float x, float z) {
-             gAStarPathFinder.m_masterGrid[cell(z)][cell(x) >> 3] |= static_cast<uint8_t>(1u << (cell(x) & 7));
+             gAStarPathFinder.m_masterGrid[cell(z)][cell(x) >> 3] |=
+                 static_cast<uint8_t>(1u << (cell(x) & 7));
          },
          0},
     };

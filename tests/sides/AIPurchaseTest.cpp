@@ -48,7 +48,8 @@ public:
         return std::to_string(citadel->m_index) + "." + std::to_string(slot);
     }
     static void Count(const Citadel* citadel, int32_t type, int32_t change) {
-        if (auto* side = dynamic_cast<CitadelPlayer*>(citadel->m_owner)) side->m_upgradeCounts[type] += change;
+        if (auto* side = dynamic_cast<CitadelPlayer*>(citadel->m_owner))
+            side->m_upgradeCounts[type] += change;
     }
     std::vector<std::string> m_log;
 };
@@ -106,22 +107,33 @@ TEST_F(PurchaseTest, AStepBuysWhereTheRulesSayAndSellsOnlyToMakeRoom) {
     };
     const Case cases[] = {
         // Buildings that need no lode go to spent citadels first.
-        {"tank building on the spent citadel", {{I, 5000, {0, -1}}, {I, 0, {0, -1}}, {I, 5000, {0, -1}}},
-         {"buy 2 at 1.1"}, INT_MAX},
+        {"tank building on the spent citadel",
+         {{I, 5000, {0, -1}}, {I, 0, {0, -1}}, {I, 5000, {0, -1}}},
+         {"buy 2 at 1.1"},
+         INT_MAX},
         {"else on the last with lode", {{I, 5000, {0, -1}}, {I, 5000, {0, -1}}}, {"buy 2 at 1.1"}, INT_MAX},
         {"energy where there is lode", {{I, 0, {0, -1}}, {I, 5000, {0, 2, -1}}}, {"buy 10 at 1.2"}, INT_MAX},
         // Free slots only on spent citadels: a building on lode makes way for the energy building and
         // is bought again on the spent citadel.
-        {"make room for energy", {{I, 5000, {0, 2}}, {I, -1, {0, -1}}},
-         {"sell 0.1", "buy 10 at 0.1", "buy 2 at 1.1"}, INT_MAX},
+        {"make room for energy",
+         {{I, 5000, {0, 2}}, {I, -1, {0, -1}}},
+         {"sell 0.1", "buy 10 at 0.1", "buy 2 at 1.1"},
+         INT_MAX},
         // No free slot anywhere: the type the sale pick names goes, from the highest citadel with lode.
-        {"sell for energy", {{I, 5000, {0, 2, 4}}, {I, 5000, {0, 1, 3}}, {I, 0, {0, 2, 3}}},
-         {"sell 1.2", "buy 10 at 1.2"}, INT_MAX},
-        {"sell a spare for a bomber building", {{I, 5000, {0, 2, 10}}, {I, 0, {0, 2, 10}}},
-         {"sell 1.2", "buy 4 at 1.2"}, INT_MAX},
+        {"sell for energy",
+         {{I, 5000, {0, 2, 4}}, {I, 5000, {0, 1, 3}}, {I, 0, {0, 2, 3}}},
+         {"sell 1.2", "buy 10 at 1.2"},
+         INT_MAX},
+        {"sell a spare for a bomber building",
+         {{I, 5000, {0, 2, 10}}, {I, 0, {0, 2, 10}}},
+         {"sell 1.2", "buy 4 at 1.2"},
+         INT_MAX},
         // All five bought: the personality's second energy building, then its dish, which sets the
         // first strike one period ahead.
-        {"second energy building", {{I, 5000, {0, 2, 10, 4, -1}}, {I, 0, {0, 1, 3}}}, {"buy 10 at 0.4"}, INT_MAX},
+        {"second energy building",
+         {{I, 5000, {0, 2, 10, 4, -1}}, {I, 0, {0, 1, 3}}},
+         {"buy 10 at 0.4"},
+         INT_MAX},
         {"the dish", {{I, 5000, {0, 2, 10, 4, -1}}, {I, 5000, {0, 1, 3, 10}}}, {"buy 5 at 0.4"}, 1000 + 4000},
         // Nothing wanted and no empty slot: nothing happens.
         {"full", {{I, 5000, {0, 2, 10, 4, 5}}, {I, 5000, {0, 1, 3, 10}}}, {}, INT_MAX},
@@ -168,8 +180,8 @@ TEST_F(PurchaseTest, TheDishIsSoldOnlyWhileTheNextStrikeIsFarOff) {
         bool ksatRunning;
         int32_t sold; // for an energy building wanted
     } cases[] = {
-        {1919, 0, false, 1},    {1920, 3840, false, 5}, {1920, 3842, false, 1},
-        {5000, 100, true, 1},   {INT_MAX - 3200, 1, false, 5},
+        {1919, 0, false, 1},  {1920, 3840, false, 5},        {1920, 3842, false, 1},
+        {5000, 100, true, 1}, {INT_MAX - 3200, 1, false, 5},
     };
     CommanderAI& ai = Build({{kSideImperium, 5000, {0, 5, 5, 1}}});
     for (const Case& c : cases) {

@@ -28,7 +28,7 @@ const std::vector<std::string> kWarnings = {"Imperial KSAT attack at map locatio
                                             "Incoming KSAT attack at I 2",
                                             "We have detected an Imperial KSAT attack at I 2"};
 const std::vector<std::string> kTaunts = {
-    "His Imperial Majesty orders your surrender",  "Surrender while you can.",
+    "His Imperial Majesty orders your surrender", "Surrender while you can.",
     "Give up, or face the wrath of the Imperium!", "Surrender now, we may yet let you live.",
     "Your pathetic attacks mean nothing to us!"};
 const std::string kWraithWarning = "WARNING! We are targeted for KSAT strike.";
@@ -39,9 +39,10 @@ class KsatStrikeTest : public AITaskTest {
 protected:
     void SetUp() override {
         AITaskTest::SetUp();
-        ObjectBank::AddPrototype(kKindKsatStrike, 0, new KsatStrike(), [](const BasicObject* p) -> BasicObject* {
-            return new KsatStrike(static_cast<const KsatStrike*>(p));
-        });
+        ObjectBank::AddPrototype(kKindKsatStrike, 0, new KsatStrike(),
+                                 [](const BasicObject* p) -> BasicObject* {
+                                     return new KsatStrike(static_cast<const KsatStrike*>(p));
+                                 });
         std::memset(gVisibilityGrid, 0, sizeof gVisibilityGrid);
     }
     void TearDown() override {
@@ -68,8 +69,8 @@ struct Outcome {
 };
 
 void PrintTo(const Outcome& o, std::ostream* out) {
-    *out << "target " << o.target << ", draws " << o.chooseDraws << " + " << o.strikeDraws << ", slot " << o.struck
-         << ", next " << o.nextStrike << ", phase " << o.phase;
+    *out << "target " << o.target << ", draws " << o.chooseDraws << " + " << o.strikeDraws << ", slot "
+         << o.struck << ", next " << o.nextStrike << ", phase " << o.phase;
 }
 
 TEST_F(KsatStrikeTest, EveryMachineStrikesAlikeAndOnlyTheTargetReadsTheWarning) {
@@ -88,27 +89,119 @@ TEST_F(KsatStrikeTest, EveryMachineStrikesAlikeAndOnlyTheTargetReadsTheWarning) 
         // Side 0 watching its own tower: chosen without a draw or a warning, taunted at the strike.
         {"camera near", 0, true, false, {}, 200, 200, 0, 0, {0, 0, 0, 0, INT_MAX, 1}, kNothing, kTaunt},
         // The k-th enemy citadel, k = trunc(2 r) + 1: its owner's machine alone reads the warning.
-        {"drawn, warned", 0, false, false, {0.4f}, 200, 200, 1, 0, {0, 1, 0, 0, kStrikeTick + kRate, 1},
-         kWarning, kNothing},
-        {"drawn, elsewhere", 0, false, false, {0.6f}, 200, 200, 1, 0, {1, 1, 0, 0, kStrikeTick + kRate, 1},
-         kNothing, kNothing},
+        {"drawn, warned",
+         0,
+         false,
+         false,
+         {0.4f},
+         200,
+         200,
+         1,
+         0,
+         {0, 1, 0, 0, kStrikeTick + kRate, 1},
+         kWarning,
+         kNothing},
+        {"drawn, elsewhere",
+         0,
+         false,
+         false,
+         {0.6f},
+         200,
+         200,
+         1,
+         0,
+         {1, 1, 0, 0, kStrikeTick + kRate, 1},
+         kNothing,
+         kNothing},
         {"buildings first", 1, true, false, {}, 200, 200, 0, 0, {0, 0, 0, 1, INT_MAX, 1}, kNothing, kTaunt},
-        {"buildings first, only the tower ripe", 1, true, false, {}, 200, 100, 0, 0, {0, 0, 0, 0, INT_MAX, 1},
-         kNothing, kTaunt},
-        {"either, drawn building", 2, true, false, {0.7f}, 200, 200, 0, 0, {0, 0, 1, 1, INT_MAX, 1}, kNothing,
+        {"buildings first, only the tower ripe",
+         1,
+         true,
+         false,
+         {},
+         200,
+         100,
+         0,
+         0,
+         {0, 0, 0, 0, INT_MAX, 1},
+         kNothing,
          kTaunt},
-        {"either, drawn tower", 2, true, false, {0.3f}, 200, 200, 0, 0, {0, 0, 1, 0, INT_MAX, 1}, kNothing, kTaunt},
-        {"rule 7 held to either", 7, true, false, {0.7f}, 200, 200, 0, 0, {0, 0, 1, 1, INT_MAX, 1}, kNothing,
+        {"either, drawn building",
+         2,
+         true,
+         false,
+         {0.7f},
+         200,
+         200,
+         0,
+         0,
+         {0, 0, 1, 1, INT_MAX, 1},
+         kNothing,
          kTaunt},
-        {"rule -3 held to tower first", -3, true, false, {0.7f}, 200, 200, 0, 0, {0, 0, 0, 0, INT_MAX, 1},
-         kNothing, kTaunt},
+        {"either, drawn tower",
+         2,
+         true,
+         false,
+         {0.3f},
+         200,
+         200,
+         0,
+         0,
+         {0, 0, 1, 0, INT_MAX, 1},
+         kNothing,
+         kTaunt},
+        {"rule 7 held to either",
+         7,
+         true,
+         false,
+         {0.7f},
+         200,
+         200,
+         0,
+         0,
+         {0, 0, 1, 1, INT_MAX, 1},
+         kNothing,
+         kTaunt},
+        {"rule -3 held to tower first",
+         -3,
+         true,
+         false,
+         {0.7f},
+         200,
+         200,
+         0,
+         0,
+         {0, 0, 0, 0, INT_MAX, 1},
+         kNothing,
+         kTaunt},
         // A tower ripens after more than 160 ticks, a building at 160; nothing ripe: the task waits.
         {"nothing ripe", 0, true, false, {}, 160, 159, 1, 1, {0, 0, 0, kNoSlot, 0, 1}, kNothing, kNothing},
-        {"building ripe at 160", 0, true, false, {}, 160, 160, 0, 0, {0, 0, 0, 1, INT_MAX, 1}, kNothing, kTaunt},
+        {"building ripe at 160",
+         0,
+         true,
+         false,
+         {},
+         160,
+         160,
+         0,
+         0,
+         {0, 0, 0, 1, INT_MAX, 1},
+         kNothing,
+         kTaunt},
         {"sweep", 0, true, false, {}, 200, 200, 1, 1, {0, 0, 0, 0, kStrikeTick + 64, 1}, kNothing, kTaunt},
         // No enemy citadel: the first living Wraith is struck once and the task moves on.
-        {"no enemy", 0, false, true, {}, 200, 200, 1, 0, {-1, 0, 0, kWraithStruck, kStrikeTick + kRate, 2},
-         kNothing, kWraith},
+        {"no enemy",
+         0,
+         false,
+         true,
+         {},
+         200,
+         200,
+         1,
+         0,
+         {-1, 0, 0, kWraithStruck, kStrikeTick + kRate, 2},
+         kNothing,
+         kWraith},
     };
     Citadel* mine = MakeCitadel(0, 20000.0f, 20000.0f, {{0}, {1}, kEmptySlot});
     MakeCitadel(1, 60000.0f, 60000.0f, {{0}, {2}});
@@ -131,10 +224,14 @@ TEST_F(KsatStrikeTest, EveryMachineStrikesAlikeAndOnlyTheTargetReadsTheWarning) 
             return std::find(texts.begin(), texts.end(), text) != texts.end();
         };
         switch (what) {
-        case kNothing: return text.empty();
-        case kWarning: return in(kWarnings);
-        case kTaunt: return in(kTaunts);
-        case kWraith: return text == kWraithWarning;
+        case kNothing:
+            return text.empty();
+        case kWarning:
+            return in(kWarnings);
+        case kTaunt:
+            return in(kTaunts);
+        case kWraith:
+            return text == kWraithWarning;
         }
         return false;
     };
@@ -170,19 +267,22 @@ TEST_F(KsatStrikeTest, EveryMachineStrikesAlikeAndOnlyTheTargetReadsTheWarning) 
             o.chooseDraws = gRandomIndex - 300;
             const Citadel* target = ai.m_taskCitadel[kTaskKsatAttack];
             o.target = target ? target->m_index : -1;
-            EXPECT_TRUE(shown(machine == 0 ? c.shownAtChoice : kNothing)) << c.what << ": " << gCenterMessage.text;
+            EXPECT_TRUE(shown(machine == 0 ? c.shownAtChoice : kNothing))
+                << c.what << ": " << gCenterMessage.text;
             ClearCenterMessage();
 
             gCurrentTick = kStrikeTick;
             const int32_t strikeFrom = gRandomIndex;
             Step(kTaskKsatAttack, &CommanderAI::KsatStrikeTarget);
             o.strikeDraws = gRandomIndex - strikeFrom;
-            EXPECT_TRUE(shown(machine == 0 ? c.shownAtStrike : kNothing)) << c.what << ": " << gCenterMessage.text;
+            EXPECT_TRUE(shown(machine == 0 ? c.shownAtStrike : kNothing))
+                << c.what << ": " << gCenterMessage.text;
             const auto after = Strikes();
             EXPECT_LE(after.size(), before.size() + 1) << c.what << ": one strike a step at most";
             const auto struckAt = [&](float x, float z) {
                 const auto point = std::make_pair(x, z);
-                return std::count(after.begin(), after.end(), point) > std::count(before.begin(), before.end(), point);
+                return std::count(after.begin(), after.end(), point) >
+                       std::count(before.begin(), before.end(), point);
             };
             if (struckAt(wraith.m_position[0], wraith.m_position[2])) o.struck = kWraithStruck;
             for (int32_t s = 0; s < kCitadelSlots && target; ++s)
