@@ -22,7 +22,7 @@ constexpr int32_t kChooseTick = 1000;
 constexpr int32_t kStrikeTick = 1200; // past the warning's 160 ticks
 constexpr int32_t kRate = 5000;
 constexpr int32_t kNoSlot = -1;
-constexpr int32_t kWraithStruck = -2;
+constexpr int32_t kWraithHit = -2;
 
 const std::vector<std::string> kWarnings = {"Imperial KSAT attack at map location I 2",
                                             "Incoming KSAT attack at I 2",
@@ -33,7 +33,7 @@ const std::vector<std::string> kTaunts = {
     "Your pathetic attacks mean nothing to us!"};
 const std::string kWraithWarning = "WARNING! We are targeted for KSAT strike.";
 
-enum Shown { kNothing, kWarning, kTaunt, kWraith };
+enum Shown { kQuiet, kWarning, kTaunt, kWraith };
 
 class KsatStrikeTest : public AITaskTest {
 protected:
@@ -77,132 +77,39 @@ TEST_F(KsatStrikeTest, EveryMachineStrikesAlikeAndOnlyTheTargetReadsTheWarning) 
     struct Case {
         const char* what;
         int32_t attackType;
-        bool cameraNear; // side 0 looks at its own visible tower
-        bool noEnemy;
+        bool cameraNear;          // side 0 looks at its own visible tower
         std::vector<float> draws; // shared table values from the choice on
         int32_t towerAge, buildingAge;
         int32_t repeat, sweep;
         Outcome expected;
         Shown shownAtChoice, shownAtStrike; // on side 0's machine
     };
+    constexpr int32_t kAgain = kStrikeTick + kRate, kSwept = kStrikeTick + 64, kNever = INT_MAX;
+    constexpr bool kNear = true, kFar = false;
+    // clang-format off
     const Case cases[] = {
         // Side 0 watching its own tower: chosen without a draw or a warning, taunted at the strike.
-        {"camera near", 0, true, false, {}, 200, 200, 0, 0, {0, 0, 0, 0, INT_MAX, 1}, kNothing, kTaunt},
+        {"camera near", 0, kNear, {}, 200, 200, 0, 0, {0, 0, 0, 0, kNever, 1}, kQuiet, kTaunt},
         // The k-th enemy citadel, k = trunc(2 r) + 1: its owner's machine alone reads the warning.
-        {"drawn, warned",
-         0,
-         false,
-         false,
-         {0.4f},
-         200,
-         200,
-         1,
-         0,
-         {0, 1, 0, 0, kStrikeTick + kRate, 1},
-         kWarning,
-         kNothing},
-        {"drawn, elsewhere",
-         0,
-         false,
-         false,
-         {0.6f},
-         200,
-         200,
-         1,
-         0,
-         {1, 1, 0, 0, kStrikeTick + kRate, 1},
-         kNothing,
-         kNothing},
-        {"buildings first", 1, true, false, {}, 200, 200, 0, 0, {0, 0, 0, 1, INT_MAX, 1}, kNothing, kTaunt},
-        {"buildings first, only the tower ripe",
-         1,
-         true,
-         false,
-         {},
-         200,
-         100,
-         0,
-         0,
-         {0, 0, 0, 0, INT_MAX, 1},
-         kNothing,
+        {"drawn, warned", 0, kFar, {0.4f}, 200, 200, 1, 0, {0, 1, 0, 0, kAgain, 1}, kWarning, kQuiet},
+        {"drawn, elsewhere", 0, kFar, {0.6f}, 200, 200, 1, 0, {1, 1, 0, 0, kAgain, 1}, kQuiet, kQuiet},
+        {"buildings first", 1, kNear, {}, 200, 200, 0, 0, {0, 0, 0, 1, kNever, 1}, kQuiet, kTaunt},
+        {"buildings first, tower ripe", 1, kNear, {}, 200, 100, 0, 0, {0, 0, 0, 0, kNever, 1}, kQuiet,
          kTaunt},
-        {"either, drawn building",
-         2,
-         true,
-         false,
-         {0.7f},
-         200,
-         200,
-         0,
-         0,
-         {0, 0, 1, 1, INT_MAX, 1},
-         kNothing,
+        {"either, building", 2, kNear, {0.7f}, 200, 200, 0, 0, {0, 0, 1, 1, kNever, 1}, kQuiet, kTaunt},
+        {"either, tower", 2, kNear, {0.3f}, 200, 200, 0, 0, {0, 0, 1, 0, kNever, 1}, kQuiet, kTaunt},
+        {"rule 7 held to either", 7, kNear, {0.7f}, 200, 200, 0, 0, {0, 0, 1, 1, kNever, 1}, kQuiet,
          kTaunt},
-        {"either, drawn tower",
-         2,
-         true,
-         false,
-         {0.3f},
-         200,
-         200,
-         0,
-         0,
-         {0, 0, 1, 0, INT_MAX, 1},
-         kNothing,
-         kTaunt},
-        {"rule 7 held to either",
-         7,
-         true,
-         false,
-         {0.7f},
-         200,
-         200,
-         0,
-         0,
-         {0, 0, 1, 1, INT_MAX, 1},
-         kNothing,
-         kTaunt},
-        {"rule -3 held to tower first",
-         -3,
-         true,
-         false,
-         {0.7f},
-         200,
-         200,
-         0,
-         0,
-         {0, 0, 0, 0, INT_MAX, 1},
-         kNothing,
-         kTaunt},
+        {"rule -3 held to tower first", -3, kNear, {0.7f}, 200, 200, 0, 0, {0, 0, 0, 0, kNever, 1},
+         kQuiet, kTaunt},
         // A tower ripens after more than 160 ticks, a building at 160; nothing ripe: the task waits.
-        {"nothing ripe", 0, true, false, {}, 160, 159, 1, 1, {0, 0, 0, kNoSlot, 0, 1}, kNothing, kNothing},
-        {"building ripe at 160",
-         0,
-         true,
-         false,
-         {},
-         160,
-         160,
-         0,
-         0,
-         {0, 0, 0, 1, INT_MAX, 1},
-         kNothing,
-         kTaunt},
-        {"sweep", 0, true, false, {}, 200, 200, 1, 1, {0, 0, 0, 0, kStrikeTick + 64, 1}, kNothing, kTaunt},
+        {"nothing ripe", 0, kNear, {}, 160, 159, 1, 1, {0, 0, 0, kNoSlot, 0, 1}, kQuiet, kQuiet},
+        {"building ripe at 160", 0, kNear, {}, 160, 160, 0, 0, {0, 0, 0, 1, kNever, 1}, kQuiet, kTaunt},
+        {"sweep", 0, kNear, {}, 200, 200, 1, 1, {0, 0, 0, 0, kSwept, 1}, kQuiet, kTaunt},
         // No enemy citadel: the first living Wraith is struck once and the task moves on.
-        {"no enemy",
-         0,
-         false,
-         true,
-         {},
-         200,
-         200,
-         1,
-         0,
-         {-1, 0, 0, kWraithStruck, kStrikeTick + kRate, 2},
-         kNothing,
-         kWraith},
+        {"no enemy", 0, kFar, {}, 200, 200, 1, 0, {-1, 0, 0, kWraithHit, kAgain, 2}, kQuiet, kWraith},
     };
+    // clang-format on
     Citadel* mine = MakeCitadel(0, 20000.0f, 20000.0f, {{0}, {1}, kEmptySlot});
     MakeCitadel(1, 60000.0f, 60000.0f, {{0}, {2}});
     MakeCitadel(kSideImperium, 100000.0f, 60000.0f, {{0}});
@@ -224,7 +131,7 @@ TEST_F(KsatStrikeTest, EveryMachineStrikesAlikeAndOnlyTheTargetReadsTheWarning) 
             return std::find(texts.begin(), texts.end(), text) != texts.end();
         };
         switch (what) {
-        case kNothing:
+        case kQuiet:
             return text.empty();
         case kWarning:
             return in(kWarnings);
@@ -242,7 +149,7 @@ TEST_F(KsatStrikeTest, EveryMachineStrikesAlikeAndOnlyTheTargetReadsTheWarning) 
             gLocalPlayer = gPlayerTable[machine == 0 ? 0 : 3];
             SeedLocalRandom(machine == 0 ? 1u : 977u);
             Classify();
-            if (c.noEnemy) ai.m_enemyCount = 0;
+            if (c.expected.target < 0) ai.m_enemyCount = 0; // no enemy citadel
             gImperiumSettings.m_ksatAttackType = c.attackType;
             gImperiumSettings.m_ksatRepeat = c.repeat;
             gImperiumSettings.m_ksatSweepPlatform = c.sweep;
@@ -267,7 +174,7 @@ TEST_F(KsatStrikeTest, EveryMachineStrikesAlikeAndOnlyTheTargetReadsTheWarning) 
             o.chooseDraws = gRandomIndex - 300;
             const Citadel* target = ai.m_taskCitadel[kTaskKsatAttack];
             o.target = target ? target->m_index : -1;
-            EXPECT_TRUE(shown(machine == 0 ? c.shownAtChoice : kNothing))
+            EXPECT_TRUE(shown(machine == 0 ? c.shownAtChoice : kQuiet))
                 << c.what << ": " << gCenterMessage.text;
             ClearCenterMessage();
 
@@ -275,7 +182,7 @@ TEST_F(KsatStrikeTest, EveryMachineStrikesAlikeAndOnlyTheTargetReadsTheWarning) 
             const int32_t strikeFrom = gRandomIndex;
             Step(kTaskKsatAttack, &CommanderAI::KsatStrikeTarget);
             o.strikeDraws = gRandomIndex - strikeFrom;
-            EXPECT_TRUE(shown(machine == 0 ? c.shownAtStrike : kNothing))
+            EXPECT_TRUE(shown(machine == 0 ? c.shownAtStrike : kQuiet))
                 << c.what << ": " << gCenterMessage.text;
             const auto after = Strikes();
             EXPECT_LE(after.size(), before.size() + 1) << c.what << ": one strike a step at most";
@@ -284,7 +191,7 @@ TEST_F(KsatStrikeTest, EveryMachineStrikesAlikeAndOnlyTheTargetReadsTheWarning) 
                 return std::count(after.begin(), after.end(), point) >
                        std::count(before.begin(), before.end(), point);
             };
-            if (struckAt(wraith.m_position[0], wraith.m_position[2])) o.struck = kWraithStruck;
+            if (struckAt(wraith.m_position[0], wraith.m_position[2])) o.struck = kWraithHit;
             for (int32_t s = 0; s < kCitadelSlots && target; ++s)
                 if (struckAt(target->m_slotPositions[s][0], target->m_slotPositions[s][2])) o.struck = s;
             o.nextStrike = ai.m_nextKsatTick;
