@@ -1,12 +1,14 @@
 // The Imperium's strategist. StrategistTick: its Think, tick after tick, over the first soak level
 // at minute 10 of its clock with at least 300 units in play (goals: a mean under 0.02 ms, the
-// slowest tick, a planning pass, under 0.3 ms), with the mean and the slowest in counters.
+// slowest tick, a planning pass, under 0.3 ms), with the mean, the slowest and the mean processor time
+// of the thread in counters.
 // AttackTargetChoice: one choice of an attack target among 64 citadels (goal: under 0.1 ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -53,6 +55,14 @@ struct SoakGame : HeadlessGame {
     }
 };
 
+// The processor time of this thread: on a busy machine the wall clock also counts the time the thread
+// waited for a core.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 SoakGame& Game() {
     static SoakGame game;
     return game;
@@ -86,7 +96,7 @@ void StrategistTick(benchmark::State& state) {
         state.SkipWithError("no soak level: run datagen --profile fixtures first");
         return;
     }
-    double mean = 0.0, slowest = 0.0;
+    double mean = 0.0, slowest = 0.0, cpuMean = 0.0;
     int32_t units = 0;
     for (auto _ : state) {
         static_cast<HumanPlayer*>(gPlayerTable[0])->SetIdentity(0, "Bench", "Bench");
@@ -104,6 +114,7 @@ void StrategistTick(benchmark::State& state) {
             // Think alone, tick after tick from minute 10: the world stands still meanwhile.
             const int32_t from = gCurrentTick;
             double total = 0.0;
+            const double cpuFrom = ThreadSeconds();
             for (int32_t i = 0; i < kTimedTicks; ++i) {
                 const Clock::time_point start = Clock::now();
                 imperium->m_strategist->Think();
@@ -114,12 +125,14 @@ void StrategistTick(benchmark::State& state) {
             }
             gCurrentTick = from;
             mean = total / kTimedTicks;
+            cpuMean = (ThreadSeconds() - cpuFrom) / kTimedTicks;
             state.SetIterationTime(total);
             PostLeaveLoop();
         });
         StartMission();
     }
     state.counters["mean_ms"] = mean * 1e3;
+    state.counters["cpu_mean_ms"] = cpuMean * 1e3;
     state.counters["slowest_ms"] = slowest * 1e3;
     state.counters["units"] = units;
 }
