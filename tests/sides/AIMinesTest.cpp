@@ -154,21 +154,17 @@ TEST_F(MineFieldTest, ABigFieldIsSpreadOverTicks) {
     MakeCitadel(kSideImperium, kMiddle, kMiddle, {{0}});
     CommanderAI& ai = Start();
     BaseAreaMap map;
-    for (int32_t bit = 20; bit < 32; ++bit) {
-        map.Mark(bit, 10);
-        map.Mark(bit, 11);
-    }
-    map.Mark(5, 12);
+    for (int32_t bit = 20; bit < 30; ++bit) map.Mark(bit, 10); // ten mines: not yet more than ten
+    map.Mark(5, 11);                                           // the eleventh ends the call
+    for (int32_t bit = 20; bit < 25; ++bit) map.Mark(bit, 12);
     SetPatterns({map});
     ai.MarkForMines(0);
     ai.LayMines();
-    EXPECT_EQ(Mines().size(), 12u);
-    EXPECT_EQ(ai.m_miningRow, 11);
+    EXPECT_EQ(Mines().size(), 11u);
+    EXPECT_EQ(ai.m_miningRow, 12);
     EXPECT_EQ(ai.m_miningCitadel, 0);
     ai.LayMines();
-    EXPECT_EQ(Mines().size(), 24u) << "row 11 in a call of its own";
-    ai.LayMines();
-    EXPECT_EQ(Mines().size(), 25u);
+    EXPECT_EQ(Mines().size(), 16u);
     EXPECT_EQ(ai.m_mineQueue, 0u);
     EXPECT_EQ(ai.m_miningCitadel, -1);
 }
