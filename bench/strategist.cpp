@@ -1,14 +1,17 @@
 // The Imperium's strategist. StrategistTick: its Think, tick after tick, over the first soak level
 // at minute 10 of its clock with at least 300 units in play (goals: a mean under 0.02 ms, the
-// slowest tick, a planning pass, under 0.3 ms), with the mean and the slowest in counters.
+// slowest tick, a planning pass, under 0.3 ms), with the mean, the slowest and the mean processor time
+// of the thread in counters.
 // AttackTargetChoice: one choice of an attack target among 64 citadels (goal: under 0.1 ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "HeadlessGame.h"
 #include "app/StartUp.h"
@@ -19,23 +22,21 @@
 #include "mission/LevelOverrides.h"
 #include "mission/MissionLoop.h"
 #include "mission/MissionStart.h"
+#include "objects/Citadel.h"
+#include "objects/Upgrade.h"
 #include "platform/Platform.h"
 #include "platform/display2d/Display2D.h"
 #include "platform/headless/HeadlessHarness.h"
 #include "render/WorldSize.h"
+#include "sides/AI.h"
+#include "sides/CitadelPlayer.h"
+#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "sides/ImperiumPlayer.h"
 #include "sides/Player.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 #include "world/TickLoop.h"
-// The strategist's own header: the stand-in's, or the class that replaces it.
-#if __has_include("sides/CommanderAI.h")
-#include "sides/CommanderAI.h"
-#endif
-#if __has_include("sides/AI.h")
-#include "sides/AI.h"
-#endif
 
 namespace {
 
@@ -53,6 +54,14 @@ struct SoakGame : HeadlessGame {
         if (ready) h->m_drawEvery = 0;
     }
 };
+
+// The processor time of this thread: on a busy machine the wall clock also counts the time the thread
+// waited for a core.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 SoakGame& Game() {
     static SoakGame game;
@@ -87,7 +96,7 @@ void StrategistTick(benchmark::State& state) {
         state.SkipWithError("no soak level: run datagen --profile fixtures first");
         return;
     }
-    double mean = 0.0, slowest = 0.0;
+    double mean = 0.0, slowest = 0.0, cpuMean = 0.0;
     int32_t units = 0;
     for (auto _ : state) {
         static_cast<HumanPlayer*>(gPlayerTable[0])->SetIdentity(0, "Bench", "Bench");
@@ -105,6 +114,7 @@ void StrategistTick(benchmark::State& state) {
             // Think alone, tick after tick from minute 10: the world stands still meanwhile.
             const int32_t from = gCurrentTick;
             double total = 0.0;
+            const double cpuFrom = ThreadSeconds();
             for (int32_t i = 0; i < kTimedTicks; ++i) {
                 const Clock::time_point start = Clock::now();
                 imperium->m_strategist->Think();
@@ -115,25 +125,117 @@ void StrategistTick(benchmark::State& state) {
             }
             gCurrentTick = from;
             mean = total / kTimedTicks;
+            cpuMean = (ThreadSeconds() - cpuFrom) / kTimedTicks;
             state.SetIterationTime(total);
             PostLeaveLoop();
         });
         StartMission();
     }
     state.counters["mean_ms"] = mean * 1e3;
+    state.counters["cpu_mean_ms"] = cpuMean * 1e3;
     state.counters["slowest_ms"] = slowest * 1e3;
     state.counters["units"] = units;
 }
 BENCHMARK(StrategistTick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The choice of an attack target among 64 citadels belongs to the strategist's tasks; the stand-in
-// strategist has none, so there is nothing to time until they are in.
-void AttackTargetChoice(benchmark::State& state) {
-    state.SkipWithError("the strategist has no attack target choice yet");
-    for (auto _ : state) {
+// A building on a hard point, with its own most hit points.
+struct Building : BasicObject {
+    int32_t GetMaxHitPoints() override { return 1000; }
+};
+
+constexpr int32_t kChoiceCitadels = 64;
+constexpr int32_t kChoiceTurns = 4; // the scored choice takes four turns of its task
+
+// 64 citadels in an 8 x 8 block over the world, a fifth of them the Imperium's and the others the
+// human sides', each with its tower and one to three worn buildings, and attacks on record.
+struct ChoiceLevel {
+    std::vector<Citadel> citadels = std::vector<Citadel>(kChoiceCitadels);
+    std::vector<Citadel*> table;
+    std::vector<std::unique_ptr<Upgrade>> upgrades;
+    std::vector<std::unique_ptr<Building>> buildings;
+
+    ChoiceLevel() {
+        for (int32_t i = 0; i < kChoiceCitadels; ++i) {
+            Citadel& c = citadels[static_cast<size_t>(i)];
+            c.m_index = i;
+            c.m_owner = gPlayerTable[i % 5 == 4 ? kSideImperium : i % 4];
+            c.m_baseValue = 1000 * (i % 7);
+            const float x = 8000.0f + 15000.0f * static_cast<float>(i % 8);
+            const float z = 8000.0f + 15000.0f * static_cast<float>(i / 8);
+            const float box[4] = {x - 2048.0f, z - 2048.0f, x + 2048.0f, z + 2048.0f};
+            std::copy(box, box + 4, c.m_box);
+            const int32_t used = 2 + i % 3;
+            for (int32_t s = 0; s < used; ++s) {
+                c.m_slotPositions[s][0] = x + 512.0f * static_cast<float>(s);
+                c.m_slotPositions[s][2] = z;
+                auto building = std::make_unique<Building>();
+                building->m_hitPoints = 1000 - 90 * ((i + s) % 11);
+                auto upgrade = std::make_unique<Upgrade>();
+                upgrade->m_citadel = &c;
+                upgrade->m_slot = static_cast<int16_t>(s);
+                upgrade->m_type = static_cast<int16_t>(s == 0 ? kUpgradeCitadelTurret : 1 + (i + s) % 10);
+                upgrade->m_structure = building.get();
+                c.m_slots[s] = upgrade.get();
+                if (auto* side = dynamic_cast<CitadelPlayer*>(c.m_owner))
+                    ++side->m_upgradeCounts[upgrade->m_type];
+                upgrades.push_back(std::move(upgrade));
+                buildings.push_back(std::move(building));
+            }
+            c.m_installed = static_cast<int16_t>(used);
+            table.push_back(&c);
+        }
     }
+    ~ChoiceLevel() {
+        for (Citadel& c : citadels)
+            for (Upgrade*& slot : c.m_slots) {
+                if (slot)
+                    if (auto* side = dynamic_cast<CitadelPlayer*>(c.m_owner))
+                        --side->m_upgradeCounts[slot->m_type];
+                slot = nullptr;
+            }
+    }
+};
+
+void AttackTargetChoice(benchmark::State& state) {
+    SoakGame& game = Game();
+    if (!game.ready) {
+        state.SkipWithError("no soak level: run datagen --profile fixtures first");
+        return;
+    }
+    ChoiceLevel level;
+    SetMissionCitadels(level.table.data(), kChoiceCitadels);
+    gCurrentPlayer = gPlayerTable[kSideImperium];
+    auto strategist = std::make_unique<CommanderAI>();
+    strategist->Start(gPlayerTable[kSideImperium]->NewObjectId());
+    CommanderAI& ai = *strategist;
+    for (int32_t i = 0; i < kChoiceCitadels; ++i) {
+        ai.m_attackGap[static_cast<size_t>(i)] = i % 3 == 0 ? -1 : 200 * i;
+        ai.m_healthLossRate[static_cast<size_t>(i)] = i % 4 == 0 ? -1 : 7 * i;
+    }
+    for (int32_t row = 0; row < kAttackerKindRows; ++row)
+        for (int32_t side = 0; side < kThreatSides; ++side) ai.m_attacksBy[row][side] = 3 * row + side;
+    int32_t chosen = -1;
+    for (auto _ : state) {
+        ai.m_activeTasks = 1u << kTaskAttackWave;
+        ai.m_currentTask = kTaskAttackWave;
+        ai.m_taskPhase[kTaskAttackWave] = 0;
+        ai.m_taskSubPhase[kTaskAttackWave] = 0;
+        ai.m_taskRepeat[kTaskAttackWave] = 0;
+        const Clock::time_point start = Clock::now();
+        for (int32_t turn = 0; turn < kChoiceTurns; ++turn) {
+            ai.AttackChooseTarget();
+            ++gCurrentTick;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        const Citadel* target = ai.m_taskCitadel[kTaskAttackWave];
+        chosen = target ? target->m_index : -1;
+    }
+    state.counters["citadels"] = kChoiceCitadels;
+    state.counters["chosen"] = chosen;
+    strategist.reset();
+    SetMissionCitadels(nullptr, 0);
 }
-BENCHMARK(AttackTargetChoice);
+BENCHMARK(AttackTargetChoice)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -4,7 +4,11 @@
 // damaged byte by byte at places the input chooses, so the reads get past the
 // first values. A load either succeeds or fails the stream; nothing crashes,
 // every object taken for a refused record goes back, and the side can be
-// cleared.
+// cleared. With the second bit of the second byte set as well, the Imperium's
+// record carries its strategist in the middle of its tasks (an expansion on
+// its way, an attack choosing its target, a mine field half laid, a raid with
+// a planned route); the fresh side starts a strategist for the same level
+// before it reads, and an undamaged record reads back to the same checksum.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,11 +17,16 @@
 #include "frame/SaveStream.h"
 #include "objects/Upgrade.h"
 #include "objects/UpgradePool.h"
+#include "sides/AI.h"
 #include "sides/CitadelPort.h"
+#include "sides/ImperiumPlayer.h"
+#include "sides/ImperiumSettings.h"
 #include "sides/Player.h"
 #include "sides/WorldObjectPort.h"
 #include "tests/sides/Pieces.h"
+#include "units/Path.h"
 #include "world/ObjectKinds.h"
+#include "world/TickLoop.h"
 
 namespace {
 
@@ -76,6 +85,60 @@ void Populate(Player& side, FuzzServices& services) {
     }
 }
 
+// A fresh strategist for the level's four citadels, as a mission start makes it.
+CommanderAI* StartStrategist(Player& side) {
+    auto* imperium = dynamic_cast<ImperiumPlayer*>(&side);
+    if (!imperium) return nullptr;
+    SetImperiumDefaults();
+    gImperiumSettings.m_makeInitialSquad = 0;
+    imperium->StartStrategist();
+    return imperium->m_strategist;
+}
+
+// The strategist with tasks under way: an expansion sending its squad, an attack wave between its
+// target choice turns, a mine field half laid, a raid with its route and drop points, a KSAT strike
+// waiting, and ids of objects that no longer exist.
+void PutMidTask(CommanderAI& ai, FuzzServices& services) {
+    gCurrentTick = 640;
+    ai.m_activeTasks =
+        (1u << kTaskExpand) | (1u << kTaskAttackWave) | (1u << kTaskRaid) | (1u << kTaskKsatAttack);
+    ai.m_taskPhase[kTaskExpand] = 2;
+    ai.m_taskSubPhase[kTaskExpand] = 1;
+    ai.m_taskSubPhase[kTaskAttackWave] = 2;
+    ai.m_taskPhase[kTaskKsatAttack] = 1;
+    ai.m_taskCitadel[kTaskExpand] = &services.m_citadels[2];
+    ai.m_taskCitadel[kTaskAttackWave] = &services.m_citadels[3];
+    ai.m_taskCitadel[kTaskKsatAttack] = &services.m_citadels[1];
+    ai.m_currentTask = kTaskAttackWave;
+    ai.m_mineQueue = 0x6;
+    ai.m_miningCitadel = 1;
+    ai.m_miningRow = 17;
+    ai.m_defenderState[9] = 1;
+    ai.m_defenderCount[1] = 3;
+    ai.m_taskTargetId[kTaskAttackWave] = 4711;
+    ai.m_raidTargetId = 4712;
+    ai.m_raidSide = 2;
+    ai.m_taskSoldierCount[kTaskRaid] = 4;
+    ai.m_taskUnitsSent[kTaskRaid] = 2;
+    for (uint8_t k = 0; k < 40; ++k)
+        ai.m_taskPathA[kTaskRaid]->AppendPoint(k, static_cast<uint8_t>(80 - k), 1.0f, 0);
+    ai.m_taskPathB[kTaskRaid]->AppendPoint(3, 4, 1.0f, 0);
+    ai.m_raidSpawnPointCount = 3;
+    ai.m_raidSpawnCursor = 1;
+    for (int32_t i = 0; i < 3; ++i)
+        ai.m_raidSpawnPoints[i][0] = ai.m_raidSpawnPoints[i][2] = 1024.0f * (i + 5);
+    ai.m_healthSince[3] = 600;
+    ai.m_healthPercent[3] = 80;
+    ai.m_healthMax[3] = 2000;
+    ai.m_attackGap[3] = 320;
+    ai.m_lastAttackOn[3] = 600;
+    ai.m_nextKsatTick = 5000;
+    ai.m_ksatWarningEnd = 800;
+    ai.m_ownCount = 2;
+    ai.m_enemyCount = 1;
+    ai.m_startCursor = -1;
+}
+
 void Clear(Player*& side) {
     if (auto* human = dynamic_cast<HumanPlayer*>(side)) human->m_wraith = nullptr;
     side->ClearMission();
@@ -92,20 +155,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetCitadelPort(&services);
     const int32_t index = data[0] % kSideCount;
     const bool damageAWrittenRecord = data[1] & 1;
+    const bool strategist = damageAWrittenRecord && index == kSideImperium && (data[1] & 2);
     for (Player*& side : gPlayerTable) side = nullptr;
     gPlayerTable[index] = NewSide(index);
     ResetAlliances();
 
     std::FILE* file = std::tmpfile();
     if (!file) std::abort();
+    int32_t savedChecksum = 0;
     if (damageAWrittenRecord) {
         Populate(*gPlayerTable[index], services);
+        if (strategist) {
+            CommanderAI* ai = StartStrategist(*gPlayerTable[index]);
+            if (!ai) std::abort();
+            PutMidTask(*ai, services);
+            savedChecksum = ai->Checksum();
+        }
         SaveStream out;
         out.m_file = file;
         gPlayerTable[index]->Save(out);
         const long length = std::ftell(file);
         Clear(gPlayerTable[index]);
         gPlayerTable[index] = NewSide(index);
+        if (strategist) StartStrategist(*gPlayerTable[index]);
         // Pairs of input bytes: a place in the record and the bits to flip there; a
         // last odd byte cuts the record.
         for (size_t i = 2; i + 1 < size; i += 2) {
@@ -137,6 +209,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t loaded = side.Load(in);
     if (loaded && in.m_failed) std::abort(); // success is never reported for a failed stream
     if (damageAWrittenRecord && size == 2 && !loaded) std::abort(); // an undamaged record reads back
+    if (strategist && loaded) {
+        side.AfterLoad(); // the ids the strategist kept name nothing now: its places become null
+        CommanderAI* ai = static_cast<ImperiumPlayer&>(side).m_strategist;
+        if (size == 2 && (ai->m_taskTargetObject[kTaskAttackWave] || ai->m_raidTarget)) std::abort();
+        if (size == 2 && ai->Checksum() != savedChecksum) std::abort();
+    }
     if (auto* human = dynamic_cast<HumanPlayer*>(&side)) {
         if (human->m_name[kNameLength - 1] != '\0') std::abort();
         for (int32_t count : human->m_callInCounts)

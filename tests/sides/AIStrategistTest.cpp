@@ -15,6 +15,7 @@
 #include "sides/UnitStats.h"
 #include "units/AStarPathFinder.h"
 #include "units/GridPathFinder.h"
+#include "units/Path.h"
 
 namespace {
 
@@ -259,6 +260,8 @@ TEST_F(StrategistTest, ARecordOutOfRangeIsRefused) {
         {"force", [](CommanderAI& s, Citadel*) { s.m_taskTankCount[kTaskRaid] = -1; }},
         {"point", [](CommanderAI& s, Citadel*) { s.m_squadTarget[1] = std::nanf(""); }},
         {"search cursor", [](CommanderAI& s, Citadel*) { s.m_assessment.m_candidateIndex = 7; }},
+        {"path",
+         [](CommanderAI& s, Citadel*) { s.m_taskPathB[kTaskRaid]->m_firstNode->m_points.readPosition = 40; }},
     };
     for (const auto& [what, spoil] : cases) {
         CommanderAI original;
