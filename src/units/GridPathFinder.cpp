@@ -65,17 +65,24 @@ int32_t HeadingOf(int32_t sx, int32_t sz, int32_t x, int32_t z, int32_t* run) {
 
 } // namespace
 
-GridPathQueue::GridPathQueue() : PathQueue(kGridCells * kGridCells) {}
+GridPathQueue::GridPathQueue() : PathQueue(kGridCells * kGridCells) {
+    m_filed.reserve(kGridCells * kGridCells);
+}
 
 void GridPathQueue::Insert(Path* path) {
     const int32_t x = path->LastX(), z = path->LastZ();
-    if (x < kGridCells && z < kGridCells) m_cells[x * kGridCells + z] = path;
+    if (x < kGridCells && z < kGridCells) File(x * kGridCells + z, path);
     PathQueue::Insert(path);
 }
 
 void GridPathQueue::Reset(uint8_t goalX, uint8_t goalZ, float value, int32_t mode) {
     PathQueue::Reset(goalX, goalZ, value, mode);
-    std::fill(std::begin(m_cells), std::end(m_cells), nullptr);
+    EmptyTable();
+}
+
+void GridPathQueue::EmptyTable() {
+    for (const uint16_t cell : m_filed) m_cells[cell] = nullptr;
+    m_filed.clear();
 }
 
 void GridPathQueue::Unfile(const Path* path) {
@@ -85,13 +92,13 @@ void GridPathQueue::Unfile(const Path* path) {
 }
 
 bool GridPathQueue::RefileAll() {
-    std::fill(std::begin(m_cells), std::end(m_cells), nullptr);
+    EmptyTable();
     for (Path* path = m_firstPath; path; path = path->Next()) {
         const int32_t x = path->LastX(), z = path->LastZ();
         if (x >= kGridCells || z >= kGridCells) return false;
-        Path*& cell = m_cells[x * kGridCells + z];
-        if (cell) return false;
-        cell = path;
+        const int32_t cell = x * kGridCells + z;
+        if (m_cells[cell]) return false;
+        File(cell, path);
     }
     return true;
 }

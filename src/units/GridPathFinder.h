@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "units/PathQueue.h"
 
@@ -35,7 +36,17 @@ public:
     bool RefileAll();
 
 private:
+    // Names the path in the cell's entry, noting the cell when its entry was empty.
+    void File(int32_t cell, Path* path) {
+        if (!m_cells[cell]) m_filed.push_back(static_cast<uint16_t>(cell));
+        m_cells[cell] = path;
+    }
+    // Empties every entry named since the last emptying: a search touches a few hundred cells of the
+    // 16384, and a new one starts every few thinks.
+    void EmptyTable();
+
     Path* m_cells[kGridCells * kGridCells] = {};
+    std::vector<uint16_t> m_filed; // the cells filed since the table was last emptied, some twice
 };
 
 // The computer opponent's path finder: routes, flights and wanders over the whole coarse grid, with

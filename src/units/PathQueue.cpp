@@ -48,18 +48,35 @@ float PathQueue::Heuristic(const Path& path) const {
 
 int32_t PathQueue::NextFilledBucket(int32_t bucket) const {
     int32_t word = bucket >> 6;
-    uint64_t bits = m_filledBuckets[word] & (~uint64_t{0} << (bucket & 63));
-    while (bits == 0) {
-        if (++word == kBuckets / 64) return kBuckets;
-        bits = m_filledBuckets[word];
+    const uint64_t bits = m_filledBuckets[word] & (~uint64_t{0} << (bucket & 63));
+    if (bits != 0) return (word << 6) + std::countr_zero(bits);
+    if (++word == kBucketWords) return kBuckets;
+    int32_t group = word >> 6;
+    uint64_t words = m_filledWords[group] & (~uint64_t{0} << (word & 63));
+    while (words == 0) {
+        if (++group == kBucketWords / 64) return kBuckets;
+        words = m_filledWords[group];
     }
-    return (word << 6) + std::countr_zero(bits);
+    word = (group << 6) + std::countr_zero(words);
+    return (word << 6) + std::countr_zero(m_filledBuckets[word]);
+}
+
+void PathQueue::MarkFilled(int32_t bucket) {
+    const int32_t word = bucket >> 6;
+    m_filledBuckets[word] |= uint64_t{1} << (bucket & 63);
+    m_filledWords[word >> 6] |= uint64_t{1} << (word & 63);
+}
+
+void PathQueue::MarkEmptied(int32_t bucket) {
+    const int32_t word = bucket >> 6;
+    m_filledBuckets[word] &= ~(uint64_t{1} << (bucket & 63));
+    if (m_filledBuckets[word] == 0) m_filledWords[word >> 6] &= ~(uint64_t{1} << (word & 63));
 }
 
 void PathQueue::FileFirst(Path* path) {
     const int32_t bucket = BucketOf(path->m_total);
     m_bucketFirst[bucket] = path;
-    m_filledBuckets[bucket >> 6] |= uint64_t{1} << (bucket & 63);
+    MarkFilled(bucket);
 }
 
 void PathQueue::UnfileFirst(Path* path) {
@@ -70,7 +87,7 @@ void PathQueue::UnfileFirst(Path* path) {
         m_bucketFirst[bucket] = next;
     } else {
         m_bucketFirst[bucket] = nullptr;
-        m_filledBuckets[bucket >> 6] &= ~(uint64_t{1} << (bucket & 63));
+        MarkEmptied(bucket);
     }
 }
 
@@ -167,7 +184,7 @@ Path* PathQueue::PopFront() {
         next->m_prev = nullptr;
     } else {
         m_bucketFirst[bucket] = nullptr;
-        m_filledBuckets[bucket >> 6] &= ~(uint64_t{1} << (bucket & 63));
+        MarkEmptied(bucket);
         if (next) next->m_prev = nullptr;
     }
     m_firstPath = next;

@@ -88,8 +88,14 @@ private:
     int32_t NextFilledBucket(int32_t bucket) const;
     void FileFirst(Path* path);
     void UnfileFirst(Path* path);
+    void MarkFilled(int32_t bucket);
+    void MarkEmptied(int32_t bucket);
 
+    // A bit per bucket that holds a path, and a bit per word of those that is not 0, so that the
+    // next filled bucket is found in a few words however far off it lies.
+    static constexpr int32_t kBucketWords = kBuckets / 64;
     int32_t m_capacity;
     Path* m_bucketFirst[kBuckets] = {};
-    uint64_t m_filledBuckets[kBuckets / 64] = {};
+    uint64_t m_filledBuckets[kBucketWords] = {};
+    uint64_t m_filledWords[kBucketWords / 64] = {};
 };

@@ -356,6 +356,38 @@ TEST_F(GridFinderTest, ASavedFlightRunsOnInAFreshFinder) {
     idle->ReleasePathSearch();
 }
 
+// The queue's cell table names the queued paths and nothing else: while a search runs, after a saved
+// search is read back, once a new search has begun elsewhere (no cell of the old one left behind)
+// and after a clear.
+TEST_F(GridFinderTest, TheCellTableNamesTheQueuedPathsOnly) {
+    const auto expectTableMatchesQueue = [](const GridPathFinder& finder, const char* when) {
+        std::vector<const Path*> expected(kGridCells * kGridCells, nullptr);
+        for (const Path* p = finder.m_queue.m_firstPath; p; p = p->Next())
+            expected[p->LastX() * kGridCells + p->LastZ()] = p;
+        int mismatched = 0;
+        for (int32_t x = 0; x < kGridCells; ++x)
+            for (int32_t z = 0; z < kGridCells; ++z)
+                mismatched += finder.m_queue.PathAt(x, z) != expected[x * kGridCells + z];
+        EXPECT_EQ(mismatched, 0) << when;
+    };
+    Block(70, 40, 70, 90);
+    Path out;
+    int32_t id = Finder().StartFlee(64, 64, 60, 64, 14.0f, &out, -1.0f);
+    id = Finder().SearchStep(id, &out);
+    ASSERT_NE(id, 0);
+    ASSERT_FALSE(Finder().m_queue.IsEmpty());
+    expectTableMatchesQueue(Finder(), "running");
+    auto fresh = std::make_unique<GridPathFinder>();
+    ASSERT_TRUE(SaveAndLoad(Finder(), *fresh));
+    expectTableMatchesQueue(*fresh, "read back");
+    fresh->ReleasePathSearch();
+
+    ASSERT_NE(Finder().StartWander(20, 100, 30.0f, &out), 0);
+    expectTableMatchesQueue(Finder(), "a new search");
+    Finder().Clear();
+    expectTableMatchesQueue(Finder(), "cleared");
+}
+
 // Records with more finished paths than a search keeps, a bad extra-path count, a queued path off the
 // grid or two in one cell, or cut anywhere: refused, and the finder left cleared.
 TEST_F(GridFinderTest, BadSavedFindersAreRefused) {
