@@ -11,14 +11,13 @@
 namespace {
 
 // The arrows are keyed: their corners (index 0) are not drawn.
-constexpr uint8_t kKey = 0, kClear = 254, kText = 253, kWhite = 255, kBlack = 1;
+constexpr uint8_t kKey = 0, kText = 253, kWhite = 255, kBlack = 1;
 constexpr uint8_t kGrey = 144, kBright = 160;
 constexpr int kArrowW = 13, kArrowH = 13;
 // The spinner's face: label at (4, 5), value at (8, 44), arrows 6 in from the right at 34 and 49.
 constexpr int kFrameW = 120, kFrameH = 66;
 constexpr int kTechW = 120, kTechH = 66;
 constexpr int kHandleW = 14, kHandleH = 24;
-constexpr int kIconSide = 16;
 
 // A solid triangle pointing up or down on the key colour.
 Canvas Arrow(bool up, uint8_t colour) {
@@ -38,16 +37,6 @@ Canvas Framed(int w, int h, uint8_t face, const char* label) {
     c.Fill(0, h - 1, w, h, kBlack);
     c.Fill(w - 1, 0, w, h, kBlack);
     if (*label) c.Label(6, 6, label, kText, 1);
-    return c;
-}
-
-// An arrow pointing up the picture (the map turns it to the tank's heading) on the clear colour.
-Canvas TankIcon() {
-    Canvas c(kIconSide, kIconSide, kClear);
-    for (int row = 0; row < kIconSide - 2; ++row) {
-        const int half = row / 3;
-        c.Fill(kIconSide / 2 - 1 - half, row + 1, kIconSide / 2 + 1 + half, row + 2, kWhite);
-    }
     return c;
 }
 
@@ -71,8 +60,7 @@ bool AddSharedPictures(PackWriter& pack, const plat::PaletteEntry* palette,
         !w.Add("media\\dibs\\misc\\techlaboff.bmp", Framed(kTechW, kTechH, kGrey + 3, "")) ||
         !w.Add("media\\dibs\\misc\\techlabroll.bmp", Framed(kTechW, kTechH, kBright + 2, "")) ||
         !w.Add("media\\dibs\\misc\\techlabon.bmp", Framed(kTechW, kTechH, kGrey + 1, "")) ||
-        !w.Add("media\\dibs\\misc\\scrollhandle.bmp", Framed(kHandleW, kHandleH, kBright + 4, "")) ||
-        !w.Add("data\\overhead\\tankicon.bmp", TankIcon()))
+        !w.Add("media\\dibs\\misc\\scrollhandle.bmp", Framed(kHandleW, kHandleH, kBright + 4, "")))
         return false;
     uint8_t colour = kBright + 8;
     for (const char* name : kSmallButtons)
@@ -90,7 +78,6 @@ bool VerifySharedPictures() {
                   {"media\\dibs\\misc\\c_modbkg.bmp", kFrameW, kFrameH},
                   {"media\\dibs\\misc\\techlabon.bmp", kTechW, kTechH},
                   {"media\\dibs\\misc\\scrollhandle.bmp", kHandleW, kHandleH},
-                  {"data\\overhead\\tankicon.bmp", kIconSide, kIconSide},
                   {"data\\overhead\\lo\\buttsatd.bmp", kSmallButtonW, kSmallButtonH}};
     for (const Check& c : checks) {
         int32_t w = 0, h = 0;

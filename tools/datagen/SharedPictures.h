@@ -1,6 +1,6 @@
 #pragma once
 // The level spinners' shared arrows, frame and technology-screen faces, the lists' scroll handle,
-// and the overhead map's small-screen button set and tank icon.
+// and the overhead map's small-screen button set.
 #include <filesystem>
 
 #include "platform/display2d/Surface8.h"
