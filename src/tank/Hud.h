@@ -13,7 +13,11 @@ class BasicObject;
 
 // Input devices and the in-mission HUD as the mission frame drives them.
 void UpdateForceStick();
-// The stick's shake while a fire button is held (0 the first, 1 the second), and its end.
+// The joystick's shake while a fire button is held (0 the first, 1 the second), and its end. The
+// shake is opened with the joystick when the joystick can shake, and closed with it.
+bool OpenStickFireEffect();
+void CloseStickFireEffect();
+bool StickFireEffectOpen();
 void StartStickFireEffect(int32_t fireButton);
 void StopStickFireEffect();
 

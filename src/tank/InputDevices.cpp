@@ -7,6 +7,7 @@
 #include "frame/Settings.h"
 #include "platform/window/Window.h"
 #include "tank/GameMode.h"
+#include "tank/Hud.h"
 #include "tank/MissionPort.h"
 #include "tank/PointerInput.h"
 #include "world/TickLoop.h"
@@ -46,6 +47,8 @@ void FindJoystick(plat::InputDevices& in) {
         if ((gJoystickInfo.caps & sliders) == sliders)
             for (int32_t i = 0; i < 2; ++i) gStickRestingSliders[i] = gStickState.sliders[i];
         gJoystickPresent = 1;
+        // A joystick that can shake gets its shake now; one that cannot is used without it.
+        gJoystickInfo.forceFeedback = OpenStickFireEffect();
         DebugPrint("%s was detected...\n", gJoystickInfo.name.c_str());
     } else {
         in.CloseJoystick();
@@ -94,6 +97,7 @@ void ShutdownDirectInput() {
         in.Unacquire(d);
         in.SetNotify(d, nullptr);
     }
+    CloseStickFireEffect();
     in.CloseJoystick();
     for (plat::Event*& e : gInputEvents) {
         delete e;

@@ -26,6 +26,7 @@
 #include "render/TextureManager.h"
 #include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
+#include "tank/CameraMount.h"
 #include "tank/CameraSet.h"
 #include "tank/CenterMessage.h"
 #include "tank/ExploredMap.h"
@@ -50,6 +51,7 @@
 OverheadMapState gOverheadMap;
 HotSpotList gMapButtons;
 HotSpotList gMapUpgradeButtons;
+HotSpotList gMapUpgradeButtonsLow;
 
 namespace {
 
@@ -67,6 +69,8 @@ constexpr int32_t kSoundOpen = 136, kSoundTankLoop = 9, kSoundScroll = 125, kSou
 constexpr int32_t kSoundSpeechCitadel = 87;
 constexpr int32_t kMapPointerColour = 169, kNavPointerColour = 153;
 constexpr int32_t kCitadelHitRadiusSquared = 256;
+// The target camera's pause behind a standing Wraith before it starts to circle, as the map opens.
+constexpr int32_t kMapCameraHoldFrames = 16;
 constexpr int32_t kNavPairs[kNavPointCount][2] = {{246, 250}, {40, 120}, {156, 148}, {176, 162}, {94, 84}};
 
 struct UpgradeButtonRecord {
@@ -101,7 +105,8 @@ FlagPicture gFlag;
 std::vector<HotSpot*> gUpgradeButtonList;
 HotSpot* gSwitchButton = nullptr;
 HotSpot* gNavigationButton = nullptr;
-HotSpot* gLabelButtons[3] = {}; // sell, fix, fix all
+HotSpot* gNavigationButtonLow = nullptr; // the 320 x 200 screen's; disabled and hidden at 640 x 480
+HotSpot* gLabelButtons[3] = {};          // sell, fix, fix all
 
 // The palette's four owner-colour keys a flag picture is painted in.
 constexpr uint8_t kFlagColourKeys[4] = {240, 241, 242, 243};
@@ -214,11 +219,35 @@ void ReturnByButton(int32_t mode) {
     ReturnToTank(mode);
 }
 
+// The strip's button i of one picture set; null (with the debug text) when it cannot be made.
+HotSpot* AddUpgradeButton(HotSpotList& list, const char* set, const UpgradeButtonRecord& record, int32_t i,
+                          const char* level) {
+    BitmapInfo normal{}, pressed{};
+    if (!LoadPicture(&normal, set, record.up, level)) return nullptr;
+    if (!LoadPicture(&pressed, set, record.down, level)) {
+        GameFree(normal.m_pixels);
+        return nullptr;
+    }
+    auto button = std::make_unique<SlidingHotSpot>(kUpgradeLeft + kUpgradeButtonStep * i, kUpgradeBottom,
+                                                   kUpgradeLeft + 29 + kUpgradeButtonStep * i, kUpgradeTop,
+                                                   BuyUpgrade, nullptr, nullptr, &normal, &pressed);
+    GameFree(normal.m_pixels);
+    GameFree(pressed.m_pixels);
+    button->SetPressParameter(record.type);
+    HotSpot* made = button.get();
+    if (!list.Add(std::move(button))) {
+        DebugPrint("Error couldn't allocate a button for overhead map level %s\n", level);
+        return nullptr;
+    }
+    return made;
+}
+
 void BuildButtons(const char* level) {
     gMapButtons.Clear();
     gMapUpgradeButtons.Clear();
+    gMapUpgradeButtonsLow.Clear();
     gUpgradeButtonList.clear();
-    gSwitchButton = gNavigationButton = nullptr;
+    gSwitchButton = gNavigationButton = gNavigationButtonLow = nullptr;
     for (HotSpot*& b : gLabelButtons) b = nullptr;
     gOverheadMap.upgradeButtonCount = 0;
     constexpr HudRect kScrollLeft = {101, 405, 117, 437}, kScrollRight = {272, 405, 288, 437};
@@ -237,36 +266,28 @@ void BuildButtons(const char* level) {
                  &gLabelButtons[2]) &&
          (gSwitchButton = AddToggle(gMapButtons, kSwitch, ToggleSwitch, "hi", "switchup", "switchdn")) &&
          (gNavigationButton =
-              AddToggle(gMapButtons, kNavigation, ToggleNavigationMode, "hi", "navup", "navdown"));
+              AddToggle(gMapButtons, kNavigation, ToggleNavigationMode, "hi", "navup", "navdown")) &&
+         (gNavigationButtonLow =
+              AddToggle(gMapButtons, kNavigation, ToggleNavigationMode, "lo", "navup", "navdown"));
     if (gNavigationButton) gNavigationButton->SetTooltip("navigation point placement");
+    if (gNavigationButtonLow) {
+        gNavigationButtonLow->SetEnabled(0);
+        gNavigationButtonLow->SetVisible(0);
+    }
     if (ok) gMapButtons.SetTooltipPosition(kTooltipX, kTooltipY);
     HumanPlayer* side = Local();
     for (int32_t b = 0; ok && b < kUpgradeButtonKinds; ++b) {
         const UpgradeButtonRecord& record = kUpgradeButtons[b];
         if (!side || side->GetLevel(record.levelKind) == -1) continue;
-        BitmapInfo normal{}, pressed{};
-        if (!LoadPicture(&normal, "hi", record.up, level)) break;
-        if (!LoadPicture(&pressed, "hi", record.down, level)) {
-            GameFree(normal.m_pixels);
-            break;
-        }
         const int32_t i = gOverheadMap.upgradeButtonCount;
-        auto button = std::make_unique<SlidingHotSpot>(
-            kUpgradeLeft + kUpgradeButtonStep * i, kUpgradeBottom, kUpgradeLeft + 29 + kUpgradeButtonStep * i,
-            kUpgradeTop, BuyUpgrade, nullptr, nullptr, &normal, &pressed);
-        GameFree(normal.m_pixels);
-        GameFree(pressed.m_pixels);
-        button->SetPressParameter(record.type);
-        HotSpot* made = button.get();
-        if (!gMapUpgradeButtons.Add(std::move(button))) {
-            DebugPrint("Error couldn't allocate a button for overhead map level %s\n", level);
-            break;
-        }
+        HotSpot* made = AddUpgradeButton(gMapUpgradeButtons, "hi", record, i, level);
+        if (!made || !AddUpgradeButton(gMapUpgradeButtonsLow, "lo", record, i, level)) break;
         gUpgradeButtonList.push_back(made);
         gOverheadMap.upgradeTypes[i] = record.type;
         ++gOverheadMap.upgradeButtonCount;
     }
     gMapUpgradeButtons.SetTooltipPosition(kTooltipX, kTooltipY);
+    gMapUpgradeButtonsLow.SetTooltipPosition(kTooltipX, kTooltipY);
 }
 
 HotSpot* UpgradeButton(int32_t i) {
@@ -312,7 +333,7 @@ int32_t InitOverheadMap(const char* levelName, int32_t fogOfWar) {
     gPointerX = 320;
     gPointerY = 240;
     gOverheadMap.built =
-        flag && gNavigationButton && gOverheadMap.upgradeButtonCount == BuyableKinds() ? 1 : 0;
+        flag && gNavigationButtonLow && gOverheadMap.upgradeButtonCount == BuyableKinds() ? 1 : 0;
     if (gOverheadMap.built) DebugPrint("Overhead Map Initialized!!!\n");
     return gOverheadMap.built;
 }
@@ -320,8 +341,9 @@ int32_t InitOverheadMap(const char* levelName, int32_t fogOfWar) {
 void FreeOverheadMap() {
     gMapButtons.Clear();
     gMapUpgradeButtons.Clear();
+    gMapUpgradeButtonsLow.Clear();
     gUpgradeButtonList.clear();
-    gSwitchButton = gNavigationButton = nullptr;
+    gSwitchButton = gNavigationButton = gNavigationButtonLow = nullptr;
     for (HotSpot*& b : gLabelButtons) b = nullptr;
     gCitadelPoints.clear();
     gFlag = FlagPicture{};
@@ -357,7 +379,12 @@ void OpenOverheadMap() {
     SetGameMode(kModeOverheadMap);
     SetSkyLayerEnabled(0);
     LayoutOverheadMap(1);
-    if (gTargetView) SetCurrentCamera(gTargetView);
+    if (gTargetView) {
+        // The camera swings in behind the Wraith and holds there before it starts to circle.
+        gTargetView->m_orbit = 0;
+        gTargetView->m_holdCount = kMapCameraHoldFrames;
+        SetCurrentCamera(gTargetView);
+    }
     gOverheadMap.flags = 0;
 }
 
@@ -564,6 +591,7 @@ void ReturnToTank(int32_t mode) {
     const int32_t switchPressed = gSwitchButton ? gSwitchButton->Pressed() : 0;
     gMapButtons.ClearButtonStates();
     gMapUpgradeButtons.ClearButtonStates();
+    gMapUpgradeButtonsLow.ClearButtonStates();
     if (gSwitchButton) gSwitchButton->SetPressed(switchPressed);
 }
 
@@ -635,6 +663,29 @@ void DrawFlagAt(int32_t x, int32_t y, const uint8_t* colours) {
                    gFlag.copy.data());
 }
 
+// The view object's heading in 2048ths of a turn: its hull's, plus its turret's for the Wraith and a
+// citadel turret.
+int32_t ViewHeading(const BasicObject* view) {
+    int32_t heading = view->m_yaw;
+    if (const auto* wraith = dynamic_cast<const Wraith*>(view)) heading += wraith->m_turretYaw;
+    const auto* mount = dynamic_cast<const CameraMount*>(view);
+    if (mount && view->m_kind == kKindCitadelTurret) heading += mount->HeadHeading();
+    return heading;
+}
+
+// The tank icon: an arrow at the view object's map point, turned to its heading (mirrored in x like
+// the map).
+void DrawTankIcon() {
+    const BasicObject* view = ViewObject();
+    int32_t x = 0, y = 0;
+    if (!view || !WorldToMapPixel(view->m_position[0], view->m_position[2], &x, &y)) return;
+    const float a = static_cast<float>(ViewHeading(view) & 2047) * (6.2831853f / 2048.0f);
+    const float dx = std::sin(a), dy = -std::cos(a);
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    GlideDrawLine2D(fx, fy, fx - dx * 6.0f, fy + dy * 6.0f, kWhite);
+    GlideDrawLine2D(fx + dy * 3.0f, fy + dx * 3.0f, fx - dy * 3.0f, fy - dx * 3.0f, kWhite);
+}
+
 void DrawMapCitadels(int32_t tick) {
     CitadelPort& citadels = Citadels();
     for (size_t k = 0; k < gCitadelPoints.size(); ++k) {
@@ -655,19 +706,7 @@ void DrawMapCitadels(int32_t tick) {
             PrintTextAt(469, 214, "%d", selected->m_baseValue);
         }
     }
-    // The tank icon: an arrow turned to the view object's heading.
-    const BasicObject* view = ViewObject();
-    int32_t x = 0, y = 0;
-    if (view && WorldToMapPixel(view->m_position[0], view->m_position[2], &x, &y)) {
-        int32_t heading = view->m_yaw;
-        if (const auto* wraith = dynamic_cast<const Wraith*>(view)) heading += wraith->m_turretYaw;
-        const float a = static_cast<float>(heading & 2047) * (6.2831853f / 2048.0f);
-        const float dx = std::sin(a), dy = -std::cos(a);
-        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-        // Mirrored in x like the map.
-        GlideDrawLine2D(fx, fy, fx - dx * 6.0f, fy + dy * 6.0f, kWhite);
-        GlideDrawLine2D(fx + dy * 3.0f, fy + dx * 3.0f, fx - dy * 3.0f, fy - dx * 3.0f, kWhite);
-    }
+    DrawTankIcon();
     SetTextCursor(0, 20);
 }
 

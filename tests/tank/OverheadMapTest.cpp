@@ -16,10 +16,12 @@
 #include "objects/Upgrade.h"
 #include "render/GlideOverlays.h"
 #include "sides/CitadelPort.h"
+#include "tank/CameraSet.h"
 #include "tank/ExploredMap.h"
 #include "tank/Hud.h"
 #include "tank/HudMessages.h"
 #include "tank/NavPoints.h"
+#include "tank/OtherCameras.h"
 #include "tank/OverheadMap.h"
 
 namespace {
@@ -393,6 +395,23 @@ TEST_F(OverheadMapTest, ReturnToTankNamesTheSelectedCitadel) {
     const std::vector<std::vector<int32_t>> expected = {{kCommandOverheadMapChoice, 1, 1},
                                                         {kCommandOverheadMapChoice, 3, 1}};
     EXPECT_EQ(Commands(), expected);
+}
+
+// Opening swings the target camera in behind the Wraith, where it holds sixteen frames before it
+// starts to circle; closing by command leaves the camera to the side's choice.
+TEST_F(OverheadMapTest, OpeningPutsTheTargetCameraBehindTheWraithToHold) {
+    CreateCameras(m_wraith);
+    gTargetView->m_orbit = 700;
+    gTargetView->m_holdCount = 0;
+    OpenOverheadMap();
+    EXPECT_EQ(gGameMode, kModeOverheadMap);
+    EXPECT_EQ(gCurrentCamera, gTargetView);
+    EXPECT_EQ(gPreviousCamera, gMountedView);
+    EXPECT_EQ(gTargetView->m_orbit, 0);
+    EXPECT_EQ(gTargetView->m_holdCount, 16);
+    CloseOverheadMap();
+    EXPECT_EQ(gOverheadMap.selectedCitadel, -1);
+    FreeCameras();
 }
 
 TEST_F(OverheadMapTest, TheMapOpensOnKeyO) {

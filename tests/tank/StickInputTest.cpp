@@ -3,10 +3,22 @@
 #include "InputFixture.h"
 #include "frame/Settings.h"
 #include "frame/SineTable.h"
+#include "objects/WeaponMount.h"
+#include "objects/WeaponSpec.h"
 #include "tank/CameraSet.h"
+#include "tank/Hud.h"
 #include "tank/InputDevices.h"
 
 namespace {
+
+// The strength the plugged stick's motors were last told, and how often.
+int gRumbleCalls = 0;
+Uint16 gRumbleLevel = 0;
+int OnRumble(void*, Uint16 low, Uint16) {
+    ++gRumbleCalls;
+    gRumbleLevel = low;
+    return 0;
+}
 
 // The game on the SDL backend (with no screen), and a stick plugged in as SDL's virtual device: a
 // plain joystick with x, y, z, a rudder, u and v, one hat and sixteen buttons.
@@ -40,6 +52,7 @@ protected:
         d.naxes = 6;
         d.nbuttons = 16;
         d.nhats = 1;
+        if (m_withMotors) d.Rumble = OnRumble;
         m_index = SDL_JoystickAttachVirtualEx(&d);
         ASSERT_GE(m_index, 0) << SDL_GetError();
         m_stick = SDL_JoystickOpen(m_index);
@@ -65,6 +78,7 @@ protected:
 
     SDL_Joystick* m_stick = nullptr;
     int m_index = -1;
+    bool m_withMotors = true;
 };
 
 } // namespace
@@ -186,4 +200,51 @@ TEST_F(StickInputTest, AnUnpluggedStickIsLostUntilItComesBack) {
     Unplug();
     ASSERT_EQ(InitDirectInput(plat::kGameWindow), 1);
     EXPECT_EQ(gJoystickPresent, 0);
+}
+
+TEST_F(StickInputTest, FireButtonsShakeTheStickByTheirWeaponWhileHeld) {
+    WeaponSpec light, heavy;
+    light.m_damage = 100; // 100 x 20 of 10000: a fifth of the motors' strength
+    light.m_refireTicks = 4;
+    heavy.m_damage = 900; // beyond full strength: full
+    heavy.m_refireTicks = 40;
+    const float muzzle[3] = {};
+    AimedWeaponMount primary(m_wraith, &light, -1, muzzle), secondary(m_wraith, &heavy, -1, muzzle);
+    m_wraith->m_primaryMount = &primary;
+    m_wraith->m_secondaryMount = &secondary;
+    ASSERT_TRUE(StickFireEffectOpen());
+
+    gRumbleCalls = 0;
+    Button(0, true);
+    Poll();
+    Poll(); // held: started once
+    EXPECT_EQ(gRumbleCalls, 1);
+    EXPECT_EQ(gRumbleLevel, 2000 * 65535 / 10000);
+    Button(0, false);
+    Poll();
+    EXPECT_EQ(gRumbleLevel, 0);
+    Button(1, true);
+    Poll();
+    EXPECT_EQ(gRumbleLevel, 65535);
+    Button(1, false);
+    Poll();
+    EXPECT_EQ(gRumbleLevel, 0);
+    EXPECT_EQ(gRumbleCalls, 4);
+
+    m_wraith->m_primaryMount = m_wraith->m_secondaryMount = nullptr;
+}
+
+TEST_F(StickInputTest, AStickWithoutMotorsIsUsedWithoutTheShake) {
+    ShutdownDirectInput();
+    EXPECT_FALSE(StickFireEffectOpen());
+    Unplug();
+    m_withMotors = false;
+    Plug();
+    UseStickMode(1);
+    EXPECT_FALSE(StickFireEffectOpen());
+    gRumbleCalls = 0;
+    Button(0, true);
+    Poll();
+    EXPECT_EQ(WraithCodes(), std::vector<int32_t>{kWraithFire1On});
+    EXPECT_EQ(gRumbleCalls, 0);
 }

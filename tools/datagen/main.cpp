@@ -20,6 +20,7 @@
 #include "PictureWriter.h"
 #include "RenderData.h"
 #include "Script.h"
+#include "SharedPictures.h"
 #include "Sky.h"
 #include "SoakLevels.h"
 #include "Sounds.h"
@@ -56,6 +57,7 @@ public:
                   AddRenderPictures(m_pack) && AddHudPictures(m_pack) && AddDepthCache(m_out) &&
                   AddPanelPictures(m_pack, m_palette, m_scratch);
         ok = ok && AddSoakLevels(m_out);
+        ok = ok && AddSharedPictures(m_pack, m_palette, m_scratch);
         ok = ok && m_pack.Write((m_out / "halvoren.cln").string());
         fs::remove(m_scratch);
         ok = ok && WriteSettings() && WriteCdFolder(m_out) && WriteVideos(m_out, m_palette);
@@ -74,6 +76,7 @@ public:
             ok = false;
         if (!VerifyMenuPictures()) ok = false;
         if (!VerifyPanelPictures()) ok = false;
+        if (!VerifySharedPictures()) ok = false;
         if (!LoadPalette("media\\palettes\\loadpal.bmp") || gDisplayPalette->Entries()[254].blue != 255)
             ok = false;
         ReleasePalette(gDisplayPalette);

@@ -31,7 +31,7 @@ struct JoystickInfo {
     uint32_t caps = 0;
     int32_t hats = 0;
     int32_t buttons = 0;
-    bool forceFeedback = false; // no device here offers the periodic effect the game asks for
+    bool forceFeedback = false; // the joystick shakes while a fire button is held
 };
 
 // A backend's joystick: the first device it knows.

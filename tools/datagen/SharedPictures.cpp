@@ -1,0 +1,92 @@
+#include "SharedPictures.h"
+
+#include <cstdio>
+#include <string>
+
+#include "Canvas.h"
+#include "PictureWriter.h"
+#include "frame/Bitmaps.h"
+#include "frame/GameHeap.h"
+
+namespace {
+
+// The arrows are keyed: their corners (index 0) are not drawn.
+constexpr uint8_t kKey = 0, kText = 253, kWhite = 255, kBlack = 1;
+constexpr uint8_t kGrey = 144, kBright = 160;
+constexpr int kArrowW = 13, kArrowH = 13;
+// The spinner's face: label at (4, 5), value at (8, 44), arrows 6 in from the right at 34 and 49.
+constexpr int kFrameW = 120, kFrameH = 66;
+constexpr int kTechW = 120, kTechH = 66;
+constexpr int kHandleW = 14, kHandleH = 24;
+
+// A solid triangle pointing up or down on the key colour.
+Canvas Arrow(bool up, uint8_t colour) {
+    Canvas c(kArrowW, kArrowH, kKey);
+    for (int row = 0; row < kArrowH - 2; ++row) {
+        const int half = (row + 1) / 2;
+        const int y = up ? row + 1 : kArrowH - 2 - row;
+        c.Fill(kArrowW / 2 - half, y, kArrowW / 2 + half + 1, y + 1, colour);
+    }
+    return c;
+}
+
+Canvas Framed(int w, int h, uint8_t face, const char* label) {
+    Canvas c(w, h, face);
+    c.Fill(0, 0, w, 1, kWhite);
+    c.Fill(0, 0, 1, h, kWhite);
+    c.Fill(0, h - 1, w, h, kBlack);
+    c.Fill(w - 1, 0, w, h, kBlack);
+    if (*label) c.Label(6, 6, label, kText, 1);
+    return c;
+}
+
+// The overhead map's 320 x 200 buttons: the same names as the full-size set, in its own folder.
+constexpr const char* kSmallButtons[] = {
+    "navup",    "navdown",  "buttebu",  "buttebd",  "buttsldu", "buttsldd", "butttnku", "butttnkd",
+    "buttaavu", "buttaavd", "buttbmbu", "buttbmbd", "buttibu",  "buttibd",  "butttbu",  "butttbd",
+    "buttabu",  "buttabd",  "buttbbu",  "buttbbd",  "buttsatu", "buttsatd"};
+constexpr int kSmallButtonW = 15, kSmallButtonH = 16;
+
+} // namespace
+
+bool AddSharedPictures(PackWriter& pack, const plat::PaletteEntry* palette,
+                       const std::filesystem::path& scratch) {
+    PictureWriter w(pack, palette, scratch);
+    if (!w.Add("media\\dibs\\misc\\up_n.bmp", Arrow(true, kGrey + 8)) ||
+        !w.Add("media\\dibs\\misc\\up_a.bmp", Arrow(true, kBright + 6)) ||
+        !w.Add("media\\dibs\\misc\\dn_n.bmp", Arrow(false, kGrey + 8)) ||
+        !w.Add("media\\dibs\\misc\\dn_a.bmp", Arrow(false, kBright + 6)) ||
+        !w.Add("media\\dibs\\misc\\c_modbkg.bmp", Framed(kFrameW, kFrameH, kGrey + 2, "")) ||
+        !w.Add("media\\dibs\\misc\\techlaboff.bmp", Framed(kTechW, kTechH, kGrey + 3, "")) ||
+        !w.Add("media\\dibs\\misc\\techlabroll.bmp", Framed(kTechW, kTechH, kBright + 2, "")) ||
+        !w.Add("media\\dibs\\misc\\techlabon.bmp", Framed(kTechW, kTechH, kGrey + 1, "")) ||
+        !w.Add("media\\dibs\\misc\\scrollhandle.bmp", Framed(kHandleW, kHandleH, kBright + 4, "")))
+        return false;
+    uint8_t colour = kBright + 8;
+    for (const char* name : kSmallButtons)
+        if (!w.Add(std::string("data\\overhead\\lo\\") + name + ".bmp",
+                   Framed(kSmallButtonW, kSmallButtonH, colour--, "")))
+            return false;
+    return true;
+}
+
+bool VerifySharedPictures() {
+    struct Check {
+        const char* path;
+        int32_t width, height;
+    } checks[] = {{"media\\dibs\\misc\\dn_a.bmp", kArrowW, kArrowH},
+                  {"media\\dibs\\misc\\c_modbkg.bmp", kFrameW, kFrameH},
+                  {"media\\dibs\\misc\\techlabon.bmp", kTechW, kTechH},
+                  {"media\\dibs\\misc\\scrollhandle.bmp", kHandleW, kHandleH},
+                  {"data\\overhead\\lo\\buttsatd.bmp", kSmallButtonW, kSmallButtonH}};
+    for (const Check& c : checks) {
+        int32_t w = 0, h = 0;
+        uint8_t* pixels = nullptr;
+        if (!ReadBmpImage(&w, &h, &pixels, c.path) || w != c.width || h != c.height) {
+            std::fprintf(stderr, "datagen: %s does not read back as %d x %d\n", c.path, c.width, c.height);
+            return false;
+        }
+        GameFree(pixels);
+    }
+    return true;
+}
