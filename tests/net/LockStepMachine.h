@@ -3,11 +3,15 @@
 // started by a lobby, over ENet on 127.0.0.1. The set-up is driven as its players would (the host
 // chooses the sample level once all four are in and launches once everyone is ready); in the mission
 // the machine plays its player's own key timeline and prints what a test compares:
+//   PLAYERS <n>, READY, LAUNCHED   the set-up's steps
 //   LOG <text>       the lines of the debug print the test looks for (checksums, drops, failures)
 //   HOST <tick>      this machine took over hosting
 //   PAUSED <tick>, RESUMED <tick>
 //   MOVED a b c d    at the last tick, 1 for each side whose Wraith has left its start
 //   DONE <tick>      the last tick is reached; it plays on until the test's stop file appears.
+//   LEFT <tick>      the mission ended on this machine before the stop
+//   STATE, BOX       the shell's states and the message boxes, for a failure's story
+// HALVOREN_LOCKSTEP_ALLDEBUG=1 passes on every line of the debug print as "DBG <text>".
 //
 // The four machines share one clock: real time since a common start, sped up by a whole factor, so
 // that a long game fits the test's time. Each machine's virtual clock is held to it: a step past the
@@ -26,8 +30,8 @@
 #include "../EndedProcess.h"
 #include "frame/AppState.h"
 #include "mission/SessionSetupLink.h"
-#include "net/SetupLink.h"
 #include "net/NetSession.h"
+#include "net/SetupLink.h"
 #include "net/SetupMessages.h"
 #include "platform/net/sdl/EnetTransport.h"
 #include "sides/HumanPlayer.h"
@@ -75,9 +79,9 @@ inline int64_t SteadyMs() {
 
 class LockStepMachine : public StartUpFixture {
 protected:
-    static constexpr uint32_t kLookMs = 32;            // the driver looks once a tick
-    static constexpr uint32_t kPauseHeldMs = 1000;     // the asker's pause lasts this long
-    static constexpr float kMovedFar = 32.0f;          // a sixteenth of a cell from the start
+    static constexpr uint32_t kLookMs = 32;        // the driver looks once a tick
+    static constexpr uint32_t kPauseHeldMs = 1000; // the asker's pause lasts this long
+    static constexpr float kMovedFar = 32.0f;      // a sixteenth of a cell from the start
     static constexpr int32_t kSides = NetSession::kSides;
 
     MachineOrders m_orders;
@@ -87,6 +91,9 @@ protected:
     bool m_pauseAsked = false, m_resumeAsked = false, m_sawPause = false, m_done = false;
     uint32_t m_pausedAtMs = 0;
     size_t m_debugSeen = 0;
+    int32_t m_players = 0;
+    size_t m_boxesSeen = 0;
+    int32_t m_state = -1;
     float m_start[kSides][2] = {};
 
     uint32_t SharedMs() const {
@@ -101,7 +108,8 @@ protected:
             const uint32_t shared = SharedMs();
             const int32_t ahead = static_cast<int32_t>(now - shared);
             if (ahead > 0)
-                std::this_thread::sleep_for(std::chrono::microseconds(int64_t{ahead} * 1000 / m_orders.speed));
+                std::this_thread::sleep_for(
+                    std::chrono::microseconds(int64_t{ahead} * 1000 / m_orders.speed));
             else if (ahead < 0)
                 h->m_clock.Set(shared);
             if (before) before(h->m_clock.NowMs());
@@ -126,12 +134,21 @@ protected:
         for (; m_debugSeen < h->m_debugTexts.size(); ++m_debugSeen) {
             std::string text = h->m_debugTexts[m_debugSeen];
             while (!text.empty() && text.back() == '\n') text.pop_back();
+            if (std::getenv("HALVOREN_LOCKSTEP_ALLDEBUG")) Say("DBG " + text);
             for (const char* wanted : kWanted)
                 if (text.rfind(wanted, 0) == 0) Say("LOG " + text);
         }
     }
 
     void SetUpStep() {
+        if (gShell && gShell->CurrentState() != m_state) {
+            m_state = gShell->CurrentState();
+            Say("STATE " + std::to_string(m_state));
+        }
+        if (Players() != m_players) {
+            m_players = Players();
+            Say("PLAYERS " + std::to_string(m_players));
+        }
         if (m_host && !m_levelChosen && Players() == kSides) {
             ChooseSetupLevel("sahara.lfl");
             m_levelChosen = true;
@@ -139,8 +156,12 @@ protected:
         if (!m_host && !m_ready && SetupLink().LevelName()[0]) {
             SetLocalReady(1);
             m_ready = true;
+            Say("READY");
         }
-        if (m_host && m_levelChosen && !m_launched && gSetup.launchAllowed) m_launched = LaunchSetup() != 0;
+        if (m_host && m_levelChosen && !m_launched && gSetup.launchAllowed) {
+            m_launched = LaunchSetup() != 0;
+            if (m_launched) Say("LAUNCHED");
+        }
     }
 
     void MissionStep() {
@@ -199,6 +220,7 @@ protected:
 
     void Drive() {
         PassOnDebugTexts();
+        for (; m_boxesSeen < h->m_boxes.size(); ++m_boxesSeen) Say("BOX " + h->m_boxes[m_boxesSeen].text);
         if (gGamePhase == kPhaseMission)
             MissionStep();
         else if (m_inMission) {

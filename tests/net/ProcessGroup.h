@@ -101,7 +101,8 @@ public:
 
     // Reads what the children printed until `done` holds or every child has ended or the time is up;
     // false when the time ran out.
-    bool Watch(std::chrono::seconds limit, const std::function<bool()>& done = [] { return false; }) {
+    bool Watch(
+        std::chrono::seconds limit, const std::function<bool()>& done = [] { return false; }) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
             bool all = true;
@@ -109,7 +110,8 @@ public:
                 if (c.ended) continue;
                 char chunk[4096];
                 ssize_t n;
-                while ((n = read(c.out, chunk, sizeof chunk)) > 0) c.output.append(chunk, static_cast<size_t>(n));
+                while ((n = read(c.out, chunk, sizeof chunk)) > 0)
+                    c.output.append(chunk, static_cast<size_t>(n));
                 if (n == 0) Reap(c);
                 all = all && c.ended;
             }

@@ -83,7 +83,8 @@ void UdpRelay::Loop() {
             m_due.erase(m_due.begin());
         }
         int waitMs = 5;
-        if (!m_due.empty()) waitMs = static_cast<int>(std::min<int64_t>(5, (m_due.begin()->first - now) / 1000));
+        if (!m_due.empty())
+            waitMs = static_cast<int>(std::min<int64_t>(5, (m_due.begin()->first - now) / 1000));
         std::vector<pollfd> fds;
         for (const Stand& s : m_stands) fds.push_back(pollfd{s.fd, POLLIN, 0});
         if (poll(fds.data(), fds.size(), waitMs) <= 0) continue;
@@ -91,13 +92,19 @@ void UdpRelay::Loop() {
             if (!(fds[i].revents & POLLIN)) continue;
             sockaddr_in from{};
             socklen_t size = sizeof from;
-            const ssize_t n =
-                recvfrom(fds[i].fd, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &size);
+            const ssize_t n = recvfrom(fds[i].fd, buffer.data(), buffer.size(), 0,
+                                       reinterpret_cast<sockaddr*>(&from), &size);
             if (n < 0) continue;
-            ++m_seen;
             const sockaddr_in to = m_stands[i].real;
             const size_t sender = StandFor(from);
             if (sender >= m_stands.size()) continue;
+            if (!m_spoiling) {
+                ++m_passed;
+                m_due.emplace(NowUs(), Pending{m_stands[sender].fd, to,
+                                               std::vector<uint8_t>(buffer.begin(), buffer.begin() + n)});
+                continue;
+            }
+            ++m_seen;
             if (percent(draw) < m_faults.dropPercent) {
                 ++m_dropped;
                 continue;
@@ -109,7 +116,8 @@ void UdpRelay::Loop() {
             }
             for (int c = 0; c < copies; ++c)
                 m_due.emplace(NowUs() + delay(draw),
-                              Pending{m_stands[sender].fd, to, std::vector<uint8_t>(buffer.begin(), buffer.begin() + n)});
+                              Pending{m_stands[sender].fd, to,
+                                      std::vector<uint8_t>(buffer.begin(), buffer.begin() + n)});
         }
     }
 }

@@ -32,7 +32,10 @@ public:
     UdpRelay& operator=(const UdpRelay&) = delete;
 
     uint16_t FrontPort() const { return m_frontPort; }
-    // Datagrams seen, dropped and doubled so far.
+    // The faults apply from now on; until then datagrams pass as they come.
+    void Spoil() { m_spoiling = true; }
+    // Datagrams passed before the faults began, and since then seen, dropped and doubled.
+    int64_t Passed() const { return m_passed; }
     int64_t Seen() const { return m_seen; }
     int64_t Dropped() const { return m_dropped; }
     int64_t Doubled() const { return m_doubled; }
@@ -57,7 +60,8 @@ private:
     Faults m_faults;
     uint16_t m_frontPort = 0;
     std::atomic<bool> m_stop{false};
-    std::atomic<int64_t> m_seen{0}, m_dropped{0}, m_doubled{0};
+    std::atomic<bool> m_spoiling{false};
+    std::atomic<int64_t> m_passed{0}, m_seen{0}, m_dropped{0}, m_doubled{0};
     std::thread m_thread;
 };
 
