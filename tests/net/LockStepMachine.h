@@ -7,9 +7,11 @@
 //   LOG <text>       the lines of the debug print the test looks for (checksums, drops, failures)
 //   HOST <tick>      this machine took over hosting
 //   PAUSED <tick>, RESUMED <tick>
-//   MOVED a b c d    at the last tick, 1 for each side whose Wraith has left its start
+//   MOVED a b c d    at the last tick, 1 for each side whose Wraith was seen away from its start
+//                    (a Wraith that dies comes back there)
 //   DONE <tick>      the last tick is reached; it plays on until the test's stop file appears.
-//   LEFT <tick>      the mission ended on this machine before the stop
+//   LEFT <tick> state <n>   the mission ended on this machine before the stop, and the shell went on
+//                           to state n
 //   STATE, BOX       the shell's states and the message boxes, for a failure's story
 // HALVOREN_LOCKSTEP_ALLDEBUG=1 passes on every line of the debug print as "DBG <text>".
 //
@@ -95,6 +97,7 @@ protected:
     size_t m_boxesSeen = 0;
     int32_t m_state = -1;
     float m_start[kSides][2] = {};
+    bool m_moved[kSides] = {};
 
     uint32_t SharedMs() const {
         return static_cast<uint32_t>((SteadyMs() - m_orders.epochMs) * m_orders.speed);
@@ -130,7 +133,7 @@ protected:
 
     void PassOnDebugTexts() {
         static const char* const kWanted[] = {"Checksum at tick", "Bad Checksum", "Dumping player",
-                                              "Failed dead guy", "Quitting c/o"};
+                                              "Failed dead guy",  "Quitting c/o", "Player "};
         for (; m_debugSeen < h->m_debugTexts.size(); ++m_debugSeen) {
             std::string text = h->m_debugTexts[m_debugSeen];
             while (!text.empty() && text.back() == '\n') text.pop_back();
@@ -204,15 +207,16 @@ protected:
             m_sawPause = false;
             Say("RESUMED " + std::to_string(tick));
         }
+        for (int32_t side = 0; side < kSides; ++side) {
+            const BasicObject* w = Side(side) ? Side(side)->m_wraith : nullptr;
+            if (w && std::hypot(w->m_position[0] - m_start[side][0], w->m_position[2] - m_start[side][1]) >
+                         kMovedFar)
+                m_moved[side] = true;
+        }
         if (!m_done && tick >= m_orders.lastTick) {
             m_done = true;
             std::string moved = "MOVED";
-            for (int32_t side = 0; side < kSides; ++side) {
-                const BasicObject* w = Side(side) ? Side(side)->m_wraith : nullptr;
-                const bool far = w && std::hypot(w->m_position[0] - m_start[side][0],
-                                                 w->m_position[2] - m_start[side][1]) > kMovedFar;
-                moved += far ? " 1" : " 0";
-            }
+            for (int32_t side = 0; side < kSides; ++side) moved += m_moved[side] ? " 1" : " 0";
             Say(moved);
             Say("DONE " + std::to_string(tick));
         }
@@ -224,7 +228,8 @@ protected:
         if (gGamePhase == kPhaseMission)
             MissionStep();
         else if (m_inMission) {
-            Say("LEFT " + std::to_string(gCurrentTick));
+            Say("LEFT " + std::to_string(gCurrentTick) + " state " +
+                std::to_string(gShell ? gShell->CurrentState() : -1));
             EndLikeTheProgram();
         } else
             SetUpStep();

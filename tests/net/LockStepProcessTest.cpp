@@ -215,9 +215,9 @@ void ExpectDroppedAfterSilence(const Machines& m, const std::vector<int32_t>& li
 
 } // namespace
 
-// Held back until the drop keeps the survivors together: a client that drops the killed machine at
-// times leaves its own mission as it carries out the dropped side's quit, and one run met a
-// "Bad Checksum" on one machine before the kill.
+// Held back until the survivors of a drop stay together: every machine drops the killed one at the
+// same tick and carries out its quit at h + 1 alike, yet some 450 ticks later the host's sum parts
+// from the clients' (which agree with each other), and "Bad Checksum" ends the clients' missions.
 TEST(LockStepProcesses, DISABLED_AKilledClientIsDroppedAndTheOthersPlayOnInStep) {
     Machines m;
     Game game;
@@ -234,6 +234,7 @@ TEST(LockStepProcesses, DISABLED_AKilledClientIsDroppedAndTheOthersPlayOnInStep)
     ExpectInStep(m, {0, 1, 3}, kShortGameTicks);
 }
 
+// Held back with the killed client's run: it drops a machine the same way.
 TEST(LockStepProcesses, DISABLED_AKilledHostIsReplacedAndTheNewHostPausesAndResumesEveryone) {
     Machines m;
     Game game;
