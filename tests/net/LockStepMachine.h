@@ -4,6 +4,7 @@
 // chooses the sample level once all four are in and launches once everyone is ready); in the mission
 // the machine plays its player's own key timeline and prints what a test compares:
 //   PLAYERS <n>, READY, LAUNCHED   the set-up's steps
+//   PARTS <tick> ... the parts of each consistency sum (random index, each side's, the seen squares)
 //   LOG <text>       the lines of the debug print the test looks for (checksums, drops, failures)
 //   HOST <tick>      this machine took over hosting
 //   PAUSED <tick>, RESUMED <tick>
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -39,7 +41,10 @@
 #include "sides/HumanPlayer.h"
 #include "startup/StartUpFixture.h"
 #include "world/BasicObject.h"
+#include "world/MissionLink.h"
+#include "world/RandomTable.h"
 #include "world/TickLoop.h"
+#include "world/VisibilityGrid.h"
 
 namespace nettest {
 
@@ -79,6 +84,28 @@ inline int64_t SteadyMs() {
         .count();
 }
 
+// The mission's own link, which also prints the parts of every consistency sum before it is taken:
+// where two machines part, these say which side's state did.
+class SumPartsLink final : public MissionLink {
+public:
+    explicit SumPartsLink(MissionLink& mission) : m_mission(mission) {}
+    void SendCommand(const CommandNode* command) override { m_mission.SendCommand(command); }
+    void RunScripts() override { m_mission.RunScripts(); }
+    void SendChecksum() override {
+        std::string parts =
+            "PARTS " + std::to_string(gCurrentTick) + " random " + std::to_string(gRandomIndex);
+        for (Player* side : gPlayerTable)
+            parts += " " + (side && side->m_active ? std::to_string(side->Checksum()) : std::string("-"));
+        parts += " seen " + std::to_string(VisibilityGridChecksum());
+        std::printf("%s\n", parts.c_str());
+        m_mission.SendChecksum();
+    }
+    void LeaveLoop() override { m_mission.LeaveLoop(); }
+
+private:
+    MissionLink& m_mission;
+};
+
 class LockStepMachine : public StartUpFixture {
 protected:
     static constexpr uint32_t kLookMs = 32;        // the driver looks once a tick
@@ -98,6 +125,7 @@ protected:
     int32_t m_state = -1;
     float m_start[kSides][2] = {};
     bool m_moved[kSides] = {};
+    std::unique_ptr<SumPartsLink> m_link;
 
     uint32_t SharedMs() const {
         return static_cast<uint32_t>((SteadyMs() - m_orders.epochMs) * m_orders.speed);
@@ -179,6 +207,8 @@ protected:
                     m_start[side][1] = Side(side)->m_wraith->m_position[2];
                 }
             if (!h->AddScript(m_orders.keys)) Say("BADKEYS");
+            m_link = std::make_unique<SumPartsLink>(Mission());
+            SetMissionLink(m_link.get());
             Say("SIDE " + std::to_string(local->m_side));
         }
         const int32_t tick = gCurrentTick;

@@ -218,6 +218,8 @@ void ExpectDroppedAfterSilence(const Machines& m, const std::vector<int32_t>& li
 // Held back until the survivors of a drop stay together: every machine drops the killed one at the
 // same tick and carries out its quit at h + 1 alike, yet some 450 ticks later the host's sum parts
 // from the clients' (which agree with each other), and "Bad Checksum" ends the clients' missions.
+// The parts of the sums show the host's own side, sides 1 and 3 and the random index moving on the
+// host alone: something ran there that the clients never did.
 TEST(LockStepProcesses, DISABLED_AKilledClientIsDroppedAndTheOthersPlayOnInStep) {
     Machines m;
     Game game;
