@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../EndedProcess.h"
+#include "ProcessGroup.h"
 #include "frame/AppState.h"
 #include "frame/Display.h"
 #include "frame/EventDispatcher.h"
@@ -120,30 +121,9 @@ TEST(SetupFourProcessTest, ChildRun) {
 }
 
 TEST(SetupFourProcessTest, FourMachinesSetUpAndStartTogether) {
-    const char* fixtures = std::getenv("HALVOREN_FIXTURES");
-    if (!fixtures || !fs::exists(fs::path(fixtures) / "grids" / "sahara.lfl"))
-        GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
-    // The sample level with four human start slots (the fixtures' has one).
-    const fs::path root = fs::temp_directory_path() / ("setup4-" + std::to_string(getpid()));
-    fs::remove_all(root);
-    fs::copy(fixtures, root, fs::copy_options::recursive);
-    {
-        const fs::path grid = root / "grids" / "sahara.grd";
-        std::FILE* f = std::fopen(grid.c_str(), "rb");
-        ASSERT_NE(f, nullptr);
-        std::string text;
-        char chunk[4096];
-        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
-        std::fclose(f);
-        const size_t at = text.find("slots 2\n200 96 0\n52 52 45\n");
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, 7, "slots 5");
-        text.insert(text.find("52 52 45\n", at) + 9, "60 52 0\n52 60 0\n60 60 0\n");
-        f = std::fopen(grid.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
+    // The sample level with four human start slots (the fixtures' has two).
+    const fs::path root = nettest::FourSlotSampleData("setup4");
+    if (root.empty()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
     const int port = 21000 + static_cast<int>(getpid() % 20000);

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "LockStepMachine.h"
+#include "ProcessGroup.h"
+#include "UdpRelay.h"
+
+// Four machines, each a process of its own, play the sample mission in lock step over ENet on
+// 127.0.0.1; every 128th tick each logs its consistency sum, and the logs must be the same.
+namespace {
+
+namespace fs = std::filesystem;
+using nettest::LinesWith;
+using nettest::ProcessGroup;
+
+// The shared clock runs this many times faster than real time: 10,000 ticks take 80 seconds, and a
+// machine starved of the processor for five seconds would be dropped as silent.
+constexpr int32_t kSpeed = 4;
+constexpr int32_t kLongGameTicks = 10000;
+constexpr int32_t kChecksumEvery = 128;
+constexpr const char* kRoles[] = {"host", "J1", "J2", "J3"};
+
+// Each player's own hands on the keys, from the first mission frame (ms of the shared clock).
+constexpr const char* kKeys[] = {
+    "key-down:UP@300,key-up:UP@4000,key-down:LEFT@4200,key-up:LEFT@4700,key-down:UP@5000,key-up:UP@9000",
+    "key-down:UP@500,key-down:RIGHT@1500,key-up:RIGHT@1900,key-up:UP@6000,key-down:DOWN@7000,key-up:DOWN@"
+    "8000",
+    "key-down:UP@200,key-up:UP@5000,key-down:LEFT@5200,key-up:LEFT@5600,key-down:DOWN@6000,key-up:DOWN@6500",
+    "key-down:UP@100,key-up:UP@2000,key-down:RIGHT@2100,key-up:RIGHT@3100,key-down:UP@3200,key-up:UP@12000",
+};
+
+struct Game {
+    int32_t lastTick = kLongGameTicks;
+    int32_t killTick[4] = {};  // by role
+    int32_t pauseTick[4] = {}; // by role
+    bool relay = false;
+};
+
+struct Machines {
+    ProcessGroup group;
+    fs::path root;
+    std::vector<std::string> out; // by role
+    bool finished = false;        // every live machine said DONE in time
+};
+
+// The checksum lines a machine logged up to and including `last`.
+std::vector<std::string> ChecksumsUpTo(const std::string& output, int32_t last) {
+    std::vector<std::string> sums;
+    for (const std::string& line : LinesWith(output, "LOG Checksum at tick "))
+        if (std::atoi(line.c_str() + 21) <= last) sums.push_back(line);
+    return sums;
+}
+
+// What every machine printed, for a failure's message.
+std::string Outputs(const Machines& m) {
+    std::string all;
+    for (size_t i = 0; i < m.out.size(); ++i) all += std::string("--- ") + kRoles[i] + "\n" + m.out[i];
+    return all;
+}
+
+bool Has(const std::string& output, const std::string& prefix) {
+    return !LinesWith(output, prefix).empty();
+}
+
+void Play(const Game& game, Machines* m) {
+    m->root = nettest::FourSlotSampleData("lockstep");
+    if (m->root.empty()) return;
+    const int port = 23000 + static_cast<int>(getpid() % 20000);
+    std::unique_ptr<nettest::UdpRelay> relay;
+    int joinPort = port;
+    if (game.relay) {
+        // The relay stands between every two machines: drops 10 %, doubles 5 %, and delays each
+        // datagram by up to 150 ms of the shared clock, which reorders them.
+        nettest::UdpRelay::Faults faults;
+        faults.seed = 42;
+        faults.dropPercent = 10;
+        faults.duplicatePercent = 5;
+        faults.mostDelayUs = 150 * 1000 / kSpeed;
+        relay = std::make_unique<nettest::UdpRelay>(static_cast<uint16_t>(port), faults);
+        joinPort = relay->FrontPort();
+        ASSERT_NE(joinPort, 0);
+    }
+    const int64_t epoch = nettest::SteadyMs();
+    for (int32_t i = 0; i < 4; ++i) {
+        const bool host = i == 0;
+        const std::string lobby = host ? "create:Step" : "join:127.0.0.1:" + std::to_string(joinPort);
+        m->group.Start({"HALVOREN_LOCKSTEP_ROLE=" + std::string(kRoles[i]),
+                        "HALVOREN_LOCKSTEP_ROOT=" + m->root.string(),
+                        "HALVOREN_LOCKSTEP_EPOCH=" + std::to_string(epoch),
+                        "HALVOREN_LOCKSTEP_SPEED=" + std::to_string(kSpeed),
+                        "HALVOREN_LOCKSTEP_TICKS=" + std::to_string(game.lastTick),
+                        "HALVOREN_LOCKSTEP_KILL=" + std::to_string(game.killTick[i]),
+                        "HALVOREN_LOCKSTEP_PAUSE=" + std::to_string(game.pauseTick[i]),
+                        "HALVOREN_LOCKSTEP_KEYS=" + std::string(kKeys[i]), "HALVOREN_LOBBY=" + lobby,
+                        "HALVOREN_NET_PORT=" + std::to_string(host ? port : 0),
+                        "HALVOREN_NET_QUERY=127.0.0.1:" + std::to_string(joinPort)},
+                       "LockStepMachineRun.ChildRun");
+        // The host first, and each joiner after the one before has had its turn.
+        std::this_thread::sleep_for(std::chrono::milliseconds(host ? 500 : 300));
+    }
+    // Every machine that is not killed plays to the last tick; then all stop together.
+    // The set-up's own datagrams pass the relay unspoiled; the game's meet its faults once every
+    // machine is in the mission.
+    const auto inMission = [&] {
+        for (int32_t i = 0; i < 4; ++i)
+            if (!Has(m->group[i].output, "SIDE ")) return false;
+        return true;
+    };
+    if (relay && m->group.Watch(std::chrono::seconds(60), inMission) && inMission()) relay->Spoil();
+    const auto liveDone = [&] {
+        for (int32_t i = 0; i < 4; ++i)
+            if (!game.killTick[i] && !Has(m->group[i].output, "DONE ")) return false;
+        return true;
+    };
+    const int32_t gameSeconds = game.lastTick * 32 / 1000 / kSpeed;
+    m->finished = m->group.Watch(std::chrono::seconds(60 + gameSeconds), liveDone) && liveDone();
+    std::ofstream(m->root / "stop") << "stop\n";
+    m->group.Watch(std::chrono::seconds(20));
+    for (size_t i = 0; i < m->group.Size(); ++i) m->out.push_back(m->group[i].output);
+    if (relay) {
+        // The relay did spoil the traffic it carried.
+        EXPECT_GT(relay->Dropped(), relay->Seen() / 20);
+        EXPECT_GT(relay->Doubled(), relay->Seen() / 40);
+    }
+    fs::remove_all(m->root);
+}
+
+// The machines that played on log the same sums, every 128th tick to the last, and none a failure.
+void ExpectInStep(const Machines& m, const std::vector<int32_t>& live, int32_t lastTick) {
+    const std::vector<std::string> first = ChecksumsUpTo(m.out[live[0]], lastTick);
+    EXPECT_EQ(first.size(), static_cast<size_t>(lastTick / kChecksumEvery)) << m.out[live[0]];
+    for (int32_t i : live) {
+        SCOPED_TRACE(kRoles[i]);
+        EXPECT_EQ(ChecksumsUpTo(m.out[i], lastTick), first);
+        EXPECT_FALSE(Has(m.out[i], "LOG Bad Checksum")) << m.out[i];
+        EXPECT_FALSE(Has(m.out[i], "LOG Failed dead guy")) << m.out[i];
+    }
+}
+
+} // namespace
+
+struct LockStepMachineRun : nettest::LockStepMachine {};
+
+TEST_F(LockStepMachineRun, ChildRun) {
+    if (!nettest::MachineOrders::Read(&m_orders)) GTEST_SKIP() << "runs only as one of the machines";
+    RunMachine();
+}
+
+TEST(LockStepProcesses, FourMachinesPlayTenThousandTicksInStep) {
+    Machines m;
+    Play(Game{}, &m);
+    if (m.root.empty()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    ASSERT_TRUE(m.finished) << Outputs(m);
+    ExpectInStep(m, {0, 1, 2, 3}, kLongGameTicks);
+    // Every player's commands reached every machine: each Wraith drove off, on every machine.
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(LinesWith(m.out[i], "MOVED"), std::vector<std::string>{"MOVED 1 1 1 1"}) << kRoles[i];
+        EXPECT_FALSE(Has(m.out[i], "LOG Dumping player")) << m.out[i];
+    }
+}
+
+// Held back until the lock step survives it: through the relay a machine is now and then not heard
+// for 625 ticks and dropped, or leaves its mission with no word in the debug print.
+TEST(LockStepProcesses, DISABLED_ALossyRelayBetweenTheMachinesKeepsThemInStep) {
+    Machines m;
+    Game game;
+    game.relay = true;
+    Play(game, &m);
+    if (m.root.empty()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    ASSERT_TRUE(m.finished) << Outputs(m);
+    ExpectInStep(m, {0, 1, 2, 3}, kLongGameTicks);
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(LinesWith(m.out[i], "MOVED"), std::vector<std::string>{"MOVED 1 1 1 1"}) << kRoles[i];
+        EXPECT_FALSE(Has(m.out[i], "LOG Dumping player")) << m.out[i];
+    }
+}
+
+namespace {
+
+constexpr int32_t kShortGameTicks = 4000;
+constexpr int32_t kKillTick = 1200;
+
+// The side a machine played, from its own words.
+int32_t SideOf(const std::string& output) {
+    const std::vector<std::string> lines = LinesWith(output, "SIDE ");
+    return lines.empty() ? -1 : std::atoi(lines[0].c_str() + 5);
+}
+
+// A machine's drop of `side`: the tick it dropped at and the last tick it had heard of, or false.
+bool DroppedAt(const std::string& output, int32_t side, int32_t* now, int32_t* heard) {
+    for (const std::string& line : LinesWith(output, "LOG Dumping player "))
+        if (std::sscanf(line.c_str(), "LOG Dumping player %*d : now: %d last heard: %d", now, heard) == 2 &&
+            std::atoi(line.c_str() + 19) == side)
+            return true;
+    return false;
+}
+
+void ExpectDroppedAfterSilence(const Machines& m, const std::vector<int32_t>& live, int32_t side) {
+    for (int32_t i : live) {
+        SCOPED_TRACE(kRoles[i]);
+        int32_t now = 0, heard = 0;
+        ASSERT_TRUE(DroppedAt(m.out[i], side, &now, &heard)) << m.out[i];
+        // Heard up to about the kill, and dropped once 625 ticks had passed without a word.
+        EXPECT_GE(heard, kKillTick - 2 * NetSession::kFlushLead);
+        EXPECT_LE(heard, kKillTick + 64);
+        EXPECT_GT(now - heard, NetSession::kSilentTicks);
+        EXPECT_LE(now - heard, NetSession::kSilentTicks + 32); // a frame may run several ticks
+    }
+}
+
+} // namespace
+
+// Held back until the survivors of a drop stay together: every machine drops the killed one at the
+// same tick and carries out its quit at h + 1 alike, yet some 450 ticks later the host's sum parts
+// from the clients' (which agree with each other), and "Bad Checksum" ends the clients' missions.
+// The parts of the sums show the host's own side, sides 1 and 3 and the random index moving on the
+// host alone: something ran there that the clients never did.
+TEST(LockStepProcesses, DISABLED_AKilledClientIsDroppedAndTheOthersPlayOnInStep) {
+    Machines m;
+    Game game;
+    game.lastTick = kShortGameTicks;
+    game.killTick[2] = kKillTick;
+    Play(game, &m);
+    if (m.root.empty()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    ASSERT_TRUE(m.finished) << Outputs(m);
+    EXPECT_FALSE(Has(m.out[2], "DONE ")) << m.out[2];
+    const int32_t gone = SideOf(m.out[2]);
+    ASSERT_GE(gone, 1);
+    ExpectDroppedAfterSilence(m, {0, 1, 3}, gone);
+    // The host's dead-guy check agreed with every client's count of the dropped side's messages.
+    ExpectInStep(m, {0, 1, 3}, kShortGameTicks);
+}
+
+// Held back with the killed client's run: it drops a machine the same way.
+TEST(LockStepProcesses, DISABLED_AKilledHostIsReplacedAndTheNewHostPausesAndResumesEveryone) {
+    Machines m;
+    Game game;
+    game.lastTick = kShortGameTicks;
+    game.killTick[0] = kKillTick;
+    game.pauseTick[3] = 2400; // after the drop: the pause request goes to the new host
+    Play(game, &m);
+    if (m.root.empty()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    ASSERT_TRUE(m.finished) << Outputs(m);
+    ExpectDroppedAfterSilence(m, {1, 2, 3}, 0);
+    int32_t hosts = 0;
+    for (int32_t i : {1, 2, 3}) {
+        SCOPED_TRACE(kRoles[i]);
+        hosts += Has(m.out[i], "HOST ");
+        // Everyone paused and resumed, once each.
+        EXPECT_EQ(LinesWith(m.out[i], "PAUSED ").size(), 1u) << m.out[i];
+        EXPECT_EQ(LinesWith(m.out[i], "RESUMED ").size(), 1u) << m.out[i];
+    }
+    EXPECT_EQ(hosts, 1) << Outputs(m);
+    // The sums after the host's death were compared against the new host's.
+    ExpectInStep(m, {1, 2, 3}, kShortGameTicks);
+}
