@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Rules the script holds at its top level in a single-player game.
-constexpr int kSampleRules = 7;
+constexpr int kSampleRules = 8;
 
 const char kSampleScript[] =
     "# The sample level's rules.\n"
@@ -26,6 +26,7 @@ const char kSampleScript[] =
     "VDECL VINT wave 0\n"
     "VDECL VINT convoy 0\n"
     "VDECL VLOC ridge LOC(128, 96, 0)\n"
+    "VDECL VINT cached 0\n"
     "\n"
     "# Started from the command line the level would have no default victory.\n"
     "SET_USE_DEFAULT_VICTORY 1\n"
@@ -38,6 +39,10 @@ const char kSampleScript[] =
     "IF ( VBL_TEST convoy EQUAL 0 )\n"
     "THEN ( CREATE_UNIT hauler 4 CONVOY_TRUCK LOC(76, 100, 0) YAW(0) NULL NULL\n"
     "       SET_MOVEMENT_PATH hauler patrol CHANGE_VBL convoy SET 1 )\n"
+    "\n"
+    "# A timed extra life on the Wraith's way from its start, placed once.\n"
+    "IF ( VBL_TEST cached EQUAL 0 )\n"
+    "THEN ( CREATE_FIXED_PU cache 0 LOC(201, 55, 0) PU_LIVES 1 CHANGE_VBL cached SET 1 )\n"
     "\n"
     "# Counts: the Imperium's tanks, topped up to three while it has any forces.\n"
     "COUNT_OBJECTS 4 AI_TANK raiders\n"
