@@ -275,7 +275,7 @@ TEST_F(MissionStartTest, TheMissionsEndDestroysTheCitadelsBeforeTheObjects) {
     };
     h->At(0, watch);
     StartMission();
-    EXPECT_EQ(citadelsAtStart, 2);
+    EXPECT_EQ(citadelsAtStart, 3); // the base square's, the Imperium's and the player's own
     EXPECT_EQ(citadelsLeft, 0);
 }
 
