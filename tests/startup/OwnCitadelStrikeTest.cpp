@@ -87,7 +87,8 @@ struct OwnCitadelStrike : StartUpFixture {
         float best = 1e30f;
         for (BasicObject* o = gPlayerTable[kSideImperium]->m_units.m_sideNext; o; o = o->m_sideNext) {
             if (o->m_kind != kKindTurret || o->m_id == 0) continue;
-            const float d = std::hypot(o->m_position[0] - own->m_centre[0], o->m_position[2] - own->m_centre[2]);
+            const float d =
+                std::hypot(o->m_position[0] - own->m_centre[0], o->m_position[2] - own->m_centre[2]);
             if (d >= best) continue;
             best = d;
             turretId = o->m_id;
@@ -115,7 +116,8 @@ struct OwnCitadelStrike : StartUpFixture {
         if (powerUpId && out.pickUpTick < 0 && side->m_lives > out.livesBefore) {
             out.pickUpTick = ran;
             out.livesAfter = side->m_lives;
-            if (WithId(side->m_otherMovers, powerUpId)) ADD_FAILURE() << "the taken power-up still lies there";
+            if (WithId(side->m_otherMovers, powerUpId))
+                ADD_FAILURE() << "the taken power-up still lies there";
         }
 
         // Every drop of the reserve is a payment; until the strike is paid for, the credits rise by it
@@ -133,8 +135,8 @@ struct OwnCitadelStrike : StartUpFixture {
         lastReserve = reserve;
         lastCredits = credits;
 
-        auto* dish = dynamic_cast<KsatBuilding*>(own->m_slots[kDishSlot] ? own->m_slots[kDishSlot]->GetStructure()
-                                                                         : nullptr);
+        auto* dish = dynamic_cast<KsatBuilding*>(
+            own->m_slots[kDishSlot] ? own->m_slots[kDishSlot]->GetStructure() : nullptr);
         // Charged, the dish counts as one ready strike of its side.
         if (dish && out.readyTick < 0 && side->m_callInCounts[kReadyStrikesRow] == 1) {
             out.readyTick = ran;
@@ -146,7 +148,8 @@ struct OwnCitadelStrike : StartUpFixture {
                                       std::bit_cast<int32_t>(turretAt[1]));
         }
         for (BasicObject* o = side->m_otherMovers.m_sideNext; o; o = o->m_sideNext)
-            out.strikes = std::max(out.strikes, static_cast<int32_t>(o->m_kind == kKindKsatStrike && o->m_id));
+            out.strikes =
+                std::max(out.strikes, static_cast<int32_t>(o->m_kind == kKindKsatStrike && o->m_id));
         if (out.strikeTick >= 0 && out.turretGoneTick < 0 &&
             !WithId(gPlayerTable[kSideImperium]->m_units, turretId))
             out.turretGoneTick = ran;
