@@ -37,8 +37,8 @@ struct Outcome {
     float landX = 0, landZ = 0, xAtLowering = 0;
     std::string Text() const {
         char text[256];
-        std::snprintf(text, sizeof text, "teleport %d at %.1f %.1f lower %d x %.1f pass %d", teleportTick, landX,
-                      landZ, lowerTick, xAtLowering, passTick);
+        std::snprintf(text, sizeof text, "teleport %d at %.1f %.1f lower %d x %.1f pass %d", teleportTick,
+                      landX, landZ, lowerTick, xAtLowering, passTick);
         return text;
     }
 };
@@ -82,7 +82,8 @@ struct TeleporterAndGate : StartUpFixture {
     // The gate's line: the blockers' least x.
     static float GateX() {
         float x = 1e30f;
-        for (const RisingBlocker* b = gGates[0]->m_firstBlocker; b; b = b->m_next) x = std::fmin(x, b->m_position[0]);
+        for (const RisingBlocker* b = gGates[0]->m_firstBlocker; b; b = b->m_next)
+            x = std::fmin(x, b->m_position[0]);
         return x;
     }
 
@@ -105,7 +106,8 @@ struct TeleporterAndGate : StartUpFixture {
             out.stoppedAtGate = (w->m_wraithFlags & kWraithObstructed) && w->m_position[0] < GateX() &&
                                 GateX() - w->m_position[0] < kLandingReach;
         }
-        if (out.lowerTick >= 0 && out.passTick < 0 && w->m_position[0] > GateX() + kPastTheGate) out.passTick = ran;
+        if (out.lowerTick >= 0 && out.passTick < 0 && w->m_position[0] > GateX() + kPastTheGate)
+            out.passTick = ran;
         for (int a = 0; a < 3; ++a) last[a] = w->m_position[a];
     }
 
