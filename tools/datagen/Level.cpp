@@ -14,6 +14,9 @@
 #include "mission/LevelSettings.h"
 #include "mission/StartSlots.h"
 #include "objects/Citadel.h"
+#include "objects/GateLine.h"
+#include "objects/RisingBlocker.h"
+#include "objects/Teleporter.h"
 #include "objects/Upgrade.h"
 #include "render/AngleTables.h"
 #include "render/ModelBitmapCache.h"
@@ -111,7 +114,7 @@ const char* const kGridText =
     "87 60 270 10\n"
     "93 60 90 10\n"
     "90 65 0 5\n"
-    "objects 12\n"
+    "objects 13\n"
     "33 4 190 100 0 180 tank1 NULL NULL 0 0 0\n"
     "33 4 192 102 0 180 tank2 NULL tank1 0 0 0\n"
     "33 4 194 104 0 180 tank3 NULL tank1 0 0 0\n"
@@ -124,11 +127,22 @@ const char* const kGridText =
     "96 8 74 54 0 180 rabble NULL NULL 0 0 0\n"
     "176 0 40 70 0 0 NULL NULL NULL 0 0 0\n"
     "177 0 70 40 0 45 NULL NULL NULL 0 0 0\n"
-    "movement_paths 1\n"
+    "# a scenery building of the natives off the base square\n"
+    "119 8 84 40 0 90 NULL NULL NULL 0 0 0\n"
+    "movement_paths 2\n"
     "movement_paths patrol 3 0\n"
     "180 100 0\n"
     "150 120 0\n"
-    "120 100 0\n";
+    "120 100 0\n"
+    "# the gate across the road along the valley's south bank, lowered by the script\n"
+    "gate_road 2 0\n"
+    "34 171.1 0\n"
+    "34 175 0\n"
+    "# a teleporter beside the start slot's way along the base square's edge to the\n"
+    "# valley road short of the gate, and its partner by the road back to the start\n"
+    "teleporters 2\n"
+    "tport_out 0 58 52.5 0 26 173 0\n"
+    "tport_home 0 22 173 0 56 54 0\n";
 
 // The HUD's test level on the same terrain: side 0 owns the base square's citadel with its tower and an
 // infantry building, and an Imperial tank stands a few cells ahead of the Wraith, in its sight; the
@@ -284,6 +298,60 @@ bool BasesPartedAndJoined() {
     return true;
 }
 
+// The teleporter pair: one near the Wraith's start, each landing on free ground clear of both triggers
+// (a landing on a trigger would carry the Wraith straight back), and the gate of four blockers, raised,
+// standing across the way ahead of the near teleporter's landing.
+constexpr float kTeleporterNearStart = 8.0f * kCellSize;
+constexpr float kGateNearLanding = 16.0f * kCellSize;
+constexpr int32_t kGateBlockers = 4;
+constexpr int32_t kTeleporterCount = 2;
+
+const Teleporter* TeleporterNear(const float* at, float reach) {
+    for (const BasicObject* o = gPlayerTable[kSideNatives]->m_statics.m_sideNext; o; o = o->m_sideNext)
+        if (o->m_kind == kKindTeleporter &&
+            std::hypot(o->m_position[0] - at[0], o->m_position[2] - at[2]) <= reach)
+            return static_cast<const Teleporter*>(o);
+    return nullptr;
+}
+
+bool TeleportersAndGateFit() {
+    int32_t teleporters = 0, pads = 0;
+    for (const BasicObject* o = gPlayerTable[kSideNatives]->m_statics.m_sideNext; o; o = o->m_sideNext) {
+        if (o->m_kind == kKindTeleporterPad) ++pads;
+        if (o->m_kind != kKindTeleporter) continue;
+        ++teleporters;
+        const auto* t = static_cast<const Teleporter*>(o);
+        if (!t->m_pad || TeleporterNear(t->m_destination, 2.0f * Teleporter::kRadius) ||
+            IsCellBlocked(static_cast<int32_t>(t->m_destination[0]) >> kCellShift,
+                          static_cast<int32_t>(t->m_destination[2]) >> kCellShift)) {
+            std::fprintf(stderr, "datagen: a teleporter lands on a trigger or on blocked ground\n");
+            return false;
+        }
+    }
+    const BasicObject* wraith = static_cast<HumanPlayer*>(gPlayerTable[0])->m_wraith;
+    const Teleporter* out = TeleporterNear(wraith->m_position, kTeleporterNearStart);
+    if (teleporters != kTeleporterCount || pads != kTeleporterCount || !out) {
+        std::fprintf(stderr, "datagen: no teleporter pair with one near the Wraith's start\n");
+        return false;
+    }
+    const GateLine* gate = gGateCount == 1 ? gGates[0] : nullptr;
+    if (!gate || std::strcmp(gate->m_name, "gate_road") != 0 || gate->BlockerCount() != kGateBlockers ||
+        !gate->m_raised) {
+        std::fprintf(stderr, "datagen: the gate of four raised blockers is missing\n");
+        return false;
+    }
+    for (const RisingBlocker* b = gate->m_firstBlocker; b; b = b->m_next)
+        if (!IsCellBlocked(static_cast<int32_t>(b->m_position[0]) >> kCellShift,
+                           static_cast<int32_t>(b->m_position[2]) >> kCellShift) ||
+            std::hypot(b->m_position[0] - out->m_destination[0], b->m_position[2] - out->m_destination[2]) >
+                kGateNearLanding) {
+            std::fprintf(stderr,
+                         "datagen: a gate blocker leaves its cell open or stands far from the road\n");
+            return false;
+        }
+    return true;
+}
+
 bool VerifyLevelFile(const fs::path& out) {
     ResetLflSettings();
     FILE* f = std::fopen((out / "grids" / "sahara.lfl").c_str(), "r");
@@ -353,6 +421,17 @@ bool VerifyGridFile(const fs::path& out) {
     ObjectBank::AddPlainPrototype(kKindSceneryProp, 1, 0, false);
     for (uint8_t kind : {kKindCitadelTurret, kKindEnergyBuilding, kKindKsatDish})
         AddPlainPrototypesForSides(kind, 0, false);
+    ObjectBank::AddPlainPrototype(kKindSceneryBuilding, 0, 0, false);
+    ObjectBank::AddPlainPrototype(kKindTeleporterPad, 0, 0, false);
+    ObjectBank::AddPrototype(kKindTeleporter, 0, new Teleporter(), [](const BasicObject* p) -> BasicObject* {
+        return new Teleporter(static_cast<const Teleporter*>(p));
+    });
+    constexpr float kBlockerExtents[3] = {200.0f, 300.0f, 60.0f};
+    ObjectBank::AddPrototype(kKindRisingBlocker, 0,
+                             new RisingBlocker(kBlockerExtents, 300.0f, nullptr, 0, nullptr),
+                             [](const BasicObject* p) -> BasicObject* {
+                                 return new RisingBlocker(static_cast<const RisingBlocker*>(p));
+                             });
 
     FILE* f = std::fopen((out / "grids" / "sahara.grd").c_str(), "rb");
     MissionFileResult fatal;
@@ -366,6 +445,11 @@ bool VerifyGridFile(const fs::path& out) {
                     human->m_wraith && HumanCitadelFurnished() && TurretWatchesCitadel() &&
                     PadNearWraithWay() && gMovementPathCount == 1 && gMovementPaths[0]->pointCount == 3 &&
                     gTerrainCols == kTerrainSize && UnitsStandFree() && BasesPartedAndJoined();
+                    CountLedUnits(4) == 5 && CountObjects(0) == 2 + kGateBlockers &&
+                    CountObjects(kSideNatives) == 2 + 2 * kTeleporterCount && human->m_wraith &&
+                    TurretWatchesCitadel() && PadNearWraithWay() && gMovementPathCount == 1 &&
+                    gMovementPaths[0]->pointCount == 3 && gTerrainCols == kTerrainSize && UnitsStandFree() &&
+                    BasesPartedAndJoined() && TeleportersAndGateFit();
 
     FreeGridTables();
     FreeTerrain();

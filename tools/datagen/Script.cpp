@@ -56,6 +56,9 @@ const char kSampleScript[] =
     "THEN ( PLAY_MESSAGE {You hold the ridge.} CHANGE_VBL PLAYER_MONEY 0 ADD 500\n"
     "       END_MISSION 0 1 8 {The ridge is yours.} )\n"
     "\n"
+    "# The gate across the valley road goes down twenty seconds in.\n"
+    "IF ( VBL_TEST GAME_TIME GREATER_THAN_EQUAL 20 ) THEN ( SET_GATE gate_road 0 )\n"
+    "\n"
     "# Mission end: ten minutes and no ridge.\n"
     "IF ( VBL_TEST GAME_TIME GREATER_THAN 600 ) THEN ( END_MISSION 0 0 4 {Out of time.} )\n"
     "END_SCRIPT_FILE\n";

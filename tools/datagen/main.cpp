@@ -15,6 +15,7 @@
 #include "Level.h"
 #include "MenuPictures.h"
 #include "ModelFiles.h"
+#include "OverheadPictures.h"
 #include "PackWriter.h"
 #include "RenderData.h"
 #include "Script.h"
@@ -60,7 +61,8 @@ public:
         bool ok = AddPalettes() && AddPictures() && AddMenuPictures(m_pack, m_palette, m_scratch) &&
                   WriteModelFiles(m_out, m_pack) && AddLevel(m_pack, m_out) && AddSky(m_out) &&
                   AddBinaryModels(m_pack) && AddSprites(m_pack) && AddPropFile() && AddScript(m_out) &&
-                  AddRenderPictures(m_pack) && AddHudPictures(m_pack) && AddDepthCache(m_out);
+                  AddRenderPictures(m_pack) && AddHudPictures(m_pack) && AddDepthCache(m_out) &&
+                  AddOverheadPictures(m_pack, m_out);
         ok = ok && m_pack.Write((m_out / "halvoren.cln").string());
         fs::remove(m_scratch);
         ok = ok && WriteSettings() && WriteCdFolder(m_out) && WriteVideos(m_out, m_palette);
@@ -88,6 +90,7 @@ public:
         if (!VerifyScript(m_out) || !VerifySky(m_out) || !VerifySprites(m_out)) ok = false;
         if (!VerifyHudPictures(m_out) || !VerifyRenderPictures(m_out) || !VerifyDepthCache(m_out)) ok = false;
         if (!VerifyCdFolder(m_out) || !VerifyVideos(m_out)) ok = false;
+        if (!VerifyOverheadPictures(m_out)) ok = false;
         FreePropFile();
         OpenResourcePackAt(nullptr);
         if (!ok) std::fprintf(stderr, "datagen: the written data does not read back\n");
