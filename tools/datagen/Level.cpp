@@ -439,17 +439,13 @@ bool VerifyGridFile(const fs::path& out) {
     const int32_t slots = f ? CountSlkSlotsIn(f, &fatal) : 0;
     if (f) std::fclose(f);
     auto* human = static_cast<HumanPlayer*>(gPlayerTable[0]);
-    const bool ok = loaded == 1 && slots == 1 && gCitadelCount == 3 && gCitadelLayouts[0].hardPoints == 3 &&
-                    gCitadelTable[1]->m_owner == gPlayerTable[4] && CountObjects(4) == 9 &&
-                    CountLedUnits(4) == 5 && CountObjects(0) == 2 && CountObjects(kSideNatives) == 1 &&
-                    human->m_wraith && HumanCitadelFurnished() && TurretWatchesCitadel() &&
-                    PadNearWraithWay() && gMovementPathCount == 1 && gMovementPaths[0]->pointCount == 3 &&
-                    gTerrainCols == kTerrainSize && UnitsStandFree() && BasesPartedAndJoined();
-                    CountLedUnits(4) == 5 && CountObjects(0) == 2 + kGateBlockers &&
-                    CountObjects(kSideNatives) == 2 + 2 * kTeleporterCount && human->m_wraith &&
-                    TurretWatchesCitadel() && PadNearWraithWay() && gMovementPathCount == 1 &&
-                    gMovementPaths[0]->pointCount == 3 && gTerrainCols == kTerrainSize && UnitsStandFree() &&
-                    BasesPartedAndJoined() && TeleportersAndGateFit();
+    const bool ok =
+        loaded == 1 && slots == 1 && gCitadelCount == 3 && gCitadelLayouts[0].hardPoints == 3 &&
+        gCitadelTable[1]->m_owner == gPlayerTable[4] && CountObjects(4) == 9 && CountLedUnits(4) == 5 &&
+        CountObjects(0) == 2 + kGateBlockers && CountObjects(kSideNatives) == 2 + 2 * kTeleporterCount &&
+        human->m_wraith && HumanCitadelFurnished() && TurretWatchesCitadel() && PadNearWraithWay() &&
+        gMovementPathCount == 1 && gMovementPaths[0]->pointCount == 3 && gTerrainCols == kTerrainSize &&
+        UnitsStandFree() && BasesPartedAndJoined() && TeleportersAndGateFit();
 
     FreeGridTables();
     FreeTerrain();

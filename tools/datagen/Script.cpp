@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Rules the script holds at its top level in a single-player game.
-constexpr int kSampleRules = 8;
+constexpr int kSampleRules = 9;
 
 const char kSampleScript[] =
     "# The sample level's rules.\n"
