@@ -79,26 +79,8 @@ void AnvilShot::Move() {
         m_position[0] = aim[0];
         m_position[2] = aim[2];
     }
-    Advance();
-    if (!IsInsideWorld() || IsExpired()) {
-        Remove();
-        return;
-    }
-    Unregister(this);
-    CollideWithNeighbours(m_position);
-    if (ContactRecord* c = m_contacts) {
-        BasicObject* other = c->m_other;
-        const float point[3] = {c->m_point[0], c->m_point[1], c->m_point[2]};
-        other->TakeHit(this, m_velocity[0], m_velocity[1], m_velocity[2], point);
-        TakeHit(other, 0.0f, 0.0f, 0.0f, point);
-        if (m_hitPoints == 0) return;
-        ReleaseContacts();
-    }
-    float normal[3];
-    if (HitTerrain(normal)) {
-        OnTerrainHit(normal);
-        return;
-    }
+    // Its landing removes it, so a step that does not end the flight leaves it in the air.
+    if (!FlightStep()) return;
     const float still[3] = {0.0f, 0.0f, 0.0f};
     SpawnParticleSpray(m_position, still, kSpraySize, &kAnvilSpray, 0, 0, 0);
     Register(this);

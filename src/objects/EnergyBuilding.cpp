@@ -27,6 +27,12 @@ constexpr float kRampStep = 0.0033333334f; // 1/300 in single precision
 constexpr int16_t kPumpSound = 128;
 constexpr int32_t kSpeechRow = 92;
 constexpr int32_t kCraterSize = 1024;
+constexpr int32_t kPhaseMask = 0x7ff; // 2048 phase units a full stroke
+
+// The arm's angle, 128 to 384, where the pump's phase puts it.
+int16_t ArmAngleAt(int32_t phase) {
+    return static_cast<int16_t>(static_cast<int32_t>((SinOf(phase) + 1.0f) * 128.0f) + 128);
+}
 
 void Translation(Matrix34* m, const float* t) {
     *m = Matrix34{{{1, 0, 0, t[0]}, {0, 1, 0, t[1]}, {0, 0, 1, t[2]}}};
@@ -179,19 +185,9 @@ void PowerBuilding::Move() {
     for (const int32_t mark : {512, 1536})
         if (old < mark && phase >= mark)
             gSoundManager.Play(kPumpSound, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
-    m_pumpPhase = static_cast<int16_t>(phase & 0x7ff);
-    m_armAngle = static_cast<int16_t>(static_cast<int32_t>((SinOf(m_pumpPhase) + 1.0f) * 128.0f) + 128);
-    UpdateOrientation();
-    UpdateCollisionShape();
-    if (!IsWorldPoint(m_position[0], m_position[2])) return;
-    CollideWithNeighbours(m_position);
-    for (ContactRecord* c = m_contacts; c; c = static_cast<ContactRecord*>(c->m_next)) {
-        TakeHit(c->m_other, 0.0f, 0.0f, 0.0f, c->m_point);
-        c->m_other->TakeHit(this, 0.0f, 0.0f, 0.0f, c->m_point);
-        // A building brought down by the contact has left the world with its contacts.
-        if (m_hitPoints <= 0) return;
-    }
-    ReleaseContacts();
+    m_pumpPhase = static_cast<int16_t>(phase & kPhaseMask);
+    m_armAngle = ArmAngleAt(m_pumpPhase);
+    PoseAndPush();
 }
 
 void PowerBuilding::UpdateOrientation() {
@@ -238,22 +234,24 @@ int32_t PowerBuilding::Checksum() {
                                 static_cast<uint32_t>(m_powerState) + static_cast<uint32_t>(m_stateTime));
 }
 
+// The pump's phase goes with the state: it poses the plunger and arms, whose spheres collide, and counts
+// in the checksum, so a restored game runs on as the saved one would have.
 void PowerBuilding::Save(SaveStream& stream) {
-    stream.WriteInt(m_powerState).WriteInt(m_stateTime);
+    stream.WriteInt(m_powerState).WriteInt(m_stateTime).WriteInt(m_pumpPhase);
     MovingStructure::Save(stream);
 }
 
 int32_t PowerBuilding::Load(SaveStream& stream) {
-    int32_t state = 0, time = 0;
-    stream.ReadInt(state).ReadInt(time);
-    if (stream.m_failed || state < kWaiting || state > kIdle) {
+    int32_t state = 0, time = 0, phase = 0;
+    stream.ReadInt(state).ReadInt(time).ReadInt(phase);
+    if (stream.m_failed || state < kWaiting || state > kIdle || phase < 0 || phase > kPhaseMask) {
         stream.m_failed = 1;
         return 0;
     }
     m_powerState = state;
     m_stateTime = time;
-    m_pumpPhase = 0;
-    m_armAngle = 256;
-    m_drawnArmAngle = 0;
+    m_pumpPhase = static_cast<int16_t>(phase);
+    m_armAngle = ArmAngleAt(m_pumpPhase);
+    m_drawnArmAngle = m_armAngle;
     return MovingStructure::Load(stream);
 }

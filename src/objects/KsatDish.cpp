@@ -174,16 +174,7 @@ void KsatBuilding::Move() {
         break;
     }
     m_headYaw = static_cast<int16_t>(m_headYaw & 0x7ff);
-    UpdateOrientation();
-    UpdateCollisionShape();
-    if (!IsWorldPoint(m_position[0], m_position[2])) return;
-    CollideWithNeighbours(m_position);
-    for (ContactRecord* c = m_contacts; c; c = static_cast<ContactRecord*>(c->m_next)) {
-        TakeHit(c->m_other, 0.0f, 0.0f, 0.0f, c->m_point);
-        c->m_other->TakeHit(this, 0.0f, 0.0f, 0.0f, c->m_point);
-        if (m_hitPoints <= 0) return;
-    }
-    ReleaseContacts();
+    PoseAndPush();
 }
 
 void KsatBuilding::UpdateOrientation() {

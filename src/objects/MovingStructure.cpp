@@ -4,7 +4,9 @@
 #include "objects/NamedStructure.h"
 #include "objects/Upgrade.h"
 #include "render/Terrain.h"
+#include "render/WorldSize.h"
 #include "sides/PlayerBase.h"
+#include "world/ContactRecord.h"
 
 namespace {
 constexpr int32_t kAnnounceDestroyed = 1;
@@ -18,6 +20,20 @@ void MovingStructure::Remove() {
         m_upgrade = nullptr;
         upgrade->OnStructureRemoved();
     }
+}
+
+void MovingStructure::PoseAndPush() {
+    UpdateOrientation();
+    UpdateCollisionShape();
+    if (!IsWorldPoint(m_position[0], m_position[2])) return;
+    CollideWithNeighbours(m_position);
+    for (ContactRecord* c = m_contacts; c; c = static_cast<ContactRecord*>(c->m_next)) {
+        TakeHit(c->m_other, 0.0f, 0.0f, 0.0f, c->m_point);
+        c->m_other->TakeHit(this, 0.0f, 0.0f, 0.0f, c->m_point);
+        // A building brought down by the contact has left the world with its contacts.
+        if (m_hitPoints <= 0) return;
+    }
+    ReleaseContacts();
 }
 
 void MovingStructure::RemoveQuietly() {

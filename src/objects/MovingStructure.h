@@ -32,4 +32,8 @@ public:
 
     Upgrade* m_upgrade = nullptr;
     uint8_t m_state = 0;
+
+protected:
+    // Poses the moving parts from their new angles and trades contact hits with whatever they touch.
+    void PoseAndPush();
 };

@@ -91,10 +91,14 @@ int32_t Shot::IsExpired() {
 
 void Shot::Move() {
     ApplyGravity();
+    if (FlightStep()) Register(this);
+}
+
+bool Shot::FlightStep() {
     Advance();
     if (!IsInsideWorld() || IsExpired()) {
         Remove();
-        return;
+        return false;
     }
     Unregister(this);
     CollideWithNeighbours(m_position);
@@ -103,15 +107,15 @@ void Shot::Move() {
         const float point[3] = {c->m_point[0], c->m_point[1], c->m_point[2]};
         other->TakeHit(this, m_velocity[0], m_velocity[1], m_velocity[2], point);
         TakeHit(other, 0.0f, 0.0f, 0.0f, point);
-        if (m_hitPoints == 0) return;
+        if (m_hitPoints == 0) return false;
         ReleaseContacts();
     }
     float normal[3];
     if (HitTerrain(normal)) {
         OnTerrainHit(normal);
-        if (m_hitPoints == 0) return;
+        if (m_hitPoints == 0) return false;
     }
-    Register(this);
+    return true;
 }
 
 int32_t Shot::CollideWithNeighbours(const float*) {

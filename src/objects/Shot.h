@@ -37,6 +37,12 @@ public:
     int32_t m_ownerId = 0;
     int32_t m_launchTick = 0;
     WeaponSpec* m_spec = nullptr;
+
+protected:
+    // One step of flight: moves on, leaves when out of the world or expired, trades hits with the
+    // first thing touched and meets the ground. False once the shot is gone; true while it flies on,
+    // out of the world grid until the caller registers it again.
+    bool FlightStep();
 };
 
 // Where an impact on the ground bursts: a point that went below the ground between two ticks is

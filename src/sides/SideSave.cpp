@@ -41,11 +41,6 @@ bool IsSavedStatic(const BasicObject* o) {
            o->m_kind == kKindSceneryProp;
 }
 
-bool IsSavedOtherMoverKind(int32_t kind) {
-    return kind == kKindKsatStrike || kind == kKindUpgradeCarrier || kind == kKindTeleportExplosion ||
-           kind == kKindExplosion;
-}
-
 bool IsSavedOtherMover(const BasicObject* o) {
     return IsSavedOtherMoverKind(o->m_kind);
 }
@@ -130,6 +125,12 @@ int32_t LoadObjects(Player& side, SaveStream& stream, int32_t list, int32_t save
 }
 
 } // namespace
+
+bool IsSavedOtherMoverKind(int32_t kind) {
+    // Power-ups keep their own record: one lying in the world is still there after a load.
+    return kind == kKindKsatStrike || kind == kKindUpgradeCarrier || kind == kKindTeleportExplosion ||
+           kind == kKindExplosion || kind == kKindPowerUp;
+}
 
 void GiveBackSavedObject(BasicObject* object) {
     object->m_id = kIdSideMask;

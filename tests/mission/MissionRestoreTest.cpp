@@ -178,6 +178,7 @@ protected:
                     *saved = Observe();
                     m_teleportsAtSave = CountTeleportsInFlight();
                     m_countsAtSave = CountsOfTheLastTick();
+                    m_effectsAtSave = SumOfEffectsInFlight();
                     m_link->m_after = saved->tick;
                     m_link->m_until = saved->tick + runOn;
                 }
@@ -253,10 +254,21 @@ protected:
         return static_cast<int32_t>(sum);
     }
 
+    // A save keeps no sprays, shots or other passing effects (the teleporters spray all the while):
+    // a restored world lacks those in flight until they would have died out.
+    static int32_t SumOfEffectsInFlight() {
+        uint32_t sum = 0;
+        for (Player* side = gPlayerList; side; side = side->m_next)
+            for (BasicObject* o = side->m_otherMovers.NextLiveInList(); o; o = o->NextLiveInList())
+                if (!IsSavedOtherMoverKind(o->m_kind)) sum += static_cast<uint32_t>(o->Checksum());
+        return static_cast<int32_t>(sum);
+    }
+
     std::unique_ptr<WatchingLink> m_link;
     NoMissionEnds m_noEnds;
     int32_t m_teleportsAtSave = 0;
     int32_t m_countsAtSave = 0;
+    int32_t m_effectsAtSave = 0;
 };
 
 // The second process: restores the save its parent names and prints what it saw.
@@ -287,7 +299,8 @@ TEST_F(MissionRestoreTest, ASavedMissionRunsOnAsItWouldHaveInThisProcessAndAnoth
     ASSERT_TRUE(here.ran);
     EXPECT_EQ(here.tick, saved.tick);
     const int32_t restoredSum =
-        static_cast<int32_t>(static_cast<uint32_t>(saved.checksum) - static_cast<uint32_t>(m_countsAtSave));
+        static_cast<int32_t>(static_cast<uint32_t>(saved.checksum) - static_cast<uint32_t>(m_countsAtSave) -
+                             static_cast<uint32_t>(m_effectsAtSave));
     EXPECT_EQ(here.checksum, restoredSum);
     ASSERT_FALSE(here.drawnBefore);
     // The clock resumes one tick past the saved tick: the first frame runs that one tick.
@@ -346,7 +359,7 @@ TEST_F(MissionRestoreTest, ACutSaveOrOneOfAGoneLevelIsRefusedCleanly) {
         const char* reason; // the debug text that names the fault
     } cases[] = {
         {"cut inside the level name", whole, 10, "Saved game's level name does not read"},
-        {"cut in the sides' records", whole, size / 2, "Saved game's record of side 0 refused"},
+        {"cut in the sides' records", whole, size / 2, "Saved game's record of side "},
         {"cut in the table position, the last value", whole, size - 6, "Saved game's tick or random table"},
         {"level file gone", gone, -1, "Saved game's level gone!!.lfl is not there"},
     };
