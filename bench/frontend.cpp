@@ -2,7 +2,9 @@
 // folder. VideoFrame: one 640 x 480 frame of the maker's logo video decoded and copied into a frame
 // buffer (goal: 1.5 ms). MenuFrame: one frame of the main menu in which the pointer moves from one
 // button onto another, so two buttons change their picture and the window redraws and shows them
-// (goal: 1 ms).
+// (goal: 1 ms). CustomizeSlideStep: one step of the customize panel's slide, the panel with its
+// item list, tabs and buttons moved 18 pixels and its band and the gear drawn straight to the
+// screen (goal: 1 ms).
 
 #include <benchmark/benchmark.h>
 
@@ -10,13 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "frame/AnimatedPicture.h"
 #include "frame/AppWindow.h"
 #include "frame/Display.h"
 #include "frame/EventDispatcher.h"
 #include "frame/KeyNavList.h"
 #include "frame/Palettes.h"
+#include "frame/Picture.h"
 #include "frame/ResourcePack.h"
+#include "frontend/CustomizeItems.h"
+#include "frontend/CustomizeScreen.h"
 #include "frontend/MainMenus.h"
+#include "frontend/PanelSlide.h"
 #include "frontend/SharedControls.h"
 #include "frontend/Shell.h"
 #include "platform/Platform.h"
@@ -86,6 +93,43 @@ void MenuFrame(benchmark::State& state) {
     plat::StopPlatform();
 }
 BENCHMARK(MenuFrame)->Unit(benchmark::kMillisecond);
+
+void CustomizeSlideStep(benchmark::State& state) {
+    if (!std::filesystem::exists(kFixtures + "/halvoren.cln")) {
+        state.SkipWithError("no sample data (run datagen --profile fixtures build/fixtures)");
+        return;
+    }
+    plat::StartPlatform(plat::PlatformConfig{plat::Backend::Headless, 0, false, kFixtures});
+    plat::Presenter::Install(plat::Presenter::MakeHeadless());
+    OpenResourcePackAt((kFixtures + "/halvoren.cln").c_str());
+    gAppWindow = new AppWindow(nullptr, 0, 640, 480, 1);
+    gDispatcher = new EventDispatcher;
+    LoadPalette("media\\palettes\\shellpal.bmp");
+    BuildSharedControls();
+    EnterCustomize(kShellQuickStart);
+    gAppWindow->RedrawAll();
+    gPanelSliding = 1;
+    AnimatedPicture* gear = SharedGear();
+    for (auto _ : state) {
+        Picture* panel = Shared().panel;
+        int32_t x = panel->m_rect.left - kPanelStepPixels;
+        if (x < 0) x = kPanelStartX; // round again from the right edge
+        if (gear && gear->NextFrame() == -1) gear->SetFrame(0);
+        MoveCustomizePanel(x, kPanelY, kPanelDepth);
+        RedrawCustomizePanel();
+    }
+    gPanelSliding = 0;
+    LeaveCustomize();
+    DestroySharedControls();
+    delete gDispatcher;
+    gDispatcher = nullptr;
+    delete gAppWindow;
+    gAppWindow = nullptr;
+    OpenResourcePackAt(nullptr);
+    plat::Presenter::Install(nullptr);
+    plat::StopPlatform();
+}
+BENCHMARK(CustomizeSlideStep)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include <malloc.h>
 #include <memory>
 
+#include "HeadlessGame.h"
 #include "app/StartUp.h"
 #include "frame/AppState.h"
 #include "frame/Display.h"
@@ -35,28 +36,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// The game brought up once over the generated sample data, as the program does before a mission.
-struct SampleGame {
-    plat::HeadlessHarness* h = nullptr;
-    std::unique_ptr<plat::Display2D> display;
-    bool ready = false;
-
-    SampleGame() {
-        const char* env = std::getenv("HALVOREN_FIXTURES");
-        const fs::path folder = env ? env : HALVOREN_BUILD_DIR "/fixtures";
-        if (!fs::exists(folder / "grids" / "sahara.lfl")) return;
-        plat::StartPlatform(plat::PlatformConfig{plat::Backend::Headless, 0x10000, true, folder.string()});
-        h = plat::Headless();
-        h->m_idleStepMs = 32;
-        OpenResourcePackAt((folder / "halvoren.cln").c_str());
-        display = plat::Display2D::Create();
-        display->SetCooperativeLevel(plat::Display2D::kExclusive);
-        SetDisplayObject(display.get());
-        InitGame();
-        gLocalPlayer = gPlayerTable[0];
-        CopyTextInto(gLevelName, "sahara.lfl");
-        gAppActive = 1;
-        ready = true;
+// The game brought up once over the generated sample data, the sample level chosen.
+struct SampleGame : HeadlessGame {
+    SampleGame() : HeadlessGame("sahara.lfl") {
+        if (ready) CopyTextInto(gLevelName, "sahara.lfl");
     }
     void PrepareSides() { static_cast<HumanPlayer*>(gPlayerTable[0])->SetIdentity(0, "Bench", "Bench"); }
 };

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "HeadlessGame.h"
 #include "app/StartUp.h"
 #include "frame/AppState.h"
 #include "frame/Display.h"
@@ -52,23 +53,13 @@ void RevealExplored(benchmark::State& state) {
 BENCHMARK(RevealExplored)->Name("RevealExploredMap")->Unit(benchmark::kMicrosecond);
 
 void OverheadMapFrame(benchmark::State& state) {
-    const char* env = std::getenv("HALVOREN_FIXTURES");
-    const fs::path folder = env ? env : HALVOREN_BUILD_DIR "/fixtures";
-    if (!fs::exists(folder / "grids" / "sahara.lfl")) {
+    HeadlessGame game("sahara.lfl");
+    if (!game.ready) {
         state.SkipWithError("no sample level: run datagen --profile fixtures first");
         return;
     }
-    plat::StartPlatform(plat::PlatformConfig{plat::Backend::Headless, 0x10000, true, folder.string()});
-    plat::HeadlessHarness* h = plat::Headless();
-    h->m_idleStepMs = 32;
-    OpenResourcePackAt((folder / "halvoren.cln").c_str());
-    std::unique_ptr<plat::Display2D> display = plat::Display2D::Create();
-    display->SetCooperativeLevel(plat::Display2D::kExclusive);
-    SetDisplayObject(display.get());
-    InitGame();
-    gLocalPlayer = gPlayerTable[0];
+    plat::HeadlessHarness* h = game.h;
     CopyTextInto(gLevelName, "sahara.lfl");
-    gAppActive = 1;
     static_cast<HumanPlayer*>(gPlayerTable[0])->SetIdentity(0, "Bench", "Bench");
     GameCard().SetThreadCount(1);
     int32_t mode = 0;

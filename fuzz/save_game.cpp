@@ -14,12 +14,15 @@
 // fresh citadel table, as a mission start restores it, and the citadels run on for a while, every
 // carrier holding only a building that waits for it; a native pad's group has sent two soldiers, still
 // teleporting in, and a sold booster is teleporting out; the Imperium's strategist keeps the base-area
-// maps round the three citadels. Each reader either takes its part
+// maps round the three citadels; with its seventh bit, ground mines of the local side, one for each of
+// its four mine weapons, and a killer-satellite strike in its fall (with the fifth bit as well, the
+// side's small citadel with two energy buildings and a dish half charged), read back over fresh sides
+// armed with the same mine weapons. Each reader either takes its part
 // or refuses it; nothing reads past the input or writes past a buffer, and an undamaged state reads back
 // whole, a running search with it. A weapon mount's record follows the state, as an owner's save carries it:
 // whatever it reads, the mount still fires or refuses without overflowing its timing. With the first
-// byte's seventh bit (and neither the second nor the fifth), the state holds a teleporter pair, a gate whose
-// blockers are sinking one after another and the explored map under the fog of war.
+// byte's eighth bit (and none of the second, fifth and seventh), the state holds a teleporter pair, a gate
+// whose blockers are sinking one after another and the explored map under the fog of war.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,16 +32,21 @@
 #include <vector>
 
 #include "frame/Bitmaps.h"
+#include "frame/ObjectPool.h"
 #include "frame/SaveStream.h"
 #include "mission/GridFile.h"
 #include "mission/LevelSettings.h"
 #include "mission/SavedGame.h"
 #include "objects/GateLine.h"
+#include "objects/GroundMine.h"
 #include "objects/GunMount.h"
+#include "objects/KsatDish.h"
+#include "objects/KsatStrike.h"
 #include "objects/PowerUp.h"
 #include "objects/RisingBlocker.h"
 #include "objects/Teleporter.h"
 #include "objects/TeleporterPad.h"
+#include "objects/Upgrade.h"
 #include "objects/WeaponSpec.h"
 #include "render/GlideOverlays.h"
 #include "sides/HumanPlayer.h"
@@ -232,6 +240,10 @@ int32_t MarkedBaseCells() {
 // The citadels go first: their buildings' records reach the carriers, which the sides own.
 void FreeSides() {
     citadel_scene::FreeCitadels();
+    // The Imperium's weapons are the harness's own (ArmImperium), not the pool's: clearing the side
+    // must not hand them to the pool, whose list they would tangle.
+    if (Player* imperium = gPlayerTable[kSideImperium])
+        for (WeaponSpec*& spec : imperium->m_weaponSpecs) spec = nullptr;
     for (Player*& side : gPlayerTable) {
         if (!side) continue;
         side->ClearMission();
@@ -374,6 +386,101 @@ void FreeMapObjects() {
     gFogOfWar = 0;
 }
 
+// The human side's four mine weapons, from the pool as a mission start takes them (the side gives them
+// back when it is cleared): the Wraith's land mines, the drone's, the side's general mines and the
+// boosted satchel charges. The same on the fresh sides a saved game is read over, so that each saved
+// choice finds its weapon again.
+constexpr int32_t kGeneralMineEntry = 9, kBoostedMineEntry = 10, kDroneMinePosition = 17, kMineWeapons = 4;
+void ArmMines(HumanPlayer& side) {
+    // The pool a mission start opens; the harness keeps it open across inputs.
+    static const bool opened = [] {
+        gWeaponSpecPool.Init(kMineWeapons, kPoolWeaponSpec, 1);
+        return true;
+    }();
+    (void)opened;
+    WeaponSpec** slots[kMineWeapons] = {&side.m_mineWeapon, &side.m_wraithSpecs[kDroneMinePosition - 1],
+                                        &side.m_weaponSpecs[kGeneralMineEntry - 1],
+                                        &side.m_weaponSpecs[kBoostedMineEntry - 1]};
+    for (int32_t i = 0; i < kMineWeapons; ++i) {
+        if (*slots[i]) continue;
+        auto* spec = static_cast<WeaponSpec*>(gWeaponSpecPool.Get());
+        if (!spec) std::abort();
+        const int32_t p[WeaponSpec::kParameterCount] = {
+            kKindGroundMine, 0, 40, 0, 20, 300 * i, 3, -1, 2, 80, 1, -1, 100, 0};
+        spec->Set(p);
+        *slots[i] = spec;
+    }
+}
+
+// Ground mines of the human side, one of each weapon choice, and a killer-satellite strike a few
+// ticks into its fall.
+void PlaceMinesAndStrike() {
+    static const bool filed = [] {
+        const float extents[3] = {60.0f, 20.0f, 60.0f};
+        if (!ObjectBank::FindPrototype(kKindGroundMine, 0))
+            ObjectBank::AddPrototype(kKindGroundMine, 0, new GroundMine(extents, 60.0f, nullptr, 0, nullptr),
+                                     CopyGroundMine);
+        if (!ObjectBank::FindPrototype(kKindKsatStrike, 0))
+            ObjectBank::AddPrototype(kKindKsatStrike, 0, new KsatStrike(), [](const BasicObject* p) {
+                return static_cast<BasicObject*>(new KsatStrike(static_cast<const KsatStrike*>(p)));
+            });
+        return true;
+    }();
+    (void)filed;
+    auto& side = *static_cast<HumanPlayer*>(gPlayerTable[0]);
+    ArmMines(side);
+    for (int32_t choice : {kMineSpecGeneral, kMineSpecLandMine, kMineSpecDrone, kMineSpecBoostedSatchel}) {
+        BasicObject* mine = ObjectBank::Take(kKindGroundMine, 0);
+        const float at[3] = {45000.0f + 500.0f * static_cast<float>(choice), 0.0f, 45000.0f};
+        if (!DeployGroundMine(mine, side.NewObjectId(), at, MineSpecOf(&side, choice), kKindWraith))
+            std::abort();
+        side.AddObject(mine);
+    }
+    KsatStrike* strike = LaunchKsatStrike(side, 47000.0f, 47000.0f);
+    if (!strike) std::abort();
+    for (int32_t n = 0; n < 5; ++n) strike->HandleUniverseTick();
+}
+
+// Undamaged, each mine comes back with the weapon of the choice it was laid with, and the strike with
+// it.
+bool MinesAndStrikeCameBack() {
+    auto& side = *static_cast<HumanPlayer*>(gPlayerTable[0]);
+    int32_t mines = 0, strikes = 0;
+    for (BasicObject* head : {&side.m_statics, &side.m_otherMovers, &side.m_units})
+        for (BasicObject* o = head->m_sideNext; o; o = o->m_sideNext) {
+            strikes += o->m_kind == kKindKsatStrike;
+            const auto* mine = dynamic_cast<const GroundMine*>(o);
+            if (!mine) continue;
+            const auto choice = static_cast<int32_t>((mine->m_position[0] - 45000.0f) / 500.0f);
+            if (!mine->m_spec || mine->m_spec != MineSpecOf(&side, choice)) return false;
+            ++mines;
+        }
+    return mines == 4 && strikes == 1;
+}
+
+constexpr int32_t kDishPoint = 3, kChargeTicks = 40;
+
+// The dish on the citadel's third hard point, charged part of the way.
+bool HalfCharged(const Citadel* citadel) {
+    const Upgrade* slot = citadel->m_slots[kDishPoint];
+    const auto* dish = dynamic_cast<const KsatBuilding*>(slot ? slot->m_structure : nullptr);
+    return dish && dish->m_charge > 0.0f && dish->m_charge < dish->m_capacity;
+}
+
+// The local side's small citadel as a level sets it up: two energy buildings and a dish, which has
+// charged for a while when the state is written.
+void FurnishEnergy() {
+    if (!citadel_scene::FurnishEnergy(CitadelSide(0), 1)) std::abort();
+    Upgrade* slot = citadel_scene::gTable[1]->m_slots[kDishPoint];
+    auto* dish = dynamic_cast<KsatBuilding*>(slot ? slot->m_structure : nullptr);
+    if (!dish) std::abort();
+    for (int32_t n = 0; n < kChargeTicks; ++n) {
+        citadel_scene::Tick();
+        dish->HandleUniverseTick();
+    }
+    if (!HalfCharged(citadel_scene::gTable[1])) std::abort();
+}
+
 WeaponSpec& MountSpec() {
     static WeaponSpec spec;
     spec.m_refireTicks = 30;
@@ -439,8 +546,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (citadels) BuildCitadels();
         if (data[0] & 32) PlacePowerUps();
         // The citadels' sides are made again before the read, and the gate's blockers with them; the
-        // blockers' marks would move a running search's sum.
-        if ((data[0] & 64) && !citadels && !searching) PlaceMapObjects();
+        // blockers' marks would move a running search's sum. Mines are read over fresh sides, which
+        // would leave the gate's blockers behind.
+        if ((data[0] & 128) && !citadels && !searching && !(data[0] & 64)) PlaceMapObjects();
+        if (data[0] & 64) {
+            PlaceMinesAndStrike();
+            if (citadels) FurnishEnergy();
+        }
         if (!WriteGameState(file, "sahara")) std::abort();
         SaveStream mountOut;
         mountOut.m_file = file;
@@ -461,6 +573,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             gBaseAreaMaps.Free();
             MakeSides(true);
             citadel_scene::MakeCitadels(60000.0f, 60000.0f);
+        }
+        if (data[0] & 64) {
+            // Over fresh sides too, whose mine weapons are there again for the saved choices.
+            if (!citadels) {
+                FreeSides();
+                MakeSides(false);
+            }
+            ArmMines(*static_cast<HumanPlayer*>(gPlayerTable[0]));
         }
     } else if (size > 1) {
         std::fwrite(data + 1, 1, size - 1, file);
@@ -487,11 +607,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         gCurrentTick = 0;
     }
     if (damageAWrittenState && size == 1 && !read) std::abort(); // an undamaged state reads back
+    if (damageAWrittenState && (data[0] & 64) && size == 1 && !MinesAndStrikeCameBack()) std::abort();
     if (citadels && read) {
         Citadel** table = citadel_scene::gTable;
-        if (size == 1 && (!table[0]->m_slots[2] || !table[0]->m_slots[2]->Carrier() ||
-                          !table[2]->m_slots[1] || !table[2]->m_slots[1]->Carrier() || table[1]->m_owner))
+        // Citadel 1 is neutral unless the energy buildings and the dish stand on it.
+        const bool energy = data[0] & 64;
+        if (size == 1 &&
+            (!table[0]->m_slots[2] || !table[0]->m_slots[2]->Carrier() || !table[2]->m_slots[1] ||
+             !table[2]->m_slots[1]->Carrier() || (table[1]->m_owner != nullptr) != energy))
             std::abort(); // undamaged, the buildings hang under their carriers again
+        if (size == 1 && energy && !HalfCharged(table[1])) std::abort(); // and the dish goes on charging
         if (size == 1 && (gBaseAreaMaps.Count() != 3 || MarkedBaseCells() != baseCells)) std::abort();
         CheckCarriers();
         for (Citadel* citadel : citadel_scene::gTable)

@@ -101,7 +101,7 @@ void RunProgram(int argc, char** argv) {
         std::fprintf(stderr,
                      "HALVOREN_SCRIPT: bad timeline \"%s\" (use close@ms, quit@ms, focus-lost@ms, "
                      "focus-gained@ms, key-down:KEY@ms, key-up:KEY@ms, mouse-move:DX:DY@ms, "
-                     "mouse-down:B@ms, mouse-up:B@ms, lost:DEVICE@ms separated by commas, and "
+                     "mouse-down:B@ms, mouse-up:B@ms, lost:DEVICE@ms, state:N@ms separated by commas, and "
                      "joystick:x=N:...@ms with HALVOREN_BACKEND=headless)\n",
                      script);
         std::exit(kExitBadHeadlessSetting);

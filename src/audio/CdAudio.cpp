@@ -326,3 +326,29 @@ void StopCdShuffleThread() {
     gWatchThread.Join();
     gWatchAlive = false;
 }
+
+void CdAudio::ChoosePlayMode(int32_t continuous, int32_t random) {
+    std::lock_guard<std::recursive_mutex> hold(gCdLock);
+    m_continuous = continuous;
+    m_random = random;
+    if (m_playableCount != 0) {
+        if (random)
+            MakeShuffledOrder();
+        else
+            MakeSequentialOrder();
+        m_index = 0;
+    }
+    PlayTrack(-1);
+}
+
+void CdAudio::StepEntry(int32_t direction) {
+    std::lock_guard<std::recursive_mutex> hold(gCdLock);
+    if (!m_order.empty()) {
+        if (direction == 1) {
+            if (++m_index >= m_playableCount) m_index = m_playableCount - 1;
+        } else if (--m_index < 0) {
+            m_index = 0;
+        }
+    }
+    PlayTrack(-1);
+}

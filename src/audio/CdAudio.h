@@ -41,6 +41,11 @@ public:
     // The track number of the current entry; -1 when there is none.
     int32_t CurrentTrack();
     void UpdateMode();
+    // The player's play modes: the two flags, then (with playable tracks) a fresh order in disc
+    // order or shuffled, from its first entry; then play.
+    void ChoosePlayMode(int32_t continuous, int32_t random);
+    // One entry up (direction 1) or down the order, stopping at its ends; then play.
+    void StepEntry(int32_t direction);
 
     int32_t m_state = kCdNotReady;
     uint32_t m_position = 0;

@@ -2,10 +2,14 @@
 
 #include <cstdio>
 
+#include "audio/SoundManager.h"
 #include "frame/AnimatedPicture.h"
 #include "frame/BitmapButton.h"
 #include "frame/EventDispatcher.h"
 #include "frame/Picture.h"
+#include "frame/ScreenRegion.h"
+#include "frame/Settings.h"
+#include "frame/Slider.h"
 #include "frontend/ControlsScreen.h"
 #include "frontend/SharedControls.h"
 #include "frontend/Shell.h"
@@ -30,13 +34,25 @@ struct ButtonSpec {
     int32_t clickSound;
 };
 
+constexpr int32_t kNoId = -1;
+constexpr int32_t kToggleX = 237, kToggleY = 84;
+constexpr int32_t kSliderX = 365, kSliderYs[2] = {80, 94};
+constexpr int32_t kSliderWidth = 100, kSliderHeight = 13, kSliderKind = 6;
+
 Picture* gBackground = nullptr;
+ToggleButton* gJoystickToggle = nullptr;
+Slider* gSensitivity[2] = {};
 KeyBindingList* gKeyList = nullptr;
 constexpr int32_t kButtonCount = 3;
 BitmapButton* gButtons[kButtonCount] = {};
 
 int32_t AcceptKeys(BitmapButton*, int32_t, int32_t) {
-    SaveKeyMap();
+    // A key map that could not be written keeps the screen up, with the cancel sound, rather than
+    // leave as if it had been kept.
+    if (!SaveKeyMap()) {
+        gSoundManager.Play(kSoundCancel, 0.0f, 1.0f, 0.0f, 0, 0);
+        return 1;
+    }
     SendShellState(kShellOptions);
     return 1;
 }
@@ -74,7 +90,44 @@ BitmapButton* MakeButton(const ButtonSpec& spec) {
     return button;
 }
 
+// The remapping screen's toggle and sliders set the mouse's steering: the toggle its invert flag,
+// the sliders its two factors, as the settings file keeps them.
+float* SensitivitySetting(int32_t which) {
+    if (!gSettings) return nullptr;
+    return which == 0 ? &gSettings->m_mouseAcceleration : &gSettings->m_mouseSensitivity;
+}
+
+int32_t StoreSensitivity(int32_t which, const float* value) {
+    if (float* setting = SensitivitySetting(which); setting && value) *setting = *value;
+    return 1;
+}
+
 } // namespace
+
+int32_t ToggleJoystick(BitmapButton* button, int32_t, int32_t) {
+    auto* toggle = dynamic_cast<ToggleButton*>(button);
+    if (gSettings && toggle) gSettings->m_invertMouse = toggle->m_down ? 1 : 0;
+    return 1;
+}
+
+int32_t StepJoystickButtonPicture(ScreenRegion*, int32_t, int32_t) {
+    AnimatedPicture* picture = Shared().joyPicture;
+    if (!picture) return 1;
+    // The picture runs round: after its last frame comes its first.
+    picture->m_stopAtEnds = 0;
+    picture->m_step = 1;
+    const int32_t frame = picture->NextFrame();
+    if (gSettings && frame >= 0) gSettings->m_controlDevice = frame;
+    return 1;
+}
+
+int32_t SetSensitivity1(Slider*, int32_t, float* value) {
+    return StoreSensitivity(0, value);
+}
+
+int32_t SetSensitivity2(Slider*, int32_t, float* value) {
+    return StoreSensitivity(1, value);
+}
 
 void EnterControlsScreen() {
     gBackground = new Picture();
@@ -91,11 +144,35 @@ void EnterControlsScreen() {
     gKeyList->Activate();
 
     for (int32_t i = 0; i < kButtonCount; ++i) gButtons[i] = MakeButton(kButtons[i]);
+    gJoystickToggle = new ToggleButton(
+        kNoId, "media\\dibs\\opts\\kbd\\upbutton.bmp", "media\\dibs\\opts\\kbd\\upbutton.bmp",
+        "media\\dibs\\opts\\kbd\\downbutton.bmp", ToggleJoystick, 0, nullptr, 0, nullptr);
+    gJoystickToggle->SetSounds(kNoControlSound, kSoundClick);
+    gJoystickToggle->MoveTo(kToggleX, kToggleY, kItemDepth);
+    gJoystickToggle->SetTransparency(kPictureKeyed);
+    if (gSettings && gSettings->m_invertMouse == 1) gJoystickToggle->SetDown();
+    gJoystickToggle->Show();
+    gJoystickToggle->Activate();
+    SliderCallback setters[2] = {SetSensitivity1, SetSensitivity2};
+    for (int32_t i = 0; i < 2; ++i) {
+        const float* start = SensitivitySetting(i);
+        gSensitivity[i] =
+            new Slider(kNoId, "media\\dibs\\opts\\kbd\\knob.bmp", kSliderWidth, kSliderHeight, setters[i],
+                       kSliderKind, kSliderHorizontal, start ? *start : 0.0f, nullptr, nullptr);
+        gSensitivity[i]->MoveTo(kSliderX, kSliderYs[i], kItemDepth);
+        gSensitivity[i]->Show();
+        gSensitivity[i]->Activate();
+    }
     if (AnimatedPicture* gear = SharedGear()) {
         gear->MoveTo(kGearX, kGearY, kGearDepth);
         gear->Show();
     }
     BuildControlsScreen(gKeyList, -1, -1);
+    if (ScreenRegion* area = Shared().joyArea) area->Activate();
+    if (AnimatedPicture* picture = Shared().joyPicture) {
+        if (gSettings) picture->SetFrame(gSettings->m_controlDevice);
+        picture->Show();
+    }
     InitDirectInput(plat::kGameWindow);
     SetGameMode(kModeKeyRemap);
 }
@@ -104,6 +181,14 @@ void LeaveControlsScreen() {
     SetGameMode(kModeNoMission);
     ShutdownDirectInput();
     if (AnimatedPicture* gear = SharedGear()) gear->Hide();
+    if (ScreenRegion* area = Shared().joyArea) area->Deactivate();
+    if (AnimatedPicture* picture = Shared().joyPicture) picture->Hide();
+    delete gJoystickToggle;
+    gJoystickToggle = nullptr;
+    for (Slider*& slider : gSensitivity) {
+        delete slider;
+        slider = nullptr;
+    }
     delete gBackground;
     gBackground = nullptr;
     delete gKeyList;
@@ -116,4 +201,12 @@ void LeaveControlsScreen() {
 
 KeyBindingList* ControlsKeyList() {
     return gKeyList;
+}
+
+ToggleButton* ControlsJoystickToggle() {
+    return gJoystickToggle;
+}
+
+Slider* ControlsSensitivitySlider(int32_t which) {
+    return which == 0 || which == 1 ? gSensitivity[which] : nullptr;
 }

@@ -4,8 +4,13 @@
 
 #include "audio/SoundList.h"
 #include "audio/SoundManager.h"
+#include "frame/EventDispatcher.h"
+#include "frame/ListBox.h"
+#include "frontend/CustomizeItems.h"
+#include "frontend/QuickStartTexts.h"
 #include "frontend/Shell.h"
 #include "mission/LevelOverrides.h"
+#include "mission/PurchaseList.h"
 #include "world/MissionLink.h"
 
 int32_t gCustomizeConfirmed = 0;
@@ -70,5 +75,14 @@ int32_t OnCustomizeCancel(BitmapButton*, int32_t, int32_t) {
     gFunds = gStartingFunds;
     AcquireLflOverrides();
     SendShellState(kShellQuickStart);
+    return 1;
+}
+
+int32_t OnCustomizeAutobuy(BitmapButton*, int32_t, int32_t) {
+    BuyStoredUnits(gFunds);
+    if (gDispatcher) gDispatcher->Send(kCustomizeListId, kListCallbackMessage, 0);
+    ShowRatingTexts();
+    ShowFundsTexts();
+    gPlayerSetupChanged = 1;
     return 1;
 }

@@ -19,3 +19,5 @@ extern int32_t gCustomizeConfirmed; // the customize screen was left with OK
 extern int32_t gPlayerSetupChanged; // the local player's set-up record changed
 extern int32_t gStartingFunds;      // the level's starting funds for purchases
 extern int32_t gFunds;              // what is left of them
+// Spends the remaining funds on the stored purchase list and shows the result.
+int32_t OnCustomizeAutobuy(BitmapButton* button, int32_t event, int32_t param);

@@ -1,6 +1,8 @@
 #include "frontend/Shell.h"
 
 #include "audio/CdAudio.h"
+#include "audio/SoundList.h"
+#include "audio/SoundManager.h"
 #include "audio/SystemVolumes.h"
 #include "frame/AppState.h"
 #include "frame/AppWindow.h"
@@ -13,14 +15,20 @@
 #include "frame/TextCopy.h"
 #include "frontend/ControlsState.h"
 #include "frontend/CustomizeScreen.h"
+#include "frontend/DebriefingScreen.h"
 #include "frontend/IntroScreens.h"
 #include "frontend/MainMenus.h"
+#include "frontend/MultiplayerScreens.h"
+#include "frontend/OptionScreens.h"
+#include "frontend/QuickStartScreen.h"
+#include "frontend/SelectGameScreen.h"
 #include "frontend/SharedControls.h"
 #include "frontend/TimedScreens.h"
 #include "frontend/TypedMenuWords.h"
 #include "mission/LevelOverrides.h"
 #include "mission/MissionStart.h"
 #include "net/NetSetup.h"
+#include "platform/window/ScriptTimeline.h"
 #include "platform/window/Window.h"
 #include "render/MatrixStack.h"
 #include "tank/HudSetUp.h"
@@ -50,6 +58,8 @@ void EnterStartUp(Shell* shell, Shell::GameRoutine bringUp) {
     // The window and the dispatchers ask the front end for its own redraw and its typed words.
     SetCustomizeRedraw(RefreshCustomizeScreen);
     SetUnclaimedKeyCatcher(CheckTypedMenuWords);
+    // A scripted run may ask for any screen, the ones the menus offer no road to included.
+    plat::SetScriptStateHook([](int32_t state) { SendShellState(state); });
     if (gDispatcher) {
         gDispatcher->AddTickMethod(shell, static_cast<TickMethod>(&Shell::Tick), 0);
         gDispatcher->AddHandler(shell, Shell::kGoToState, static_cast<MessageMethod>(&Shell::OnStateMessage));
@@ -205,15 +215,51 @@ void Shell::ChangeState(int32_t state, int32_t kind) {
         if (kind == kChangeLeave) LeaveControlsScreen();
         return;
     case kShellDebriefing:
-        // Stand-in: built with the debriefing screen. The debriefing goes on to its return state at
-        // once.
-        if (kind == kChangeEnter && gDispatcher)
-            gDispatcher->AddTickFunction(GoToStateOnce, gDebriefingReturnState);
-        if (kind == kChangeLeave && gDispatcher) gDispatcher->RemoveTickFunction(GoToStateOnce);
+        if (kind == kChangeEnter) EnterDebriefing();
+        if (kind == kChangeLeave) LeaveDebriefing();
+        return;
+    case kShellGraphics:
+        if (kind == kChangeEnter) EnterGraphicsOptions();
+        if (kind == kChangeEnterStep || kind == kChangeLeaveStep) StepGraphicsOptions(kind);
+        if (kind == kChangeLeave) LeaveGraphicsOptions();
+        return;
+    case kShellSound:
+        if (kind == kChangeEnter) EnterSoundOptions();
+        if (kind == kChangeEnterStep || kind == kChangeLeaveStep) StepSoundOptions(kind);
+        if (kind == kChangeLeave) LeaveSoundOptions();
+        return;
+    case kShellQuickStart:
+        if (kind == kChangeEnter) EnterQuickStart(m_previousState);
+        if (kind == kChangeLeave) LeaveQuickStart(m_nextState);
+        return;
+    case kShellCustomize:
+        if (kind == kChangeEnter) EnterCustomize(m_previousState);
+        if (kind == kChangeEnterStep || kind == kChangeLeaveStep) StepCustomize(kind);
+        if (kind == kChangeLeave) LeaveCustomize();
+        return;
+    case kShellNetworkCustomize:
+        if (kind == kChangeEnter) EnterNetworkCustomize();
+        if (kind == kChangeEnterStep || kind == kChangeLeaveStep) StepCustomize(kind);
+        if (kind == kChangeLeave) LeaveNetworkCustomize();
+        return;
+    case kShellSelectGame:
+        if (kind == kChangeEnter) EnterSelectGame();
+        if (kind == kChangeLeave) LeaveSelectGame();
+        return;
+    case kShellConnection:
+        if (kind == kChangeEnter) EnterConnectionScreen();
+        if (kind == kChangeLeave) LeaveConnectionScreen(m_nextState);
+        return;
+    case kShellAvailableGames:
+        if (kind == kChangeEnter) EnterAvailableGames();
+        if (kind == kChangeLeave) LeaveAvailableGames();
+        return;
+    case kShellNetworkSetUp:
+        if (kind == kChangeEnter) EnterSetupScreen(m_previousState);
+        if (kind == kChangeLeave) LeaveSetupScreen(m_nextState);
         return;
     default:
-        // Stand-in: built with the option, quick-start, select-game, network and campaign screens.
-        // Their states show nothing yet.
+        // Stand-in: built with the campaign screens. Their states show nothing yet.
         return;
     }
 }
@@ -242,8 +288,13 @@ int32_t RunSingleMission(ScreenObject*, int32_t, int32_t) {
     ShutdownDirectInput();
     ReleaseDisplaySurfaces();
     if (gQuitRequested) return 1;
-    SendShellState(gStartedWithLevel ? kShellQuit : kShellDebriefing);
-    if (!gQuitRequested) BackToMenus();
+    // A refused saved game ran no mission: back to the screen it was chosen on, with the cancel
+    // sound once the menus' sounds are loaded again.
+    const bool refused = gSaveRefused != 0;
+    SendShellState(gStartedWithLevel ? kShellQuit : refused ? gDebriefingReturnState : kShellDebriefing);
+    if (gQuitRequested) return 1;
+    BackToMenus();
+    if (refused) gSoundManager.Play(kSoundShellCancel, 0.0f, 1.0f, 0.0f, 0, 0);
     return 1;
 }
 

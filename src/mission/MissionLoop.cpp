@@ -12,6 +12,7 @@
 #include "frontend/PauseScreens.h"
 #include "mission/ScriptEngine.h"
 #include "net/NetSession.h"
+#include "net/SessionPort.h"
 #include "objects/Explosion.h"
 #include "platform/clock/Clock.h"
 #include "platform/window/Window.h"
@@ -59,17 +60,36 @@ public:
     int32_t PauseMenuShown() override { return gPauseScreen != 0; }
     void ShowPauseMenu() override { ShowPauseMainScreen(0); }
     void ClosePauseMenu() override { CloseAllPauseScreens(); }
-    // Stand-in: built with the network session. No chat line leaves this machine yet.
-    void SendChat(const char*) override {}
+    void SendChat(const char* text) override {
+        if (!gNetSession) return;
+        for (int32_t side = 0; side < NetSession::kSides; ++side) {
+            auto* human = dynamic_cast<HumanPlayer*>(gPlayerTable[side]);
+            if (human && human->m_present && human != gLocalPlayer)
+                gNetSession->SendChat(text, human->m_netId);
+        }
+    }
 };
 
 MissionKeyServices gMissionKeyServices;
+
+// The mission's side of the network session: the pause every machine keeps in step, and the loop.
+class MissionSessionServices final : public SessionPort {
+public:
+    void Pause() override { PauseGame(); }
+    void Resume(uint32_t ms) override { ResumeGame(ms); }
+    uint32_t PausedMs() override { return gPaused ? TicksSince() : 0; }
+    void LeaveLoop() override { PostLeaveLoop(); }
+    bool LoopEnding() override { return gLeaveLoopPosted != 0; }
+};
+
+MissionSessionServices gMissionSessionServices;
 
 } // namespace
 
 void InstallMissionLink() {
     SetMissionLink(&gMissionServices);
     SetMissionPort(&gMissionKeyServices);
+    SetSessionPort(&gMissionSessionServices);
     InstallLevelPadSettings();
     // Stand-in: built with the Wraith. A move teleport's arrival is not handed to the tank yet.
     SetTeleportHooks(nullptr, MarkTeleportedOut);
@@ -143,9 +163,9 @@ void StepLocalControls(int32_t elapsed, int32_t frameTick) {
     }
     if (!gNetworkGame) {
         local->UpdateTargetLock(frameTick);
-    } else if (gNetSession && gNetSession->IsSendDue()) {
+    } else if (gNetSession && gNetSession->IsFlushDue()) {
         local->UpdateTargetLock(frameTick);
-        gNetSession->SendTickMessage();
+        gNetSession->Flush();
     }
     if (w) w->ResetAxes();
     if (t) t->ResetAxes();
@@ -157,9 +177,9 @@ void FrameCallback() {
     if (gPaused) {
         NotePauseTime();
         if (gNetworkGame && gNetSession) {
-            gNetSession->ReceiveMessages();
-            gNetSession->ProcessQueued();
-            gNetSession->SendTickMessage();
+            gNetSession->ReceiveAll();
+            gNetSession->ProcessTickMessages();
+            if (gNetSession && gNetSession->IsFlushDue()) gNetSession->Flush();
         }
     } else {
         RunTicksUntil(WallClockTick());
@@ -181,8 +201,8 @@ void FrameCallback() {
 
 void RunTicksUntil(int32_t target) {
     if (gNetworkGame && gNetSession) {
-        gNetSession->ReceiveMessages();
-        gNetSession->ProcessQueued();
+        gNetSession->ReceiveAll();
+        gNetSession->ProcessTickMessages();
         gAllowedTick = gNetSession->AllowedTick(target);
         if (gAllowedTick > gCurrentTick) {
             gTickAdvanceSmoothed =
@@ -354,7 +374,7 @@ void ResumeGame(uint32_t duration) {
     gPaused = 0;
     gPauseStart = 0;
     if (gNetworkGame) {
-        if (gNetSession) gNetSession->ClearPauseState();
+        if (gNetSession) gNetSession->ResetTimers();
         HideCenterMessage();
     } else {
         CloseAllPauseScreens();

@@ -85,6 +85,7 @@
 
 char gLevelName[kMissionNameBytes] = "";
 char gPendingSavePath[kMissionNameBytes] = "";
+int32_t gSaveRefused = 0;
 int32_t gPlayerCount = 0;
 char gMissionObjectives[kObjectivesBytes] = "";
 int32_t gCampaignRanking = 1;
@@ -107,7 +108,6 @@ constexpr int32_t kTrainingSoundGroup = 2;
 constexpr int32_t kTickMs = 32;
 constexpr uint32_t kEndWaitMs = 2000;
 constexpr uint32_t kEndPollMs = 30;
-constexpr uint32_t kLongestStartDelayMs = 60000; // a peer's figure is not waited on for ever
 constexpr int32_t kObjectivesLineBytes = 128;
 
 int32_t gTrainingSoundsLoaded = 0;
@@ -174,7 +174,8 @@ int32_t StartNetworkClock() {
     if (gStartDelay > kLongestStartDelayMs) gStartDelay = kLongestStartDelayMs;
     DebugPrint("About to enter start loop: now: %d start: %d\n", static_cast<int32_t>(plat::NowMs()),
                static_cast<int32_t>(gMissionStartTime));
-    while (plat::NowMs() - gMissionStartTime < gStartDelay && !gQuitRequested) plat::SleepMs(1);
+    while (plat::NowMs() - gMissionStartTime < gStartDelay && !NetWaitAbandoned()) plat::SleepMs(1);
+    if (NetWaitAbandoned()) return 0;
     gCurrentTick = 1;
     gMissionStartTime += gStartDelay - 2 * kTickMs;
     PlayOnce(kSoundMissionStart);
@@ -219,8 +220,9 @@ private:
 // front end's cancel sound; nothing of it is used.
 void RefuseSave(FILE* save) {
     DebugPrint("%s", "Saved game refused: it does not read\n");
+    gSaveRefused = 1;
     gSaveFileBeingLoaded = nullptr;
-    std::fclose(save);
+    if (save) std::fclose(save);
     PlayOnce(kSoundShellCancel);
 }
 
@@ -468,7 +470,7 @@ int32_t PersistentDataInit() {
         gAllowedTick = 0;
         gPrevTargetTick = 0;
         gTickLagSmoothed = 0.0f;
-        gTickAdvanceSmoothed = static_cast<float>(gNetSession->m_sendInterval);
+        gTickAdvanceSmoothed = static_cast<float>(gNetSession->FlushLead());
     } else {
         gNetSession = nullptr;
     }
@@ -495,7 +497,14 @@ void PlayMissionCdTrack() {
 
 void StartMission() {
     gMissionStarted = 1;
+    gSaveRefused = 0;
+    const bool saveWanted = !gNetworkGame && gPendingSavePath[0];
     FILE* save = OpenPendingSave();
+    // A saved game that is gone or whose header lies names no level to start instead.
+    if (saveWanted && !save) {
+        RefuseSave(save);
+        return;
+    }
 
     gPlayerCount = 0;
     for (int32_t side = 0; side < kHumanSides; ++side) gPlayerCount += SideIsPresent(side);
@@ -602,9 +611,9 @@ void EndMission() {
     if (gNetworkGame && gNetSession) {
         const uint32_t start = plat::NowMs();
         uint32_t lastPoll = start;
-        while (!gNetSession->AllSent() && plat::NowMs() - start < kEndWaitMs) {
+        while (!gNetSession->IsDrained() && plat::NowMs() - start < kEndWaitMs) {
             if (plat::NowMs() - lastPoll > kEndPollMs) {
-                gNetSession->ReceiveMessages();
+                gNetSession->ReceiveAll();
                 lastPoll = plat::NowMs();
             }
             plat::SleepMs(1);

@@ -11,7 +11,8 @@ constexpr int32_t kMissionNameBytes = 260;
 
 extern char gLevelName[kMissionNameBytes];       // the level file, relative to "grids"
 extern char gPendingSavePath[kMissionNameBytes]; // the saved game to restore; empty for a new mission
-extern int32_t gPlayerCount;                     // human sides present, 0 to 3
+extern int32_t gSaveRefused; // the last mission start refused its saved game (and ran nothing)
+extern int32_t gPlayerCount; // human sides present, 0 to 3
 extern char gMissionObjectives[kObjectivesBytes];
 extern int32_t gCampaignRanking;
 extern int32_t gRankingPoints[2]; // the technology points the ranking grants, twice

@@ -123,8 +123,7 @@ int32_t StatePriceColumn(int32_t shellState) {
 }
 
 int32_t UnitCap(int32_t target, int32_t shellState) {
-    if (target == kPurchaseLife) return 9;
-    return shellState == 15 || shellState == 22 ? 9 : 19;
+    return UnitPurchaseCap(target, shellState);
 }
 
 void BuyUnits(const PurchaseRow& row, int32_t* record, int32_t& funds, int32_t shellState) {
@@ -193,4 +192,14 @@ void BuyStoredUnits(int32_t& funds, int32_t shellState) {
             BuyPurchase(i, funds);
         }
     }
+}
+
+int32_t UnitPurchasePrice(int32_t target, int32_t shellState) {
+    const UnitRowRule* rule = UnitRule(target);
+    return rule ? rule->m_prices[StatePriceColumn(shellState)] : 0;
+}
+
+int32_t UnitPurchaseCap(int32_t target, int32_t shellState) {
+    if (target == kPurchaseLife) return 9;
+    return shellState == 15 || shellState == 22 ? 9 : 19;
 }

@@ -36,3 +36,7 @@ int32_t BuyPurchase(int32_t row, int32_t& funds);
 // Spends the funds on the list, with caps and unit prices by the shell's current state.
 void BuyStoredUnits(int32_t& funds);
 void BuyStoredUnits(int32_t& funds, int32_t shellState);
+// A life's or free unit's price and the most a record may hold, by the shell's state: the single
+// player's screens (9, 11), the network set-ups (15, 22) and the technology screens differ.
+int32_t UnitPurchasePrice(int32_t target, int32_t shellState);
+int32_t UnitPurchaseCap(int32_t target, int32_t shellState);

@@ -1,6 +1,3 @@
-#include <algorithm>
-#include <vector>
-
 #include "frame/AppState.h"
 #include "frame/Display.h"
 #include "frame/Settings.h"
@@ -26,29 +23,9 @@ void PutInt(uint8_t* at, int32_t value) {
     for (int32_t i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
 }
 
-// A message larger than the set-up buffer is no set-up message: it is taken off the queue and
-// dropped, so that it cannot hold up the ones behind it.
-bool DiscardOversized(uint32_t size) {
-    if (size > plat::kMaxMessageSize) return false;
-    std::vector<uint8_t> scratch(size);
-    return gDirectPlay->Receive(scratch.data(), scratch.size()).status == plat::ReceiveStatus::Ok;
-}
-
 // One pass of the wait: up to 16 messages to the set-up handlers, then where the join stands.
 JoinWait JoinPass() {
-    for (int32_t i = 0; i < kMessagesPerPass; ++i) {
-        plat::ReceiveResult got = gDirectPlay->Receive(gSetupBuffer, kSetupBufferSize);
-        if (got.status == plat::ReceiveStatus::NoMessages) break;
-        if (got.status == plat::ReceiveStatus::TooSmall) {
-            if (!DiscardOversized(got.size)) return JoinWait::BadMessage;
-            continue;
-        }
-        if (got.status != plat::ReceiveStatus::Ok) return JoinWait::BadMessage;
-        if (got.from == plat::kSystemPlayer)
-            HandleSetupSystemMessage(gSetupBuffer, got.size);
-        else
-            HandleSetupMessage(got.from, gSetupBuffer, got.size);
-    }
+    if (ReceiveSetupMessages(kMessagesPerPass) < 0) return JoinWait::BadMessage;
     switch (gGamePhase) {
     case kPhaseJoined:
         return JoinWait::Joined;
@@ -80,6 +57,7 @@ const char* JoinFailureText(JoinWait outcome) {
 
 int32_t JoinSession() {
     gGamePhase = kPhaseJoining;
+    ResetSetupState();
     // The options that must agree between the machines, and the version: the host lowers its own to them.
     uint8_t data[plat::kPlayerDataSize];
     PutInt(data, gViewDistance);
@@ -103,6 +81,9 @@ int32_t JoinSession() {
         SetupLink().InitSetupRecord(0);
         gGamePhase = kPhaseJoined;
         gLocalPlayer = host;
+        // The first pump tells every comer of the slots and the level.
+        gSetup.slotsChanged = true;
+        gSetup.levelChanged = true;
     } else {
         JoinWait outcome = JoinWait::Waiting;
         const uint32_t deadline = plat::NowMs() + kJoinTimeoutMs;

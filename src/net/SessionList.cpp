@@ -2,9 +2,50 @@
 
 #include <algorithm>
 
+#include "frame/BitmapButton.h"
+#include "frame/ListBox.h"
+#include "frame/TextLabel.h"
 #include "net/SessionLayer.h"
 
 SessionList* gSessionList = nullptr;
+
+namespace {
+
+constexpr int32_t kRowFont = 2;
+constexpr int32_t kRowWidth = 420;
+constexpr int32_t kRowHeight = 14;
+constexpr int32_t kNoId = -1;
+struct RowColour {
+    int32_t red, green, blue;
+};
+constexpr RowColour kRowText{148, 156, 82};
+constexpr RowColour kRowChosen{0, 255, 0};
+
+// The providers shown last, so that a click can name the one it chose.
+std::vector<ProviderRow> gProviderRows;
+
+Picture* RowText(const std::string& text, RowColour colour) {
+    // A name from another machine is shown as text, never read as a format.
+    return new TextLabel(text.c_str(), colour.red, colour.green, colour.blue, kRowFont, kRowWidth, kRowHeight,
+                         0, 0, 0);
+}
+
+BitmapButton* RowButton(const std::string& text, ButtonCallback click, int32_t row) {
+    return new BitmapButton(kNoId, RowText(text, kRowText), RowText(text, kRowChosen),
+                            RowText(text, kRowChosen), nullptr, click, row, nullptr, 0, nullptr);
+}
+
+int32_t OnSessionRow(BitmapButton*, int32_t, int32_t row) {
+    ChooseSessionRow(row);
+    return 1;
+}
+
+int32_t OnProviderRow(BitmapButton*, int32_t, int32_t row) {
+    if (row >= 0 && static_cast<size_t>(row) < gProviderRows.size()) ChooseProviderRow(gProviderRows[row]);
+    return 1;
+}
+
+} // namespace
 
 void SessionList::Clear() {
     m_instances.clear();
@@ -40,8 +81,18 @@ void DestroySessionList() {
     gSessionList = nullptr;
 }
 
-// Stand-in: built with the multiplayer screens, which make the rows' controls.
-static void ShowSessionRows(ListBox*) {}
+static void ShowSessionRows(ListBox* list) {
+    if (!list || !gSessionList) return;
+    list->Clear();
+    Control* chosen = nullptr;
+    for (size_t row = 0; row < gSessionList->Rows().size(); ++row) {
+        BitmapButton* button =
+            RowButton(gSessionList->Rows()[row].name, OnSessionRow, static_cast<int32_t>(row));
+        list->AddItem(button);
+        if (gSessionChosen && gSessionList->InstanceOfRow(row) == gSelectedSession) chosen = button;
+    }
+    if (chosen) list->Select(chosen);
+}
 
 void RefreshSessionList(ListBox* list) {
     if (!gSessionList) return;
@@ -68,8 +119,14 @@ std::vector<ProviderRow> ServiceProviderRows() {
     return rows;
 }
 
-// Stand-in: built with the multiplayer screens, which make the rows' controls.
-void FillServiceProviderList(ListBox*) {}
+void FillServiceProviderList(ListBox* list) {
+    gProviderRows = ServiceProviderRows();
+    if (!list) return;
+    list->Clear();
+    for (size_t row = 0; row < gProviderRows.size(); ++row)
+        list->AddItem(RowButton(gProviderRows[row].name.empty() ? " " : gProviderRows[row].name,
+                                OnProviderRow, static_cast<int32_t>(row)));
+}
 
 void ChooseProviderRow(const ProviderRow& row) {
     gProviderChosen = row.hasProvider;

@@ -60,7 +60,7 @@ void HumanPlayer::AbortMission() {
 void HumanPlayer::Quit() {
     DebugPrint("Player %d handling quit tick at time %d\n", m_side, gCurrentTick);
     if (!m_present) return;
-    if (gNetSession) gNetSession->DestroyPlayer(m_netId);
+    if (gNetSession) gNetSession->DestroySidePlayer(m_side);
     m_present = 0;
     if (IsLocal()) {
         Mission().LeaveLoop();

@@ -240,11 +240,14 @@ void AStarPathFinder::ReleasePathSearch() {
 int32_t AStarPathFinder::Checksum() const {
     const uint8_t* bytes = &m_workingGrid[0][0];
     uint32_t sum = 0;
-    for (int32_t i = 1; i < kGridBytes; ++i) sum += bytes[i];
     for (int32_t value : {m_searchCounter, m_reserved, m_currentSearch, m_windowZEnd, m_windowXEnd,
                           m_windowZStart, m_windowXStart, m_fillTargetX, m_fillTargetZ})
         sum += static_cast<uint32_t>(value);
     sum += std::bit_cast<uint32_t>(m_costLimit);
+    // The working grid and the queue count while a search runs: only then does a saved game carry
+    // them. Between searches they hold the last one's leftovers, which a restored game has not.
+    if (m_currentSearch == 0) return static_cast<int32_t>(sum);
+    for (int32_t i = 1; i < kGridBytes; ++i) sum += bytes[i];
     if (!m_queue.IsEmpty()) {
         const Path& first = *m_queue.m_firstPath;
         const Path& last = *m_queue.m_lastPath;

@@ -422,17 +422,20 @@ int32_t GridPathFinder::Checksum() const {
     const uint8_t* working = &m_workingGrid[0][0];
     const uint8_t* master = &m_masterGrid[0][0];
     uint32_t sum = 0;
-    for (int32_t i = 1; i < kGridBytes; ++i) sum += working[i];
     for (int32_t i = 1; i < kGridBytes; ++i) sum += master[i];
     sum += static_cast<uint32_t>(m_currentSearch) + static_cast<uint32_t>(m_searchCounter);
     sum += std::bit_cast<uint32_t>(m_costLimit) + static_cast<uint32_t>(m_penaltyLimit);
+    sum += std::bit_cast<uint32_t>(m_nearBestMargin);
+    // The working grid, the queue and the finished paths count while a search runs: only then does
+    // a saved game carry them. Between searches they hold the last one's leftovers.
+    if (m_currentSearch == 0) return static_cast<int32_t>(sum);
+    for (int32_t i = 1; i < kGridBytes; ++i) sum += working[i];
     if (!m_queue.IsEmpty()) {
         const Path& first = *m_queue.m_firstPath;
         const Path& last = *m_queue.m_lastPath;
         sum += static_cast<uint32_t>(first.LastX() + first.LastZ() + last.LastX() + last.LastZ());
     }
     sum += static_cast<uint32_t>(m_extraPaths) + static_cast<uint32_t>(m_lastFinished);
-    sum += std::bit_cast<uint32_t>(m_nearBestMargin);
     return static_cast<int32_t>(sum);
 }
 

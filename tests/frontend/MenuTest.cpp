@@ -46,13 +46,15 @@ struct ButtonCase {
 
 TEST_F(FrontEnd, EachMenuButtonDoesWhatItsTableSays) {
     const std::vector<std::string> blip{"blip5"}, refused{"blip5", "notavail"};
+    // The graphics panel's gear starts the panel's looping sound as it slides in.
+    const std::vector<std::string> slides{"blip5", "panel"};
     const ButtonCase cases[] = {
         {2, 0, 3, blip, nullptr},           {2, 1, 2, refused, nullptr},
         {2, 2, 4, blip, nullptr},           {2, 3, 8, blip, nullptr},
         {2, 4, 28, blip, nullptr},          {3, 0, 3, refused, nullptr},
         {3, 1, 3, refused, nullptr},        {3, 2, 23, blip, nullptr},
         {3, 3, 3, refused, nullptr},        {3, 4, 2, blip, nullptr},
-        {4, 0, 6, blip, nullptr},           {4, 1, 5, blip, nullptr},
+        {4, 0, 6, slides, nullptr},         {4, 1, 5, blip, nullptr},
         {4, 2, 4, refused, nullptr},        {4, 3, 2, blip, nullptr},
         {23, 0, 27, blip, "Training1.lfl"}, {23, 1, 27, blip, "Training2.lfl"},
         {23, 2, 27, blip, "Training3.lfl"}, {23, 3, 17, blip, "sahara.lfl"},

@@ -1,5 +1,5 @@
-// The tank HUD in a real window: the program as a player starts it on the sample level, on the SDL
-// backend and an X server of the test's own (Xvfb), in HUD mode 1 (the sample settings). In a dumped
+// The tank HUD in a real window (SampleLevelOnScreen.h): the program as a player starts it on the
+// sample level, in HUD mode 1 (the sample settings). In a dumped
 // frame each piece of the HUD shows its own colour where the layout puts it. Skipped where Xvfb is not
 // installed.
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "OnScreenRun.h"
+#include "SampleLevelOnScreen.h"
 #include "frame/GameHeap.h"
 #include "frame/ResourcePack.h"
 
@@ -22,8 +23,6 @@ namespace {
 using namespace onscreen;
 
 constexpr milliseconds kHudSeen{25000};
-constexpr milliseconds kProgramEnd{8000};
-constexpr milliseconds kPollStep{50};
 constexpr int32_t kFramesAfterFirstHud = 10;
 
 // The colours the sample data gives the HUD's pictures and fills (palette indexes of the HUD picture).
@@ -106,83 +105,31 @@ std::string MissingPieces(const Frame& f, const std::vector<uint32_t>& palette) 
     return out.str();
 }
 
-struct HudOnScreen : ::testing::Test {
-    fs::path root;
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("hudscreen_" + std::to_string(getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-};
+using HudOnScreen = SampleLevelOnScreen;
 
 TEST_F(HudOnScreen, EachPieceSitsWhereTheLayoutPutsIt) {
-    const std::string xvfb = FindXvfb();
-    if (xvfb.empty()) GTEST_SKIP() << "no Xvfb installed";
-    const char* bin = std::getenv("HALVOREN_BIN");
-    const char* fixtures = std::getenv("HALVOREN_FIXTURES");
-    const std::string program = std::string(bin ? bin : "") + "/Halvoren";
-    if (!bin || access(program.c_str(), X_OK) != 0) GTEST_SKIP() << program << " not built";
-    if (!fixtures || !fs::exists(fs::path(fixtures) / "grids" / "sahara.lfl"))
-        GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
-
-    const fs::path game = root / "game";
-    fs::copy(fixtures, game, fs::copy_options::recursive);
-    const fs::path dump = root / "frame.bmp";
-    const std::vector<uint32_t> palette = HudPalette(fs::path(fixtures) / "halvoren.cln");
+    if (const std::string missing = Missing(); !missing.empty()) GTEST_SKIP() << missing;
+    const std::vector<uint32_t> palette = HudPalette(fixtures / "halvoren.cln");
     ASSERT_EQ(palette.size(), 256u);
     const HudCheck& crosshair = kChecks[0];
-
-    std::string why;
-    XServer server;
-    const std::string display = server.Start(xvfb, root, &why);
-    ASSERT_FALSE(display.empty()) << why;
-    std::vector<std::string> env = {"DISPLAY=" + display,         "SDL_VIDEODRIVER=x11",
-                                    "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy",
-                                    "HALVOREN_BACKEND=sdl",       "HALVOREN_FRAME_DUMP=" + dump.string()};
-#ifdef __SANITIZE_ADDRESS__
-    env.push_back(
-        "LSAN_OPTIONS=detect_leaks=0"); // the window system's libraries, as in the other window tests
-#endif
-    Child halvoren;
-    ASSERT_TRUE(halvoren.Start({program, "sahara.lfl"}, env, game, root / "halvoren.log"));
 
     // From the first frame with the crosshair on, some frames more: the judged one is the running
     // mission's.
     std::optional<Frame> judged;
-    std::string lastStamp;
-    int32_t framesAfterHud = -1, status = 0;
-    bool ended = false;
-    const Clock::time_point until = Clock::now() + kHudSeen;
-    while (Clock::now() < until && framesAfterHud < kFramesAfterFirstHud) {
-        if (halvoren.Ended(&status)) {
-            ended = true;
-            break;
-        }
-        std::this_thread::sleep_for(kPollStep);
-        struct stat now {};
-        if (stat(dump.c_str(), &now) != 0) continue;
-        const std::string stamp = std::to_string(now.st_ino) + "." + std::to_string(now.st_mtim.tv_sec) +
-                                  "." + std::to_string(now.st_mtim.tv_nsec) + "." +
-                                  std::to_string(now.st_size);
-        if (stamp == lastStamp) continue;
-        lastStamp = stamp;
-        std::optional<Frame> frame = ReadBmp(ReadFile(dump), &why);
-        if (!frame || frame->width != 640 || frame->height != 480) continue;
+    int32_t framesAfterHud = -1;
+    const Outcome run = Watch(kHudSeen, [&](std::optional<Frame> frame, const std::string&) {
+        if (!frame || frame->width != 640 || frame->height != 480) return false;
         if (framesAfterHud >= 0 || Shows(*frame, palette, crosshair)) {
             ++framesAfterHud;
             judged = std::move(frame);
         }
-    }
-    if (!ended) status = halvoren.Stop(SIGTERM, kProgramEnd);
-    const std::string log = ReadFile(root / "halvoren.log");
-    EXPECT_FALSE(ended) << "the program ended before the HUD was seen: " << DescribeStatus(status) << "\n"
-                        << log;
+        return framesAfterHud >= kFramesAfterFirstHud;
+    });
+    EXPECT_FALSE(run.ended) << "the program ended before the HUD was seen: " << DescribeStatus(run.status)
+                            << "\n"
+                            << run.log;
     ASSERT_TRUE(judged) << "within " << kHudSeen.count() << " ms no dumped frame showed the crosshair\n"
-                        << log;
+                        << run.log;
     EXPECT_GE(framesAfterHud, kFramesAfterFirstHud);
     EXPECT_EQ(MissingPieces(*judged, palette), "");
 }

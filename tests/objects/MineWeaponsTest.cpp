@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <set>
+#include <vector>
 
 #include "EffectsFixture.h"
 #include "frame/SaveStream.h"
@@ -221,38 +223,66 @@ TEST_F(MineWeaponsTest, AMineShotArcsOntoItsLandingPointFromEveryDirection) {
 }
 
 // Spin-up, hover 500 above the ground, fourteen throws (every 17 ticks at the most) and one last mine
-// under itself; its own mine shots never set it off, nor it them.
+// under itself; its own mine shots never set it off, nor it them. The last mine needs room: a thrown
+// mine that landed within reach of the drone's point keeps it in the bank. The runs start at table
+// places chosen so that both outcomes occur.
 TEST_F(MineWeaponsTest, ADroneHoversThrowsItsMinesAndLeavesOneLast) {
-    MineLayerDrone* drone = LaunchDrone(60000.0f, 50.0f, 60000.0f);
-    const int32_t id = drone->m_id;
-    std::set<int32_t> thrown;
-    int32_t lastThrow = -100, closestThrows = 1000;
-    bool hovered = false;
-    for (int32_t t = 0; t < 2100 && drone->m_id == id; ++t) {
-        Tick();
-        for (MineShot* s : MadeBy<MineShot>(kSide)) {
-            if (thrown.insert(s->m_id).second) {
-                closestThrows = std::min(closestThrows, gCurrentTick - lastThrow);
-                lastThrow = gCurrentTick;
+    RefillRandomTable();
+    bool lastLaid = false, lastRefused = false;
+    for (int32_t startIndex = 0; startIndex < 1024 && !(lastLaid && lastRefused); startIndex += 97) {
+        SCOPED_TRACE(startIndex);
+        gRandomIndex = startIndex;
+        const int32_t minesBefore = Count<GroundMine>(kSide);
+        MineLayerDrone* drone = LaunchDrone(60000.0f, 50.0f, 60000.0f);
+        const int32_t id = drone->m_id;
+        std::set<int32_t> thrown;
+        std::vector<std::array<float, 2>> landings;
+        int32_t lastThrow = -100, closestThrows = 1000;
+        bool hovered = false;
+        float at[2] = {0.0f, 0.0f};
+        for (int32_t t = 0; t < 2100 && drone->m_id == id; ++t) {
+            at[0] = drone->m_position[0];
+            at[1] = drone->m_position[2];
+            Tick();
+            for (MineShot* s : MadeBy<MineShot>(kSide)) {
+                if (thrown.insert(s->m_id).second) {
+                    closestThrows = std::min(closestThrows, gCurrentTick - lastThrow);
+                    lastThrow = gCurrentTick;
+                    landings.push_back({s->m_landing[0], s->m_landing[2]});
+                }
+                if (drone->m_id != id) continue;
+                s->TakeHit(drone, 0.0f, 0.0f, 0.0f, s->m_position);
+                drone->TakeHit(s, 0.0f, 0.0f, 0.0f, drone->m_position);
+                ASSERT_EQ(drone->m_id, id);
+                ASSERT_GT(s->m_hitPoints, 0);
             }
-            if (drone->m_id != id) continue;
-            s->TakeHit(drone, 0.0f, 0.0f, 0.0f, s->m_position);
-            drone->TakeHit(s, 0.0f, 0.0f, 0.0f, drone->m_position);
-            ASSERT_EQ(drone->m_id, id);
-            ASSERT_GT(s->m_hitPoints, 0);
+            if (drone->m_id == id && t > 150) {
+                EXPECT_NEAR(drone->m_position[1], 500.0f, 100.0f);
+                hovered = true;
+            }
         }
-        if (drone->m_id == id && t > 150) {
-            EXPECT_NEAR(drone->m_position[1], 500.0f, 100.0f);
-            hovered = true;
-        }
+        EXPECT_TRUE(hovered);
+        ASSERT_NE(drone->m_id, id);
+        EXPECT_EQ(static_cast<int32_t>(thrown.size()), 14);
+        EXPECT_GE(closestThrows, 17);
+        Tick(200); // the last shots land
+
+        // The last mine lies exactly under the drone's last point, unless a thrown one blocks it.
+        const float reach = 2.0f * 60.0f; // a mine's radius and another's
+        bool blocked = false;
+        for (const auto& l : landings) blocked = blocked || std::hypot(l[0] - at[0], l[1] - at[1]) <= reach;
+        int32_t underDrone = 0;
+        for (BasicObject* o = m_human->m_statics.m_sideNext; o; o = o->m_sideNext)
+            underDrone += dynamic_cast<GroundMine*>(o) && o->m_hitPoints > 0 && o->m_position[0] == at[0] &&
+                          o->m_position[2] == at[1];
+        EXPECT_EQ(underDrone, blocked ? 0 : 1);
+        EXPECT_EQ(Count<GroundMine>(kSide) - minesBefore, blocked ? 14 : 15);
+        (blocked ? lastRefused : lastLaid) = true;
+        // The next run starts on clear ground.
+        while (BasicObject* o = m_human->m_statics.m_sideNext) o->Remove();
     }
-    EXPECT_TRUE(hovered);
-    EXPECT_NE(drone->m_id, id);
-    EXPECT_EQ(static_cast<int32_t>(thrown.size()), 14);
-    EXPECT_GE(closestThrows, 17);
-    Tick(200); // the last shots land
-    // Each thrown shot lays its mine; the last one under the drone only where there is room for it.
-    EXPECT_GE(Count<GroundMine>(kSide), 14);
+    EXPECT_TRUE(lastLaid);
+    EXPECT_TRUE(lastRefused);
 }
 
 // A throw toward a blocked cell uses its two draws and is not counted.

@@ -14,7 +14,7 @@ public:
 class CountingSession : public NetSession {
 public:
     explicit CountingSession(std::vector<int32_t>* destroyed) : m_destroyed(destroyed) {}
-    void DestroyPlayer(int32_t netId) override { m_destroyed->push_back(netId); }
+    void DestroySidePlayer(int32_t side) override { m_destroyed->push_back(side); }
     std::vector<int32_t>* m_destroyed;
 };
 
@@ -152,7 +152,7 @@ TEST_F(MissionEndTest, LastRemoteQuitTurnsTheGameIntoASingleMachineGame) {
     EXPECT_NE(gNetSession, nullptr);
     EXPECT_EQ(gNetworkGame, 1);
     Run(25);
-    EXPECT_EQ(destroyed, (std::vector<int32_t>{11, 12}));
+    EXPECT_EQ(destroyed, (std::vector<int32_t>{1, Side().m_side}));
     EXPECT_EQ(gNetSession, nullptr);
     EXPECT_EQ(gNetworkGame, 0);
     EXPECT_EQ(gIsHost, 1);

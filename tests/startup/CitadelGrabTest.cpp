@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ChildRun.h"
-#include "StartUpFixture.h"
+#include "SampleLevelRun.h"
 #include "mission/GridFile.h"
 #include "net/NetSession.h"
 #include "objects/Citadel.h"
@@ -87,11 +87,9 @@ Turret* TurretBy(const Citadel* home) {
     return nullptr;
 }
 
-struct CitadelGrab : StartUpFixture {
-    std::vector<int32_t> sums;
+struct CitadelGrab : SampleLevelRun {
     Outcome out;
     Sample last{-1, 0};
-    bool scripted = false;
     std::vector<int32_t> carriesSeen; // the ids of the teleports already counted
 
     // Shots of the turret while the Wraith is what it aims at.
@@ -133,18 +131,6 @@ struct CitadelGrab : StartUpFixture {
             if (out.firstTeleport < 0) out.firstTeleport = ran;
         }
     }
-
-    bool UseSampleData() {
-        const char* folder = std::getenv("HALVOREN_FIXTURES");
-        if (!folder || !std::filesystem::exists(std::filesystem::path(folder) / "grids" / "sahara.lfl"))
-            return false;
-        StartWith(folder);
-        h->m_idleStepMs = 32; // a frame a tick
-        h->m_drawEvery = 0;
-        return true;
-    }
-
-    static HumanPlayer* LocalSide() { return dynamic_cast<HumanPlayer*>(gLocalPlayer); }
 
     // One look a frame at the citadel, its first hard point and the side's credits.
     void Look(HumanPlayer* side, Wraith* w) {
@@ -188,28 +174,13 @@ struct CitadelGrab : StartUpFixture {
     }
 
     void RunMission(int32_t* exitCode) {
-        int32_t next = 128;
-        std::function<void()> sample = [&] {
-            HumanPlayer* side = LocalSide();
-            auto* w = side ? dynamic_cast<Wraith*>(side->m_wraith) : nullptr;
-            if (gGamePhase == kPhaseMission && w && gCitadelCount > kHomeCitadel) {
-                if (!scripted) {
-                    scripted = true;
-                    h->DrawNextFrame();
-                    if (!h->AddScript(kPlay)) ADD_FAILURE() << "the keys do not read";
-                    h->At(kMissionMs, [] { plat::GameWindow().PostQuit(0); });
-                    last = {gCurrentTick - 1, side->m_credits};
-                }
-                Look(side, w);
-                if (gCurrentTick >= next) {
-                    sums.push_back(ComputeWorldChecksum());
-                    next += 128;
-                }
-            }
-            h->At(32, sample);
-        };
-        h->At(0, sample);
-        *exitCode = Run({"sahara.lfl"});
+        Play play;
+        play.keys = kPlay;
+        play.mostMs = kMissionMs;
+        play.ready = [] { return gCitadelCount > kHomeCitadel; };
+        play.start = [this] { last = {gCurrentTick - 1, LocalSide()->m_credits}; };
+        play.look = [this] { Look(LocalSide(), LocalWraith()); };
+        *exitCode = SampleLevelRun::RunMission(play);
     }
 };
 

@@ -1,7 +1,5 @@
-// The sample mission in a real window: the program as a player starts it, on the SDL backend, on
-// an X server of the test's own (Xvfb, so no screen is needed). The frames it shows are dumped as
-// BMP files and looked at: the mission must show terrain under the sky, framed by the HUD's picture.
-// Skipped where Xvfb is not installed.
+// The sample mission in a real window, as a player starts it: the frames it shows must show terrain
+// under the sky, framed by the HUD's picture. Skipped where Xvfb is not installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +26,7 @@
 #include <vector>
 
 #include "OnScreenRun.h"
+#include "SampleLevelOnScreen.h"
 #include "frame/ExitCodes.h"
 #include "frame/GameHeap.h"
 #include "frame/ResourcePack.h"
@@ -38,8 +37,6 @@ using namespace onscreen;
 
 // Bounds for a loaded two-core machine; a run on a quiet one takes a few seconds in all.
 constexpr milliseconds kMissionSeen{25000};
-constexpr milliseconds kProgramEnd{8000};
-constexpr milliseconds kPollStep{50};
 // Frames to see after the first good one, so the judged frame is the running mission and not a
 // picture of its start.
 constexpr int32_t kFramesAfterFirstGood = 10;
@@ -177,79 +174,23 @@ int32_t LostPicturePixels(const Frame& f, const std::vector<uint32_t>& picture) 
     return lost;
 }
 
-struct SampleMissionOnScreen : ::testing::Test {
-    fs::path root;
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("onscreen_" + std::to_string(getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-};
+using SampleMissionOnScreen = SampleLevelOnScreen;
 
 TEST_F(SampleMissionOnScreen, WindowShowsTerrainUnderTheSky) {
-    const std::string xvfb = FindXvfb();
-    if (xvfb.empty()) GTEST_SKIP() << "no Xvfb installed";
-    const char* bin = std::getenv("HALVOREN_BIN");
-    const char* fixtures = std::getenv("HALVOREN_FIXTURES");
-    const std::string program = std::string(bin ? bin : "") + "/Halvoren";
-    if (!bin || access(program.c_str(), X_OK) != 0) GTEST_SKIP() << program << " not built";
-    if (!fixtures || !fs::exists(fs::path(fixtures) / "grids" / "sahara.lfl"))
-        GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
-
-    // The program writes its folders and settings into the game folder: give it a copy.
-    const fs::path game = root / "game";
-    fs::copy(fixtures, game, fs::copy_options::recursive);
-    const fs::path dump = root / "frame.bmp";
+    if (const std::string missing = Missing(); !missing.empty()) GTEST_SKIP() << missing;
     // The settings start the HUD in mode 1: its picture frames every mission frame.
-    const std::vector<uint32_t> picture = HudPicture(fs::path(fixtures) / "halvoren.cln");
+    const std::vector<uint32_t> picture = HudPicture(fixtures / "halvoren.cln");
     ASSERT_FALSE(picture.empty());
-
-    std::string why;
-    XServer server;
-    const std::string display = server.Start(xvfb, root, &why);
-    ASSERT_FALSE(display.empty()) << why;
-
-    std::vector<std::string> env = {"DISPLAY=" + display,         "SDL_VIDEODRIVER=x11",
-                                    "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy",
-                                    "HALVOREN_BACKEND=sdl",       "HALVOREN_FRAME_DUMP=" + dump.string()};
-    // Under the leak check, the window system's libraries (built without frame pointers) leave
-    // blocks at the end that the check cannot trace to them; the headless runs of the same mission
-    // check the game's own memory.
-#ifdef __SANITIZE_ADDRESS__
-    env.push_back("LSAN_OPTIONS=detect_leaks=0");
-#endif
-    Child halvoren;
-    ASSERT_TRUE(halvoren.Start({program, "sahara.lfl"}, env, game, root / "halvoren.log"));
 
     // Watch the dump until it shows the mission, and then for some frames more.
     std::optional<Frame> judged;
-    std::string lacks = "no frame dumped", lastStamp;
-    int32_t framesAfterGood = -1, status = 0;
-    bool ended = false;
-    const Clock::time_point until = Clock::now() + kMissionSeen;
-    while (Clock::now() < until && framesAfterGood < kFramesAfterFirstGood) {
-        if (halvoren.Ended(&status)) {
-            ended = true;
-            break;
-        }
-        std::this_thread::sleep_for(kPollStep);
-        // A still view dumps the same bytes again: a new write is told by the file's time.
-        struct stat now {};
-        if (stat(dump.c_str(), &now) != 0) continue;
-        const std::string stamp = std::to_string(now.st_ino) + "." + std::to_string(now.st_mtim.tv_sec) +
-                                  "." + std::to_string(now.st_mtim.tv_nsec) + "." +
-                                  std::to_string(now.st_size);
-        if (stamp == lastStamp) continue;
-        lastStamp = stamp;
-        std::optional<Frame> frame = ReadBmp(ReadFile(dump), &why);
+    std::string lacks = "no frame dumped";
+    int32_t framesAfterGood = -1;
+    const Outcome run = Watch(kMissionSeen, [&](std::optional<Frame> frame, const std::string& why) {
         if (!frame) {
             // The dump is replaced whole, so even a frame read in mid-run must read.
             ADD_FAILURE() << "a dumped frame does not read: " << why;
-            continue;
+            return false;
         }
         lacks = WhatTheFrameLacks(*frame);
         if (framesAfterGood >= 0 || lacks.empty()) {
@@ -257,28 +198,30 @@ TEST_F(SampleMissionOnScreen, WindowShowsTerrainUnderTheSky) {
             ++framesAfterGood;
             judged = std::move(frame);
         }
-    }
+        return framesAfterGood >= kFramesAfterFirstGood;
+    });
 
     // Ended as the system asks a program to end; it must go without being killed.
-    if (!ended) status = halvoren.Stop(SIGTERM, kProgramEnd);
-    const std::string log = ReadFile(root / "halvoren.log");
-    EXPECT_FALSE(ended) << "the program ended before the mission was seen: " << DescribeStatus(status) << "\n"
-                        << log;
-    ASSERT_TRUE(status != -1 && WIFEXITED(status)) << DescribeStatus(status) << "\n" << log;
+    const int status = run.status;
+    EXPECT_FALSE(run.ended) << "the program ended before the mission was seen: " << DescribeStatus(status)
+                            << "\n"
+                            << run.log;
+    ASSERT_TRUE(status != -1 && WIFEXITED(status)) << DescribeStatus(status) << "\n" << run.log;
     // The system's request to end is Alt+F4 to the game: during a mission, that is its own exit
     // (or 0, should the game one day take it as a quit).
     EXPECT_TRUE(WEXITSTATUS(status) == kExitAltF4 || WEXITSTATUS(status) == kExitNormal)
         << DescribeStatus(status) << "\n"
-        << log;
+        << run.log;
 
     ASSERT_TRUE(judged) << "within " << kMissionSeen.count()
                         << " ms no dumped frame showed the mission: " << lacks << "\n"
-                        << log;
+                        << run.log;
     EXPECT_GE(framesAfterGood, kFramesAfterFirstGood);
     EXPECT_EQ(judged->width, 640);
     EXPECT_EQ(judged->height, 480);
     // The last frames the mission showed still show it: the view holds, not one good frame by chance.
     EXPECT_EQ(WhatTheFrameLacks(*judged), "");
+    std::string why;
     std::optional<Frame> last = ReadBmp(ReadFile(dump), &why);
     ASSERT_TRUE(last) << why;
     EXPECT_EQ(WhatTheFrameLacks(*last), "");

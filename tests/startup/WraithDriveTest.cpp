@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ChildRun.h"
-#include "StartUpFixture.h"
+#include "SampleLevelRun.h"
 #include "mission/GridFile.h"
 #include "net/NetSession.h"
 #include "render/Terrain.h"
@@ -36,28 +36,12 @@ struct Pose {
     }
 };
 
-// The sample level on the headless backend, as a player starts it, with the keys of kDrive pressed
-// from the first mission frame on. The world's sums are taken every 128th tick.
-struct WraithDrive : StartUpFixture {
-    std::vector<int32_t> sums;
+// The sample level as a player starts it, with the keys of kDrive pressed from the first mission frame
+// on.
+struct WraithDrive : SampleLevelRun {
     Pose end;
-    bool scripted = false, posed = false, everObstructed = false, onGround = false, wallAhead = false;
+    bool posed = false, everObstructed = false, onGround = false, wallAhead = false;
     int32_t laserShots = 0;
-
-    bool UseSampleData() {
-        const char* folder = std::getenv("HALVOREN_FIXTURES");
-        if (!folder || !std::filesystem::exists(std::filesystem::path(folder) / "grids" / "sahara.lfl"))
-            return false;
-        StartWith(folder);
-        h->m_idleStepMs = 32; // a frame a tick
-        h->m_drawEvery = 0;
-        return true;
-    }
-
-    static Wraith* LocalWraith() {
-        auto* side = dynamic_cast<HumanPlayer*>(gLocalPlayer);
-        return side ? dynamic_cast<Wraith*>(side->m_wraith) : nullptr;
-    }
 
     void Look(Wraith* w) {
         for (BasicObject* o = gLocalPlayer->m_otherMovers.m_sideNext; o; o = o->m_sideNext)
@@ -78,27 +62,11 @@ struct WraithDrive : StartUpFixture {
     }
 
     void RunMission(int32_t* exitCode) {
-        int32_t next = 128;
-        std::function<void()> sample = [&] {
-            Wraith* w = LocalWraith();
-            if (gGamePhase == kPhaseMission && w) {
-                if (!scripted) {
-                    // Input counts from the first drawn mission frame on.
-                    scripted = true;
-                    h->DrawNextFrame();
-                    if (!h->AddScript(kDrive)) ADD_FAILURE() << "the drive does not read";
-                    h->At(kMissionMs, [] { plat::GameWindow().PostQuit(0); });
-                }
-                Look(w);
-                if (gCurrentTick >= next) {
-                    sums.push_back(ComputeWorldChecksum());
-                    next += 128;
-                }
-            }
-            h->At(32, sample);
-        };
-        h->At(0, sample);
-        *exitCode = Run({"sahara.lfl"});
+        Play play;
+        play.keys = kDrive;
+        play.mostMs = kMissionMs;
+        play.look = [this] { Look(LocalWraith()); };
+        *exitCode = SampleLevelRun::RunMission(play);
     }
 };
 

@@ -320,22 +320,22 @@ TEST_F(AStarTest, TheSumTakesTheWorkingGridTheFieldsAndTheQueuedEnds) {
     EXPECT_EQ(Finder().Checksum(), 1);
     Finder().m_workingGrid[0][1] = 3;
     Finder().m_workingGrid[255][31] = 4;
-    EXPECT_EQ(Finder().Checksum(), 8);
+    EXPECT_EQ(Finder().Checksum(), 1); // between searches the grid is not counted: no save holds it
+    Finder().m_currentSearch = 1;
+    EXPECT_EQ(Finder().Checksum(), 9);
     Finder().m_fillTargetX = 10;
     Finder().m_reserved = 100;
     Finder().m_costLimit = 1.0f;
-    EXPECT_EQ(Finder().Checksum(), 118 + static_cast<int32_t>(std::bit_cast<uint32_t>(1.0f)));
+    EXPECT_EQ(Finder().Checksum(), 119 + static_cast<int32_t>(std::bit_cast<uint32_t>(1.0f)));
     Finder().Clear();
 
     Path out;
     Finder().StartSearch(30, 40, 30, 40, &out, -1.0f);
-    uint32_t grid = 0;
-    for (int i = 1; i < 256 * 32; ++i) grid += (&Finder().m_workingGrid[0][0])[i];
     // The counter, then the window: x from 0 (clamped) to 64, z from 8 to 72.
     const uint32_t fields = 2u + 0 + 64 + 8 + 72;
-    const uint32_t queued = 30 + 40 + 30 + 40; // the start path is first and last
-    EXPECT_EQ(static_cast<uint32_t>(Finder().Checksum()),
-              grid + fields + std::bit_cast<uint32_t>(FLT_MAX) + queued);
+    // The search ends at once: the start path left queued is no longer counted, as no save holds it.
+    EXPECT_EQ(Finder().m_currentSearch, 0);
+    EXPECT_EQ(static_cast<uint32_t>(Finder().Checksum()), fields + std::bit_cast<uint32_t>(FLT_MAX));
 }
 
 // Writes the finder, reads it into another.
@@ -373,9 +373,10 @@ TEST_F(AStarTest, ASavedSearchRunsOnInAFreshFinder) {
     EXPECT_EQ(CellsOf(fromSaved), CellsOf(out));
     EXPECT_EQ(fromSaved.m_cost, out.m_cost);
 
-    // An idle finder saves its fields only.
+    // An idle finder saves its fields only, and sums as the finder it was saved from.
     auto idle = std::make_unique<AStarPathFinder>();
     ASSERT_TRUE(SaveAndLoad(Finder(), *idle));
+    EXPECT_EQ(idle->Checksum(), Finder().Checksum());
     EXPECT_EQ(idle->m_searchCounter, Finder().m_searchCounter);
     EXPECT_EQ(idle->m_windowXStart, Finder().m_windowXStart);
     EXPECT_TRUE(idle->m_queue.IsEmpty());

@@ -346,9 +346,11 @@ TEST_F(GridFinderTest, ASavedFlightRunsOnInAFreshFinder) {
     EXPECT_EQ(CellsOf(a), CellsOf(b));
     fresh->ReleasePathSearch();
 
-    // An idle finder saves its fields only.
+    // An idle finder saves its fields only, and sums as the finder it was saved from.
     auto idle = std::make_unique<GridPathFinder>();
     ASSERT_TRUE(SaveAndLoad(Finder(), *idle));
+    std::memcpy(idle->m_masterGrid, Finder().m_masterGrid, sizeof idle->m_masterGrid);
+    EXPECT_EQ(idle->Checksum(), Finder().Checksum());
     EXPECT_EQ(idle->m_searchCounter, Finder().m_searchCounter);
     EXPECT_TRUE(idle->HasNoFinishedPaths());
     idle->ReleasePathSearch();
@@ -448,10 +450,13 @@ TEST_F(GridFinderTest, TheSumTakesBothGridsButTheirFirstBytes) {
     Finder().m_masterGrid[0][0] = 0xff;
     EXPECT_EQ(Finder().Checksum(), base);
     Finder().m_workingGrid[0][1] = 3;
+    EXPECT_EQ(Finder().Checksum(), base); // between searches the working grid is not counted
+    Finder().m_currentSearch = 1;
     Finder().m_masterGrid[127][15] = 4;
-    Finder().m_lastFinished = 2; // from -1
-    EXPECT_EQ(Finder().Checksum(), base + 3 + 4 + 3);
+    Finder().m_lastFinished = 2;
+    EXPECT_EQ(Finder().Checksum(), base + 1 + 3 + 4 + 2 + Finder().m_extraPaths);
     Finder().m_lastFinished = -1;
+    Finder().m_currentSearch = 0;
 }
 
 } // namespace

@@ -39,6 +39,10 @@ struct Canvas {
             w += (GlyphWidth(gGlyphMap[static_cast<uint8_t>(*t)]) + 1) * scale;
         return w - scale;
     }
+    // Text centred across the picture.
+    void CentredLabel(int y, const char* text, uint8_t c, int scale) {
+        Label((width - LabelWidth(text, scale)) / 2, y, text, c, scale);
+    }
     // The BMP writer takes rows bottom first.
     std::vector<uint8_t> BottomUp() const {
         std::vector<uint8_t> out(px.size());

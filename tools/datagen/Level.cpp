@@ -398,25 +398,7 @@ bool VerifyMapText(const fs::path& out) {
 }
 
 bool VerifyGridFile(const fs::path& out) {
-    InitAngleTables();
-    InitTextureManager();
-    ResetModelBitmapCache();
-    const int32_t keptModel = gFallbackStatRecord.m_base[kStatModel];
-    gFallbackStatRecord.m_base[kStatModel] = 0;
-    CreateSides();
-    for (int32_t i = 0; i < kStartSlotCount; ++i) gStartSlotSide[i] = -1;
-    gStartSlotSide[0] = 0;
-    gStartSlotSide[4] = 4;
-    gStartSlotSide[kSideNatives] = kSideNatives;
-    gPlayerTable[0]->SetActive();
-    gPlayerTable[4]->SetActive();
-    gPlayerTable[kSideNatives]->SetActive();
-    InitUnitStats();
-    AddPlainPrototypesForSides(kKindWraith, 0, true);
-    AddPlainPrototypesForSides(kKindAITank, kFlagUnit, true);
-    AddPlainPrototypesForSides(kKindSoldier, kFlagUnit, true);
-    ObjectBank::AddPlainPrototype(kKindTurret, 0, 0, false);
-    ObjectBank::AddPlainPrototype(kKindSoldierGenerator, 0, 0, false);
+    const int32_t keptModel = BeginGridCheck();
     ObjectBank::AddPlainPrototype(kKindSceneryProp, 0, 0, false);
     ObjectBank::AddPlainPrototype(kKindSceneryProp, 1, 0, false);
     for (uint8_t kind : {kKindCitadelTurret, kKindEnergyBuilding, kKindKsatDish})
@@ -447,6 +429,34 @@ bool VerifyGridFile(const fs::path& out) {
         gMovementPathCount == 1 && gMovementPaths[0]->pointCount == 3 && gTerrainCols == kTerrainSize &&
         UnitsStandFree() && BasesPartedAndJoined() && TeleportersAndGateFit();
 
+    EndGridCheck(keptModel);
+    return ok;
+}
+
+} // namespace
+
+int32_t BeginGridCheck() {
+    InitAngleTables();
+    InitTextureManager();
+    ResetModelBitmapCache();
+    const int32_t keptModel = gFallbackStatRecord.m_base[kStatModel];
+    gFallbackStatRecord.m_base[kStatModel] = 0;
+    CreateSides();
+    for (int32_t i = 0; i < kStartSlotCount; ++i) gStartSlotSide[i] = -1;
+    for (int32_t side : {0, 4, static_cast<int32_t>(kSideNatives)}) {
+        gStartSlotSide[side] = side;
+        gPlayerTable[side]->SetActive();
+    }
+    InitUnitStats();
+    AddPlainPrototypesForSides(kKindWraith, 0, true);
+    AddPlainPrototypesForSides(kKindAITank, kFlagUnit, true);
+    AddPlainPrototypesForSides(kKindSoldier, kFlagUnit, true);
+    ObjectBank::AddPlainPrototype(kKindTurret, 0, 0, false);
+    ObjectBank::AddPlainPrototype(kKindSoldierGenerator, 0, 0, false);
+    return keptModel;
+}
+
+void EndGridCheck(int32_t keptModel) {
     FreeGridTables();
     FreeTerrain();
     // The models the objects are made of name their bitmaps in the cache.
@@ -461,10 +471,7 @@ bool VerifyGridFile(const fs::path& out) {
     }
     ObjectBank::FreeAll();
     gFallbackStatRecord.m_base[kStatModel] = keptModel;
-    return ok;
 }
-
-} // namespace
 
 bool AddLevel(PackWriter& pack, const fs::path& out) {
     const std::vector<uint8_t> terrain = MakeTerrainSection(pack, out);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Canvas.h"
-#include "PackWriter.h"
+#include "PictureWriter.h"
 #include "frame/Bitmaps.h"
 #include "frame/GameHeap.h"
 
@@ -83,51 +83,13 @@ const char* const kPalettes[] = {
     "media\\palettes\\slide4pal.bmp",    "media\\palettes\\slide5pal.bmp",
 };
 
-std::vector<uint8_t> ReadAll(const fs::path& path) {
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-    return bytes;
-}
-
-class Writer {
-public:
-    Writer(PackWriter& pack, const plat::PaletteEntry* palette, const fs::path& scratch)
-        : m_pack(pack), m_palette(palette), m_scratch(scratch) {}
-
-    bool Add(const char* path, const Canvas& c) {
-        std::vector<uint8_t> rows = c.BottomUp();
-        std::vector<uint8_t> bytes;
-        if (WriteBmp8WithPalette(c.width, c.height, rows.data(), m_scratch.c_str(), m_palette))
-            bytes = ReadAll(m_scratch);
-        if (bytes.empty()) {
-            std::fprintf(stderr, "datagen: could not make %s\n", path);
-            return false;
-        }
-        m_pack.Add(path, bytes, true);
-        return true;
-    }
-
-private:
-    PackWriter& m_pack;
-    const plat::PaletteEntry* m_palette;
-    fs::path m_scratch;
-};
-
-void CentredLabel(Canvas& c, int y, const char* text, uint8_t colour, int scale) {
-    c.Label((c.width - Canvas::LabelWidth(text, scale)) / 2, y, text, colour, scale);
-}
-
 Canvas Background(const Screen& s) {
     Canvas c(kScreenW, kScreenH, kBlack);
     for (int y = 0; y < kScreenH; ++y)
         c.Fill(0, y, kScreenW, y + 1, static_cast<uint8_t>(s.ramp + 2 + y * 8 / kScreenH));
     c.Fill(110, 120, 390, 124, static_cast<uint8_t>(kGreyBase + 12));
     c.Fill(110, 410, 390, 414, static_cast<uint8_t>(kGreyBase + 12));
-    CentredLabel(c, 40, s.title, kText, 6);
+    c.CentredLabel(40, s.title, kText, 6);
     return c;
 }
 
@@ -163,7 +125,7 @@ Canvas GearFrame(int frame) {
 } // namespace
 
 bool AddMenuPictures(PackWriter& pack, const plat::PaletteEntry* palette, const fs::path& scratch) {
-    Writer w(pack, palette, scratch);
+    PictureWriter w(pack, palette, scratch);
     Canvas dot(1, 1, 0);
     for (const char* name : kPalettes)
         if (!w.Add(name, dot)) return false;
@@ -184,7 +146,7 @@ bool AddMenuPictures(PackWriter& pack, const plat::PaletteEntry* palette, const 
     for (int y = 0; y < kScreenH; ++y)
         loading.Fill(0, y, kScreenW, y + 1, static_cast<uint8_t>(kBlueRamp + 1 + y * 6 / kScreenH));
     loading.Fill(224, 384, 416, 412, static_cast<uint8_t>(kGreyBase + 2));
-    CentredLabel(loading, 340, "LOADING", kText, 4);
+    loading.CentredLabel(340, "LOADING", kText, 4);
     Canvas bar(184, 20, static_cast<uint8_t>(kBrightBase + 8));
     for (int x = 0; x < 184; x += 8) bar.Fill(x, 0, x + 2, 20, static_cast<uint8_t>(kBrightBase + 2));
     return w.Add("media\\dibs\\misc\\loading.bmp", loading) && w.Add("media\\dibs\\misc\\loadovla.bmp", bar);

@@ -17,9 +17,12 @@
 #include "ModelFiles.h"
 #include "OverheadPictures.h"
 #include "PackWriter.h"
+#include "PanelPictures.h"
+#include "PictureWriter.h"
 #include "RenderData.h"
 #include "Script.h"
 #include "Sky.h"
+#include "SoakLevels.h"
 #include "Sounds.h"
 #include "Sprites.h"
 #include "Terrain.h"
@@ -38,16 +41,6 @@ namespace {
 
 using Picture = Canvas;
 
-std::vector<uint8_t> ReadAll(const fs::path& path) {
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-    return bytes;
-}
-
 class Generator {
 public:
     explicit Generator(const fs::path& out) : m_out(out) {
@@ -62,7 +55,8 @@ public:
                   WriteModelFiles(m_out, m_pack) && AddLevel(m_pack, m_out) && AddSky(m_out) &&
                   AddBinaryModels(m_pack) && AddSprites(m_pack) && AddPropFile() && AddScript(m_out) &&
                   AddRenderPictures(m_pack) && AddHudPictures(m_pack) && AddDepthCache(m_out) &&
-                  AddOverheadPictures(m_pack, m_out);
+                  AddPanelPictures(m_pack, m_palette, m_scratch) && AddOverheadPictures(m_pack, m_out);
+        ok = ok && AddSoakLevels(m_out);
         ok = ok && m_pack.Write((m_out / "halvoren.cln").string());
         fs::remove(m_scratch);
         ok = ok && WriteSettings() && WriteCdFolder(m_out) && WriteVideos(m_out, m_palette);
@@ -80,6 +74,7 @@ public:
         else
             ok = false;
         if (!VerifyMenuPictures()) ok = false;
+        if (!VerifyPanelPictures()) ok = false;
         if (!LoadPalette("media\\palettes\\loadpal.bmp") || gDisplayPalette->Entries()[254].blue != 255)
             ok = false;
         ReleasePalette(gDisplayPalette);
@@ -91,6 +86,7 @@ public:
         if (!VerifyHudPictures(m_out) || !VerifyRenderPictures(m_out) || !VerifyDepthCache(m_out)) ok = false;
         if (!VerifyCdFolder(m_out) || !VerifyVideos(m_out)) ok = false;
         if (!VerifyOverheadPictures(m_out)) ok = false;
+        if (!VerifySoakLevels(m_out)) ok = false;
         FreePropFile();
         OpenResourcePackAt(nullptr);
         if (!ok) std::fprintf(stderr, "datagen: the written data does not read back\n");

@@ -109,6 +109,9 @@ bool HeadlessHarness::AddScript(const std::string& script) {
         case Kind::Lost:
             InputLostAt(e.ms, e.device);
             break;
+        case Kind::State:
+            At(e.ms, [state = e.a] { RunScriptStateHook(state); });
+            break;
         }
     }
     return true;

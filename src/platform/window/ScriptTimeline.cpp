@@ -80,6 +80,21 @@ bool ReadJoystickState(const std::vector<std::string>& fields, JoystickState* st
 
 } // namespace
 
+namespace {
+
+constexpr int32_t kScriptStates = 100;
+ScriptStateHook gStateHook = nullptr;
+
+} // namespace
+
+void SetScriptStateHook(ScriptStateHook hook) {
+    gStateHook = hook;
+}
+
+void RunScriptStateHook(int32_t state) {
+    if (gStateHook) gStateHook(state);
+}
+
 bool ParseScript(const std::string& script, std::vector<ScriptEntry>* out) {
     using Kind = ScriptEntry::Kind;
     std::vector<ScriptEntry> entries;
@@ -113,6 +128,9 @@ bool ParseScript(const std::string& script, std::vector<ScriptEntry>* out) {
         } else if (verb == "joystick") {
             e.kind = Kind::Joystick;
             if (!ReadJoystickState(what, &e.joystick)) return false;
+        } else if (args == 1 && verb == "state") {
+            e.kind = Kind::State;
+            if (!ReadNumber(what[1], 0, kScriptStates - 1, &e.a)) return false;
         } else if (args == 1 && verb == "lost") {
             e.kind = Kind::Lost;
             if (what[1] == "mouse")

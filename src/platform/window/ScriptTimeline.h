@@ -22,11 +22,12 @@ struct ScriptEntry {
         MouseDown,
         MouseUp,
         Joystick,
-        Lost
+        Lost,
+        State
     };
     Kind kind;
     uint32_t ms;
-    int32_t a = 0, b = 0; // a key's code; a move's dx and dy; a button
+    int32_t a = 0, b = 0; // a key's code; a move's dx and dy; a button; a front-end state
     JoystickState joystick{};
     InputDevice device = InputDevice::Mouse;
 };
@@ -38,8 +39,15 @@ struct ScriptEntry {
 //   joystick:FIELD=VALUE:... (FIELD x, y, z, rx, ry, rz from -10000 to 10000, u from -512 to 512,
 //     v from -256 to 256, hat in hundredths of a degree or "centred", buttons as "0+3"; what an
 //     entry does not name is at rest);
-//   lost:mouse, lost:keyboard, lost:joystick.
+//   lost:mouse, lost:keyboard, lost:joystick;
+//   state:N (N 0 to 99), which asks the game's front end for its screen N (screens the menus offer
+//     no road to).
 // False (and nothing in `out`) on a bad entry.
 bool ParseScript(const std::string& script, std::vector<ScriptEntry>* out);
+
+// What a state entry does: the game installs its front end's request; without one it does nothing.
+using ScriptStateHook = void (*)(int32_t state);
+void SetScriptStateHook(ScriptStateHook hook);
+void RunScriptStateHook(int32_t state);
 
 } // namespace plat

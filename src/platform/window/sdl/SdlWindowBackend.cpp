@@ -349,6 +349,9 @@ void SdlWindowBackend::PlayDueScript(GameWindowQueue& queue) {
         case Kind::Lost:
             InputDevices::Get().InputLost(s.device);
             break;
+        case Kind::State:
+            RunScriptStateHook(s.a);
+            break;
         }
     }
 }

@@ -1,0 +1,39 @@
+#pragma once
+// The game brought up over the generated fixtures on the headless backend, as the program does before
+// a mission: platform, resource pack, display and game, the local side the first. Nothing starts when
+// the fixtures lack the level the benchmark plays.
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/StartUp.h"
+#include "frame/AppState.h"
+#include "frame/Display.h"
+#include "frame/ResourcePack.h"
+#include "platform/Platform.h"
+#include "platform/display2d/Display2D.h"
+#include "platform/headless/HeadlessHarness.h"
+#include "sides/Player.h"
+
+struct HeadlessGame {
+    plat::HeadlessHarness* h = nullptr;
+    std::unique_ptr<plat::Display2D> display;
+    bool ready = false;
+
+    explicit HeadlessGame(const char* level) {
+        const char* env = std::getenv("HALVOREN_FIXTURES");
+        const std::filesystem::path folder = env ? env : HALVOREN_BUILD_DIR "/fixtures";
+        if (!std::filesystem::exists(folder / "grids" / level)) return;
+        plat::StartPlatform(plat::PlatformConfig{plat::Backend::Headless, 0x10000, true, folder.string()});
+        h = plat::Headless();
+        h->m_idleStepMs = 32;
+        OpenResourcePackAt((folder / "halvoren.cln").c_str());
+        display = plat::Display2D::Create();
+        display->SetCooperativeLevel(plat::Display2D::kExclusive);
+        SetDisplayObject(display.get());
+        InitGame();
+        gLocalPlayer = gPlayerTable[0];
+        gAppActive = 1;
+        ready = true;
+    }
+};

@@ -1,0 +1,466 @@
+#include "frontend/MultiplayerScreens.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "frame/AnimatedPicture.h"
+#include "frame/AppState.h"
+#include "frame/BitmapButton.h"
+#include "frame/EditField.h"
+#include "frame/EventDispatcher.h"
+#include "frame/ListBox.h"
+#include "frame/Palettes.h"
+#include "frame/Picture.h"
+#include "frame/Settings.h"
+#include "frame/TextLabel.h"
+#include "frontend/MenuActions.h"
+#include "frontend/SharedControls.h"
+#include "frontend/Shell.h"
+#include "mission/LevelFileLists.h"
+#include "net/NetSession.h"
+#include "net/NetSetup.h"
+#include "net/SessionLayer.h"
+#include "net/SessionList.h"
+#include "net/SetupLink.h"
+#include "net/SetupMessages.h"
+#include "sides/HumanPlayer.h"
+#include "sides/Player.h"
+
+namespace {
+
+constexpr int32_t kGearX = 544, kGearY = 383, kGearDepth = 12;
+constexpr int32_t kControlDepth = 10;
+constexpr int32_t kListDepth = 12;
+constexpr int32_t kSoundRollover = 144;
+constexpr int32_t kSoundOk = 145;
+constexpr int32_t kSoundCancel = 146;
+constexpr int32_t kNoSound = -1;
+constexpr int32_t kNoId = -1;
+constexpr int32_t kCustomizeListReceiver = 530;
+constexpr int32_t kSlots = 4;
+constexpr int32_t kNameFont = 2;
+constexpr int32_t kLevelFont = 3;
+constexpr int32_t kPictureNameSize = 128;
+constexpr int32_t kCaptionScheme = 2;
+constexpr int32_t kCaptionHeight = 5;
+const char kShellPalettePath[] = "media\\palettes\\shellpal.bmp";
+const char kSetupPalette[] = "media\\palettes\\mpsetuppal.bmp";
+
+struct Colour {
+    int32_t red, green, blue;
+};
+constexpr Colour kSlotColours[kSlots] = {{0, 203, 14}, {240, 183, 1}, {153, 153, 153}, {109, 128, 42}};
+constexpr Colour kLevelColour{0, 255, 0};
+
+// The screen's controls; each is null while its screen is not built.
+Picture* gBackground = nullptr;
+EditField* gNameField = nullptr;
+ListBox* gProviderList = nullptr;
+ListBox* gSessionListBox = nullptr;
+BitmapButton* gButtons[3] = {};
+
+struct SlotRow {
+    TextLabel* name = nullptr;
+    BitmapButton* punt = nullptr;
+    ToggleButton* ready = nullptr;
+    EditField* line = nullptr;
+};
+struct SetupScreen {
+    Picture* background = nullptr;
+    TextLabel* levelLabel = nullptr;
+    ListBox* levelList = nullptr;
+    BitmapButton* launch = nullptr;
+    BitmapButton* cancel = nullptr;
+    BitmapButton* customize = nullptr;
+    Picture* puntBox = nullptr;
+    BitmapButton* puntButtons[3] = {};
+    SlotRow rows[kSlots];
+};
+SetupScreen gSetupScreen;
+int32_t gPuntSide = -1;
+
+// The levels the host may choose, as the list shows them.
+char gLevelBuffer[kLevelListSlots * kLevelNameSlotBytes];
+char* gLevelNames[kLevelListSlots];
+int32_t gLevelCount = 0;
+
+template <class T> void Delete(T*& p) {
+    delete p;
+    p = nullptr;
+}
+
+void ShowGear() {
+    if (AnimatedPicture* gear = SharedGear()) {
+        gear->MoveTo(kGearX, kGearY, kGearDepth);
+        gear->Show();
+    }
+}
+
+void HideGear() {
+    if (AnimatedPicture* gear = SharedGear()) gear->Hide();
+}
+
+Picture* MakeBackground(const char* name) {
+    auto* picture = new Picture();
+    picture->SetImage(name);
+    picture->MoveTo(0, 0, 0);
+    picture->Show();
+    return picture;
+}
+
+// A button of a stem's three pictures ("off", "roll", "on").
+BitmapButton* StemButton(int32_t id, const char* stem, int32_t x, int32_t y, ButtonCallback click,
+                         int32_t param, int32_t clickSound) {
+    char normal[kPictureNameSize], rollover[kPictureNameSize], pressed[kPictureNameSize];
+    std::snprintf(normal, sizeof normal, "%soff.bmp", stem);
+    std::snprintf(rollover, sizeof rollover, "%sroll.bmp", stem);
+    std::snprintf(pressed, sizeof pressed, "%son.bmp", stem);
+    auto* button =
+        new BitmapButton(id, normal, rollover, pressed, nullptr, click, param, nullptr, 0, nullptr);
+    button->SetSounds(kSoundRollover, clickSound);
+    button->MoveTo(x, y, kControlDepth);
+    button->Show();
+    button->Activate();
+    return button;
+}
+
+int32_t GoToState(BitmapButton*, int32_t, int32_t state) {
+    SendShellState(state);
+    return 1;
+}
+
+// A typed name into the player's name, cut to fit.
+void CopyPlayerName(const char* text) {
+    const size_t n = strnlen(text, sizeof gPlayerName - 1);
+    std::memcpy(gPlayerName, text, n);
+    gPlayerName[n] = 0;
+}
+
+void KeepPlayerName(bool defaultIfEmpty) {
+    if (gNameField) CopyPlayerName(gNameField->Text());
+    if (defaultIfEmpty && !gPlayerName[0]) std::snprintf(gPlayerName, sizeof gPlayerName, "%s", "PLAYER");
+}
+
+int32_t OnNameChanged(EditField* field, int32_t, int32_t) {
+    CopyPlayerName(field->Text());
+    return 1;
+}
+
+int32_t IgnoreKey(EditField*, int32_t, int32_t) {
+    return 1;
+}
+
+int32_t FillProviders(ListBox* list, int32_t, int32_t) {
+    FillServiceProviderList(list);
+    return 1;
+}
+
+int32_t FillSessions(ListBox* list, int32_t, int32_t) {
+    RefreshSessionList(list);
+    return 1;
+}
+
+int32_t LocalSideIndex() {
+    for (int32_t side = 0; side < kSlots; ++side)
+        if (gLocalPlayer && gPlayerTable[side] == gLocalPlayer) return side;
+    return -1;
+}
+
+HumanPlayer* Human(int32_t side) {
+    return static_cast<HumanPlayer*>(gPlayerTable[side]);
+}
+
+// Set-up screen callbacks.
+int32_t OnLaunch(BitmapButton*, int32_t, int32_t) {
+    LaunchSetup();
+    return 1;
+}
+
+int32_t OnSetupCancel(BitmapButton*, int32_t, int32_t) {
+    SendShellState(gIsHost ? kShellConnection : kShellAvailableGames);
+    return 1;
+}
+
+int32_t OnReady(BitmapButton* button, int32_t, int32_t) {
+    auto* toggle = static_cast<ToggleButton*>(button);
+    SetLocalReady(toggle->m_down);
+    return 1;
+}
+
+int32_t OnLineEntered(EditField* field, int32_t, int32_t) {
+    SetLocalMessageLine(field->Text());
+    return 1;
+}
+
+int32_t OnLineChanged(EditField*, int32_t, int32_t) {
+    return 1;
+}
+
+void ShowPuntDialog(bool shown) {
+    SetupScreen& s = gSetupScreen;
+    if (s.puntBox) shown ? s.puntBox->Show() : s.puntBox->Hide();
+    for (BitmapButton* b : s.puntButtons) {
+        if (!b) continue;
+        if (shown) {
+            b->Show();
+            b->Activate();
+        } else {
+            b->Hide();
+            b->Deactivate();
+        }
+    }
+}
+
+int32_t OnPunt(BitmapButton*, int32_t, int32_t side) {
+    gPuntSide = side;
+    ShowPuntDialog(true);
+    return 1;
+}
+
+int32_t OnPuntCommand(BitmapButton*, int32_t, int32_t command) {
+    CommandSlot(gPuntSide, static_cast<SlotCommand>(command));
+    ShowPuntDialog(false);
+    RefreshSetupScreen(1);
+    return 1;
+}
+
+int32_t OnLevelRow(BitmapButton*, int32_t, int32_t row) {
+    if (row < 0 || row >= gLevelCount) return 1;
+    char name[kLevelNameSlotBytes + 8];
+    std::snprintf(name, sizeof name, "%s.lfl", gLevelNames[row]);
+    ChooseSetupLevel(name);
+    RefreshSetupScreen(1);
+    return 1;
+}
+
+int32_t FillLevels(ListBox* list, int32_t, int32_t) {
+    static const char* const kMarkers[] = {"MULTIPLAYER"};
+    gLevelCount = ListLevelFiles("grids\\*.lfl", ".lfl", gLevelNames, gLevelBuffer, kMarkers, 1);
+    list->Clear();
+    for (int32_t row = 0; row < gLevelCount; ++row) {
+        auto label = [&](Colour c) {
+            return new TextLabel(gLevelNames[row], c.red, c.green, c.blue, kLevelFont, 120, 18, 0, 0, 0);
+        };
+        list->AddItem(new BitmapButton(kNoId, label(kSlotColours[2]), label(kLevelColour),
+                                       label(kLevelColour), nullptr, OnLevelRow, row, nullptr, 0, nullptr));
+    }
+    return 1;
+}
+
+int32_t PumpSetup(ScreenObject*, int32_t, int32_t) {
+    SetupPump();
+    return 1;
+}
+
+void BuildSlotRows() {
+    const int32_t local = LocalSideIndex();
+    for (int32_t i = 0; i < kSlots; ++i) {
+        SlotRow& row = gSetupScreen.rows[i];
+        const int32_t y = 263 + 29 * i;
+        const Colour c = kSlotColours[i];
+        row.name = new TextLabel("NOTSET", c.red, c.green, c.blue, kNameFont, 83, 15, 0, 0, 0);
+        row.name->MoveTo(96, y, kControlDepth);
+        row.name->Show();
+        if (gIsHost && i != local) {
+            row.punt = new BitmapButton(kNoId, "media\\dibs\\mp\\setup\\puntbutton.bmp", nullptr, nullptr,
+                                        nullptr, OnPunt, i, nullptr, 0, nullptr);
+            row.punt->MoveTo(186, y + 1, kControlDepth);
+            row.punt->Show();
+            row.punt->Activate();
+        }
+        row.ready = new ToggleButton(kNoId, "media\\dibs\\mp\\setup\\readyoff.bmp",
+                                     "media\\dibs\\mp\\setup\\readyroll.bmp",
+                                     "media\\dibs\\mp\\setup\\readyon.bmp", OnReady, 0, nullptr, 0, nullptr);
+        row.ready->SetSounds(kSoundRollover, kSoundOk);
+        row.ready->MoveTo(199, y - 2, kControlDepth);
+        row.ready->Show();
+        if (i == local) row.ready->Activate();
+        row.line = new EditField(kNoId, 265, y, 277, 15, kNameFont, "");
+        row.line->SetMaxLength(kTypedLineLength);
+        row.line->EnableLengthLimit(1);
+        row.line->m_red = c.red, row.line->m_green = c.green, row.line->m_blue = c.blue;
+        row.line->Show();
+        if (i == local) {
+            row.line->AddKeyAction('\r', OnLineEntered);
+            row.line->m_changed = OnLineChanged;
+            row.line->Activate();
+            row.line->TakeFocus();
+        }
+    }
+}
+
+void BuildPuntDialog() {
+    SetupScreen& s = gSetupScreen;
+    s.puntBox = new Picture("media\\dibs\\mp\\setup\\puntbox.bmp");
+    const char* captions[3] = {"PUNT", "CLOSE", "OPEN"};
+    const SlotCommand commands[3] = {SlotCommand::Kick, SlotCommand::Close, SlotCommand::Open};
+    for (int32_t i = 0; i < 3; ++i) {
+        s.puntButtons[i] =
+            new BitmapButton(kNoId, kNameFont, captions[i], kCaptionScheme, 60, 15, kCaptionHeight, 0,
+                             OnPuntCommand, static_cast<int32_t>(commands[i]), nullptr, 0, nullptr);
+        s.puntButtons[i]->SetSounds(kSoundRollover, kSoundOk);
+        s.puntButtons[i]->MoveTo(260, 200 + 20 * i, kListDepth);
+    }
+    ShowPuntDialog(false);
+}
+
+} // namespace
+
+void EnterConnectionScreen() {
+    ReleaseDirectPlay();
+    gNetworkGame = 1;
+    gBackground = MakeBackground("media\\dibs\\mp\\playconn\\playconn.bmp");
+    KeepPlayerName(true);
+    gNameField = new EditField(550, 100, 174, 240, 13, kNameFont, gPlayerName);
+    gNameField->MoveTo(100, 174, kControlDepth);
+    gNameField->AddKeyAction('\r', IgnoreKey);
+    gNameField->AddKeyAction('\t', IgnoreKey);
+    gNameField->SetMaxLength(11);
+    gNameField->m_changed = OnNameChanged;
+    gNameField->Show();
+    gNameField->Activate();
+    gNameField->TakeFocus();
+    gProviderList = new ListBox(551, 15, FillProviders, "media\\dibs\\mp\\playconn\\scrollhandle.bmp");
+    gProviderList->SetWidth(440);
+    gProviderList->SetHeight(68);
+    gProviderList->MoveTo(101, 240, kControlDepth);
+    gProviderList->Show();
+    gProviderList->Activate();
+    FillProviders(gProviderList, 0, 0);
+    gButtons[0] = StemButton(552, "media\\dibs\\mp\\playconn\\create", 95, 331, OnCreateSession, 0, kNoSound);
+    gButtons[1] = StemButton(553, "media\\dibs\\mp\\playconn\\join", 95, 376, OnJoinButton, 0, kNoSound);
+    gButtons[2] = StemButton(554, "media\\dibs\\mp\\playconn\\cancel", 369, 376, GoToState, kShellMainMenu,
+                             kSoundCancel);
+    ShowGear();
+}
+
+void LeaveConnectionScreen(int32_t next) {
+    HideGear();
+    if (next == kShellMainMenu) gNetworkGame = 0;
+    KeepPlayerName(true);
+    Delete(gBackground);
+    Delete(gNameField);
+    Delete(gProviderList);
+    for (BitmapButton*& b : gButtons) Delete(b);
+}
+
+void EnterAvailableGames() {
+    gBackground = MakeBackground("media\\dibs\\mp\\available\\availgames.bmp");
+    gSessionListBox = new ListBox(630, 11, FillSessions, nullptr);
+    gSessionListBox->SetWidth(440);
+    gSessionListBox->SetHeight(70);
+    gSessionListBox->MoveTo(100, 208, kControlDepth);
+    gSessionListBox->Show();
+    gSessionListBox->Activate();
+    gButtons[0] = StemButton(590, "media\\dibs\\mp\\available\\join", 95, 376, OnJoinSession, 0, kNoSound);
+    gButtons[1] = StemButton(591, "media\\dibs\\mp\\available\\cancel", 369, 376, GoToState, kShellConnection,
+                             kSoundCancel);
+    CreateSessionList();
+    // The one provider answers a query at once: the list is asked for once on entering.
+    RefreshSessionList(gSessionListBox);
+    ShowGear();
+}
+
+void LeaveAvailableGames() {
+    HideGear();
+    DestroySessionList();
+    Delete(gBackground);
+    Delete(gSessionListBox);
+    for (BitmapButton*& b : gButtons) Delete(b);
+}
+
+void EnterSetupScreen(int32_t previous) {
+    SetupScreen& s = gSetupScreen;
+    if (previous == kShellNetworkCustomize && s.background) {
+        s.background->Show();
+    } else {
+        gCustomizeConfirmed = 0;
+        s.background = MakeBackground("media\\dibs\\mp\\setup\\multisetup.bmp");
+        s.launch = StemButton(240, "media\\dibs\\mp\\setup\\launch", 95, 386, OnLaunch, 0, kNoSound);
+        if (!gIsHost) s.launch->Deactivate();
+        s.cancel =
+            StemButton(241, "media\\dibs\\mp\\setup\\cancel", 430, 386, OnSetupCancel, 0, kSoundCancel);
+        s.customize = StemButton(242, "media\\dibs\\mp\\setup\\customize", 263, 386, GoToState,
+                                 kShellNetworkCustomize, kSoundOk);
+        if (gIsHost) {
+            s.levelList = new ListBox(522, 15, FillLevels, "media\\dibs\\mp\\setup\\scrollhandle.bmp");
+            s.levelList->SetWidth(123);
+            s.levelList->SetHeight(120);
+            s.levelList->MoveTo(98, 129, kListDepth);
+            s.levelList->Show();
+            s.levelList->Activate();
+            FillLevels(s.levelList, 0, 0);
+            gCustomizeConfirmed = 1;
+        } else {
+            s.levelLabel = new TextLabel("", kLevelColour.red, kLevelColour.green, kLevelColour.blue,
+                                         kLevelFont, 120, 18, 0, 0, 0);
+            s.levelLabel->MoveTo(98, 129, kListDepth);
+            s.levelLabel->Show();
+        }
+        BuildPuntDialog();
+        BuildSlotRows();
+        LoadPalette(kSetupPalette);
+    }
+    ShowGear();
+    SetSetupScreenRefresh(RefreshSetupScreen);
+    if (gDispatcher) gDispatcher->AddTickFunction(PumpSetup, 0);
+    RefreshSetupScreen(1);
+}
+
+void LeaveSetupScreen(int32_t next) {
+    if (gDispatcher) gDispatcher->RemoveTickFunction(PumpSetup);
+    SetSetupScreenRefresh(nullptr);
+    HideGear();
+    if (next != kShellNetworkMission && next != kShellNetworkCustomize) {
+        NetCloseSession();
+        LoadPalette(kShellPalettePath);
+    }
+    if (next != kShellNetworkCustomize) ClosePlayerSetupScreen();
+}
+
+void RefreshSetupScreen(int32_t whole) {
+    SetupScreen& s = gSetupScreen;
+    if (!gIsHost && s.levelLabel) {
+        char level[kLevelNameSlotBytes];
+        std::snprintf(level, sizeof level, "%s", SetupLink().LevelName());
+        if (char* dot = std::strstr(level, ".lfl")) *dot = 0;
+        s.levelLabel->SetText(level, 0);
+    }
+    // A client's customize list follows the host's level and funds.
+    if (!gIsHost && whole && gDispatcher) gDispatcher->Send(kCustomizeListReceiver, kListCallbackMessage, 0);
+    if (whole) gSetup.levelSetupChanged = false;
+    if (!s.rows[0].name) return;
+    const int32_t local = LocalSideIndex();
+    for (int32_t i = 0; i < kSlots; ++i) {
+        if (i == local && !whole) continue;
+        SlotRow& row = s.rows[i];
+        HumanPlayer* human = Human(i);
+        if (human && human->m_present) {
+            row.name->SetText(human->m_name, 0);
+            human->m_setupFlag ? row.ready->SetDown() : row.ready->SetUp();
+            if (i != local) row.line->SetText(gMessageLines[i]);
+        } else {
+            row.line->SetText("");
+            row.ready->SetUp();
+            row.name->SetText(human && human->m_seatOpen ? "-EMPTY-" : "-CLOSED-", 0);
+        }
+    }
+}
+
+void ClosePlayerSetupScreen() {
+    SetupScreen& s = gSetupScreen;
+    Delete(s.background);
+    Delete(s.levelLabel);
+    Delete(s.levelList);
+    Delete(s.launch);
+    Delete(s.puntBox);
+    for (BitmapButton*& b : s.puntButtons) Delete(b);
+    Delete(s.cancel);
+    Delete(s.customize);
+    for (SlotRow& row : s.rows) {
+        Delete(row.line);
+        Delete(row.ready);
+        Delete(row.name);
+        Delete(row.punt);
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+
+// The three screens that prepare a network game: the connection screen (player name, provider,
+// create or join), the available games (the sessions found) and the set-up screen (level, the four
+// player slots with ready buttons and message lines, the host's punt dialog, customize and launch).
+void EnterConnectionScreen();
+void LeaveConnectionScreen(int32_t next);
+void EnterAvailableGames();
+void LeaveAvailableGames();
+void EnterSetupScreen(int32_t previous);
+void LeaveSetupScreen(int32_t next);
+
+// Redraws the set-up screen from the session data; whole: every row, and the customize list refills.
+void RefreshSetupScreen(int32_t whole);
+// Deletes every control of the set-up screen.
+void ClosePlayerSetupScreen();
