@@ -303,16 +303,25 @@ void Citadel::Save(SaveStream& stream) {
     int16_t types[kCitadelMaxHardPoints] = {};
     for (int32_t s = 1; s < m_slotCount; ++s) types[s - 1] = m_slots[s] ? m_slots[s]->m_type : 0;
     stream.WriteShortArray(types, kCitadelMaxHardPoints);
+    // The energy reserve goes with the citadel: its energy buildings drain it, and a restored
+    // citadel must not pay out its reserve a second time.
+    stream.WriteInt(m_baseValue);
     for (int32_t s = 0; s < m_slotCount; ++s)
         if (m_slots[s]) m_slots[s]->Save(stream);
 }
 
 int32_t Citadel::Load(SaveStream& stream, Player* side) {
-    int32_t tower = 0;
+    int32_t tower = 0, reserve = 0;
     int16_t types[kCitadelMaxHardPoints] = {};
     stream.ReadInt(tower);
     stream.ReadShortArray(types, kCitadelMaxHardPoints);
+    stream.ReadInt(reserve);
     if (stream.m_failed) return 0;
+    if (reserve < 0) {
+        DebugPrint("Saved citadel %d has an energy reserve of %d\n", m_index, reserve);
+        stream.m_failed = 1;
+        return 0;
+    }
     // Two sides' records naming one citadel would leave it in both lists, ticked twice.
     if (m_owner && m_owner != side) {
         DebugPrint("Saved citadel %d is already another side's\n", m_index);
@@ -327,6 +336,7 @@ int32_t Citadel::Load(SaveStream& stream, Player* side) {
             return 0;
         }
     }
+    m_baseValue = reserve;
     CaptureAs(side, tower, false);
     for (int32_t s = 1; s < m_slotCount; ++s)
         if (types[s - 1] != 0) InstallAs(types[s - 1], s, false);

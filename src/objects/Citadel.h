@@ -62,7 +62,8 @@ struct Citadel {
     int32_t SumUpgrades();
     void ComputeSector(BasicObject* building, int32_t slot);
     void Save(SaveStream& stream);
-    // 0 when the record cannot be used (a short read or an unknown upgrade type).
+    // 0 when the record cannot be used (a short read, an unknown upgrade type or a negative energy
+    // reserve).
     int32_t Load(SaveStream& stream, Player* side);
     void Relink();
     // A point on the platform: inside the box and, when the citadel keeps rectangles, in one of them.

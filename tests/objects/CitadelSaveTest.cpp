@@ -89,6 +89,7 @@ Landing RunToLanding() {
 TEST_F(CitadelSaveTest, BuildingsSavedWhileComingDownLandAsIfNeverSaved) {
     ASSERT_EQ(scene::Furnish(Side(0), Side(4)), 1);
     for (int32_t n = 0; n < 60; ++n) scene::Tick();
+    At(0).m_baseValue = 1234; // part of the reserve already paid out
     std::FILE* file = Write();
     const Landing unsaved = RunToLanding();
     ASSERT_GT(unsaved.landed[0], 0);
@@ -98,6 +99,7 @@ TEST_F(CitadelSaveTest, BuildingsSavedWhileComingDownLandAsIfNeverSaved) {
     EXPECT_EQ(At(0).m_owner, &Side(0));
     EXPECT_EQ(At(1).m_owner, nullptr);
     EXPECT_EQ(At(2).m_owner, &Side(4));
+    EXPECT_EQ(At(0).m_baseValue, 1234);
     ASSERT_NE(At(0).m_slots[2], nullptr);
     EXPECT_NE(At(0).m_slots[2]->Carrier(), nullptr) << "the tank building hangs under its carrier again";
     EXPECT_NE(At(2).m_slots[1]->Carrier(), nullptr);
@@ -151,30 +153,35 @@ TEST_F(CitadelSaveTest, ACarrierNamingNoWaitingBuildingReadsAsNone) {
 }
 
 // A citadel's own record: an upgrade type outside 0 to 10, a building on a hard point the citadel
-// lacks, or a citadel another side already holds is refused before anything changes hands.
+// lacks, a negative energy reserve, or a citadel another side already holds is refused before
+// anything changes hands.
 TEST_F(CitadelSaveTest, ACitadelRecordNamingNoBuildingOrAnotherSidesCitadelIsRefused) {
     ASSERT_EQ(At(0).Capture(&Side(4), 1), kCaptureDone);
     struct Case {
         int32_t citadel;
         int16_t types[3];
+        int32_t reserve;
     };
-    const Case cases[] = {
-        {1, {11, 0, 0}}, {1, {0, -1, 0}}, {1, {0, 0, 32767}}, {0, {0, 0, 0}}, {0, {1, 0, 0}}};
+    const Case cases[] = {{1, {11, 0, 0}, 5000}, {1, {0, -1, 0}, 5000}, {1, {0, 0, 32767}, 5000},
+                          {1, {0, 0, 0}, -1},    {0, {0, 0, 0}, 5000},  {0, {1, 0, 0}, 5000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "citadel " << c.citadel << " types " << c.types[0] << " "
-                                        << c.types[1] << " " << c.types[2]);
+                                        << c.types[1] << " " << c.types[2] << " reserve " << c.reserve);
         std::FILE* file = std::tmpfile();
         SaveStream out;
         out.m_file = file;
         out.WriteInt(1).WriteShortArray(c.types, 3);
+        out.WriteInt(c.reserve);
         std::rewind(file);
         SaveStream in;
         in.m_file = file;
         Citadel& citadel = At(c.citadel);
         Player* owner = citadel.m_owner;
+        const int32_t reserve = citadel.m_baseValue;
         EXPECT_EQ(citadel.Load(in, &Side(0)), 0);
         std::fclose(file);
         EXPECT_EQ(citadel.m_owner, owner) << "nothing changed hands";
+        EXPECT_EQ(citadel.m_baseValue, reserve);
         EXPECT_EQ(citadel.m_installed, owner ? 1 : 0);
     }
 }
