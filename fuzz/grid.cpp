@@ -1,6 +1,6 @@
 // The grid-file reader over arbitrary bytes, with six sides and a bank of plain prototypes: whatever
-// the file holds, reading ends, keeps to its buffers, places nothing outside the world, and a fault
-// that would end the game comes back as a value.
+// the file holds, reading ends, keeps to its buffers, places nothing outside the world (teleporters and
+// gate blockers included), and a fault that would end the game comes back as a value.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +11,8 @@
 #include "mission/LevelSettings.h"
 #include "mission/ScriptNames.h"
 #include "mission/StartSlots.h"
+#include "objects/GateLine.h"
+#include "objects/RisingBlocker.h"
 #include "platform/process/Process.h"
 #include "render/AngleTables.h"
 #include "render/TerrainLoad.h"
@@ -47,6 +49,13 @@ void SetUp() {
     for (int16_t m = 0; m < 4; ++m) ObjectBank::AddPlainPrototype(kKindSceneryBuilding, m, 0, false);
     ObjectBank::AddPlainPrototype(kKindTeleporter, 0, 0, false);
     ObjectBank::AddPlainPrototype(kKindTeleporterPad, 0, 0, false);
+    // A gate's blockers are of their own class: the gate moves them and marks their cells.
+    constexpr float kBlockerExtents[3] = {200.0f, 300.0f, 60.0f};
+    ObjectBank::AddPrototype(kKindRisingBlocker, 0,
+                             new RisingBlocker(kBlockerExtents, 300.0f, nullptr, 0, nullptr),
+                             [](const BasicObject* p) -> BasicObject* {
+                                 return new RisingBlocker(static_cast<const RisingBlocker*>(p));
+                             });
 }
 
 void CheckPlaced() {
@@ -74,6 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckPlaced();
         for (int32_t c = 0; c < gCitadelCount; ++c)
             if (!gCitadelTable[c] || gCitadelLayouts[c].hardPoints > 3) std::abort();
+        // Every gate read lowers and raises whatever blockers it holds.
+        for (int32_t g = 0; g < gGateCount; ++g) {
+            if (!gGates[g]) std::abort();
+            gGates[g]->Set(0);
+            gGates[g]->Set(1);
+        }
         CountSlkSlotsIn(f, &fatal);
     } catch (const plat::ProcessExit&) {
         // A kind whose model files are missing: the bank ends the game, as it does for a local file.

@@ -20,24 +20,35 @@
 // armed with the same mine weapons. Each reader either takes its part
 // or refuses it; nothing reads past the input or writes past a buffer, and an undamaged state reads back
 // whole, a running search with it. A weapon mount's record follows the state, as an owner's save carries it:
-// whatever it reads, the mount still fires or refuses without overflowing its timing.
+// whatever it reads, the mount still fires or refuses without overflowing its timing. With the first
+// byte's eighth bit (and none of the second, fifth and seventh), the state holds a teleporter pair, a gate
+// whose blockers are sinking one after another and the explored map under the fog of war.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "frame/Bitmaps.h"
 #include "frame/ObjectPool.h"
 #include "frame/SaveStream.h"
+#include "mission/GridFile.h"
 #include "mission/LevelSettings.h"
 #include "mission/SavedGame.h"
+#include "objects/GateLine.h"
 #include "objects/GroundMine.h"
 #include "objects/GunMount.h"
 #include "objects/KsatDish.h"
 #include "objects/KsatStrike.h"
 #include "objects/PowerUp.h"
+#include "objects/RisingBlocker.h"
+#include "objects/Teleporter.h"
+#include "objects/TeleporterPad.h"
 #include "objects/Upgrade.h"
 #include "objects/WeaponSpec.h"
+#include "render/GlideOverlays.h"
 #include "sides/HumanPlayer.h"
 #include "sides/ImperiumPlayer.h"
 #include "sides/NativePlayer.h"
@@ -45,6 +56,7 @@
 #include "sides/StatRecords.h"
 #include "sides/UnitOrderPort.h"
 #include "sides/UnitStats.h"
+#include "tank/ExploredMap.h"
 #include "tests/objects/CitadelScene.h"
 #include "tests/objects/PadScene.h"
 #include "tests/units/Battle.h"
@@ -303,6 +315,82 @@ void PlacePowerUps() {
             if (o->m_kind == kKindPowerUp) o->HandleUniverseTick();
 }
 
+// The map objects of the level: a teleporter pair on its pads, one owned by the human side and one
+// serving every side; a gate of four blockers on the human side, lowered and still sinking down its
+// chain; and the explored map under the fog of war, from a small overview picture, with one citadel
+// of two seen.
+void PlaceMapObjects() {
+    static const bool filed = [] {
+        constexpr float kExtents[3] = {200.0f, 300.0f, 60.0f};
+        // The teleporter's own class may be filed already, with the scenes' effects.
+        if (!ObjectBank::FindPrototype(kKindTeleporter, 0))
+            ObjectBank::AddPrototype(kKindTeleporter, 0, new Teleporter(),
+                                     [](const BasicObject* p) -> BasicObject* {
+                                         return new Teleporter(static_cast<const Teleporter*>(p));
+                                     });
+        if (!ObjectBank::FindPrototype(kKindTeleporterPad, 0))
+            ObjectBank::AddPrototype(kKindTeleporterPad, 0,
+                                     new TeleporterPad(kExtents, 300.0f, nullptr, 0, nullptr),
+                                     [](const BasicObject* p) -> BasicObject* {
+                                         return new TeleporterPad(static_cast<const TeleporterPad*>(p));
+                                     });
+        ObjectBank::AddPrototype(kKindRisingBlocker, 0,
+                                 new RisingBlocker(kExtents, 300.0f, nullptr, 0, nullptr),
+                                 [](const BasicObject* p) -> BasicObject* {
+                                     return new RisingBlocker(static_cast<const RisingBlocker*>(p));
+                                 });
+        return true;
+    }();
+    (void)filed;
+    Player* human = gPlayerTable[0];
+    Player* natives = gPlayerTable[kSideNatives];
+    for (int32_t i = 0; i < 2; ++i) {
+        BasicObject* pad = ObjectBank::Take(kKindTeleporterPad, 0);
+        auto* teleporter = dynamic_cast<Teleporter*>(ObjectBank::Take(kKindTeleporter, 0));
+        if (!pad || !teleporter) std::abort();
+        float at[3] = {40000.0f + 8000.0f * static_cast<float>(i), 0.0f, 40000.0f};
+        const float to[3] = {48000.0f - 8000.0f * static_cast<float>(i), 0.0f, 44000.0f};
+        pad->Place(natives->NewObjectId(), at, 0, 0, 0);
+        teleporter->Setup(natives->NewObjectId(), at, to, pad);
+        teleporter->SetOwner(i == 0 ? human : nullptr);
+        natives->AddObject(pad);
+        natives->AddObject(teleporter);
+    }
+    float line[6] = {56000.0f, 0.0f, 40000.0f, 56000.0f, 0.0f, 42000.0f};
+    gGates = new GateLine* [1] { new GateLine("gate_road", line, 2, human) };
+    gGateCount = 1;
+    if (gGates[0]->BlockerCount() != 4) std::abort();
+    gGates[0]->Set(0);
+    for (int32_t n = 0; n < 30; ++n, ++gCurrentTick)
+        for (RisingBlocker* b = gGates[0]->m_firstBlocker; b; b = b->m_next) b->HandleUniverseTick();
+    gCurrentTick = 0;
+
+    static const std::string picture = "/tmp/halvoren-fuzz-overview-" + std::to_string(getpid()) + ".tga";
+    constexpr int32_t kSide = 16;
+    uint8_t pixels[kSide * kSide];
+    for (int32_t i = 0; i < kSide * kSide; ++i)
+        pixels[i] = static_cast<uint8_t>(i % kSide < kSide / 2 ? 100 : 52);
+    plat::PaletteEntry palette[256] = {};
+    if (!WriteTga8WithPalette(kSide, kSide, pixels, picture.c_str(), palette)) std::abort();
+    gFogOfWar = 1;
+    const int32_t window[4] = {26, 33, 90, 97};
+    AllocGlideOverlayTextures(picture.c_str(), window, 1);
+    std::remove(picture.c_str());
+    ResetCitadelPoints(2);
+    RevealExploredMap(40000.0f, 40000.0f, kRevealRadius);
+    gCitadelPoints[0].revealed = 1;
+}
+
+// The blockers' cells are given back, so the next input's path finders start from clear maps.
+void FreeMapObjects() {
+    for (int32_t g = 0; g < gGateCount; ++g)
+        for (RisingBlocker* b = gGates[g]->m_firstBlocker; b; b = b->m_next) b->ClearCell();
+    FreeMovementPaths();
+    FreeGlideMapBitmaps();
+    ResetCitadelPoints(0);
+    gFogOfWar = 0;
+}
+
 // The human side's four mine weapons, from the pool as a mission start takes them (the side gives them
 // back when it is cleared): the Wraith's land mines, the drone's, the side's general mines and the
 // boosted satchel charges. The same on the fresh sides a saved game is read over, so that each saved
@@ -465,6 +553,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             StartStrategist();
         }
         if (data[0] & 32) PlacePowerUps();
+        // The citadels' sides are made again before the read, and the gate's blockers with them; the
+        // blockers' marks would move a running search's sum. Mines are read over fresh sides, which
+        // would leave the gate's blockers behind.
+        if ((data[0] & 128) && !citadels && !searching && !(data[0] & 64)) PlaceMapObjects();
         if (data[0] & 64) {
             PlaceMinesAndStrike();
             if (citadels) FurnishEnergy();
@@ -568,6 +660,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (gMissionSwitches[i] != 0 && gMissionSwitches[i] != 1) std::abort();
 
     std::fclose(file);
+    FreeMapObjects();
     FreeSides();
     for (int32_t& s : gMissionSwitches) s = 0;
     gAStarPathFinder.Clear();

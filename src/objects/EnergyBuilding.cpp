@@ -113,7 +113,7 @@ int32_t* PowerBuilding::Reserve() const {
     return m_upgrade && m_upgrade->m_citadel ? &m_upgrade->m_citadel->m_baseValue : nullptr;
 }
 
-// A loaded building's phase and arm angles are not saved: it starts them as a placed one does.
+// A placed building starts its pump at rest; a loaded one then takes its saved phase.
 void PowerBuilding::PlaceWithUpgrade(int32_t id, float* position, int32_t yaw, int32_t pitch, int32_t roll,
                                      Upgrade* upgrade, int32_t fit) {
     m_pumpPhase = 0;

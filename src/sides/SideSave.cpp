@@ -125,8 +125,9 @@ int32_t LoadObjects(Player& side, SaveStream& stream, int32_t list, int32_t save
 } // namespace
 
 bool IsSavedOtherMoverKind(int32_t kind) {
+    // Power-ups keep their own record: one lying in the world is still there after a load.
     return kind == kKindKsatStrike || kind == kKindUpgradeCarrier || kind == kKindTeleportExplosion ||
-           kind == kKindExplosion;
+           kind == kKindExplosion || kind == kKindPowerUp;
 }
 
 void GiveBackSavedObject(BasicObject* object) {

@@ -62,7 +62,8 @@ int32_t Wraith::IssueState() {
     if (m_drawnRoll != m_roll) add(kMaskRoll, m_drawnRoll);
     if (m_drawnTurretYaw != m_turretYaw) add(kMaskTurret, m_drawnTurretYaw);
     if (m_drawnGunPitch + m_gunPitchFollow != m_gunPitch) add(kMaskGun, m_drawnGunPitch + m_gunPitchFollow);
-    if (mask == 0) return 0;
+    // A snap goes out even with nothing changed: it ends the teleport that holds the controls.
+    if (mask == 0 && !(m_wraithFlags & kWraithSnapPending)) return 0;
     IssueCommandArray((m_wraithFlags & kWraithSnapPending) ? 1 : 0, mask, count, values);
     if (m_shieldsShare != gPowerShares[kShareShields] || m_speedShare != gPowerShares[kShareSpeed])
         IssueCommandLongs(kWraithPower, std::bit_cast<int32_t>(gPowerShares[kShareShields]),

@@ -393,12 +393,18 @@ void Wraith::Revive(const float* point, int32_t yaw) {
 // Stand-in: built with the teleport effect. The jump lands at once at the nearest free point.
 void Wraith::Teleport(float x, float z) {
     if (!(x > 0.0f && z > 0.0f && x < kWorldEdge && z < kWorldEdge)) return;
+    // A teleporter met while the state command moves the Wraith finds it out of the world grid, and
+    // the command registers it again afterwards: registering it here too would link it twice.
+    const bool registered = m_prev != nullptr;
     Unregister(this);
     const float above = m_position[1] - GetUnitGroundHeight(m_position[0], m_position[2]);
     m_position[0] = x;
     m_position[2] = z;
     m_position[1] = GetUnitGroundHeight(x, z) + above;
-    Register(this);
+    if (registered) Register(this);
+    // The drawn pose jumps with it: the snap command carries the drawn pose, and the one left behind
+    // would carry the Wraith straight back onto the teleporter.
+    PlaceDrawnPose(m_position);
     m_wraithFlags |= kWraithTeleporting | kWraithSnapPending;
 }
 

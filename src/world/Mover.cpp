@@ -273,6 +273,9 @@ BasicObject* Mover::SearchColliders(const float* reference, float* contact, Basi
         for (ListNode* n = squares[s]->m_next; n; n = n->m_next) {
             auto* o = static_cast<BasicObject*>(n);
             if (o == this || o == hint || (o->m_flags & kFlagSecondLayer)) continue;
+            // A lowered gate blocker lets movers pass here as it does in the contact test.
+            if (o->m_kind == kKindRisingBlocker && static_cast<const RisingBlocker*>(o)->m_state == 1)
+                continue;
             if (wraithRules) {
                 if (o->m_kind == kKindSoldier && !touchesGround) continue;
                 if (o->m_kind == kKindWreckPiece &&

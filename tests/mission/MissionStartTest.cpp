@@ -275,7 +275,7 @@ TEST_F(MissionStartTest, TheMissionsEndDestroysTheCitadelsBeforeTheObjects) {
     };
     h->At(0, watch);
     StartMission();
-    EXPECT_EQ(citadelsAtStart, 2);
+    EXPECT_EQ(citadelsAtStart, 3); // the base square's, the Imperium's and the player's own
     EXPECT_EQ(citadelsLeft, 0);
 }
 
@@ -334,7 +334,7 @@ TEST_F(MissionStartTest, SampleMissionFramesMatchTheReviewedPictures) {
         uint32_t ms;
         uint64_t hash;
     } frames[] = {
-        {1000, 4324955456952968753ull}, {3000, 3023951974051356232ull}, {6000, 10116212467793594966ull}};
+        {1000, 9402541029208433647ull}, {3000, 13475715716577751255ull}, {6000, 5758399635092179754ull}};
     uint64_t seen[3] = {};
     for (int32_t i = 0; i < 3; ++i) h->At(frames[i].ms, [&seen, i] { seen[i] = ShownFrameHash(); });
     h->At(6100, [] { PostLeaveLoop(); });

@@ -329,3 +329,53 @@ TEST_F(LevelCitadelTest, TwoEnergyBuildingsChargeTheLevelsDishAtOneATick) {
 }
 
 } // namespace
+
+namespace {
+
+// The level's citadel with its two energy buildings and dish run `ticks` ticks from the same start;
+// with `scramble`, every building's drawn pose, arm angle and model matrix are thrown off before
+// each tick, as a network game's glide leaves them between ticks. The citadel's sum, tick by tick.
+std::vector<int32_t> RunFurnishedCitadel(bool scramble, int32_t ticks) {
+    citadel_scene::FilePrototypes();
+    citadel_scene::MakeCitadels(50000.0f, 50000.0f);
+    auto& side = *static_cast<HumanPlayer*>(gPlayerTable[0]);
+    side.m_nextSerial = 1;
+    side.m_credits = 0;
+    side.m_callInCounts[kReadyStrikes] = 0;
+    gCurrentTick = 0;
+    gRandomIndex = 0;
+    std::vector<int32_t> sums;
+    if (!citadel_scene::FurnishEnergy(side, 0)) return sums;
+    gGamePhase = kPhaseMission;
+    Citadel* citadel = citadel_scene::gTable[0];
+    for (int32_t n = 0; n < ticks; ++n) {
+        for (int32_t slot = 1; scramble && slot <= 3; ++slot) {
+            auto* building = dynamic_cast<Mover*>(citadel->m_slots[slot]->m_structure);
+            if (!building) continue;
+            building->m_drawnPosition[0] += 777.0f;
+            building->m_drawnPosition[1] -= 333.0f;
+            building->m_drawnYaw = static_cast<int16_t>((building->m_drawnYaw + 300) & 0x7ff);
+            building->m_drawnPitch = static_cast<int16_t>(n * 7 & 0x7ff);
+            if (auto* power = dynamic_cast<PowerBuilding*>(building))
+                power->m_drawnArmAngle = static_cast<int16_t>(128 + n % 256);
+            building->UpdateModelMatrix();
+            building->UpdateModelSpheres();
+        }
+        citadel_scene::Tick();
+        sums.push_back(citadel->SumUpgrades() + side.m_credits + gRandomIndex);
+    }
+    citadel_scene::FreeCitadels();
+    return sums;
+}
+
+// The energy buildings pump, pay and collide and the dish turns and charges on their simulated poses
+// alone: a run whose drawn poses are thrown off every tick keeps every sum of one that draws nothing.
+TEST_F(LevelCitadelTest, NothingTheBuildingsDecideReadsTheirDrawnPoses) {
+    constexpr int32_t kTicks = 400; // past the pump's 300-tick ramp and many payments
+    const std::vector<int32_t> plain = RunFurnishedCitadel(false, kTicks);
+    ASSERT_EQ(plain.size(), static_cast<size_t>(kTicks));
+    EXPECT_NE(plain.front(), plain.back()) << "the buildings did something";
+    EXPECT_EQ(RunFurnishedCitadel(true, kTicks), plain);
+}
+
+} // namespace

@@ -79,7 +79,7 @@ TEST_F(OverlayMissionTest, EveryShownFrameKeepsThePictureAndShowsTheTerrainInIts
     }
     // The reviewed frame: the HUD's frame round the sample ground under the sky, with the HUD's
     // pieces drawn in its windows.
-    EXPECT_EQ(golden, 13296645248079955033ull);
+    EXPECT_EQ(golden, 12304274245194712898ull);
     SetHudMode(3);
 }
 

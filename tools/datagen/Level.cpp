@@ -14,6 +14,9 @@
 #include "mission/LevelSettings.h"
 #include "mission/StartSlots.h"
 #include "objects/Citadel.h"
+#include "objects/GateLine.h"
+#include "objects/RisingBlocker.h"
+#include "objects/Teleporter.h"
 #include "objects/Upgrade.h"
 #include "render/AngleTables.h"
 #include "render/ModelBitmapCache.h"
@@ -21,6 +24,7 @@
 #include "render/TerrainLoad.h"
 #include "render/TextureManager.h"
 #include "render/WorldSize.h"
+#include "sides/CitadelPlayer.h"
 #include "sides/Player.h"
 #include "sides/StatRecords.h"
 #include "sides/UnitStats.h"
@@ -74,48 +78,71 @@ const char* const kMapText = "CAMPAIGN_RANKING\n"
 // citadel on the flat base square and an Imperial one across the valley, a guarded patrol; an Imperial
 // turret on the base square that sees the Wraith set out, and the natives' infantry pad (slot 8) at
 // the square's far corner, near enough to the Wraith's way to the citadel to send its soldiers out.
-const char* const kGridText = "# start slots: the Imperium, then the human slots\n"
-                              "slots 2\n"
-                              "200 96 0\n"
-                              "52 52 45\n"
-                              "num_citadels 2\n"
-                              "# the player's citadel on the base square\n"
-                              "citadel -1 2 3 5000\n"
-                              "56 56 72 64\n"
-                              "72 72 56 64\n"
-                              "claim\n"
-                              "48 48 80 80\n"
-                              "base 64 64 0\n"
-                              "upgrades\n"
-                              "60 60 0 0\n"
-                              "68 60 90 0\n"
-                              "64 68 180 0\n"
-                              "# the Imperium's citadel beyond the valley\n"
-                              "citadel 4 1 1\n"
-                              "196 84 212 100\n"
-                              "claim\n"
-                              "188 76 220 108\n"
-                              "base 204 92 270\n"
-                              "upgrades\n"
-                              "200 88 0 1\n"
-                              "objects 12\n"
-                              "33 4 190 100 0 180 tank1 NULL NULL 0 0 0\n"
-                              "33 4 192 102 0 180 tank2 NULL tank1 0 0 0\n"
-                              "33 4 194 104 0 180 tank3 NULL tank1 0 0 0\n"
-                              "64 4 186 90 0 90 squad NULL NULL 0 0 0\n"
-                              "64 4 186 91 0 90 NULL NULL squad 0 0 0\n"
-                              "64 4 186 92 0 90 NULL NULL squad 0 0 0\n"
-                              "64 4 186 93 0 90 NULL NULL squad 0 0 0\n"
-                              "34 4 198 80 0 0 gun NULL NULL 0 0 0\n"
-                              "34 4 66 54 0 225 watch NULL NULL 0 0 0\n"
-                              "96 8 74 54 0 180 rabble NULL NULL 0 0 0\n"
-                              "176 0 40 70 0 0 NULL NULL NULL 0 0 0\n"
-                              "177 0 70 40 0 45 NULL NULL NULL 0 0 0\n"
-                              "movement_paths 1\n"
-                              "movement_paths patrol 3 0\n"
-                              "180 100 0\n"
-                              "150 120 0\n"
-                              "120 100 0\n";
+const char* const kGridText =
+    "# start slots: the Imperium, then the human slots\n"
+    "slots 2\n"
+    "200 96 0\n"
+    "52 52 45\n"
+    "num_citadels 3\n"
+    "# the player's citadel on the base square\n"
+    "citadel -1 2 3 5000\n"
+    "56 56 72 64\n"
+    "72 72 56 64\n"
+    "claim\n"
+    "48 48 80 80\n"
+    "base 64 64 0\n"
+    "upgrades\n"
+    "60 60 0 0\n"
+    "68 60 90 0\n"
+    "64 68 180 0\n"
+    "# the Imperium's citadel beyond the valley\n"
+    "citadel 4 1 1\n"
+    "196 84 212 100\n"
+    "claim\n"
+    "188 76 220 108\n"
+    "base 204 92 270\n"
+    "upgrades\n"
+    "200 88 0 1\n"
+    "# the player's own small citadel east of the base square: two energy buildings\n"
+    "# and a killer-satellite dish, which a human side cannot buy during play\n"
+    "citadel 0 1 3 5000\n"
+    "86 58 94 66\n"
+    "claim\n"
+    "84 56 96 68\n"
+    "base 90 62 0\n"
+    "upgrades\n"
+    "87 60 270 10\n"
+    "93 60 90 10\n"
+    "90 65 0 5\n"
+    "objects 13\n"
+    "33 4 190 100 0 180 tank1 NULL NULL 0 0 0\n"
+    "33 4 192 102 0 180 tank2 NULL tank1 0 0 0\n"
+    "33 4 194 104 0 180 tank3 NULL tank1 0 0 0\n"
+    "64 4 186 90 0 90 squad NULL NULL 0 0 0\n"
+    "64 4 186 91 0 90 NULL NULL squad 0 0 0\n"
+    "64 4 186 92 0 90 NULL NULL squad 0 0 0\n"
+    "64 4 186 93 0 90 NULL NULL squad 0 0 0\n"
+    "34 4 198 80 0 0 gun NULL NULL 0 0 0\n"
+    "34 4 66 54 0 225 watch NULL NULL 0 0 0\n"
+    "96 8 74 54 0 180 rabble NULL NULL 0 0 0\n"
+    "176 0 40 70 0 0 NULL NULL NULL 0 0 0\n"
+    "177 0 70 40 0 45 NULL NULL NULL 0 0 0\n"
+    "# a scenery building of the natives off the base square\n"
+    "119 8 84 40 0 90 NULL NULL NULL 0 0 0\n"
+    "movement_paths 2\n"
+    "movement_paths patrol 3 0\n"
+    "180 100 0\n"
+    "150 120 0\n"
+    "120 100 0\n"
+    "# the gate across the road along the valley's south bank, lowered by the script\n"
+    "gate_road 2 0\n"
+    "34 171.1 0\n"
+    "34 175 0\n"
+    "# a teleporter beside the start slot's way along the base square's edge to the\n"
+    "# valley road short of the gate, and its partner by the road back to the start\n"
+    "teleporters 2\n"
+    "tport_out 0 58 52.5 0 26 173 0\n"
+    "tport_home 0 22 173 0 56 54 0\n";
 
 // The HUD's test level on the same terrain: side 0 owns the base square's citadel with its tower and an
 // infantry building, and an Imperial tank stands a few cells ahead of the Wraith, in its sight; the
@@ -222,6 +249,18 @@ bool PadNearWraithWay() {
     return false;
 }
 
+// The player's own citadel stands in the human slot's hands with its two energy buildings and its
+// dish on their hard points from the level's start.
+bool HumanCitadelFurnished() {
+    constexpr int32_t kOwnCitadel = 2;
+    constexpr int16_t kTypes[] = {kUpgradeEnergyBuilding, kUpgradeEnergyBuilding, kUpgradeKsatDish};
+    const Citadel* own = gCitadelTable[kOwnCitadel];
+    bool ok = own->m_owner == gPlayerTable[0];
+    for (int32_t k = 1; ok && k <= 3; ++k) ok = own->m_slots[k] && own->m_slots[k]->m_type == kTypes[k - 1];
+    if (!ok) std::fprintf(stderr, "datagen: the player's own citadel lacks its energy buildings or dish\n");
+    return ok;
+}
+
 // Every unit the grid file places, and the player's Wraith, stands on a cell free in the passability
 // grid; names the first that does not.
 bool UnitsStandFree() {
@@ -256,6 +295,60 @@ bool BasesPartedAndJoined() {
         std::fprintf(stderr, "datagen: no way leads from one base to the other\n");
         return false;
     }
+    return true;
+}
+
+// The teleporter pair: one near the Wraith's start, each landing on free ground clear of both triggers
+// (a landing on a trigger would carry the Wraith straight back), and the gate of four blockers, raised,
+// standing across the way ahead of the near teleporter's landing.
+constexpr float kTeleporterNearStart = 8.0f * kCellSize;
+constexpr float kGateNearLanding = 16.0f * kCellSize;
+constexpr int32_t kGateBlockers = 4;
+constexpr int32_t kTeleporterCount = 2;
+
+const Teleporter* TeleporterNear(const float* at, float reach) {
+    for (const BasicObject* o = gPlayerTable[kSideNatives]->m_statics.m_sideNext; o; o = o->m_sideNext)
+        if (o->m_kind == kKindTeleporter &&
+            std::hypot(o->m_position[0] - at[0], o->m_position[2] - at[2]) <= reach)
+            return static_cast<const Teleporter*>(o);
+    return nullptr;
+}
+
+bool TeleportersAndGateFit() {
+    int32_t teleporters = 0, pads = 0;
+    for (const BasicObject* o = gPlayerTable[kSideNatives]->m_statics.m_sideNext; o; o = o->m_sideNext) {
+        if (o->m_kind == kKindTeleporterPad) ++pads;
+        if (o->m_kind != kKindTeleporter) continue;
+        ++teleporters;
+        const auto* t = static_cast<const Teleporter*>(o);
+        if (!t->m_pad || TeleporterNear(t->m_destination, 2.0f * Teleporter::kRadius) ||
+            IsCellBlocked(static_cast<int32_t>(t->m_destination[0]) >> kCellShift,
+                          static_cast<int32_t>(t->m_destination[2]) >> kCellShift)) {
+            std::fprintf(stderr, "datagen: a teleporter lands on a trigger or on blocked ground\n");
+            return false;
+        }
+    }
+    const BasicObject* wraith = static_cast<HumanPlayer*>(gPlayerTable[0])->m_wraith;
+    const Teleporter* out = TeleporterNear(wraith->m_position, kTeleporterNearStart);
+    if (teleporters != kTeleporterCount || pads != kTeleporterCount || !out) {
+        std::fprintf(stderr, "datagen: no teleporter pair with one near the Wraith's start\n");
+        return false;
+    }
+    const GateLine* gate = gGateCount == 1 ? gGates[0] : nullptr;
+    if (!gate || std::strcmp(gate->m_name, "gate_road") != 0 || gate->BlockerCount() != kGateBlockers ||
+        !gate->m_raised) {
+        std::fprintf(stderr, "datagen: the gate of four raised blockers is missing\n");
+        return false;
+    }
+    for (const RisingBlocker* b = gate->m_firstBlocker; b; b = b->m_next)
+        if (!IsCellBlocked(static_cast<int32_t>(b->m_position[0]) >> kCellShift,
+                           static_cast<int32_t>(b->m_position[2]) >> kCellShift) ||
+            std::hypot(b->m_position[0] - out->m_destination[0], b->m_position[2] - out->m_destination[2]) >
+                kGateNearLanding) {
+            std::fprintf(stderr,
+                         "datagen: a gate blocker leaves its cell open or stands far from the road\n");
+            return false;
+        }
     return true;
 }
 
@@ -308,6 +401,19 @@ bool VerifyGridFile(const fs::path& out) {
     const int32_t keptModel = BeginGridCheck();
     ObjectBank::AddPlainPrototype(kKindSceneryProp, 0, 0, false);
     ObjectBank::AddPlainPrototype(kKindSceneryProp, 1, 0, false);
+    for (uint8_t kind : {kKindCitadelTurret, kKindEnergyBuilding, kKindKsatDish})
+        AddPlainPrototypesForSides(kind, 0, false);
+    ObjectBank::AddPlainPrototype(kKindSceneryBuilding, 0, 0, false);
+    ObjectBank::AddPlainPrototype(kKindTeleporterPad, 0, 0, false);
+    ObjectBank::AddPrototype(kKindTeleporter, 0, new Teleporter(), [](const BasicObject* p) -> BasicObject* {
+        return new Teleporter(static_cast<const Teleporter*>(p));
+    });
+    constexpr float kBlockerExtents[3] = {200.0f, 300.0f, 60.0f};
+    ObjectBank::AddPrototype(kKindRisingBlocker, 0,
+                             new RisingBlocker(kBlockerExtents, 300.0f, nullptr, 0, nullptr),
+                             [](const BasicObject* p) -> BasicObject* {
+                                 return new RisingBlocker(static_cast<const RisingBlocker*>(p));
+                             });
 
     FILE* f = std::fopen((out / "grids" / "sahara.grd").c_str(), "rb");
     MissionFileResult fatal;
@@ -315,12 +421,13 @@ bool VerifyGridFile(const fs::path& out) {
     const int32_t slots = f ? CountSlkSlotsIn(f, &fatal) : 0;
     if (f) std::fclose(f);
     auto* human = static_cast<HumanPlayer*>(gPlayerTable[0]);
-    const bool ok = loaded == 1 && slots == 1 && gCitadelCount == 2 && gCitadelLayouts[0].hardPoints == 3 &&
-                    gCitadelTable[1]->m_owner == gPlayerTable[4] && CountObjects(4) == 9 &&
-                    CountLedUnits(4) == 5 && CountObjects(0) == 2 && CountObjects(kSideNatives) == 1 &&
-                    human->m_wraith && TurretWatchesCitadel() && PadNearWraithWay() &&
-                    gMovementPathCount == 1 && gMovementPaths[0]->pointCount == 3 &&
-                    gTerrainCols == kTerrainSize && UnitsStandFree() && BasesPartedAndJoined();
+    const bool ok =
+        loaded == 1 && slots == 1 && gCitadelCount == 3 && gCitadelLayouts[0].hardPoints == 3 &&
+        gCitadelTable[1]->m_owner == gPlayerTable[4] && CountObjects(4) == 9 && CountLedUnits(4) == 5 &&
+        CountObjects(0) == 2 + kGateBlockers && CountObjects(kSideNatives) == 2 + 2 * kTeleporterCount &&
+        human->m_wraith && HumanCitadelFurnished() && TurretWatchesCitadel() && PadNearWraithWay() &&
+        gMovementPathCount == 1 && gMovementPaths[0]->pointCount == 3 && gTerrainCols == kTerrainSize &&
+        UnitsStandFree() && BasesPartedAndJoined() && TeleportersAndGateFit();
 
     EndGridCheck(keptModel);
     return ok;

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Rules the script holds at its top level in a single-player game.
-constexpr int kSampleRules = 7;
+constexpr int kSampleRules = 9;
 
 const char kSampleScript[] =
     "# The sample level's rules.\n"
@@ -26,6 +26,7 @@ const char kSampleScript[] =
     "VDECL VINT wave 0\n"
     "VDECL VINT convoy 0\n"
     "VDECL VLOC ridge LOC(128, 96, 0)\n"
+    "VDECL VINT cached 0\n"
     "\n"
     "# Started from the command line the level would have no default victory.\n"
     "SET_USE_DEFAULT_VICTORY 1\n"
@@ -39,6 +40,10 @@ const char kSampleScript[] =
     "THEN ( CREATE_UNIT hauler 4 CONVOY_TRUCK LOC(76, 100, 0) YAW(0) NULL NULL\n"
     "       SET_MOVEMENT_PATH hauler patrol CHANGE_VBL convoy SET 1 )\n"
     "\n"
+    "# A timed extra life on the Wraith's way from its start, placed once.\n"
+    "IF ( VBL_TEST cached EQUAL 0 )\n"
+    "THEN ( CREATE_FIXED_PU cache 0 LOC(201, 55, 0) PU_LIVES 1 CHANGE_VBL cached SET 1 )\n"
+    "\n"
     "# Counts: the Imperium's tanks, topped up to three while it has any forces.\n"
     "COUNT_OBJECTS 4 AI_TANK raiders\n"
     "START_SECTION_SP_ONLY\n"
@@ -50,6 +55,9 @@ const char kSampleScript[] =
     "IF ( CLOSE_PT HTANK 0 ridge 6 )\n"
     "THEN ( PLAY_MESSAGE {You hold the ridge.} CHANGE_VBL PLAYER_MONEY 0 ADD 500\n"
     "       END_MISSION 0 1 8 {The ridge is yours.} )\n"
+    "\n"
+    "# The gate across the valley road goes down twenty seconds in.\n"
+    "IF ( VBL_TEST GAME_TIME GREATER_THAN_EQUAL 20 ) THEN ( SET_GATE gate_road 0 )\n"
     "\n"
     "# Mission end: ten minutes and no ridge.\n"
     "IF ( VBL_TEST GAME_TIME GREATER_THAN 600 ) THEN ( END_MISSION 0 0 4 {Out of time.} )\n"

@@ -15,6 +15,7 @@
 #include "Level.h"
 #include "MenuPictures.h"
 #include "ModelFiles.h"
+#include "OverheadPictures.h"
 #include "PackWriter.h"
 #include "PanelPictures.h"
 #include "PictureWriter.h"
@@ -55,7 +56,7 @@ public:
                   WriteModelFiles(m_out, m_pack) && AddLevel(m_pack, m_out) && AddSky(m_out) &&
                   AddBinaryModels(m_pack) && AddSprites(m_pack) && AddPropFile() && AddScript(m_out) &&
                   AddRenderPictures(m_pack) && AddHudPictures(m_pack) && AddDepthCache(m_out) &&
-                  AddPanelPictures(m_pack, m_palette, m_scratch);
+                  AddPanelPictures(m_pack, m_palette, m_scratch) && AddOverheadPictures(m_pack, m_out);
         ok = ok && AddSoakLevels(m_out);
         ok = ok && AddSharedPictures(m_pack, m_palette, m_scratch);
         ok = ok && m_pack.Write((m_out / "halvoren.cln").string());
@@ -87,6 +88,7 @@ public:
         if (!VerifyScript(m_out) || !VerifySky(m_out) || !VerifySprites(m_out)) ok = false;
         if (!VerifyHudPictures(m_out) || !VerifyRenderPictures(m_out) || !VerifyDepthCache(m_out)) ok = false;
         if (!VerifyCdFolder(m_out) || !VerifyVideos(m_out)) ok = false;
+        if (!VerifyOverheadPictures(m_out)) ok = false;
         if (!VerifySoakLevels(m_out)) ok = false;
         FreePropFile();
         OpenResourcePackAt(nullptr);

@@ -1,0 +1,170 @@
+// The sample level's teleporter and gate played as a player would: the Wraith drives forward and
+// sideways along the base square's edge onto the teleporter there, lands on the valley road, drives on
+// into the gate's raised blockers and stops; once the script lowers the gate it drives through. Two
+// processes play it and must agree.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ChildRun.h"
+#include "StartUpFixture.h"
+#include "mission/GridFile.h"
+#include "net/NetSession.h"
+#include "objects/GateLine.h"
+#include "objects/RisingBlocker.h"
+#include "objects/Teleporter.h"
+#include "render/WorldSize.h"
+#include "sides/HumanPlayer.h"
+#include "tank/Wraith.h"
+#include "world/ObjectKinds.h"
+#include "world/TickLoop.h"
+
+namespace {
+
+// From the mission's first frame: forward and strafing left together, which runs along +x from the
+// start slot, held to the end.
+constexpr const char* kPlay = "key-down:UP@300,key-down:LEFT@300";
+constexpr uint32_t kMissionMs = 30000; // about 940 ticks: checksums every 128th
+constexpr float kLandingReach = 2.0f * kCellSize;
+constexpr float kPastTheGate = 2.0f * kCellSize;
+
+struct Outcome {
+    int32_t teleportTick = -1, lowerTick = -1, passTick = -1;
+    bool onTriggerBefore = false, landedAtDestination = false, stoppedAtGate = false;
+    float landX = 0, landZ = 0, xAtLowering = 0;
+    std::string Text() const {
+        char text[256];
+        std::snprintf(text, sizeof text, "teleport %d at %.1f %.1f lower %d x %.1f pass %d", teleportTick,
+                      landX, landZ, lowerTick, xAtLowering, passTick);
+        return text;
+    }
+};
+
+struct TeleporterAndGate : StartUpFixture {
+    std::vector<int32_t> sums;
+    Outcome out;
+    bool scripted = false;
+    float last[3] = {0, 0, 0};
+
+    bool UseSampleData() {
+        const char* folder = std::getenv("HALVOREN_FIXTURES");
+        if (!folder || !std::filesystem::exists(std::filesystem::path(folder) / "grids" / "sahara.lfl"))
+            return false;
+        StartWith(folder);
+        h->m_idleStepMs = 32; // a frame a tick
+        h->m_drawEvery = 0;
+        return true;
+    }
+
+    static Wraith* LocalWraith() {
+        auto* side = dynamic_cast<HumanPlayer*>(gLocalPlayer);
+        return side ? dynamic_cast<Wraith*>(side->m_wraith) : nullptr;
+    }
+
+    // The teleporter nearest the start slot: the one the drive meets.
+    static const Teleporter* StartTeleporter() {
+        const Teleporter* best = nullptr;
+        float nearest = 1e30f;
+        for (Player* side : gPlayerTable)
+            for (BasicObject* o = side ? side->m_statics.m_sideNext : nullptr; o; o = o->m_sideNext) {
+                const auto* t = o->m_kind == kKindTeleporter ? dynamic_cast<const Teleporter*>(o) : nullptr;
+                const float d = t ? std::hypot(o->m_position[0] - gStartSlotPositions[0][0],
+                                               o->m_position[2] - gStartSlotPositions[0][2])
+                                  : 1e30f;
+                if (d < nearest) nearest = d, best = t;
+            }
+        return best;
+    }
+
+    // The gate's line: the blockers' least x.
+    static float GateX() {
+        float x = 1e30f;
+        for (const RisingBlocker* b = gGates[0]->m_firstBlocker; b; b = b->m_next)
+            x = std::fmin(x, b->m_position[0]);
+        return x;
+    }
+
+    void Look(Wraith* w) {
+        const int32_t ran = gCurrentTick - 1;
+        const Teleporter* t = StartTeleporter();
+        if (t && out.teleportTick < 0 &&
+            std::hypot(w->m_position[0] - last[0], w->m_position[2] - last[2]) > kLandingReach) {
+            out.teleportTick = ran;
+            out.landX = w->m_position[0] / kCellSize;
+            out.landZ = w->m_position[2] / kCellSize;
+            out.onTriggerBefore = std::hypot(last[0] - t->m_position[0], last[2] - t->m_position[2]) <
+                                  Teleporter::kRadius + w->m_radius;
+            out.landedAtDestination = std::hypot(w->m_position[0] - t->m_destination[0],
+                                                 w->m_position[2] - t->m_destination[2]) < kLandingReach;
+        }
+        if (gGateCount == 1 && out.lowerTick < 0 && !gGates[0]->m_raised) {
+            out.lowerTick = ran;
+            out.xAtLowering = w->m_position[0] / kCellSize;
+            out.stoppedAtGate = (w->m_wraithFlags & kWraithObstructed) && w->m_position[0] < GateX() &&
+                                GateX() - w->m_position[0] < kLandingReach;
+        }
+        if (out.lowerTick >= 0 && out.passTick < 0 && w->m_position[0] > GateX() + kPastTheGate)
+            out.passTick = ran;
+        for (int a = 0; a < 3; ++a) last[a] = w->m_position[a];
+    }
+
+    void RunMission(int32_t* exitCode) {
+        int32_t next = 128;
+        std::function<void()> sample = [&] {
+            Wraith* w = LocalWraith();
+            if (gGamePhase == kPhaseMission && w) {
+                if (!scripted) {
+                    scripted = true;
+                    h->DrawNextFrame();
+                    if (!h->AddScript(kPlay)) ADD_FAILURE() << "the keys do not read";
+                    h->At(kMissionMs, [] { plat::GameWindow().PostQuit(0); });
+                    for (int a = 0; a < 3; ++a) last[a] = w->m_position[a];
+                }
+                Look(w);
+                if (gCurrentTick >= next) {
+                    sums.push_back(ComputeWorldChecksum());
+                    next += 128;
+                }
+            }
+            h->At(32, sample);
+        };
+        h->At(0, sample);
+        *exitCode = Run({"sahara.lfl"});
+    }
+};
+
+TEST_F(TeleporterAndGate, ChildRun) {
+    if (!std::getenv("HALVOREN_TELEPORT_CHILD")) GTEST_SKIP() << "runs only as the second process";
+    if (!UseSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    int32_t code = -1;
+    RunMission(&code);
+    std::printf("CHECKSUMS %s\nOUTCOME %s\n", JoinChecksums(sums).c_str(), out.Text().c_str());
+}
+
+TEST_F(TeleporterAndGate, TheWraithIsCarriedToTheValleyRoadAndPassesTheGateOnlyOnceItIsLowered) {
+    if (!UseSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    int32_t code = -1;
+    RunMission(&code);
+    EXPECT_EQ(code, 0);
+    ASSERT_GE(sums.size(), 7u);
+
+    ASSERT_GE(out.teleportTick, 0) << "the teleporter never carried the Wraith: " << out.Text();
+    EXPECT_TRUE(out.onTriggerBefore) << "it jumped without touching the trigger: " << out.Text();
+    EXPECT_TRUE(out.landedAtDestination) << out.Text();
+
+    ASSERT_GT(out.lowerTick, out.teleportTick) << "the script never lowered the gate: " << out.Text();
+    EXPECT_TRUE(out.stoppedAtGate) << "the raised gate did not hold the Wraith: " << out.Text();
+    ASSERT_GT(out.passTick, out.lowerTick) << "the Wraith never passed the lowered gate: " << out.Text();
+    // The chain sinks one blocker after another; the Wraith passes only once the one ahead is down.
+    EXPECT_GE(out.passTick - out.lowerTick, RisingBlocker::kMoveTicks) << out.Text();
+
+    const ChildRun child = RunChildTest("HALVOREN_TELEPORT_CHILD=1", "TeleporterAndGate.ChildRun");
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.Line("CHECKSUMS"), JoinChecksums(sums));
+    EXPECT_EQ(child.Line("OUTCOME"), out.Text());
+}
+
+} // namespace
