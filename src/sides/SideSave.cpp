@@ -139,7 +139,8 @@ void Player::Save(SaveStream& stream) {
     stream.WriteInt(m_nextSerial);
 
     int32_t units = 0;
-    for (BasicObject* o = m_units.m_sideNext; o; o = o->m_sideNext) units += !(o->m_flags & kFlagLeavingWorld);
+    for (BasicObject* o = m_units.m_sideNext; o; o = o->m_sideNext)
+        units += !(o->m_flags & kFlagLeavingWorld);
     stream.WriteInt(units);
     for (BasicObject* o = m_units.m_sideNext; o; o = o->m_sideNext) {
         if (o->m_flags & kFlagLeavingWorld) continue;

@@ -240,9 +240,8 @@ void AStarPathFinder::ReleasePathSearch() {
 int32_t AStarPathFinder::Checksum() const {
     const uint8_t* bytes = &m_workingGrid[0][0];
     uint32_t sum = 0;
-    // The fill's target is scratch of one reachability call, which a saved game does not carry.
     for (int32_t value : {m_searchCounter, m_reserved, m_currentSearch, m_windowZEnd, m_windowXEnd,
-                          m_windowZStart, m_windowXStart})
+                          m_windowZStart, m_windowXStart, m_fillTargetX, m_fillTargetZ})
         sum += static_cast<uint32_t>(value);
     sum += std::bit_cast<uint32_t>(m_costLimit);
     // The working grid and the queue count while a search runs: only then does a saved game carry

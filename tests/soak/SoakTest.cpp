@@ -35,6 +35,7 @@
 #include "sides/CitadelPlayer.h"
 #include "sides/HumanPlayer.h"
 #include "sides/ImperiumPlayer.h"
+#include "units/AStarPathFinder.h"
 #include "world/MissionLink.h"
 #include "world/ObjectKinds.h"
 #include "world/TickLoop.h"
@@ -110,10 +111,11 @@ int32_t LockedTargets() {
 }
 
 // What the world holds at a save that the saved game leaves out: the locks (above), the human sides'
-// counts of live and seen units, which every tick's thinking makes afresh, and the shots and effects
-// in flight.
+// counts of live and seen units, which every tick's thinking makes afresh, the target of the A*
+// finder's last reachability fill, and the shots and effects in flight.
 int32_t LeftOutOfTheSave() {
     uint32_t sum = static_cast<uint32_t>(LockedTargets());
+    sum += static_cast<uint32_t>(gAStarPathFinder.m_fillTargetX + gAStarPathFinder.m_fillTargetZ);
     for (Player* side = gPlayerList; side; side = side->m_next) {
         if (auto* human = dynamic_cast<HumanPlayer*>(side))
             for (int32_t v : {human->m_liveSoldiers, human->m_liveTanks, human->m_liveAavs,

@@ -34,11 +34,13 @@ namespace {
 
 // From the mission's first frame: forward a short way, let go, and the call-in key (F9) on the citadel.
 constexpr const char* kPlay = "key-down:UP@300,key-up:UP@900,key-down:F9@1500,key-up:F9@1600";
-constexpr uint32_t kMostMs = 96000;        // 3000 ticks at most
-constexpr int32_t kHomeCitadel = 0;        // the neutral one on the base square
-constexpr int32_t kImperiumCitadel = 1;    // beyond the valley
-constexpr int32_t kGunshipTick = 200;      // side command 29
-constexpr int32_t kBomberTick = 260;       // side command 30
+constexpr uint32_t kMostMs = 96000;     // 3000 ticks at most
+constexpr int32_t kHomeCitadel = 0;     // the neutral one on the base square
+constexpr int32_t kImperiumCitadel = 1; // beyond the valley
+constexpr int32_t kGunshipTick = 200;   // side command 29
+// Side command 30, once the Imperium's first squad has flown off to its capture: its gunships shoot
+// down a bomber that meets them over the Imperial tanks.
+constexpr int32_t kBomberTick = 600;
 constexpr int32_t kWatchAfterOnline = 384; // the tower's fight
 constexpr int32_t kTanksSent = 2;
 constexpr float kTankDistance = 5000.0f; // from the tower, inside its reach

@@ -163,7 +163,8 @@ const std::vector<SoakLevel>& Levels() {
          "IMPERIUM_KSAT_ATTACK_TYPE: 2\n"
          "IMP_KSAT_TL: 1\n"
          "IMPERIUM_ATTACK_RATE: 960\n"
-         "IMPERIUM_ATTACK_WAVES: 1\n",
+         "IMPERIUM_ATTACK_WAVES: 1\n"
+         "2ND_IMPERIAL_ATTACK: 100\n",
          {{kHuman, 0, kFullLode, {kInfantry, kTanks, kAavs}},
           {kHuman, 1, kFullLode, {kTanks, kFree, kFree}},
           {kImperium, 4, kFullLode, {kTanks, kEnergy, kBombers}},
