@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ChildRun.h"
-#include "StartUpFixture.h"
+#include "SampleLevelRun.h"
 #include "mission/GridFile.h"
 #include "net/NetSession.h"
 #include "objects/Citadel.h"
@@ -57,24 +57,10 @@ struct Outcome {
     }
 };
 
-struct OwnCitadelStrike : StartUpFixture {
-    std::vector<int32_t> sums;
+struct OwnCitadelStrike : SampleLevelRun {
     Outcome out;
-    bool scripted = false;
     int32_t lastReserve = -1, lastCredits = -1, turretId = 0, powerUpId = 0;
     float turretAt[2] = {0, 0};
-
-    bool UseSampleData() {
-        const char* folder = std::getenv("HALVOREN_FIXTURES");
-        if (!folder || !std::filesystem::exists(std::filesystem::path(folder) / "grids" / "sahara.lfl"))
-            return false;
-        StartWith(folder);
-        h->m_idleStepMs = 32; // a frame a tick
-        h->m_drawEvery = 0;
-        return true;
-    }
-
-    static HumanPlayer* LocalSide() { return dynamic_cast<HumanPlayer*>(gLocalPlayer); }
 
     static BasicObject* WithId(BasicObject& head, int32_t id) {
         for (BasicObject* o = head.m_sideNext; o; o = o->m_sideNext)
@@ -160,27 +146,12 @@ struct OwnCitadelStrike : StartUpFixture {
     }
 
     void RunMission(int32_t* exitCode) {
-        int32_t next = 128;
-        std::function<void()> sample = [&] {
-            HumanPlayer* side = LocalSide();
-            auto* w = side ? dynamic_cast<Wraith*>(side->m_wraith) : nullptr;
-            if (gGamePhase == kPhaseMission && w && gCitadelCount > kOwnCitadel && out.endTick < 0) {
-                if (!scripted) {
-                    scripted = true;
-                    h->DrawNextFrame();
-                    if (!h->AddScript(kPlay)) ADD_FAILURE() << "the keys do not read";
-                    h->At(kMostMs, [] { plat::GameWindow().PostQuit(0); });
-                }
-                Look(side);
-                if (gCurrentTick >= next) {
-                    sums.push_back(ComputeWorldChecksum());
-                    next += 128;
-                }
-            }
-            h->At(32, sample);
-        };
-        h->At(0, sample);
-        *exitCode = Run({"sahara.lfl"});
+        Play play;
+        play.keys = kPlay;
+        play.mostMs = kMostMs;
+        play.ready = [this] { return gCitadelCount > kOwnCitadel && out.endTick < 0; };
+        play.look = [this] { Look(LocalSide()); };
+        *exitCode = SampleLevelRun::RunMission(play);
     }
 };
 

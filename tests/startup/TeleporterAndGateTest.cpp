@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ChildRun.h"
-#include "StartUpFixture.h"
+#include "SampleLevelRun.h"
 #include "mission/GridFile.h"
 #include "net/NetSession.h"
 #include "objects/GateLine.h"
@@ -43,26 +43,9 @@ struct Outcome {
     }
 };
 
-struct TeleporterAndGate : StartUpFixture {
-    std::vector<int32_t> sums;
+struct TeleporterAndGate : SampleLevelRun {
     Outcome out;
-    bool scripted = false;
     float last[3] = {0, 0, 0};
-
-    bool UseSampleData() {
-        const char* folder = std::getenv("HALVOREN_FIXTURES");
-        if (!folder || !std::filesystem::exists(std::filesystem::path(folder) / "grids" / "sahara.lfl"))
-            return false;
-        StartWith(folder);
-        h->m_idleStepMs = 32; // a frame a tick
-        h->m_drawEvery = 0;
-        return true;
-    }
-
-    static Wraith* LocalWraith() {
-        auto* side = dynamic_cast<HumanPlayer*>(gLocalPlayer);
-        return side ? dynamic_cast<Wraith*>(side->m_wraith) : nullptr;
-    }
 
     // The teleporter nearest the start slot: the one the drive meets.
     static const Teleporter* StartTeleporter() {
@@ -112,27 +95,15 @@ struct TeleporterAndGate : StartUpFixture {
     }
 
     void RunMission(int32_t* exitCode) {
-        int32_t next = 128;
-        std::function<void()> sample = [&] {
-            Wraith* w = LocalWraith();
-            if (gGamePhase == kPhaseMission && w) {
-                if (!scripted) {
-                    scripted = true;
-                    h->DrawNextFrame();
-                    if (!h->AddScript(kPlay)) ADD_FAILURE() << "the keys do not read";
-                    h->At(kMissionMs, [] { plat::GameWindow().PostQuit(0); });
-                    for (int a = 0; a < 3; ++a) last[a] = w->m_position[a];
-                }
-                Look(w);
-                if (gCurrentTick >= next) {
-                    sums.push_back(ComputeWorldChecksum());
-                    next += 128;
-                }
-            }
-            h->At(32, sample);
+        Play play;
+        play.keys = kPlay;
+        play.mostMs = kMissionMs;
+        play.start = [this] {
+            const Wraith* w = LocalWraith();
+            for (int a = 0; a < 3; ++a) last[a] = w->m_position[a];
         };
-        h->At(0, sample);
-        *exitCode = Run({"sahara.lfl"});
+        play.look = [this] { Look(LocalWraith()); };
+        *exitCode = SampleLevelRun::RunMission(play);
     }
 };
 
