@@ -5,6 +5,11 @@
 // switches' overrides set as the customize screen sets them before a mission (`Customize`). Two
 // processes play it and must agree on the checksums every 128th tick; a third, with another seed for
 // the local generator (which only changes what is drawn), must agree as well.
+//
+// The six weapons that carry no rounds at any level are given a few at the first mission frame. The
+// special-weapon power-ups load a slot chosen by the shared random table, so which of them a weapon
+// gets before its turn moves with every change to the sample world that moves a draw; a weapon left
+// empty by that lottery would say nothing about the weapon itself.
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -34,6 +39,7 @@ constexpr uint32_t kFirstTurnMs = 6000; // the power-ups have loaded a few round
 constexpr uint32_t kStepMs = 1200;
 constexpr uint32_t kMissionMs = 30000; // about 940 ticks: checksums at 128 to 896
 constexpr uint32_t kLocalSeed = 1, kOtherLocalSeed = 20240917;
+constexpr int32_t kStartRounds = 20; // more than the half second the fire key is held spends
 
 // One weapon's turn: the keys that choose it (none: the fire key's own weapon), the fire key, and the
 // kind of what it puts into the world.
@@ -87,7 +93,7 @@ std::string Keys() {
 // What the customize screen sets before the mission: every weapon at its highest level, and random
 // power-ups on, all of them special-weapon rounds, falling on the Wraith every few ticks. Six weapons
 // (the mortar, the mine layer, the disc, the hive, the tomahawk and the anvil) carry no rounds at any
-// level: only those power-ups load them.
+// level: those power-ups load them, and `GiveRoundsToEmptyWeapons` makes sure of their first rounds.
 void Customize(SetupRecord& r) {
     for (int32_t level = kFirstWeaponLevel; level < kHumanLevelCount; ++level)
         r[level] = HumanLevelRange(level).m_highest;
@@ -98,6 +104,15 @@ void Customize(SetupRecord& r) {
     r[kSetupPowerUpRadius] = r[kSetupPowerUpRadius + 1] = 0;
     r[kSetupPowerUpInterval] = r[kSetupPowerUpInterval + 1] = kPowerUpEvery;
     gSwitchOverrides[kSwitchRandomPowerUps] = 1;
+}
+
+// Every weapon the Wraith holds without a round gets a few, the same in every process at the same
+// frame, so that each turn fires whatever the power-ups happened to load.
+void GiveRoundsToEmptyWeapons(Wraith& wraith) {
+    for (int32_t slot = 0; slot < kWraithSlotCount; ++slot) {
+        WeaponMount* mount = wraith.MountAt(slot);
+        if (mount && mount->m_ammo == 0) mount->m_ammo = kStartRounds;
+    }
 }
 
 // The remote health drops a repair kit, a power-up of its own type; the others fall at random.
@@ -150,6 +165,7 @@ struct WraithWeapons : SampleLevelRun {
         SampleLevelRun::Play play;
         play.keys = keys.c_str();
         play.mostMs = kMissionMs;
+        play.start = [] { GiveRoundsToEmptyWeapons(*LocalWraith()); };
         play.look = [this] { Look(); };
         const int32_t code = RunMission(play, {"-dontshowintro"});
         local = std::to_string(plat::CrtRand());
