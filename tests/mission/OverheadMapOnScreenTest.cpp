@@ -27,12 +27,13 @@ constexpr milliseconds kMapSeen{35000};
 constexpr int32_t kMapFramesJudged = 12;
 
 // The timeline the program plays: short drives forward, each followed by O. Each O turns the map on
-// or off, and the first one after the mission is up opens it, so however long the start takes the map
-// is open for a while before the run's end. Before the last press the Imperial turret on the base
-// square has not yet killed the Wraith (it would close the map).
+// or off, and the first one after the mission is up opens it, less than 8 s into the mission: the
+// Imperial turret on the base square has not yet killed the Wraith (which would close the map), and
+// the map stays open until the next press.
 constexpr const char* kTimeline = "key-down:UP@3800,key-up:UP@4400,key-down:O@5000,key-up:O@5100,"
                                   "key-down:UP@11800,key-up:UP@12400,key-down:O@13000,key-up:O@13100,"
-                                  "key-down:UP@19800,key-up:UP@20400,key-down:O@21000,key-up:O@21100";
+                                  "key-down:UP@19800,key-up:UP@20400,key-down:O@21000,key-up:O@21100,"
+                                  "key-down:UP@27800,key-up:UP@28400,key-down:O@29000,key-up:O@29100";
 
 // Where the sample level puts things, in cells of 512 world units: the human start slot, the tower
 // slot of the player's own small citadel and that of the Imperium's citadel beyond the valley.
@@ -125,10 +126,11 @@ std::string WhatTheDiscLacks(const Frame& f, Point wraith, Point ownCitadel) {
         if (Black(f.At(in.x, in.y))) out << "unexplored at " << in.x << "," << in.y << "; ";
         const Point off{wraith.x + static_cast<int32_t>(std::lround(kOutside * std::cos(a))),
                         wraith.y + static_cast<int32_t>(std::lround(kOutside * std::sin(a)))};
-        const bool inWindow = off.x >= kMapLeft && off.x < kMapRight && off.y >= kMapTop && off.y < kMapBottom;
+        const bool inWindow =
+            off.x >= kMapLeft && off.x < kMapRight && off.y >= kMapTop && off.y < kMapBottom;
         if (inWindow && Distance(off, ownCitadel) > kRevealPixels + 4 && !Black(f.At(off.x, off.y)))
-            out << "explored at " << off.x << "," << off.y << " (" << std::hex << f.At(off.x, off.y) << std::dec
-                << "); ";
+            out << "explored at " << off.x << "," << off.y << " (" << std::hex << f.At(off.x, off.y)
+                << std::dec << "); ";
     }
     return out.str();
 }
