@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kScreenW = 640, kScreenH = 480;
-constexpr int kGearFrames = 8, kGearSize = 64;
+// The gear's frames set how far the sliding panels come in (18 pixels a frame from x 659): thirty
+// bring the 500-pixel panels to rest at x 119, wholly on the screen with their buttons in reach.
+constexpr int kGearFrames = 30, kGearSize = 64;
 constexpr uint8_t kBlack = 0, kText = 253, kKey = 254, kWhite = 255;
 constexpr uint8_t kGreyBase = 144;   // the interface greys, 144-159
 constexpr uint8_t kBrightBase = 160; // the bright band, 160-175
