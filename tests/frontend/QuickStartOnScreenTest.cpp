@@ -12,7 +12,6 @@
 #include "frame/Bitmaps.h"
 #include "frame/GameHeap.h"
 #include "frame/ResourcePack.h"
-#include "frontend/DebriefingScreen.h"
 #include "frontend/PanelSlide.h"
 
 namespace {
