@@ -12,7 +12,6 @@
 #include "frame/Bitmaps.h"
 #include "frame/GameHeap.h"
 #include "frame/ResourcePack.h"
-#include "frontend/DebriefingScreen.h"
 #include "frontend/PanelSlide.h"
 
 namespace {
@@ -67,7 +66,8 @@ bool ReadPicture(const char* name, PackPicture* out) {
     out->height = h;
     out->index.resize(static_cast<size_t>(w) * h);
     for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) out->index[static_cast<size_t>(y) * w + x] = px[(h - 1 - y) * pitch + x];
+        for (int32_t x = 0; x < w; ++x)
+            out->index[static_cast<size_t>(y) * w + x] = px[(h - 1 - y) * pitch + x];
     GameFree(px);
     return true;
 }
@@ -192,7 +192,8 @@ TEST(QuickStartOnScreen, QuickStartCustomizeSlideAndDebriefingShowTheirPictures)
                 sawQuickStart = ShowsTop(*frame, quickStart, shellPalette, kQuickStartBand);
             } else if (!sawDebriefing && ShowsTop(*frame, dim, shellPalette, kQuickStartBand)) {
                 const int32_t left = PanelLeft(*frame, panel, shellPalette);
-                if (left >= 0 && (panelPlaces.empty() || panelPlaces.back() != left)) panelPlaces.push_back(left);
+                if (left >= 0 && (panelPlaces.empty() || panelPlaces.back() != left))
+                    panelPlaces.push_back(left);
             } else if (!sawDebriefing) {
                 sawDebriefing = ShowsTop(*frame, debriefing, debriefPalette, kDebriefingBand) &&
                                 Shows(*frame, kills, debriefPalette, kToggleX, kToggleY);
