@@ -176,6 +176,9 @@ TEST(ClickThroughOnScreen, TheMenusShowTheButtonUnderThePointerRolledOver) {
     int32_t ms = kFirstMove;
     std::string script = "mouse-move:-2000:-2000@" + std::to_string(ms) + ",mouse-move:" + std::to_string(x) +
                          ":" + std::to_string(yOptions) + "@" + std::to_string(ms);
+    // A slow start may put the main menu up after the first move: the same nudge shows it the pointer.
+    script += ",mouse-move:0:1@" + std::to_string(ms + kNudge) + ",mouse-move:0:-1@" +
+              std::to_string(ms + kNudge + 100);
     for (int32_t step : dy) {
         ms += kStep;
         script += ",mouse-down:0@" + std::to_string(ms) + ",mouse-up:0@" + std::to_string(ms + 100);
