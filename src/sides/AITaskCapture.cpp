@@ -56,6 +56,19 @@ void LayRandomMines(const Citadel& c) {
     }
 }
 
+// The citadels a capture searches among: the neutral ones, or the enemy's when none is neutral. False
+// when there are neither; else the assessment is busy with the search.
+bool StartCandidateSearch(CitadelAssessment& a) {
+    if (a.m_neutralCount != 0)
+        a.m_candidates = a.m_neutral;
+    else if (a.m_enemyCount != 0)
+        a.m_candidates = a.m_enemy;
+    else
+        return false;
+    a.m_busy = 1;
+    return true;
+}
+
 } // namespace
 
 void CommanderAI::SquadChooseTarget() {
@@ -64,15 +77,10 @@ void CommanderAI::SquadChooseTarget() {
     if (m_taskSubPhase[t] == 0) {
         a.Classify(true);
         std::copy(gImperiumStartPoint, gImperiumStartPoint + 3, m_squadTarget);
-        if (a.m_neutralCount != 0)
-            a.m_candidates = a.m_neutral;
-        else if (a.m_enemyCount != 0)
-            a.m_candidates = a.m_enemy;
-        else {
+        if (!StartCandidateSearch(a)) {
             EndTask(t);
             return;
         }
-        a.m_busy = 1;
         m_taskSubPhase[t] = 1;
     }
     if (a.SearchFromPoint(&m_taskCitadel[t], m_squadTarget, m_taskPathA[t]) != 0) return;
@@ -105,15 +113,10 @@ void CommanderAI::ExpandChooseTarget() {
             EndTask(t);
             return;
         }
-        if (a.m_neutralCount != 0)
-            a.m_candidates = a.m_neutral;
-        else if (a.m_enemyCount != 0)
-            a.m_candidates = a.m_enemy;
-        else {
+        if (!StartCandidateSearch(a)) {
             EndTask(t);
             return;
         }
-        a.m_busy = 1;
         m_taskSubPhase[t] = 1;
         return;
     }
