@@ -215,12 +215,9 @@ void ExpectDroppedAfterSilence(const Machines& m, const std::vector<int32_t>& li
 
 } // namespace
 
-// Held back until the survivors of a drop stay together: every machine drops the killed one at the
-// same tick and carries out its quit at h + 1 alike, yet some 450 ticks later the host's sum parts
-// from the clients' (which agree with each other), and "Bad Checksum" ends the clients' missions.
-// The parts of the sums show the host's own side, sides 1 and 3 and the random index moving on the
-// host alone: something ran there that the clients never did.
-TEST(LockStepProcesses, DISABLED_AKilledClientIsDroppedAndTheOthersPlayOnInStep) {
+// A client killed mid-game is dropped by the others after its silence, alike on every machine, and
+// they play on in step.
+TEST(LockStepProcesses, AKilledClientIsDroppedAndTheOthersPlayOnInStep) {
     Machines m;
     Game game;
     game.lastTick = kShortGameTicks;
@@ -236,7 +233,7 @@ TEST(LockStepProcesses, DISABLED_AKilledClientIsDroppedAndTheOthersPlayOnInStep)
     ExpectInStep(m, {0, 1, 3}, kShortGameTicks);
 }
 
-// Held back with the killed client's run: it drops a machine the same way.
+// Held back: the new host never pauses the others after the drop.
 TEST(LockStepProcesses, DISABLED_AKilledHostIsReplacedAndTheNewHostPausesAndResumesEveryone) {
     Machines m;
     Game game;

@@ -4,29 +4,11 @@
 #include "Battle.h"
 #include "UnitFixture.h"
 #include "objects/GunMount.h"
-#include "tank/CameraMount.h"
+#include "tank/Wraith.h"
 #include "units/SpriteAnimator.h"
 #include "world/Targeting.h"
 
 namespace {
-
-// A Wraith whose last tick's movement and turn the test sets.
-class FakeWraith : public BasicObject, public CameraMount {
-public:
-    FakeWraith(float vx, float vz, int16_t turn) : m_vx(vx), m_vz(vz), m_turn(turn) {
-        m_kind = kKindWraith;
-        m_hitPoints = 100;
-    }
-    const Matrix34* HeadMatrix() const override { return &m_identity; }
-    const Matrix34* GunMatrix() const override { return &m_identity; }
-    int16_t GunPitch() const override { return 0; }
-    float VelocityX() const override { return m_vx; }
-    float VelocityZ() const override { return m_vz; }
-    int16_t TurnRate() const override { return m_turn; }
-    Matrix34 m_identity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
-    float m_vx, m_vz;
-    int16_t m_turn;
-};
 
 class SoldierTest : public UnitTest {
 protected:
@@ -249,8 +231,9 @@ TEST_F(SoldierTest, EmergeSlidesAHiddenSoldierOutOver18Ticks) {
 }
 
 TEST_F(SoldierTest, AWraithThatMovedOrTurnedFastCrushesTheSoldier) {
+    // The Wraith's last pose step, as every machine applied it from the shared state record.
     struct Case {
-        float vx, vz;
+        float dx, dz;
         int16_t turn;
         bool crushed;
     };
@@ -258,13 +241,21 @@ TEST_F(SoldierTest, AWraithThatMovedOrTurnedFastCrushesTheSoldier) {
         {31.0f, 10.0f, 0, true},   // 961 + 100 above 1000
         {30.0f, 10.0f, 10, false}, // exactly 1000, and a turn of 10
         {0.0f, 0.0f, 11, true},
-        {0.0f, 0.0f, -20, false}, // the turn is signed
+        {0.0f, 0.0f, -20, false},  // the turn is signed
+        {0.0f, 0.0f, -2030, true}, // 18 forward across north
+        {0.0f, 0.0f, 2040, false}, // 8 back across north
     };
     See(20000.0f, 20000.0f);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.vx + c.turn);
+        SCOPED_TRACE(c.dx + c.turn);
         Soldier* s = Make();
-        FakeWraith wraith(c.vx, c.vz, c.turn);
+        Wraith wraith;
+        wraith.m_kind = kKindWraith;
+        wraith.m_hitPoints = 100;
+        wraith.m_stateDelta[0] = c.dx;
+        wraith.m_stateDelta[1] = 500.0f; // a climb is no movement over the ground
+        wraith.m_stateDelta[2] = c.dz;
+        wraith.m_stateDeltaYaw = c.turn;
         wraith.m_id = gPlayerTable[1]->NewObjectId();
         const int32_t blasts = CountKind(0, kKindExplosion);
         const float contact[3] = {20050.0f, 0.0f, 20000.0f};
