@@ -1,7 +1,8 @@
 #pragma once
 // The game brought up over the generated fixtures on the headless backend, as the program does before
 // a mission: platform, resource pack, display and game, the local side the first. Nothing starts when
-// the fixtures lack the level the benchmark plays.
+// the fixtures lack the level the benchmark plays. The data is HALVOREN_FIXTURES's folder, else the
+// build folder's `folderName` (datagen's fixtures profile writes "fixtures").
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -19,10 +20,13 @@ struct HeadlessGame {
     plat::HeadlessHarness* h = nullptr;
     std::unique_ptr<plat::Display2D> display;
     bool ready = false;
+    std::filesystem::path folder;
 
-    explicit HeadlessGame(const char* level) {
+    explicit HeadlessGame(const char* level, const char* folderName = "fixtures") {
         const char* env = std::getenv("HALVOREN_FIXTURES");
-        const std::filesystem::path folder = env ? env : HALVOREN_BUILD_DIR "/fixtures";
+        const std::filesystem::path folder =
+            env ? env : std::filesystem::path(HALVOREN_BUILD_DIR) / folderName;
+        this->folder = folder;
         if (!std::filesystem::exists(folder / "grids" / level)) return;
         plat::StartPlatform(plat::PlatformConfig{plat::Backend::Headless, 0x10000, true, folder.string()});
         h = plat::Headless();

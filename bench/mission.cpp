@@ -4,6 +4,11 @@
 // tick and render, with the card on one thread (goal: under 4 ms), with the polygons of its 3D list.
 // HeadlessMinute: one simulated minute of the sample mission on the headless backend, a frame a tick
 // with drawing off, as the soak and network runs go (goal: under 2 s), with the ticks it ran.
+// BusyMissionFrame and BusyMissionTick: the busy level (datagen --profile busy build/busy), two
+// armies of a hundred units each in battle, a frame on one core, tick and drawing (goal: 8 ms), and
+// a tick alone (goal: 2 ms), each over the first ten seconds of the battle; both with the heap the
+// mission holds at their end in heap_bytes (within the 15 MB the game allows) and the units left
+// standing in units.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,6 +23,7 @@
 #include "frame/Display.h"
 #include "frame/ResourcePack.h"
 #include "frame/TextCopy.h"
+#include "mission/LevelOverrides.h"
 #include "mission/MissionLoop.h"
 #include "mission/MissionStart.h"
 #include "platform/Platform.h"
@@ -36,12 +42,26 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+constexpr const char* kSampleLevel = "sahara.lfl";
+constexpr const char* kBusyLevel = "busy.lfl";
+
+// The busy profile's data holds the sample level too: where it was written, one game serves every
+// benchmark here.
+const char* DataFolder() {
+    return fs::exists(fs::path(HALVOREN_BUILD_DIR) / "busy" / "grids" / kBusyLevel) ? "busy" : "fixtures";
+}
+
 // The game brought up once over the generated sample data, the sample level chosen.
 struct SampleGame : HeadlessGame {
-    SampleGame() : HeadlessGame("sahara.lfl") {
-        if (ready) CopyTextInto(gLevelName, "sahara.lfl");
+    SampleGame() : HeadlessGame(kSampleLevel, DataFolder()) {
+        ClearLflOverrides(); // the level's own switches: the Imperium plays
+        Choose(kSampleLevel);
     }
     void PrepareSides() { static_cast<HumanPlayer*>(gPlayerTable[0])->SetIdentity(0, "Bench", "Bench"); }
+    bool Has(const char* level) const { return ready && fs::exists(folder / "grids" / level); }
+    void Choose(const char* level) {
+        if (ready) CopyTextInto(gLevelName, level);
+    }
 };
 
 SampleGame& Game() {
@@ -55,6 +75,7 @@ void MissionStart(benchmark::State& state) {
         state.SkipWithError("no sample level: run datagen --profile fixtures first");
         return;
     }
+    game.Choose(kSampleLevel);
     size_t heapBytes = 0;
     for (auto _ : state) {
         game.PrepareSides();
@@ -80,6 +101,7 @@ void MissionFrame(benchmark::State& state) {
         state.SkipWithError("no sample level: run datagen --profile fixtures first");
         return;
     }
+    game.Choose(kSampleLevel);
     GameCard().SetThreadCount(1);
     game.PrepareSides();
     int32_t polygons = 0;
@@ -104,6 +126,7 @@ void HeadlessMinute(benchmark::State& state) {
         state.SkipWithError("no sample level: run datagen --profile fixtures first");
         return;
     }
+    game.Choose(kSampleLevel);
     game.h->m_drawEvery = 0;
     int32_t ticks = 0;
     for (auto _ : state) {
@@ -126,6 +149,57 @@ void HeadlessMinute(benchmark::State& state) {
     state.counters["ticks"] = ticks;
 }
 BENCHMARK(HeadlessMinute)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// About ten seconds of the battle: the armies close and fight throughout.
+constexpr int64_t kBusyTicks = 320;
+
+int32_t UnitsStanding() {
+    int32_t units = 0;
+    for (const Player* side : gPlayerTable)
+        if (side)
+            for (const BasicObject* o = side->m_units.m_sideNext; o; o = o->m_sideNext) ++units;
+    return units;
+}
+
+// A frame of the busy level, a tick and (with `draw`) the drawing, from its first tick on.
+void BusyMission(benchmark::State& state, bool draw) {
+    SampleGame& game = Game();
+    if (!game.Has(kBusyLevel)) {
+        state.SkipWithError("no busy level: run datagen --profile busy build/busy first");
+        return;
+    }
+    game.Choose(kBusyLevel);
+    GameCard().SetThreadCount(1);
+    game.h->m_drawEvery = draw ? 1 : 0;
+    game.PrepareSides();
+    size_t heapBytes = 0;
+    int32_t units = 0;
+    const size_t before = mallinfo2().uordblks;
+    game.h->At(1, [&] {
+        for (auto _ : state) {
+            plat::GetClock().Sleep(32); // one tick of the virtual clock
+            FrameCallback();
+        }
+        heapBytes = mallinfo2().uordblks - before;
+        units = UnitsStanding();
+        PostLeaveLoop();
+    });
+    StartMission();
+    game.h->m_drawEvery = 1;
+    GameCard().SetThreadCount(plat::Voodoo3D::DefaultThreadCount());
+    state.counters["heap_bytes"] = static_cast<double>(heapBytes);
+    state.counters["units"] = units;
+}
+
+void BusyMissionFrame(benchmark::State& state) {
+    BusyMission(state, true);
+}
+BENCHMARK(BusyMissionFrame)->Unit(benchmark::kMillisecond)->Iterations(kBusyTicks);
+
+void BusyMissionTick(benchmark::State& state) {
+    BusyMission(state, false);
+}
+BENCHMARK(BusyMissionTick)->Unit(benchmark::kMillisecond)->Iterations(kBusyTicks);
 
 } // namespace
 

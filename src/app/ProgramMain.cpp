@@ -106,6 +106,13 @@ void RunProgram(int argc, char** argv) {
                      script);
         std::exit(kExitBadHeadlessSetting);
     }
+    // A person's input at the window, written as such a timeline: its entries fall on the ticks the
+    // headless run steps through, so the run replays each in the tick it was made in.
+    const char* record = std::getenv("HALVOREN_RECORD");
+    if (record && (!*record || !plat::RecordInput(record, kHeadlessFrameStepMs))) {
+        if (!*record) std::fprintf(stderr, "HALVOREN_RECORD: no file named to record the input into\n");
+        std::exit(kExitBadHeadlessSetting);
+    }
     if (headless) {
         plat::HeadlessHarness* harness = plat::Headless();
         harness->m_idleStepMs = kHeadlessFrameStepMs;

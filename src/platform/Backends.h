@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace plat {
@@ -14,5 +15,8 @@ void StopSdlBackend();
 bool AddHeadlessScript(const std::string& script);
 // The window backend's scripted timeline; false for a bad one, or one it cannot play.
 bool AddSdlScript(const std::string& script);
+// Input recording: the window backend writes its input to a file; the headless one refuses, saying why.
+bool RecordSdlInput(const std::string& path, uint32_t stepMs);
+bool RecordHeadlessInput();
 
 } // namespace plat

@@ -27,6 +27,10 @@ bool AddScript(const std::string& script) {
     return Headless() ? AddHeadlessScript(script) : AddSdlScript(script);
 }
 
+bool RecordInput(const std::string& path, uint32_t stepMs) {
+    return Headless() ? RecordHeadlessInput() : RecordSdlInput(path, stepMs);
+}
+
 void StopPlatform() {
     GameWindow().SetBackend(nullptr);
     GameWindow().Reset();

@@ -29,4 +29,9 @@ HeadlessHarness* Headless();
 // false, and nothing added, when it is bad or the backend cannot play it.
 bool AddScript(const std::string& script);
 
+// Writes the window's input to `path` as a timeline (SdlRecorder), times counted from now and rounded
+// up to whole steps of `stepMs` (0: as they come). False, with the reason on stderr, when the file
+// cannot be made or the backend has no person at it (headless).
+bool RecordInput(const std::string& path, uint32_t stepMs);
+
 } // namespace plat

@@ -443,7 +443,8 @@ bool WriteText(const fs::path& path, const std::string& text) {
     return static_cast<bool>(file);
 }
 
-// The terrain section of the sample level's grid file: between the offsets its header gives.
+} // namespace
+
 std::vector<uint8_t> SampleTerrain(const fs::path& out) {
     const std::vector<uint8_t> grid = ReadAll(out / "grids" / "sahara.grd");
     const std::string head(grid.begin(), grid.begin() + static_cast<long>(std::min<size_t>(grid.size(), 64)));
@@ -454,7 +455,6 @@ std::vector<uint8_t> SampleTerrain(const fs::path& out) {
     return std::vector<uint8_t>(grid.begin() + terrainAt, grid.begin() + slotsAt);
 }
 
-// The grid file: a header with fixed-width offsets, the terrain, then the text sections.
 std::string GridFile(const std::vector<uint8_t>& terrain, const std::string& text) {
     constexpr int32_t kHeaderBytes = 46;
     char header[64];
@@ -464,6 +464,8 @@ std::string GridFile(const std::vector<uint8_t>& terrain, const std::string& tex
     bytes.append(terrain.begin(), terrain.end());
     return bytes + text;
 }
+
+namespace {
 
 bool VerifyLevelFile(const fs::path& out, size_t i, const SoakLevel& level) {
     ResetLflSettings();

@@ -1,4 +1,4 @@
-// Writes the sample game data: datagen [--verify] --profile world|fixtures <folder>
+// Writes the sample game data: datagen [--verify] --profile world|fixtures|busy <folder>
 // Pictures go through the game's own BMP writer, the settings through its own settings code, and
 // everything is read back through the game's readers before the tool reports success.
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BinaryModelFiles.h"
+#include "BusyLevel.h"
 #include "Canvas.h"
 #include "CdFolder.h"
 #include "GamePalette.h"
@@ -181,8 +182,20 @@ private:
 
 } // namespace
 
+// The profiles: what each writes beside the files they share, and reads back.
+struct Profile {
+    const char* name;
+    bool (*add)(const std::filesystem::path& out);    // null: nothing more
+    bool (*verify)(const std::filesystem::path& out); // null: nothing more
+};
+constexpr Profile kProfiles[] = {
+    {"world", nullptr, nullptr},
+    {"fixtures", nullptr, nullptr},
+    {"busy", AddBusyLevel, VerifyBusyLevel}, // the crowded level the benchmarks play
+};
+
 int main(int argc, char** argv) {
-    constexpr const char* kUsage = "usage: datagen [--verify] --profile world|fixtures <folder>\n";
+    constexpr const char* kUsage = "usage: datagen [--verify] --profile world|fixtures|busy <folder>\n";
     std::string profile = "world";
     std::string out;
     bool verifyOnly = false;
@@ -201,14 +214,20 @@ int main(int argc, char** argv) {
         else
             out = argv[i];
     }
-    if (badOption || out.empty() || (profile != "world" && profile != "fixtures")) {
+    const Profile* chosen = nullptr;
+    for (const Profile& p : kProfiles)
+        if (profile == p.name) chosen = &p;
+    if (badOption || out.empty() || !chosen) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    Generator generator(std::filesystem::absolute(out));
+    const std::filesystem::path folder = std::filesystem::absolute(out);
+    Generator generator(folder);
+    auto verifyProfile = [&] { return !chosen->verify || chosen->verify(folder); };
     // Reads what an earlier run wrote back through the game's own readers.
-    if (verifyOnly) return generator.Verify() && VerifyModelFiles(std::filesystem::absolute(out)) ? 0 : 1;
+    if (verifyOnly) return generator.Verify() && VerifyModelFiles(folder) && verifyProfile() ? 0 : 1;
     std::filesystem::create_directories(out);
-    // Both profiles share these files; the world's further files come with their own parts.
-    return generator.Run() ? 0 : 1;
+    // Every profile shares these files; the world's further files come with their own parts.
+    const bool ok = generator.Run() && (!chosen->add || chosen->add(folder)) && verifyProfile();
+    return ok ? 0 : 1;
 }

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <memory>
 
 #include "platform/Backends.h"
@@ -48,6 +49,12 @@ bool StartHeadlessBackend(const PlatformConfig& config) {
 
 bool AddHeadlessScript(const std::string& script) {
     return gHarness && gHarness->AddScript(script);
+}
+
+bool RecordHeadlessInput() {
+    std::fprintf(stderr, "HALVOREN_RECORD: the headless backend has no person's input to record (record with "
+                         "the window, HALVOREN_BACKEND=sdl)\n");
+    return false;
 }
 
 void StopHeadlessBackend() {

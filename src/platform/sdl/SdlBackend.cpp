@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "platform/audio/sdl/SdlAudio.h"
 #include "platform/cdaudio/FolderCdDrive.h"
+#include "platform/clock/Clock.h"
 #include "platform/clock/sdl/SdlClock.h"
 #include "platform/input/InputDevices.h"
 #include "platform/input/sdl/SdlInput.h"
@@ -17,6 +18,7 @@
 #include "platform/process/DebugOutput.h"
 #include "platform/process/MessageBox.h"
 #include "platform/window/Window.h"
+#include "platform/window/sdl/SdlRecorder.h"
 #include "platform/window/sdl/SdlWindow.h"
 #include "platform/window/sdl/SdlWindowBackend.h"
 
@@ -26,6 +28,8 @@ static std::unique_ptr<sdl::SdlWindowBackend> gWindowBackend;
 static std::unique_ptr<SdlClock> gClock;
 static std::unique_ptr<sdl::SdlJoystick> gJoystick;
 static std::unique_ptr<FolderCdDrive> gCdDrive;
+static std::unique_ptr<sdl::SdlRecorder> gRecorder;
+static int gRecorderListener = 0;
 
 static bool ShowSdlMessage(const std::string& text, const std::string& caption, MessageIcon icon) {
     uint32_t flags = icon == MessageIcon::Error     ? SDL_MESSAGEBOX_ERROR
@@ -102,8 +106,26 @@ bool AddSdlScript(const std::string& script) {
     return gWindowBackend && ParseScript(script, &entries) && gWindowBackend->SetScript(std::move(entries));
 }
 
+bool RecordSdlInput(const std::string& path, uint32_t stepMs) {
+    if (!gWindowBackend) return false;
+    auto recorder = std::make_unique<sdl::SdlRecorder>();
+    if (!recorder->Start(path, NowMs(), stepMs)) return false;
+    gRecorder = std::move(recorder);
+    if (!gRecorderListener)
+        gRecorderListener = sdl::AddEventListener([](const SDL_Event& e) {
+            if (gRecorder) gRecorder->OnEvent(e, NowMs());
+        });
+    gJoystick->m_onRead = [](const JoystickState& state) {
+        if (gRecorder) gRecorder->OnJoystick(state, NowMs());
+    };
+    return true;
+}
+
 void StopSdlBackend() {
     if (!gWindowBackend) return;
+    if (gRecorderListener) sdl::RemoveEventListener(gRecorderListener);
+    gRecorderListener = 0;
+    gRecorder.reset(); // the last entry reaches the file
     StopSdlNet();
     if (gCdDrive) {
         SetCdAudioDrive(nullptr);

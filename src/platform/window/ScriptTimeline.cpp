@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <utility>
 
 #include "platform/input/KeyNames.h"
 
@@ -9,8 +10,65 @@ namespace plat {
 
 namespace {
 
+using Kind = ScriptEntry::Kind;
+
 // The buttons a scripted joystick has.
 constexpr long kScriptButtons = 32;
+constexpr long kMostMouseMove = 100000;
+constexpr long kLatestHundredths = 35999;
+constexpr int32_t kScriptStates = 100;
+
+// The words of the timeline, each kind's and each lost device's, read and written from these alone.
+struct Verb {
+    Kind kind;
+    const char* word;
+    size_t args; // the fields after the word; the joystick's are as many as it names
+};
+constexpr Verb kVerbs[] = {
+    {Kind::Close, "close", 0},
+    {Kind::Quit, "quit", 0},
+    {Kind::FocusLost, "focus-lost", 0},
+    {Kind::FocusGained, "focus-gained", 0},
+    {Kind::KeyDown, "key-down", 1},
+    {Kind::KeyUp, "key-up", 1},
+    {Kind::MouseMove, "mouse-move", 2},
+    {Kind::MouseDown, "mouse-down", 1},
+    {Kind::MouseUp, "mouse-up", 1},
+    {Kind::Joystick, "joystick", 0},
+    {Kind::Lost, "lost", 1},
+    {Kind::State, "state", 1},
+};
+struct DeviceWord {
+    InputDevice device;
+    const char* word;
+};
+constexpr DeviceWord kDeviceWords[] = {
+    {InputDevice::Mouse, "mouse"}, {InputDevice::Keyboard, "keyboard"}, {InputDevice::Joystick, "joystick"}};
+constexpr const char* kHatWord = "hat";
+constexpr const char* kCentredWord = "centred";
+constexpr const char* kButtonsWord = "buttons";
+
+// The joystick's axes and sliders by the names a timeline gives them, with their ranges.
+struct Axis {
+    const char* name;
+    int32_t JoystickState::*field;
+    int32_t range;
+};
+constexpr Axis kAxes[] = {
+    {"x", &JoystickState::x, kJoystickAxisRange},   {"y", &JoystickState::y, kJoystickAxisRange},
+    {"z", &JoystickState::z, kJoystickAxisRange},   {"rx", &JoystickState::rx, kJoystickAxisRange},
+    {"ry", &JoystickState::ry, kJoystickAxisRange}, {"rz", &JoystickState::rz, kJoystickAxisRange}};
+struct Slider {
+    const char* name;
+    int32_t index;
+};
+constexpr Slider kSliders[] = {{"u", 0}, {"v", 1}};
+
+const Verb* VerbOfKind(Kind kind) {
+    for (const Verb& v : kVerbs)
+        if (v.kind == kind) return &v;
+    return nullptr;
+}
 
 std::vector<std::string> SplitOn(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -23,6 +81,14 @@ std::vector<std::string> SplitOn(const std::string& text, char separator) {
     }
 }
 
+// The entry without the blanks and line ends round it, so a written timeline may keep one a line.
+std::string Trimmed(const std::string& text) {
+    constexpr const char* kBlanks = " \t\r\n";
+    const size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
 bool ReadNumber(const std::string& text, long lo, long hi, int32_t* out) {
     if (text.empty()) return false;
     char* stop = nullptr;
@@ -32,57 +98,70 @@ bool ReadNumber(const std::string& text, long lo, long hi, int32_t* out) {
     return true;
 }
 
+bool ReadJoystickField(const std::string& name, const std::string& value, JoystickState* state) {
+    for (const Axis& a : kAxes)
+        if (name == a.name) return ReadNumber(value, -a.range, a.range, &(state->*a.field));
+    for (const Slider& s : kSliders)
+        if (name == s.name)
+            return ReadNumber(value, -kJoystickSliderRange[s.index], kJoystickSliderRange[s.index],
+                              &state->sliders[s.index]);
+    if (name == kHatWord) {
+        int32_t hundredths = 0;
+        if (value == kCentredWord)
+            state->hats[0] = kHatCentred;
+        else if (ReadNumber(value, 0, kLatestHundredths, &hundredths))
+            state->hats[0] = static_cast<uint32_t>(hundredths);
+        else
+            return false;
+        return true;
+    }
+    if (name == kButtonsWord) {
+        for (const std::string& b : SplitOn(value, '+')) {
+            int32_t button = 0;
+            if (!ReadNumber(b, 0, kScriptButtons - 1, &button)) return false;
+            state->buttons[button] = 0x80;
+        }
+        return true;
+    }
+    return false;
+}
+
 bool ReadJoystickState(const std::vector<std::string>& fields, JoystickState* state) {
     *state = JoystickState{};
     for (size_t i = 1; i < fields.size(); ++i) {
         const size_t eq = fields[i].find('=');
         if (eq == std::string::npos) return false;
-        const std::string name = fields[i].substr(0, eq), value = fields[i].substr(eq + 1);
-        struct Axis {
-            const char* name;
-            int32_t* field;
-            int32_t range;
-        } axes[] = {{"x", &state->x, kJoystickAxisRange},
-                    {"y", &state->y, kJoystickAxisRange},
-                    {"z", &state->z, kJoystickAxisRange},
-                    {"rx", &state->rx, kJoystickAxisRange},
-                    {"ry", &state->ry, kJoystickAxisRange},
-                    {"rz", &state->rz, kJoystickAxisRange},
-                    {"u", &state->sliders[0], kJoystickSliderRange[0]},
-                    {"v", &state->sliders[1], kJoystickSliderRange[1]}};
-        bool known = false;
-        for (const Axis& a : axes)
-            if (name == a.name) {
-                if (!ReadNumber(value, -a.range, a.range, a.field)) return false;
-                known = true;
-            }
-        if (known) continue;
-        if (name == "hat") {
-            int32_t hundredths = 0;
-            if (value == "centred")
-                state->hats[0] = kHatCentred;
-            else if (ReadNumber(value, 0, 35999, &hundredths))
-                state->hats[0] = static_cast<uint32_t>(hundredths);
-            else
-                return false;
-        } else if (name == "buttons") {
-            for (const std::string& b : SplitOn(value, '+')) {
-                int32_t button = 0;
-                if (!ReadNumber(b, 0, kScriptButtons - 1, &button)) return false;
-                state->buttons[button] = 0x80;
-            }
-        } else {
-            return false;
-        }
+        if (!ReadJoystickField(fields[i].substr(0, eq), fields[i].substr(eq + 1), state)) return false;
     }
     return true;
 }
 
-} // namespace
+// The fields of a joystick entry: what is not at rest, in the order the names are listed.
+std::string JoystickFields(const JoystickState& state) {
+    std::string text;
+    for (const Axis& a : kAxes)
+        if (state.*a.field) text += std::string(":") + a.name + "=" + std::to_string(state.*a.field);
+    for (const Slider& s : kSliders)
+        if (state.sliders[s.index])
+            text += std::string(":") + s.name + "=" + std::to_string(state.sliders[s.index]);
+    if (state.hats[0] != kHatCentred && state.hats[0] <= kLatestHundredths)
+        text += std::string(":") + kHatWord + "=" + std::to_string(state.hats[0]);
+    std::string buttons;
+    for (long b = 0; b < kScriptButtons; ++b)
+        if (state.buttons[b] & 0x80) buttons += (buttons.empty() ? "" : "+") + std::to_string(b);
+    if (!buttons.empty()) text += std::string(":") + kButtonsWord + "=" + buttons;
+    return text;
+}
 
-namespace {
+// A key by its name where the name reads back as the same key and holds none of the timeline's
+// separators; else by its code (the digit keys, whose names are numbers, among them).
+std::string KeyWord(int32_t code) {
+    const std::string name = KeyCodeName(code);
+    if (KeyCodeOfName(name.c_str()) == code && name.find_first_of(",:@ \t\r\n") == std::string::npos)
+        return name;
+    return std::to_string(code);
+}
 
-constexpr int32_t kScriptStates = 100;
 ScriptStateHook gStateHook = nullptr;
 
 } // namespace
@@ -96,58 +175,93 @@ void RunScriptStateHook(int32_t state) {
 }
 
 bool ParseScript(const std::string& script, std::vector<ScriptEntry>* out) {
-    using Kind = ScriptEntry::Kind;
     std::vector<ScriptEntry> entries;
-    for (const std::string& entry : SplitOn(script, ',')) {
+    for (const std::string& untrimmed : SplitOn(script, ',')) {
+        const std::string entry = Trimmed(untrimmed);
         if (entry.empty()) continue;
         size_t at = entry.rfind('@');
         if (at == std::string::npos || at + 1 >= entry.size()) return false;
         int32_t ms = 0;
         if (!ReadNumber(entry.substr(at + 1), 0, 0x7FFFFFFF, &ms)) return false;
         const std::vector<std::string> what = SplitOn(entry.substr(0, at), ':');
-        const std::string& verb = what[0];
         const size_t args = what.size() - 1;
-        ScriptEntry e{Kind::Close, static_cast<uint32_t>(ms)};
-        if (args == 0 && verb == "close") {
-            e.kind = Kind::Close;
-        } else if (args == 0 && (verb == "focus-lost" || verb == "focus-gained")) {
-            e.kind = verb == "focus-gained" ? Kind::FocusGained : Kind::FocusLost;
-        } else if (args == 0 && verb == "quit") {
-            e.kind = Kind::Quit;
-        } else if (args == 1 && (verb == "key-down" || verb == "key-up")) {
-            e.kind = verb == "key-down" ? Kind::KeyDown : Kind::KeyUp;
+        const Verb* verb = nullptr;
+        for (const Verb& v : kVerbs)
+            if (what[0] == v.word) verb = &v;
+        if (!verb || (verb->kind != Kind::Joystick && args != verb->args)) return false;
+        ScriptEntry e{verb->kind, static_cast<uint32_t>(ms)};
+        switch (verb->kind) {
+        case Kind::Close:
+        case Kind::Quit:
+        case Kind::FocusLost:
+        case Kind::FocusGained:
+            break;
+        case Kind::KeyDown:
+        case Kind::KeyUp:
             e.a = KeyCodeOfName(what[1].c_str());
             if (e.a < 1) return false;
-        } else if (args == 2 && verb == "mouse-move") {
-            e.kind = Kind::MouseMove;
-            if (!ReadNumber(what[1], -100000, 100000, &e.a) || !ReadNumber(what[2], -100000, 100000, &e.b))
+            break;
+        case Kind::MouseMove:
+            if (!ReadNumber(what[1], -kMostMouseMove, kMostMouseMove, &e.a) ||
+                !ReadNumber(what[2], -kMostMouseMove, kMostMouseMove, &e.b))
                 return false;
-        } else if (args == 1 && (verb == "mouse-down" || verb == "mouse-up")) {
-            e.kind = verb == "mouse-down" ? Kind::MouseDown : Kind::MouseUp;
+            break;
+        case Kind::MouseDown:
+        case Kind::MouseUp:
             if (!ReadNumber(what[1], 0, 1, &e.a)) return false;
-        } else if (verb == "joystick") {
-            e.kind = Kind::Joystick;
+            break;
+        case Kind::Joystick:
             if (!ReadJoystickState(what, &e.joystick)) return false;
-        } else if (args == 1 && verb == "state") {
-            e.kind = Kind::State;
+            break;
+        case Kind::State:
             if (!ReadNumber(what[1], 0, kScriptStates - 1, &e.a)) return false;
-        } else if (args == 1 && verb == "lost") {
-            e.kind = Kind::Lost;
-            if (what[1] == "mouse")
-                e.device = InputDevice::Mouse;
-            else if (what[1] == "keyboard")
-                e.device = InputDevice::Keyboard;
-            else if (what[1] == "joystick")
-                e.device = InputDevice::Joystick;
-            else
-                return false;
-        } else {
-            return false;
+            break;
+        case Kind::Lost: {
+            const DeviceWord* device = nullptr;
+            for (const DeviceWord& d : kDeviceWords)
+                if (what[1] == d.word) device = &d;
+            if (!device) return false;
+            e.device = device->device;
+            break;
+        }
         }
         entries.push_back(e);
     }
     *out = std::move(entries);
     return true;
+}
+
+std::string FormatScriptEntry(const ScriptEntry& e) {
+    const Verb* verb = VerbOfKind(e.kind);
+    if (!verb) return {};
+    std::string text = verb->word;
+    switch (e.kind) {
+    case Kind::Close:
+    case Kind::Quit:
+    case Kind::FocusLost:
+    case Kind::FocusGained:
+        break;
+    case Kind::KeyDown:
+    case Kind::KeyUp:
+        text += ":" + KeyWord(e.a);
+        break;
+    case Kind::MouseMove:
+        text += ":" + std::to_string(e.a) + ":" + std::to_string(e.b);
+        break;
+    case Kind::MouseDown:
+    case Kind::MouseUp:
+    case Kind::State:
+        text += ":" + std::to_string(e.a);
+        break;
+    case Kind::Joystick:
+        text += JoystickFields(e.joystick);
+        break;
+    case Kind::Lost:
+        for (const DeviceWord& d : kDeviceWords)
+            if (d.device == e.device) text += std::string(":") + d.word;
+        break;
+    }
+    return text + "@" + std::to_string(e.ms);
 }
 
 } // namespace plat

@@ -42,8 +42,14 @@ struct ScriptEntry {
 //   lost:mouse, lost:keyboard, lost:joystick;
 //   state:N (N 0 to 99), which asks the game's front end for its screen N (screens the menus offer
 //     no road to).
+// Blanks and line ends round an entry do not count, so a written timeline may keep one a line.
 // False (and nothing in `out`) on a bad entry.
 bool ParseScript(const std::string& script, std::vector<ScriptEntry>* out);
+
+// One entry as ParseScript reads it back ("key-down:UP@64"): a key by its name where that reads back
+// as the same key, else by its code; a joystick's fields where they are not at rest (the first hat
+// and the first 32 buttons are all a timeline holds).
+std::string FormatScriptEntry(const ScriptEntry& entry);
 
 // What a state entry does: the game installs its front end's request; without one it does nothing.
 using ScriptStateHook = void (*)(int32_t state);

@@ -150,6 +150,7 @@ bool SdlJoystick::Read(JoystickState* state) {
         ReadController(state);
     else
         ReadJoystick(state);
+    if (m_onRead) m_onRead(*state);
     return true;
 }
 

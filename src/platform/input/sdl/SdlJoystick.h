@@ -1,6 +1,8 @@
 #pragma once
 #include <SDL.h>
 
+#include <functional>
+
 #include "platform/input/Joystick.h"
 
 namespace plat::sdl {
@@ -15,6 +17,9 @@ public:
     void Close() override;
     bool Read(JoystickState* state) override;
     bool Reopen() override;
+
+    // Told each state the game polls (the input recorder listens here).
+    std::function<void(const JoystickState& state)> m_onRead;
 
 private:
     bool OpenFirst(JoystickInfo* info);
