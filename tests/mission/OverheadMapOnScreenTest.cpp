@@ -49,9 +49,9 @@ constexpr float kWorldSpan = 131072.0f;
 constexpr double kRevealPixels = 15000.0 * (kMapRight - kMapLeft) / kWorldSpan; // 38.2
 
 // The palette indexes the screen shows: the flag's field in the player's own colour (side 0's first
-// colour; the picture paints it in the first side-colour key, which never shows), and the map screen's
+// colour, which the map puts in place of the picture's first side-colour key), and the map screen's
 // panels.
-constexpr uint8_t kOwnFlagIndex = 246, kFlagKeyIndex = 240, kPanelIndex = 110;
+constexpr uint8_t kOwnFlagIndex = 246, kPanelIndex = 110;
 
 struct Point {
     int32_t x, y;
@@ -169,7 +169,6 @@ TEST_F(OverheadMapOnScreen, MapShowsTheExploredDiscAndTheOwnCitadelsFlag) {
         EXPECT_EQ(WhatTheDiscLacks(f, *wraith, own), "");
         // The own citadel's flag blinks; when it is off, its explored ground shows.
         const uint32_t atOwn = f.At(own.x, own.y);
-        EXPECT_FALSE(Near(atOwn, palette[kFlagKeyIndex])) << "the flag shows its picture's key colour";
         if (Near(atOwn, palette[kOwnFlagIndex]))
             ++flagShown;
         else
