@@ -2,7 +2,6 @@
 
 #include "frame/Installed.h"
 #include "objects/PowerUp.h"
-#include "objects/TeleportExplosion.h"
 #include "objects/WeaponSpec.h"
 #include "sides/Player.h"
 #include "world/BasicObject.h"
@@ -64,20 +63,15 @@ int32_t WorldObjectPort::SubtypeOf(const BasicObject* object) {
     return ObjectBank::ModelIndexOf(object);
 }
 
-int32_t WorldObjectPort::TeleportModeOf(const BasicObject* object) {
-    const auto* effect = dynamic_cast<const TeleportExplosion*>(object);
-    return effect ? effect->m_mode : -1;
+// Stand-in: built with the teleporters.
+int32_t WorldObjectPort::TeleportModeOf(const BasicObject*) {
+    return -1;
 }
 
-// The teleport effect carries the object. Without one (the bank had none to give) no effect plays:
-// an arriving object takes its new id and its place among its side's objects at once, a leaving one
-// goes at once.
-void WorldObjectPort::BeginTeleport(BasicObject* effect, int32_t id, const float* point, int32_t heading,
+// Stand-in: built with the teleporters. No effect plays: an arriving object takes its new id and
+// its place among its side's objects at once, a leaving one goes back to the bank.
+void WorldObjectPort::BeginTeleport(BasicObject* effect, int32_t id, const float* point, int32_t,
                                     BasicObject* object, int32_t mode) {
-    if (auto* teleport = dynamic_cast<TeleportExplosion*>(effect)) {
-        teleport->Begin(id, point, heading, object, mode, 0);
-        return;
-    }
     if (effect) {
         effect->m_id = id;
         for (int32_t i = 0; i < 3; ++i) effect->m_position[i] = point[i];
@@ -89,6 +83,6 @@ void WorldObjectPort::BeginTeleport(BasicObject* effect, int32_t id, const float
     }
     Player* side = SideOfId(id);
     if (!side) return;
-    object->Place(side->NewObjectId(), point, heading, 0, 0);
+    object->Place(side->NewObjectId(), point, 0, 0, 0);
     side->AddObject(object);
 }

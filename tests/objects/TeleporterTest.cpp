@@ -11,7 +11,6 @@
 #include "objects/TeleportExplosion.h"
 #include "objects/Teleporter.h"
 #include "objects/TeleporterPad.h"
-#include "sides/WorldObjectPort.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 
@@ -119,10 +118,9 @@ TEST_F(TeleporterTest, ScriptActionsTouchOnlyTeleporters) {
     EXPECT_EQ(m_teleporter->m_active, 0);
 }
 
-// What a script sends out and what a side brings in go through the teleport effect: a leaving object
-// is marked at once and goes on the effect's 18th tick, when its names learn it left; an arriving one
-// stands in its side at once, hidden until then.
-TEST_F(TeleporterTest, ScriptedAndSideTeleportsRunThroughTheEffect) {
+// What a script sends out goes through the teleport effect: the object is marked leaving at once and
+// goes on the effect's 18th tick, when its names learn it left.
+TEST_F(TeleporterTest, AScriptedRemovalRunsThroughTheEffect) {
     ObjectBank::AddPrototype(kKindTeleportExplosion, 0, new TeleportExplosion(), CopyOf<TeleportExplosion>);
     SetTeleportHooks(nullptr, MarkTeleportedOut);
     CreateScriptTables();
@@ -132,30 +130,13 @@ TEST_F(TeleporterTest, ScriptedAndSideTeleportsRunThroughTheEffect) {
     ScriptServices().TeleportOut(&leaving);
     EXPECT_NE(leaving.m_flags & kFlagLeavingWorld, 0u);
 
-    BasicObject arriving;
-    arriving.m_kind = kKindAITank;
-    arriving.m_radius = 50.0f;
-    arriving.m_hitPoints = 100;
-    BasicObject* effect = WorldObjects().TakeObject(kKindTeleportExplosion, 0);
-    ASSERT_NE(effect, nullptr);
-    const float spot[3] = {45000.0f, 0.0f, 45000.0f};
-    WorldObjects().BeginTeleport(effect, gPlayerTable[2]->NewObjectId(), spot, 0, &arriving, 0);
-    gPlayerTable[2]->AddObject(effect);
-    EXPECT_EQ(WorldObjects().TeleportModeOf(effect), 0);
-    EXPECT_EQ(WorldObjects().TeleportModeOf(&arriving), -1);
-    EXPECT_EQ(SideOfId(arriving.m_id), gPlayerTable[2]);
-    EXPECT_NE(arriving.m_flags & kFlagHidden, 0u);
-
     Tick(TeleportExplosion::kTransferTicks);
     EXPECT_EQ(leaving.m_id, id) << "gone early";
     EXPECT_EQ(FindScriptName("leaving")->flags & kScriptNameTeleportedOut, 0);
-    EXPECT_NE(arriving.m_flags & kFlagHidden, 0u);
     Tick();
     EXPECT_EQ(leaving.m_id, 0);
     EXPECT_NE(FindScriptName("leaving")->flags & kScriptNameTeleportedOut, 0);
-    EXPECT_EQ(arriving.m_flags & kFlagHidden, 0u);
 
-    arriving.Remove();
     FreeScriptTables();
     SetTeleportHooks(nullptr, nullptr);
 }

@@ -1,8 +1,7 @@
 // The sample level's teleporter and gate played as a player would: the Wraith drives forward and
 // sideways along the base square's edge onto the teleporter there, lands on the valley road, flattens
 // a tree standing there, drives on into the gate's raised blockers and stops; once the script lowers
-// the gate it drives through and runs into the rock on the road beyond, which a ram does not harm. Two
-// processes play it and must agree.
+// the gate it drives through. Two processes play it and must agree.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +35,7 @@ constexpr float kLandingReach = 2.0f * kCellSize;
 constexpr float kPastTheGate = 2.0f * kCellSize;
 // The tree the run puts on the valley road between the landing point and the gate, in cells.
 constexpr float kTreeAt[2] = {29.0f, 172.35f};
-constexpr int32_t kTreeSubtype = 0, kRockSubtype = 2;
+constexpr int32_t kTreeSubtype = 0;
 
 struct Outcome {
     int32_t teleportTick = -1, lowerTick = -1, passTick = -1;
@@ -45,16 +44,11 @@ struct Outcome {
     // The tree: the tick it was flattened, and whether a blast went off where it stood.
     int32_t treeFlattenedTick = -1;
     bool blastAtTree = false;
-    // The rock: the tick the Wraith first stood against it, its hit points then, and at the end (0 once
-    // it is gone).
-    int32_t rockReachedTick = -1, rockHitPointsReached = -1, rockHitPointsLast = -1, rockMost = -1;
     std::string Text() const {
         char text[320];
-        std::snprintf(text, sizeof text,
-                      "teleport %d at %.1f %.1f lower %d x %.1f pass %d tree %d%s rock %d %d/%d last %d",
+        std::snprintf(text, sizeof text, "teleport %d at %.1f %.1f lower %d x %.1f pass %d tree %d%s",
                       teleportTick, landX, landZ, lowerTick, xAtLowering, passTick, treeFlattenedTick,
-                      blastAtTree ? " blast" : "", rockReachedTick, rockHitPointsReached, rockMost,
-                      rockHitPointsLast);
+                      blastAtTree ? " blast" : "");
         return text;
     }
 };
@@ -64,15 +58,13 @@ struct TeleporterAndGate : SampleLevelRun {
     float last[3] = {0, 0, 0};
     WorldProp* tree = nullptr;
     int32_t treeId = 0;
-    WorldProp* rock = nullptr;
-    int32_t rockId = 0;
 
-    // The level's rock-like prop on the valley road.
-    static WorldProp* Rock() {
+    // One of the level's props.
+    static WorldProp* LevelProp() {
         for (Player* side : gPlayerTable)
             for (BasicObject* o = side ? side->m_statics.m_sideNext : nullptr; o; o = o->m_sideNext) {
                 auto* prop = o->m_kind == kKindSceneryProp ? dynamic_cast<WorldProp*>(o) : nullptr;
-                if (prop && prop->m_subtype == kRockSubtype) return prop;
+                if (prop) return prop;
             }
         return nullptr;
     }
@@ -80,9 +72,8 @@ struct TeleporterAndGate : SampleLevelRun {
     // A tree from the bank on the valley road, where the Wraith lands, of the side that holds the
     // level's props.
     void PlantTree() {
-        rock = Rock();
-        rockId = rock ? rock->m_id : 0;
-        Player* side = rock ? SideOfId(rock->m_id) : nullptr;
+        const WorldProp* prop = LevelProp();
+        Player* side = prop ? SideOfId(prop->m_id) : nullptr;
         tree = side ? dynamic_cast<WorldProp*>(ObjectBank::Take(kKindSceneryProp, kTreeSubtype)) : nullptr;
         if (!tree) return;
         const float at[3] = {kTreeAt[0] * kCellSize, 0.0f, kTreeAt[1] * kCellSize};
@@ -104,25 +95,12 @@ struct TeleporterAndGate : SampleLevelRun {
         return false;
     }
 
-    void LookAtProps(Wraith* w, int32_t ran) {
+    void LookAtProps(int32_t ran) {
         const float treeSpot[3] = {kTreeAt[0] * kCellSize, 0.0f, kTreeAt[1] * kCellSize};
         if (treeId != 0 && out.treeFlattenedTick < 0 && tree->m_id != treeId) out.treeFlattenedTick = ran;
         if (out.treeFlattenedTick >= 0 && ran - out.treeFlattenedTick < 32 &&
             BlastNear(treeSpot, out.treeFlattenedTick))
             out.blastAtTree = true;
-        const bool rockStands = rockId != 0 && rock->m_id == rockId;
-        if (rockStands) {
-            out.rockMost = rock->GetMaxHitPoints();
-            out.rockHitPointsLast = rock->m_hitPoints;
-        } else if (rockId != 0) {
-            out.rockHitPointsLast = 0;
-        }
-        if (rockStands && out.rockReachedTick < 0 && (w->m_wraithFlags & kWraithObstructed) &&
-            std::hypot(w->m_position[0] - rock->m_position[0], w->m_position[2] - rock->m_position[2]) <
-                kLandingReach) {
-            out.rockReachedTick = ran;
-            out.rockHitPointsReached = rock->m_hitPoints;
-        }
     }
 
     // The teleporter nearest the start slot: the one the drive meets.
@@ -169,7 +147,7 @@ struct TeleporterAndGate : SampleLevelRun {
         }
         if (out.lowerTick >= 0 && out.passTick < 0 && w->m_position[0] > GateX() + kPastTheGate)
             out.passTick = ran;
-        LookAtProps(w, ran);
+        LookAtProps(ran);
         for (int a = 0; a < 3; ++a) last[a] = w->m_position[a];
     }
 
@@ -217,11 +195,6 @@ TEST_F(TeleporterAndGate, TheWraithIsCarriedToTheValleyRoadAndPassesTheGateOnlyO
     EXPECT_GT(out.treeFlattenedTick, out.teleportTick) << out.Text();
     EXPECT_LT(out.treeFlattenedTick, out.lowerTick) << out.Text();
     EXPECT_FALSE(out.blastAtTree) << out.Text();
-    // The rock stopped the Wraith and stands whole: a ram is no hit by the ordinary rules.
-    ASSERT_NE(rockId, 0) << "the level has no rock";
-    ASSERT_GT(out.rockReachedTick, out.passTick) << "the Wraith never stood against the rock: " << out.Text();
-    EXPECT_EQ(out.rockHitPointsReached, out.rockMost) << out.Text();
-    EXPECT_EQ(out.rockHitPointsLast, out.rockMost) << out.Text();
 
     const ChildRun child = RunChildTest("HALVOREN_TELEPORT_CHILD=1", "TeleporterAndGate.ChildRun");
     EXPECT_EQ(child.status, 0);

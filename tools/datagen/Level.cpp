@@ -114,7 +114,7 @@ const char* const kGridText =
     "87 60 270 10\n"
     "93 60 90 10\n"
     "90 65 0 5\n"
-    "objects 14\n"
+    "objects 13\n"
     "33 4 190 100 0 180 tank1 NULL NULL 0 0 0\n"
     "33 4 192 102 0 180 tank2 NULL tank1 0 0 0\n"
     "33 4 194 104 0 180 tank3 NULL tank1 0 0 0\n"
@@ -129,8 +129,6 @@ const char* const kGridText =
     "177 0 70 40 0 45 NULL NULL NULL 0 0 0\n"
     "# a scenery building of the natives off the base square\n"
     "119 8 84 40 0 90 NULL NULL NULL 0 0 0\n"
-    "# a rock on the valley road past the gate\n"
-    "178 0 38 170.1 0 0 NULL NULL NULL 0 0 0\n"
     "movement_paths 2\n"
     "movement_paths patrol 3 0\n"
     "180 100 0\n"
@@ -403,7 +401,6 @@ bool VerifyGridFile(const fs::path& out) {
     const int32_t keptModel = BeginGridCheck();
     ObjectBank::AddPlainPrototype(kKindSceneryProp, 0, 0, false);
     ObjectBank::AddPlainPrototype(kKindSceneryProp, 1, 0, false);
-    ObjectBank::AddPlainPrototype(kKindSceneryProp, 2, 0, false);
     for (uint8_t kind : {kKindCitadelTurret, kKindEnergyBuilding, kKindKsatDish})
         AddPlainPrototypesForSides(kind, 0, false);
     ObjectBank::AddPlainPrototype(kKindSceneryBuilding, 0, 0, false);
@@ -427,7 +424,7 @@ bool VerifyGridFile(const fs::path& out) {
     const bool ok =
         loaded == 1 && slots == 1 && gCitadelCount == 3 && gCitadelLayouts[0].hardPoints == 3 &&
         gCitadelTable[1]->m_owner == gPlayerTable[4] && CountObjects(4) == 9 && CountLedUnits(4) == 5 &&
-        CountObjects(0) == 3 + kGateBlockers && CountObjects(kSideNatives) == 2 + 2 * kTeleporterCount &&
+        CountObjects(0) == 2 + kGateBlockers && CountObjects(kSideNatives) == 2 + 2 * kTeleporterCount &&
         human->m_wraith && HumanCitadelFurnished() && TurretWatchesCitadel() && PadNearWraithWay() &&
         gMovementPathCount == 1 && gMovementPaths[0]->pointCount == 3 && gTerrainCols == kTerrainSize &&
         UnitsStandFree() && BasesPartedAndJoined() && TeleportersAndGateFit();
