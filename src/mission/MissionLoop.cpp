@@ -26,6 +26,7 @@
 #include "tank/IForceKit.h"
 #include "tank/MissionPort.h"
 #include "tank/OverheadMap.h"
+#include "tank/Wraith.h"
 #include "world/ObjectKinds.h"
 #include "world/TickLoop.h"
 #include "world/TurretControl.h"
@@ -84,6 +85,11 @@ public:
 
 MissionSessionServices gMissionSessionServices;
 
+// A move teleport's end hands the Wraith its arrival.
+void ArriveByTeleport(BasicObject* object, const float* point) {
+    if (auto* wraith = dynamic_cast<Wraith*>(object)) wraith->ArriveByTeleport(point);
+}
+
 } // namespace
 
 void InstallMissionLink() {
@@ -91,8 +97,7 @@ void InstallMissionLink() {
     SetMissionPort(&gMissionKeyServices);
     SetSessionPort(&gMissionSessionServices);
     InstallLevelPadSettings();
-    // Stand-in: built with the Wraith. A move teleport's arrival is not handed to the tank yet.
-    SetTeleportHooks(nullptr, MarkTeleportedOut);
+    SetTeleportHooks(ArriveByTeleport, MarkTeleportedOut);
 }
 
 void SetFrameCallback(void (*routine)()) {

@@ -52,15 +52,23 @@ void ScriptServices::TeleportIn(BasicObject* unit, Player& side, const float* sp
     side.AddObject(effect);
 }
 
-// Stand-in: built with the mission script's teleport-out action. The object leaves at once; its
-// names learn it is gone.
 void ScriptServices::LaunchKillerSat(Player& side, const float* point) {
     LaunchKsatStrike(side, point[0], point[2]);
 }
 
+// The effect is its side's: the object leaves when it finishes, and then its names learn it is gone.
+// Without an effect to carry it the object leaves at once.
 void ScriptServices::TeleportOut(BasicObject* object) {
-    MarkTeleportedOut(object->m_id);
-    object->Remove();
+    Player* side = SideOfId(object->m_id);
+    auto* effect =
+        side ? static_cast<TeleportExplosion*>(ObjectBank::Take(kKindTeleportExplosion, 0)) : nullptr;
+    if (!effect) {
+        MarkTeleportedOut(object->m_id);
+        object->Remove();
+        return;
+    }
+    effect->Begin(side->NewObjectId(), object->m_position, 0, object, TeleportExplosion::kOut, 0);
+    side->AddObject(effect);
 }
 
 void MarkTeleportedOut(int32_t id) {

@@ -46,7 +46,6 @@ public:
     // The teleport explosion (kind 69): in, the unit gets its new id of the side and stands at the
     // spot; out, the object leaves and its names are marked teleported out when it is gone.
     virtual void TeleportIn(BasicObject* unit, Player& side, const float* spot, int32_t heading);
-    // Stand-in: built with the mission script's teleport-out action. The object leaves at once.
     virtual void TeleportOut(BasicObject* object);
     // A killer-satellite strike of the side onto the point's (x, z); a point outside the world calls
     // nothing down.

@@ -5,6 +5,7 @@
 #include "frame/ExitCodes.h"
 #include "frame/SaveStream.h"
 #include "objects/CitadelTurretUpgrade.h"
+#include "objects/MovingStructure.h"
 #include "objects/NamedStructure.h"
 #include "objects/ProductionPad.h"
 #include "objects/UnitBuildings.h"
@@ -134,9 +135,8 @@ void TeleportExplosion::Finish() {
                 named->RemoveQuietly();
             } else if (auto* tower = dynamic_cast<CitadelTurret*>(target)) {
                 tower->RemoveQuietly();
-            } else if (target->m_kind == kKindCitadelTurret || IsHardPointBuildingKind(target->m_kind)) {
-                // Stand-in: built with the energy building and the dish.
-                target->Remove();
+            } else if (auto* moving = dynamic_cast<MovingStructure*>(target)) {
+                moving->RemoveQuietly();
             } else {
                 DebugPrint("%s",
                            "Trying to teleport out an unknown type of upgrade - fix HandleUniverseTick in "

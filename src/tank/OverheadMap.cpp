@@ -23,6 +23,7 @@
 #include "render/GlideOverlays.h"
 #include "render/GlideServices.h"
 #include "render/SkyLayer.h"
+#include "render/Sprite3D.h"
 #include "render/TextureManager.h"
 #include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
@@ -69,6 +70,11 @@ constexpr int32_t kSoundOpen = 136, kSoundTankLoop = 9, kSoundScroll = 125, kSou
 constexpr int32_t kSoundSpeechCitadel = 87;
 constexpr int32_t kMapPointerColour = 169, kNavPointerColour = 153;
 constexpr int32_t kCitadelHitRadiusSquared = 256;
+// The tank icon: its width in pixels, and the turn that makes its picture, which points up, point the
+// way the view object heads on the map.
+constexpr float kTankIconSize = 10.0f;
+constexpr int32_t kTankIconTurn = 1024;
+Sprite3D* gTankIcon = nullptr;
 // The target camera's pause behind a standing Wraith before it starts to circle, as the map opens.
 constexpr int32_t kMapCameraHoldFrames = 16;
 constexpr int32_t kNavPairs[kNavPointCount][2] = {{246, 250}, {40, 120}, {156, 148}, {176, 162}, {94, 84}};
@@ -242,6 +248,11 @@ HotSpot* AddUpgradeButton(HotSpotList& list, const char* set, const UpgradeButto
     return made;
 }
 
+void FreeTankIcon() {
+    GameFree(gTankIcon);
+    gTankIcon = nullptr;
+}
+
 void BuildButtons(const char* level) {
     gMapButtons.Clear();
     gMapUpgradeButtons.Clear();
@@ -317,6 +328,10 @@ int32_t InitOverheadMap(const char* levelName, int32_t fogOfWar) {
     gFogOfWar = fogOfWar ? 1 : 0;
     gOverheadMap = OverheadMapState{};
     const bool flag = LoadFlag();
+    FreeTankIcon();
+    gTankIcon = NewSprite3D();
+    if (gTankIcon && !LoadNewSprite3DData(gTankIcon, kTankIconSize, "data\\overhead\\tankicon.bmp"))
+        FreeTankIcon();
     // The level's overview picture: the level file's name with "tga" for its last three characters.
     char picture[160];
     const size_t length = std::strlen(level);
@@ -333,7 +348,8 @@ int32_t InitOverheadMap(const char* levelName, int32_t fogOfWar) {
     gPointerX = 320;
     gPointerY = 240;
     gOverheadMap.built =
-        flag && gNavigationButtonLow && gOverheadMap.upgradeButtonCount == BuyableKinds() ? 1 : 0;
+        flag && gTankIcon && gNavigationButtonLow && gOverheadMap.upgradeButtonCount == BuyableKinds() ? 1
+                                                                                                       : 0;
     if (gOverheadMap.built) DebugPrint("Overhead Map Initialized!!!\n");
     return gOverheadMap.built;
 }
@@ -344,6 +360,7 @@ void FreeOverheadMap() {
     gMapUpgradeButtonsLow.Clear();
     gUpgradeButtonList.clear();
     gSwitchButton = gNavigationButton = gNavigationButtonLow = nullptr;
+    FreeTankIcon();
     for (HotSpot*& b : gLabelButtons) b = nullptr;
     gCitadelPoints.clear();
     gFlag = FlagPicture{};
@@ -673,17 +690,19 @@ int32_t ViewHeading(const BasicObject* view) {
     return heading;
 }
 
-// The tank icon: an arrow at the view object's map point, turned to its heading (mirrored in x like
-// the map).
+// The tank icon at the view object's map point, turned to its heading. The flat sprite turns with the
+// current camera's heading, so that heading is lent to the icon for the call.
 void DrawTankIcon() {
     const BasicObject* view = ViewObject();
     int32_t x = 0, y = 0;
-    if (!view || !WorldToMapPixel(view->m_position[0], view->m_position[2], &x, &y)) return;
-    const float a = static_cast<float>(ViewHeading(view) & 2047) * (6.2831853f / 2048.0f);
-    const float dx = std::sin(a), dy = -std::cos(a);
-    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-    GlideDrawLine2D(fx, fy, fx - dx * 6.0f, fy + dy * 6.0f, kWhite);
-    GlideDrawLine2D(fx + dy * 3.0f, fy + dx * 3.0f, fx - dy * 3.0f, fy - dx * 3.0f, kWhite);
+    if (!gTankIcon || !gCurrentCamera || !view ||
+        !WorldToMapPixel(view->m_position[0], view->m_position[2], &x, &y))
+        return;
+    const int16_t kept = gCurrentCamera->m_yaw;
+    gCurrentCamera->m_yaw = static_cast<int16_t>((kTankIconTurn - ViewHeading(view)) & 0x7ff);
+    const float point[2] = {static_cast<float>(x), static_cast<float>(y)};
+    DrawGroundSprite3D(gTankIcon, point);
+    gCurrentCamera->m_yaw = kept;
 }
 
 void DrawMapCitadels(int32_t tick) {

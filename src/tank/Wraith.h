@@ -112,6 +112,8 @@ public:
     void RemoveFromPlay();
     void Revive(const float* point, int32_t yaw);
     void Teleport(float x, float z);
+    // The teleport effect's arrival at its landing point.
+    void ArriveByTeleport(const float* point);
     void GrabCitadel();
     void Repair();
     void BeginDeparture();

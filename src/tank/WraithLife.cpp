@@ -12,6 +12,7 @@
 #include "objects/Explosion.h"
 #include "objects/PowerUp.h"
 #include "objects/Shot.h"
+#include "objects/TeleportExplosion.h"
 #include "objects/Teleporter.h"
 #include "objects/Upgrade.h"
 #include "objects/WeaponMount.h"
@@ -34,6 +35,7 @@
 #include "world/Geometry.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/RandomPoints.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
 #include "world/WorldGrid.h"
@@ -55,6 +57,10 @@ constexpr int32_t kRingPoints = 12;
 // Rings past the world's extent hold no point inside it: the search ends there.
 constexpr int32_t kRingsMost = 132;
 constexpr float kWorldEdge = 131072.0f;
+// The teleporter's landing search: rings 500 apart, 20 points each, up to the world's diagonal.
+constexpr float kTeleportRingStep = 500.0f;
+constexpr int32_t kTeleportRingPoints = 20;
+constexpr int32_t kTeleportRingsMost = 371;
 constexpr int32_t kWreckBodyFlags = 694, kWreckPartFlags = 1814, kWreckLooseFlags = 23;
 
 int32_t TableDraw(int32_t scale, int32_t offset) {
@@ -390,22 +396,62 @@ void Wraith::Revive(const float* point, int32_t yaw) {
     }
 }
 
-// Stand-in: built with the teleport effect. The jump lands at once at the nearest free point.
+// The teleporter's jump: a blast where the Wraith stands, and the teleport effect at the landing point
+// (the nearest free point found on rings round the destination, at the Wraith's height above the
+// ground), which hands the Wraith its arrival 18 ticks later. The controls stay held meanwhile.
 void Wraith::Teleport(float x, float z) {
-    if (!(x > 0.0f && z > 0.0f && x < kWorldEdge && z < kWorldEdge)) return;
-    // A teleporter met while the state command moves the Wraith finds it out of the world grid, and
-    // the command registers it again afterwards: registering it here too would link it twice.
-    const bool registered = m_prev != nullptr;
-    Unregister(this);
+    Player* side = SideOfId(m_id);
+    auto* blast = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0));
+    if (blast && side) {
+        const float size = 3.0f * m_radius;
+        blast->Detonate(side->NewObjectId(), m_position, this, m_kind, kBlastEffectType, size, size,
+                        static_cast<int32_t>(kBlastValue), 0, 0.0f, 0, 0, 0, 0.0f, 0);
+        side->AddObject(blast);
+    } else if (blast) {
+        ObjectBank::Return(blast);
+    }
+    gSoundManager.Play(kSoundTeleport, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
+    auto* effect = static_cast<TeleportExplosion*>(ObjectBank::Take(kKindTeleportExplosion, 0));
+
     const float above = m_position[1] - GetUnitGroundHeight(m_position[0], m_position[2]);
-    m_position[0] = x;
-    m_position[2] = z;
-    m_position[1] = GetUnitGroundHeight(x, z) + above;
-    if (registered) Register(this);
-    // The drawn pose jumps with it: the snap command carries the drawn pose, and the one left behind
-    // would carry the Wraith straight back onto the teleporter.
-    PlaceDrawnPose(m_position);
-    m_wraithFlags |= kWraithTeleporting | kWraithSnapPending;
+    float at[3] = {m_position[0], m_position[1], m_position[2]};
+    if (x > 0.0f && z > 0.0f && x < kWorldEdge && z < kWorldEdge) {
+        at[0] = x;
+        at[1] = GetUnitGroundHeight(x, z) + above;
+        at[2] = z;
+        // Ring after ring, each point drawn from the shared table; a ring wider than the world's
+        // diagonal holds no point inside it, and the search ends where the Wraith stands.
+        bool found = IsSpaceFree(at) != 0;
+        for (int32_t k = 1; !found && k <= kTeleportRingsMost; ++k) {
+            const float radius = kTeleportRingStep * static_cast<float>(k);
+            for (int32_t i = 0; i < kTeleportRingPoints && !found; ++i) {
+                float point[3] = {0.0f, 0.0f, 0.0f};
+                if (!RandomPointOnCircle(x, z, radius, &point[0], &point[2])) continue;
+                point[1] = GetUnitGroundHeight(point[0], point[2]) + above;
+                if (IsSpaceFree(point)) {
+                    for (int c = 0; c < 3; ++c) at[c] = point[c];
+                    found = true;
+                }
+            }
+        }
+        if (!found)
+            for (int c = 0; c < 3; ++c) at[c] = m_position[c];
+    }
+    m_wraithFlags |= kWraithTeleporting;
+    if (effect && side) {
+        effect->BeginMove(side->NewObjectId(), at, this);
+        side->AddObject(effect);
+        return;
+    }
+    // Without an effect to carry it the Wraith arrives at once.
+    if (effect) ObjectBank::Return(effect);
+    ArriveByTeleport(at);
+}
+
+// On the owner's machine the drawn pose goes to the landing point; the snap command it sends moves the
+// Wraith there on every machine and gives the controls back.
+void Wraith::ArriveByTeleport(const float* point) {
+    if (IsLocal()) PlaceDrawnPose(point);
 }
 
 void Wraith::GrabCitadel() {

@@ -48,8 +48,10 @@ constexpr int32_t kMapLeft = 26, kMapTop = 33, kMapRight = 360, kMapBottom = 367
 constexpr float kWorldSpan = 131072.0f;
 constexpr double kRevealPixels = 15000.0 * (kMapRight - kMapLeft) / kWorldSpan; // 38.2
 
-// The palette indexes the sample data paints with: the flag picture and the map screen's panels.
-constexpr uint8_t kFlagIndex = 200, kPanelIndex = 110;
+// The palette indexes the screen shows: the flag's field in the player's own colour (side 0's first
+// colour, which the map puts in place of the picture's first side-colour key), and the map screen's
+// panels.
+constexpr uint8_t kOwnFlagIndex = 246, kPanelIndex = 110;
 
 struct Point {
     int32_t x, y;
@@ -167,7 +169,7 @@ TEST_F(OverheadMapOnScreen, MapShowsTheExploredDiscAndTheOwnCitadelsFlag) {
         EXPECT_EQ(WhatTheDiscLacks(f, *wraith, own), "");
         // The own citadel's flag blinks; when it is off, its explored ground shows.
         const uint32_t atOwn = f.At(own.x, own.y);
-        if (Near(atOwn, palette[kFlagIndex]))
+        if (Near(atOwn, palette[kOwnFlagIndex]))
             ++flagShown;
         else
             EXPECT_FALSE(Black(atOwn)) << "the own citadel's map point is unexplored";

@@ -7,6 +7,7 @@
 #include "mission/LevelSettings.h"
 #include "mission/ScriptServices.h"
 #include "mission/ScriptValues.h"
+#include "objects/TeleportExplosion.h"
 #include "render/WorldSize.h"
 #include "sides/ImperiumSettings.h"
 #include "sides/WorldObjectPort.h"
@@ -227,7 +228,14 @@ TEST_F(ScriptRunTest, ANamedObjectsFateFollowsItsBindingAcrossRuns) {
     ScriptEngineRun();
     EXPECT_EQ(unit->m_deaths, 1);
     EXPECT_EQ(unit->m_id, 0);
+    // o leaves with the teleport effect, on its 18th tick, and the mission's notice marks its names.
+    EXPECT_NE(other->m_flags & kFlagLeavingWorld, 0u);
+    SetTeleportHooks(nullptr, MarkTeleportedOut);
+    for (int32_t t = 0; t <= TeleportExplosion::kTransferTicks; ++t, ++gCurrentTick)
+        gPlayerTable[4]->HandleUniverseTick();
+    SetTeleportHooks(nullptr, nullptr);
     EXPECT_EQ(other->m_id, 0);
+    ScriptEngineRun();
     EXPECT_EQ(Var("hit"), 101); // destroyed
     EXPECT_EQ(Var("n"), 110);   // teleported out, once
     SetVar("kill", 0);

@@ -11,6 +11,7 @@
 #include "objects/EnergyBuilding.h"
 #include "objects/KsatDish.h"
 #include "objects/KsatStrike.h"
+#include "objects/TeleportExplosion.h"
 #include "objects/UnitStructure.h"
 #include "objects/Upgrade.h"
 #include "objects/UpgradePool.h"
@@ -295,6 +296,39 @@ TEST_F(CitadelBuildingsTest, AChargedDishCountsOneStrikeAndSpendsItOnAStrike) {
     EXPECT_FLOAT_EQ(dish.m_charge, 0.0f);
     EXPECT_EQ(dish.ChargeRemaining(), 100);
     dish.Remove();
+}
+// A sold dish leaves through the teleport effect by its quiet removal: the strike it had charged is no
+// longer counted, and its upgrade, which let it go at the sale, is not told of it again.
+TEST_F(CitadelBuildingsTest, ADishTeleportedOutLeavesQuietlyAndTakesItsStrikeAlong) {
+    ObjectBank::AddPrototype(kKindTeleportExplosion, 0, new TeleportExplosion(),
+                             [](const BasicObject* p) -> BasicObject* {
+                                 return new TeleportExplosion(static_cast<const TeleportExplosion*>(p));
+                             });
+    StructureUpgrade item(m_citadel, 1, kUpgradeKsatDish, nullptr);
+    Human().m_upgradeCounts[kUpgradeEnergyBuilding] = 2;
+    Dish dish;
+    float at[3];
+    Point(at);
+    dish.PlaceWithUpgrade(Human().NewObjectId(), at, 0, 0, 0, &item, 1);
+    item.m_structure = &dish;
+    dish.m_capacity = 10.0f;
+    dish.OnLanded();
+    const int32_t before = Human().m_callInCounts[kReadyStrikes];
+    for (int32_t n = 0; n < 30; ++n) {
+        ++gCurrentTick;
+        dish.HandleUniverseTick();
+    }
+    ASSERT_EQ(Human().m_callInCounts[kReadyStrikes], before + 1);
+
+    auto* effect = static_cast<TeleportExplosion*>(ObjectBank::Take(kKindTeleportExplosion, 0));
+    ASSERT_NE(effect, nullptr);
+    effect->Begin(Human().NewObjectId(), dish.m_position, 0, &dish, TeleportExplosion::kOut, 0);
+    Human().AddObject(effect);
+    EXPECT_NE(dish.m_flags & kFlagQuietHardPoint, 0u);
+    effect->Finish();
+    EXPECT_EQ(dish.m_id, 0);
+    EXPECT_EQ(Human().m_callInCounts[kReadyStrikes], before);
+    EXPECT_EQ(item.m_structure, &dish) << "the upgrade was told";
 }
 } // namespace
 

@@ -5,10 +5,13 @@
 
 #include "EffectsFixture.h"
 #include "frame/SaveStream.h"
+#include "mission/ScriptNames.h"
 #include "mission/ScriptServices.h"
 #include "objects/ParticleSpray.h"
+#include "objects/TeleportExplosion.h"
 #include "objects/Teleporter.h"
 #include "objects/TeleporterPad.h"
+#include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 
 using namespace effects;
@@ -113,6 +116,29 @@ TEST_F(TeleporterTest, ScriptActionsTouchOnlyTeleporters) {
     EXPECT_EQ(m_teleporter->m_owner, gPlayerTable[2]);
     services.SetTeleporterActive(m_teleporter, 0);
     EXPECT_EQ(m_teleporter->m_active, 0);
+}
+
+// What a script sends out goes through the teleport effect: the object is marked leaving at once and
+// goes on the effect's 18th tick, when its names learn it left.
+TEST_F(TeleporterTest, AScriptedRemovalRunsThroughTheEffect) {
+    ObjectBank::AddPrototype(kKindTeleportExplosion, 0, new TeleportExplosion(), CopyOf<TeleportExplosion>);
+    SetTeleportHooks(nullptr, MarkTeleportedOut);
+    CreateScriptTables();
+    Target leaving(kKindAITank, 1, 40000.0f, 40000.0f);
+    RegisterScriptName("leaving", &leaving);
+    const int32_t id = leaving.m_id;
+    ScriptServices().TeleportOut(&leaving);
+    EXPECT_NE(leaving.m_flags & kFlagLeavingWorld, 0u);
+
+    Tick(TeleportExplosion::kTransferTicks);
+    EXPECT_EQ(leaving.m_id, id) << "gone early";
+    EXPECT_EQ(FindScriptName("leaving")->flags & kScriptNameTeleportedOut, 0);
+    Tick();
+    EXPECT_EQ(leaving.m_id, 0);
+    EXPECT_NE(FindScriptName("leaving")->flags & kScriptNameTeleportedOut, 0);
+
+    FreeScriptTables();
+    SetTeleportHooks(nullptr, nullptr);
 }
 
 TEST_F(TeleporterTest, ASaveRelinksPadAndOwnerAndAnythingUnnamedRelinksToNone) {

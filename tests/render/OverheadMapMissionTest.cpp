@@ -1,13 +1,18 @@
-// The sample mission with the overhead map open: the map screen replaces the frame, and the tank
-// icon stands at the Wraith's map point.
+// The sample mission with the overhead map open: the map screen replaces the frame, the tank icon
+// stands at the Wraith's map point, and the citadels' flags show their owners' colours.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "frame/TextCopy.h"
+#include "mission/GridFile.h"
 #include "mission/HeadlessGame.h"
 #include "mission/MissionLoop.h"
 #include "mission/MissionStart.h"
+#include "objects/Citadel.h"
 #include "platform/voodoo/Voodoo3D.h"
 #include "render/GlideStart.h"
+#include "render/TexturePalette.h"
 #include "sides/HumanPlayer.h"
 #include "tank/ExploredMap.h"
 #include "tank/GameMode.h"
@@ -23,6 +28,12 @@ int32_t WhiteAround(int32_t x, int32_t y, int32_t reach) {
         for (int32_t px = x - reach; px <= x + reach; ++px)
             count += GameCard().PixelAt(plat::FrameBuffer::Front, px, py) == kWhite565;
     return count;
+}
+
+// Alike within a step of each channel of the card's 16-bit colour.
+bool Near565(uint16_t a, uint16_t b) {
+    return std::abs((a >> 11) - (b >> 11)) <= 1 && std::abs((a >> 5 & 63) - (b >> 5 & 63)) <= 1 &&
+           std::abs((a & 31) - (b & 31)) <= 1;
 }
 
 class OverheadMapMissionTest : public HeadlessGameTest {};
@@ -47,6 +58,56 @@ TEST_F(OverheadMapMissionTest, TheTankIconStandsAtTheWraithsMapPoint) {
     StartMission();
     EXPECT_EQ(mode, kModeOverheadMap);
     ASSERT_GE(x, 0) << "no Wraith on the map";
-    EXPECT_GE(atIcon, 6);
+    // The icon's sprite, an arrow that fills about a third of its 10 x 10 pixels, not two thin lines.
+    EXPECT_GE(atIcon, 20);
     EXPECT_EQ(awayFromIcon, 0);
+}
+
+// The own citadel's flag is in the player's colours, and the Imperium's, once seen, in the Imperium's:
+// the picture's side-colour keys never show. The first citadel key colour of side 0 is 246, of the
+// Imperium 251; the picture's field is the first key, 240.
+TEST_F(OverheadMapMissionTest, FlagsShowTheirOwnersColours) {
+    if (!StartOnSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    static_cast<HumanPlayer*>(gPlayerTable[0])->SetIdentity(0, "Tester", "Tester");
+    CopyTextInto(gLevelName, "sahara.lfl");
+    h->m_idleStepMs = 32;
+    constexpr int32_t kOwn = 2, kImperial = 1;
+    constexpr uint8_t kOwnColour = 246, kImperialColour = 251, kKey = 240;
+    int32_t ownShown = 0, imperialShown = 0, keyShown = 0, frames = 0;
+    bool handed = false;
+    h->At(1000, [&] {
+        static_cast<HumanPlayer*>(gLocalPlayer)->OpenOverheadMap();
+        // The headless start leaves the Imperium out of play, without its citadel or its colours: the
+        // map is shown them as a mission with the Imperium has them.
+        Citadel* imperial = gCitadelTable[kImperial];
+        handed = !imperial->m_owner;
+        if (handed) {
+            imperial->m_owner = gPlayerTable[4];
+            gPlayerTable[4]->SetColour(4);
+        }
+        RevealExploredMap(imperial->m_centre[0], imperial->m_centre[2], 15000.0f);
+    });
+    for (uint32_t at = 1500; at < 2500; at += 32)
+        h->At(at, [&] {
+            if (gCitadelPoints.size() <= kOwn) return;
+            ++frames;
+            for (int32_t k : {kOwn, kImperial}) {
+                const CitadelPoint& p = gCitadelPoints[k];
+                const uint16_t pixel = GameCard().PixelAt(plat::FrameBuffer::Front, p.x, p.y);
+                keyShown += pixel == Palette565(kKey);
+                if (k == kOwn) ownShown += Near565(pixel, Palette565(kOwnColour));
+                if (k == kImperial)
+                    imperialShown += p.revealed && Near565(pixel, Palette565(kImperialColour));
+            }
+        });
+    h->At(2600, [&] {
+        if (handed) gCitadelTable[kImperial]->m_owner = nullptr;
+        PostLeaveLoop();
+    });
+    StartMission();
+    ASSERT_GT(frames, 10);
+    // The own citadel's flag blinks while its tower slot is empty; the Imperium's never does.
+    EXPECT_GT(ownShown, 0);
+    EXPECT_EQ(imperialShown, frames);
+    EXPECT_EQ(keyShown, 0);
 }

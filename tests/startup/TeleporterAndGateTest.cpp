@@ -1,7 +1,7 @@
 // The sample level's teleporter and gate played as a player would: the Wraith drives forward and
-// sideways along the base square's edge onto the teleporter there, lands on the valley road, drives on
-// into the gate's raised blockers and stops; once the script lowers the gate it drives through. Two
-// processes play it and must agree.
+// sideways along the base square's edge onto the teleporter there, lands on the valley road, flattens
+// a tree standing there, drives on into the gate's raised blockers and stops; once the script lowers
+// the gate it drives through. Two processes play it and must agree.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,12 +13,15 @@
 #include "SampleLevelRun.h"
 #include "mission/GridFile.h"
 #include "net/NetSession.h"
+#include "objects/Explosion.h"
 #include "objects/GateLine.h"
 #include "objects/RisingBlocker.h"
 #include "objects/Teleporter.h"
+#include "objects/WorldProp.h"
 #include "render/WorldSize.h"
 #include "sides/HumanPlayer.h"
 #include "tank/Wraith.h"
+#include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 #include "world/TickLoop.h"
 
@@ -30,15 +33,22 @@ constexpr const char* kPlay = "key-down:UP@300,key-down:LEFT@300";
 constexpr uint32_t kMissionMs = 30000; // about 940 ticks: checksums every 128th
 constexpr float kLandingReach = 2.0f * kCellSize;
 constexpr float kPastTheGate = 2.0f * kCellSize;
+// The tree the run puts on the valley road between the landing point and the gate, in cells.
+constexpr float kTreeAt[2] = {29.0f, 172.35f};
+constexpr int32_t kTreeSubtype = 0;
 
 struct Outcome {
     int32_t teleportTick = -1, lowerTick = -1, passTick = -1;
     bool onTriggerBefore = false, landedAtDestination = false, stoppedAtGate = false;
     float landX = 0, landZ = 0, xAtLowering = 0;
+    // The tree: the tick it was flattened, and whether a blast went off where it stood.
+    int32_t treeFlattenedTick = -1;
+    bool blastAtTree = false;
     std::string Text() const {
-        char text[256];
-        std::snprintf(text, sizeof text, "teleport %d at %.1f %.1f lower %d x %.1f pass %d", teleportTick,
-                      landX, landZ, lowerTick, xAtLowering, passTick);
+        char text[320];
+        std::snprintf(text, sizeof text, "teleport %d at %.1f %.1f lower %d x %.1f pass %d tree %d%s",
+                      teleportTick, landX, landZ, lowerTick, xAtLowering, passTick, treeFlattenedTick,
+                      blastAtTree ? " blast" : "");
         return text;
     }
 };
@@ -46,6 +56,52 @@ struct Outcome {
 struct TeleporterAndGate : SampleLevelRun {
     Outcome out;
     float last[3] = {0, 0, 0};
+    WorldProp* tree = nullptr;
+    int32_t treeId = 0;
+
+    // One of the level's props.
+    static WorldProp* LevelProp() {
+        for (Player* side : gPlayerTable)
+            for (BasicObject* o = side ? side->m_statics.m_sideNext : nullptr; o; o = o->m_sideNext) {
+                auto* prop = o->m_kind == kKindSceneryProp ? dynamic_cast<WorldProp*>(o) : nullptr;
+                if (prop) return prop;
+            }
+        return nullptr;
+    }
+
+    // A tree from the bank on the valley road, where the Wraith lands, of the side that holds the
+    // level's props.
+    void PlantTree() {
+        const WorldProp* prop = LevelProp();
+        Player* side = prop ? SideOfId(prop->m_id) : nullptr;
+        tree = side ? dynamic_cast<WorldProp*>(ObjectBank::Take(kKindSceneryProp, kTreeSubtype)) : nullptr;
+        if (!tree) return;
+        const float at[3] = {kTreeAt[0] * kCellSize, 0.0f, kTreeAt[1] * kCellSize};
+        tree->Place(side->NewObjectId(), at, 0, 0, 0);
+        side->AddObject(tree);
+        treeId = tree->m_id;
+    }
+
+    // A blast set off near a point on a tick: the prop's own death blast. (The jump's blast follows the
+    // Wraith to its landing, and the fragile fragments a tree leaves burst under its tracks later.)
+    static bool BlastNear(const float* at, int32_t tick) {
+        for (Player* side : gPlayerTable)
+            for (BasicObject* o = side ? side->m_otherMovers.m_sideNext : nullptr; o; o = o->m_sideNext) {
+                const auto* blast = o->m_kind == kKindExplosion ? dynamic_cast<const Explosion*>(o) : nullptr;
+                if (blast && blast->m_startTick == tick &&
+                    std::hypot(o->m_position[0] - at[0], o->m_position[2] - at[2]) < kLandingReach)
+                    return true;
+            }
+        return false;
+    }
+
+    void LookAtProps(int32_t ran) {
+        const float treeSpot[3] = {kTreeAt[0] * kCellSize, 0.0f, kTreeAt[1] * kCellSize};
+        if (treeId != 0 && out.treeFlattenedTick < 0 && tree->m_id != treeId) out.treeFlattenedTick = ran;
+        if (out.treeFlattenedTick >= 0 && ran - out.treeFlattenedTick < 32 &&
+            BlastNear(treeSpot, out.treeFlattenedTick))
+            out.blastAtTree = true;
+    }
 
     // The teleporter nearest the start slot: the one the drive meets.
     static const Teleporter* StartTeleporter() {
@@ -91,6 +147,7 @@ struct TeleporterAndGate : SampleLevelRun {
         }
         if (out.lowerTick >= 0 && out.passTick < 0 && w->m_position[0] > GateX() + kPastTheGate)
             out.passTick = ran;
+        LookAtProps(ran);
         for (int a = 0; a < 3; ++a) last[a] = w->m_position[a];
     }
 
@@ -101,6 +158,7 @@ struct TeleporterAndGate : SampleLevelRun {
         play.start = [this] {
             const Wraith* w = LocalWraith();
             for (int a = 0; a < 3; ++a) last[a] = w->m_position[a];
+            PlantTree();
         };
         play.look = [this] { Look(LocalWraith()); };
         *exitCode = SampleLevelRun::RunMission(play);
@@ -131,6 +189,12 @@ TEST_F(TeleporterAndGate, TheWraithIsCarriedToTheValleyRoadAndPassesTheGateOnlyO
     ASSERT_GT(out.passTick, out.lowerTick) << "the Wraith never passed the lowered gate: " << out.Text();
     // The chain sinks one blocker after another; the Wraith passes only once the one ahead is down.
     EXPECT_GE(out.passTick - out.lowerTick, RisingBlocker::kMoveTicks) << out.Text();
+
+    // The tree on the road went under the Wraith without a blast, before the gate held it.
+    ASSERT_NE(treeId, 0) << "no tree was planted";
+    EXPECT_GT(out.treeFlattenedTick, out.teleportTick) << out.Text();
+    EXPECT_LT(out.treeFlattenedTick, out.lowerTick) << out.Text();
+    EXPECT_FALSE(out.blastAtTree) << out.Text();
 
     const ChildRun child = RunChildTest("HALVOREN_TELEPORT_CHILD=1", "TeleporterAndGate.ChildRun");
     EXPECT_EQ(child.status, 0);

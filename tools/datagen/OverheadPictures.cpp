@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kOverviewName = "grids\\gohs\\sahara.tga";
 constexpr const char* kFlagName = "data\\overhead\\flag.bmp";
-constexpr int32_t kFlagWidth = 12, kFlagHeight = 10;
+constexpr const char* kTankIconName = "data\\overhead\\tankicon.bmp";
 
 struct Button {
     const char* name;
@@ -51,10 +51,36 @@ uint8_t OverviewPixel(int32_t x, int32_t row) {
     return kOverviewColours[(row < half ? 0 : 2) + (x < half ? 0 : 1)];
 }
 
+Canvas Flag() {
+    Canvas c(kFlagWidth, kFlagHeight, 0);
+    for (int32_t row = 0; row < kFlagHeight; ++row)
+        for (int32_t x = 0; x < kFlagWidth; ++x)
+            c.px[static_cast<size_t>(row) * kFlagWidth + x] = FlagPixel(x, row);
+    return c;
+}
+
+// An arrow pointing up the picture (the map turns it to the tank's heading) on the transparent colour.
+Canvas TankIcon() {
+    Canvas c(kTankIconSide, kTankIconSide, kTankIconClear);
+    for (int row = 0; row < kTankIconSide - 2; ++row) {
+        const int half = row / 3;
+        c.Fill(kTankIconSide / 2 - 1 - half, row + 1, kTankIconSide / 2 + 1 + half, row + 2, kTankIconColour);
+    }
+    return c;
+}
+
 } // namespace
 
+uint8_t FlagPixel(int32_t x, int32_t row) {
+    if (x < 2) return kFlagPole;
+    if (x == kFlagWidth - 1) return kSideColourKeys[2 + row % 2];
+    if (row == 0 || row == kFlagHeight - 1) return kSideColourKeys[1];
+    return kSideColourKeys[0];
+}
+
 bool AddOverheadPictures(PackWriter& pack, const fs::path& out) {
-    pack.Add(kFlagName, Bmp(Canvas(kFlagWidth, kFlagHeight, kFlagColour)), true);
+    pack.Add(kFlagName, Bmp(Flag()), true);
+    pack.Add(kTankIconName, Bmp(TankIcon()), true);
     uint8_t colour = kFirstButtonColour;
     for (const Button& b : kToggles)
         pack.Add(OverheadPath(b.name), Bmp(Canvas(b.width, b.height, colour--)), true);
@@ -90,17 +116,25 @@ bool VerifyOverheadPictures(const fs::path& out) {
     if (!ok) std::fprintf(stderr, "datagen: the overview picture does not read back\n");
 
     OpenResourcePackAt((out / "halvoren.cln").c_str());
-    BitmapInfo flag{}, button{};
-    const bool flagRead = LoadBitmapInfo(&flag, kFlagName) && flag.m_width == kFlagWidth &&
-                          flag.m_height == kFlagHeight && flag.m_pixels[0] == kFlagColour;
+    BitmapInfo flag{}, button{}, icon{};
+    bool flagRead =
+        LoadBitmapInfo(&flag, kFlagName) && flag.m_width == kFlagWidth && flag.m_height == kFlagHeight;
+    // The file's rows go bottom first.
+    for (int32_t row = 0; flagRead && row < kFlagHeight; ++row)
+        for (int32_t x = 0; flagRead && x < kFlagWidth; ++x)
+            flagRead = flag.m_pixels[static_cast<size_t>(kFlagHeight - 1 - row) * flag.m_pitch + x] ==
+                       FlagPixel(x, row);
+    const bool iconRead = LoadBitmapInfo(&icon, kTankIconName) && icon.m_width == kTankIconSide &&
+                          icon.m_height == kTankIconSide && icon.m_pixels[0] == kTankIconClear;
     const std::string last = OverheadPath(kStripButtons[std::size(kStripButtons) - 1]);
     const bool buttonRead =
         LoadBitmapInfo(&button, last.c_str()) && button.m_width == kStripWidth &&
         button.m_pixels[0] == kFirstButtonColour - std::size(kToggles) - std::size(kStripButtons) + 1;
     GameFree(flag.m_pixels);
+    GameFree(icon.m_pixels);
     GameFree(button.m_pixels);
     OpenResourcePackAt(nullptr);
-    if (!flagRead || !buttonRead)
+    if (!flagRead || !iconRead || !buttonRead)
         std::fprintf(stderr, "datagen: the overhead map's pictures do not read back\n");
-    return ok && flagRead && buttonRead;
+    return ok && flagRead && iconRead && buttonRead;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The overhead map's pictures: the sample level's overview picture beside the grid file, and the
-// flag, the switch and navigation toggles and the upgrade strip's buttons in the resource pack. Each
-// is filled with a palette colour of its own, so that a dumped frame shows which one sits where; the
-// overview's four quarters differ, so a turned or mirrored map shows.
+// flag, the tank icon, the switch and navigation toggles and the upgrade strip's buttons in the
+// resource pack. Each button is filled with a palette colour of its own, so that a dumped frame shows
+// which one sits where; the overview's four quarters differ, so a turned or mirrored map shows. The
+// flag's cloth is painted in the four side-colour keys, which the map swaps for its owner's colours.
 #include <cstdint>
 #include <filesystem>
 
@@ -11,7 +12,17 @@ class PackWriter;
 // The overview's quarters, top left, top right, bottom left, bottom right as the file's rows run.
 constexpr uint8_t kOverviewColours[4] = {100, 52, 180, 36};
 constexpr int32_t kOverviewSide = 256;
-constexpr uint8_t kFlagColour = 200;
+// The flag, 12 x 10: a pole down its left two columns and the cloth beside it, whose field (the
+// flag's centre among it) is the first side-colour key; its top and bottom rows take the second, its
+// fly end the third and fourth by turns.
+constexpr int32_t kFlagWidth = 12, kFlagHeight = 10;
+constexpr uint8_t kFlagPole = 150;
+constexpr uint8_t kSideColourKeys[4] = {240, 241, 242, 243};
+// The tank icon: a white arrow pointing up on the transparent magenta.
+constexpr int32_t kTankIconSide = 16;
+constexpr uint8_t kTankIconClear = 254, kTankIconColour = 255;
+// The flag's picture, top row first.
+uint8_t FlagPixel(int32_t x, int32_t row);
 
 bool AddOverheadPictures(PackWriter& pack, const std::filesystem::path& out);
 // Reads the overview back through the game's TGA reader and the flag and one button through its BMP
