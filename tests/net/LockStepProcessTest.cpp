@@ -233,8 +233,9 @@ TEST(LockStepProcesses, AKilledClientIsDroppedAndTheOthersPlayOnInStep) {
     ExpectInStep(m, {0, 1, 3}, kShortGameTicks);
 }
 
-// Held back: the new host never pauses the others after the drop.
-TEST(LockStepProcesses, DISABLED_AKilledHostIsReplacedAndTheNewHostPausesAndResumesEveryone) {
+// A host killed mid-game is dropped after its silence; the next machine hosts from the drop on, long
+// before the session notices the machine is gone, and pauses and resumes everyone when asked.
+TEST(LockStepProcesses, AKilledHostIsReplacedAndTheNewHostPausesAndResumesEveryone) {
     Machines m;
     Game game;
     game.lastTick = kShortGameTicks;
