@@ -164,9 +164,9 @@ TEST(LockStepProcesses, FourMachinesPlayTenThousandTicksInStep) {
     }
 }
 
-// Held back until the lock step survives it: through the relay a machine is now and then not heard
-// for 625 ticks and dropped, or leaves its mission with no word in the debug print.
-TEST(LockStepProcesses, DISABLED_ALossyRelayBetweenTheMachinesKeepsThemInStep) {
+// Through a relay that loses, doubles and reorders datagrams the machines stay in step: what is lost
+// is asked for again and resent, and nobody falls silent for long enough to be dropped.
+TEST(LockStepProcesses, ALossyRelayBetweenTheMachinesKeepsThemInStep) {
     Machines m;
     Game game;
     game.relay = true;
