@@ -506,8 +506,7 @@ void StartMission() {
         return;
     }
 
-    gPlayerCount = 0;
-    for (int32_t side = 0; side < kHumanSides; ++side) gPlayerCount += SideIsPresent(side);
+    gPlayerCount = CountPresentHumanSides();
     if (gPlayerCount == 1 && gNetworkGame) {
         gNetworkGame = 0;
         if (gNetSession) gNetSession->Close();

@@ -419,22 +419,32 @@ void NetSession::ProcessSystemMessage(const uint8_t* bytes, int32_t size) {
     if (!plat::DecodeSystemMessage(bytes, static_cast<size_t>(size), &message)) return;
     if (message.type == plat::kSystemDestroyPlayer) {
         if (m_isHost && m_service) m_service->DestroyPlayer(message.player);
-        // The host's player gone: the machine of the lowest remaining player hosts next, as the
-        // session chooses it; its messages are the host's from now on.
-        if (!m_isHost && PlayerOfSide(m_hostSide) == message.player) {
-            int32_t next = -1;
-            for (int32_t side = 0; side < kSides; ++side) {
-                const uint32_t id = PlayerOfSide(side);
-                if (!SideInPlay(side) || IsDropped(side) || id == message.player || id == 0) continue;
-                if (next < 0 || id < PlayerOfSide(next)) next = side;
-            }
-            if (next >= 0) m_hostSide = next;
-        }
+        if (!m_isHost && PlayerOfSide(m_hostSide) == message.player) HostAfter(message.player);
     } else if (message.type == plat::kSystemHost) {
-        m_isHost = 1;
-        m_hostSide = m_localSide;
-        BecomeHost();
+        TakeOverHosting();
     }
+}
+
+// The host's player gone: the machine of the lowest remaining player hosts next, as the session
+// chooses it; its messages are the host's from now on, and this machine's duties when it is ours.
+void NetSession::HostAfter(uint32_t gone) {
+    int32_t next = -1;
+    for (int32_t side = 0; side < kSides; ++side) {
+        const uint32_t id = PlayerOfSide(side);
+        if (!SideInPlay(side) || IsDropped(side) || id == gone || id == 0) continue;
+        if (next < 0 || id < PlayerOfSide(next)) next = side;
+    }
+    if (next == m_localSide)
+        TakeOverHosting();
+    else if (next >= 0)
+        m_hostSide = next;
+}
+
+void NetSession::TakeOverHosting() {
+    if (m_isHost) return;
+    m_isHost = 1;
+    m_hostSide = m_localSide;
+    BecomeHost();
 }
 
 void NetSession::ProcessPeerMessage(const NetBuffer* buffer) {
@@ -568,6 +578,10 @@ void NetSession::DropSide(int32_t side) {
     m_highestTick[side] = quitTick;
     MarkSideDropped(side);
     m_dropped |= static_cast<uint8_t>(1u << side);
+    // A host that fell silent is gone for the game now, however long the session takes to notice
+    // its machine is: the next host takes over at once (a pause asked for meanwhile would be lost),
+    // chosen as the session will choose it, and checks this drop with everyone.
+    if (!m_isHost && side == m_hostSide) HostAfter(PlayerOfSide(side));
     if (m_isHost) {
         uint8_t check[kDeadGuySize] = {kMsgDeadGuy};
         PutInt32(check + 4, side);

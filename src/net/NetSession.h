@@ -125,6 +125,8 @@ private:
     void BroadcastPause();
     void BroadcastResume();
     void DropSide(int32_t side);
+    void HostAfter(uint32_t gone);
+    void TakeOverHosting();
     int32_t IsPeer(int32_t side);
     int32_t IsHostSender(int32_t side) const { return side == m_hostSide && !m_isHost; }
 

@@ -20,6 +20,15 @@ constexpr int32_t kLeavingTextMs = 5000;
 
 } // namespace
 
+int32_t CountPresentHumanSides() {
+    gPresentHumanCount = 0;
+    for (int32_t side = 0; side < kSideImperium; ++side) {
+        auto* human = dynamic_cast<HumanPlayer*>(gPlayerTable[side]);
+        gPresentHumanCount += human && human->m_present;
+    }
+    return gPresentHumanCount;
+}
+
 void HumanPlayer::EndMission(int32_t succeeded, const char* text, int32_t delay, int32_t aborted) {
     if (m_quitTick != -1) return;
     m_quitTick = gCurrentTick + delay;

@@ -51,8 +51,10 @@ constexpr int32_t kEndTextSize = 512;
 
 // The end text the debriefing shows, written for the local side only.
 extern char gEndText[kEndTextSize];
-// Human sides still present; the quit of a remote side counts it down.
+// Human sides still present: counted at mission start, and the quit of a remote side counts it down.
 extern int32_t gPresentHumanCount;
+// Counts the sides 0 to 3 whose player is present into gPresentHumanCount; the count.
+int32_t CountPresentHumanSides();
 
 // Random power-ups run only while the level file asks for them (its mission switch, set with the
 // level settings and their overrides).

@@ -164,9 +164,9 @@ TEST(LockStepProcesses, FourMachinesPlayTenThousandTicksInStep) {
     }
 }
 
-// Held back until the lock step survives it: through the relay a machine is now and then not heard
-// for 625 ticks and dropped, or leaves its mission with no word in the debug print.
-TEST(LockStepProcesses, DISABLED_ALossyRelayBetweenTheMachinesKeepsThemInStep) {
+// Through a relay that loses, doubles and reorders datagrams the machines stay in step: what is lost
+// is asked for again and resent, and nobody falls silent for long enough to be dropped.
+TEST(LockStepProcesses, ALossyRelayBetweenTheMachinesKeepsThemInStep) {
     Machines m;
     Game game;
     game.relay = true;
@@ -233,8 +233,9 @@ TEST(LockStepProcesses, AKilledClientIsDroppedAndTheOthersPlayOnInStep) {
     ExpectInStep(m, {0, 1, 3}, kShortGameTicks);
 }
 
-// Held back: the new host never pauses the others after the drop.
-TEST(LockStepProcesses, DISABLED_AKilledHostIsReplacedAndTheNewHostPausesAndResumesEveryone) {
+// A host killed mid-game is dropped after its silence; the next machine hosts from the drop on, long
+// before the session notices the machine is gone, and pauses and resumes everyone when asked.
+TEST(LockStepProcesses, AKilledHostIsReplacedAndTheNewHostPausesAndResumesEveryone) {
     Machines m;
     Game game;
     game.lastTick = kShortGameTicks;

@@ -428,6 +428,52 @@ TEST_F(NetSessionTest, ASilentMachineIsDroppedAndTheOthersPlayOn) {
     }
 }
 
+// A host that falls silent while the session still counts its machine in is dropped like any side,
+// and the machine of the lowest remaining player takes over its duties at the drop: a pause asked for
+// before the session notices the loss reaches the new host, which pauses and resumes everyone.
+TEST_F(NetSessionTest, ADroppedHostIsReplacedAtTheDrop) {
+    Open(3, 3);
+    constexpr int32_t kSilentFrom = 100;
+    constexpr int32_t kLastStep = 800;
+    for (int32_t step = 1; step <= kLastStep; ++step)
+        for (int32_t i = 0; i < 3; ++i) {
+            if (i == 0 && step >= kSilentFrom) continue;
+            Machine& m = M(i);
+            m.m_ms = static_cast<uint32_t>(step) * 32;
+            Pump(m);
+            m.m_tick = std::max(m.m_tick, m.AllowedTick(step));
+            auto* node = static_cast<CommandNode*>(gCommandPoolSmall.GetTyped());
+            node->m_code = 53;
+            node->m_tick = step;
+            node->m_sender = i;
+            m.SendCommand(node);
+            ReleaseCommandRecord(node);
+            if (m.IsFlushDue()) m.Flush();
+        }
+    for (int32_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(M(i).m_droppedSides, std::vector<int32_t>{0});
+        EXPECT_EQ(M(i).HostSide(), 1);
+        EXPECT_EQ(M(i).m_quits, 0);
+        EXPECT_GT(M(i).m_tick, kLastStep - 10);
+    }
+    EXPECT_TRUE(M(1).IsHost());
+    EXPECT_EQ(M(1).m_becameHost, 1);
+    EXPECT_FALSE(M(2).IsHost());
+    M(2).RequestPause();
+    Pump(M(1));
+    ASSERT_TRUE(M(1).m_paused);
+    M(1).Flush();
+    Pump(M(2));
+    EXPECT_TRUE(M(2).m_paused);
+    M(1).m_ms += 500;
+    M(2).RequestResume(0);
+    Pump(M(1));
+    EXPECT_FALSE(M(1).m_paused);
+    Pump(M(2));
+    EXPECT_FALSE(M(2).m_paused);
+    EXPECT_EQ(M(2).m_resumes, M(1).m_resumes);
+}
+
 // The host's machine goes: the session names the machine of the lowest remaining player, which takes
 // over pause, resume and the checksum.
 TEST_F(NetSessionTest, ANewHostTakesOverWhenTheHostLeaves) {

@@ -113,12 +113,16 @@ TEST_F(MissionEndTest, RemoteQuitTellsWhyTheSideLeft) {
         {0, 0, 1, "Player \"50%s off\" accomplished objective"},
         {0, 0, 0, "Player \"50%s off\" was defeated"},
     };
+    // Four players: this machine's at side 0, the leaving one at side 2.
     gLocalPlayer = &Human(0);
+    Human(0).SetIdentity(5, "here", "");
+    Human(1).SetIdentity(6, "one", "");
+    Human(3).SetIdentity(8, "three", "");
     for (const Case& c : cases) {
         m_services.m_centre.clear();
         m_services.m_departed.clear();
-        gPresentHumanCount = 4;
         Side().SetIdentity(7, "50%s off", "");
+        ASSERT_EQ(CountPresentHumanSides(), 4);
         Side().m_dropped = c.dropped;
         Side().m_stats.m_aborted = c.aborted;
         Side().m_stats.m_succeeded = c.succeeded;
@@ -144,9 +148,10 @@ TEST_F(MissionEndTest, LastRemoteQuitTurnsTheGameIntoASingleMachineGame) {
     gIsHost = 0;
     gHostSide = 1;
     gLocalPlayer = &Human(3);
-    gPresentHumanCount = 3;
     Human(1).SetIdentity(11, "one", "");
     Side().SetIdentity(12, "two", "");
+    Human(3).SetIdentity(13, "three", "");
+    ASSERT_EQ(CountPresentHumanSides(), 3);
     Human(1).QueueCommand(25);
     Human(1).RunCommands();
     EXPECT_NE(gNetSession, nullptr);

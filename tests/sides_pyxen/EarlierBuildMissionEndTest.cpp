@@ -26,15 +26,18 @@ TEST_F(EarlierBuildMissionEndTest, EndsTellEveryMachineAndAbortIsAnEnd) {
 }
 
 TEST_F(EarlierBuildMissionEndTest, LeavingTextsKnowTwoCases) {
+    // Three players: this machine's at side 0, the leaving one at side 2.
     gLocalPlayer = gPlayerTable[0];
+    Human(0).SetIdentity(3, "here", "");
+    Human(1).SetIdentity(4, "one", "");
     m_wraith.m_hitPoints = 0;
     struct Case {
         int32_t dropped, succeeded;
         const char* text;
     } cases[] = {{1, 1, "Player \"kit\" left the game"}, {0, 1, "Player \"kit\" was defeated"}};
     for (const Case& c : cases) {
-        gPresentHumanCount = 3;
         Side().SetIdentity(5, "kit", "");
+        ASSERT_EQ(CountPresentHumanSides(), 3);
         Side().m_dropped = c.dropped;
         Side().m_stats.m_succeeded = c.succeeded;
         m_services.m_texts.clear();

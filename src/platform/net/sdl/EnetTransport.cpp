@@ -183,6 +183,10 @@ bool EnetTransport::Pump(uint32_t waitMs) {
     while (got > 0) {
         switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT: {
+            // The game's datagrams go unguaranteed and the game makes good what is lost; ENet's own
+            // throttle would drop them wholesale on a link whose round trips vary, so it stays open.
+            event.peer->packetThrottleDeceleration = 0;
+            event.peer->packetThrottle = ENET_PEER_PACKET_THROTTLE_SCALE;
             LinkId link = LinkOf(event.peer);
             if (!link) {
                 link = ++m_nextLink;
