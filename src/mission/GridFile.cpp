@@ -29,8 +29,6 @@
 #include "world/WorldGrid.h"
 
 float gImperiumStart[3] = {};
-float gStartSlotPositions[kHumanSlotCount][3] = {};
-int16_t gStartSlotHeadings[kHumanSlotCount] = {};
 Citadel** gCitadelTable = nullptr;
 CitadelLayout* gCitadelLayouts = nullptr;
 int16_t gCitadelCount = 0;

@@ -4,6 +4,7 @@
 
 #include "mission/MissionFileResult.h"
 #include "objects/GateLine.h"
+#include "sides/StartPoints.h"
 #include "world/MovementPath.h"
 
 class SaveStream;
@@ -13,7 +14,6 @@ struct Citadel;
 // paths, gates and teleporters of one level. LoadSlkFile reads it once per mission start over the
 // tables below; CountSlkSlots reads only the number of human start slots.
 
-constexpr int32_t kHumanSlotCount = 4;
 constexpr int32_t kGridNameBytes = 64;
 
 // An area or claim rectangle of a citadel, world units; -1 everywhere until set.
@@ -35,8 +35,6 @@ struct CitadelLayout {
 };
 
 extern float gImperiumStart[3];
-extern float gStartSlotPositions[kHumanSlotCount][3];
-extern int16_t gStartSlotHeadings[kHumanSlotCount];
 extern Citadel** gCitadelTable;
 extern CitadelLayout* gCitadelLayouts; // indexed like gCitadelTable
 extern int16_t gCitadelCount;

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "frame/Display.h"
+#include "render/DLights.h"
+#include "render/PolyList2D.h"
 
 ViewWindow gViewWindow;
 
@@ -30,8 +32,7 @@ void MarkPolygonsInScreenRects() {
     MarkPolygonsInScreenRects(gFramePolygonList);
 }
 
-// Stand-in: built with the renderer's frame lists. ResetDLights and FrameHas2DPolygonsOrRects.
-void ResetDLights() {}
+// The frame's flares and glows are what mark ground polygons for depth writes.
 int32_t FrameHas2DPolygonsOrRects() {
-    return 0;
+    return gPolyList2DHead || GlowCount() > 0 ? 1 : 0;
 }

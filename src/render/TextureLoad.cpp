@@ -1,12 +1,17 @@
 #include "render/TextureLoad.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "frame/DebugPrint.h"
+#include "frame/GameFile.h"
 #include "frame/GameHeap.h"
 #include "frame/LittleEndian.h"
 #include "frame/ResourcePack.h"
+#include "platform/voodoo/Tex3df.h"
 #include "platform/voodoo/TextureMemory.h"
 #include "render/PolygonRecord.h"
 
@@ -45,10 +50,41 @@ bool Make3dfName(const char* name, char* out) {
     return true;
 }
 
-// Stand-in: built with the 3DF texture files. No 3DF file is read yet; every texture comes from its
-// bitmap.
-int32_t Load3dfTexture(const char*, plat::TexInfo*, uint8_t**) {
-    return 0;
+enum class Loose3df { None, Loaded, Failed };
+
+// A texture file beside the bitmap, read from the disk (the pack holds none). A file that is not one
+// counts as absent and the bitmap is used; one that names itself a texture but is cut short, or whose
+// texels cannot be had, fails the texture.
+Loose3df Load3dfTexture(const char* name, plat::TexInfo* out, uint8_t** ncc) {
+    // Every level of the largest texture in two bytes a texel, with its header and tables, fits.
+    constexpr long kLargestFile = 0x40000;
+    std::vector<uint8_t> file;
+    if (FILE* f = OpenGameFile(name, "rb")) {
+        long size = -1;
+        if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+        if (size > 0 && size <= kLargestFile && std::fseek(f, 0, SEEK_SET) == 0) {
+            file.resize(static_cast<size_t>(size));
+            if (std::fread(file.data(), 1, file.size(), f) != file.size()) file.clear();
+        }
+        std::fclose(f);
+    }
+    plat::Tex3dfInfo info;
+    if (file.empty() || !plat::Tex3df::Info(file.data(), file.size(), &info)) return Loose3df::None;
+    auto* texels = static_cast<uint8_t*>(GameAlloc(info.memRequired));
+    uint8_t* table = nullptr;
+    if (plat::Tex3df::HasNcc(info.info.format))
+        table = static_cast<uint8_t*>(GameAlloc(plat::TextureMemory::kNccTableBytes));
+    if (!texels || (plat::Tex3df::HasNcc(info.info.format) && !table) ||
+        !plat::Tex3df::Load(file.data(), file.size(), info, texels, table)) {
+        DebugPrint("The texture file %s does not load\n", name);
+        GameFree(texels);
+        GameFree(table);
+        return Loose3df::Failed;
+    }
+    *out = info.info;
+    out->data = texels;
+    *ncc = table;
+    return Loose3df::Loaded;
 }
 
 // Converts a record's 8-bit texels to index and alpha. The 8-bit buffer is released unless the caller
@@ -128,8 +164,9 @@ TextureRecord* LoadTexture(const char* name) {
     char name3df[kTextureNameLimit + 1];
     plat::TexInfo info;
     uint8_t* ncc = nullptr;
-    const bool from3df = Make3dfName(name, name3df) && Load3dfTexture(name3df, &info, &ncc);
-    if (!from3df && !LoadBitmapTexture(name, &info)) return nullptr;
+    const Loose3df loose = Make3dfName(name, name3df) ? Load3dfTexture(name3df, &info, &ncc) : Loose3df::None;
+    if (loose == Loose3df::Failed || (loose == Loose3df::None && !LoadBitmapTexture(name, &info)))
+        return nullptr;
     r->info = info;
     r->size = plat::TextureMemory::CalcMemRequired(info.smallLod, info.largeLod, info.aspect, info.format);
     if (ncc) {

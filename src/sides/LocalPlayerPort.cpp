@@ -30,5 +30,5 @@ BasicObject* LocalPlayerPort::SightedObject(int32_t* recordedId) {
     return nullptr;
 }
 
-// Stand-in: built with the HUD.
+// Without the game's screen (the game installs it): nothing is shown.
 void LocalPlayerPort::ReportUpgradeResult(int32_t, int32_t) {}

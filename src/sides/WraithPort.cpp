@@ -2,6 +2,7 @@
 
 #include "frame/Installed.h"
 #include "sides/HumanPlayer.h"
+#include "sides/StartPoints.h"
 #include "world/BasicObject.h"
 
 namespace {
@@ -32,9 +33,15 @@ void WraithPort::ClearWraithControls(HumanPlayer&) {}
 // Without the Wraith's answers (the game installs them): nothing.
 void WraithPort::RespawnWraith(HumanPlayer&, const float*, int16_t) {}
 
-// Stand-in: built with the grid file. The origin, heading kept.
-void WraithPort::StartPoint(int32_t, float* point, int16_t*) {
-    point[0] = point[1] = point[2] = 0.0f;
+// The slot's start as the grid file gave it; a slot the level does not have gives the origin and keeps
+// the heading.
+void WraithPort::StartPoint(int32_t slot, float* point, int16_t* heading) {
+    if (slot < 0 || slot >= kHumanSlotCount) {
+        point[0] = point[1] = point[2] = 0.0f;
+        return;
+    }
+    for (int32_t i = 0; i < 3; ++i) point[i] = gStartSlotPositions[slot][i];
+    *heading = gStartSlotHeadings[slot];
 }
 
 // Without the Wraith's answers (the game installs them): nothing.

@@ -77,7 +77,7 @@ void ResetRadar() {
     gRadarSize = kRadarSize;
     BuildRadarMask(gRadarSize);
     LayoutTankHud(0, 0);
-    // Stand-in: built with the power distribution display. Its triangle's layout comes with it.
+    // The power triangles keep their corners at every layout (tank/PowerDisplay.h): nothing to place.
 }
 
 int32_t TankCameraAtFullView() {

@@ -111,12 +111,14 @@ void Wraith::TakeHit(BasicObject* hitter, float xSpeed, float, float zSpeed, con
     }
 }
 
-// Stand-in: built with the sides' invulnerable mark and the HUD's damage flash. Neither is kept yet, so
-// every side takes its damage and the screen does not flash.
+// The sides keep no invulnerable mark (nothing in the game would set one), so every side takes its damage.
+// The screen flashes only for the player driving this Wraith, not while a tower's turret is manned.
 void Wraith::TakeDamage(int32_t amount) {
     if (amount <= 0) return;
     if (m_wraithFlags & kWraithShieldsFull) amount = amount > 7 ? amount >> 2 : 1;
     if (IsLocal()) {
+        const HumanPlayer* side = OwningSide();
+        if (side && side->m_vehicle == this) StartPaletteFlash();
         const int32_t most = GetMaxHitPoints();
         const int32_t before = m_hitPoints, after = m_hitPoints - amount;
         auto crosses = [&](int32_t quarters) {

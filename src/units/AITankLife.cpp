@@ -7,6 +7,7 @@
 #include "objects/WreckDebris.h"
 #include "render/BinaryModels.h"
 #include "render/ModelArt.h"
+#include "render/PockMarks.h"
 #include "render/WreckModelRegistry.h"
 #include "sides/HumanPlayer.h"
 #include "sides/StatRecords.h"
@@ -31,8 +32,6 @@ constexpr int32_t kDebrisStep = 3;
 constexpr float kMoleMineLift = 60.0f;
 constexpr int32_t kReportSpacing = 288, kEngageSpacing = 96, kArrivalSpacing = 2;
 
-// Stand-in: built with the terrain's dents. The crater is not stamped yet.
-void AddPockMark(float, float, int32_t) {}
 constexpr int32_t kCraterRadius = 1024;
 
 // A mount's record read for a tank that has no such mount (a side without the weapon).

@@ -182,12 +182,6 @@ BasicObject* MakeTurretPrototype(uint8_t kind, const TurretModelSet& set, const 
     }
 }
 
-// Stand-in: built with the kinds' own classes. Only kinds with model files or a class of their own can be
-// made yet.
-bool CanBuild(const ObjectKindEntry& e) {
-    return e.set != ModelSet::kNone || FindOwnClass(e.kind);
-}
-
 // The bomber and what it drops, each of its own class.
 BasicObject* MakeBomberKind(uint8_t kind, const float* extents, float radius, CollisionSphere* spheres,
                             int16_t sphereCount, Art* model, ObjectBank::CopyConstructor* copy) {
@@ -260,12 +254,8 @@ BasicObject* CopyUnit(const BasicObject* prototype) {
     return new AI(static_cast<const AI*>(prototype));
 }
 
-// Stand-in: built with the kinds' own classes. Each kind with model files gets a plain moving or
-// standing object of its loaded set, a unit kind a unit that does not think yet; kinds without
-// files have no prototype yet.
+// Every kind of the table is made as its own class: from its own maker, or from the model set it loads.
 BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot, std::string* missing) {
-    const bool moves = e.kind < kKindSoldierGenerator;
-    const bool unit = IsUnitKind(e.kind);
     const ModelSetWants wants{(e.tables & kKindTablePorts) != 0 || e.gunPorts,
                               (e.tables & kKindTableWreck) != 0, e.orderByZ};
     float extents[3] = {0, 0, 0};
@@ -408,20 +398,11 @@ BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot,
         slot.copy = CopyConvoyVehicle;
         return new ConvoyVehicle(extents, radius, spheres, spheresMade, model);
     }
-    BasicObject* prototype =
-        unit    ? new AI(extents, radius, spheres, spheresMade, model)
-        : moves ? static_cast<BasicObject*>(new Mover(extents, radius, spheres, spheresMade, model))
-                : new StaticObject(extents, radius, spheres, spheresMade, model);
-    if (!prototype) {
-        DestroyModelTree(model);
-        GameFree(spheres);
-        return nullptr;
-    }
-    prototype->m_kind = e.kind;
-    // A unit's flag files it in its side's unit list, where the side counts and thinks it.
-    if (unit) prototype->m_flags |= kFlagUnit;
-    slot.copy = unit ? CopyUnit : moves ? CopyMover : CopyStatic;
-    return prototype;
+    // A kind whose set loaded but that no class takes: its models go back and nothing is made.
+    DebugPrint("Object bank: no class makes kind %d\n", e.kind);
+    DestroyModelTree(model);
+    GameFree(spheres);
+    return nullptr;
 }
 
 void FreeSlot(Slot& slot) {
@@ -467,7 +448,7 @@ BasicObject* MakeFromModels(uint8_t kind, int16_t modelIndex, bool missingEndsTh
     // from a script or a file for such a kind does not end the game.
     const ObjectKindEntry* entry = FindObjectKind(kind);
     Slot* slot = entry ? SlotOf(kind, modelIndex) : nullptr;
-    if (!entry || (slot && !slot->prototype && !CanBuild(*entry))) {
+    if (!entry) {
         DebugPrint("Object bank: cannot make kind %d\n", kind);
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "display/TestSupport.h"
@@ -251,6 +252,43 @@ TEST_F(TextureFiles, ABitmapBecomesTheLargestPowersOfTwoInIt) {
     EXPECT_EQ(LoadBitmapTexture("data\\cut.bmp", &info), 0);
     EXPECT_EQ(LoadBitmapTexture("data\\lying.bmp", &info), 0);
     EXPECT_EQ(LoadBitmapTexture("data\\none.bmp", &info), 0);
+}
+
+// A texture file on the disk beside a bitmap of the pack is taken first.
+TEST_F(TextureFiles, ALooseTextureFileComesBeforeTheBitmap) {
+    PackWriter pack;
+    for (const char* name :
+         {"bitmaps\\glass.bmp", "bitmaps\\yiq.bmp", "bitmaps\\cut.bmp", "bitmaps\\junk.bmp"})
+        pack.Add(name, MakeBmp8(16, 16, 5));
+    UsePack(pack);
+    const std::string rgb = "3df v1.1\nrgb565\nlod range: 8 8\naspect ratio: 1 1\n";
+    std::vector<uint8_t> glass(rgb.begin(), rgb.end());
+    glass.resize(glass.size() + 8 * 8 * 2, 0x11);
+    WriteFile("bitmaps/glass.3df", glass);
+    const std::string yiq = "3df v1.1\nyiq\nlod range: 4 4\naspect ratio: 1 1\n";
+    std::vector<uint8_t> compressed(yiq.begin(), yiq.end());
+    compressed.resize(compressed.size() + 80 + 16, 0x22);
+    WriteFile("bitmaps/yiq.3df", compressed);
+    WriteFile("bitmaps/cut.3df", std::vector<uint8_t>(glass.begin(), glass.end() - 1));
+    WriteFile("bitmaps/junk.3df", std::vector<uint8_t>(40, 'x'));
+
+    const TextureRecord* r = LoadTexture("bitmaps\\glass.bmp");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->info.format, plat::TexFormat::Rgb565);
+    EXPECT_EQ(r->size, 8u * 8u * 2u);
+    EXPECT_EQ(r->ncc, nullptr);
+
+    r = LoadTexture("bitmaps\\yiq.bmp");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->info.format, plat::TexFormat::Yiq422);
+    EXPECT_TRUE(r->flags & kTexCompressed);
+    ASSERT_NE(r->ncc, nullptr);
+    EXPECT_EQ(r->ncc[0], 0x22);
+
+    EXPECT_EQ(LoadTexture("bitmaps\\cut.bmp"), nullptr) << "a texture file cut short fails the texture";
+    r = LoadTexture("bitmaps\\junk.bmp");
+    ASSERT_NE(r, nullptr) << "a file that is no texture file leaves the bitmap";
+    EXPECT_EQ(r->info.format, plat::TexFormat::P8);
 }
 
 TEST_F(TextureFiles, ImagesAreBoundToTheirRecords) {

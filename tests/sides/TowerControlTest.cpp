@@ -8,6 +8,8 @@
 #include "render/WorldSize.h"
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
+#include "sides/StartPoints.h"
+#include "sides/WraithPort.h"
 #include "tank/CameraSet.h"
 #include "tank/GameMode.h"
 #include "tank/LocalPlayerScreen.h"
@@ -262,6 +264,31 @@ TEST_F(TowerControlTest, RevivalChoosesItsPlaceAndSpendsALife) {
     side.ReviveWraith(kCommandReviveAtStart, 0);
     EXPECT_EQ(m_services.m_respawns.size(), 5u) << "no lives left";
     EXPECT_EQ(side.m_lives, 0);
+}
+
+// Without a Wraith that knows better, a side revived at its start comes back where the grid file put
+// its slot.
+TEST(WraithPortTest, TheStartPointIsTheGridFilesSlot) {
+    gStartSlotPositions[2][0] = 30000.0f;
+    gStartSlotPositions[2][2] = 41000.0f;
+    gStartSlotHeadings[2] = 1024;
+    WraithPort port;
+    struct Case {
+        int32_t slot;
+        float x, z;
+        int16_t heading;
+    };
+    const Case cases[] = {
+        {2, 30000.0f, 41000.0f, 1024}, {kHumanSlotCount, 0.0f, 0.0f, 7}, {-1, 0.0f, 0.0f, 7}};
+    for (const Case& c : cases) {
+        float point[3] = {5.0f, 5.0f, 5.0f};
+        int16_t heading = 7;
+        port.StartPoint(c.slot, point, &heading);
+        EXPECT_EQ(std::vector<float>(point, point + 3), (std::vector<float>{c.x, 0.0f, c.z})) << c.slot;
+        EXPECT_EQ(heading, c.heading) << c.slot;
+    }
+    gStartSlotPositions[2][0] = gStartSlotPositions[2][2] = 0.0f;
+    gStartSlotHeadings[2] = 0;
 }
 
 TEST_F(TowerControlTest, OnlyTheLocalSidesViewMovesTheTargetCamera) {

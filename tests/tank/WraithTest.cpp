@@ -9,6 +9,7 @@
 
 #include "audio/SoundList.h"
 #include "audio/SoundTestBase.h"
+#include "frame/Palettes.h"
 #include "frame/ResourcePack.h"
 #include "objects/GunMount.h"
 #include "objects/WeaponSpec.h"
@@ -280,6 +281,43 @@ TEST_F(WraithTest, ShieldsAtMaximumQuarterTheDamage) {
         m_wraith->TakeDamage(c[0]);
         EXPECT_EQ(1000 - m_wraith->m_hitPoints, c[1]) << c[0];
     }
+}
+
+// The palette flash reads its tick once as it starts: counting the reads counts the flashes.
+int32_t gFlashStarts = 0;
+int32_t CountFlashStart() {
+    ++gFlashStarts;
+    return 0;
+}
+
+TEST_F(WraithTest, AHitFlashesTheScreenOnlyForThePlayerDrivingTheWraith) {
+    BasicObject tower;
+    struct Case {
+        Player* local;
+        BasicObject* vehicle;
+        int32_t amount, flashes;
+    };
+    const Case cases[] = {
+        {m_side, m_wraith, 10, 1},          // the local player drives it
+        {m_side, m_wraith, 0, 0},           // no damage, no flash
+        {m_side, &tower, 10, 0},            // a tower's turret is manned
+        {gPlayerTable[1], m_wraith, 10, 0}, // another machine's Wraith
+        {nullptr, m_wraith, 10, 0},         // nobody plays here
+    };
+    Player* const wasLocal = gLocalPlayer;
+    SetPaletteFlashTickSource(CountFlashStart);
+    for (const Case& c : cases) {
+        gLocalPlayer = c.local;
+        m_side->m_vehicle = c.vehicle;
+        m_wraith->m_hitPoints = 1000;
+        gFlashStarts = 0;
+        m_wraith->TakeDamage(c.amount);
+        EXPECT_EQ(gFlashStarts, c.flashes) << (&c - cases);
+        EXPECT_EQ(m_wraith->m_hitPoints, 1000 - c.amount) << (&c - cases);
+    }
+    SetPaletteFlashTickSource(nullptr);
+    gLocalPlayer = wasLocal;
+    m_side->m_vehicle = m_wraith;
 }
 
 TEST_F(WraithTest, TheLaserRechargesOutsideACallInSquare) {

@@ -1,6 +1,8 @@
 #include <vector>
 
 #include "UnitFixture.h"
+#include "render/PockMarks.h"
+#include "render/Terrain.h"
 #include "units/AITank.h"
 #include "world/TickLoop.h"
 
@@ -10,6 +12,7 @@ namespace {
 class TestTank : public AITank {
 public:
     using AITank::AITank;
+    using AITank::MarkCrater;
     int32_t TurretTurnRate() override { return m_rate; }
     int32_t BarrelTurnRate() override { return m_rate; }
     float GetSpeed() override { return 20.0f; }
@@ -31,6 +34,7 @@ protected:
         return tank;
     }
     void TearDown() override {
+        if (gTerrainCells) FreeTerrainGrid();
         for (TestTank* tank : m_tanks)
             if (!tank->m_sidePrev) delete tank;
         UnitTest::TearDown();
@@ -104,6 +108,23 @@ TEST_F(AITankTest, ThePlacedKindSetsTheAimingErrorRanges) {
     TestTank* heavy = PlaceTank(1, 30000.0f, 20000.0f, 0, kKindHeavyTurret);
     EXPECT_EQ(std::vector<int16_t>(heavy->m_errorAmplitudes, heavy->m_errorAmplitudes + 4),
               (std::vector<int16_t>{0, 0, 0, 0}));
+}
+
+TEST_F(AITankTest, ADestroyedTankLeavesACraterWhereItStood) {
+    ASSERT_TRUE(NewTerrainGrid());
+    TestTank* tank = PlaceTank(1, 20000.0f, 30000.0f);
+    const int32_t column = 20000 >> kCellShift, row = 30000 >> kCellShift;
+    EXPECT_NE(TerrainCellAt(column, row).light, kCraterLight);
+    tank->MarkCrater(); // the last step of the tank's death
+    // A crater 1024 across: the tank's cell and its four neighbours darken, the corners and the
+    // cells two away do not.
+    for (int32_t d : {-1, 0, 1}) {
+        EXPECT_EQ(TerrainCellAt(column + d, row).light, kCraterLight) << d;
+        EXPECT_EQ(TerrainCellAt(column, row + d).light, kCraterLight) << d;
+    }
+    EXPECT_NE(TerrainCellAt(column + 1, row + 1).light, kCraterLight);
+    EXPECT_NE(TerrainCellAt(column + 2, row).light, kCraterLight);
+    EXPECT_NE(TerrainCellAt(column, row - 2).light, kCraterLight);
 }
 
 } // namespace
