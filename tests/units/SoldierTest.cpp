@@ -238,12 +238,11 @@ TEST_F(SoldierTest, AWraithThatMovedOrTurnedFastCrushesTheSoldier) {
         bool crushed;
     };
     const Case cases[] = {
-        {31.0f, 10.0f, 0, true},   // 961 + 100 above 1000
-        {30.0f, 10.0f, 10, false}, // exactly 1000, and a turn of 10
-        {0.0f, 0.0f, 11, true},
-        {0.0f, 0.0f, -20, false},  // the turn is signed
-        {0.0f, 0.0f, -2030, true}, // 18 forward across north
-        {0.0f, 0.0f, 2040, false}, // 8 back across north
+        {31.0f, 10.0f, 0, true},                             // 961 + 100 above 1000
+        {30.0f, 10.0f, 10, false},                           // exactly 1000, and a turn of 10
+        {0.0f, 0.0f, 11, true},    {0.0f, 0.0f, -20, false}, // the turn is signed
+        {0.0f, 0.0f, -2030, true},                           // 18 forward across north
+        {0.0f, 0.0f, 2040, false},                           // 8 back across north
     };
     See(20000.0f, 20000.0f);
     for (const Case& c : cases) {
