@@ -25,6 +25,7 @@
 #include "tank/HudMessages.h"
 #include "tank/NavPoints.h"
 #include "tank/Wraith.h"
+#include "units/CitadelTurret.h"
 #include "world/BasicObject.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
@@ -138,7 +139,10 @@ Player* ScriptServices::CitadelOwner(int32_t citadel) {
 int32_t ScriptServices::CitadelTurretState(int32_t citadel) {
     if (citadel < 0 || citadel >= CitadelCount() || !gCitadelTable[citadel]) return 0;
     const Upgrade* base = gCitadelTable[citadel]->m_slots[0];
-    return base && base->m_structure ? 2 : 0;
+    if (!base) return 0;
+    // The tower counts as finished once it has risen all its steps.
+    const auto* tower = dynamic_cast<const CitadelTurret*>(base->m_structure);
+    return tower && !tower->IsRising() ? 2 : 1;
 }
 
 int32_t* ScriptServices::CitadelLode(int32_t citadel) {

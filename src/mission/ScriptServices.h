@@ -17,7 +17,6 @@ public:
     virtual int32_t CitadelCount();
     virtual Player* CitadelOwner(int32_t citadel);
     // 0 nothing on the base slot, 1 a citadel turret building, 2 one finished (stage 30).
-    // Stand-in: built with the citadels. A turret on the base slot counts as finished.
     virtual int32_t CitadelTurretState(int32_t citadel);
     virtual int32_t* CitadelLode(int32_t citadel);
     // The side's own citadel list: its length, and entry i's index in the table.

@@ -200,6 +200,8 @@ public:
     int32_t m_savedTurretLockChoice = 1;
     // The shield stat the power split gives the Wraith: it lowers hazard-ground damage.
     int32_t m_shieldStat = 0;
+    // Only during a control step: the shape the hull already stood in when the step began.
+    BasicObject* m_stepInsideShape = nullptr;
 
 private:
     void BuildPartMatrices(Matrix34* body, Matrix34* turret, Matrix34* gun, int32_t turretYaw,
@@ -216,6 +218,7 @@ private:
     void ChangeSlot(int32_t* index, WeaponMount** mount, int32_t code, const CommandNode* record);
     void Deflect(const float* kept, const float* contact, BasicObject* collider);
     int32_t TestCandidate(const float* kept, const float* v, BasicObject** collider);
+    BasicObject* ControlCollider(const float* kept, float* contact, BasicObject* hint);
     void TakePowerUp(BasicObject* powerUp);
     int32_t SpecialWeaponPowerUp(HumanPlayer* side, int32_t amount);
     void FillAmmo(int32_t first, int32_t last);

@@ -11,6 +11,8 @@
 #include "sides/HumanPlayer.h"
 #include "tank/GameMode.h"
 #include "tank/Wraith.h"
+
+#include "objects/Structure.h"
 #include "world/Geometry.h"
 #include "world/WorldGrid.h"
 
@@ -74,7 +76,25 @@ void PlaneNormal(const float* u, const float* v, float* n) {
         for (int a = 0; a < 3; ++a) n[a] /= length;
 }
 
+float GroundDistanceSq(const float* a, const float* b) {
+    const float dx = a[0] - b[0], dz = a[2] - b[2];
+    return dx * dx + dz * dz;
+}
+
 } // namespace
+
+// The first object that stops the hull's move. Collisions are decided on the tick's pose, which a move
+// tried in the control step does not change: a hull whose tick pose already touched a shape when the
+// step began (a structure put down over it, a revival or a drive against one) would find every move
+// stopped, and could neither turn nor drive. That shape does not stop a move (or a turn on the spot)
+// that brings the hull no nearer to it.
+BasicObject* Wraith::ControlCollider(const float* kept, float* contact, BasicObject* hint) {
+    BasicObject* found = hint ? FindCollider(kept, contact, hint) : FindColliderAround(kept, contact);
+    if (found && found == m_stepInsideShape &&
+        GroundDistanceSq(found->m_position, m_drawnPosition) >= GroundDistanceSq(found->m_position, kept))
+        found = SearchColliders(kept, contact, found, true);
+    return found;
+}
 
 void Wraith::ControlStep(int32_t) {
     if (m_hitPoints < 1 || (m_wraithFlags & kWraithTeleporting) || m_departureTick >= 0) return;
@@ -88,6 +108,12 @@ void Wraith::ControlStep(int32_t) {
         keptMatrices[2] = *GunMatrix();
     }
 
+    {
+        float contact[3];
+        BasicObject* touched = ControlCollider(kept, contact, nullptr);
+        // Round objects already let a hull move away from them; only a building's faces hold it.
+        m_stepInsideShape = dynamic_cast<Structure*>(touched) ? touched : nullptr;
+    }
     IntegrateMotion();
 
     const float margin = 2.0f * m_radius;
@@ -109,16 +135,18 @@ void Wraith::ControlStep(int32_t) {
     ApplyControls();
 
     float contact[3] = {kept[0], kept[1], kept[2]};
-    BasicObject* collider = FindColliderAround(kept, contact);
+    BasicObject* collider = ControlCollider(kept, contact, nullptr);
     const bool blocked = TestBlockedGround();
     if (!collider && !blocked) {
         m_wraithFlags &= ~kWraithObstructed;
+        m_stepInsideShape = nullptr;
         return;
     }
     m_wraithFlags |= kWraithObstructed;
     if (!collider)
         for (int a = 0; a < 3; ++a) contact[a] = kept[a];
     Deflect(kept, contact, collider);
+    m_stepInsideShape = nullptr;
 
     for (int a = 0; a < 3; ++a) m_drawnPosition[a] = kept[a];
     m_drawnYaw = keptYaw;
@@ -142,8 +170,7 @@ int32_t Wraith::TestCandidate(const float* kept, const float* v, BasicObject** c
     UpdateModelMatrix();
     UpdateModelSpheres();
     float contact[3];
-    BasicObject* found =
-        *collider ? FindCollider(kept, contact, *collider) : FindColliderAround(kept, contact);
+    BasicObject* found = ControlCollider(kept, contact, *collider);
     if (found) *collider = found;
     return !found && !TestBlockedGround();
 }

@@ -70,11 +70,6 @@ int32_t YawOf(float dx, float dz) {
     return dx > 0.0f ? 512 - e : 1536 - e;
 }
 
-// Stand-in: built with the citadels. A capture is never affordable yet, so the order ends.
-int32_t CaptureCitadel(Citadel*, Player*) {
-    return 3;
-}
-
 // The claim rectangle of a citadel as (low x, low z, high x, high z), widened on every side.
 bool ClaimContains(Citadel* citadel, const float* position, float widen) {
     float r[4];
@@ -504,7 +499,9 @@ void AI::ThinkOrder14() {
         return;
     }
     m_speed = GetSpeed();
-    if (CaptureCitadel(citadel, side) == kCaptureOwnedByOther) {
+    // Landed: the capture takes the citadel with its tower when the side can pay; a citadel of another
+    // side is fought for through the first building on it.
+    if (citadel && citadel->Capture(side, 1) == kCaptureOwnedByOther) {
         if (Upgrade* item = FirstOccupiedSlot(citadel)) SetOrderOn(priority, kOrderAttack, item->m_structure);
         return;
     }

@@ -173,7 +173,8 @@ void Turret::Die(BasicObject* killer) {
     ThrowPart(m_barrelNode, barrel, barrelAngles, m_firstBarrelSphere,
               static_cast<int16_t>(m_sphereCount - m_firstBarrelSphere), false, false);
     MarkCrater();
-    // Stand-in: built with the computer opponent. The Imperium's strategist is not told of a lost tower yet.
+    // A citadel tower of the Imperium tells the strategist of its loss from its removal, which follows
+    // at once (CitadelTurret::Remove).
 }
 
 void Turret::CreateWeapons(Player* side) {

@@ -12,8 +12,10 @@
 #include "frame/Palettes.h"
 #include "frame/ResourcePack.h"
 #include "objects/GunMount.h"
+#include "objects/Structure.h"
 #include "objects/WeaponSpec.h"
 #include "platform/audio/headless/HeadlessAudio.h"
+#include "render/CollisionFile.h"
 #include "render/Terrain.h"
 #include "sides/HumanPlayer.h"
 #include "sides/StatRecords.h"
@@ -152,6 +154,79 @@ TEST_F(WraithTest, BlockedGroundCancelsTheMoveAndTurnsTheVelocity) {
     for (int32_t i = 0; i < 60; ++i) {
         m_wraith->ControlStep(i);
         EXPECT_LT(m_wraith->m_drawnPosition[2] + m_wraith->m_radius, static_cast<float>(row << 9));
+    }
+}
+
+// A large building's wall across the way ahead: 8000 wide, facing the Wraith at z = kAt + 1000, with
+// the building's centre 3000 behind it (in the world square next to the Wraith's). Everything behind the wall
+// is inside the building.
+float gWallVertices[12] = {-4000, -2000, -3000, 4000, -2000, -3000, 4000, 2000, -3000, -4000, 2000, -3000};
+float gWallEdgeNormals[12] = {0, 1, 0, -1, 0, 0, 0, -1, 0, 1, 0, 0};
+CollisionPolygon gWallAhead{4, {0, 0, -1}, gWallVertices, gWallEdgeNormals, {}};
+constexpr float kWallZ = kAt + 1000.0f;
+constexpr int32_t kImperiumBuildingId = (1 << 6) | 4;
+
+// The control step decides collisions on the tick's pose, which the state command brings up to the
+// pose it steered. A hull that runs against a building stops there and can back away again; a hull
+// standing inside one (a building set down over it) turns and drives out but never nearer its middle.
+TEST_F(WraithTest, ABuildingStopsTheHullAndOneStoodInIsLeft) {
+    const float extents[3] = {4000.0f, 2000.0f, 3000.0f};
+    const Structure prototype(extents, 8000.0f, &gWallAhead, 1, PointList{}, PointList{}, nullptr);
+    // One control step, then the tick's pose taken from it as its state command would.
+    auto step = [this](int32_t i) {
+        m_wraith->ControlStep(i);
+        for (int a = 0; a < 3; ++a) m_wraith->m_position[a] = m_wraith->m_drawnPosition[a];
+        m_wraith->m_yaw = m_wraith->m_drawnYaw;
+    };
+    {
+        Structure wall(&prototype);
+        const float centre[3] = {kAt, 0.0f, kWallZ + 3000.0f};
+        wall.PlaceStructure(kImperiumBuildingId, centre, 0, 0, 0, 0);
+        m_wraith->PressForward(1.0f);
+        for (int32_t i = 0; i < 80; ++i) step(i);
+        const float stoppedAt = m_wraith->m_position[2];
+        // The tick's pose is held within one tick's move of the wall.
+        EXPECT_LT(stoppedAt, kWallZ - m_wraith->m_radius + m_wraith->m_speed) << "through the wall";
+        EXPECT_GT(stoppedAt, kWallZ - m_wraith->m_radius - 200.0f) << "it drove up to the wall";
+        m_wraith->ReleaseForward();
+        m_wraith->PressBack(1.0f);
+        for (int32_t i = 0; i < 30; ++i) step(i);
+        EXPECT_LT(m_wraith->m_position[2], stoppedAt - 300.0f) << "it could not back away from the wall";
+        Unregister(&wall);
+    }
+
+    struct Case {
+        const char* what;
+        void (*press)(Wraith&);
+        int32_t moves; // 1 it leaves the building, 0 it stays where it stood, -1 either (never nearer)
+        bool turns;
+    };
+    const Case cases[] = {
+        {"backing out", [](Wraith& w) { w.PressBack(1.0f); }, 1, false},
+        {"turning on the spot", [](Wraith& w) { w.PressTurnLeft(1.0f); }, 0, true},
+        {"driving deeper: turned aside or reversed", [](Wraith& w) { w.PressForward(1.0f); }, -1, false},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        Structure building(&prototype);
+        // The wall 100 short of the Wraith: the hull stands inside the building.
+        const float over[3] = {kAt, 0.0f, kAt - 100.0f + 3000.0f};
+        building.PlaceStructure(kImperiumBuildingId, over, 0, 0, 0, 0);
+        const int16_t yaw = m_wraith->m_drawnYaw;
+        c.press(*m_wraith);
+        for (int32_t i = 0; i < 20; ++i) {
+            step(i);
+            const float dx = m_wraith->m_position[0] - over[0], dz = m_wraith->m_position[2] - over[2];
+            ASSERT_GE(std::sqrt(dx * dx + dz * dz), 2900.0f - 0.01f) << c.what << ": nearer the building";
+        }
+        if (c.moves == 1) {
+            EXPECT_LT(m_wraith->m_position[2], kAt - 100.0f - m_wraith->m_radius) << c.what;
+        } else if (c.moves == 0) {
+            EXPECT_GT(m_wraith->m_position[2], kAt - 50.0f) << c.what;
+        }
+        EXPECT_EQ(m_wraith->m_drawnYaw != yaw, c.turns) << c.what;
+        Unregister(&building);
     }
 }
 

@@ -75,9 +75,10 @@ const char* const kMapText = "CAMPAIGN_RANKING\n"
                              "DESCRIPTION_END\n";
 
 // The text sections after the terrain: the Imperium's home and one human slot, the player's neutral
-// citadel on the flat base square and an Imperial one across the valley, a guarded patrol; an Imperial
-// turret on the base square that sees the Wraith set out, and the natives' infantry pad (slot 8) at
-// the square's far corner, near enough to the Wraith's way to the citadel to send its soldiers out.
+// citadel on the flat base square and an Imperial one across the valley with its tower, infantry
+// building, gun turret and SAM site, a guarded patrol; an Imperial turret on the base square that sees the
+// Wraith set out, and the natives' infantry pad (slot 8) at the square's far corner, near enough to the
+// Wraith's way to the citadel to send its soldiers out.
 const char* const kGridText =
     "# start slots: the Imperium, then the human slots\n"
     "slots 2\n"
@@ -114,7 +115,7 @@ const char* const kGridText =
     "87 60 270 10\n"
     "93 60 90 10\n"
     "90 65 0 5\n"
-    "objects 13\n"
+    "objects 14\n"
     "33 4 190 100 0 180 tank1 NULL NULL 0 0 0\n"
     "33 4 192 102 0 180 tank2 NULL tank1 0 0 0\n"
     "33 4 194 104 0 180 tank3 NULL tank1 0 0 0\n"
@@ -123,6 +124,7 @@ const char* const kGridText =
     "64 4 186 92 0 90 NULL NULL squad 0 0 0\n"
     "64 4 186 93 0 90 NULL NULL squad 0 0 0\n"
     "34 4 198 80 0 0 gun NULL NULL 0 0 0\n"
+    "36 4 214 90 0 270 sam NULL NULL 0 0 0\n"
     "34 4 66 54 0 225 watch NULL NULL 0 0 0\n"
     "96 8 74 54 0 180 rabble NULL NULL 0 0 0\n"
     "176 0 40 70 0 0 NULL NULL NULL 0 0 0\n"
@@ -423,7 +425,7 @@ bool VerifyGridFile(const fs::path& out) {
     auto* human = static_cast<HumanPlayer*>(gPlayerTable[0]);
     const bool ok =
         loaded == 1 && slots == 1 && gCitadelCount == 3 && gCitadelLayouts[0].hardPoints == 3 &&
-        gCitadelTable[1]->m_owner == gPlayerTable[4] && CountObjects(4) == 9 && CountLedUnits(4) == 5 &&
+        gCitadelTable[1]->m_owner == gPlayerTable[4] && CountObjects(4) == 10 && CountLedUnits(4) == 5 &&
         CountObjects(0) == 2 + kGateBlockers && CountObjects(kSideNatives) == 2 + 2 * kTeleporterCount &&
         human->m_wraith && HumanCitadelFurnished() && TurretWatchesCitadel() && PadNearWraithWay() &&
         gMovementPathCount == 1 && gMovementPaths[0]->pointCount == 3 && gTerrainCols == kTerrainSize &&
@@ -452,6 +454,7 @@ int32_t BeginGridCheck() {
     AddPlainPrototypesForSides(kKindAITank, kFlagUnit, true);
     AddPlainPrototypesForSides(kKindSoldier, kFlagUnit, true);
     ObjectBank::AddPlainPrototype(kKindTurret, 0, 0, false);
+    ObjectBank::AddPlainPrototype(kKindSamSite, 0, 0, false);
     ObjectBank::AddPlainPrototype(kKindSoldierGenerator, 0, 0, false);
     return keptModel;
 }

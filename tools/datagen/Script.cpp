@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Rules the script holds at its top level in a single-player game.
-constexpr int kSampleRules = 9;
+constexpr int kSampleRules = 10;
 
 const char kSampleScript[] =
     "# The sample level's rules.\n"
@@ -27,13 +27,14 @@ const char kSampleScript[] =
     "VDECL VINT convoy 0\n"
     "VDECL VLOC ridge LOC(128, 96, 0)\n"
     "VDECL VINT cached 0\n"
+    "VDECL VINT ridged 0\n"
     "\n"
     "# Started from the command line the level would have no default victory.\n"
     "SET_USE_DEFAULT_VICTORY 1\n"
     "\n"
     "# Timer: one welcome, ten seconds in.\n"
     "IF ( AND ( VBL_TEST GAME_TIME GREATER_THAN_EQUAL 10 VBL_TEST warned EQUAL 0 ) )\n"
-    "THEN ( SHOW_BILLBOARD {Take the ridge\\nand hold it.} 6 CHANGE_VBL warned SET 1 )\n"
+    "THEN ( SHOW_BILLBOARD {Take the Imperium's citadel\\nbeyond the valley.} 6 CHANGE_VBL warned SET 1 )\n"
     "\n"
     "# The Imperium's supply truck sets out once along the patrol route of the grid file.\n"
     "IF ( VBL_TEST convoy EQUAL 0 )\n"
@@ -51,15 +52,18 @@ const char kSampleScript[] =
     "THEN ( FOR wave EQUAL 1 TO 3 DO ( CREATE_UNIT raider 4 AI_TANK ridge YAW(180) NULL NULL ) )\n"
     "END_SECTION\n"
     "\n"
-    "# Area: reaching the ridge wins, with a bonus.\n"
-    "IF ( CLOSE_PT HTANK 0 ridge 6 )\n"
-    "THEN ( PLAY_MESSAGE {You hold the ridge.} CHANGE_VBL PLAYER_MONEY 0 ADD 500\n"
-    "       END_MISSION 0 1 8 {The ridge is yours.} )\n"
+    "# Waypoint: the first time the Wraith reaches the ridge it earns a bonus.\n"
+    "IF ( AND ( CLOSE_PT HTANK 0 ridge 6 VBL_TEST ridged EQUAL 0 ) )\n"
+    "THEN ( PLAY_MESSAGE {You hold the ridge.} CHANGE_VBL PLAYER_MONEY 0 ADD 500 CHANGE_VBL ridged SET 1 )\n"
+    "\n"
+    "# Objective: the Imperium's citadel in the player's hands wins.\n"
+    "IF ( CITADEL_OWNED 0 1 )\n"
+    "THEN ( END_MISSION 0 1 8 {The Imperium's citadel is yours.} )\n"
     "\n"
     "# The gate across the valley road goes down twenty seconds in.\n"
     "IF ( VBL_TEST GAME_TIME GREATER_THAN_EQUAL 20 ) THEN ( SET_GATE gate_road 0 )\n"
     "\n"
-    "# Mission end: ten minutes and no ridge.\n"
+    "# Mission end: ten minutes and the Imperium's citadel still not taken.\n"
     "IF ( VBL_TEST GAME_TIME GREATER_THAN 600 ) THEN ( END_MISSION 0 0 4 {Out of time.} )\n"
     "END_SCRIPT_FILE\n";
 
