@@ -225,6 +225,7 @@ private:
     void FollowFromBehind();
     bool IsLocal() const;
     void Departure();
+    void TeleportBlast();
 };
 
 // The copy constructor the object bank files for the Wraith's prototype.

@@ -398,10 +398,8 @@ void Wraith::Revive(const float* point, int32_t yaw) {
     }
 }
 
-// The teleporter's jump: a blast where the Wraith stands, and the teleport effect at the landing point
-// (the nearest free point found on rings round the destination, at the Wraith's height above the
-// ground), which hands the Wraith its arrival 18 ticks later. The controls stay held meanwhile.
-void Wraith::Teleport(float x, float z) {
+// The blast and the teleport's sound where the Wraith stands, as it jumps or departs.
+void Wraith::TeleportBlast() {
     Player* side = SideOfId(m_id);
     auto* blast = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0));
     if (blast && side) {
@@ -413,6 +411,14 @@ void Wraith::Teleport(float x, float z) {
         ObjectBank::Return(blast);
     }
     gSoundManager.Play(kSoundTeleport, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
+}
+
+// The teleporter's jump: a blast where the Wraith stands, and the teleport effect at the landing point
+// (the nearest free point found on rings round the destination, at the Wraith's height above the
+// ground), which hands the Wraith its arrival 18 ticks later. The controls stay held meanwhile.
+void Wraith::Teleport(float x, float z) {
+    TeleportBlast();
+    Player* side = SideOfId(m_id);
     auto* effect = static_cast<TeleportExplosion*>(ObjectBank::Take(kKindTeleportExplosion, 0));
 
     const float above = m_position[1] - GetUnitGroundHeight(m_position[0], m_position[2]);
@@ -547,17 +553,7 @@ void Wraith::BeginDeparture() {
 }
 
 void Wraith::Departure() {
-    if (gCurrentTick == m_departureTick + kDepartureBlast) {
-        Player* side = SideOfId(m_id);
-        auto* blast = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0));
-        if (blast && side) {
-            const float size = 3.0f * m_radius;
-            blast->Detonate(side->NewObjectId(), m_position, this, m_kind, kBlastEffectType, size, size,
-                            static_cast<int32_t>(kBlastValue), 0, 0.0f, 0, 0, 0, 0.0f, 0);
-            side->AddObject(blast);
-        }
-        gSoundManager.Play(kSoundTeleport, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
-    }
+    if (gCurrentTick == m_departureTick + kDepartureBlast) TeleportBlast();
     if (gCurrentTick == m_departureTick + kDepartureEnd) RemoveFromPlay();
 }
 

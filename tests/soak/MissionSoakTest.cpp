@@ -32,6 +32,7 @@
 #include "platform/window/ScriptTimeline.h"
 #include "render/WorldSize.h"
 #include "sides/HumanPlayer.h"
+#include "soak/SoakChild.h"
 #include "tank/InputDevices.h"
 #include "tank/KeyMap.h"
 #include "world/MissionLink.h"
@@ -313,44 +314,12 @@ TEST_F(MissionSoak, Child) {
     std::fflush(stdout);
 }
 
-// This program again on its child test, for `seed`; the checksums it printed are read at Collect.
-class ChildProcess {
-public:
-    explicit ChildProcess(uint32_t seed) {
-        char self[4096] = {};
-        if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return;
-        const std::string command = "HALVOREN_MISSION_SOAK_SEED=" + std::to_string(seed) + " " + self +
-                                    " --gtest_filter=MissionSoak.Child 2>/dev/null";
-        m_pipe = popen(command.c_str(), "r");
-    }
-    ~ChildProcess() { Collect(); }
-    std::vector<Sum> Collect(int* status = nullptr) {
-        std::string sums;
-        if (m_pipe) {
-            char buffer[8192];
-            std::string line;
-            while (std::fgets(buffer, sizeof buffer, m_pipe)) {
-                line += buffer;
-                if (line.back() != '\n') continue;
-                if (line.rfind("SUMS ", 0) == 0) sums = line.substr(5);
-                line.clear();
-            }
-            const int ended = pclose(m_pipe);
-            if (status) *status = ended;
-            m_pipe = nullptr;
-        }
-        return ParseSums(sums);
-    }
-
-private:
-    std::FILE* m_pipe = nullptr;
-};
-
 class MissionSoakSeed : public MissionSoak, public ::testing::WithParamInterface<int32_t> {};
 
 TEST_P(MissionSoakSeed, TwoProcessesAgree) {
     const auto seed = static_cast<uint32_t>(GetParam());
-    ChildProcess twin(seed); // plays the same seed while this process does
+    SoakChild twin("HALVOREN_MISSION_SOAK_SEED=" + std::to_string(seed),
+                   "MissionSoak.Child"); // plays alongside
     if (!StartOnSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     const SoakRun run = Play(seed);
     EXPECT_FALSE(run.stalled) << "the clock ran on for two minutes with no tick played";
@@ -360,7 +329,7 @@ TEST_P(MissionSoakSeed, TwoProcessesAgree) {
     ASSERT_GE(static_cast<int32_t>(run.sums.size()), SoakTicks() / kSumEvery - run.missions)
         << Describe(run.sums);
     int status = -1;
-    const std::vector<Sum> twinSums = twin.Collect(&status);
+    const std::vector<Sum> twinSums = ParseSums(twin.Collect(&status)["SUMS"]);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(twinSums, run.sums) << "this process: " << Describe(run.sums)
                                   << "\nthe other: " << Describe(twinSums);

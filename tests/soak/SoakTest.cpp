@@ -35,6 +35,7 @@
 #include "sides/CitadelPlayer.h"
 #include "sides/HumanPlayer.h"
 #include "sides/ImperiumPlayer.h"
+#include "soak/SoakChild.h"
 #include "units/AStarPathFinder.h"
 #include "world/MissionLink.h"
 #include "world/ObjectKinds.h"
@@ -302,41 +303,12 @@ TEST_F(SoakTest, Child) {
     std::fflush(stdout);
 }
 
-// Starts this program again on one test with the settings in its environment; its output is read
-// when the run is collected.
-class ChildProcess {
-public:
-    ChildProcess(const std::string& settings) {
-        char self[4096] = {};
-        if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return;
-        const std::string command = settings + " " + self + " --gtest_filter=SoakTest.Child 2>/dev/null";
-        m_pipe = popen(command.c_str(), "r");
-    }
-    ~ChildProcess() { Collect(); }
-    // The checksums the child printed, and whether it ended well.
-    std::vector<Sum> Collect(int* status = nullptr, Sum* loaded = nullptr) {
-        std::string sums;
-        if (m_pipe) {
-            char buffer[8192];
-            std::string line;
-            while (std::fgets(buffer, sizeof buffer, m_pipe)) {
-                line += buffer;
-                if (line.back() != '\n') continue;
-                if (line.rfind("SUMS ", 0) == 0) sums = line.substr(5);
-                if (loaded && line.rfind("LOADED ", 0) == 0)
-                    std::sscanf(line.c_str() + 7, "%d:%d", &loaded->tick, &loaded->checksum);
-                line.clear();
-            }
-            const int ended = pclose(m_pipe);
-            if (status) *status = ended;
-            m_pipe = nullptr;
-        }
-        return ParseSums(sums);
-    }
-
-private:
-    std::FILE* m_pipe = nullptr;
-};
+// The child's checksums, whether it ended well, and (when asked) the game as it loaded.
+std::vector<Sum> CollectSums(SoakChild* child, int* status, Sum* loaded = nullptr) {
+    std::map<std::string, std::string> lines = child->Collect(status);
+    if (loaded) std::sscanf(lines["LOADED"].c_str(), "%d:%d", &loaded->tick, &loaded->checksum);
+    return ParseSums(lines["SUMS"]);
+}
 
 class SoakLevel : public SoakTest, public ::testing::WithParamInterface<int32_t> {
 protected:
@@ -356,13 +328,13 @@ TEST_P(SoakLevel, TwoProcessesAgree) {
     const int32_t level = GetParam();
     fs::remove(RecordOf(level));
     // The second process plays the same level from its start while this one does.
-    ChildProcess twin("HALVOREN_SOAK_CHILD_LEVEL=" + std::to_string(level));
+    SoakChild twin("HALVOREN_SOAK_CHILD_LEVEL=" + std::to_string(level), "SoakTest.Child");
     SoakRun run;
     if (!PlayHere(&run)) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     ASSERT_GE(run.savedAt, SoakTicks() / 2);
     ASSERT_EQ(static_cast<int32_t>(run.sums.size()), SoakTicks() / kSumEvery) << Describe(run.sums);
     int status = -1;
-    const std::vector<Sum> twinSums = twin.Collect(&status);
+    const std::vector<Sum> twinSums = CollectSums(&twin, &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(twinSums, run.sums) << "this process: " << Describe(run.sums)
                                   << "\nthe other: " << Describe(twinSums);
@@ -403,11 +375,12 @@ TEST_P(SoakLevel, ASavedGameRunsOnAlikeInAFreshProcess) {
     const SoakRun reloaded = Play(level, SoakTicks(), "", 0, m_save);
     EXPECT_EQ(reloaded.atLoad, run.atSave) << "the game as loaded is not the game as saved";
     ASSERT_FALSE(reloaded.sums.empty());
-    ChildProcess restored("HALVOREN_SOAK_CHILD_LEVEL=" + std::to_string(level) + " HALVOREN_SOAK_RESTORE='" +
-                          m_save + "'");
+    SoakChild restored("HALVOREN_SOAK_CHILD_LEVEL=" + std::to_string(level) + " HALVOREN_SOAK_RESTORE='" +
+                           m_save + "'",
+                       "SoakTest.Child");
     int status = -1;
     Sum loaded{};
-    const std::vector<Sum> restoredSums = restored.Collect(&status, &loaded);
+    const std::vector<Sum> restoredSums = CollectSums(&restored, &status, &loaded);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(loaded, run.atSave) << "the game as loaded in a fresh process is not the game as saved";
     EXPECT_EQ(restoredSums, reloaded.sums)
