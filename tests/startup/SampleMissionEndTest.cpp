@@ -44,7 +44,7 @@ namespace {
 constexpr int32_t kChecksumEvery = 128;
 constexpr uint32_t kFirstStepMs = 10, kSecondStepMs = 25;
 constexpr const char* kStepSetting = "HALVOREN_END_STEP";
-constexpr const char* kWinSetting = "HALVOREN_END_WIN"; // the second process plays the win
+constexpr const char* kRunSetting = "HALVOREN_END_RUN"; // which run the second process plays
 constexpr const char* kToQuickStart = "state:9@1000";
 constexpr uint32_t kCampaignKindAt = 1600, kSampleItemAt = 1800, kLaunchAt = 2500;
 constexpr int32_t kCampaignKindX = 96, kCampaignKindY = 175; // quick start's campaign levels button
@@ -54,17 +54,19 @@ constexpr int32_t kLeaveX = 320, kLeaveY = 440;              // a click anywhere
 constexpr uint32_t kLookInDebriefing = 3000, kLeaveToQuit = 2000;
 constexpr uint32_t kRunMs = 640000; // the script's ten minutes and the debriefing after
 constexpr int32_t kKillsView = 1;
+constexpr int32_t kQuickStartLives = 4; // the lives quick start gives the side
 // The win's road through the menus: single, play demo, then the training menu's sample mission.
 constexpr uint32_t kSingleAt = 400, kDemoAt = 1000, kSampleMissionAt = 1600;
 constexpr int32_t kSingleRow = 0, kDemoRow = 2, kSampleMissionRow = 3;
 constexpr int32_t kButtonInside = 20; // pixels into a button from its corner
 constexpr const char* kWinTimeline = "sample-win.timeline";
+constexpr const char* kLivesTimeline = "sample-lives.timeline";
 
-// The recorded win, entries counted from the mission's start; empty (and `why` said) when the file
-// is missing or does not read as a timeline.
-std::string WinTimeline(std::string* why) {
+// A recorded timeline beside this file, entries counted from the mission's start; empty (and `why`
+// said) when the file is missing or does not read as a timeline.
+std::string RecordedTimeline(const char* name, std::string* why) {
     // The compiler names this file from the test programs' build folder, beside the programs' own.
-    std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / kWinTimeline;
+    std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / name;
     const char* bin = std::getenv("HALVOREN_BIN");
     if (path.is_relative() && bin) path = std::filesystem::path(bin) / ".." / "tests" / path;
     std::ifstream in(path);
@@ -116,7 +118,7 @@ struct MissionEnd : FrontEnd {
     Ending seen;
     int32_t next = kChecksumEvery;
     bool started = false, wasDown = false, inDebriefing = false;
-    std::string winTimeline; // the win's keys; empty for the loss
+    std::string timeline; // the keys played from the mission's start; empty for none
 
     uint32_t Step() const {
         const char* step = std::getenv(kStepSetting);
@@ -139,11 +141,11 @@ struct MissionEnd : FrontEnd {
             // Input counts from the mission's first drawn frame on; no other frame is drawn.
             started = true;
             h->DrawNextFrame();
-            if (!winTimeline.empty()) {
+            if (!timeline.empty()) {
                 std::string shifted;
                 const uint32_t since = plat::NowMs() - gMissionStartTime;
-                if (!ShiftTimeline(winTimeline, since, &shifted) || !h->AddScript(shifted))
-                    ADD_FAILURE() << "the win's timeline does not fit " << since << " ms after the start";
+                if (!ShiftTimeline(timeline, since, &shifted) || !h->AddScript(shifted))
+                    ADD_FAILURE() << "the timeline does not fit " << since << " ms after the start";
             }
         }
         // Each frame runs at most one tick, so the sum is taken at the tick itself.
@@ -192,8 +194,14 @@ struct MissionEnd : FrontEnd {
     }
 
     // The whole program from its start at this process's frame step, quick start's sample mission
-    // launched, until the debriefing has been left.
-    void Play() {
+    // launched (and the recorded timeline `keys`, if any, played in it), until the debriefing has
+    // been left.
+    void Play(const char* keys = nullptr) {
+        if (keys) {
+            std::string why;
+            timeline = RecordedTimeline(keys, &why);
+            ASSERT_FALSE(timeline.empty()) << why;
+        }
         h->m_idleStepMs = Step();
         h->m_drawEvery = 0;
         ASSERT_TRUE(h->AddScript(kToQuickStart));
@@ -218,8 +226,8 @@ struct MissionEnd : FrontEnd {
     // mission clicked and the recorded win played, until the debriefing has been left.
     void PlayWin() {
         std::string why;
-        winTimeline = WinTimeline(&why);
-        ASSERT_FALSE(winTimeline.empty()) << why;
+        timeline = RecordedTimeline(kWinTimeline, &why);
+        ASSERT_FALSE(timeline.empty()) << why;
         h->m_idleStepMs = Step();
         h->m_drawEvery = 0;
         ClickButton(kSingleAt, kShellMainMenu, kSingleRow);
@@ -238,8 +246,11 @@ struct MissionEnd : FrontEnd {
 TEST_F(MissionEnd, ChildRun) {
     if (!std::getenv(kStepSetting)) GTEST_SKIP() << "runs only as the second process";
     if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures";
-    if (std::getenv(kWinSetting))
+    const std::string run = std::getenv(kRunSetting) ? std::getenv(kRunSetting) : "";
+    if (run == "win")
         PlayWin();
+    else if (run == "lives")
+        Play(kLivesTimeline);
     else
         Play();
     Report();
@@ -261,8 +272,37 @@ TEST_F(MissionEnd, TheScriptsTimeOutLosesTheQuickStartMissionWithItsBannerAlikeA
     EXPECT_EQ(seen.stateAfter, kShellQuickStart);
     ASSERT_GE(sums.size(), 100u);
 
-    const ChildRun child =
-        RunChildTest(std::string(kStepSetting) + "=" + std::to_string(kSecondStepMs), "MissionEnd.ChildRun");
+    const ChildRun child = RunChildTest(std::string(kRunSetting) + "=timeout " + kStepSetting + "=" +
+                                            std::to_string(kSecondStepMs),
+                                        "MissionEnd.ChildRun");
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.Line("CHECKSUMS"), JoinChecksums(sums));
+    EXPECT_EQ(child.Line("OUTCOME"), seen.Text());
+}
+
+TEST_F(MissionEnd,
+       TheWraithDrivenUnderTheTurretsAfterEveryRevivalLosesByLivesWithItsBannerAlikeAtTwoFrameSteps) {
+    if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures";
+    Play(kLivesTimeline);
+    ASSERT_GE(seen.quitTick, 0) << "the mission never ended: " << seen.Text();
+    EXPECT_EQ(seen.succeeded, 0);
+    EXPECT_EQ(seen.endText, "You lose because you ran out of lives.");
+    EXPECT_EQ(seen.hudText, "Mission failed!");
+    EXPECT_TRUE(seen.heardFailed);
+    EXPECT_FALSE(seen.heardSucceeded);
+    // Each revival at the side's own citadel drove back out (the first one comes back beside the
+    // satellite dish, touching it) to be destroyed again.
+    EXPECT_GE(seen.deaths, kQuickStartLives) << seen.Text();
+    EXPECT_EQ(seen.banner, "media\\dibs\\debrief\\missionfail.bmp");
+    EXPECT_GE(seen.boxes, 2);
+    EXPECT_LE(seen.boxes, kDebriefBoxesMax);
+    EXPECT_EQ(seen.view, kKillsView);
+    EXPECT_EQ(seen.stateAfter, kShellQuickStart);
+    ASSERT_GE(sums.size(), 30u);
+
+    const ChildRun child = RunChildTest(std::string(kRunSetting) + "=lives " + kStepSetting + "=" +
+                                            std::to_string(kSecondStepMs),
+                                        "MissionEnd.ChildRun");
     EXPECT_EQ(child.status, 0);
     EXPECT_EQ(child.Line("CHECKSUMS"), JoinChecksums(sums));
     EXPECT_EQ(child.Line("OUTCOME"), seen.Text());
@@ -285,7 +325,7 @@ TEST_F(MissionEnd, TheRecordedWinTakesTheImperiumsCitadelAndReturnsToTheTraining
     ASSERT_GE(sums.size(), 30u);
 
     const ChildRun child =
-        RunChildTest(std::string(kWinSetting) + "=1 " + kStepSetting + "=" + std::to_string(kSecondStepMs),
+        RunChildTest(std::string(kRunSetting) + "=win " + kStepSetting + "=" + std::to_string(kSecondStepMs),
                      "MissionEnd.ChildRun");
     EXPECT_EQ(child.status, 0);
     EXPECT_EQ(child.Line("CHECKSUMS"), JoinChecksums(sums));
