@@ -4,7 +4,8 @@
 // the sample mission, the mission's end, the debriefing, back through the training menu's cancel and
 // the single player menu's main menu to the main menu's exit, the slide show and exit code 0. The
 // pointer and the keys come from a timeline on the program's own clock; each screen is judged on the
-// frames the program dumps, against the sample data's own pictures. Skipped where Xvfb is missing.
+// frames the program dumps, against the sample data's own pictures. The same mission from quick start
+// ends on a debriefing with the outcome banner. Skipped where Xvfb is missing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,6 +107,7 @@ constexpr int32_t kSlides = 5;
 constexpr int32_t kMissionFramesJudged = 10;
 // A debriefing box shows its picture but for the statistics written on it.
 constexpr double kBoxShown = 0.6;
+constexpr int32_t kBannerCentreX = 302, kBannerY = 134; // where the debriefing centres its banner
 
 PackPicture Picture(const char* palette, const char* name) {
     uint32_t colours[256];
@@ -168,12 +170,16 @@ int32_t DebriefBoxesShown(const Frame& f, const Pictures& p, int32_t sides) {
 // Whether the frame shows the debriefing's background, not an outcome banner, where the banner would
 // stand (above the first box).
 bool NoBanner(const Frame& f, const Pictures& p) {
-    constexpr int32_t kBannerCentreX = 302, kBannerY = 134;
     const int32_t left = kBannerCentreX - p.banner.width / 2;
     for (int32_t y = kBannerY; y < std::min(kBannerY + p.banner.height, kDebriefFirstBoxY); ++y)
         for (int32_t x = left; x < left + p.banner.width; ++x)
             if (f.At(x, y) != p.debriefing.At(x, y)) return false;
     return true;
+}
+
+// Whether the frame shows the failure banner whole at the banner's place.
+bool ShowsFailureBanner(const Frame& f, const Pictures& p) {
+    return Shows(f, p.banner, kBannerCentreX - p.banner.width / 2, kBannerY);
 }
 
 // A frame of the view outside the HUD's picture differs from another's.
@@ -330,6 +336,52 @@ TEST_F(PersonsPathOnScreen, FromTheLogoThroughTheSampleMissionToTheSlideShowAndE
     EXPECT_TRUE(run.ended) << story;
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << DescribeStatus(run.status) << "\n"
                                                                        << story;
+}
+
+// The same mission launched from quick start, which the menus offer no road to: a state entry
+// takes the program there, a click picks the sample level among the campaign levels and launches it.
+// The debriefing after its loss shows the failure banner over the boxes.
+constexpr int32_t kQuickStartAt = 3000, kCampaignLevelsAt = 6000, kSampleLevelAt = 8000, kLaunchAt = 11000;
+constexpr int32_t kCampaignLevelsX = 96, kCampaignLevelsY = 175; // quick start's campaign levels button
+constexpr int32_t kSampleLevelX = 150, kSampleLevelY = 229;      // the second level listed: the sample
+constexpr int32_t kLaunchX = 264, kLaunchY = 267;                // inside the launch button
+constexpr milliseconds kQuickStartDebriefing{150000};
+
+TEST_F(PersonsPathOnScreen, QuickStartMissionsLossShowsTheFailureBannerOverTheBoxes) {
+    if (const std::string missing = Missing(); !missing.empty()) GTEST_SKIP() << missing;
+    const Pictures p(fixtures);
+    CopyGame();
+    ASSERT_TRUE(MissionEnd::Prepare(game))
+        << "the sample level's script has no rule \"" << kTimeOutRule << "\"";
+    std::string script =
+        "state:" + std::to_string(kShellQuickStart) + "@" + std::to_string(kQuickStartAt) + ",";
+    script += ClickAt(kCampaignLevelsAt, kCampaignLevelsX, kCampaignLevelsY) +
+              ClickAt(kSampleLevelAt, kSampleLevelX, kSampleLevelY) + ClickAt(kLaunchAt, kLaunchX, kLaunchY);
+    script.pop_back();
+
+    bool inMission = false;
+    int32_t judged = 0, boxes = 0;
+    bool banner = false;
+    const Outcome run = Watch(kQuickStartDebriefing,
+                              [&](std::optional<Frame> frame, const std::string&) {
+                                  if (!frame || frame->width != 640 || frame->height != 480) return false;
+                                  inMission = inMission || WhatTheFrameLacks(*frame).empty();
+                                  if (!inMission || !ShowsTopRows(*frame, p.debriefing, kDebriefTopRows))
+                                      return false;
+                                  // A still screen is dumped once: its first frame is the one there is.
+                                  ++judged;
+                                  banner = ShowsFailureBanner(*frame, p);
+                                  for (int32_t n = kDebriefBoxesMax; n >= 1 && boxes == 0; --n)
+                                      if (DebriefBoxesShown(*frame, p, n) == n) boxes = n;
+                                  return true;
+                              },
+                              {"-dontshowintro"}, {"HALVOREN_SCRIPT=" + script});
+
+    EXPECT_FALSE(run.ended) << DescribeStatus(run.status) << "\n" << run.log;
+    ASSERT_TRUE(inMission) << "the quick start mission never showed\n" << run.log;
+    ASSERT_EQ(judged, 1) << "no debriefing after the mission\n" << run.log;
+    EXPECT_TRUE(banner) << "the failure banner is not shown whole";
+    EXPECT_GE(boxes, 2);
 }
 
 } // namespace
