@@ -12,6 +12,7 @@
 #include "tank/GameMode.h"
 #include "tank/Wraith.h"
 
+#include "objects/MovingStructure.h"
 #include "objects/Structure.h"
 #include "world/Geometry.h"
 #include "world/WorldGrid.h"
@@ -111,8 +112,10 @@ void Wraith::ControlStep(int32_t) {
     {
         float contact[3];
         BasicObject* touched = ControlCollider(kept, contact, nullptr);
-        // Round objects already let a hull move away from them; only a building's faces hold it.
-        m_stepInsideShape = dynamic_cast<Structure*>(touched) ? touched : nullptr;
+        // Round objects already let a hull move away from them; only a building's shape holds it,
+        // a plain one's faces or the parts of a hard-point building with moving parts.
+        m_stepInsideShape =
+            dynamic_cast<Structure*>(touched) || dynamic_cast<MovingStructure*>(touched) ? touched : nullptr;
     }
     IntegrateMotion();
 

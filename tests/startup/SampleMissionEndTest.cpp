@@ -1,13 +1,28 @@
 // The sample mission played to its end on the headless backend from the front end on, as a player
-// starts it: quick start is entered through the timeline's state entry, the sample level chosen among
-// the campaign levels and launched; the Wraith is left alone under the Imperium's turret by the base
+// starts it, both ways it can end.
+//
+// Lost: quick start is entered through the timeline's state entry, the sample level chosen among the
+// campaign levels and launched; the Wraith is left alone under the Imperium's turret by the base
 // square and the script's ten minutes run out. The mission is lost with the script's text, the
 // failure's sound and HUD line, and the debriefing shows the failure banner before a click goes back
-// to quick start. A second process plays it again at another frame step (10 ms and 25 ms, each frame
-// at most one tick): both must take the same checksums every 128th tick and see the same ending.
+// to quick start.
+//
+// Won: single, play demo and the training menu's sample mission are clicked, then the recorded
+// timeline beside this file (sample-win.timeline, its times counted from the mission's start) plays
+// a person's game: the Wraith grabs the neutral citadel on the base square and buys tank buildings
+// there, drives over the ridge crossing to a stand-off short of the Imperium's citadel and calls in
+// its tank, is destroyed and revived, and when the tank has brought down the citadel's tower and
+// building it drives onto the empty platform and grabs it, which the script's objective takes as
+// the win. The debriefing follows and a click goes back to the training menu.
+//
+// A second process plays each again at another frame step (10 ms and 25 ms, each frame at most one
+// tick): both must take the same checksums every 128th tick and see the same ending.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,7 +30,10 @@
 #include "frame/Picture.h"
 #include "frontend/DebriefingScreen.h"
 #include "frontend/FrontEndFixture.h"
+#include "frontend/MainMenus.h"
 #include "net/NetSession.h"
+#include "platform/clock/Clock.h"
+#include "platform/window/ScriptTimeline.h"
 #include "sides/HumanPlayer.h"
 #include "tank/HudMessages.h"
 #include "tank/Wraith.h"
@@ -26,6 +44,7 @@ namespace {
 constexpr int32_t kChecksumEvery = 128;
 constexpr uint32_t kFirstStepMs = 10, kSecondStepMs = 25;
 constexpr const char* kStepSetting = "HALVOREN_END_STEP";
+constexpr const char* kRunSetting = "HALVOREN_END_RUN"; // which run the second process plays
 constexpr const char* kToQuickStart = "state:9@1000";
 constexpr uint32_t kCampaignKindAt = 1600, kSampleItemAt = 1800, kLaunchAt = 2500;
 constexpr int32_t kCampaignKindX = 96, kCampaignKindY = 175; // quick start's campaign levels button
@@ -35,6 +54,49 @@ constexpr int32_t kLeaveX = 320, kLeaveY = 440;              // a click anywhere
 constexpr uint32_t kLookInDebriefing = 3000, kLeaveToQuit = 2000;
 constexpr uint32_t kRunMs = 640000; // the script's ten minutes and the debriefing after
 constexpr int32_t kKillsView = 1;
+constexpr int32_t kQuickStartLives = 4; // the lives quick start gives the side
+// The win's road through the menus: single, play demo, then the training menu's sample mission.
+constexpr uint32_t kSingleAt = 400, kDemoAt = 1000, kSampleMissionAt = 1600;
+constexpr int32_t kSingleRow = 0, kDemoRow = 2, kSampleMissionRow = 3;
+constexpr int32_t kButtonInside = 20; // pixels into a button from its corner
+constexpr const char* kWinTimeline = "sample-win.timeline";
+constexpr const char* kLivesTimeline = "sample-lives.timeline";
+
+// A recorded timeline beside this file, entries counted from the mission's start; empty (and `why`
+// said) when the file is missing or does not read as a timeline.
+std::string RecordedTimeline(const char* name, std::string* why) {
+    // The compiler names this file from the test programs' build folder, beside the programs' own.
+    std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / name;
+    const char* bin = std::getenv("HALVOREN_BIN");
+    if (path.is_relative() && bin) path = std::filesystem::path(bin) / ".." / "tests" / path;
+    std::ifstream in(path);
+    if (!in) {
+        *why = "cannot read " + path.string();
+        return "";
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<plat::ScriptEntry> entries;
+    if (!plat::ParseScript(text.str(), &entries) || entries.empty()) {
+        *why = path.string() + " is not a timeline";
+        return "";
+    }
+    return text.str();
+}
+
+// `timeline` with each entry moved `earlier` ms towards now, so that times counted from the
+// mission's start fall where they belong when the timeline is given `earlier` ms after it.
+bool ShiftTimeline(const std::string& timeline, uint32_t earlier, std::string* out) {
+    std::vector<plat::ScriptEntry> entries;
+    if (!plat::ParseScript(timeline, &entries)) return false;
+    out->clear();
+    for (plat::ScriptEntry e : entries) {
+        if (e.ms < earlier) return false;
+        e.ms -= earlier;
+        *out += (out->empty() ? "" : ",") + plat::FormatScriptEntry(e);
+    }
+    return true;
+}
 
 // What a run saw; Text() is what the second process compares besides the checksums.
 struct Ending {
@@ -56,6 +118,7 @@ struct MissionEnd : FrontEnd {
     Ending seen;
     int32_t next = kChecksumEvery;
     bool started = false, wasDown = false, inDebriefing = false;
+    std::string timeline; // the keys played from the mission's start; empty for none
 
     uint32_t Step() const {
         const char* step = std::getenv(kStepSetting);
@@ -78,6 +141,12 @@ struct MissionEnd : FrontEnd {
             // Input counts from the mission's first drawn frame on; no other frame is drawn.
             started = true;
             h->DrawNextFrame();
+            if (!timeline.empty()) {
+                std::string shifted;
+                const uint32_t since = plat::NowMs() - gMissionStartTime;
+                if (!ShiftTimeline(timeline, since, &shifted) || !h->AddScript(shifted))
+                    ADD_FAILURE() << "the timeline does not fit " << since << " ms after the start";
+            }
         }
         // Each frame runs at most one tick, so the sum is taken at the tick itself.
         if (gCurrentTick >= next) {
@@ -125,8 +194,14 @@ struct MissionEnd : FrontEnd {
     }
 
     // The whole program from its start at this process's frame step, quick start's sample mission
-    // launched, until the debriefing has been left.
-    void Play() {
+    // launched (and the recorded timeline `keys`, if any, played in it), until the debriefing has
+    // been left.
+    void Play(const char* keys = nullptr) {
+        if (keys) {
+            std::string why;
+            timeline = RecordedTimeline(keys, &why);
+            ASSERT_FALSE(timeline.empty()) << why;
+        }
         h->m_idleStepMs = Step();
         h->m_drawEvery = 0;
         ASSERT_TRUE(h->AddScript(kToQuickStart));
@@ -142,6 +217,27 @@ struct MissionEnd : FrontEnd {
         Run({"-dontshowintro"});
     }
 
+    void ClickButton(uint32_t ms, int32_t menu, int32_t row) {
+        const MenuButtonPlace at = MenuButtonAt(menu, row);
+        ClickAt(ms, at.x + kButtonInside, at.y + kButtonInside);
+    }
+
+    // The whole program from its start at this process's frame step, the training menu's sample
+    // mission clicked and the recorded win played, until the debriefing has been left.
+    void PlayWin() {
+        std::string why;
+        timeline = RecordedTimeline(kWinTimeline, &why);
+        ASSERT_FALSE(timeline.empty()) << why;
+        h->m_idleStepMs = Step();
+        h->m_drawEvery = 0;
+        ClickButton(kSingleAt, kShellMainMenu, kSingleRow);
+        ClickButton(kDemoAt, kShellSinglePlayer, kDemoRow);
+        ClickButton(kSampleMissionAt, kShellTrainingMenu, kSampleMissionRow);
+        Follow();
+        h->At(kRunMs, [] { plat::GameWindow().PostQuit(0); });
+        Run({"-dontshowintro"});
+    }
+
     void Report() const {
         std::printf("CHECKSUMS %s\nOUTCOME %s\n", JoinChecksums(sums).c_str(), seen.Text().c_str());
     }
@@ -150,7 +246,13 @@ struct MissionEnd : FrontEnd {
 TEST_F(MissionEnd, ChildRun) {
     if (!std::getenv(kStepSetting)) GTEST_SKIP() << "runs only as the second process";
     if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures";
-    Play();
+    const std::string run = std::getenv(kRunSetting) ? std::getenv(kRunSetting) : "";
+    if (run == "win")
+        PlayWin();
+    else if (run == "lives")
+        Play(kLivesTimeline);
+    else
+        Play();
     Report();
 }
 
@@ -170,8 +272,61 @@ TEST_F(MissionEnd, TheScriptsTimeOutLosesTheQuickStartMissionWithItsBannerAlikeA
     EXPECT_EQ(seen.stateAfter, kShellQuickStart);
     ASSERT_GE(sums.size(), 100u);
 
+    const ChildRun child = RunChildTest(std::string(kRunSetting) + "=timeout " + kStepSetting + "=" +
+                                            std::to_string(kSecondStepMs),
+                                        "MissionEnd.ChildRun");
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.Line("CHECKSUMS"), JoinChecksums(sums));
+    EXPECT_EQ(child.Line("OUTCOME"), seen.Text());
+}
+
+TEST_F(MissionEnd,
+       TheWraithDrivenUnderTheTurretsAfterEveryRevivalLosesByLivesWithItsBannerAlikeAtTwoFrameSteps) {
+    if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures";
+    Play(kLivesTimeline);
+    ASSERT_GE(seen.quitTick, 0) << "the mission never ended: " << seen.Text();
+    EXPECT_EQ(seen.succeeded, 0);
+    EXPECT_EQ(seen.endText, "You lose because you ran out of lives.");
+    EXPECT_EQ(seen.hudText, "Mission failed!");
+    EXPECT_TRUE(seen.heardFailed);
+    EXPECT_FALSE(seen.heardSucceeded);
+    // Each revival at the side's own citadel drove back out (the first one comes back beside the
+    // satellite dish, touching it) to be destroyed again.
+    EXPECT_GE(seen.deaths, kQuickStartLives) << seen.Text();
+    EXPECT_EQ(seen.banner, "media\\dibs\\debrief\\missionfail.bmp");
+    EXPECT_GE(seen.boxes, 2);
+    EXPECT_LE(seen.boxes, kDebriefBoxesMax);
+    EXPECT_EQ(seen.view, kKillsView);
+    EXPECT_EQ(seen.stateAfter, kShellQuickStart);
+    ASSERT_GE(sums.size(), 30u);
+
+    const ChildRun child = RunChildTest(std::string(kRunSetting) + "=lives " + kStepSetting + "=" +
+                                            std::to_string(kSecondStepMs),
+                                        "MissionEnd.ChildRun");
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.Line("CHECKSUMS"), JoinChecksums(sums));
+    EXPECT_EQ(child.Line("OUTCOME"), seen.Text());
+}
+
+TEST_F(MissionEnd, TheRecordedWinTakesTheImperiumsCitadelAndReturnsToTheTrainingMenuAlikeAtTwoFrameSteps) {
+    if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures";
+    PlayWin();
+    ASSERT_GE(seen.quitTick, 0) << "the mission never ended: " << seen.Text();
+    EXPECT_EQ(seen.succeeded, 1) << seen.Text();
+    EXPECT_EQ(seen.endText, "The Imperium's citadel is yours.");
+    EXPECT_EQ(seen.hudText, "Mission succeeded!");
+    EXPECT_TRUE(seen.heardSucceeded);
+    EXPECT_FALSE(seen.heardFailed);
+    EXPECT_GE(seen.deaths, 1) << "the timeline plays a revival";
+    EXPECT_GE(seen.boxes, 2);
+    EXPECT_LE(seen.boxes, kDebriefBoxesMax);
+    EXPECT_EQ(seen.view, kKillsView);
+    EXPECT_EQ(seen.stateAfter, kShellTrainingMenu);
+    ASSERT_GE(sums.size(), 30u);
+
     const ChildRun child =
-        RunChildTest(std::string(kStepSetting) + "=" + std::to_string(kSecondStepMs), "MissionEnd.ChildRun");
+        RunChildTest(std::string(kRunSetting) + "=win " + kStepSetting + "=" + std::to_string(kSecondStepMs),
+                     "MissionEnd.ChildRun");
     EXPECT_EQ(child.status, 0);
     EXPECT_EQ(child.Line("CHECKSUMS"), JoinChecksums(sums));
     EXPECT_EQ(child.Line("OUTCOME"), seen.Text());
