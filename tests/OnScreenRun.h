@@ -23,6 +23,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "frame/Bitmaps.h"
+#include "frame/GameHeap.h"
+#include "frame/ResourcePack.h"
+
 extern char** environ;
 
 namespace onscreen {
@@ -100,6 +104,73 @@ inline std::optional<Frame> ReadBmp(const std::string& b, std::string* why) {
         }
     }
     return f;
+}
+
+// --- The pictures of the sample pack, as the window shows them ----------------------------------
+
+// An 8-bit picture of the open resource pack, as RGB through a palette, top row first.
+struct PackPicture {
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+    uint32_t At(int32_t x, int32_t y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+};
+
+// The palette a palette file of the open pack holds, as 0xRRGGBB; false when it does not read.
+inline bool ReadPackPalette(const char* name, uint32_t (&palette)[256]) {
+    uint32_t size = 0;
+    auto* bmp = static_cast<uint8_t*>(ReadPackEntry(name, &size, nullptr));
+    if (!bmp || size < 54 + 1024) {
+        GameFree(bmp);
+        return false;
+    }
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t* e = bmp + 54 + 4 * i; // blue, green, red, spare
+        palette[i] = uint32_t(e[2]) << 16 | uint32_t(e[1]) << 8 | e[0];
+    }
+    GameFree(bmp);
+    return true;
+}
+
+inline bool ReadPackPicture(const char* name, const uint32_t (&palette)[256], PackPicture* out) {
+    uint32_t size = 0;
+    auto* bmp = static_cast<uint8_t*>(ReadPackEntry(name, &size, nullptr));
+    int32_t w = 0, h = 0;
+    uint8_t* px = nullptr;
+    const bool ok = bmp && ParseBmpImage(bmp, size, &w, &h, &px);
+    GameFree(bmp);
+    if (!ok) return false;
+    const int32_t pitch = (w + 3) & ~3;
+    out->width = w;
+    out->height = h;
+    out->rgb.resize(static_cast<size_t>(w) * h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            out->rgb[static_cast<size_t>(y) * w + x] = palette[px[(h - 1 - y) * pitch + x]];
+    GameFree(px);
+    return true;
+}
+
+// The share of the picture's pixels that the frame shows alike with the picture at (left, top); the
+// picture's rows from `top` to `top + rows` only, when `rows` is given.
+inline double ShareShown(const Frame& f, const PackPicture& p, int32_t left, int32_t top, int32_t rows = -1) {
+    const int32_t h = rows < 0 ? p.height : std::min(rows, p.height);
+    int64_t alike = 0, all = 0;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < p.width; ++x, ++all)
+            if (left + x >= 0 && left + x < f.width && top + y >= 0 && top + y < f.height &&
+                f.At(left + x, top + y) == p.At(x, y))
+                ++alike;
+    return all ? static_cast<double>(alike) / all : 0.0;
+}
+
+// Whether the frame shows the picture at (left, top), every pixel alike.
+inline bool Shows(const Frame& f, const PackPicture& p, int32_t left, int32_t top) {
+    return ShareShown(f, p, left, top) == 1.0;
+}
+
+// Whether the frame's top rows show those of a full-screen picture: the band above any control.
+inline bool ShowsTopRows(const Frame& f, const PackPicture& p, int32_t rows) {
+    return ShareShown(f, p, 0, 0, rows) == 1.0;
 }
 
 // --- Processes ----------------------------------------------------------------------------------

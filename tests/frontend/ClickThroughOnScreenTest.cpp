@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "OnScreenRun.h"
-#include "frame/Bitmaps.h"
-#include "frame/GameHeap.h"
 #include "frame/ResourcePack.h"
 #include "frontend/MainMenus.h"
 #include "frontend/Shell.h"
@@ -23,62 +21,7 @@ constexpr int32_t kNudge = 2500; // into a step: the pointer moves a pixel and b
 constexpr milliseconds kProgramEnd{8000};
 constexpr milliseconds kPollStep{40};
 constexpr int32_t kButtonW = 240, kButtonH = 46;
-
-// An 8-bit picture of the sample pack, as RGB through the shell's palette.
-struct PackPicture {
-    int32_t width = 0, height = 0;
-    std::vector<uint32_t> rgb;
-};
-
-bool ReadShellPalette(uint32_t (&palette)[256]) {
-    uint32_t size = 0;
-    uint8_t* bmp = static_cast<uint8_t*>(ReadPackEntry("media\\palettes\\shellpal.bmp", &size, nullptr));
-    if (!bmp || size < 54 + 1024) {
-        GameFree(bmp);
-        return false;
-    }
-    for (int i = 0; i < 256; ++i) {
-        const uint8_t* e = bmp + 54 + 4 * i; // blue, green, red, spare
-        palette[i] = uint32_t(e[2]) << 16 | uint32_t(e[1]) << 8 | e[0];
-    }
-    GameFree(bmp);
-    return true;
-}
-
-bool ReadPicture(const char* name, const uint32_t (&palette)[256], PackPicture* out) {
-    uint32_t size = 0;
-    uint8_t* bmp = static_cast<uint8_t*>(ReadPackEntry(name, &size, nullptr));
-    int32_t w = 0, h = 0;
-    uint8_t* px = nullptr;
-    const bool ok = bmp && ParseBmpImage(bmp, size, &w, &h, &px);
-    GameFree(bmp);
-    if (!ok) return false;
-    const int32_t pitch = (w + 3) & ~3;
-    out->width = w;
-    out->height = h;
-    out->rgb.resize(static_cast<size_t>(w) * h);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            out->rgb[static_cast<size_t>(y) * w + x] = palette[px[(h - 1 - y) * pitch + x]];
-    GameFree(px);
-    return true;
-}
-
-// Whether the frame shows the picture at (left, top), every pixel alike.
-bool Shows(const Frame& f, const PackPicture& p, int32_t left, int32_t top) {
-    for (int32_t y = 0; y < p.height; ++y)
-        for (int32_t x = 0; x < p.width; ++x)
-            if (f.At(left + x, top + y) != p.rgb[static_cast<size_t>(y) * p.width + x]) return false;
-    return true;
-}
-
-// The top band of the background, above the buttons and the gear.
-bool ShowsBackgroundTop(const Frame& f, const PackPicture& background) {
-    for (int32_t y = 0; y < 120; ++y)
-        for (int32_t x = 0; x < 640; ++x)
-            if (f.At(x, y) != background.rgb[static_cast<size_t>(y) * 640 + x]) return false;
-    return true;
-}
+constexpr int32_t kBackgroundTopRows = 120; // above the buttons and the gear
 
 // A menu as it should look: its background, one button rolled over, another at rest.
 struct View {
@@ -155,11 +98,11 @@ TEST(ClickThroughOnScreen, TheMenusShowTheButtonUnderThePointerRolledOver) {
     };
     OpenResourcePackAt((std::string(fixtures) + "/halvoren.cln").c_str());
     uint32_t palette[256];
-    ASSERT_TRUE(ReadShellPalette(palette));
+    ASSERT_TRUE(ReadPackPalette("media\\palettes\\shellpal.bmp", palette));
     for (View& v : views) {
-        ASSERT_TRUE(ReadPicture(v.background, palette, &v.backgroundPicture)) << v.background;
-        ASSERT_TRUE(ReadPicture((std::string(v.rolledStem) + "roll.bmp").c_str(), palette, &v.rolled));
-        ASSERT_TRUE(ReadPicture((std::string(v.restingStem) + "off.bmp").c_str(), palette, &v.resting));
+        ASSERT_TRUE(ReadPackPicture(v.background, palette, &v.backgroundPicture)) << v.background;
+        ASSERT_TRUE(ReadPackPicture((std::string(v.rolledStem) + "roll.bmp").c_str(), palette, &v.rolled));
+        ASSERT_TRUE(ReadPackPicture((std::string(v.restingStem) + "off.bmp").c_str(), palette, &v.resting));
         ASSERT_EQ(v.rolled.width, kButtonW);
         ASSERT_EQ(v.rolled.height, kButtonH);
     }
@@ -233,7 +176,7 @@ TEST(ClickThroughOnScreen, TheMenusShowTheButtonUnderThePointerRolledOver) {
             std::optional<Frame> frame = ReadBmp(ReadFile(dump), &why);
             if (!frame || frame->width != 640 || frame->height != 480) continue;
             const View& v = views[seen];
-            if (ShowsBackgroundTop(*frame, v.backgroundPicture) &&
+            if (ShowsTopRows(*frame, v.backgroundPicture, kBackgroundTopRows) &&
                 Shows(*frame, v.rolled, MenuButtonAt(v.menu, v.rolledRow).x,
                       MenuButtonAt(v.menu, v.rolledRow).y) &&
                 Shows(*frame, v.resting, MenuButtonAt(v.menu, v.restingRow).x,

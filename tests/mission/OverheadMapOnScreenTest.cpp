@@ -69,19 +69,11 @@ double Distance(Point a, Point b) {
 // The flag picture's palette as 0xRRGGBB (the game's palette, which the map screen shows in); empty
 // when the pack has no flag.
 std::vector<uint32_t> FlagPalette(const fs::path& pack) {
-    std::vector<uint32_t> palette;
+    uint32_t colours[256];
     OpenResourcePackAt(pack.c_str());
-    uint32_t size = 0;
-    auto* file = static_cast<uint8_t*>(ReadPackEntry("data\\overhead\\flag.bmp", &size, nullptr));
+    const bool read = ReadPackPalette("data\\overhead\\flag.bmp", colours);
     OpenResourcePackAt(nullptr);
-    if (!file) return palette;
-    if (size >= 54 + 4 * 256)
-        for (int32_t i = 0; i < 256; ++i) {
-            const uint8_t* c = file + 54 + 4 * i;
-            palette.push_back(uint32_t{c[2]} << 16 | uint32_t{c[1]} << 8 | c[0]);
-        }
-    GameFree(file);
-    return palette;
+    return read ? std::vector<uint32_t>(colours, colours + 256) : std::vector<uint32_t>();
 }
 
 // Alike within what 16-bit colour keeps.

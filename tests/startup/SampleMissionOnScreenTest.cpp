@@ -41,46 +41,6 @@ constexpr milliseconds kMissionSeen{25000};
 // picture of its start.
 constexpr int32_t kFramesAfterFirstGood = 10;
 
-struct Band {
-    double r = 0, g = 0, b = 0;
-    double nonBlack = 0;    // share of pixels that are not black
-    double blueOverRed = 0; // share of pixels bluer than red
-};
-
-Band Measure(const Frame& f, int32_t top, int32_t bottom) {
-    Band band;
-    double n = 0;
-    for (int32_t y = top; y < bottom; ++y)
-        for (int32_t x = 0; x < f.width; ++x) {
-            const uint32_t p = f.At(x, y);
-            const uint32_t r = p >> 16 & 0xff, g = p >> 8 & 0xff, b = p & 0xff;
-            band.r += r, band.g += g, band.b += b;
-            band.nonBlack += (r + g + b) > 24;
-            band.blueOverRed += b > r;
-            ++n;
-        }
-    band.r /= n, band.g /= n, band.b /= n, band.nonBlack /= n, band.blueOverRed /= n;
-    return band;
-}
-
-// What the test asks of a frame of the mission: terrain, so many colours, and sky at the top that
-// differs from the ground at the bottom. Empty when the frame shows that, else what it lacks.
-std::string WhatTheFrameLacks(const Frame& f) {
-    std::ostringstream out;
-    const size_t colours = std::set<uint32_t>(f.rgb.begin(), f.rgb.end()).size();
-    if (colours <= 64) out << "only " << colours << " colours; ";
-    const int32_t band = std::max(f.height / 16, 1);
-    const Band sky = Measure(f, 0, band), ground = Measure(f, f.height - band, f.height);
-    if (sky.nonBlack < 0.9) out << "top rows " << int(100 * (1 - sky.nonBlack)) << "% black; ";
-    if (sky.blueOverRed < 0.9)
-        out << "top rows not sky blue (" << int(100 * sky.blueOverRed) << "% bluish); ";
-    const double apart = std::abs(sky.r - ground.r) + std::abs(sky.g - ground.g) + std::abs(sky.b - ground.b);
-    if (apart < 30)
-        out << "top and bottom rows alike (sky " << int(sky.r) << "," << int(sky.g) << "," << int(sky.b)
-            << ", ground " << int(ground.r) << "," << int(ground.g) << "," << int(ground.b) << "); ";
-    return out.str();
-}
-
 TEST(DumpedFrame, ReaderTakesWholeFilesAndRefusesCutOnes) {
     // A 2 x 2 frame, 32 bits with bit fields, bottom row first, as the SDL backend writes it.
     std::string b(70 + 16, '\0');
@@ -133,45 +93,6 @@ TEST(DumpedFrame, TerrainUnderSkyIsToldFromBlackAndFlatFrames) {
     Frame sandTop = mission;
     std::copy(mission.rgb.end() - w * 4, mission.rgb.end(), sandTop.rgb.begin());
     for (const Frame* bad : {&black, &skyOnly, &blackTop, &sandTop}) EXPECT_NE(WhatTheFrameLacks(*bad), "");
-}
-
-// The HUD's overlay picture of the sample data, as the window shows it: 0xRRGGBB for each frame pixel,
-// and kSeeThrough where the view shows. Empty when the pack has none.
-constexpr uint32_t kSeeThrough = 0xFFFFFFFF;
-std::vector<uint32_t> HudPicture(const fs::path& pack) {
-    std::vector<uint32_t> picture;
-    OpenResourcePackAt(pack.c_str());
-    uint32_t size = 0;
-    auto* file = static_cast<uint8_t*>(ReadPackEntry("data\\hud3dfx.bmp", &size, nullptr));
-    OpenResourcePackAt(nullptr);
-    if (!file) return picture;
-    if (size >= 1078 + 640 * 480) {
-        picture.resize(640 * 480);
-        for (int32_t y = 0; y < 480; ++y)
-            for (int32_t x = 0; x < 640; ++x) {
-                const uint8_t index = file[1078 + (479 - y) * 640 + x];
-                const uint8_t* c = file + 54 + 4 * index;
-                picture[y * 640 + x] =
-                    index == 254 ? kSeeThrough : uint32_t{c[2]} << 16 | uint32_t{c[1]} << 8 | c[0];
-            }
-    }
-    GameFree(file);
-    return picture;
-}
-
-// The frame pixels of the picture that the frame does not show (within what 16-bit colour keeps).
-int32_t LostPicturePixels(const Frame& f, const std::vector<uint32_t>& picture) {
-    int32_t lost = 0;
-    for (int32_t i = 0; i < 640 * 480 && f.width == 640 && f.height == 480; ++i) {
-        if (picture[i] == kSeeThrough) continue;
-        for (int shift : {16, 8, 0})
-            if (std::abs(static_cast<int32_t>(f.rgb[i] >> shift & 0xff) -
-                         static_cast<int32_t>(picture[i] >> shift & 0xff)) > 8) {
-                ++lost;
-                break;
-            }
-    }
-    return lost;
 }
 
 using SampleMissionOnScreen = SampleLevelOnScreen;
