@@ -2,6 +2,7 @@
 
 #include "frame/Installed.h"
 #include "objects/PowerUp.h"
+#include "objects/TeleportExplosion.h"
 #include "objects/WeaponSpec.h"
 #include "sides/Player.h"
 #include "world/BasicObject.h"
@@ -63,26 +64,35 @@ int32_t WorldObjectPort::SubtypeOf(const BasicObject* object) {
     return ObjectBank::ModelIndexOf(object);
 }
 
-// Stand-in: built with the teleporters.
-int32_t WorldObjectPort::TeleportModeOf(const BasicObject*) {
-    return -1;
+int32_t WorldObjectPort::TeleportModeOf(const BasicObject* object) {
+    const auto* effect = dynamic_cast<const TeleportExplosion*>(object);
+    return effect ? effect->m_mode : -1;
 }
 
-// Stand-in: built with the teleporters. No effect plays: an arriving object takes its new id and
-// its place among its side's objects at once, a leaving one goes back to the bank.
-void WorldObjectPort::BeginTeleport(BasicObject* effect, int32_t id, const float* point, int32_t,
+// The effect places an arriving object on the ground under the point and shows it when the
+// transfer ends; a leaving one gets its leaving mark at once and goes when the transfer ends.
+// Without an effect from the bank the transfer is made at once, so the object still arrives or
+// leaves.
+void WorldObjectPort::BeginTeleport(BasicObject* effect, int32_t id, const float* point, int32_t heading,
                                     BasicObject* object, int32_t mode) {
+    if (auto* teleport = dynamic_cast<TeleportExplosion*>(effect)) {
+        teleport->Begin(id, point, heading, object, mode, 0);
+        return;
+    }
     if (effect) {
         effect->m_id = id;
         for (int32_t i = 0; i < 3; ++i) effect->m_position[i] = point[i];
     }
     if (!object) return;
-    if (mode != 0) {
+    if (mode != TeleportExplosion::kIn) {
         object->Remove();
         return;
     }
     Player* side = SideOfId(id);
-    if (!side) return;
-    object->Place(side->NewObjectId(), point, 0, 0, 0);
+    if (!side) {
+        ReturnObject(object);
+        return;
+    }
+    object->Place(side->NewObjectId(), point, heading, 0, 0);
     side->AddObject(object);
 }

@@ -30,12 +30,14 @@
 #include "mission/ScriptNames.h"
 #include "mission/ScriptServices.h"
 #include "net/NetSession.h"
+#include "objects/TeleportExplosion.h"
 #include "platform/Platform.h"
 #include "platform/display2d/Display2D.h"
 #include "platform/headless/HeadlessHarness.h"
 #include "sides/CitadelPlayer.h"
 #include "sides/HumanPlayer.h"
 #include "sides/Player.h"
+#include "sides/PlayerBase.h"
 #include "world/MissionLink.h"
 #include "world/ObjectKinds.h"
 #include "world/RandomTable.h"
@@ -51,6 +53,8 @@ constexpr int32_t kSumEvery = 128;
 // Nothing in the sample level draws from the shared table after set-up yet; the test draws as a
 // unit would, before the save, so the table's position is part of what must come back.
 constexpr int32_t kDrawsBeforeSave = 37;
+// A tank is called in this many ticks before the save, so it is still arriving when the game is saved.
+constexpr int32_t kCallInAhead = 8;
 
 // The world at a tick: its checksum (the table's position and every side's sum), and beside it
 // what the checksum leaves out but the save carries and play changes: the script's variables, and
@@ -123,6 +127,9 @@ struct Restored {
     bool ran = false;
     int32_t tick = -1, checksum = 0; // before the first frame
     bool drawnBefore = false;
+    // The tank that was arriving at the save: hidden and carried by its effect after the load, shown
+    // once a whole transfer's time has passed.
+    bool arrivingAtLoad = false, shownAfterTransfer = false;
     int32_t firstFrameTick = -1;
     std::vector<WorldAt> after;
 };
@@ -170,7 +177,10 @@ protected:
                     for (int32_t i = 0; i < kDrawsBeforeSave; ++i) NextRandomValue();
                     drawn = true;
                 }
+                if (m_callIn && m_arrivalId == 0 && gCurrentTick >= saveAt - kCallInAhead)
+                    m_arrivalId = CallInTank();
                 if (saved->tick == 0 && gCurrentTick >= saveAt) {
+                    m_arrivingAtSave = m_arrivalId != 0 && Hidden(m_arrivalId) && ArrivalOf(m_arrivalId);
                     EXPECT_EQ(SaveGameState(path.c_str(), gLevelName), 1);
                     *saved = Observe();
                     m_teleportsAtSave = CountTeleportsInFlight();
@@ -195,6 +205,7 @@ protected:
     Restored Restore(const std::string& path, int32_t runOn) {
         NewMission();
         Restored r;
+        bool looked = false;
         m_link->m_seen.clear();
         gFirstFrameTick = -1;
         auto alive = std::make_shared<bool>(true); // the watch ends with this call
@@ -206,9 +217,14 @@ protected:
                     r.tick = gCurrentTick;
                     r.checksum = ComputeWorldChecksum();
                     r.drawnBefore = gFrameDrawn != 0;
+                    r.arrivingAtLoad = m_arrivalId != 0 && Hidden(m_arrivalId) && ArrivalOf(m_arrivalId);
                     m_link->m_after = r.tick;
                     m_link->m_until = r.tick + runOn;
                     SetFrameCallback(FirstFrameThenOn);
+                }
+                if (!looked && gCurrentTick >= r.tick + TeleportExplosion::kTransferTicks) {
+                    r.shownAfterTransfer = FindObjectById(m_arrivalId) && !Hidden(m_arrivalId);
+                    looked = true;
                 }
                 if (gCurrentTick >= r.tick + runOn) {
                     PostLeaveLoop();
@@ -224,6 +240,26 @@ protected:
         r.firstFrameTick = gFirstFrameTick;
         r.after = m_link->m_seen;
         return r;
+    }
+    // The local side's tank called in now, arriving through its effect: its id, or 0.
+    static int32_t CallInTank() {
+        auto* side = static_cast<HumanPlayer*>(gPlayerTable[0]);
+        if (side->DeliverUnit(kKindAITank, 1, 199, 6000.0f, 1000.0f) != 0) return 0;
+        const TeleportExplosion* effect = ArrivalOf(0);
+        return effect ? effect->m_targetId : 0;
+    }
+    // The local side's effect carrying in the object of an id (any arrival for 0).
+    static const TeleportExplosion* ArrivalOf(int32_t id) {
+        const TeleportExplosion* found = nullptr;
+        for (BasicObject* o = gPlayerTable[0]->m_otherMovers.NextLiveInList(); o; o = o->NextLiveInList())
+            if (auto* t = dynamic_cast<const TeleportExplosion*>(o);
+                t && t->m_mode == TeleportExplosion::kIn && t->m_target && (id == 0 || t->m_targetId == id))
+                found = t;
+        return found;
+    }
+    static bool Hidden(int32_t id) {
+        const BasicObject* o = FindObjectById(id);
+        return o && (o->m_flags & kFlagHidden);
     }
     bool SawDebugText(const std::string& start) const {
         return std::any_of(h->m_debugTexts.begin(), h->m_debugTexts.end(),
@@ -268,6 +304,9 @@ protected:
     int32_t m_teleportsAtSave = 0;
     int32_t m_countsAtSave = 0;
     int32_t m_effectsAtSave = 0;
+    bool m_callIn = false; // a tank is called in before the save
+    int32_t m_arrivalId = 0;
+    bool m_arrivingAtSave = false;
 };
 
 // The second process: restores the save its parent names and prints what it saw.
@@ -275,14 +314,17 @@ TEST_F(MissionRestoreTest, ChildRestore) {
     const char* path = std::getenv("HALVOREN_RESTORE_SAVE");
     if (!path) GTEST_SKIP() << "runs only as the second process";
     if (!StartOnSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    if (const char* id = std::getenv("HALVOREN_RESTORE_ARRIVAL")) m_arrivalId = std::atoi(id);
     const Restored r = Restore(path, kRunOn);
-    std::printf("RESTORED %d %d %d %s\n", r.tick, r.checksum, r.firstFrameTick, Describe(r.after).c_str());
+    std::printf("RESTORED %d %d %d %d %d %s\n", r.tick, r.checksum, r.firstFrameTick, r.arrivingAtLoad,
+                r.shownAfterTransfer, Describe(r.after).c_str());
 }
 
 TEST_F(MissionRestoreTest, ASavedMissionRestoresWhatItKeptAndRunsOnAlikeInThisProcessAndAnother) {
     if (!StartOnSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     const std::string path = (m_scratch / "game.sfl").string();
     WorldAt saved;
+    m_callIn = true;
     const std::vector<WorldAt> original = PlayAndSave(path, kSaveAt, kRunOn, &saved);
     ASSERT_GE(saved.tick, kSaveAt);
     ASSERT_LT(saved.tick, kSaveAt + 4);
@@ -291,8 +333,10 @@ TEST_F(MissionRestoreTest, ASavedMissionRestoresWhatItKeptAndRunsOnAlikeInThisPr
     // Play changes what the save carries: the script's welcome sets its variable after the save.
     EXPECT_NE(original.front().state, original.back().state) << Describe(original);
     EXPECT_NE(saved.state[0], 0) << "the table's position moved before the save";
-    // The natives' pad is teleporting soldiers in: the save holds transfers in flight.
-    EXPECT_GT(m_teleportsAtSave, 0);
+    // The natives' pad is teleporting soldiers in, and the local side's tank is arriving: the save
+    // holds transfers in flight.
+    EXPECT_GT(m_teleportsAtSave, 1);
+    ASSERT_TRUE(m_arrivingAtSave);
 
     const Restored here = Restore(path, kRunOn);
     ASSERT_TRUE(here.ran);
@@ -304,6 +348,9 @@ TEST_F(MissionRestoreTest, ASavedMissionRestoresWhatItKeptAndRunsOnAlikeInThisPr
     ASSERT_FALSE(here.drawnBefore);
     // The clock resumes one tick past the saved tick: the first frame runs that one tick.
     EXPECT_EQ(here.firstFrameTick, saved.tick + 1);
+    // The arriving tank comes back hidden with its effect, and shows when the transfer ends.
+    EXPECT_TRUE(here.arrivingAtLoad);
+    EXPECT_TRUE(here.shownAfterTransfer);
     ASSERT_EQ(here.after.size(), original.size()) << Describe(here.after);
     // Play goes on after the restore as after the save: the script's welcome sets its variable.
     EXPECT_NE(here.after.front().state, here.after.back().state) << Describe(here.after);
@@ -312,7 +359,8 @@ TEST_F(MissionRestoreTest, ASavedMissionRestoresWhatItKeptAndRunsOnAlikeInThisPr
 
     char self[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    const std::string command = "HALVOREN_RESTORE_SAVE='" + path + "' " + self +
+    const std::string command = "HALVOREN_RESTORE_SAVE='" + path +
+                                "' HALVOREN_RESTORE_ARRIVAL=" + std::to_string(m_arrivalId) + " " + self +
                                 " --gtest_filter=MissionRestoreTest.ChildRestore 2>/dev/null";
     std::FILE* child = popen(command.c_str(), "r");
     ASSERT_NE(child, nullptr);
@@ -327,7 +375,7 @@ TEST_F(MissionRestoreTest, ASavedMissionRestoresWhatItKeptAndRunsOnAlikeInThisPr
     // A fresh process has nothing left of an earlier run: it restores and runs on exactly as this
     // process did after its own mission.
     EXPECT_EQ(found, std::to_string(saved.tick) + " " + std::to_string(restoredSum) + " " +
-                         std::to_string(saved.tick + 1) + " " + Describe(here.after));
+                         std::to_string(saved.tick + 1) + " 1 1 " + Describe(here.after));
 }
 
 // A save that does not read, or names a level that is gone, ends the mission start before the
