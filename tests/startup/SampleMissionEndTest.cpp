@@ -11,9 +11,9 @@
 // timeline beside this file (sample-win.timeline, its times counted from the mission's start) plays
 // a person's game: the Wraith grabs the neutral citadel on the base square and buys tank buildings
 // there, drives over the ridge crossing to a stand-off short of the Imperium's citadel and calls in
-// its tank, is destroyed and revived, and when the tank has brought down the citadel's tower and
-// building it drives onto the empty platform and grabs it, which the script's objective takes as
-// the win. The debriefing follows and a click goes back to the training menu.
+// its tank, is destroyed, revived and drives back to the stand-off, and when the tank has brought
+// down the citadel's tower and building it drives onto the empty platform and grabs it, which the
+// script's objective takes as the win. The debriefing follows and a click goes back to the training menu.
 //
 // A second process plays each again at another frame step (10 ms and 25 ms, each frame at most one
 // tick): both must take the same checksums every 128th tick and see the same ending.
