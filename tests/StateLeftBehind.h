@@ -1,14 +1,15 @@
 #pragma once
 // What a test's game run leaves in the process for the next test: the display options the settings
 // file sets (the view distance among them, which a fleeing bomber reads), the settings record a
-// program run leaves open with the mouse values a mission takes from it, and the level overrides a run
-// or a test sets. Taken as a fixture starts and put back as it ends, so every test starts from the
-// state a fresh process has.
+// program run leaves open with the mouse values and the HUD mode a mission takes from it, and the level
+// overrides a run or a test sets. Taken as a fixture starts and put back as it ends, so every test starts
+// from the state a fresh process has.
 #include <cstring>
 
 #include "frame/Display.h"
 #include "frame/Settings.h"
 #include "mission/LevelOverrides.h"
+#include "tank/HudMode.h"
 #include "tank/HudSetUp.h"
 
 struct StateLeftBehind {
@@ -25,6 +26,7 @@ struct StateLeftBehind {
     int32_t imperiumLevels[kImperiumLevelCount];
     int32_t nativeLevels[kNativeLevelCount];
     int32_t ranking = gMissionRanking;
+    int32_t hudMode = gHudMode;
 
     StateLeftBehind() {
         std::memcpy(localRecords, gLocalSetupRecords, sizeof localRecords);
@@ -58,6 +60,7 @@ struct StateLeftBehind {
         std::memcpy(gImperiumLevelOverrides, imperiumLevels, sizeof imperiumLevels);
         std::memcpy(gNativeLevelOverrides, nativeLevels, sizeof nativeLevels);
         gMissionRanking = ranking;
+        gHudMode = hudMode;
         gInvertMouse = invertMouse;
         gMouseSensitivity = mouseSensitivity;
         gMouseAcceleration = mouseAcceleration;

@@ -14,6 +14,7 @@
 #include "frame/ResourcePack.h"
 #include "platform/Platform.h"
 #include "platform/display2d/Display2D.h"
+#include "platform/fs/GameFs.h"
 #include "platform/headless/HeadlessHarness.h"
 #include "sides/Player.h"
 #include "world/ReciprocalTableB.h"
@@ -26,6 +27,7 @@ protected:
         m_display.reset();
         FreeResourcePack();
         if (m_platformUp) plat::StopPlatform();
+        plat::Fs().SetRoot(""); // the game folder goes with the platform: names are the process's own again
         if (!m_scratch.empty()) std::filesystem::remove_all(m_scratch);
         m_leftBehind.PutBack();
     }
