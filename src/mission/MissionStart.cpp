@@ -33,6 +33,7 @@
 #include "net/ClockSync.h"
 #include "net/NetSession.h"
 #include "objects/DebrisChunk.h"
+#include "objects/ParticleSet.h"
 #include "objects/UnitBuildings.h"
 #include "objects/UpgradePool.h"
 #include "objects/WeaponSpec.h"
@@ -70,8 +71,12 @@
 #include "tank/MessageLines.h"
 #include "tank/ScreenLayout.h"
 #include "tank/TargetWindow.h"
+#include "units/AITank.h"
 #include "units/AStarPathFinder.h"
+#include "units/Bomber.h"
+#include "units/CitadelTurret.h"
 #include "units/GridPathFinder.h"
+#include "units/LocalRandom.h"
 #include "units/UnitClassRange.h"
 #include "world/CommandNode.h"
 #include "world/ContactRecord.h"
@@ -377,6 +382,13 @@ int32_t PersistentDataInit() {
     gGridPathFinder.Clear();
     gAStarPathFinder.Clear();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+    // What the last mission left in this machine's own generators and sound clocks goes too, so a
+    // mission plays and looks the same whatever ran before it in this process.
+    ResetLocalRandom();
+    ResetParticleTableIndex();
+    ResetBomberReports();
+    ResetTowerSounds();
+    ResetArrivalTicks();
     ClearSequenceCache();
     SetGameMode(kModeDriving);
 
@@ -459,6 +471,7 @@ int32_t PersistentDataInit() {
     FreeTextRenderers();
     ResetScreenLayout(0);
     SetSkyLayerEnabled(gSkyLayerOption);
+    ResetCloudDrift();
     // The cameras follow the local Wraith; without one (a level with no start slot for it) there are none.
     HumanPlayer* local = static_cast<HumanPlayer*>(gLocalPlayer);
     if (Mover* wraith = local ? dynamic_cast<Mover*>(local->m_wraith) : nullptr) CreateCameras(wraith);

@@ -37,5 +37,6 @@ public:
     PolygonRecord m_record{};
 };
 
-// The sets' own read index into the shared random table; it lives for the whole run.
+// The sets' own read index into the shared random table; back to 0 at every mission's start.
 extern int32_t gParticleTableIndex;
+void ResetParticleTableIndex();

@@ -42,6 +42,10 @@ void SetSkyLayerEnabled(int32_t flag) {
     gSkyLayerEnabled = flag;
 }
 
+void ResetCloudDrift() {
+    gCloudOffset = 0.0f;
+}
+
 void SkyTextureOrigin(const float* eye, float* s0, float* t0) {
     *s0 = FloorMod(eye[0], kSkyRepeat) * kTexelsPerUnit + gCloudOffset;
     *t0 = FloorMod(eye[2], kSkyRepeat) * kTexelsPerUnit + gCloudOffset;

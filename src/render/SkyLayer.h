@@ -10,6 +10,8 @@ extern int32_t gSkyLayerEnabled;
 extern float gCloudOffset; // drifts by 0.1 texels a frame, wrapping once past 256
 
 void SetSkyLayerEnabled(int32_t flag);
+// The clouds start from where they stand in a program's first mission.
+void ResetCloudDrift();
 // The layer drawn under everything else: built and drawn at once.
 void DrawSkyLayer();
 

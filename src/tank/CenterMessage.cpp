@@ -86,9 +86,9 @@ int32_t EndTick(int32_t start, int32_t seconds) {
 } // namespace
 
 void ClearCenterMessage() {
-    gCenterMessage.start = gCenterMessage.end = 0;
-    gCenterMessage.shown = 0;
-    gCenterMessage.text[0] = 0;
+    // The box as the last mission drew it goes too: the next mission's first frames have none to
+    // shrink or put back.
+    gCenterMessage = CenterMessage{};
 }
 
 void ShowCenterMessage(int32_t seconds, const char* text) {

@@ -4,6 +4,7 @@
 #include "frame/ScreenFont.h"
 #include "tank/Hud.h"
 #include "tank/HudBitmaps.h"
+#include "tank/HudDraw.h"
 #include "tank/HudLayout.h"
 #include "tank/HudMessages.h"
 #include "tank/OverheadMap.h"
@@ -28,6 +29,7 @@ void InitHud() {
     LayoutTankHud(0, 0);
     LayoutProductionPanel();
     SetRadarRange(kRadarRangeStart);
+    gSpeedGaugeAngle = kGaugeRest;
 }
 
 void FreeHud() {

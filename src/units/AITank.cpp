@@ -136,6 +136,10 @@ namespace {
 int32_t gLastArrivalTick[kSideCount] = {};
 } // namespace
 
+void ResetArrivalTicks() {
+    for (int32_t& tick : gLastArrivalTick) tick = 0;
+}
+
 void AITank::Place(int32_t id, const float* position, int32_t yaw, int32_t pitch, int32_t roll) {
     m_liftSound = -1;
     ResetTurret();

@@ -70,6 +70,10 @@ bool Finite(const float* values, int32_t count) {
 
 } // namespace
 
+void ResetBomberReports() {
+    gLastArrivalReport = gLastBombsAwayReport = gLastShotAtReport = gLastLostReport = 0;
+}
+
 void Bomber::StartEngine() {
     gSoundManager.Play(kSoundEngine, SoundDistanceSq(m_position), 1.0f, 0.0f, kSoundPlayLoop, 0);
     m_engineChannel = gSoundManager.m_enabled ? gSoundManager.m_lastChannel : -1;

@@ -71,7 +71,8 @@ struct TurningSound {
     bool left = false;
 };
 TurningSound gTurning;
-int32_t gAlarmTick = -100000;
+constexpr int32_t kNoAlarmYet = -100000;
+int32_t gAlarmTick = kNoAlarmYet;
 const Citadel* gAlarmCitadel = nullptr;
 
 float Sphere(const CollisionSphere& s, int a) {
@@ -96,6 +97,12 @@ void StopFire(FireEffect*& fire) {
 }
 
 } // namespace
+
+void ResetTowerSounds() {
+    gTurning = TurningSound{};
+    gAlarmTick = kNoAlarmYet;
+    gAlarmCitadel = nullptr;
+}
 
 int16_t MannedPitchOf(uint16_t raw) {
     const auto pitch = static_cast<int16_t>(raw);

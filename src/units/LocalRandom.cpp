@@ -1,7 +1,8 @@
 #include "units/LocalRandom.h"
 
 namespace {
-uint32_t gLocalSeed = 1;
+constexpr uint32_t kFirstLocalSeed = 1;
+uint32_t gLocalSeed = kFirstLocalSeed;
 } // namespace
 
 int32_t LocalRandom() {
@@ -11,4 +12,8 @@ int32_t LocalRandom() {
 
 void SeedLocalRandom(uint32_t seed) {
     gLocalSeed = seed;
+}
+
+void ResetLocalRandom() {
+    gLocalSeed = kFirstLocalSeed;
 }

@@ -6,3 +6,6 @@
 // apart and still agree on every checksum.
 int32_t LocalRandom();
 void SeedLocalRandom(uint32_t seed);
+// Back to the seed the program starts with: every mission starts the sequence afresh, so a second
+// mission in one run sounds and looks as the first would.
+void ResetLocalRandom();

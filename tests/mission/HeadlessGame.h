@@ -7,14 +7,17 @@
 #include <filesystem>
 #include <memory>
 
+#include "StateLeftBehind.h"
 #include "app/StartUp.h"
 #include "frame/AppState.h"
 #include "frame/Display.h"
 #include "frame/ResourcePack.h"
 #include "platform/Platform.h"
 #include "platform/display2d/Display2D.h"
+#include "platform/fs/GameFs.h"
 #include "platform/headless/HeadlessHarness.h"
 #include "sides/Player.h"
+#include "world/ReciprocalTableB.h"
 
 class HeadlessGameTest : public ::testing::Test {
 protected:
@@ -24,7 +27,9 @@ protected:
         m_display.reset();
         FreeResourcePack();
         if (m_platformUp) plat::StopPlatform();
+        plat::Fs().SetRoot(""); // the game folder goes with the platform: names are the process's own again
         if (!m_scratch.empty()) std::filesystem::remove_all(m_scratch);
+        m_leftBehind.PutBack();
     }
     void StartPlatformAt(const std::filesystem::path& root) {
         plat::StartPlatform(plat::PlatformConfig{plat::Backend::Headless, 0x10000, true, root.string()});
@@ -41,6 +46,7 @@ protected:
         m_display->SetCooperativeLevel(plat::Display2D::kExclusive);
         SetDisplayObject(m_display.get());
         InitGame();
+        InitReciprocalTableB(); // the program fills it before its shell starts
         m_gameUp = true;
         gLocalPlayer = gPlayerTable[0];
         gAppActive = 1;
@@ -53,4 +59,5 @@ protected:
     std::filesystem::path m_scratch; // removed at the end when set
     bool m_platformUp = false;
     bool m_gameUp = false;
+    StateLeftBehind m_leftBehind;
 };

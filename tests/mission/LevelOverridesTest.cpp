@@ -5,6 +5,7 @@
 #include <tuple>
 #include <utility>
 
+#include "StateLeftBehind.h"
 #include "mission/LevelOverrides.h"
 #include "mission/LevelSettings.h"
 #include "net/NetSession.h"
@@ -14,6 +15,11 @@ namespace {
 
 class LevelOverridesTest : public WorldTest {
 protected:
+    void TearDown() override {
+        WorldTest::TearDown();
+        m_leftBehind.PutBack();
+    }
+    StateLeftBehind m_leftBehind;
     void SetUp() override {
         WorldTest::SetUp();
         ResetLflSettings();

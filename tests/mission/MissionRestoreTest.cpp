@@ -141,7 +141,6 @@ protected:
         SetScriptServices(nullptr);
         m_link.reset();
         HeadlessGameTest::TearDown();
-        for (int32_t& s : gSwitchOverrides) s = kNotSet;
     }
     // The game over the generated sample data, the level's own settings in force (as the command
     // line starts it) with the Imperium left out: its units are still plain movers of the object

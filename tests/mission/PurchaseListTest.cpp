@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "StateLeftBehind.h"
 #include "mission/LevelOverrides.h"
 #include "mission/LevelSettings.h"
 #include "mission/PurchaseList.h"
@@ -13,6 +14,11 @@ namespace {
 
 class PurchaseListTest : public WorldTest {
 protected:
+    void TearDown() override {
+        WorldTest::TearDown();
+        m_leftBehind.PutBack();
+    }
+    StateLeftBehind m_leftBehind;
     void SetUp() override {
         WorldTest::SetUp();
         InitUnitStats();

@@ -58,7 +58,8 @@ public:
         InitRenderPools();
         InitGroundPools();
         plat::Voodoo3D& card = GameCard();
-        if (!card.IsOpen()) card.Open();
+        // The card is left as it was found: a test after this one finds it closed again.
+        m_openedCard = !card.IsOpen() && card.Open();
         InitTextureManager();
         m_loaded = LoadGlidePalette("data\\bg.bmp") == 1;
         std::snprintf(gGridFileName, sizeof gGridFileName, "%s", "sahara.grd");
@@ -98,6 +99,7 @@ public:
         FreeTextureManager();
         FreeGroundPools();
         FreeRenderPools();
+        if (m_openedCard) GameCard().Close();
         OpenResourcePackAt(nullptr);
         std::filesystem::current_path(m_keep);
     }
@@ -131,6 +133,7 @@ public:
 private:
     std::filesystem::path m_keep;
     bool m_loaded = false;
+    bool m_openedCard = false;
     std::vector<Placed> m_models;
 };
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "StateLeftBehind.h"
 #include "app/ShellLoop.h"
 #include "app/StartUp.h"
 #include "frame/AppState.h"
@@ -37,6 +38,7 @@ inline const int32_t kCursorShownAtStart = gCursorShown;
 struct StartUpFixture : ::testing::Test {
     std::filesystem::path root;
     plat::HeadlessHarness* h = nullptr;
+    StateLeftBehind leftBehind;
 
     void SetUp() override {
         root = std::filesystem::temp_directory_path() /
@@ -69,6 +71,7 @@ struct StartUpFixture : ::testing::Test {
         gDispatcher = nullptr;
         delete gAppWindow;
         gAppWindow = nullptr;
+        leftBehind.PutBack();
         plat::ClearSystemInfo();
         plat::StopPlatform();
         std::filesystem::remove_all(root);

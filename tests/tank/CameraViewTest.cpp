@@ -66,6 +66,7 @@ private:
 
 TEST(CameraView, CamerasOverTheSampleWorldMatchTheReviewedPictures) {
     if (!sample_world::Available()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    const int32_t viewDistanceBefore = gViewDistance;
     gViewDistance = 16000;
     sample_world::World world;
     ASSERT_TRUE(world.Loaded());
@@ -132,6 +133,7 @@ TEST(CameraView, CamerasOverTheSampleWorldMatchTheReviewedPictures) {
     gShadowsOption = 0;
     gSpotTexture = nullptr;
     FreeShadow();
+    gViewDistance = viewDistanceBefore;
 }
 
 } // namespace
