@@ -59,6 +59,8 @@ protected:
     }
     void TearDown() override {
         gGameMode = kModeNoMission;
+        // A Wraith out of play is in no side's list, which frees the others.
+        if (!m_wraith->m_sidePrev) delete m_wraith;
         // The specs the set-up took, back to the pool and freed with it.
         for (WeaponSpec*& spec : m_side->m_wraithSpecs) {
             if (spec) gWeaponSpecPool.Release(spec);
