@@ -261,10 +261,11 @@ int32_t Citadel::TowerIncome() {
 }
 
 int32_t Citadel::SumUpgrades() {
-    int32_t sum = m_baseValue;
+    // A wrapping sum, as every checksum is: the buildings' sums are raw bits and pass the top of an int.
+    auto sum = static_cast<uint32_t>(m_baseValue);
     for (int32_t s = 0; s < m_slotCount; ++s)
-        if (m_slots[s]) sum += m_slots[s]->Checksum();
-    return sum;
+        if (m_slots[s]) sum += static_cast<uint32_t>(m_slots[s]->Checksum());
+    return static_cast<int32_t>(sum);
 }
 
 void Citadel::ComputeSector(BasicObject* building, int32_t slot) {

@@ -17,11 +17,11 @@
 #include "sides/CitadelPort.h"
 #include "sides/StatRecords.h"
 #include "sides/WorldObjectPort.h"
+#include "world/BasicObject.h"
 #include "world/ObjectKinds.h"
 
 namespace {
 
-constexpr uint32_t kFlagStructure = 0x80;
 // The largest serial whose id still fits an int above the side bits.
 constexpr int32_t kMaxSerial = INT32_MAX >> kIdSideBits;
 
@@ -34,7 +34,7 @@ bool SavesSubtype(int32_t kind) {
 
 bool IsSavedStatic(const BasicObject* o) {
     if (o->m_flags & kFlagLeavingWorld) return false;
-    if (o->m_flags & kFlagStructure) return true;
+    if (o->m_flags & kFlagReportsAttacks) return true; // every structure carries it
     return o->m_kind == kKindGroundMine || o->m_kind == kKindTeleporter || o->m_kind == kKindTeleporterPad ||
            o->m_kind == kKindSceneryProp;
 }

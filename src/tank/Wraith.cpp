@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "audio/SoundManager.h"
 #include "frame/SaveStream.h"
@@ -547,12 +548,16 @@ void Wraith::Draw() {
 
 int32_t Wraith::Checksum() {
     auto bits = [](float f) {
-        int32_t i;
+        uint32_t i;
         std::memcpy(&i, &f, sizeof i);
         return i;
     };
-    return AI::Checksum() + m_turretYaw + m_gunPitch + m_stateDeltaYaw + m_departureTick +
-           bits(m_stateDelta[0]) + bits(m_stateDelta[1]) + bits(m_stateDelta[2]);
+    // A wrapping sum: the object's sum and the deltas' raw bits pass the ends of an int.
+    uint32_t sum = static_cast<uint32_t>(AI::Checksum());
+    for (int32_t v : {int32_t{m_turretYaw}, int32_t{m_gunPitch}, int32_t{m_stateDeltaYaw}, m_departureTick})
+        sum += static_cast<uint32_t>(v);
+    for (float d : m_stateDelta) sum += bits(d);
+    return static_cast<int32_t>(sum);
 }
 
 void Wraith::Save(SaveStream& stream) {

@@ -200,7 +200,10 @@ void AITank::BeginOrder() {
 }
 
 int32_t AITank::Checksum() {
-    return AI::Checksum() + m_turretYaw + m_turretRelativeYaw + m_barrelPitch;
+    // A wrapping sum: the object's sum (raw position bits) passes the ends of an int.
+    return static_cast<int32_t>(static_cast<uint32_t>(AI::Checksum()) + static_cast<uint32_t>(m_turretYaw) +
+                                static_cast<uint32_t>(m_turretRelativeYaw) +
+                                static_cast<uint32_t>(m_barrelPitch));
 }
 
 int32_t AITank::TurretTurnRate() {

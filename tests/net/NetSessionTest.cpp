@@ -97,6 +97,25 @@ protected:
         for (const Delivered& d : m.m_delivered) ticks.push_back(d.tick);
         return ticks;
     }
+    // Three machines play steps 1 to lastStep of 32 ms, each sending a small command a step, and
+    // machine `silent` sends nothing more from step silentFrom on.
+    void PlayWithOneFallingSilent(int32_t silent, int32_t silentFrom, int32_t lastStep) {
+        for (int32_t step = 1; step <= lastStep; ++step)
+            for (int32_t i = 0; i < 3; ++i) {
+                if (i == silent && step >= silentFrom) continue;
+                Machine& m = M(i);
+                m.m_ms = static_cast<uint32_t>(step) * 32;
+                Pump(m);
+                m.m_tick = std::max(m.m_tick, m.AllowedTick(step));
+                auto* node = static_cast<CommandNode*>(gCommandPoolSmall.GetTyped());
+                node->m_code = 53;
+                node->m_tick = step;
+                node->m_sender = i;
+                m.SendCommand(node);
+                ReleaseCommandRecord(node);
+                if (m.IsFlushDue()) m.Flush();
+            }
+    }
 
     plat::LoopbackHub m_hub;
     nettest::Seats m_seats;
@@ -396,23 +415,7 @@ TEST_F(NetSessionTest, LockStepHoldsOverALossyNetwork) {
 // the host's dead-guy check to all, and the others play on.
 TEST_F(NetSessionTest, ASilentMachineIsDroppedAndTheOthersPlayOn) {
     Open(3, 3);
-    constexpr int32_t kSilentFrom = 100;
-    for (int32_t step = 1; step <= 1000; ++step) {
-        for (int32_t i = 0; i < 3; ++i) {
-            if (i == 2 && step >= kSilentFrom) continue;
-            Machine& m = M(i);
-            m.m_ms = static_cast<uint32_t>(step) * 32;
-            Pump(m);
-            m.m_tick = std::max(m.m_tick, m.AllowedTick(step));
-            auto* node = static_cast<CommandNode*>(gCommandPoolSmall.GetTyped());
-            node->m_code = 53;
-            node->m_tick = step;
-            node->m_sender = i;
-            m.SendCommand(node);
-            ReleaseCommandRecord(node);
-            if (m.IsFlushDue()) m.Flush();
-        }
-    }
+    PlayWithOneFallingSilent(2, 100, 1000);
     for (int32_t i = 0; i < 2; ++i) {
         Machine& m = M(i);
         EXPECT_EQ(m.m_droppedSides, std::vector<int32_t>{2});
@@ -433,23 +436,8 @@ TEST_F(NetSessionTest, ASilentMachineIsDroppedAndTheOthersPlayOn) {
 // before the session notices the loss reaches the new host, which pauses and resumes everyone.
 TEST_F(NetSessionTest, ADroppedHostIsReplacedAtTheDrop) {
     Open(3, 3);
-    constexpr int32_t kSilentFrom = 100;
     constexpr int32_t kLastStep = 800;
-    for (int32_t step = 1; step <= kLastStep; ++step)
-        for (int32_t i = 0; i < 3; ++i) {
-            if (i == 0 && step >= kSilentFrom) continue;
-            Machine& m = M(i);
-            m.m_ms = static_cast<uint32_t>(step) * 32;
-            Pump(m);
-            m.m_tick = std::max(m.m_tick, m.AllowedTick(step));
-            auto* node = static_cast<CommandNode*>(gCommandPoolSmall.GetTyped());
-            node->m_code = 53;
-            node->m_tick = step;
-            node->m_sender = i;
-            m.SendCommand(node);
-            ReleaseCommandRecord(node);
-            if (m.IsFlushDue()) m.Flush();
-        }
+    PlayWithOneFallingSilent(0, 100, kLastStep);
     for (int32_t i = 1; i < 3; ++i) {
         EXPECT_EQ(M(i).m_droppedSides, std::vector<int32_t>{0});
         EXPECT_EQ(M(i).HostSide(), 1);

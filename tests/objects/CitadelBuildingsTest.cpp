@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "CitadelScene.h"
 #include "frame/AppState.h"
@@ -64,10 +65,42 @@ protected:
         at[2] = 52000.0f;
         at[1] = GetTerrainHeight(at[0], at[2]);
     }
+    // A dish of the human side for `item`, two energy buildings behind it and a small capacity; placed
+    // but not landed yet.
+    void PlaceDish(KsatBuilding& dish, StructureUpgrade& item) {
+        Human().m_upgradeCounts[kUpgradeEnergyBuilding] = 2;
+        float at[3];
+        Point(at);
+        dish.PlaceWithUpgrade(Human().NewObjectId(), at, 0, 0, 0, &item, 1);
+        dish.m_capacity = 10.0f;
+    }
+    // Ticks enough for that dish, landed, to charge.
+    static void ChargeDish(KsatBuilding& dish) {
+        for (int32_t n = 0; n < 30; ++n) {
+            ++gCurrentTick;
+            dish.HandleUniverseTick();
+        }
+    }
 
     Citadel* m_citadel = nullptr;
     Mover m_wraith;
 };
+
+// The citadel's sum wraps as every checksum does: buildings whose sums (raw position bits) pass the top
+// of an int add up modulo 2^32.
+TEST_F(CitadelBuildingsTest, TheCitadelsSumWrapsPastTheTopOfAnInt) {
+    struct Summed : BasicObject {
+        int32_t Checksum() override { return INT32_MAX; }
+    } building;
+    Upgrade items[2];
+    for (int32_t i = 0; i < 2; ++i) {
+        items[i].m_structure = &building;
+        m_citadel->m_slots[1 + i] = &items[i];
+    }
+    m_citadel->m_baseValue = 5;
+    EXPECT_EQ(m_citadel->SumUpgrades(), 3); // 5 + 2 * (2^31 - 1), modulo 2^32
+    m_citadel->m_slots[1] = m_citadel->m_slots[2] = nullptr;
+}
 
 // A building of a kind, copied from its prototype as the bank would.
 class Unit : public UnitStructure {
@@ -267,19 +300,12 @@ TEST_F(CitadelBuildingsTest, AChargedDishCountsOneStrikeAndSpendsItOnAStrike) {
         return new KsatStrike(static_cast<const KsatStrike*>(p));
     });
     StructureUpgrade item(m_citadel, 1, kUpgradeKsatDish, nullptr);
-    Human().m_upgradeCounts[kUpgradeEnergyBuilding] = 2;
     Dish dish;
-    float at[3];
-    Point(at);
-    dish.PlaceWithUpgrade(Human().NewObjectId(), at, 0, 0, 0, &item, 1);
-    dish.m_capacity = 10.0f;
+    PlaceDish(dish, item);
     EXPECT_EQ(dish.FireStrike(50000, 50000), 1) << "not charged";
     dish.OnLanded();
     const int32_t before = Human().m_callInCounts[kReadyStrikes];
-    for (int32_t n = 0; n < 30; ++n) {
-        ++gCurrentTick;
-        dish.HandleUniverseTick();
-    }
+    ChargeDish(dish);
     EXPECT_EQ(Human().m_callInCounts[kReadyStrikes], before + 1) << "counted once";
     EXPECT_NE(dish.m_state & KsatBuilding::kCharged, 0);
     EXPECT_EQ(dish.ChargeRemaining(), 0);
@@ -305,19 +331,12 @@ TEST_F(CitadelBuildingsTest, ADishTeleportedOutLeavesQuietlyAndTakesItsStrikeAlo
                                  return new TeleportExplosion(static_cast<const TeleportExplosion*>(p));
                              });
     StructureUpgrade item(m_citadel, 1, kUpgradeKsatDish, nullptr);
-    Human().m_upgradeCounts[kUpgradeEnergyBuilding] = 2;
     Dish dish;
-    float at[3];
-    Point(at);
-    dish.PlaceWithUpgrade(Human().NewObjectId(), at, 0, 0, 0, &item, 1);
+    PlaceDish(dish, item);
     item.m_structure = &dish;
-    dish.m_capacity = 10.0f;
     dish.OnLanded();
     const int32_t before = Human().m_callInCounts[kReadyStrikes];
-    for (int32_t n = 0; n < 30; ++n) {
-        ++gCurrentTick;
-        dish.HandleUniverseTick();
-    }
+    ChargeDish(dish);
     ASSERT_EQ(Human().m_callInCounts[kReadyStrikes], before + 1);
 
     auto* effect = static_cast<TeleportExplosion*>(ObjectBank::Take(kKindTeleportExplosion, 0));

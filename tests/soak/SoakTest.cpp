@@ -254,7 +254,9 @@ protected:
                 if (!savePath.empty() && run.savedAt < 0 && gCurrentTick >= saveAt) {
                     EXPECT_EQ(SaveGameState(savePath.c_str(), gLevelName), 1);
                     run.savedAt = gCurrentTick;
-                    run.atSave = {gCurrentTick, ComputeWorldChecksum() - LeftOutOfTheSave()};
+                    run.atSave = {gCurrentTick,
+                                  static_cast<int32_t>(static_cast<uint32_t>(ComputeWorldChecksum()) -
+                                                       static_cast<uint32_t>(LeftOutOfTheSave()))};
                 }
                 if (gCurrentTick >= endTick) {
                     PostLeaveLoop();

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 
@@ -58,6 +59,14 @@ protected:
     }
     void TearDown() override {
         gGameMode = kModeNoMission;
+        // A Wraith out of play is in no side's list, which frees the others.
+        if (!m_wraith->m_sidePrev) delete m_wraith;
+        // The specs the set-up took, back to the pool and freed with it.
+        for (WeaponSpec*& spec : m_side->m_wraithSpecs) {
+            if (spec) gWeaponSpecPool.Release(spec);
+            spec = nullptr;
+        }
+        gWeaponSpecPool.DeleteAll();
         FreeTerrainGrid();
         gTerrainCells = nullptr;
         WorldTest::TearDown();
@@ -85,6 +94,16 @@ protected:
     HumanPlayer* m_side = nullptr;
     Wraith* m_wraith = nullptr;
 };
+
+// The checksum wraps: on an object sum at the bottom of an int, a turret turned the other way gives
+// the top of it.
+TEST_F(WraithTest, TheChecksumWrapsPastTheEndsOfAnInt) {
+    const auto base = static_cast<uint32_t>(m_wraith->Checksum());
+    m_wraith->m_id = static_cast<int32_t>(static_cast<uint32_t>(m_wraith->m_id) + (0x80000000u - base));
+    ASSERT_EQ(m_wraith->Checksum(), INT32_MIN);
+    m_wraith->m_turretYaw = -1;
+    EXPECT_EQ(m_wraith->Checksum(), INT32_MAX);
+}
 
 // The control step's cases: each starts from rest on flat ground and drives a few ticks.
 TEST_F(WraithTest, DrivingFollowsTheControls) {

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <vector>
 
 #include "UnitFixture.h"
@@ -60,6 +61,17 @@ TEST_F(AITankTest, ANearGoalNearlyInLineIsDrivenToWithoutTurning) {
         EXPECT_EQ(tank->m_heading, c.heading) << c.dx << " " << c.dz;
         EXPECT_EQ(tank->m_lastTickInstruction, kStepToGoal);
     }
+}
+
+// The checksum wraps: on an object sum at the bottom of an int, a turret turned the other way gives
+// the top of it.
+TEST_F(AITankTest, TheChecksumWrapsPastTheEndsOfAnInt) {
+    TestTank* tank = PlaceTank(1, 20000.0f, 20000.0f);
+    const auto base = static_cast<uint32_t>(tank->Checksum());
+    tank->m_id = static_cast<int32_t>(static_cast<uint32_t>(tank->m_id) + (0x80000000u - base));
+    ASSERT_EQ(tank->Checksum(), INT32_MIN);
+    tank->m_turretYaw = -1;
+    EXPECT_EQ(tank->Checksum(), INT32_MAX);
 }
 
 TEST_F(AITankTest, ATankStepsTwiceATick) {

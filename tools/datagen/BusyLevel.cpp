@@ -3,13 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "Level.h"
-#include "PictureWriter.h"
-#include "SoakLevels.h"
 #include "mission/GridFile.h"
 #include "mission/LevelFile.h"
 #include "mission/LevelSettings.h"
@@ -85,16 +82,6 @@ std::string GridText(const std::vector<Placed>& units) {
     return text + "movement_paths 0\n";
 }
 
-// The grid file read into a world of plain prototypes (the passability grid with it); 1 as the reader
-// gives it when it read.
-int32_t ReadGrid(const fs::path& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    MissionFileResult fatal;
-    const int32_t read = f ? ReadSlkFile(f, &fatal) : 0;
-    if (f) std::fclose(f);
-    return read;
-}
-
 // The free cell nearest (x, z) that no unit has taken yet, searched in growing squares; false when
 // there is none close enough.
 bool NearestFree(int32_t x, int32_t z, std::vector<uint8_t>& taken, int32_t* fx, int32_t* fz) {
@@ -132,14 +119,6 @@ bool DrawUpArmies(std::vector<Placed>* units) {
     return true;
 }
 
-bool WriteText(const fs::path& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary);
-    file << text;
-    file.close();
-    if (!file) std::fprintf(stderr, "datagen: could not write %s\n", path.c_str());
-    return static_cast<bool>(file);
-}
-
 // The units of a side that the grid file placed.
 int32_t CountUnits(int32_t side, int32_t kind) {
     int32_t n = 0;
@@ -148,23 +127,11 @@ int32_t CountUnits(int32_t side, int32_t kind) {
     return n;
 }
 
-bool AnyUnitOnBlockedCell() {
-    for (int32_t side : {kHuman, kImperium})
-        for (const BasicObject* o = gPlayerTable[side]->m_units.m_sideNext; o; o = o->m_sideNext)
-            if (IsCellBlocked(static_cast<int32_t>(o->m_position[0]) >> kCellShift,
-                              static_cast<int32_t>(o->m_position[2]) >> kCellShift))
-                return true;
-    return false;
-}
-
 } // namespace
 
 bool AddBusyLevel(const fs::path& out) {
     const std::vector<uint8_t> terrain = SampleTerrain(out);
-    if (terrain.empty()) {
-        std::fprintf(stderr, "datagen: the busy level finds no terrain in the sample grid file\n");
-        return false;
-    }
+    if (terrain.empty()) return false;
     const fs::path grid = out / "grids" / kGridFile;
     // First the bare ground, read back for its passability grid; then the armies on its free cells.
     if (!WriteText(grid, GridFile(terrain, GridText({})))) return false;
@@ -172,7 +139,7 @@ bool AddBusyLevel(const fs::path& out) {
     fs::current_path(out); // the terrain finds its tile pack from the data folder
     const int32_t keptModel = BeginGridCheck();
     std::vector<Placed> units;
-    const bool drawnUp = ReadGrid(grid) == 1 && DrawUpArmies(&units);
+    const bool drawnUp = ReadGridFile(grid) == 1 && DrawUpArmies(&units);
     EndGridCheck(keptModel);
     fs::current_path(keep);
     if (!drawnUp) {
@@ -192,11 +159,11 @@ bool VerifyBusyLevel(const fs::path& out) {
                        std::strcmp(gGridFileName, kGridFile) == 0 && gMissionSwitches[kSwitchImperium] == 1;
     if (f) std::fclose(f);
     const int32_t keptModel = BeginGridCheck();
-    const bool grid = level && ReadGrid(out / "grids" / kGridFile) == 1 &&
+    const bool grid = level && ReadGridFile(out / "grids" / kGridFile) == 1 &&
                       CountUnits(kHuman, kKindAITank) == kTanksPerArmy &&
                       CountUnits(kHuman, kKindSoldier) == kSoldiersPerArmy &&
                       CountUnits(kImperium, kKindAITank) == kTanksPerArmy &&
-                      CountUnits(kImperium, kKindSoldier) == kSoldiersPerArmy && !AnyUnitOnBlockedCell();
+                      CountUnits(kImperium, kKindSoldier) == kSoldiersPerArmy && UnitsStandFree();
     EndGridCheck(keptModel);
     fs::current_path(keep);
     if (!grid) std::fprintf(stderr, "datagen: the busy level does not read back as written\n");

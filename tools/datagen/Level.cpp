@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "PackWriter.h"
+#include "PictureWriter.h"
 #include "Terrain.h"
 #include "mission/GridFile.h"
 #include "mission/LevelFile.h"
@@ -185,26 +187,6 @@ std::string HudTestLevelText() {
     return text;
 }
 
-bool WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    fs::create_directories(path.parent_path());
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
-
-// Header offsets are written with a fixed width so the header's length is known before them.
-std::vector<uint8_t> GridFile(const std::vector<uint8_t>& terrain, const char* text) {
-    constexpr int32_t kHeaderBytes = 46; // the three lines with ten-digit offsets
-    char header[64];
-    std::snprintf(header, sizeof header, "RORIR 1.0\nterrain %010d\nslots %010d\n", kHeaderBytes,
-                  kHeaderBytes + static_cast<int32_t>(terrain.size()));
-    std::string bytes(header, kHeaderBytes);
-    bytes.append(terrain.begin(), terrain.end());
-    bytes.append(text);
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
 int32_t CountObjects(int32_t side) {
     int32_t n = 0;
     Player* p = gPlayerTable[side];
@@ -261,30 +243,6 @@ bool HumanCitadelFurnished() {
     for (int32_t k = 1; ok && k <= 3; ++k) ok = own->m_slots[k] && own->m_slots[k]->m_type == kTypes[k - 1];
     if (!ok) std::fprintf(stderr, "datagen: the player's own citadel lacks its energy buildings or dish\n");
     return ok;
-}
-
-// Every unit the grid file places, and the player's Wraith, stands on a cell free in the passability
-// grid; names the first that does not.
-bool UnitsStandFree() {
-    auto freeAt = [](const BasicObject* o) {
-        return !IsCellBlocked(static_cast<int32_t>(o->m_position[0]) >> kCellShift,
-                              static_cast<int32_t>(o->m_position[2]) >> kCellShift);
-    };
-    for (Player* side : gPlayerTable) {
-        if (!side) continue;
-        for (const BasicObject* o = side->m_units.m_sideNext; o; o = o->m_sideNext)
-            if (!freeAt(o)) {
-                std::fprintf(stderr, "datagen: a unit of kind %d stands on a blocked cell at %.0f, %.0f\n",
-                             o->m_kind, o->m_position[0], o->m_position[2]);
-                return false;
-            }
-    }
-    const auto* human = static_cast<HumanPlayer*>(gPlayerTable[0]);
-    if (human->m_wraith && !freeAt(human->m_wraith)) {
-        std::fprintf(stderr, "datagen: the Wraith starts on a blocked cell\n");
-        return false;
-    }
-    return true;
 }
 
 // The way between the bases leads round blocked ground, and there is one.
@@ -437,6 +395,69 @@ bool VerifyGridFile(const fs::path& out) {
 
 } // namespace
 
+bool WriteText(const fs::path& path, const std::string& text) {
+    std::error_code made;
+    fs::create_directories(path.parent_path(), made);
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    file.close();
+    if (!file) std::fprintf(stderr, "datagen: could not write %s\n", path.c_str());
+    return static_cast<bool>(file);
+}
+
+std::vector<uint8_t> SampleTerrain(const fs::path& out) {
+    const std::vector<uint8_t> grid = ReadAll(out / "grids" / "sahara.grd");
+    const std::string head(grid.begin(), grid.begin() + static_cast<long>(std::min<size_t>(grid.size(), 64)));
+    int32_t terrainAt = 0, slotsAt = 0;
+    if (std::sscanf(head.c_str(), "RORIR 1.0\nterrain %d\nslots %d", &terrainAt, &slotsAt) != 2 ||
+        terrainAt <= 0 || slotsAt <= terrainAt || static_cast<size_t>(slotsAt) > grid.size()) {
+        std::fprintf(stderr, "datagen: no terrain in the sample grid file under %s\n", out.c_str());
+        return {};
+    }
+    return std::vector<uint8_t>(grid.begin() + terrainAt, grid.begin() + slotsAt);
+}
+
+// Header offsets are written with a fixed width so the header's length is known before them.
+std::string GridFile(const std::vector<uint8_t>& terrain, const std::string& text) {
+    constexpr int32_t kHeaderBytes = 46; // the three lines with ten-digit offsets
+    char header[64];
+    std::snprintf(header, sizeof header, "RORIR 1.0\nterrain %010d\nslots %010d\n", kHeaderBytes,
+                  kHeaderBytes + static_cast<int32_t>(terrain.size()));
+    std::string bytes(header, kHeaderBytes);
+    bytes.append(terrain.begin(), terrain.end());
+    return bytes + text;
+}
+
+int32_t ReadGridFile(const fs::path& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    MissionFileResult fatal;
+    const int32_t read = f ? ReadSlkFile(f, &fatal) : 0;
+    if (f) std::fclose(f);
+    return read;
+}
+
+bool UnitsStandFree() {
+    auto freeAt = [](const BasicObject* o) {
+        return !IsCellBlocked(static_cast<int32_t>(o->m_position[0]) >> kCellShift,
+                              static_cast<int32_t>(o->m_position[2]) >> kCellShift);
+    };
+    for (Player* side : gPlayerTable) {
+        if (!side) continue;
+        for (const BasicObject* o = side->m_units.m_sideNext; o; o = o->m_sideNext)
+            if (!freeAt(o)) {
+                std::fprintf(stderr, "datagen: a unit of kind %d stands on a blocked cell at %.0f, %.0f\n",
+                             o->m_kind, o->m_position[0], o->m_position[2]);
+                return false;
+            }
+    }
+    const auto* human = static_cast<HumanPlayer*>(gPlayerTable[0]);
+    if (human->m_wraith && !freeAt(human->m_wraith)) {
+        std::fprintf(stderr, "datagen: the Wraith starts on a blocked cell\n");
+        return false;
+    }
+    return true;
+}
+
 int32_t BeginGridCheck() {
     InitAngleTables();
     InitTextureManager();
@@ -479,15 +500,11 @@ void EndGridCheck(int32_t keptModel) {
 bool AddLevel(PackWriter& pack, const fs::path& out) {
     const std::vector<uint8_t> terrain = MakeTerrainSection(pack, out);
     const std::string hudLevel = HudTestLevelText();
-    return !terrain.empty() &&
-           WriteBytes(out / "grids" / "sahara.lfl",
-                      std::vector<uint8_t>(kLevelText, kLevelText + std::strlen(kLevelText))) &&
-           WriteBytes(out / "grids" / "sahara.grd", GridFile(terrain, kGridText)) &&
-           WriteBytes(out / "grids" / "hudtest.lfl",
-                      std::vector<uint8_t>(hudLevel.begin(), hudLevel.end())) &&
-           WriteBytes(out / "grids" / "hudtest.grd", GridFile(terrain, kHudTestGridText)) &&
-           WriteBytes(out / "grids" / "sahara.txt",
-                      std::vector<uint8_t>(kMapText, kMapText + std::strlen(kMapText)));
+    return !terrain.empty() && WriteText(out / "grids" / "sahara.lfl", kLevelText) &&
+           WriteText(out / "grids" / "sahara.grd", GridFile(terrain, kGridText)) &&
+           WriteText(out / "grids" / "hudtest.lfl", hudLevel) &&
+           WriteText(out / "grids" / "hudtest.grd", GridFile(terrain, kHudTestGridText)) &&
+           WriteText(out / "grids" / "sahara.txt", kMapText);
 }
 
 bool VerifyLevel(const fs::path& out) {

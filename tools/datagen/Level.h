@@ -2,6 +2,8 @@
 // The sample level "sahara": its level file and its grid file, which holds the terrain section.
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 class PackWriter;
 
@@ -17,3 +19,16 @@ bool VerifyLevel(const std::filesystem::path& out);
 // turrets and soldier pads. Returns what EndGridCheck needs to put back; EndGridCheck frees it all.
 int32_t BeginGridCheck();
 void EndGridCheck(int32_t keptModel);
+
+// Writes text to path, making its folder first. False (and a message) when it cannot.
+bool WriteText(const std::filesystem::path& path, const std::string& text);
+// The terrain section of the sample level's grid file (between the offsets its header gives); empty
+// (and a message) when the file is missing or its header does not read.
+std::vector<uint8_t> SampleTerrain(const std::filesystem::path& out);
+// A grid file: a header with fixed-width offsets, the terrain, then the text sections.
+std::string GridFile(const std::vector<uint8_t>& terrain, const std::string& text);
+// Reads a grid file through the game's reader into the world BeginGridCheck set up: 1 when it read.
+int32_t ReadGridFile(const std::filesystem::path& path);
+// Every side's units, and the Wraith, stand on cells the passability grid leaves free. False (and a
+// message naming the first that does not) otherwise.
+bool UnitsStandFree();

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -435,38 +434,6 @@ std::string GridText(const SoakLevel& level) {
     return text;
 }
 
-bool WriteText(const fs::path& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary);
-    file << text;
-    file.close();
-    if (!file) std::fprintf(stderr, "datagen: could not write %s\n", path.c_str());
-    return static_cast<bool>(file);
-}
-
-} // namespace
-
-std::vector<uint8_t> SampleTerrain(const fs::path& out) {
-    const std::vector<uint8_t> grid = ReadAll(out / "grids" / "sahara.grd");
-    const std::string head(grid.begin(), grid.begin() + static_cast<long>(std::min<size_t>(grid.size(), 64)));
-    int32_t terrainAt = 0, slotsAt = 0;
-    if (std::sscanf(head.c_str(), "RORIR 1.0\nterrain %d\nslots %d", &terrainAt, &slotsAt) != 2 ||
-        terrainAt <= 0 || slotsAt <= terrainAt || static_cast<size_t>(slotsAt) > grid.size())
-        return {};
-    return std::vector<uint8_t>(grid.begin() + terrainAt, grid.begin() + slotsAt);
-}
-
-std::string GridFile(const std::vector<uint8_t>& terrain, const std::string& text) {
-    constexpr int32_t kHeaderBytes = 46;
-    char header[64];
-    std::snprintf(header, sizeof header, "RORIR 1.0\nterrain %010d\nslots %010d\n", kHeaderBytes,
-                  kHeaderBytes + static_cast<int32_t>(terrain.size()));
-    std::string bytes(header, kHeaderBytes);
-    bytes.append(terrain.begin(), terrain.end());
-    return bytes + text;
-}
-
-namespace {
-
 bool VerifyLevelFile(const fs::path& out, size_t i, const SoakLevel& level) {
     ResetLflSettings();
     FILE* f = std::fopen((out / "grids" / Name(i, "lfl")).c_str(), "r");
@@ -478,21 +445,6 @@ bool VerifyLevelFile(const fs::path& out, size_t i, const SoakLevel& level) {
            (level.script ? Name(i, "scr") == gLevel.scriptFile : gLevel.scriptFile[0] == 0) &&
            gMissionSwitches[kSwitchImperium] == 1 && gMissionSwitches[kSwitchNatives] == (rabble ? 1 : 0) &&
            gImperiumSettings.m_makeInitialSquad == (squad ? 1 : 0);
-}
-
-// A unit the grid file placed, or the Wraith, on a cell the passability grid blocks; names it.
-bool AnyUnitOnBlockedCell() {
-    for (Player* side : gPlayerTable) {
-        if (!side) continue;
-        for (const BasicObject* o = side->m_units.m_sideNext; o; o = o->m_sideNext)
-            if (IsCellBlocked(static_cast<int32_t>(o->m_position[0]) >> kCellShift,
-                              static_cast<int32_t>(o->m_position[2]) >> kCellShift)) {
-                std::fprintf(stderr, "datagen: a unit of kind %d stands on a blocked cell at %.0f, %.0f\n",
-                             o->m_kind, o->m_position[0], o->m_position[2]);
-                return true;
-            }
-    }
-    return false;
 }
 
 // Every citadel as the level gives it: its owner, its lode and its three hard points.
@@ -518,11 +470,8 @@ bool VerifyGridFile(const fs::path& out, size_t i, const SoakLevel& level) {
     const int32_t keptModel = BeginGridCheck();
     AddPlainPrototypesForSides(kKindConvoyTruck, kFlagUnit, true);
 
-    FILE* f = std::fopen((out / "grids" / Name(i, "grd")).c_str(), "rb");
-    MissionFileResult fatal;
-    const bool ok = f && ReadSlkFile(f, &fatal) == 1 && CitadelsAsWritten(level) &&
-                    gMovementPathCount == level.pathCount && !AnyUnitOnBlockedCell();
-    if (f) std::fclose(f);
+    const bool ok = ReadGridFile(out / "grids" / Name(i, "grd")) == 1 && CitadelsAsWritten(level) &&
+                    gMovementPathCount == level.pathCount && UnitsStandFree();
 
     EndGridCheck(keptModel);
     return ok;
@@ -553,10 +502,7 @@ bool VerifyScriptFile(const fs::path& out, size_t i, const SoakLevel& level) {
 
 bool AddSoakLevels(const fs::path& out) {
     const std::vector<uint8_t> terrain = SampleTerrain(out);
-    if (terrain.empty()) {
-        std::fprintf(stderr, "datagen: the soak levels find no terrain in the sample grid file\n");
-        return false;
-    }
+    if (terrain.empty()) return false;
     const std::vector<SoakLevel>& levels = Levels();
     for (size_t i = 0; i < levels.size(); ++i) {
         const SoakLevel& level = levels[i];
