@@ -44,7 +44,9 @@ const Heading kHeadings[] = {
 // A text wrapped in a button that only shows it: headings and spacers.
 BitmapButton* TextItem(const char* text, Colour colour, int32_t width, int32_t height) {
     auto* label = new TextLabel(text, colour.red, colour.green, colour.blue, kFont, width, height, 0, 0, 0);
-    return new BitmapButton(kNoId, label, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr);
+    auto* item = new BitmapButton(kNoId, label, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr);
+    item->m_sharedPictures = 0; // the label is the item's alone: it goes when the list drops the item
+    return item;
 }
 
 Picture* RowPicture(int32_t row, const char* keyText, Colour colour) {
@@ -82,7 +84,9 @@ KeyBindingRow::KeyBindingRow(int32_t row, int32_t keyCode)
     : BitmapButton(kNoId, RowPicture(row, BindingKeyText(keyCode), kRowText),
                    RowPicture(row, BindingKeyText(keyCode), kBright), nullptr, nullptr, IgnoreClick, row,
                    nullptr, 0, nullptr),
-      m_row(row), m_keyCode(keyCode) {}
+      m_row(row), m_keyCode(keyCode) {
+    m_sharedPictures = 0; // the row drew its pictures and frees them with itself, when swapped or cleared
+}
 
 const char* KeyBindingRow::KeyText() const {
     return BindingKeyText(m_keyCode);
