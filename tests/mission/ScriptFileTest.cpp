@@ -118,8 +118,16 @@ TEST_F(ScriptFileTest, TheGridFilesNamesGatesPathsAndCitadelsReachTheRules) {
     EXPECT_EQ(gIntVariables[FindIntVariable("n")]->value, 400);
     EXPECT_EQ(citadels[1].m_owner, gPlayerTable[4]);
 
-    for (Citadel& c : citadels)
+    // Bare records own nothing: the towers the captures put up go with the test.
+    for (Citadel& c : citadels) {
         if (auto* owner = dynamic_cast<CitadelPlayer*>(c.m_owner)) owner->RemoveOwnedCitadel(&c);
+        for (Upgrade*& upgrade : c.m_slots) {
+            if (!upgrade) continue;
+            upgrade->Remove(0);
+            delete upgrade;
+            upgrade = nullptr;
+        }
+    }
     gCitadelTable = nullptr;
     gCitadelLayouts = nullptr;
     gCitadelCount = 0;

@@ -2,6 +2,7 @@
 // and a bought building's arrival under its carrier.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "sides/ImperiumPlayer.h"
 #include "sides/StatRecords.h"
 #include "world/ObjectBank.h"
+#include "world/ObjectKindTable.h"
 #include "world/PrototypeModels.h"
 #include "world/TickLoop.h"
 #include "world/WorldGrid.h"
@@ -37,6 +39,14 @@ BasicObject* CopyCarrier(const BasicObject* p) {
 }
 BasicObject* CopyTeleport(const BasicObject* p) {
     return new TeleportExplosion(static_cast<const TeleportExplosion*>(p));
+}
+
+// The model indices the bank keeps for a kind, at most the four the tables may name: a prototype
+// filed under any other index would not be kept, nor freed.
+int16_t KeptModels(uint8_t kind) {
+    const ObjectKindEntry* entry = FindObjectKind(kind);
+    const int16_t kept = !entry ? int16_t{4} : entry->single ? int16_t{1} : entry->capacity;
+    return std::min<int16_t>(kept, 4);
 }
 
 constexpr int32_t kModelIndexStat = 3;
@@ -77,19 +87,19 @@ protected:
             record->m_base[kModelIndexStat] = record->m_boosted[kModelIndexStat] = 0;
         }
         for (uint8_t kind = kKindInfantryUpgrade; kind <= kKindBomberBooster; ++kind)
-            for (int16_t model = 0; model < 4; ++model) {
+            for (int16_t model = 0; model < KeptModels(kind); ++model) {
                 if (ObjectBank::FindPrototype(kind, model)) continue;
                 auto* p = new UnitStructure(extents, 150.0f, &gWall, 1, PointList{}, PointList{}, nullptr);
                 p->m_kind = kind;
                 p->m_hitPoints = 3000;
                 ObjectBank::AddPrototype(kind, model, p, CopyBuilding);
             }
-        for (int16_t model = 0; model < 4; ++model)
+        for (int16_t model = 0; model < KeptModels(kKindUpgradeCarrier); ++model)
             if (!ObjectBank::FindPrototype(kKindUpgradeCarrier, model))
                 ObjectBank::AddPrototype(kKindUpgradeCarrier, model,
                                          new UpgradeCarrier(extents, 60, nullptr, 0, nullptr), CopyCarrier);
         // Whatever model index the tower's table names, once another test has filled the tables.
-        for (int16_t model = 0; model < 4; ++model)
+        for (int16_t model = 0; model < KeptModels(kKindCitadelTurret); ++model)
             if (!ObjectBank::FindPrototype(kKindCitadelTurret, model))
                 ObjectBank::AddPlainPrototype(kKindCitadelTurret, model, kFlagHardPoint, false);
         // A sold building leaves through a teleport.
