@@ -16,6 +16,7 @@
 #include "world/Mover.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/Targeting.h"
 #include "world/TickLoop.h"
 
 namespace {
@@ -23,8 +24,6 @@ namespace {
 constexpr int16_t kInOutSound = 15;
 constexpr int16_t kMoveSound = 14;
 constexpr int32_t kTeleportStyle = 5;
-constexpr uint32_t kFlagAirUnit = 0x4000;
-constexpr uint32_t kFlagStructure = 0x80;
 constexpr float kStructureSize = 2.0f;
 constexpr float kUnitSize = 4.0f;
 constexpr float kWraithSize = 3.0f;
@@ -73,7 +72,7 @@ void TeleportExplosion::Begin(int32_t id, const float* position, int32_t heading
             m_target = nullptr;
         } else if (side) {
             at[1] = GetTerrainHeight(at[0], at[2]) + target->m_halfExtents[1];
-            if (target->m_flags & kFlagAirUnit) at[1] += kAirLift;
+            if (target->m_flags & kFlagFlying) at[1] += kAirLift;
             target->Place(side->NewObjectId(), at, heading, 0, 0);
             m_targetId = target->m_id;
             side->AddObject(target);
@@ -97,8 +96,8 @@ void TeleportExplosion::Begin(int32_t id, const float* position, int32_t heading
     }
     const float radius = m_target ? m_target->m_radius : 0.0f;
     const float size =
-        radius *
-        ((m_target && (m_target->m_flags & (kFlagStructure | kFlagHardPoint))) ? kStructureSize : kUnitSize);
+        radius * ((m_target && (m_target->m_flags & (kFlagReportsAttacks | kFlagHardPoint))) ? kStructureSize
+                                                                                             : kUnitSize);
     Detonate(id, position, followed, 0, kTeleportStyle, size, size, 0, 0, radius, 0, 0, 0, 0.0f, -1);
 }
 

@@ -10,14 +10,13 @@
 #include "world/CommandNode.h"
 #include "world/MissionLink.h"
 #include "world/ObjectKinds.h"
+#include "world/Targeting.h"
 #include "world/TickLoop.h"
 #include "world/TurretControl.h"
 
 namespace {
 
-constexpr uint32_t kFlagStructure = 0x80;
-constexpr uint32_t kFlagTargetable = 0x8000;
-constexpr uint32_t kLockableFlags = kFlagUnit | kFlagStructure | kFlagHardPoint;
+constexpr uint32_t kLockableFlags = kFlagUnit | kFlagReportsAttacks | kFlagHardPoint;
 constexpr int32_t kGroupMost = 9;
 constexpr int32_t kOrderPriority = 2;
 constexpr int32_t kSoundBeep = 123;
@@ -170,7 +169,7 @@ void HumanPlayer::SellUpgradeCommand(int32_t citadelNumber, int32_t slot) {
 void HumanPlayer::Recycle(int32_t id) {
     BasicObject* object = FindObject(id);
     if (!object || (object->m_flags & kFlagQuietHardPoint)) return;
-    if (!(object->m_flags & kFlagStructure)) {
+    if (!(object->m_flags & kFlagReportsAttacks)) {
         if (object->m_kind == kKindConvoyTruck) {
             LocalPlayer().PlaySound(kSoundBeep);
             return;
@@ -243,8 +242,7 @@ void HumanPlayer::GroupOrder() {
         }
         return;
     }
-    if (m_groupCount == 0 || AreAllied(m_side, targetSide) ||
-        !(m_target->m_flags & (kFlagUnit | kFlagTargetable)))
+    if (m_groupCount == 0 || AreAllied(m_side, targetSide) || !(m_target->m_flags & kFlagsMayBeTargeted))
         return;
     OrderGroup(m_target, false);
 }

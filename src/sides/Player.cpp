@@ -23,7 +23,6 @@ const uint8_t gSideColours[kSideCount][4] = {{246, 247, 246, 247}, {165, 168, 16
 namespace {
 
 constexpr int32_t kTeleportArriving = 0;
-constexpr uint32_t kFlagStructure = 0x80;
 
 } // namespace
 
@@ -104,7 +103,7 @@ void Player::ClearMission() {
 int32_t Player::HasForcesLeft() {
     if (m_units.m_sideNext) return 1;
     for (BasicObject* o = m_statics.m_sideNext; o; o = o->m_sideNext)
-        if (o->m_flags & kFlagStructure) return 1;
+        if (o->m_flags & kFlagReportsAttacks) return 1;
     for (BasicObject* o = m_otherMovers.m_sideNext; o; o = o->m_sideNext)
         if (o->m_kind == kKindTeleportExplosion && WorldObjects().TeleportModeOf(o) == kTeleportArriving)
             return 1;

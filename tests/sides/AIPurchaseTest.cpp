@@ -1,5 +1,6 @@
 // The strategist's upgrade purchasing: what a purchase step buys, sells to make room, and where, and
 // how often it acts.
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -12,7 +13,8 @@ namespace {
 struct HoldingPlan {
     int32_t owner;
     int32_t lode;
-    std::vector<int32_t> slots; // upgrade types from slot 0 (the tower's) on; -1 an empty slot
+    std::vector<int32_t> slots; // upgrade types from slot 0 (the tower's) on; -1 an empty slot; at most
+                                // kCitadelSlots
 };
 
 // A citadel port that installs into the first free hard point and sells at once, keeping the side's
@@ -73,8 +75,9 @@ protected:
         for (const HoldingPlan& plan : plans) {
             Citadel* c = MakeCitadel(plan.owner, x, 30000.0f, {}, plan.lode);
             x += 20000.0f;
-            c->m_slotCount = static_cast<int16_t>(plan.slots.size());
-            for (size_t s = 0; s < plan.slots.size(); ++s)
+            EXPECT_LE(plan.slots.size(), size_t{kCitadelSlots}) << "a citadel has no more slots";
+            c->m_slotCount = static_cast<int16_t>(std::min(plan.slots.size(), size_t{kCitadelSlots}));
+            for (size_t s = 0; s < static_cast<size_t>(c->m_slotCount); ++s)
                 if (plan.slots[s] >= 0) m_trades.InstallUpgrade(c, plan.slots[s], static_cast<int32_t>(s));
         }
         m_trades.m_log.clear();
@@ -131,12 +134,15 @@ TEST_F(PurchaseTest, AStepBuysWhereTheRulesSayAndSellsOnlyToMakeRoom) {
         // All five bought: the personality's second energy building, then its dish, which sets the
         // first strike one period ahead.
         {"second energy building",
-         {{I, 5000, {0, 2, 10, 4, -1}}, {I, 0, {0, 1, 3}}},
-         {"buy 10 at 0.4"},
+         {{I, 5000, {0, 2, 10, -1}}, {I, 0, {0, 1, 3, 4}}},
+         {"buy 10 at 0.3"},
          INT_MAX},
-        {"the dish", {{I, 5000, {0, 2, 10, 4, -1}}, {I, 5000, {0, 1, 3, 10}}}, {"buy 5 at 0.4"}, 1000 + 4000},
+        {"the dish",
+         {{I, 5000, {0, 2, 10, -1}}, {I, 5000, {0, 1, 3, 10}}, {I, 0, {0, 4}}},
+         {"buy 5 at 0.3"},
+         1000 + 4000},
         // Nothing wanted and no empty slot: nothing happens.
-        {"full", {{I, 5000, {0, 2, 10, 4, 5}}, {I, 5000, {0, 1, 3, 10}}}, {}, INT_MAX},
+        {"full", {{I, 5000, {0, 2, 10, 4}}, {I, 5000, {0, 1, 3, 10}}, {I, 5000, {0, 5}}}, {}, INT_MAX},
         {"not the enemy's citadel", {{1, 5000, {0, -1}}, {I, 5000, {0, -1}}}, {"buy 2 at 1.1"}, INT_MAX},
     };
     for (const Case& c : cases) {
