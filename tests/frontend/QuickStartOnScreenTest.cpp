@@ -38,21 +38,6 @@ struct PackPicture {
     uint8_t At(int32_t x, int32_t y) const { return index[static_cast<size_t>(y) * width + x]; }
 };
 
-bool ReadPalette(const char* name, uint32_t (&palette)[256]) {
-    uint32_t size = 0;
-    uint8_t* bmp = static_cast<uint8_t*>(ReadPackEntry(name, &size, nullptr));
-    if (!bmp || size < 54 + 1024) {
-        GameFree(bmp);
-        return false;
-    }
-    for (int i = 0; i < 256; ++i) {
-        const uint8_t* e = bmp + 54 + 4 * i; // blue, green, red, spare
-        palette[i] = uint32_t(e[2]) << 16 | uint32_t(e[1]) << 8 | e[0];
-    }
-    GameFree(bmp);
-    return true;
-}
-
 bool ReadPicture(const char* name, PackPicture* out) {
     uint32_t size = 0;
     uint8_t* bmp = static_cast<uint8_t*>(ReadPackEntry(name, &size, nullptr));
@@ -127,8 +112,8 @@ TEST(QuickStartOnScreen, QuickStartCustomizeSlideAndDebriefingShowTheirPictures)
     uint32_t shellPalette[256], debriefPalette[256];
     PackPicture quickStart, dim, panel, debriefing, kills;
     OpenResourcePackAt((std::string(fixtures) + "/halvoren.cln").c_str());
-    ASSERT_TRUE(ReadPalette("media\\palettes\\shellpal.bmp", shellPalette));
-    ASSERT_TRUE(ReadPalette("media\\palettes\\debriefpal.bmp", debriefPalette));
+    ASSERT_TRUE(ReadPackPalette("media\\palettes\\shellpal.bmp", shellPalette));
+    ASSERT_TRUE(ReadPackPalette("media\\palettes\\debriefpal.bmp", debriefPalette));
     ASSERT_TRUE(ReadPicture("media\\dibs\\quickstart\\quickstart.bmp", &quickStart));
     ASSERT_TRUE(ReadPicture("media\\dibs\\quickstart\\quickstartdim.bmp", &dim));
     ASSERT_TRUE(ReadPicture("media\\dibs\\customize\\customize1.bmp", &panel));
