@@ -23,6 +23,8 @@ volatile std::sig_atomic_t gSignalled = 0;
 // only every HALVOREN_DRAW_EVERY-th frame (none when it is not given): no one looks at the others.
 constexpr uint32_t kHeadlessFrameStepMs = 32;
 constexpr unsigned long kMostFramesBetweenDrawn = 1000000;
+// HALVOREN_FRAME_STEP: the stepped clock's step, at most a second.
+constexpr unsigned long kLongestFrameStepMs = 1000;
 constexpr const char* kDefaultCdFolder = "cd";
 
 void OnSignal(int) {
@@ -36,6 +38,17 @@ bool ReadDrawEvery(const char* text, uint32_t* every) {
     const unsigned long value = std::strtoul(text, &end, 10);
     if (!*text || *end || text[0] == '-' || value > kMostFramesBetweenDrawn) return false;
     *every = static_cast<uint32_t>(value);
+    return true;
+}
+
+// HALVOREN_FRAME_STEP: whole milliseconds from 1 to kLongestFrameStepMs; unset leaves `stepMs` as it
+// is (0: the real clock). False when it is something else.
+bool ReadFrameStep(const char* text, uint32_t* stepMs) {
+    if (!text) return true;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (!*text || *end || text[0] == '-' || value == 0 || value > kLongestFrameStepMs) return false;
+    *stepMs = static_cast<uint32_t>(value);
     return true;
 }
 
@@ -81,6 +94,14 @@ void RunProgram(int argc, char** argv) {
         std::exit(kExitNoPlatform);
     }
     const bool headless = config.backend == plat::Backend::Headless;
+    // A clock that moves a step at a time instead of with real time, so that a timeline plays alike
+    // in every run: the window's, and the step of the headless run's virtual clock.
+    const char* frameStep = std::getenv("HALVOREN_FRAME_STEP");
+    if (!ReadFrameStep(frameStep, &config.frameStepMs)) {
+        std::fprintf(stderr, "HALVOREN_FRAME_STEP: \"%s\" is not a step of 1 to %lu ms\n", frameStep,
+                     kLongestFrameStepMs);
+        std::exit(kExitBadHeadlessSetting);
+    }
     // The game CD is a folder: HALVOREN_CD, or the "cd" folder beside the game's data.
     const char* cd = std::getenv("HALVOREN_CD");
     plat::SetGameCdFolder(cd && *cd ? cd : kDefaultCdFolder);
@@ -115,7 +136,7 @@ void RunProgram(int argc, char** argv) {
     }
     if (headless) {
         plat::HeadlessHarness* harness = plat::Headless();
-        harness->m_idleStepMs = kHeadlessFrameStepMs;
+        harness->m_idleStepMs = config.frameStepMs ? config.frameStepMs : kHeadlessFrameStepMs;
         harness->m_drawEvery = 0;
         const char* drawEvery = std::getenv("HALVOREN_DRAW_EVERY");
         if (!ReadDrawEvery(drawEvery, &harness->m_drawEvery)) {

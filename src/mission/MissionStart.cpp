@@ -606,6 +606,8 @@ void StartMission() {
     } else {
         gMissionStartTime = plat::NowMs();
         gCurrentTick = WallClockTick();
+        // The clock's reading at the start, which a timeline counted from it is shifted by.
+        DebugPrint("Mission started at %u ms\n", gMissionStartTime);
         PlayOnce(kSoundMissionStart);
     }
 

@@ -13,6 +13,7 @@ struct PlatformConfig {
     uint32_t clockStart = 0;      // headless: the virtual clock's first value
     bool terminateThrows = false; // Terminate throws ProcessExit instead of ending the process
     std::string gameRoot;         // empty: the working folder
+    uint32_t frameStepMs = 0;     // the window: 0 for the real clock, else the stepped clock's step
 };
 
 // The volume label of the game's CD.

@@ -1,16 +1,20 @@
 // A person's whole path through the game in a real window (SampleLevelOnScreen.h), from the start
 // with no arguments to the program's own end: the publisher's logo, the maker's video, the intro, the
 // title, the main menu, single player, play demo, the training menu's "mission 1", its loading screen,
-// the sample mission, the mission's end, the debriefing, back through the training menu's cancel and
-// the single player menu's main menu to the main menu's exit, the slide show and exit code 0. The
-// pointer and the keys come from a timeline on the program's own clock; each screen is judged on the
-// frames the program dumps, against the sample data's own pictures. The same mission from quick start
-// ends on a debriefing with the outcome banner. Skipped where Xvfb is missing.
+// the sample mission won by the recorded timeline beside this file, the debriefing, back through the
+// training menu's cancel and the single player menu's main menu to the main menu's exit, the slide
+// show and exit code 0. The pointer and the keys come from a timeline on the program's own clock,
+// stepped a tick a frame so that the recorded win plays in the ticks it was made in; each screen is
+// judged on the frames the program dumps, against the sample data's own pictures. The same mission
+// from quick start, its time-out cut, ends on a debriefing with the failure banner. Skipped where
+// Xvfb is missing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -18,7 +22,9 @@
 #include <vector>
 
 #include "OnScreenRun.h"
+#include "RecordedTimeline.h"
 #include "SampleLevelOnScreen.h"
+#include "frame/ScreenFont.h"
 #include "frontend/DebriefingScreen.h"
 #include "frontend/LoadingScreen.h"
 #include "frontend/MainMenus.h"
@@ -28,73 +34,94 @@ namespace {
 
 using namespace onscreen;
 
-// The whole run's bound on a loaded two-core machine; on a quiet one it takes about two and a half
-// minutes, most of them the screens' own times.
-constexpr milliseconds kWholePath{300000};
+// The program runs on its stepped clock (HALVOREN_FRAME_STEP), a tick a frame: it never waits for
+// real time, and two runs see every timeline entry in the same tick.
+constexpr uint32_t kFrameStepMs = 32;
+constexpr const char* kWinTimeline = "sample-win.timeline";
+// The whole run's bound on a loaded two-core machine, the run that finds the mission's start
+// included.
+constexpr milliseconds kWholePath{600000};
+constexpr milliseconds kToTheMission{300000};
 
 // --- The timeline -------------------------------------------------------------------------------
 // The intro screens go on by themselves (a logo shows 5 s, the title 5 s). The menus wait for their
-// click, and each click falls well after its menu can be up on a slow machine. Every click first
-// takes the pointer to the window's corner, so it lands where it is meant whatever came before.
+// click. Every click first takes the pointer to the window's corner, so it lands where it is meant
+// whatever came before.
 
 constexpr int32_t kIntoButton = 20; // from a button's corner to the point clicked
 constexpr int32_t kSingleAt = 34000, kPlayDemoAt = 40000, kMission1At = 46000;
 
-std::string ClickAt(int32_t ms, int32_t x, int32_t y) {
-    char entry[160];
+std::string ClickAt(int64_t ms, int32_t x, int32_t y) {
+    char entry[256];
     std::snprintf(entry, sizeof entry,
-                  "mouse-move:-2000:-2000@%d,mouse-move:%d:%d@%d,mouse-down:0@%d,mouse-up:0@%d,", ms, x, y,
-                  ms, ms + 100, ms + 200);
+                  "mouse-move:-2000:-2000@%lld,mouse-move:%d:%d@%lld,mouse-down:0@%lld,mouse-up:0@%lld,",
+                  static_cast<long long>(ms), x, y, static_cast<long long>(ms),
+                  static_cast<long long>(ms + 100), static_cast<long long>(ms + 200));
     return entry;
 }
 
-std::string ClickOn(int32_t ms, int32_t menu, int32_t row) {
+std::string ClickOn(int64_t ms, int32_t menu, int32_t row) {
     const MenuButtonPlace place = MenuButtonAt(menu, row);
     return ClickAt(ms, place.x + kIntoButton, place.y + kIntoButton);
 }
 
-// The mission's end, kept apart so that another ending can take its place: the sample script's
-// time-out loses the mission, cut in the test's copy of the level from its ten minutes to
-// kTimeOutSeconds of game time. Meanwhile the Wraith turns on the spot now and then, so the view
-// moves; the turns end before the soonest end of the mission, as a key leaves the debriefing.
+// The clicks that take the person from the main menu to the training menu's sample mission.
+std::string ToTheMission() {
+    return ClickOn(kSingleAt, kShellMainMenu, 0) + ClickOn(kPlayDemoAt, kShellSinglePlayer, 2) +
+           ClickOn(kMission1At, kShellTrainingMenu, 3);
+}
+
+// The program's log tells the mission's start on its clock; -1 while it has not.
+constexpr const char* kMissionStarted = "Mission started at ";
+int64_t MissionStartIn(const std::string& log) {
+    const size_t at = log.find(kMissionStarted);
+    if (at == std::string::npos) return -1;
+    const char* digits = log.c_str() + at + std::strlen(kMissionStarted);
+    char* end = nullptr;
+    const long long ms = std::strtoll(digits, &end, 10);
+    return end != digits && std::strncmp(end, " ms", 3) == 0 ? ms : -1;
+}
+
+// The sample script's time-out, which loses the mission: the quick start test's copy of the level
+// cuts it from ten minutes to kTimeOutSeconds of game time.
 constexpr int32_t kTimeOutSeconds = 20;
 constexpr const char* kTimeOutRule = "GAME_TIME GREATER_THAN 600";
-constexpr int32_t kFirstTurnAt = 50000, kTurnEvery = 3000, kTurnFor = 1000, kTurns = 5;
-// The mission is loaded, lost and departed well before the first click that leaves the debriefing.
-constexpr int32_t kLeaveDebriefingFrom = 100000;
 
-struct MissionEnd {
-    // Changes the copy of the game folder; false when the level no longer reads as expected.
-    static bool Prepare(const fs::path& game) {
-        const fs::path script = game / "grids" / "sahara.scr";
-        std::string text = ReadFile(script);
-        const size_t at = text.find(kTimeOutRule);
-        if (at == std::string::npos) return false;
-        text.replace(at, std::string(kTimeOutRule).size(),
-                     "GAME_TIME GREATER_THAN " + std::to_string(kTimeOutSeconds));
-        std::ofstream(script, std::ios::binary | std::ios::trunc) << text;
-        return true;
-    }
-    static std::string Timeline() {
-        std::string keys;
-        for (int32_t i = 0, ms = kFirstTurnAt; i < kTurns; ++i, ms += kTurnEvery)
-            keys +=
-                "key-down:LEFT@" + std::to_string(ms) + ",key-up:LEFT@" + std::to_string(ms + kTurnFor) + ",";
-        return keys;
-    }
-};
+// Changes the copy of the game folder; false when the level no longer reads as expected.
+bool CutTimeOut(const fs::path& game) {
+    const fs::path script = game / "grids" / "sahara.scr";
+    std::string text = ReadFile(script);
+    const size_t at = text.find(kTimeOutRule);
+    if (at == std::string::npos) return false;
+    text.replace(at, std::string(kTimeOutRule).size(),
+                 "GAME_TIME GREATER_THAN " + std::to_string(kTimeOutSeconds));
+    std::ofstream(script, std::ios::binary | std::ios::trunc) << text;
+    return true;
+}
+
+// The recorded win (sample-win.timeline, from the mission's start) ends the mission by its objective
+// a little after its last entry; the debriefing is up well before the first click that leaves it.
+constexpr int64_t kLeaveDebriefingAfterWin = 16000;
 
 // After the mission every click is at the same point: it leaves the debriefing (a click anywhere)
 // and presses the fifth button of the training menu (cancel), of single player (main menu) and of
-// the main menu (exit). The debriefing may come late, so there are more clicks than those four, 6 s
-// apart; those to spare fall on the slide show, which takes none.
-constexpr int32_t kLeaveClicks = 8, kLeaveEvery = 6000, kFifthRow = 4;
+// the main menu (exit). Those to spare fall on the slide show, which takes none.
+constexpr int32_t kLeaveClicks = 6, kLeaveEvery = 6000, kFifthRow = 4;
 
-std::string Timeline() {
-    std::string script = ClickOn(kSingleAt, kShellMainMenu, 0) + ClickOn(kPlayDemoAt, kShellSinglePlayer, 2) +
-                         ClickOn(kMission1At, kShellTrainingMenu, 3) + MissionEnd::Timeline();
+// The person's whole timeline: the menu clicks, the win from `missionStartMs` on, and the way out.
+std::string Timeline(const std::string& win, int64_t missionStartMs, std::string* why) {
+    std::vector<plat::ScriptEntry> entries;
+    std::string shifted;
+    if (!plat::ParseScript(win, &entries) || !ShiftTimeline(win, missionStartMs, &shifted)) {
+        *why = "the recorded win does not shift to " + std::to_string(missionStartMs) + " ms";
+        return "";
+    }
+    uint32_t last = 0;
+    for (const plat::ScriptEntry& e : entries) last = std::max(last, e.ms);
+    const int64_t leaveFrom = missionStartMs + last + kLeaveDebriefingAfterWin;
+    std::string script = ToTheMission() + shifted + ",";
     for (int32_t i = 0; i < kLeaveClicks; ++i)
-        script += ClickOn(kLeaveDebriefingFrom + i * kLeaveEvery, kShellTrainingMenu, kFifthRow);
+        script += ClickOn(leaveFrom + i * kLeaveEvery, kShellTrainingMenu, kFifthRow);
     script.pop_back();
     return script;
 }
@@ -108,6 +135,12 @@ constexpr int32_t kMissionFramesJudged = 10;
 // A debriefing box shows its picture but for the statistics written on it.
 constexpr double kBoxShown = 0.6;
 constexpr int32_t kBannerCentreX = 302, kBannerY = 134; // where the debriefing centres its banner
+// The HUD's ticker, where the mission's end is told ("Mission succeeded!" or "Mission failed!"), in
+// the built-in font's five rows.
+constexpr int32_t kTickerLeft = 480, kTickerTop = 348, kTickerRight = 618, kTickerBottom = 356;
+constexpr int32_t kGlyphRows = 5;
+constexpr const char* kSucceededText = "Mission succeeded!";
+constexpr const char* kFailedText = "Mission failed!";
 
 PackPicture Picture(const char* palette, const char* name) {
     uint32_t colours[256];
@@ -182,6 +215,50 @@ bool ShowsFailureBanner(const Frame& f, const Pictures& p) {
     return Shows(f, p.banner, kBannerCentreX - p.banner.width / 2, kBannerY);
 }
 
+// The pixels of a text in the game's built-in font, from the text's top left corner.
+struct TextInk {
+    int32_t width = 0;
+    std::vector<std::pair<int32_t, int32_t>> ink;
+};
+
+std::vector<std::pair<int32_t, int32_t>>* gInkOut = nullptr;
+void CollectInk(int32_t x, int32_t y, uint8_t) {
+    gInkOut->emplace_back(x, y);
+}
+
+TextInk InkOf(const char* text) {
+    TextInk t;
+    BuildGlyphMap();
+    SetTextClipping(0);
+    SetTextMode(1);
+    SetTextCursor(0, 0);
+    gInkOut = &t.ink;
+    WriteTextGlyphs(text, CollectInk);
+    gInkOut = nullptr;
+    for (const auto& [x, y] : t.ink) t.width = std::max(t.width, x + 1);
+    return t;
+}
+
+// Whether the frame shows the text written in one colour at (left, top): every ink pixel alike, and
+// no other pixel of the text's box in that colour.
+bool ShowsTextAt(const Frame& f, const TextInk& t, int32_t left, int32_t top) {
+    const uint32_t ink = f.At(left + t.ink[0].first, top + t.ink[0].second);
+    for (const auto& [x, y] : t.ink)
+        if (f.At(left + x, top + y) != ink) return false;
+    int32_t inkPixels = 0;
+    for (int32_t y = 0; y < kGlyphRows; ++y)
+        for (int32_t x = 0; x < t.width; ++x) inkPixels += f.At(left + x, top + y) == ink;
+    return inkPixels == static_cast<int32_t>(t.ink.size());
+}
+
+// Whether the frame shows the text whole anywhere in the HUD's ticker.
+bool TickerShows(const Frame& f, const TextInk& t) {
+    for (int32_t top = kTickerTop; top + kGlyphRows <= kTickerBottom; ++top)
+        for (int32_t left = kTickerLeft; left + t.width <= kTickerRight; ++left)
+            if (ShowsTextAt(f, t, left, top)) return true;
+    return false;
+}
+
 // A frame of the view outside the HUD's picture differs from another's.
 int32_t ViewPixelsApart(const Frame& a, const Frame& b, const std::vector<uint32_t>& hud) {
     int32_t apart = 0;
@@ -217,9 +294,30 @@ TEST_F(PersonsPathOnScreen, FromTheLogoThroughTheSampleMissionToTheSlideShowAndE
     if (const std::string missing = Missing(); !missing.empty()) GTEST_SKIP() << missing;
     const Pictures p(fixtures);
     ASSERT_EQ(p.hud.size(), 640u * 480u);
-    CopyGame();
-    ASSERT_TRUE(MissionEnd::Prepare(game))
-        << "the sample level's script has no rule \"" << kTimeOutRule << "\"";
+    std::string why;
+    const std::string win = RecordedTimeline(__FILE__, kWinTimeline, &why);
+    ASSERT_FALSE(win.empty()) << why;
+    const std::string step = "HALVOREN_FRAME_STEP=" + std::to_string(kFrameStepMs);
+
+    // The mission's start on the stepped clock: a first run clicks to the mission in a game folder of
+    // its own and reads it from the program's log. The watched run starts it in the same tick.
+    const fs::path watchedGame = game;
+    game = root / "probe";
+    int64_t missionStart = -1;
+    std::string toTheMission = ToTheMission();
+    toTheMission.pop_back();
+    const Outcome probe = Watch(kToTheMission,
+                                [&](std::optional<Frame>, const std::string&) {
+                                    missionStart = MissionStartIn(ReadFile(root / "halvoren.log"));
+                                    return missionStart >= 0;
+                                },
+                                {}, {"HALVOREN_SCRIPT=" + toTheMission, step});
+    fs::remove_all(game);
+    fs::remove(dump);
+    game = watchedGame;
+    ASSERT_GE(missionStart, 0) << "the first run never told the mission's start\n" << probe.log;
+    const std::string script = Timeline(win, missionStart, &why);
+    ASSERT_FALSE(script.empty()) << why;
 
     // What the frames showed, screen by screen in the path's order.
     int32_t reached = -1; // the last screen seen
@@ -227,7 +325,8 @@ TEST_F(PersonsPathOnScreen, FromTheLogoThroughTheSampleMissionToTheSlideShowAndE
     const Clock::time_point began = Clock::now();
     int32_t videoFrames = 0, widestBar = -1, missionFrames = 0, hudLost = 0, boxes = 0, slides = 0;
     std::optional<Frame> firstMission, lastMission;
-    bool banner = false;
+    bool banner = false, toldWon = false, toldLost = false;
+    const TextInk succeeded = InkOf(kSucceededText), failed = InkOf(kFailedText);
     auto menu = [](const Frame& f, const PackPicture& background) {
         return ShowsTopRows(f, background, kTopRows);
     };
@@ -282,6 +381,8 @@ TEST_F(PersonsPathOnScreen, FromTheLogoThroughTheSampleMissionToTheSlideShowAndE
                       widestBar = std::max(widestBar, LoadingBarShown(f, p));
                       break;
                   case kMission:
+                      toldWon = toldWon || TickerShows(f, succeeded);
+                      toldLost = toldLost || TickerShows(f, failed);
                       // The HUD frames the view while the Wraith lives; its first frames are judged, and
                       // the last one with the whole HUD is compared with the first.
                       if (WhatTheFrameLacks(f).empty()) {
@@ -310,13 +411,20 @@ TEST_F(PersonsPathOnScreen, FromTheLogoThroughTheSampleMissionToTheSlideShowAndE
                   }
                   return false;
               },
-              {}, {"HALVOREN_SCRIPT=" + Timeline()});
+              {}, {"HALVOREN_SCRIPT=" + script, step});
 
     std::string seen;
     for (int32_t s = 0; s < kScreens; ++s)
         seen += std::string(kScreenNames[s]) + " " + std::to_string(firstSeenMs[s]) + " ms; ";
     std::printf("screens first seen: %s\n", seen.c_str());
     const std::string story = "screens first seen: " + seen + "\n" + run.log;
+    ASSERT_EQ(MissionStartIn(run.log), missionStart)
+        << "the watched run's mission did not start in the first run's tick: the stepped clock does not "
+           "play the path alike\n"
+        << story;
+    // The recorded win ends the mission by its objective: the HUD's ticker tells so, and nothing else.
+    EXPECT_TRUE(toldWon) << "the HUD's ticker never told \"" << kSucceededText << "\"";
+    EXPECT_FALSE(toldLost) << "the HUD's ticker told \"" << kFailedText << "\"";
     ASSERT_EQ(reached, kSlideShow) << "the path stopped before the "
                                    << kScreenNames[std::min(reached + 1, kScreens - 1)] << "\n"
                                    << story;
@@ -351,21 +459,22 @@ TEST_F(PersonsPathOnScreen, QuickStartMissionsLossShowsTheFailureBannerOverTheBo
     if (const std::string missing = Missing(); !missing.empty()) GTEST_SKIP() << missing;
     const Pictures p(fixtures);
     CopyGame();
-    ASSERT_TRUE(MissionEnd::Prepare(game))
-        << "the sample level's script has no rule \"" << kTimeOutRule << "\"";
+    ASSERT_TRUE(CutTimeOut(game)) << "the sample level's script has no rule \"" << kTimeOutRule << "\"";
     std::string script =
         "state:" + std::to_string(kShellQuickStart) + "@" + std::to_string(kQuickStartAt) + ",";
     script += ClickAt(kCampaignLevelsAt, kCampaignLevelsX, kCampaignLevelsY) +
               ClickAt(kSampleLevelAt, kSampleLevelX, kSampleLevelY) + ClickAt(kLaunchAt, kLaunchX, kLaunchY);
     script.pop_back();
 
-    bool inMission = false;
+    bool inMission = false, toldLost = false;
     int32_t judged = 0, boxes = 0;
     bool banner = false;
+    const TextInk failed = InkOf(kFailedText);
     const Outcome run = Watch(kQuickStartDebriefing,
                               [&](std::optional<Frame> frame, const std::string&) {
                                   if (!frame || frame->width != 640 || frame->height != 480) return false;
                                   inMission = inMission || WhatTheFrameLacks(*frame).empty();
+                                  toldLost = toldLost || (inMission && TickerShows(*frame, failed));
                                   if (!inMission || !ShowsTopRows(*frame, p.debriefing, kDebriefTopRows))
                                       return false;
                                   // A still screen is dumped once: its first frame is the one there is.
@@ -380,6 +489,7 @@ TEST_F(PersonsPathOnScreen, QuickStartMissionsLossShowsTheFailureBannerOverTheBo
     EXPECT_FALSE(run.ended) << DescribeStatus(run.status) << "\n" << run.log;
     ASSERT_TRUE(inMission) << "the quick start mission never showed\n" << run.log;
     ASSERT_EQ(judged, 1) << "no debriefing after the mission\n" << run.log;
+    EXPECT_TRUE(toldLost) << "the HUD's ticker never told \"" << kFailedText << "\"";
     EXPECT_TRUE(banner) << "the failure banner is not shown whole";
     EXPECT_GE(boxes, 2);
 }

@@ -131,7 +131,12 @@ TEST_P(ProgramRun, BadHeadlessSettingsAreRefusedClearly) {
         const char* says;
     } cases[] = {{"HALVOREN_SCRIPT=close@soon", "bad timeline"},
                  {"HALVOREN_DRAW_EVERY=often", "not a number of frames"},
-                 {"HALVOREN_DRAW_EVERY=-3", "not a number of frames"}};
+                 {"HALVOREN_DRAW_EVERY=-3", "not a number of frames"},
+                 {"HALVOREN_FRAME_STEP=", "not a step of 1 to 1000 ms"},
+                 {"HALVOREN_FRAME_STEP=0", "not a step of 1 to 1000 ms"},
+                 {"HALVOREN_FRAME_STEP=32ms", "not a step of 1 to 1000 ms"},
+                 {"HALVOREN_FRAME_STEP=-32", "not a step of 1 to 1000 ms"},
+                 {"HALVOREN_FRAME_STEP=1001", "not a step of 1 to 1000 ms"}};
     for (const auto& c : cases) {
         RunResult r = RunProgram(program, folder, {"HALVOREN_BACKEND=headless", c.setting}, 0);
         ASSERT_TRUE(WIFEXITED(r.status)) << c.setting;

@@ -19,14 +19,12 @@
 // tick): both must take the same checksums every 128th tick and see the same ending.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ChildRun.h"
+#include "RecordedTimeline.h"
 #include "frame/Picture.h"
 #include "frontend/DebriefingScreen.h"
 #include "frontend/FrontEndFixture.h"
@@ -61,42 +59,6 @@ constexpr int32_t kSingleRow = 0, kDemoRow = 2, kSampleMissionRow = 3;
 constexpr int32_t kButtonInside = 20; // pixels into a button from its corner
 constexpr const char* kWinTimeline = "sample-win.timeline";
 constexpr const char* kLivesTimeline = "sample-lives.timeline";
-
-// A recorded timeline beside this file, entries counted from the mission's start; empty (and `why`
-// said) when the file is missing or does not read as a timeline.
-std::string RecordedTimeline(const char* name, std::string* why) {
-    // The compiler names this file from the test programs' build folder, beside the programs' own.
-    std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / name;
-    const char* bin = std::getenv("HALVOREN_BIN");
-    if (path.is_relative() && bin) path = std::filesystem::path(bin) / ".." / "tests" / path;
-    std::ifstream in(path);
-    if (!in) {
-        *why = "cannot read " + path.string();
-        return "";
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::vector<plat::ScriptEntry> entries;
-    if (!plat::ParseScript(text.str(), &entries) || entries.empty()) {
-        *why = path.string() + " is not a timeline";
-        return "";
-    }
-    return text.str();
-}
-
-// `timeline` with each entry moved `earlier` ms towards now, so that times counted from the
-// mission's start fall where they belong when the timeline is given `earlier` ms after it.
-bool ShiftTimeline(const std::string& timeline, uint32_t earlier, std::string* out) {
-    std::vector<plat::ScriptEntry> entries;
-    if (!plat::ParseScript(timeline, &entries)) return false;
-    out->clear();
-    for (plat::ScriptEntry e : entries) {
-        if (e.ms < earlier) return false;
-        e.ms -= earlier;
-        *out += (out->empty() ? "" : ",") + plat::FormatScriptEntry(e);
-    }
-    return true;
-}
 
 // What a run saw; Text() is what the second process compares besides the checksums.
 struct Ending {
@@ -144,7 +106,7 @@ struct MissionEnd : FrontEnd {
             if (!timeline.empty()) {
                 std::string shifted;
                 const uint32_t since = plat::NowMs() - gMissionStartTime;
-                if (!ShiftTimeline(timeline, since, &shifted) || !h->AddScript(shifted))
+                if (!ShiftTimeline(timeline, -int64_t{since}, &shifted) || !h->AddScript(shifted))
                     ADD_FAILURE() << "the timeline does not fit " << since << " ms after the start";
             }
         }
@@ -199,7 +161,7 @@ struct MissionEnd : FrontEnd {
     void Play(const char* keys = nullptr) {
         if (keys) {
             std::string why;
-            timeline = RecordedTimeline(keys, &why);
+            timeline = RecordedTimeline(__FILE__, keys, &why);
             ASSERT_FALSE(timeline.empty()) << why;
         }
         h->m_idleStepMs = Step();
@@ -226,7 +188,7 @@ struct MissionEnd : FrontEnd {
     // mission clicked and the recorded win played, until the debriefing has been left.
     void PlayWin() {
         std::string why;
-        timeline = RecordedTimeline(kWinTimeline, &why);
+        timeline = RecordedTimeline(__FILE__, kWinTimeline, &why);
         ASSERT_FALSE(timeline.empty()) << why;
         h->m_idleStepMs = Step();
         h->m_drawEvery = 0;

@@ -9,6 +9,7 @@
 #include "platform/cdaudio/FolderCdDrive.h"
 #include "platform/clock/Clock.h"
 #include "platform/clock/sdl/SdlClock.h"
+#include "platform/clock/sdl/SdlSteppedClock.h"
 #include "platform/input/InputDevices.h"
 #include "platform/input/sdl/SdlInput.h"
 #include "platform/input/sdl/SdlJoystick.h"
@@ -25,7 +26,7 @@
 namespace plat {
 
 static std::unique_ptr<sdl::SdlWindowBackend> gWindowBackend;
-static std::unique_ptr<SdlClock> gClock;
+static std::unique_ptr<Clock> gClock;
 static std::unique_ptr<sdl::SdlJoystick> gJoystick;
 static std::unique_ptr<FolderCdDrive> gCdDrive;
 static std::unique_ptr<sdl::SdlRecorder> gRecorder;
@@ -64,7 +65,7 @@ static void RefuseWithoutDisplay(const char* why) {
                  why);
 }
 
-bool StartSdlBackend(const PlatformConfig&) {
+bool StartSdlBackend(const PlatformConfig& config) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         RefuseWithoutDisplay(SDL_GetError());
         return false;
@@ -81,9 +82,15 @@ bool StartSdlBackend(const PlatformConfig&) {
         SDL_Quit();
         return false;
     }
-    gClock = std::make_unique<SdlClock>();
-    SetClock(gClock.get());
     gWindowBackend = std::make_unique<sdl::SdlWindowBackend>();
+    if (config.frameStepMs) {
+        auto stepped = std::make_unique<SdlSteppedClock>(config.frameStepMs);
+        gWindowBackend->SetSteppedClock(stepped.get());
+        gClock = std::move(stepped);
+    } else {
+        gClock = std::make_unique<SdlClock>();
+    }
+    SetClock(gClock.get());
     GameWindow().SetBackend(gWindowBackend.get());
     SetMessagePresenter(ShowSdlMessage);
     SetDebugOutputSink(WriteDebugText);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/clock/Clock.h"
+#include "platform/clock/sdl/SdlSteppedClock.h"
 #include "platform/input/InputDevices.h"
 #include "platform/input/sdl/SdlKeyCodes.h"
 #include "platform/window/sdl/SdlWindow.h"
@@ -366,11 +367,17 @@ void SdlWindowBackend::Pump(GameWindowQueue& queue) {
 }
 
 void SdlWindowBackend::Wait(GameWindowQueue& queue, uint32_t timeoutMs) {
-    if (timeoutMs == kInfinite)
+    if (m_steppedClock)
+        m_steppedClock->Advance(timeoutMs == kInfinite ? m_steppedClock->StepMs() : timeoutMs);
+    else if (timeoutMs == kInfinite)
         SDL_WaitEvent(nullptr);
     else
         SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs));
     Pump(queue);
+}
+
+void SdlWindowBackend::OnIdlePeek(GameWindowQueue&) {
+    if (m_steppedClock) m_steppedClock->Step();
 }
 
 void SdlWindowBackend::WarpCursor(int32_t x, int32_t y) {

@@ -7,6 +7,10 @@
 
 union SDL_Event;
 
+namespace plat {
+class SdlSteppedClock;
+}
+
 namespace plat::sdl {
 
 // Turns SDL events into the game window's messages. The close button and the system's quit request
@@ -19,6 +23,11 @@ public:
     void SetCursorVisible(bool visible) override;
     void OnRefusedRequest(WindowRequest request) override;
     void Activate() override;
+    void OnIdlePeek(GameWindowQueue& queue) override;
+
+    // With a stepped clock the backend moves it: a step for each idle turn of the message loop, and
+    // a wait moves it by the time waited instead of waiting. Null: the real clock, and real waits.
+    void SetSteppedClock(SdlSteppedClock* clock) { m_steppedClock = clock; }
 
     void Translate(GameWindowQueue& queue, const SDL_Event& event);
 
@@ -33,6 +42,7 @@ private:
     std::vector<ScriptEntry> m_script;
     size_t m_scriptNext = 0;
     uint32_t m_scriptStart = 0;
+    SdlSteppedClock* m_steppedClock = nullptr;
 };
 
 // Windows virtual-key code of an SDL key, and whether it sits on the extended block; 0 when none.
