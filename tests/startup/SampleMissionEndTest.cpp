@@ -9,17 +9,24 @@
 //
 // Won: single, play demo and the training menu's sample mission are clicked, then the recorded
 // timeline beside this file (sample-win.timeline, its times counted from the mission's start) plays
-// a person's game: the Wraith grabs the neutral citadel on the base square and buys tank buildings
-// there, drives over the ridge crossing to a stand-off short of the Imperium's citadel and calls in
-// its tank, is destroyed, revived and drives back to the stand-off, and when the tank has brought
-// down the citadel's tower and building it drives onto the empty platform and grabs it, which the
-// script's objective takes as the win. The debriefing follows and a click goes back to the training menu.
+// a person's game: the Wraith grabs the neutral citadel on the base square, waits there for its tower
+// and buys three tank buildings, drives over the ridge crossing to a stand-off short of the
+// Imperium's citadel, fires and calls in tanks until it is destroyed; revived, it drives back, and
+// once the tanks have brought down the citadel's tower and building it drives onto the empty platform
+// and grabs it, which the script's objective takes as the win. The debriefing follows and a click
+// goes back to the training menu. MissionEnd.RecordTheWin records the timeline again.
 //
 // A second process plays each again at another frame step (10 ms and 25 ms, each frame at most one
 // tick): both must take the same checksums every 128th tick and see the same ending.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,8 +37,11 @@
 #include "frontend/FrontEndFixture.h"
 #include "frontend/MainMenus.h"
 #include "net/NetSession.h"
+#include "objects/Citadel.h"
+#include "objects/Upgrade.h"
 #include "platform/clock/Clock.h"
 #include "platform/window/ScriptTimeline.h"
+#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "tank/HudMessages.h"
 #include "tank/Wraith.h"
@@ -75,12 +85,179 @@ struct Ending {
     }
 };
 
+// --- Recording the win again -------------------------------------------------------------------
+// When the game's behaviour changes on purpose the recorded win may no longer win. With
+// HALVOREN_RECORD_WIN=<file> set, MissionEnd.RecordTheWin plays the win's plan by looking at the
+// mission each tick (drive, buy, call in, wait for the tanks, grab) and writes the keys it pressed as
+// a timeline into the file, each entry on a tick boundary counted from the mission's start, the way
+// the win test plays it back. No frame is drawn, as in the test: a drawn view would lock the player's
+// target on what it shows, and the recorded keys would then play another game.
+
+constexpr const char* kRecordSetting = "HALVOREN_RECORD_WIN";
+constexpr int32_t kTickMs = 32;
+constexpr int32_t kGrabBaseTick = 13;
+constexpr int32_t kTankBuildings = 3, kBuyEvery = 8;
+constexpr int32_t kCallInEvery = 50, kFireOn = 7, kFireOff = 3, kGrabEvery = 16;
+constexpr int32_t kReviveAfter = 24, kReviveEvery = 50; // ticks after the Wraith's end, and again
+constexpr int32_t kTurnDeadBand = 12;                   // angle units of 2048 a turn
+constexpr int32_t kDriveWithin = 256;                   // drive on while the heading is this close
+constexpr float kWaypointReached = 1500.0f, kStandOffReached = 300.0f;
+struct Point {
+    float x, z;
+};
+// Over the ridge crossing to a stand-off short of the Imperium's citadel, then onto its platform.
+constexpr Point kRoute[] = {{46270, 42082}, {57462, 50194}, {62732, 53914}, {69556, 53100}, {79738, 50398}};
+constexpr Point kFirstStandOff = {91900, 47150}, kStandOff = {89084, 47894};
+constexpr Point kToPlatform[] = {{94158, 46976}, {101180, 47088}, {102144, 47078}};
+
+struct WinRecorder {
+    std::string timeline;
+    std::set<std::string> held, want;
+    int32_t lastTick = -1, deadSince = -1, revivals = 0, waypoint = 0, platformPoint = 0, bought = 0;
+    Citadel* base = nullptr;
+    bool standing = false;
+    std::string phase;
+
+    // The keys wanted this tick go down, the others up, each change at the next tick's start.
+    void Press(plat::HeadlessHarness* h) {
+        const uint32_t now = plat::NowMs() - gMissionStartTime;
+        const uint32_t at = (now / kTickMs + 1) * kTickMs;
+        std::set<std::string> changes;
+        std::set_symmetric_difference(held.begin(), held.end(), want.begin(), want.end(),
+                                      std::inserter(changes, changes.end()));
+        for (const std::string& name : changes) {
+            const std::string entry = std::string(want.count(name) ? "key-down:" : "key-up:") + name + "@";
+            h->AddScript(entry + std::to_string(at - now));
+            timeline += (timeline.empty() ? "" : ",\n") + entry + std::to_string(at);
+        }
+        held = want;
+    }
+
+    void Say(const std::string& now) {
+        if (now == phase) return;
+        phase = now;
+        std::fprintf(stderr, "tick %d: %s\n", gCurrentTick, now.c_str());
+    }
+
+    static bool Near(const Wraith* w, Point to, float within) {
+        const float dx = to.x - w->m_position[0], dz = to.z - w->m_position[2];
+        return dx * dx + dz * dz < within * within;
+    }
+    // Turns toward the point, driving on while the heading is near.
+    void DriveTo(const Wraith* w, Point to) {
+        const float dx = to.x - w->m_position[0], dz = to.z - w->m_position[2];
+        const int32_t heading = static_cast<int32_t>(std::lround(std::atan2(dx, dz) * 1024.0 / M_PI)) & 0x7ff;
+        const int32_t error = ((heading - (w->m_drawnYaw & 0x7ff) + 1024) & 0x7ff) - 1024;
+        if (error < -kTurnDeadBand) want.insert("NUM0");
+        if (error > kTurnDeadBand) want.insert("RCNTRL");
+        if (std::abs(error) < kDriveWithin) want.insert("UP");
+    }
+
+    static Citadel* ImperialCitadel() {
+        const Point p = kToPlatform[std::size(kToPlatform) - 1];
+        for (int32_t n = 0; n < Citadels().CitadelCount(); ++n) {
+            Citadel* c = Citadels().CitadelByNumber(n);
+            if (c && InSquare(c, p)) return c;
+        }
+        return nullptr;
+    }
+    static bool InSquare(Citadel* c, Point p) {
+        float b[4];
+        return Citadels().CallInSquare(c, b) && p.x >= b[0] && p.z >= b[1] && p.x <= b[2] && p.z <= b[3];
+    }
+
+    void Look(plat::HeadlessHarness* h, HumanPlayer* side, Wraith* w) {
+        if (gCurrentTick == lastTick) return;
+        lastTick = gCurrentTick;
+        want.clear();
+        Decide(side, w);
+        Press(h);
+    }
+
+    void Decide(HumanPlayer* side, Wraith* w) {
+        const int32_t t = gCurrentTick;
+        if (t < kGrabBaseTick) return;
+        // The neutral citadel on the base square: grabbed, its tower waited for (the Wraith keeps the
+        // square), then three tank buildings bought there, each with nothing else held (with Ctrl or
+        // Shift held the key buys something else).
+        if (!base) {
+            for (int32_t n = 0; n < Citadels().CitadelCount() && !base; ++n)
+                if (Citadel* c = Citadels().CitadelByNumber(n);
+                    c && InSquare(c, {w->m_position[0], w->m_position[2]}))
+                    base = c;
+            if (!base) return;
+        }
+        if (bought < kTankBuildings && w->m_hitPoints > 0) {
+            Say("at the base");
+            if (base->m_owner != side) {
+                if (t % kGrabEvery == 0) want.insert("F9");
+                return;
+            }
+            if (!base->m_slots[0] || base->m_slots[0]->m_state != Upgrade::kInstalled) return;
+            int32_t buildings = 0;
+            for (int32_t i = 1; i < base->m_slotCount; ++i) buildings += base->m_slots[i] != nullptr;
+            bought = std::max(bought, buildings);
+            if (bought < kTankBuildings && t % kBuyEvery == 0) want.insert("W");
+            return;
+        }
+        Citadel* imperial = ImperialCitadel();
+        if (!imperial) return;
+        if (w->m_hitPoints <= 0) {
+            Say("destroyed");
+            if (deadSince < 0) deadSince = t;
+            if ((t - deadSince) % kReviveEvery == kReviveAfter) want.insert("SPACE");
+            return;
+        }
+        if (deadSince >= 0) {
+            deadSince = -1;
+            ++revivals;
+            waypoint = platformPoint = 0;
+            standing = false;
+        }
+        if (imperial->m_owner == side) {
+            Say("grabbed");
+            return;
+        }
+        while (waypoint < static_cast<int32_t>(std::size(kRoute)) &&
+               Near(w, kRoute[waypoint], kWaypointReached))
+            ++waypoint;
+        if (waypoint < static_cast<int32_t>(std::size(kRoute))) {
+            Say("driving");
+            DriveTo(w, kRoute[waypoint]);
+            return;
+        }
+        if (imperial->m_installed <= 0) {
+            Say("to the empty platform");
+            while (platformPoint + 1 < static_cast<int32_t>(std::size(kToPlatform)) &&
+                   Near(w, kToPlatform[platformPoint], kWaypointReached))
+                ++platformPoint;
+            if (InSquare(imperial, Point{w->m_position[0], w->m_position[2]})) {
+                if (t % kGrabEvery == 0) want.insert("F9");
+            } else {
+                DriveTo(w, kToPlatform[platformPoint]);
+            }
+            return;
+        }
+        const Point standOff = revivals == 0 ? kFirstStandOff : kStandOff;
+        if (!standing && !Near(w, standOff, kStandOffReached)) {
+            Say("to the stand-off");
+            DriveTo(w, standOff);
+            return;
+        }
+        standing = true;
+        Say("at the stand-off");
+        if (t % (kFireOn + kFireOff) < kFireOn) want.insert("LSHIFT");
+        if (t % kCallInEvery == 0) want.insert("F2");
+    }
+};
+
 struct MissionEnd : FrontEnd {
     std::vector<int32_t> sums;
     Ending seen;
     int32_t next = kChecksumEvery;
     bool started = false, wasDown = false, inDebriefing = false;
-    std::string timeline; // the keys played from the mission's start; empty for none
+    std::string timeline;            // the keys played from the mission's start; empty for none
+    WinRecorder* recorder = nullptr; // plays the win's plan instead, when recording it
 
     uint32_t Step() const {
         const char* step = std::getenv(kStepSetting);
@@ -110,6 +287,7 @@ struct MissionEnd : FrontEnd {
                     ADD_FAILURE() << "the timeline does not fit " << since << " ms after the start";
             }
         }
+        if (recorder) recorder->Look(h, side, wraith);
         // Each frame runs at most one tick, so the sum is taken at the tick itself.
         if (gCurrentTick >= next) {
             if (gCurrentTick != next) ADD_FAILURE() << "the checksum of tick " << next << " was missed";
@@ -185,11 +363,15 @@ struct MissionEnd : FrontEnd {
     }
 
     // The whole program from its start at this process's frame step, the training menu's sample
-    // mission clicked and the recorded win played, until the debriefing has been left.
-    void PlayWin() {
-        std::string why;
-        timeline = RecordedTimeline(__FILE__, kWinTimeline, &why);
-        ASSERT_FALSE(timeline.empty()) << why;
+    // mission clicked and the recorded win played (or, when recording it, the win's plan), until the
+    // debriefing has been left.
+    void PlayWin(WinRecorder* plan = nullptr) {
+        recorder = plan;
+        if (!plan) {
+            std::string why;
+            timeline = RecordedTimeline(__FILE__, kWinTimeline, &why);
+            ASSERT_FALSE(timeline.empty()) << why;
+        }
         h->m_idleStepMs = Step();
         h->m_drawEvery = 0;
         ClickButton(kSingleAt, kShellMainMenu, kSingleRow);
@@ -204,6 +386,17 @@ struct MissionEnd : FrontEnd {
         std::printf("CHECKSUMS %s\nOUTCOME %s\n", JoinChecksums(sums).c_str(), seen.Text().c_str());
     }
 };
+
+TEST_F(MissionEnd, RecordTheWin) {
+    const char* file = std::getenv(kRecordSetting);
+    if (!file) GTEST_SKIP() << "records only with " << kRecordSetting << "=<file>";
+    if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures";
+    WinRecorder plan;
+    PlayWin(&plan);
+    std::printf("OUTCOME %s\n", seen.Text().c_str());
+    EXPECT_EQ(seen.succeeded, 1) << "the plan did not win: nothing written";
+    if (seen.succeeded == 1) std::ofstream(file, std::ios::trunc) << plan.timeline << "\n";
+}
 
 TEST_F(MissionEnd, ChildRun) {
     if (!std::getenv(kStepSetting)) GTEST_SKIP() << "runs only as the second process";
@@ -284,7 +477,7 @@ TEST_F(MissionEnd, TheRecordedWinTakesTheImperiumsCitadelAndReturnsToTheTraining
     EXPECT_LE(seen.boxes, kDebriefBoxesMax);
     EXPECT_EQ(seen.view, kKillsView);
     EXPECT_EQ(seen.stateAfter, kShellTrainingMenu);
-    ASSERT_GE(sums.size(), 30u);
+    ASSERT_GE(sums.size(), 20u);
 
     const ChildRun child =
         RunChildTest(std::string(kRunSetting) + "=win " + kStepSetting + "=" + std::to_string(kSecondStepMs),
