@@ -37,10 +37,11 @@ using namespace onscreen;
 // real time, and two runs see every timeline entry in the same tick.
 constexpr uint32_t kFrameStepMs = 32;
 constexpr const char* kWinTimeline = "sample-win.timeline";
-// The whole run's bound on a loaded two-core machine, the run that finds the mission's start
-// included.
+// The bounds on a loaded two-core machine (taskset -c 0,1 under a load of 16): the first run, which
+// finds the mission's start, reaches it in about 25 s there; the watched run draws some 65 frames a
+// second, so the whole path with the recorded win takes about three minutes.
+constexpr milliseconds kToTheMission{240000};
 constexpr milliseconds kWholePath{600000};
-constexpr milliseconds kToTheMission{300000};
 
 // --- The timeline -------------------------------------------------------------------------------
 // The intro screens go on by themselves (a logo shows 5 s, the title 5 s). The menus wait for their
