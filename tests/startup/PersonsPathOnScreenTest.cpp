@@ -37,9 +37,10 @@ using namespace onscreen;
 // real time, and two runs see every timeline entry in the same tick.
 constexpr uint32_t kFrameStepMs = 32;
 constexpr const char* kWinTimeline = "sample-win.timeline";
-// The bounds on a loaded two-core machine (taskset -c 0,1 under a load of 16): the first run, which
-// finds the mission's start, reaches it in about 25 s there; the watched run draws some 65 frames a
-// second, so the whole path with the recorded win takes about three minutes.
+// The bounds on a loaded two-core machine (taskset -c 0,1 under a load of 16): there the first run,
+// which finds the mission's start, reaches it in about 3 s, and the watched run draws some 55 mission
+// frames a second, a tick a frame: the recorded win's mission takes about 80 s, the whole ten minutes
+// of the script's time-out about 350 s.
 constexpr milliseconds kToTheMission{240000};
 constexpr milliseconds kWholePath{600000};
 
