@@ -167,13 +167,16 @@ void ChaseView::Follow(const float* start, const float* centre, int16_t heading,
     SetVector3(m_centre, centre[0], centre[1], centre[2]);
     // Six ring points, the first straight behind the centre as seen along the heading.
     static const int32_t kRingSlots[6] = {1, 2, 4, 5, 7, 8};
+    // The draws are seeded by the tick the flight starts on: the heading the Wraith comes back with is
+    // the camera's, so a recorded game must fly the same loop again.
+    plat::CrtRandom draws(static_cast<uint32_t>(gCurrentTick));
     for (int32_t k = 0; k < 6; ++k) {
         const int32_t angle = heading + 1024 + kRingStep * k;
-        const float r = kRadiusBase + plat::CrtRand() * kRadiusPerDraw;
+        const float r = kRadiusBase + draws.Next() * kRadiusPerDraw;
         float* p = m_points[kRingSlots[k]];
         p[0] = m_centre[0] + SinOf(angle) * r;
         p[2] = m_centre[2] + CosOf(angle) * r;
-        p[1] = GetTerrainHeight(p[0], p[2]) + (plat::CrtRand() * kHeightPerDraw - kHeightBelow) + height;
+        p[1] = GetTerrainHeight(p[0], p[2]) + (draws.Next() * kHeightPerDraw - kHeightBelow) + height;
     }
     // Each joint is the midpoint of its neighbours, so the loop has no kink.
     for (int32_t j : {0, 3, 6}) {

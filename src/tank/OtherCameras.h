@@ -59,8 +59,9 @@ public:
         m_roll = 0;
     }
     void Apply() override;
-    // Lays out the flight from start round centre and starts its clock. Draws twelve numbers from
-    // the process's rand: the loop is a local picture and need not agree between machines.
+    // Lays out the flight from start round centre and starts its clock. Draws twelve numbers from a
+    // generator seeded by the current tick: the loop is a local picture, but its heading becomes the
+    // revived Wraith's, so a replayed game must fly it alike.
     void Follow(const float* start, const float* centre, int16_t heading, float height);
     // The eye on the path e frame ticks after Follow (without the terrain rule).
     void PathPoint(int32_t elapsed, float* out);

@@ -17,7 +17,8 @@
 // goes back to the training menu. MissionEnd.RecordTheWin records the timeline again.
 //
 // A second process plays each again at another frame step (10 ms and 25 ms, each frame at most one
-// tick): both must take the same checksums every 128th tick and see the same ending.
+// tick): both must take the same checksums every 128th tick and see the same ending. The win draws
+// every frame, so a drawn pose that reached a decision would part the two.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -90,8 +91,7 @@ struct Ending {
 // HALVOREN_RECORD_WIN=<file> set, MissionEnd.RecordTheWin plays the win's plan by looking at the
 // mission each tick (drive, buy, call in, wait for the tanks, grab) and writes the keys it pressed as
 // a timeline into the file, each entry on a tick boundary counted from the mission's start, the way
-// the win test plays it back. No frame is drawn, as in the test: a drawn view would lock the player's
-// target on what it shows, and the recorded keys would then play another game.
+// the win test plays it back, every frame drawn (the view locks the player's target on what it shows).
 
 constexpr const char* kRecordSetting = "HALVOREN_RECORD_WIN";
 constexpr int32_t kTickMs = 32;
@@ -277,7 +277,7 @@ struct MissionEnd : FrontEnd {
         auto* wraith = side ? dynamic_cast<Wraith*>(side->m_wraith) : nullptr;
         if (!wraith) return;
         if (!started) {
-            // Input counts from the mission's first drawn frame on; no other frame is drawn.
+            // Input counts from the mission's first drawn frame on; the lost runs draw no other.
             started = true;
             h->DrawNextFrame();
             if (!timeline.empty()) {
@@ -364,7 +364,8 @@ struct MissionEnd : FrontEnd {
 
     // The whole program from its start at this process's frame step, the training menu's sample
     // mission clicked and the recorded win played (or, when recording it, the win's plan), until the
-    // debriefing has been left.
+    // debriefing has been left. Every frame is drawn, as in a window: the view decides the player's
+    // target, and no drawn pose may decide anything else.
     void PlayWin(WinRecorder* plan = nullptr) {
         recorder = plan;
         if (!plan) {
@@ -373,7 +374,7 @@ struct MissionEnd : FrontEnd {
             ASSERT_FALSE(timeline.empty()) << why;
         }
         h->m_idleStepMs = Step();
-        h->m_drawEvery = 0;
+        h->m_drawEvery = 1;
         ClickButton(kSingleAt, kShellMainMenu, kSingleRow);
         ClickButton(kDemoAt, kShellSinglePlayer, kDemoRow);
         ClickButton(kSampleMissionAt, kShellTrainingMenu, kSampleMissionRow);
@@ -393,7 +394,7 @@ TEST_F(MissionEnd, RecordTheWin) {
     if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures";
     WinRecorder plan;
     PlayWin(&plan);
-    std::printf("OUTCOME %s\n", seen.Text().c_str());
+    Report();
     EXPECT_EQ(seen.succeeded, 1) << "the plan did not win: nothing written";
     if (seen.succeeded == 1) std::ofstream(file, std::ios::trunc) << plan.timeline << "\n";
 }

@@ -21,6 +21,7 @@
 #include "world/Mover.h"
 #include "world/TickLoop.h"
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -367,7 +368,6 @@ protected:
 };
 
 TEST_F(ChaseTest, FliesFromTheStartIntoALoopRoundTheCentre) {
-    plat::CrtSrand(7);
     gFrameTick = 500;
     gChaseView->Follow(m_start, m_centre, 0, 60.0f);
     // The first ring point lies behind the centre (heading 0: on its -z side), 1300 to 4000 away,
@@ -406,6 +406,23 @@ TEST_F(ChaseTest, FliesFromTheStartIntoALoopRoundTheCentre) {
     const float dx = m_centre[0] - gChaseView->m_eye[0], dz = m_centre[2] - gChaseView->m_eye[2];
     EXPECT_NEAR(Radians(gChaseView->m_yaw),
                 std::atan2(dx, dz) < 0 ? std::atan2(dx, dz) + 6.2831853 : std::atan2(dx, dz), 0.01);
+}
+
+// The revived Wraith takes the heading the loop's camera has when the player asks, so the loop must
+// come out alike wherever the process's rand stands (it is seeded from the time of day): the same
+// start tick gives the same loop, another tick another.
+TEST_F(ChaseTest, TheLoopIsChosenByTheTickItStartsOnNotByTheProcessRand) {
+    auto loop = [&](uint32_t seed, int32_t tick) {
+        plat::CrtSrand(seed);
+        gCurrentTick = tick;
+        gChaseView->Follow(m_start, m_centre, 0, 60.0f);
+        std::vector<float> points;
+        for (const auto& p : gChaseView->m_points) points.insert(points.end(), p, p + 3);
+        return points;
+    };
+    const std::vector<float> first = loop(7, 300);
+    EXPECT_EQ(loop(1234567, 300), first);
+    EXPECT_NE(loop(7, 301), first);
 }
 
 TEST_F(ChaseTest, KeepsAboveTheGroundAndPitchesTowardTheCentre) {

@@ -7,7 +7,6 @@
 
 #include "frame/AppState.h"
 #include "frame/Display.h"
-#include "platform/process/CrtRandom.h"
 #include "render/FrameRender.h"
 #include "render/SampleWorld.h"
 #include "render/Shadow.h"
@@ -92,7 +91,6 @@ TEST(CameraView, CamerasOverTheSampleWorldMatchTheReviewedPictures) {
     gTargetView->SetTarget(&target);
     gTargetView->m_orbit = 1000; // from the north, over the target towards the soldiers
 
-    plat::CrtSrand(11);
     gFrameTick = 1000;
     const float centre[3] = {33000.0f, 205.0f, 33000.0f};
     gChaseView->Follow(wraith.m_drawnPosition, centre, 0, 100.0f);
@@ -105,7 +103,7 @@ TEST(CameraView, CamerasOverTheSampleWorldMatchTheReviewedPictures) {
     } frames[] = {
         {"camera_gun", gMountedView, 1000, 3947371626560810508ull},
         {"camera_target", gTargetView, 1001, 9183957760772607465ull},
-        {"camera_fly_around", gChaseView, 1100, 16925524677344209512ull},
+        {"camera_fly_around", gChaseView, 1100, 14426092889045391125ull},
     };
     for (const auto& f : frames) {
         SetCurrentCamera(f.camera);
