@@ -43,6 +43,8 @@ void HumanPlayer::EndMission(int32_t succeeded, const char* text, int32_t delay,
 #endif
     if (!tell) return;
     CopyTextInto(gEndText, kEndTextSize, text ? text : "");
+    DebugPrint("Player %d ends the mission at tick %d: %s (%s)\n", m_side, gCurrentTick,
+               succeeded ? "succeeded" : "failed", gEndText);
     if (delay > 0) {
         LocalPlayer().PlaySound(succeeded ? kSoundSucceeded : kSoundFailed);
         LocalPlayer().LocalText(succeeded ? "Mission succeeded!" : "Mission failed!");

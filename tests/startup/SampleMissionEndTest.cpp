@@ -202,6 +202,10 @@ struct WinRecorder {
         }
         Citadel* imperial = ImperialCitadel();
         if (!imperial) return;
+        if (imperial->m_owner == side) {
+            Say("grabbed");
+            return; // the Wraith departs
+        }
         if (w->m_hitPoints <= 0) {
             Say("destroyed");
             if (deadSince < 0) deadSince = t;
@@ -213,10 +217,6 @@ struct WinRecorder {
             ++revivals;
             waypoint = platformPoint = 0;
             standing = false;
-        }
-        if (imperial->m_owner == side) {
-            Say("grabbed");
-            return;
         }
         while (waypoint < static_cast<int32_t>(std::size(kRoute)) &&
                Near(w, kRoute[waypoint], kWaypointReached))

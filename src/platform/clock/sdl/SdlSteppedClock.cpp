@@ -1,9 +1,18 @@
 #include "platform/clock/sdl/SdlSteppedClock.h"
 
+#include <thread>
+
 namespace plat {
+
+SdlSteppedClock::SdlSteppedClock(uint32_t stepMs)
+    : m_stepMs(stepMs), m_startMs(NowMs()), m_realStart(std::chrono::steady_clock::now()) {}
 
 void SdlSteppedClock::Step() {
     Advance(m_stepMs);
+    const std::chrono::milliseconds ahead =
+        std::chrono::milliseconds(NowMs() - m_startMs) -
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_realStart);
+    if (ahead.count() > 0) std::this_thread::sleep_for(ahead);
 }
 
 } // namespace plat

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 
 #include "platform/clock/headless/VirtualClock.h"
@@ -7,17 +8,21 @@ namespace plat {
 
 // The window's clock for runs that must play alike twice (HALVOREN_FRAME_STEP): it stands still
 // while the program works and moves by exactly one step each time the program comes round its message
-// loop with nothing to do, and by the time slept when it sleeps. It never waits for real time, so the
-// game runs as fast as it can draw and a timeline's entries fall in the same tick in every run.
+// loop with nothing to do, and by the time slept when it sleeps. It never runs ahead of real time (an
+// idle turn that would waits for it), so a person sees the game at its speed and a program watching
+// the window sees each screen for as long as it lasts; a slow machine only makes the run take longer.
+// A timeline's entries then fall in the same tick in every run.
 class SdlSteppedClock : public VirtualClock {
 public:
-    explicit SdlSteppedClock(uint32_t stepMs) : m_stepMs(stepMs) {}
+    explicit SdlSteppedClock(uint32_t stepMs);
     uint32_t StepMs() const { return m_stepMs; }
     // An idle turn of the message loop.
     void Step();
 
 private:
     uint32_t m_stepMs;
+    uint32_t m_startMs;
+    std::chrono::steady_clock::time_point m_realStart;
 };
 
 } // namespace plat
