@@ -1,13 +1,11 @@
 #pragma once
 // What a test's game run leaves in the process for the next test: the display options the settings
-// file sets (the view distance among them, which a fleeing bomber reads), the settings record a
-// program run leaves open with the mouse values and the HUD mode a mission takes from it, and the level
+// file sets, the mouse values and the HUD mode a mission takes from the settings record, and the level
 // overrides a run or a test sets. Taken as a fixture starts and put back as it ends, so every test starts
-// from the state a fresh process has.
+// from the state a fresh process has. The record itself, and the game folder, go with the platform's stop.
 #include <cstring>
 
 #include "frame/Display.h"
-#include "frame/Settings.h"
 #include "mission/LevelOverrides.h"
 #include "tank/HudMode.h"
 #include "tank/HudSetUp.h"
@@ -17,7 +15,6 @@ struct StateLeftBehind {
     int32_t dynamicLights = gDynamicLights, skyLayer = gSkyLayerOption, spotLights = gSpotLightsOption;
     int32_t shadows = gShadowsOption, smokePuffs = gSmokePuffs, debris = gDebrisOn, sprites = gSpriteOption;
     float viewScale = gViewScale, fieldOfView = gFieldOfView, halfFieldOfView = gHalfFieldOfView;
-    Settings* settings = gSettings;
     int32_t invertMouse = gInvertMouse;
     float mouseSensitivity = gMouseSensitivity, mouseAcceleration = gMouseAcceleration;
     SetupRecord localRecords[kSetupRecordCount];
@@ -50,10 +47,6 @@ struct StateLeftBehind {
         gViewScale = viewScale;
         gFieldOfView = fieldOfView;
         gHalfFieldOfView = halfFieldOfView;
-        if (gSettings != settings) {
-            delete gSettings;
-            gSettings = settings;
-        }
         std::memcpy(gLocalSetupRecords, localRecords, sizeof localRecords);
         std::memcpy(gReceivedSetupRecords, receivedRecords, sizeof receivedRecords);
         std::memcpy(gSwitchOverrides, switches, sizeof switches);

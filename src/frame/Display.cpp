@@ -29,7 +29,7 @@ int32_t gScreenLayoutOption = 0;
 float gViewScale = 1.0f;
 int32_t gTerrainDetail = 1;
 float gFieldOfView = 60.0f, gHalfFieldOfView = 30.0f;
-int32_t gViewDistance = 17000;
+int32_t gViewDistance = kStartViewDistance;
 int32_t gDynamicLights = 0;
 int32_t gSkyLayerOption = 1;
 int32_t gSpotLightsOption = 1;

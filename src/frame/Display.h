@@ -56,6 +56,9 @@ extern float gViewScale;
 extern int32_t gTerrainDetail;
 extern float gFieldOfView, gHalfFieldOfView;
 extern int32_t gViewDistance;
+// The view distance a process starts with, before any settings are read. The simulation takes its
+// heights from this, never from the option, so every machine plays the same game.
+constexpr int32_t kStartViewDistance = 17000;
 extern int32_t gDynamicLights;
 extern int32_t gSkyLayerOption;
 extern int32_t gSpotLightsOption;

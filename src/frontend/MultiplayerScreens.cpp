@@ -233,20 +233,6 @@ int32_t OnLevelRow(BitmapButton*, int32_t, int32_t row) {
     return 1;
 }
 
-int32_t FillLevels(ListBox* list, int32_t, int32_t) {
-    static const char* const kMarkers[] = {"MULTIPLAYER"};
-    gLevelCount = ListLevelFiles("grids\\*.lfl", ".lfl", gLevelNames, gLevelBuffer, kMarkers, 1);
-    list->Clear();
-    for (int32_t row = 0; row < gLevelCount; ++row) {
-        auto label = [&](Colour c) {
-            return new TextLabel(gLevelNames[row], c.red, c.green, c.blue, kLevelFont, 120, 18, 0, 0, 0);
-        };
-        list->AddItem(new BitmapButton(kNoId, label(kSlotColours[2]), label(kLevelColour),
-                                       label(kLevelColour), nullptr, OnLevelRow, row, nullptr, 0, nullptr));
-    }
-    return 1;
-}
-
 int32_t PumpSetup(ScreenObject*, int32_t, int32_t) {
     SetupPump();
     return 1;
@@ -305,6 +291,23 @@ void BuildPuntDialog() {
 }
 
 } // namespace
+
+int32_t FillLevels(ListBox* list, int32_t, int32_t) {
+    static const char* const kMarkers[] = {"MULTIPLAYER"};
+    gLevelCount = ListLevelFiles("grids\\*.lfl", ".lfl", gLevelNames, gLevelBuffer, kMarkers, 1);
+    list->Clear();
+    for (int32_t row = 0; row < gLevelCount; ++row) {
+        auto label = [&](Colour c) {
+            return new TextLabel(gLevelNames[row], c.red, c.green, c.blue, kLevelFont, 120, 18, 0, 0, 0);
+        };
+        auto* item = new BitmapButton(kNoId, label(kSlotColours[2]), label(kLevelColour), label(kLevelColour),
+                                      nullptr, OnLevelRow, row, nullptr, 0, nullptr);
+        item->m_sharedPictures =
+            0; // the row drew its labels and frees them with itself, on a refill or a clear
+        list->AddItem(item);
+    }
+    return 1;
+}
 
 void EnterConnectionScreen() {
     ReleaseDirectPlay();

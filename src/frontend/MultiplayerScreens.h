@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+class ListBox;
+
 // The three screens that prepare a network game: the connection screen (player name, provider,
 // create or join), the available games (the sessions found) and the set-up screen (level, the four
 // player slots with ready buttons and message lines, the host's punt dialog, customize and launch).
@@ -15,3 +17,6 @@ void LeaveSetupScreen(int32_t next);
 void RefreshSetupScreen(int32_t whole);
 // Deletes every control of the set-up screen.
 void ClosePlayerSetupScreen();
+// The host's level list: a row for each level file marked for network games, in byte order; a refill
+// first drops the rows it had.
+int32_t FillLevels(ListBox* list, int32_t, int32_t);

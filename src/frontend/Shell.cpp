@@ -28,6 +28,7 @@
 #include "mission/LevelOverrides.h"
 #include "mission/MissionStart.h"
 #include "net/NetSetup.h"
+#include "platform/process/Process.h"
 #include "platform/window/ScriptTimeline.h"
 #include "platform/window/Window.h"
 #include "render/MatrixStack.h"
@@ -54,6 +55,13 @@ bool HasScreen(int32_t state) {
     return state >= 0 && state <= kShellTechnology && state != 10 && state != 21;
 }
 
+// A run that ends before the quit closes the settings (Terminate, or a test that takes the platform
+// down) leaves the record unwritten, as the end of a process would, and frees it.
+void DropOpenSettings() {
+    delete gSettings;
+    gSettings = nullptr;
+}
+
 void EnterStartUp(Shell* shell, Shell::GameRoutine bringUp) {
     // The window and the dispatchers ask the front end for its own redraw and its typed words.
     SetCustomizeRedraw(RefreshCustomizeScreen);
@@ -67,6 +75,7 @@ void EnterStartUp(Shell* shell, Shell::GameRoutine bringUp) {
     InitMatrixStacks();
     if (bringUp) bringUp();
     OpenSettings();
+    plat::AtExit(DropOpenSettings);
     InitCdAndWaveVolumes();
     if (gSettings && gSettings->m_cdVolume != kNoVolume) SetAuxVolume(gSettings->m_cdVolume);
     if (gSettings && gSettings->m_waveVolume != kNoVolume) SetWaveVolume(gSettings->m_waveVolume);

@@ -32,6 +32,9 @@ bool RecordInput(const std::string& path, uint32_t stepMs) {
 }
 
 void StopPlatform() {
+    // What the run left for its end goes now, as at the end of a process, and the layer is as a fresh
+    // process has it: the working folder for names, Terminate ending the process, an empty at-exit list.
+    RunAtExitHandlers();
     GameWindow().SetBackend(nullptr);
     GameWindow().Reset();
     SetClock(nullptr);
@@ -40,6 +43,8 @@ void StopPlatform() {
     SetDebugOutputSink(nullptr);
     StopSdlBackend();
     StopHeadlessBackend();
+    Fs().SetRoot("");
+    SetTerminateThrows(false);
     gStarted = false;
 }
 

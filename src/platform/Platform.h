@@ -21,6 +21,8 @@ constexpr const char* kGameCdLabel = "Halvoren";
 
 // Sets the layer up once per run (the programs) or per test. A second call first stops the first set-up.
 bool StartPlatform(const PlatformConfig& config);
+// Runs what the run left in the at-exit list, as the end of a process would, and leaves the layer as a
+// fresh process has it: names from the working folder, Terminate ending the process.
 void StopPlatform();
 
 // The harness of a headless set-up, else null.

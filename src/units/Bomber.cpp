@@ -36,7 +36,9 @@ constexpr int32_t kLookAheadTicks = 12;
 constexpr int32_t kSinkDelayTicks = 60;
 constexpr float kClimbShare = 0.55f;
 constexpr float kLastGroundCoordinate = 131071.0f;
-constexpr float kFleeAboveView = 2000.0f;
+// The height a fleeing bomber climbs to: 2000 above the view distance a process starts with, the same
+// on every machine whatever distance each draws to.
+constexpr float kFleeHeight = static_cast<float>(kStartViewDistance) + 2000.0f;
 constexpr int32_t kFleeSpread = 1024;
 constexpr int32_t kFleeGone = -1;
 constexpr int32_t kFlareSpacing = 16;
@@ -413,7 +415,7 @@ void Bomber::ThinkFlee() {
         RandomPointInArc(kFleeSpread, m_yaw, static_cast<float>(m_order->m_value) * GetSpeed(), m_position,
                          away);
         m_order->m_value = 0;
-        SetGoal3D(away[0], static_cast<float>(gViewDistance) + kFleeAboveView, away[2]);
+        SetGoal3D(away[0], kFleeHeight, away[2]);
     } else if (m_order->m_value == 0) {
         m_status |= kUnitMoved;
         m_order->m_value = kFleeGone;

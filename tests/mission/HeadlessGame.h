@@ -27,7 +27,6 @@ protected:
         m_display.reset();
         FreeResourcePack();
         if (m_platformUp) plat::StopPlatform();
-        plat::Fs().SetRoot(""); // the game folder goes with the platform: names are the process's own again
         if (!m_scratch.empty()) std::filesystem::remove_all(m_scratch);
         m_leftBehind.PutBack();
     }

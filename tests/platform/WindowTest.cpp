@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/Platform.h"
+#include "platform/fs/GameFs.h"
 #include "platform/headless/HeadlessHarness.h"
 #include "platform/process/MessageBox.h"
 #include "platform/process/Process.h"
@@ -213,6 +214,29 @@ TEST(Terminate, RecordsFullCodeRunsAtExitNewestFirstAndThrows) {
     EXPECT_EQ(order, "321");
     ASSERT_EQ(Headless()->m_exitCodes.size(), 1u);
     StopPlatform();
+}
+
+// A program run in a test ends with the layer's stop: what it left for its end runs then, and the next
+// start finds the layer as a fresh process has it. A handler that stops the layer, as the program
+// registers, leaves a test's Terminate still throwing.
+TEST(PlatformStop, RunsTheAtExitListAndHandsBackTheWorkingFolder) {
+    StartPlatform(PlatformConfig{Backend::Headless, 0, true, "/tmp/a-game-folder"});
+    static std::string order;
+    order.clear();
+    AtExit([] { order += "1"; });
+    AtExit([] { order += "2"; });
+    StopPlatform();
+    EXPECT_EQ(order, "21");
+    EXPECT_EQ(Fs().Root(), "");
+
+    StartPlatform(PlatformConfig{Backend::Headless, 0, true, "/tmp/a-game-folder"});
+    AtExit(StopPlatform);
+    AtExit([] { order += "3"; });
+    EXPECT_THROW(Terminate(0), ProcessExit);
+    EXPECT_EQ(order, "213");
+    EXPECT_EQ(Fs().Root(), "");
+    StopPlatform();
+    EXPECT_EQ(order, "213");
 }
 
 TEST(TerminateDeathTest, PrintsTheWholeCodeAndExitsWithItsLowBits) {

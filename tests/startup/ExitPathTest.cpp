@@ -3,6 +3,7 @@
 #include "frame/ExitCodes.h"
 #include "frame/GameHeap.h"
 #include "platform/fs/DriveTable.h"
+#include "platform/fs/GameFs.h"
 #include "platform/process/MessageBox.h"
 
 TEST_F(StartUpFixture, NoMouseShowsItsBoxAndExits) {
@@ -56,6 +57,19 @@ TEST_F(StartUpFixture, AtExitRunsLoadingWindowThenTablesThenHeap) {
     gAppActive = 0; // the game window's set-up made it active; start from inactive again
     plat::RunAtExitHandlers();
     EXPECT_EQ(gAppActive, 1); // the loading window's handler ran
+}
+
+// A run whose loop ends before the quit screen leaves the settings record open, as a process would at
+// its end; the platform's stop frees it and hands the names back to the working folder.
+TEST_F(StartUpFixture, TheStopFreesASettingsRecordLeftOpenAndTheGameFolder) {
+    bool openInTheRun = false;
+    QuitAtStart([&openInTheRun] { openInTheRun = gSettings != nullptr; });
+    EXPECT_EQ(Run({}), 0);
+    EXPECT_TRUE(openInTheRun);
+    EXPECT_NE(gSettings, nullptr);
+    plat::StopPlatform();
+    EXPECT_EQ(gSettings, nullptr);
+    EXPECT_EQ(plat::Fs().Root(), "");
 }
 
 TEST(GameCd, FoundByLabelOnACdDriveOnly) {

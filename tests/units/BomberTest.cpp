@@ -8,6 +8,7 @@
 
 #include "AirRaid.h"
 #include "UnitFixture.h"
+#include "frame/Display.h"
 #include "frame/SaveStream.h"
 #include "objects/TeleportExplosion.h"
 #include "objects/WreckDebris.h"
@@ -215,6 +216,25 @@ TEST_F(BomberTest, OnlyABomberThatGoesHomeByItselfBoostsProduction) {
             EXPECT_TRUE(m_log->m_credits.empty());
         }
     }
+}
+
+// The height a fleeing bomber climbs to is the game's own: each machine's drawing distance, a display
+// option, leaves the flight alone.
+TEST_F(BomberTest, AFleeingBomberClimbsAsHighWhateverTheViewDistance) {
+    const int32_t viewDistance = gViewDistance;
+    std::vector<float> heights;
+    for (const int32_t view : {7000, 20000}) { // the option's two ends
+        gViewDistance = view;
+        Bomber* bomber = battle::LaunchBomber(kSide, 2000.0f, 60000.0f, 0, 0);
+        ASSERT_NE(bomber, nullptr);
+        const float here[3] = {bomber->m_position[0], kNoHeight, bomber->m_position[2]};
+        bomber->SetOrderAt(0, kOrderFlee, nullptr, here, 0, Bomber::kFleeTicks, 0);
+        Tick();
+        heights.push_back(bomber->m_goal[1]);
+        bomber->Remove();
+    }
+    gViewDistance = viewDistance;
+    EXPECT_EQ(heights[0], heights[1]);
 }
 
 TEST_F(BomberTest, FlaresGoOutAtMostEvery16TicksWhileAnyAreLeft) {

@@ -46,8 +46,9 @@ void Terminate(int32_t code) {
     std::fprintf(stderr, "exit code 0x%08x\n", static_cast<uint32_t>(code));
     std::fflush(stderr);
     if (gObserver) gObserver(code);
+    const bool throws = gThrows; // a handler that stops the layer does not turn a test's throw into an exit
     RunAtExitHandlers();
-    if (gThrows) throw ProcessExit{code};
+    if (throws) throw ProcessExit{code};
     std::fflush(nullptr);
     std::exit(code);
 }
