@@ -31,24 +31,14 @@ void OnSignal(int) {
     gSignalled = 1;
 }
 
-// HALVOREN_DRAW_EVERY: a whole number of frames, 0 for none; false when it is something else.
-bool ReadDrawEvery(const char* text, uint32_t* every) {
+// A setting that is a whole number from `least` to `most`; unset leaves `value` as it is. False when it
+// is something else.
+bool ReadWholeSetting(const char* text, unsigned long least, unsigned long most, uint32_t* value) {
     if (!text) return true;
     char* end = nullptr;
-    const unsigned long value = std::strtoul(text, &end, 10);
-    if (!*text || *end || text[0] == '-' || value > kMostFramesBetweenDrawn) return false;
-    *every = static_cast<uint32_t>(value);
-    return true;
-}
-
-// HALVOREN_FRAME_STEP: whole milliseconds from 1 to kLongestFrameStepMs; unset leaves `stepMs` as it
-// is (0: the real clock). False when it is something else.
-bool ReadFrameStep(const char* text, uint32_t* stepMs) {
-    if (!text) return true;
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text, &end, 10);
-    if (!*text || *end || text[0] == '-' || value == 0 || value > kLongestFrameStepMs) return false;
-    *stepMs = static_cast<uint32_t>(value);
+    const unsigned long read = std::strtoul(text, &end, 10);
+    if (!*text || *end || text[0] == '-' || read < least || read > most) return false;
+    *value = static_cast<uint32_t>(read);
     return true;
 }
 
@@ -97,7 +87,8 @@ void RunProgram(int argc, char** argv) {
     // A clock that moves a step at a time instead of with real time, so that a timeline plays alike
     // in every run: the window's, and the step of the headless run's virtual clock.
     const char* frameStep = std::getenv("HALVOREN_FRAME_STEP");
-    if (!ReadFrameStep(frameStep, &config.frameStepMs)) {
+    // Unset leaves 0: the real clock.
+    if (!ReadWholeSetting(frameStep, 1, kLongestFrameStepMs, &config.frameStepMs)) {
         std::fprintf(stderr, "HALVOREN_FRAME_STEP: \"%s\" is not a step of 1 to %lu ms\n", frameStep,
                      kLongestFrameStepMs);
         std::exit(kExitBadHeadlessSetting);
@@ -139,7 +130,7 @@ void RunProgram(int argc, char** argv) {
         harness->m_idleStepMs = config.frameStepMs ? config.frameStepMs : kHeadlessFrameStepMs;
         harness->m_drawEvery = 0;
         const char* drawEvery = std::getenv("HALVOREN_DRAW_EVERY");
-        if (!ReadDrawEvery(drawEvery, &harness->m_drawEvery)) {
+        if (!ReadWholeSetting(drawEvery, 0, kMostFramesBetweenDrawn, &harness->m_drawEvery)) {
             std::fprintf(stderr, "HALVOREN_DRAW_EVERY: \"%s\" is not a number of frames (0 draws none)\n",
                          drawEvery);
             std::exit(kExitBadHeadlessSetting);
