@@ -1,8 +1,13 @@
 // The window's stepped clock as the message loop drives it: an idle turn moves it a step, a sleep and
-// a wait by their time, and a timeline's entry is played on the first step past its time.
+// a wait by their time, and a timeline's entry is played on the first step past its time. Handling
+// the messages that wait is no idle turn: a key the timeline presses makes key messages, and the
+// key's release must still come a tick after its press. The clock is held to real time from below.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "platform/clock/sdl/SdlSteppedClock.h"
@@ -43,6 +48,41 @@ TEST_F(SteppedWindow, AnIdleTurnStepsItAndASleepOrAWaitMovesItByItsTime) {
     // A wait for nothing passes its whole time on the clock, and no more.
     EXPECT_EQ(queue.WaitAny({}, 50), -1);
     EXPECT_EQ(NowMs(), kStepMs + 5 + 50);
+}
+
+TEST_F(SteppedWindow, TheEmptyLookThatEndsTheHandlingOfMessagesIsNoIdleTurn) {
+    Msg m;
+    queue.Post(WM_KEYDOWN, 'W', 1);
+    queue.Post(WM_CHAR, 'w', 1);
+    EXPECT_TRUE(queue.Peek(m, false));
+    EXPECT_TRUE(queue.Peek(m, true));
+    EXPECT_TRUE(queue.Peek(m, true));
+    EXPECT_EQ(m.message, WM_CHAR);
+    EXPECT_FALSE(queue.Peek(m, true)); // the queue is drained: the same turn
+    EXPECT_EQ(NowMs(), 0u);
+    EXPECT_EQ(queue.WaitAny({}, 0), -1); // the next turn finds nothing to do
+    EXPECT_EQ(NowMs(), kStepMs);
+    EXPECT_FALSE(queue.Peek(m, true));
+    EXPECT_EQ(NowMs(), 2 * kStepMs);
+    // After a message the loop's poll ends the drain as a Peek does.
+    queue.Post(WM_KEYUP, 'W', 1);
+    EXPECT_EQ(queue.WaitAny({}, 0), 0);
+    EXPECT_TRUE(queue.Peek(m, true));
+    EXPECT_EQ(queue.WaitAny({}, 0), -1);
+    EXPECT_EQ(NowMs(), 2 * kStepMs);
+}
+
+TEST_F(SteppedWindow, AfterASlowStretchItGoesOnAtRealSpeedRatherThanRacingToCatchUp) {
+    constexpr int32_t kSteps = 5;
+    Msg m;
+    EXPECT_FALSE(queue.Peek(m, true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10 * kStepMs)); // the program works a while
+    EXPECT_FALSE(queue.Peek(m, true));                                    // this step finds the clock behind
+    const auto from = std::chrono::steady_clock::now();
+    for (int32_t i = 0; i < kSteps; ++i) EXPECT_FALSE(queue.Peek(m, true));
+    // Each step waits for its real time again (a loaded machine only makes them longer).
+    EXPECT_GE(std::chrono::steady_clock::now() - from, std::chrono::milliseconds((kSteps - 1) * kStepMs));
+    EXPECT_EQ(NowMs(), (kSteps + 2) * kStepMs);
 }
 
 TEST_F(SteppedWindow, ATimelinesEntryIsPlayedOnTheFirstStepPastItsTime) {

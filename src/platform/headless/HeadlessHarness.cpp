@@ -173,7 +173,7 @@ bool HeadlessHarness::WantsFrame() {
     return m_drawEvery != 0 && m_framesOffered % m_drawEvery == 0;
 }
 
-void HeadlessHarness::OnIdlePeek(GameWindowQueue&) {
+void HeadlessHarness::OnIdlePeek(GameWindowQueue&, bool) {
     if (m_idleStepMs) m_clock.Advance(m_idleStepMs);
 }
 

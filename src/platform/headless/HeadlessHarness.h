@@ -82,7 +82,7 @@ public:
     // WindowBackend
     void Pump(GameWindowQueue& queue) override;
     void Wait(GameWindowQueue& queue, uint32_t timeoutMs) override;
-    void OnIdlePeek(GameWindowQueue& queue) override;
+    void OnIdlePeek(GameWindowQueue& queue, bool endsDrain) override;
     void SetCursorVisible(bool visible) override { m_cursorVisible = visible; }
     bool WantsFrame() override;
 

@@ -1,6 +1,7 @@
 #include "platform/window/Window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/clock/Clock.h"
 
@@ -99,10 +100,11 @@ bool GameWindowQueue::Peek(Msg& out, bool remove) {
                 for (Timer& t : m_timers)
                     if (t.id == m.wParam && remove) t.pending = false;
             out = m;
+            m_handedOut = true;
             return true;
         }
     }
-    if (m_backend) m_backend->OnIdlePeek(*this);
+    if (m_backend) m_backend->OnIdlePeek(*this, std::exchange(m_handedOut, false));
     return false;
 }
 
@@ -150,7 +152,7 @@ int32_t GameWindowQueue::WaitAny(std::span<Event* const> events, uint32_t timeou
         uint32_t waited = clock.NowMs() - start;
         if (timeoutMs == 0) {
             // A poll that finds nothing is an idle moment, as an empty Peek is.
-            if (m_backend) m_backend->OnIdlePeek(*this);
+            if (m_backend) m_backend->OnIdlePeek(*this, std::exchange(m_handedOut, false));
             return -1;
         }
         if (timeoutMs != kInfinite && waited >= timeoutMs) return -1;

@@ -51,7 +51,9 @@ public:
     virtual void Pump(GameWindowQueue& queue) = 0; // turn pending platform events into messages
     // Block up to timeoutMs for a platform event (kInfinite: until one comes).
     virtual void Wait(GameWindowQueue& queue, uint32_t timeoutMs) = 0;
-    virtual void OnIdlePeek(GameWindowQueue&) {} // a Peek found nothing
+    // A Peek found nothing. `endsDrain`: the look before it handed out a message, so this one only
+    // ends the handling of what was waiting; it is not a turn of the loop with nothing to do.
+    virtual void OnIdlePeek(GameWindowQueue&, bool /*endsDrain*/) {}
     virtual void WarpCursor(int32_t, int32_t) {}
     virtual void SetCursorVisible(bool) {}
     virtual void ClipCursor(const CursorRect*) {}
@@ -132,6 +134,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::deque<Msg> m_posted;
+    bool m_handedOut = false; // the last Peek handed out a message
     WindowBackend* m_backend = nullptr;
     WindowProc m_proc = nullptr;
     MessageFilter m_filter;

@@ -376,8 +376,8 @@ void SdlWindowBackend::Wait(GameWindowQueue& queue, uint32_t timeoutMs) {
     Pump(queue);
 }
 
-void SdlWindowBackend::OnIdlePeek(GameWindowQueue&) {
-    if (m_steppedClock) m_steppedClock->Step();
+void SdlWindowBackend::OnIdlePeek(GameWindowQueue&, bool endsDrain) {
+    if (m_steppedClock && !endsDrain) m_steppedClock->Step();
 }
 
 void SdlWindowBackend::WarpCursor(int32_t x, int32_t y) {

@@ -23,7 +23,7 @@ public:
     void SetCursorVisible(bool visible) override;
     void OnRefusedRequest(WindowRequest request) override;
     void Activate() override;
-    void OnIdlePeek(GameWindowQueue& queue) override;
+    void OnIdlePeek(GameWindowQueue& queue, bool endsDrain) override;
 
     // With a stepped clock the backend moves it: a step for each idle turn of the message loop, and
     // a wait moves it by the time waited instead of waiting. Null: the real clock, and real waits.
