@@ -1,16 +1,20 @@
 // A person's whole path through the game in a real window (SampleLevelOnScreen.h), from the start
 // with no arguments to the program's own end: the publisher's logo, the maker's video, the intro, the
 // title, the main menu, single player, play demo, the training menu's "mission 1", its loading screen,
-// the sample mission, the mission's end, the debriefing, back through the training menu's cancel and
-// the single player menu's main menu to the main menu's exit, the slide show and exit code 0. The
-// pointer and the keys come from a timeline on the program's own clock; each screen is judged on the
-// frames the program dumps, against the sample data's own pictures. The same mission from quick start
-// ends on a debriefing with the outcome banner. Skipped where Xvfb is missing.
+// the sample mission won by the recorded timeline beside this file, the debriefing, back through the
+// training menu's cancel and the single player menu's main menu to the main menu's exit, the slide
+// show and exit code 0. The pointer and the keys come from a timeline on the program's own clock,
+// stepped a tick a frame so that the recorded win plays in the ticks it was made in; each screen is
+// judged on the frames the program dumps, against the sample data's own pictures. The same mission
+// from quick start, its time-out cut, ends on a debriefing with the failure banner. Skipped where
+// Xvfb is missing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "OnScreenRun.h"
+#include "RecordedTimeline.h"
 #include "SampleLevelOnScreen.h"
 #include "frontend/DebriefingScreen.h"
 #include "frontend/LoadingScreen.h"
@@ -28,73 +33,107 @@ namespace {
 
 using namespace onscreen;
 
-// The whole run's bound on a loaded two-core machine; on a quiet one it takes about two and a half
-// minutes, most of them the screens' own times.
-constexpr milliseconds kWholePath{300000};
+// The program runs on its stepped clock (HALVOREN_FRAME_STEP), a tick a frame: two runs see every
+// timeline entry in the same tick, the tick a headless run sees it in.
+constexpr uint32_t kFrameStepMs = 32;
+constexpr const char* kWinTimeline = "sample-win.timeline";
+// The bounds. The stepped clock never runs ahead of real time, so the first run, which finds the
+// mission's start, takes at least the 46 s of the path to it, and the watched run at least the three
+// minutes of the whole path; with every core of an eight-core machine kept busy besides, the two took
+// 280 s together.
+constexpr milliseconds kToTheMission{240000};
+constexpr milliseconds kWholePath{600000};
 
 // --- The timeline -------------------------------------------------------------------------------
 // The intro screens go on by themselves (a logo shows 5 s, the title 5 s). The menus wait for their
-// click, and each click falls well after its menu can be up on a slow machine. Every click first
-// takes the pointer to the window's corner, so it lands where it is meant whatever came before.
+// click. Every click first takes the pointer to the window's corner, so it lands where it is meant
+// whatever came before.
 
 constexpr int32_t kIntoButton = 20; // from a button's corner to the point clicked
 constexpr int32_t kSingleAt = 34000, kPlayDemoAt = 40000, kMission1At = 46000;
 
-std::string ClickAt(int32_t ms, int32_t x, int32_t y) {
-    char entry[160];
+std::string ClickAt(int64_t ms, int32_t x, int32_t y) {
+    char entry[256];
     std::snprintf(entry, sizeof entry,
-                  "mouse-move:-2000:-2000@%d,mouse-move:%d:%d@%d,mouse-down:0@%d,mouse-up:0@%d,", ms, x, y,
-                  ms, ms + 100, ms + 200);
+                  "mouse-move:-2000:-2000@%lld,mouse-move:%d:%d@%lld,mouse-down:0@%lld,mouse-up:0@%lld,",
+                  static_cast<long long>(ms), x, y, static_cast<long long>(ms),
+                  static_cast<long long>(ms + 100), static_cast<long long>(ms + 200));
     return entry;
 }
 
-std::string ClickOn(int32_t ms, int32_t menu, int32_t row) {
+std::string ClickOn(int64_t ms, int32_t menu, int32_t row) {
     const MenuButtonPlace place = MenuButtonAt(menu, row);
     return ClickAt(ms, place.x + kIntoButton, place.y + kIntoButton);
 }
 
-// The mission's end, kept apart so that another ending can take its place: the sample script's
-// time-out loses the mission, cut in the test's copy of the level from its ten minutes to
-// kTimeOutSeconds of game time. Meanwhile the Wraith turns on the spot now and then, so the view
-// moves; the turns end before the soonest end of the mission, as a key leaves the debriefing.
+// The clicks that take the person from the main menu to the training menu's sample mission.
+std::string ToTheMission() {
+    return ClickOn(kSingleAt, kShellMainMenu, 0) + ClickOn(kPlayDemoAt, kShellSinglePlayer, 2) +
+           ClickOn(kMission1At, kShellTrainingMenu, 3);
+}
+
+// The program's log tells the mission's start on its clock; -1 while it has not.
+constexpr const char* kMissionStarted = "Mission started at ";
+int64_t MissionStartIn(const std::string& log) {
+    const size_t at = log.find(kMissionStarted);
+    if (at == std::string::npos) return -1;
+    const char* digits = log.c_str() + at + std::strlen(kMissionStarted);
+    char* end = nullptr;
+    const long long ms = std::strtoll(digits, &end, 10);
+    return end != digits && std::strncmp(end, " ms", 3) == 0 ? ms : -1;
+}
+
+// The program's log tells how the person's side ended the mission ("succeeded" or "failed", and the
+// end text); empty while it has not.
+constexpr const char* kMissionEnded = "Player 0 ends the mission at tick ";
+std::string MissionOutcomeIn(const std::string& log) {
+    const size_t at = log.find(kMissionEnded);
+    if (at == std::string::npos) return "";
+    const size_t colon = log.find(": ", at);
+    const size_t end = log.find('\n', at);
+    return colon < end ? log.substr(colon + 2, end - colon - 2) : "";
+}
+
+// The sample script's time-out, which loses the mission: the quick start test's copy of the level
+// cuts it from ten minutes to kTimeOutSeconds of game time.
 constexpr int32_t kTimeOutSeconds = 20;
 constexpr const char* kTimeOutRule = "GAME_TIME GREATER_THAN 600";
-constexpr int32_t kFirstTurnAt = 50000, kTurnEvery = 3000, kTurnFor = 1000, kTurns = 5;
-// The mission is loaded, lost and departed well before the first click that leaves the debriefing.
-constexpr int32_t kLeaveDebriefingFrom = 100000;
 
-struct MissionEnd {
-    // Changes the copy of the game folder; false when the level no longer reads as expected.
-    static bool Prepare(const fs::path& game) {
-        const fs::path script = game / "grids" / "sahara.scr";
-        std::string text = ReadFile(script);
-        const size_t at = text.find(kTimeOutRule);
-        if (at == std::string::npos) return false;
-        text.replace(at, std::string(kTimeOutRule).size(),
-                     "GAME_TIME GREATER_THAN " + std::to_string(kTimeOutSeconds));
-        std::ofstream(script, std::ios::binary | std::ios::trunc) << text;
-        return true;
-    }
-    static std::string Timeline() {
-        std::string keys;
-        for (int32_t i = 0, ms = kFirstTurnAt; i < kTurns; ++i, ms += kTurnEvery)
-            keys +=
-                "key-down:LEFT@" + std::to_string(ms) + ",key-up:LEFT@" + std::to_string(ms + kTurnFor) + ",";
-        return keys;
-    }
-};
+// Changes the copy of the game folder; false when the level no longer reads as expected.
+bool CutTimeOut(const fs::path& game) {
+    const fs::path script = game / "grids" / "sahara.scr";
+    std::string text = ReadFile(script);
+    const size_t at = text.find(kTimeOutRule);
+    if (at == std::string::npos) return false;
+    text.replace(at, std::string(kTimeOutRule).size(),
+                 "GAME_TIME GREATER_THAN " + std::to_string(kTimeOutSeconds));
+    std::ofstream(script, std::ios::binary | std::ios::trunc) << text;
+    return true;
+}
+
+// The recorded win (sample-win.timeline, from the mission's start) ends the mission by its objective
+// a little after its last entry; the debriefing is up well before the first click that leaves it.
+constexpr int64_t kLeaveDebriefingAfterWin = 16000;
 
 // After the mission every click is at the same point: it leaves the debriefing (a click anywhere)
 // and presses the fifth button of the training menu (cancel), of single player (main menu) and of
-// the main menu (exit). The debriefing may come late, so there are more clicks than those four, 6 s
-// apart; those to spare fall on the slide show, which takes none.
-constexpr int32_t kLeaveClicks = 8, kLeaveEvery = 6000, kFifthRow = 4;
+// the main menu (exit). Those to spare fall on the slide show, which takes none.
+constexpr int32_t kLeaveClicks = 6, kLeaveEvery = 6000, kFifthRow = 4;
 
-std::string Timeline() {
-    std::string script = ClickOn(kSingleAt, kShellMainMenu, 0) + ClickOn(kPlayDemoAt, kShellSinglePlayer, 2) +
-                         ClickOn(kMission1At, kShellTrainingMenu, 3) + MissionEnd::Timeline();
+// The person's whole timeline: the menu clicks, the win from `missionStartMs` on, and the way out.
+std::string Timeline(const std::string& win, int64_t missionStartMs, std::string* why) {
+    std::vector<plat::ScriptEntry> entries;
+    std::string shifted;
+    if (!plat::ParseScript(win, &entries) || !ShiftTimeline(win, missionStartMs, &shifted)) {
+        *why = "the recorded win does not shift to " + std::to_string(missionStartMs) + " ms";
+        return "";
+    }
+    uint32_t last = 0;
+    for (const plat::ScriptEntry& e : entries) last = std::max(last, e.ms);
+    const int64_t leaveFrom = missionStartMs + last + kLeaveDebriefingAfterWin;
+    std::string script = ToTheMission() + shifted + ",";
     for (int32_t i = 0; i < kLeaveClicks; ++i)
-        script += ClickOn(kLeaveDebriefingFrom + i * kLeaveEvery, kShellTrainingMenu, kFifthRow);
+        script += ClickOn(leaveFrom + i * kLeaveEvery, kShellTrainingMenu, kFifthRow);
     script.pop_back();
     return script;
 }
@@ -217,9 +256,30 @@ TEST_F(PersonsPathOnScreen, FromTheLogoThroughTheSampleMissionToTheSlideShowAndE
     if (const std::string missing = Missing(); !missing.empty()) GTEST_SKIP() << missing;
     const Pictures p(fixtures);
     ASSERT_EQ(p.hud.size(), 640u * 480u);
-    CopyGame();
-    ASSERT_TRUE(MissionEnd::Prepare(game))
-        << "the sample level's script has no rule \"" << kTimeOutRule << "\"";
+    std::string why;
+    const std::string win = RecordedTimeline(__FILE__, kWinTimeline, &why);
+    ASSERT_FALSE(win.empty()) << why;
+    const std::string step = "HALVOREN_FRAME_STEP=" + std::to_string(kFrameStepMs);
+
+    // The mission's start on the stepped clock: a first run clicks to the mission in a game folder of
+    // its own and reads it from the program's log. The watched run starts it in the same tick.
+    const fs::path watchedGame = game;
+    game = root / "probe";
+    int64_t missionStart = -1;
+    std::string toTheMission = ToTheMission();
+    toTheMission.pop_back();
+    const Outcome probe = Watch(kToTheMission,
+                                [&](std::optional<Frame>, const std::string&) {
+                                    missionStart = MissionStartIn(ReadFile(root / "halvoren.log"));
+                                    return missionStart >= 0;
+                                },
+                                {}, {"HALVOREN_SCRIPT=" + toTheMission, step});
+    fs::remove_all(game);
+    fs::remove(dump);
+    game = watchedGame;
+    ASSERT_GE(missionStart, 0) << "the first run never told the mission's start\n" << probe.log;
+    const std::string script = Timeline(win, missionStart, &why);
+    ASSERT_FALSE(script.empty()) << why;
 
     // What the frames showed, screen by screen in the path's order.
     int32_t reached = -1; // the last screen seen
@@ -310,13 +370,22 @@ TEST_F(PersonsPathOnScreen, FromTheLogoThroughTheSampleMissionToTheSlideShowAndE
                   }
                   return false;
               },
-              {}, {"HALVOREN_SCRIPT=" + Timeline()});
+              {}, {"HALVOREN_SCRIPT=" + script, step});
 
     std::string seen;
     for (int32_t s = 0; s < kScreens; ++s)
         seen += std::string(kScreenNames[s]) + " " + std::to_string(firstSeenMs[s]) + " ms; ";
     std::printf("screens first seen: %s\n", seen.c_str());
     const std::string story = "screens first seen: " + seen + "\n" + run.log;
+    ASSERT_EQ(MissionStartIn(run.log), missionStart)
+        << "the watched run's mission did not start in the first run's tick: the stepped clock does not "
+           "play the path alike\n"
+        << story;
+    // The recorded win ends the mission by its objective, as it does headless.
+    const std::string outcome = MissionOutcomeIn(run.log);
+    EXPECT_EQ(outcome.rfind("succeeded", 0), 0u)
+        << "the mission ended \"" << outcome << "\" (empty: never), not by the recorded win\n"
+        << story;
     ASSERT_EQ(reached, kSlideShow) << "the path stopped before the "
                                    << kScreenNames[std::min(reached + 1, kScreens - 1)] << "\n"
                                    << story;
@@ -351,8 +420,7 @@ TEST_F(PersonsPathOnScreen, QuickStartMissionsLossShowsTheFailureBannerOverTheBo
     if (const std::string missing = Missing(); !missing.empty()) GTEST_SKIP() << missing;
     const Pictures p(fixtures);
     CopyGame();
-    ASSERT_TRUE(MissionEnd::Prepare(game))
-        << "the sample level's script has no rule \"" << kTimeOutRule << "\"";
+    ASSERT_TRUE(CutTimeOut(game)) << "the sample level's script has no rule \"" << kTimeOutRule << "\"";
     std::string script =
         "state:" + std::to_string(kShellQuickStart) + "@" + std::to_string(kQuickStartAt) + ",";
     script += ClickAt(kCampaignLevelsAt, kCampaignLevelsX, kCampaignLevelsY) +
