@@ -302,8 +302,8 @@ int32_t FillLevels(ListBox* list, int32_t, int32_t) {
         };
         auto* item = new BitmapButton(kNoId, label(kSlotColours[2]), label(kLevelColour), label(kLevelColour),
                                       nullptr, OnLevelRow, row, nullptr, 0, nullptr);
-        item->m_sharedPictures =
-            0; // the row drew its labels and frees them with itself, on a refill or a clear
+        // The row drew its labels and frees them with itself, on a refill or a clear.
+        item->m_sharedPictures = 0;
         list->AddItem(item);
     }
     return 1;

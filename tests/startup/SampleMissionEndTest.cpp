@@ -27,7 +27,6 @@
 #include <functional>
 #include <iterator>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -153,14 +152,15 @@ struct WinRecorder {
         if (std::abs(error) < kDriveWithin) want.insert("UP");
     }
 
-    static Citadel* ImperialCitadel() {
-        const Point p = kToPlatform[std::size(kToPlatform) - 1];
+    // The citadel whose call-in square holds the point, else null.
+    static Citadel* CitadelAt(Point p) {
         for (int32_t n = 0; n < Citadels().CitadelCount(); ++n) {
             Citadel* c = Citadels().CitadelByNumber(n);
             if (c && InSquare(c, p)) return c;
         }
         return nullptr;
     }
+    static Citadel* ImperialCitadel() { return CitadelAt(kToPlatform[std::size(kToPlatform) - 1]); }
     static bool InSquare(Citadel* c, Point p) {
         float b[4];
         return Citadels().CallInSquare(c, b) && p.x >= b[0] && p.z >= b[1] && p.x <= b[2] && p.z <= b[3];
@@ -180,13 +180,8 @@ struct WinRecorder {
         // The neutral citadel on the base square: grabbed, its tower waited for (the Wraith keeps the
         // square), then three tank buildings bought there, each with nothing else held (with Ctrl or
         // Shift held the key buys something else).
-        if (!base) {
-            for (int32_t n = 0; n < Citadels().CitadelCount() && !base; ++n)
-                if (Citadel* c = Citadels().CitadelByNumber(n);
-                    c && InSquare(c, {w->m_position[0], w->m_position[2]}))
-                    base = c;
-            if (!base) return;
-        }
+        if (!base) base = CitadelAt({w->m_position[0], w->m_position[2]});
+        if (!base) return;
         if (bought < kTankBuildings && w->m_hitPoints > 0) {
             Say("at the base");
             if (base->m_owner != side) {

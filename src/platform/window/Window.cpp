@@ -104,8 +104,12 @@ bool GameWindowQueue::Peek(Msg& out, bool remove) {
             return true;
         }
     }
-    if (m_backend) m_backend->OnIdlePeek(*this, std::exchange(m_handedOut, false));
+    FoundNothing();
     return false;
+}
+
+void GameWindowQueue::FoundNothing() {
+    if (m_backend) m_backend->OnIdlePeek(*this, std::exchange(m_handedOut, false));
 }
 
 bool GameWindowQueue::Get(Msg& out) {
@@ -152,7 +156,7 @@ int32_t GameWindowQueue::WaitAny(std::span<Event* const> events, uint32_t timeou
         uint32_t waited = clock.NowMs() - start;
         if (timeoutMs == 0) {
             // A poll that finds nothing is an idle moment, as an empty Peek is.
-            if (m_backend) m_backend->OnIdlePeek(*this, std::exchange(m_handedOut, false));
+            FoundNothing();
             return -1;
         }
         if (timeoutMs != kInfinite && waited >= timeoutMs) return -1;

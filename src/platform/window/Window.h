@@ -129,6 +129,8 @@ public:
 
 private:
     void FireTimers();
+    // A look at the queue found nothing: the backend is told, and whether it only ended a drain.
+    void FoundNothing();
     void TellCursorVisibility();
     Msg Make(uint32_t message, uintptr_t wParam, intptr_t lParam) const;
 
