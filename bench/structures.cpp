@@ -19,8 +19,8 @@
 #include "render/CollisionSphere.h"
 #include "sides/CitadelPlayer.h"
 #include "sides/ImperiumPlayer.h"
-#include "sides/StatRecords.h"
 #include "world/ObjectBank.h"
+#include "world/StatRecords.h"
 #include "world/TickLoop.h"
 
 namespace {

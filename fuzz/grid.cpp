@@ -18,9 +18,9 @@
 #include "render/TerrainLoad.h"
 #include "render/TextureManager.h"
 #include "sides/Player.h"
-#include "sides/StatRecords.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/StatRecords.h"
 #include "world/WorldGrid.h"
 
 namespace {

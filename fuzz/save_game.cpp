@@ -53,7 +53,6 @@
 #include "sides/ImperiumPlayer.h"
 #include "sides/NativePlayer.h"
 #include "sides/Player.h"
-#include "sides/StatRecords.h"
 #include "sides/UnitOrderPort.h"
 #include "sides/UnitStats.h"
 #include "tank/ExploredMap.h"
@@ -71,6 +70,7 @@
 #include "world/MovementPath.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/StatRecords.h"
 #include "world/TickLoop.h"
 
 namespace {

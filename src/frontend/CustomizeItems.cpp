@@ -15,9 +15,9 @@
 #include "mission/LevelOverrides.h"
 #include "mission/PurchaseList.h"
 #include "net/NetSession.h"
-#include "sides/PlayerBase.h"
-#include "sides/StatRecords.h"
-#include "sides/StatTables.h"
+#include "world/PlayerBase.h"
+#include "world/StatRecords.h"
+#include "world/StatTables.h"
 
 int32_t gCustomizeTab = kTabWraith;
 

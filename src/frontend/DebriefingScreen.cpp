@@ -12,7 +12,7 @@
 #include "frontend/Shell.h"
 #include "frontend/StatPicture.h"
 #include "sides/HumanPlayer.h"
-#include "sides/PlayerBase.h"
+#include "world/PlayerBase.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "frontend/SharedControls.h"
 #include "mission/LevelOverrides.h"
 #include "mission/MissionStart.h"
-#include "sides/StatRecords.h"
+#include "world/StatRecords.h"
 
 int32_t gLevelChanged = 0;
 int32_t gLevelSetupChanged = 0;

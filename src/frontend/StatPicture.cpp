@@ -4,7 +4,7 @@
 
 #include "frontend/Shell.h"
 #include "sides/HumanPlayer.h"
-#include "sides/PlayerBase.h"
+#include "world/PlayerBase.h"
 
 namespace {
 

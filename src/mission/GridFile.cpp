@@ -22,10 +22,10 @@
 #include "sides/AIStart.h"
 #include "sides/CitadelPort.h"
 #include "sides/Player.h"
-#include "sides/StatRecords.h"
 #include "units/AI.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/StatRecords.h"
 #include "world/WorldGrid.h"
 
 float gImperiumStart[3] = {};

@@ -7,8 +7,8 @@
 #include "mission/LevelOverrides.h"
 #include "mission/LevelSettings.h"
 #include "sides/Player.h"
-#include "sides/StatTables.h"
 #include "sides/UnitStats.h"
+#include "world/StatTables.h"
 
 namespace {
 

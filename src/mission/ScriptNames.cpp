@@ -4,8 +4,8 @@
 
 #include "frame/TextCopy.h"
 #include "mission/StartSlots.h"
-#include "sides/PlayerBase.h"
 #include "world/BasicObject.h"
+#include "world/PlayerBase.h"
 
 ScriptNameEntry* gScriptNames = nullptr;
 ScriptIntVariable** gIntVariables = nullptr;

@@ -17,7 +17,6 @@
 #include "render/WorldSize.h"
 #include "sides/CitadelPlayer.h"
 #include "sides/HumanPlayer.h"
-#include "sides/PlayerBase.h"
 #include "sides/WorldObjectPort.h"
 #include "tank/ExploredMap.h"
 #include "tank/GameMode.h"
@@ -29,6 +28,7 @@
 #include "world/BasicObject.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 
 namespace {
 constinit Installed<ScriptServices> gServices;

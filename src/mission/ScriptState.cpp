@@ -9,7 +9,7 @@
 #include "mission/ScriptEngine.h"
 #include "mission/ScriptNames.h"
 #include "mission/ScriptValues.h"
-#include "sides/PlayerBase.h"
+#include "world/PlayerBase.h"
 
 namespace {
 

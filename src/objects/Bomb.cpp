@@ -3,10 +3,10 @@
 #include "audio/SoundManager.h"
 #include "objects/Explosion.h"
 #include "render/PockMarks.h"
-#include "sides/PlayerBase.h"
-#include "sides/StatRecords.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
+#include "world/StatRecords.h"
 
 namespace {
 

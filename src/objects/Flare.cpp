@@ -1,8 +1,8 @@
 #include "objects/Flare.h"
 
 #include "objects/SmokePuff.h"
-#include "sides/PlayerBase.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/Targeting.h"
 #include "world/TickLoop.h"
 

@@ -5,9 +5,9 @@
 #include "frame/SaveStream.h"
 #include "frame/TextCopy.h"
 #include "objects/RisingBlocker.h"
-#include "sides/PlayerBase.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/WorldGrid.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include "render/PockMarks.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
-#include "sides/PlayerBase.h"
 #include "world/ContactRecord.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 
 namespace {
 

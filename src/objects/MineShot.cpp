@@ -4,9 +4,9 @@
 
 #include "audio/SoundManager.h"
 #include "objects/GroundMine.h"
-#include "sides/PlayerBase.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/RandomTable.h"
 
 namespace {

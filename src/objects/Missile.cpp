@@ -9,10 +9,10 @@
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
 #include "sides/HumanPlayer.h"
-#include "sides/PlayerBase.h"
 #include "units/AI.h"
 #include "world/LineTests.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/TickLoop.h"
 #include "world/WorldGrid.h"
 

@@ -4,9 +4,9 @@
 
 #include "frame/SineTable.h"
 #include "objects/SmokePuff.h"
-#include "sides/PlayerBase.h"
 #include "units/AI.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
 

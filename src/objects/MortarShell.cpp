@@ -6,9 +6,9 @@
 #include "objects/DebrisChunk.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
-#include "sides/PlayerBase.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
 

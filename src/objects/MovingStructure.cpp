@@ -5,8 +5,8 @@
 #include "objects/Upgrade.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
-#include "sides/PlayerBase.h"
 #include "world/ContactRecord.h"
+#include "world/PlayerBase.h"
 
 namespace {
 constexpr int32_t kAnnounceDestroyed = 1;

@@ -4,11 +4,11 @@
 #include "frame/SaveStream.h"
 #include "objects/Upgrade.h"
 #include "sides/HumanPlayer.h"
-#include "sides/PlayerBase.h"
 #include "world/ContactRecord.h"
 #include "world/Geometry.h"
 #include "world/Mover.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/TickLoop.h"
 #include "world/WorldGrid.h"
 

@@ -1,9 +1,9 @@
 #include "objects/Scenery.h"
 
-#include "sides/PlayerBase.h"
-#include "sides/StatRecords.h"
-#include "sides/StatTables.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
+#include "world/StatRecords.h"
+#include "world/StatTables.h"
 
 namespace {
 

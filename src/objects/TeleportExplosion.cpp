@@ -11,11 +11,11 @@
 #include "objects/UnitBuildings.h"
 #include "platform/process/Process.h"
 #include "render/Terrain.h"
-#include "sides/PlayerBase.h"
 #include "units/CitadelTurret.h"
 #include "world/Mover.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/Targeting.h"
 #include "world/TickLoop.h"
 

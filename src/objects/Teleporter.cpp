@@ -9,8 +9,8 @@
 #include "objects/SequenceArt.h"
 #include "render/ModelArt.h"
 #include "render/Terrain.h"
-#include "sides/PlayerBase.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/VisibilityGrid.h"
 
 const uint8_t kNeutralTeleporterColours[4] = {10, 15, 10, 15};

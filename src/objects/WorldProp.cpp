@@ -1,10 +1,10 @@
 #include "objects/WorldProp.h"
 
 #include "objects/WreckDebris.h"
-#include "sides/StatRecords.h"
-#include "sides/StatTables.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/StatRecords.h"
+#include "world/StatTables.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "objects/Citadel.h"
 #include "sides/CitadelAssessment.h"
 #include "sides/CitadelPort.h"
-#include "sides/PlayerBase.h"
 #include "units/GridPathFinder.h"
 #include "world/AngleHelpers.h"
+#include "world/PlayerBase.h"
 #include "world/TickLoop.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "objects/WeaponMount.h"
 #include "sides/AI.h"
 #include "sides/CitadelPort.h"
-#include "sides/PlayerBase.h"
 #include "units/BaseAreaMaps.h"
 #include "units/Path.h"
+#include "world/PlayerBase.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "sides/AITaskSupport.h"
 #include "sides/ImperiumSettings.h"
 #include "sides/SquareMap.h"
-#include "sides/StatRecords.h"
 #include "sides/UnitOrderPort.h"
 #include "units/Turret.h"
 #include "world/LineTests.h"
@@ -20,6 +19,7 @@
 #include "world/ObjectKinds.h"
 #include "world/RandomPoints.h"
 #include "world/RandomTable.h"
+#include "world/StatRecords.h"
 #include "world/TickLoop.h"
 #include "world/WorldGrid.h"
 

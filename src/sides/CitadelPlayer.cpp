@@ -6,11 +6,11 @@
 #include "objects/Upgrade.h"
 #include "objects/WeaponSpec.h"
 #include "sides/CitadelPort.h"
-#include "sides/StatRecords.h"
 #include "sides/UpgradePort.h"
 #include "sides/WorldObjectPort.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/StatRecords.h"
 
 namespace {
 

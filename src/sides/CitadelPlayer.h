@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "sides/PlayerBase.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 
 struct Citadel;
 

@@ -5,13 +5,13 @@
 #include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "sides/LocalPlayerPort.h"
-#include "sides/StatRecords.h"
 #include "sides/UnitOrderPort.h"
 #include "sides/UpgradePort.h"
 #include "sides/WorldObjectPort.h"
 #include "world/AngleHelpers.h"
 #include "world/ObjectKinds.h"
 #include "world/RandomPoints.h"
+#include "world/StatRecords.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "sides/HumanPlayer.h"
 #include "sides/LocalPlayerPort.h"
 #include "sides/SquareMap.h"
-#include "sides/StatRecords.h"
 #include "sides/UnitOrderPort.h"
 #include "sides/WorldObjectPort.h"
 #include "sides/WraithPort.h"
@@ -15,6 +14,7 @@
 #include "world/ObjectKinds.h"
 #include "world/RandomPoints.h"
 #include "world/RandomTable.h"
+#include "world/StatRecords.h"
 
 namespace {
 

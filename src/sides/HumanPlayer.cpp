@@ -7,13 +7,13 @@
 #include "objects/Upgrade.h"
 #include "objects/WeaponSpec.h"
 #include "sides/LocalPlayerPort.h"
-#include "sides/StatRecords.h"
 #include "sides/WraithPort.h"
 #include "tank/CameraSet.h"
 #include "tank/OtherCameras.h"
 #include "world/CommandNode.h"
 #include "world/MissionLink.h"
 #include "world/RandomTable.h"
+#include "world/StatRecords.h"
 #include "world/TickLoop.h"
 
 int32_t gUseRandomPowerUps = 0;

@@ -2,11 +2,11 @@
 
 #include "objects/WeaponSpec.h"
 #include "sides/HumanPlayer.h"
-#include "sides/StatRecords.h"
 #include "sides/WorldObjectPort.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 #include "world/RandomTable.h"
+#include "world/StatRecords.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "frame/DebugPrint.h"
 #include "frame/SaveStream.h"
 #include "sides/HumanPlayer.h"
-#include "sides/StatRecords.h"
 #include "sides/WorldObjectPort.h"
 #include "tank/CameraSet.h"
 #include "tank/OtherCameras.h"
+#include "world/StatRecords.h"
 
 namespace {
 

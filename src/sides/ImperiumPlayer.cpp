@@ -6,11 +6,11 @@
 #include "sides/AI.h"
 #include "sides/CitadelPort.h"
 #include "sides/ImperiumSettings.h"
-#include "sides/StatRecords.h"
 #include "sides/UnitOrderPort.h"
 #include "sides/WorldObjectPort.h"
 #include "units/BaseAreaMaps.h"
 #include "world/ObjectKinds.h"
+#include "world/StatRecords.h"
 
 namespace {
 

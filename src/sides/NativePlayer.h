@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "sides/PlayerBase.h"
 #include "sides/SideLevels.h"
+#include "world/PlayerBase.h"
 
 // Side 5, the natives: no citadels, no credits, no strategist. Their units and unit buildings act
 // on their own; the side adds its own levels and finds the buildings' group controllers.

@@ -4,11 +4,11 @@
 #include <set>
 
 #include "objects/WeaponSpec.h"
-#include "sides/StatRecords.h"
 #include "sides/WorldObjectPort.h"
 #include "units/AI.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/StatRecords.h"
 
 Player* gPlayerTable[kSideCount] = {};
 Player* gPlayerList = nullptr;

@@ -5,4 +5,4 @@
 #include "sides/HumanPlayer.h"
 #include "sides/ImperiumPlayer.h"
 #include "sides/NativePlayer.h"
-#include "sides/PlayerBase.h"
+#include "world/PlayerBase.h"

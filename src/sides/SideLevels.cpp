@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "sides/StatTables.h"
+#include "world/StatTables.h"
 
 namespace {
 

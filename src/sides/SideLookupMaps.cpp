@@ -1,8 +1,8 @@
 #include <cstddef>
 
 #include "sides/SideLookups.h"
-#include "sides/StatTables.h"
 #include "world/ObjectKinds.h"
+#include "world/StatTables.h"
 
 // The three sides' kind maps. The earlier build has no drone-mine table and gives the computer
 // sides' convoy trucks a single level; this file is built once for each program.

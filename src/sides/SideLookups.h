@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "sides/StatRecords.h"
+#include "world/StatRecords.h"
 
 // The kind maps of the three side classes: for a kind (or a shot kind and its shooter) the table a
 // look-up reads, its number of levels and the entry of the side's level block that indexes it.

@@ -15,10 +15,10 @@
 #include "objects/Upgrade.h"
 #include "sides/CitadelPlayer.h"
 #include "sides/CitadelPort.h"
-#include "sides/StatRecords.h"
 #include "sides/WorldObjectPort.h"
 #include "world/BasicObject.h"
 #include "world/ObjectKinds.h"
+#include "world/StatRecords.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "sides/StatRecords.h"
+#include "world/StatRecords.h"
 
 // Row-wise writers for the fillers: one call sets one stat across the levels of a table, the way
 // the tables are laid out on paper. Figures are given as stored, hit points and damage in tenths,

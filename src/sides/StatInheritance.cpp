@@ -1,5 +1,5 @@
 #include "sides/StatFillers.h"
-#include "sides/StatTables.h"
+#include "world/StatTables.h"
 
 namespace {
 

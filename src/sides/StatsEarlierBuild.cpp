@@ -1,6 +1,6 @@
 #include "sides/StatFill.h"
 #include "sides/StatFillers.h"
-#include "sides/StatTables.h"
+#include "world/StatTables.h"
 
 // The earlier build's own figures, written over what the common fillers set. Figures as stored
 // (hit points and damage in tenths). Clear hands a value back to the level below (the record's own

@@ -1,6 +1,6 @@
 #include "sides/StatFill.h"
 #include "sides/StatFillers.h"
-#include "sides/StatTables.h"
+#include "world/StatTables.h"
 
 // Figures as stored (hit points in tenths); x leaves a level to take the level below. Stat 5 is
 // the recharge period of a call-in building, the credits per 30 ticks of a power building and the

@@ -1,6 +1,6 @@
 #include "sides/StatFill.h"
 #include "sides/StatFillers.h"
-#include "sides/StatTables.h"
+#include "world/StatTables.h"
 
 // Figures as stored (hit points and damage in tenths); x leaves a level to take the level below.
 // Stats 6 and 7 are the gun's yaw and pitch rates. No defence has boosted values.

@@ -2,7 +2,7 @@
 
 #include "sides/StatFill.h"
 #include "sides/StatFillers.h"
-#include "sides/StatTables.h"
+#include "world/StatTables.h"
 
 void FillImperiumTables() {
     FillImperiumInfantryTables();

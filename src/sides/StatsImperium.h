@@ -1,5 +1,5 @@
 #pragma once
-#include "sides/StatRecords.h"
+#include "world/StatRecords.h"
 
 // The Imperium's table filler, one group per family; FillImperiumTables runs them all. Like every
 // filler they only write, so their order does not matter.

@@ -1,6 +1,6 @@
 #include "sides/StatFill.h"
-#include "sides/StatTables.h"
 #include "sides/StatsImperium.h"
+#include "world/StatTables.h"
 
 // The Imperium's convoy trucks: every level is the first with another model. Figures as stored (hit
 // points and armour in tenths). The earlier build has the first level only, so the rows are cut to

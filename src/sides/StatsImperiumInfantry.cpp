@@ -1,6 +1,6 @@
 #include "sides/StatFill.h"
 #include "sides/StatFillers.h"
-#include "sides/StatTables.h"
+#include "world/StatTables.h"
 
 // The Imperium's soldiers, their satchel charge and missile, and its first turret line. Figures as
 // stored (hit points and damage in tenths); x leaves a level to take the level below. The unit

@@ -1,6 +1,6 @@
 #include "sides/StatFill.h"
-#include "sides/StatTables.h"
 #include "sides/StatsImperium.h"
+#include "world/StatTables.h"
 
 // The Imperium's tanks and their second weapon. Figures as stored (hit points, armour and damage in
 // tenths); x leaves a level to take the level below. Names but no descriptions.

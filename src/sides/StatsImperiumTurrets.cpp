@@ -1,6 +1,6 @@
 #include "sides/StatFill.h"
-#include "sides/StatTables.h"
 #include "sides/StatsImperium.h"
+#include "world/StatTables.h"
 
 // The Imperium's fixed defences. Figures as stored (hit points, armour and damage in tenths); x leaves
 // a level to take the level below. No defence is ever boosted and none has a description. The kind-34

@@ -1,8 +1,8 @@
 #include <cstddef>
 
 #include "sides/StatFill.h"
-#include "sides/StatTables.h"
 #include "sides/StatsNative.h"
+#include "world/StatTables.h"
 
 // The four unit generator buildings share their rows; the AAV and tank buildings have a sixth level
 // that sets nothing. Figures as stored (hit points and damage reduction in tenths).

@@ -1,8 +1,8 @@
 #include <cstddef>
 
 #include "sides/StatFill.h"
-#include "sides/StatTables.h"
 #include "sides/StatsNative.h"
+#include "world/StatTables.h"
 
 // The earlier build's native figures where they differ, written over FillNativeTables' work before
 // the completion runs. Figures as stored (hit points and damage in tenths); x keeps what the common

@@ -1,6 +1,6 @@
 #include "sides/StatFill.h"
-#include "sides/StatTables.h"
 #include "sides/StatsNative.h"
+#include "world/StatTables.h"
 
 // Figures as stored (hit points and damage in tenths); x leaves a level to take the level below.
 // The natives never own a booster, so the few boosted values here are never read in play.

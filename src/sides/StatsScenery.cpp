@@ -1,6 +1,6 @@
 #include "sides/StatFill.h"
 #include "sides/StatFillers.h"
-#include "sides/StatTables.h"
+#include "world/StatTables.h"
 
 void FillSceneryTables() {
     // Destructible scenery buildings by subtype: generator, needle, tech center, power plant.

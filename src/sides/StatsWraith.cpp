@@ -1,6 +1,6 @@
 #include "sides/StatFill.h"
 #include "sides/StatFillers.h"
-#include "sides/StatTables.h"
+#include "world/StatTables.h"
 
 // Figures as stored (hit points and damage in tenths); x leaves a value to the level below. Each
 // weapon level lists values 0 to 12: damage, refire, class, lifetime, speed, model, ammunition,

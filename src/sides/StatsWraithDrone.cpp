@@ -1,6 +1,6 @@
 #include "sides/StatFill.h"
 #include "sides/StatFillers.h"
-#include "sides/StatTables.h"
+#include "world/StatTables.h"
 
 // The mines the mine layer's drone lays; no screen shows them, so they have no names. The earlier
 // build has no table of its own for them: its drone lays the soldiers' satchel charges.

@@ -2,8 +2,8 @@
 
 #include "frame/TechButton.h"
 #include "sides/StatFillers.h"
-#include "sides/StatRecords.h"
 #include "sides/StatsNative.h"
+#include "world/StatRecords.h"
 
 namespace {
 

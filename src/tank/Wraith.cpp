@@ -19,12 +19,12 @@
 #include "render/Terrain.h"
 #include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
-#include "sides/StatRecords.h"
 #include "tank/GameMode.h"
 #include "world/Geometry.h"
 #include "world/MissionLink.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/StatRecords.h"
 #include "world/TickLoop.h"
 #include "world/WorldGrid.h"
 

@@ -8,7 +8,6 @@
 #include "objects/WeaponMount.h"
 #include "objects/WeaponSpec.h"
 #include "sides/HumanPlayer.h"
-#include "sides/StatRecords.h"
 #include "tank/GameMode.h"
 #include "tank/HudMessages.h"
 #include "tank/HudSetUp.h"
@@ -17,6 +16,7 @@
 #include "world/ContactRecord.h"
 #include "world/MissionLink.h"
 #include "world/Projectile.h"
+#include "world/StatRecords.h"
 #include "world/TickLoop.h"
 #include "world/WorldGrid.h"
 

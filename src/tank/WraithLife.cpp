@@ -24,7 +24,6 @@
 #include "render/ModelArt.h"
 #include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
-#include "sides/StatRecords.h"
 #include "tank/CameraSet.h"
 #include "tank/GameMode.h"
 #include "tank/Hud.h"
@@ -37,6 +36,7 @@
 #include "world/ObjectKinds.h"
 #include "world/RandomPoints.h"
 #include "world/RandomTable.h"
+#include "world/StatRecords.h"
 #include "world/TickLoop.h"
 #include "world/WorldGrid.h"
 

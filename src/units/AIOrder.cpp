@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "frame/SaveStream.h"
-#include "sides/PlayerBase.h"
 #include "units/OrderPool.h"
 #include "world/BasicObject.h"
+#include "world/PlayerBase.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The orders of a unit: giving, ending and beginning them, and the chains built from movement paths.
 #include <cstring>
 
-#include "sides/PlayerBase.h"
 #include "units/AI.h"
 #include "units/OrderPool.h"
 #include "world/MovementPath.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/TickLoop.h"
 
 namespace {

@@ -14,12 +14,12 @@
 #include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "sides/ImperiumPlayer.h"
-#include "sides/StatRecords.h"
 #include "units/AI.h"
 #include "units/UnitSight.h"
 #include "world/AngleHelpers.h"
 #include "world/ObjectKinds.h"
 #include "world/RandomTable.h"
+#include "world/StatRecords.h"
 #include "world/Targeting.h"
 #include "world/TickLoop.h"
 

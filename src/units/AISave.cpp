@@ -9,10 +9,10 @@
 #include "frame/SaveStream.h"
 #include "objects/Upgrade.h"
 #include "sides/CitadelPort.h"
-#include "sides/PlayerBase.h"
 #include "units/AI.h"
 #include "units/OrderPool.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 
 namespace {
 

@@ -10,8 +10,6 @@
 #include "objects/GunMount.h"
 #include "render/ModelArt.h"
 #include "render/Terrain.h"
-#include "sides/PlayerBase.h"
-#include "sides/StatRecords.h"
 #include "units/PassabilityGrid.h"
 #include "units/UnitSight.h"
 #include "units/WraithReadings.h"
@@ -20,6 +18,8 @@
 #include "world/ObjectBank.h"
 #include "world/ObjectKindTable.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
+#include "world/StatRecords.h"
 #include "world/TickLoop.h"
 #include "world/WorldGrid.h"
 

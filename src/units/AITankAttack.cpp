@@ -5,7 +5,6 @@
 
 #include "objects/GunMount.h"
 #include "objects/WeaponSpec.h"
-#include "sides/PlayerBase.h"
 #include "units/AITank.h"
 #include "units/Path.h"
 #include "units/PathPools.h"
@@ -13,6 +12,7 @@
 #include "world/AngleHelpers.h"
 #include "world/Geometry.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/RandomTable.h"
 #include "world/Targeting.h"
 #include "world/TickLoop.h"

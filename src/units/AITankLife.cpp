@@ -10,7 +10,6 @@
 #include "render/PockMarks.h"
 #include "render/WreckModelRegistry.h"
 #include "sides/HumanPlayer.h"
-#include "sides/StatRecords.h"
 #include "units/AITank.h"
 #include "units/LocalRandom.h"
 #include "world/Geometry.h"
@@ -19,6 +18,7 @@
 #include "world/ObjectKinds.h"
 #include "world/Projectile.h"
 #include "world/RandomTable.h"
+#include "world/StatRecords.h"
 #include "world/TickLoop.h"
 
 int32_t gTankPartsNotThrown = 0;

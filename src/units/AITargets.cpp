@@ -5,11 +5,11 @@
 
 #include "frame/NumberTable.h"
 #include "render/WorldSize.h"
-#include "sides/PlayerBase.h"
-#include "sides/StatRecords.h"
 #include "units/AI.h"
 #include "units/UnitSight.h"
+#include "world/PlayerBase.h"
 #include "world/ReciprocalTableB.h"
+#include "world/StatRecords.h"
 #include "world/Targeting.h"
 #include "world/WorldGrid.h"
 

@@ -13,12 +13,12 @@
 #include "objects/SmokePuff.h"
 #include "objects/WeaponSpec.h"
 #include "sides/HumanPlayer.h"
-#include "sides/StatRecords.h"
 #include "world/Geometry.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKindTable.h"
 #include "world/ObjectKinds.h"
 #include "world/RandomTable.h"
+#include "world/StatRecords.h"
 #include "world/Targeting.h"
 #include "world/TickLoop.h"
 

@@ -10,7 +10,6 @@
 #include "render/BinaryModels.h"
 #include "render/ModelArt.h"
 #include "sides/HumanPlayer.h"
-#include "sides/StatRecords.h"
 #include "units/Aav.h"
 #include "units/LocalRandom.h"
 #include "world/ObjectBank.h"
@@ -18,6 +17,7 @@
 #include "world/ObjectKinds.h"
 #include "world/Projectile.h"
 #include "world/RandomTable.h"
+#include "world/StatRecords.h"
 #include "world/TickLoop.h"
 
 int32_t gAavWrecksNotMade = 0;

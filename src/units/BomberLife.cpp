@@ -12,7 +12,6 @@
 #include "render/ModelMesh.h"
 #include "render/WreckModelRegistry.h"
 #include "sides/HumanPlayer.h"
-#include "sides/StatRecords.h"
 #include "units/Bomber.h"
 #include "units/LocalRandom.h"
 #include "units/UnitClassRange.h"
@@ -21,6 +20,7 @@
 #include "world/ObjectKinds.h"
 #include "world/Projectile.h"
 #include "world/RandomTable.h"
+#include "world/StatRecords.h"
 #include "world/TickLoop.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include "render/ModelArt.h"
 #include "render/Terrain.h"
 #include "sides/HumanPlayer.h"
-#include "sides/StatRecords.h"
 #include "units/GroundTilt.h"
 #include "world/AngleHelpers.h"
 #include "world/Geometry.h"
@@ -18,6 +17,7 @@
 #include "world/ObjectKindTable.h"
 #include "world/ObjectKinds.h"
 #include "world/Projectile.h"
+#include "world/StatRecords.h"
 #include "world/Targeting.h"
 #include "world/TickLoop.h"
 

@@ -8,12 +8,12 @@
 #include "frame/SineTable.h"
 #include "objects/CitadelTurretUpgrade.h"
 #include "objects/GunMount.h"
-#include "sides/PlayerBase.h"
-#include "sides/StatRecords.h"
 #include "world/Geometry.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKindTable.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
+#include "world/StatRecords.h"
 #include "world/Targeting.h"
 
 namespace {

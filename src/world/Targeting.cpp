@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "sides/HumanPlayer.h"
-#include "sides/PlayerBase.h"
 #include "units/AI.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/WorldGrid.h"
 
 namespace {

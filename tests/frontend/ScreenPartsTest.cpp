@@ -28,8 +28,8 @@
 #include "net/NetSession.h"
 #include "platform/Platform.h"
 #include "platform/fs/GameFs.h"
-#include "sides/PlayerBase.h"
 #include "sides/UnitStats.h"
+#include "world/PlayerBase.h"
 
 namespace fs = std::filesystem;
 

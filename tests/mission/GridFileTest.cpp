@@ -17,10 +17,10 @@
 #include "render/TextureManager.h"
 #include "render/WorldSize.h"
 #include "sides/CitadelPort.h"
-#include "sides/StatRecords.h"
 #include "sides/UnitStats.h"
 #include "units/AI.h"
 #include "world/ObjectKinds.h"
+#include "world/StatRecords.h"
 #include "world/WorldTestBase.h"
 
 namespace {

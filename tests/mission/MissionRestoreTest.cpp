@@ -37,9 +37,9 @@
 #include "sides/CitadelPlayer.h"
 #include "sides/HumanPlayer.h"
 #include "sides/Player.h"
-#include "sides/PlayerBase.h"
 #include "world/MissionLink.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
 

@@ -6,8 +6,8 @@
 #include "mission/LevelOverrides.h"
 #include "mission/LevelSettings.h"
 #include "mission/PurchaseList.h"
-#include "sides/StatTables.h"
 #include "sides/UnitStats.h"
+#include "world/StatTables.h"
 #include "world/WorldTestBase.h"
 
 namespace {

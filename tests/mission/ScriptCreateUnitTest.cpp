@@ -2,12 +2,12 @@
 #include "frame/AppState.h"
 #include "frame/SineTable.h"
 #include "mission/ScriptNames.h"
-#include "sides/StatRecords.h"
 #include "sides/UnitStats.h"
 #include "units/PassabilityGrid.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 #include "world/RandomTable.h"
+#include "world/StatRecords.h"
 
 namespace {
 

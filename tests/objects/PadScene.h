@@ -8,7 +8,7 @@
 #include "objects/UnitBuildingGroup.h"
 #include "objects/UnitBuildings.h"
 #include "sides/Player.h"
-#include "sides/StatRecords.h"
+#include "world/StatRecords.h"
 
 namespace pad_scene {
 

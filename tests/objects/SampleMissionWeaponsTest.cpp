@@ -33,7 +33,6 @@
 #include "render/ModelArt.h"
 #include "render/Terrain.h"
 #include "sides/Player.h"
-#include "sides/StatRecords.h"
 #include "sides/WorldObjectPort.h"
 #include "startup/StartUpFixture.h"
 #include "units/AI.h"
@@ -42,6 +41,7 @@
 #include "world/MissionLink.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/StatRecords.h"
 #include "world/TickLoop.h"
 #include "world/WorldGrid.h"
 

@@ -3,13 +3,13 @@
 // plain AI units with a collision radius for every model index a side's levels can name, both
 // defence turrets, and the teleport effect. ObjectBank::FreeAll takes them down again.
 #include "objects/TeleportExplosion.h"
-#include "sides/PlayerBase.h"
 #include "units/AI.h"
 #include "units/Turret.h"
 #include "units/TurretKinds.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKindTable.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 
 namespace spawn_fixture {
 

@@ -9,11 +9,11 @@
 #include "sides/AISpawnFixture.h"
 #include "sides/AITaskFixture.h"
 #include "sides/SquareMap.h"
-#include "sides/StatRecords.h"
 #include "sides/UnitStats.h"
 #include "units/CitadelTurret.h"
 #include "units/PassabilityGrid.h"
 #include "units/Turret.h"
+#include "world/StatRecords.h"
 #include "world/WorldGrid.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "sides/ImperiumSettings.h"
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
-#include "sides/StatTables.h"
 #include "sides/UnitStats.h"
 #include "world/ObjectKinds.h"
+#include "world/StatTables.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include "objects/Upgrade.h"
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
-#include "sides/StatRecords.h"
-#include "sides/StatTables.h"
 #include "sides/UnitStats.h"
 #include "tank/CameraSet.h"
 #include "tank/OtherCameras.h"
 #include "world/Mover.h"
 #include "world/ObjectKinds.h"
+#include "world/StatRecords.h"
+#include "world/StatTables.h"
 
 namespace {
 

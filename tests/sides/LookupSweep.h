@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "sides/Player.h"
-#include "sides/StatTables.h"
 #include "sides/UnitStats.h"
 #include "world/ObjectKinds.h"
+#include "world/StatTables.h"
 
 namespace lookup_sweep {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sides/StatRecords.h"
+#include "world/StatRecords.h"
 
 namespace {
 

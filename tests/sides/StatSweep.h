@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sides/StatTables.h"
+#include "world/StatTables.h"
 
 // Checks shared by the tests of both builds.
 namespace stat_sweep {

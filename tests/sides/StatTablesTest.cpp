@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "sides/StatSweep.h"
-#include "sides/StatTables.h"
 #include "sides/UnitStats.h"
+#include "world/StatTables.h"
 
 namespace {
 

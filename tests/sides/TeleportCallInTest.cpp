@@ -4,7 +4,7 @@
 #include "objects/TeleportExplosion.h"
 #include "sides/AISpawnFixture.h"
 #include "sides/CommandFixture.h"
-#include "sides/PlayerBase.h"
+#include "world/PlayerBase.h"
 #include "world/WorldScenario.h"
 
 namespace {

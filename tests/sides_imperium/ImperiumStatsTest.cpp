@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "sides/StatTables.h"
 #include "sides/UnitStats.h"
 #include "sides_imperium/ImperiumSweep.h"
+#include "world/StatTables.h"
 
 namespace {
 

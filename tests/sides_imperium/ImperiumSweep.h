@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "sides/StatSweep.h"
-#include "sides/StatTables.h"
+#include "world/StatTables.h"
 
 // Checks of the Imperium's tables that hold in both builds.
 namespace imperium_sweep {

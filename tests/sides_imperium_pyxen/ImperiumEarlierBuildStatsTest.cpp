@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "sides/StatTables.h"
 #include "sides/UnitStats.h"
 #include "sides_imperium/ImperiumSweep.h"
+#include "world/StatTables.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "sides/StatTables.h"
+#include "world/StatTables.h"
 
 // Checks of the natives' tables shared by the tests of both builds.
 namespace native_checks {

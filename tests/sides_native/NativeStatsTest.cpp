@@ -2,9 +2,9 @@
 
 #include <iterator>
 
-#include "sides/StatTables.h"
 #include "sides/UnitStats.h"
 #include "sides_native/NativeStatChecks.h"
+#include "world/StatTables.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include "objects/TeleportExplosion.h"
 #include "objects/Upgrade.h"
 #include "sides/HumanPlayer.h"
-#include "sides/StatRecords.h"
 #include "tank/Wraith.h"
 #include "units/Turret.h"
 #include "world/ObjectKinds.h"
+#include "world/StatRecords.h"
 #include "world/TickLoop.h"
 
 namespace {

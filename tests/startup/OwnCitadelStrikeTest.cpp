@@ -22,9 +22,9 @@
 #include "objects/PowerUp.h"
 #include "objects/Upgrade.h"
 #include "sides/HumanPlayer.h"
-#include "sides/StatRecords.h"
 #include "tank/Wraith.h"
 #include "world/ObjectKinds.h"
+#include "world/StatRecords.h"
 #include "world/TickLoop.h"
 
 namespace {

@@ -21,13 +21,13 @@
 #include "objects/CitadelTurretUpgrade.h"
 #include "objects/Shot.h"
 #include "sides/HumanPlayer.h"
-#include "sides/StatRecords.h"
 #include "tank/Wraith.h"
 #include "units/AITank.h"
 #include "units/BaseAreaMaps.h"
 #include "units/CitadelTurret.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/StatRecords.h"
 #include "world/TickLoop.h"
 
 namespace {

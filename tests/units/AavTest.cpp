@@ -3,9 +3,9 @@
 
 #include "UnitFixture.h"
 #include "frame/SaveStream.h"
-#include "sides/PlayerBase.h"
 #include "units/Aav.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
 

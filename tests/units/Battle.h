@@ -7,10 +7,10 @@
 #include "../world/WorldScenario.h"
 #include "objects/Shot.h"
 #include "sides/HumanPlayer.h"
-#include "sides/StatRecords.h"
 #include "sides/UnitStats.h"
 #include "units/AITank.h"
 #include "units/Soldier.h"
+#include "world/StatRecords.h"
 
 namespace battle {
 

@@ -14,13 +14,13 @@
 #include "objects/UpgradePool.h"
 #include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
-#include "sides/StatRecords.h"
 #include "sides/UnitStats.h"
 #include "sides/UpgradePort.h"
 #include "units/CitadelTurret.h"
 #include "world/CommandNode.h"
 #include "world/ObjectBank.h"
 #include "world/RandomTable.h"
+#include "world/StatRecords.h"
 #include "world/TickLoop.h"
 
 namespace {

@@ -15,7 +15,6 @@
 #include "ChildRun.h"
 #include "net/NetSession.h"
 #include "sides/HumanPlayer.h"
-#include "sides/StatRecords.h"
 #include "sides/WorldObjectPort.h"
 #include "startup/StartUpFixture.h"
 #include "units/AI.h"
@@ -25,6 +24,7 @@
 #include "world/Mover.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/StatRecords.h"
 #include "world/TickLoop.h"
 #include "world/WorldGrid.h"
 

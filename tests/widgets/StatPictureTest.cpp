@@ -6,7 +6,7 @@
 #include "frontend/StatPicture.h"
 #include "platform/gdi/Canvas8.h"
 #include "sides/HumanPlayer.h"
-#include "sides/PlayerBase.h"
+#include "world/PlayerBase.h"
 
 namespace {
 

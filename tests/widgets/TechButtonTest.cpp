@@ -12,9 +12,9 @@
 #include "platform/voodoo/Voodoo3D.h"
 #include "render/GlideStart.h"
 #include "render/TexturePalette.h"
-#include "sides/StatRecords.h"
-#include "sides/StatTables.h"
 #include "sides/UnitStats.h"
+#include "world/StatRecords.h"
+#include "world/StatTables.h"
 
 namespace {
 

@@ -28,12 +28,12 @@
 #include "render/WorldSize.h"
 #include "sides/CitadelPlayer.h"
 #include "sides/Player.h"
-#include "sides/StatRecords.h"
 #include "sides/UnitStats.h"
 #include "units/AI.h"
 #include "units/PassabilityGrid.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/StatRecords.h"
 
 namespace fs = std::filesystem;
 

@@ -23,12 +23,12 @@
 #include "render/WorldSize.h"
 #include "sides/ImperiumSettings.h"
 #include "sides/Player.h"
-#include "sides/StatRecords.h"
 #include "sides/UnitStats.h"
 #include "units/PassabilityGrid.h"
 #include "world/MovementPath.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/StatRecords.h"
 
 namespace fs = std::filesystem;
 

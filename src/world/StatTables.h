@@ -1,7 +1,7 @@
 #pragma once
 #include <span>
 
-#include "sides/StatRecords.h"
+#include "world/StatRecords.h"
 
 // Every stat table of the game: one record per level (per subtype for the scenery tables), level 0
 // first. The human tables are shared by the four human sides; each side reads them at its own levels.

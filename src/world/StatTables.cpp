@@ -1,6 +1,6 @@
 #include <iterator>
 
-#include "sides/StatTables.h"
+#include "world/StatTables.h"
 
 // The table shapes of both builds; the earlier build lacks the drone's mines, gives the computer
 // sides' convoy trucks one level and has one world prop fewer.

@@ -1,4 +1,4 @@
-#include "sides/SideStats.h"
+#include "world/SideStats.h"
 
 #include "frame/SaveStream.h"
 #include "world/ObjectKinds.h"

@@ -1,4 +1,4 @@
-#include "sides/StatRecords.h"
+#include "world/StatRecords.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "frame/GameHeap.h"
-#include "sides/SideStats.h"
 #include "world/BasicObject.h"
+#include "world/SideStats.h"
 
 struct UnitStatRecord;
 struct WeaponStatRecord;
