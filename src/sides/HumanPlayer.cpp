@@ -253,7 +253,3 @@ void HumanPlayer::ClearTarget() {
     m_target = nullptr;
     m_targetId = 0;
 }
-
-bool HumanPlayer::IsTarget() const {
-    return m_target && m_target->m_id == m_targetId;
-}

@@ -3,11 +3,11 @@
 
 #include "sides/CitadelPlayer.h"
 #include "sides/SideLevels.h"
+#include "world/HumanSideState.h"
 
 class CommandNode;
 
 constexpr int32_t kGroupSize = 10;
-constexpr int32_t kWraithSpecCount = 17;
 constexpr int32_t kPowerUpTypeCount = 9;
 constexpr int32_t kNameLength = 32;
 constexpr int32_t kLongNameLength = 128;
@@ -63,7 +63,7 @@ extern int32_t gUseRandomPowerUps;
 // A human player's side (sides 0 to 3): the Wraith, the vehicle driven and the object the
 // camera follows, the target lock, the unit group, the lock-step side command queue, the Wraith's
 // WeaponSpecs and random power-ups.
-class HumanPlayer : public CitadelPlayer {
+class HumanPlayer : public CitadelPlayer, public HumanSideState {
 public:
     explicit HumanPlayer(int32_t side);
     ~HumanPlayer() override;
@@ -76,6 +76,7 @@ public:
     void ClearMission() override;
     void PrepareUnits() override;
     int32_t ResetLevels() override;
+    HumanSideState* Human() override { return this; }
     void EarnBounty(int32_t amount) override;
     int32_t GetUnitPrice(int32_t kind) override;
     int32_t GetStat(int32_t kind, int32_t stat, int32_t boosted) override;
@@ -123,7 +124,6 @@ public:
     // or hard point can be locked.
     void SetTargetById(int32_t id);
     void ClearTarget();
-    bool IsTarget() const;
     // Once a frame for the local side: the target-lock commands for what the sight holds, the
     // vehicles' control states, and a keep-alive when a network frame would carry nothing.
     void UpdateTargetLock(int32_t now);
@@ -187,47 +187,31 @@ public:
     int32_t m_levels[kHumanLevelCount] = {};
     char m_longName[kLongNameLength] = {};
     char m_name[kNameLength] = {};
-    BasicObject* m_wraith = nullptr;
     int32_t m_netId = -1;
-    BasicObject* m_target = nullptr;
-    int32_t m_targetId = 0;
     BasicObject* m_groupUnits[kGroupSize] = {};
     int32_t m_groupIds[kGroupSize] = {};
     int32_t m_groupTicks[kGroupSize] = {};
     int32_t m_groupCount = 0;
-    BasicObject* m_vehicle = nullptr;
     int32_t m_rememberedCitadel = -1;
-    BasicObject* m_viewed = nullptr;
     int32_t m_viewTick = 0;
     CommandNode* m_commandHead = nullptr;
     CommandNode* m_commandTail = nullptr;
     CommandNode* m_heldHead = nullptr;
     CommandNode* m_heldTail = nullptr;
-    int32_t m_present = 0;
     int32_t m_seatOpen = 1;
-    // Positions 1 to 17 of the Wraith's weapons: m_wraithSpecs[position - 1].
-    WeaponSpec* m_wraithSpecs[kWraithSpecCount] = {};
     int32_t m_freeSoldiers = 0;
     int32_t m_freeTanks = 0;
     int32_t m_freeAavs = 0;
     int32_t m_freeBombers = 0;
     int32_t m_setupFlag = 0;
-    int32_t m_callInCounts[14] = {};
     int32_t m_liveSoldiers = 0;
     int32_t m_liveTanks = 0;
     int32_t m_liveAavs = 0;
-    int32_t m_seenEnemySoldiers = 0;
-    int32_t m_seenEnemyTanks = 0;
-    int32_t m_seenEnemyAavs = 0;
     uint8_t m_autoTable[14][7] = {};
     int32_t m_quitTick = -1;
     int32_t m_quitQueued = 0;
     int32_t m_dropped = 0;
     int32_t m_lives = 0;
-    int32_t m_lastSpeechTick = 0;
-    int32_t m_attackWarnTick = 0;
-    int32_t m_attackWarnCitadel = -1;
-    int16_t m_lastSpeech = 0;
     int32_t m_overheadMapOpen = 0;
     int32_t m_powerupNextTick = 0;
     int32_t m_powerupWeightTotal = 0;

@@ -10,6 +10,7 @@ struct UnitStatRecord;
 struct WeaponStatRecord;
 class WeaponSpec;
 class SaveStream;
+struct HumanSideState;
 
 constexpr int32_t kSideCount = 6;
 constexpr int32_t kSideImperium = 4;
@@ -44,6 +45,8 @@ public:
     virtual void ClearMission();
     virtual void PrepareUnits();
     virtual int32_t ResetLevels() = 0;
+    // The human side's own state (sides 0 to 3); null for the computer sides.
+    virtual HumanSideState* Human() { return nullptr; }
     virtual int32_t GetUnitPrice(int32_t) { return 0; }
     virtual int32_t GetUpgradePrice(int32_t) { return 0; }
     virtual int32_t CanAfford(int32_t) { return 1; }

@@ -1,0 +1,7 @@
+#include "world/HumanSideState.h"
+
+#include "world/BasicObject.h"
+
+bool HumanSideState::IsTarget() const {
+    return m_target && m_target->m_id == m_targetId;
+}
