@@ -192,6 +192,18 @@ SlotOperand ScriptParser::Slot() {
     return operand;
 }
 
+SlotOperand ScriptParser::OptionalSlot() {
+    SlotOperand operand;
+    operand.variable = FindIntVariable(m_reader.Token());
+    // The number is read as a long and cut to an int, not held in the int range as Slot() holds it.
+    if (operand.variable < 0 && m_reader.StartsWithDigit()) {
+        const int32_t value = static_cast<int32_t>(std::strtol(m_reader.Token(), nullptr, 10));
+        if (value >= 0 && value <= 5) operand.slot = value;
+    }
+    if (operand.slot >= 0 || operand.variable >= 0) m_reader.Next();
+    return operand;
+}
+
 CitadelOperand ScriptParser::Citadel() {
     CitadelOperand operand;
     operand.variable = FindIntVariable(m_reader.Token());

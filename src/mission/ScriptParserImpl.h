@@ -42,8 +42,48 @@ private:
         ScriptParser& m_parser;
     };
 
+    // The action keywords, each with the reader of its operands (ScriptActionParser.cpp). A reader
+    // starts on its keyword and ends on the action's last operand, which ParseAction steps past; one
+    // whose last operand may be left out has looked at the token after the action to know, and ends
+    // past the action.
+    enum ActionEnd : uint8_t { kOnLastOperand, kPastAction };
+    using ActionReader = std::unique_ptr<ScriptAction> (ScriptParser::*)();
+    struct ActionRow {
+        const char* keyword;
+        ActionReader read;
+        ActionEnd end;
+    };
+    static const ActionRow kActionRows[];
+    static const ActionRow* FindAction(const char* word);
+    friend bool IsActionKeyword(const char* word);
+
     std::unique_ptr<ScriptAction> ParseIf();
     std::unique_ptr<ScriptAction> ParseFor();
+    std::unique_ptr<ScriptAction> ParseCreateUnit();
+    std::unique_ptr<ScriptAction> ParseCreateFallingPu();
+    std::unique_ptr<ScriptAction> ParseCreateFixedPu();
+    std::unique_ptr<ScriptAction> ParseDestroyUnit();
+    std::unique_ptr<ScriptAction> ParseRemoveUnit();
+    std::unique_ptr<ScriptAction> ParseGetLocation();
+    std::unique_ptr<ScriptAction> ParseRefreshWeapons();
+    std::unique_ptr<ScriptAction> ParsePlayMessage();
+    std::unique_ptr<ScriptAction> ParseShowBillboard();
+    std::unique_ptr<ScriptAction> ParsePlaySound();
+    std::unique_ptr<ScriptAction> ParseChangeVbl();
+    std::unique_ptr<ScriptAction> ParseChangeLocVbl();
+    std::unique_ptr<ScriptAction> ParseSetMovementPath();
+    std::unique_ptr<ScriptAction> ParseSetTeleporter();
+    std::unique_ptr<ScriptAction> ParseSetTportOwner();
+    std::unique_ptr<ScriptAction> ParseSetGate();
+    std::unique_ptr<ScriptAction> ParseImpGrabCitadel();
+    std::unique_ptr<ScriptAction> ParseSetNavPoint();
+    std::unique_ptr<ScriptAction> ParseUpdateNp();
+    std::unique_ptr<ScriptAction> ParseSetUseDefaultVictory();
+    std::unique_ptr<ScriptAction> ParseCountObjects();
+    std::unique_ptr<ScriptAction> ParseCurrentWeapon();
+    template <int32_t kMode> std::unique_ptr<ScriptAction> ParseGoto();
+    std::unique_ptr<ScriptAction> ParseEndMission();
+    std::unique_ptr<ScriptAction> ParseKillerSat();
 
     // Operands: each starts at the current token and leaves its own last token current.
     void Expect(const char* word, const char* text = nullptr);
@@ -53,6 +93,8 @@ private:
     int32_t Count(const char* text = nullptr);
     float Float();
     SlotOperand Slot();
+    // A slot that may be left out: a token that is none stays current, one that is is stepped past.
+    SlotOperand OptionalSlot();
     CitadelOperand Citadel();
     ScriptPoint Location();
     ScriptPoint Literal(const char* keyword, bool mirrored);

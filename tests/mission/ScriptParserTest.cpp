@@ -1,3 +1,4 @@
+#include <sstream>
 #include <string>
 
 #include "ScriptTestBase.h"
@@ -70,6 +71,77 @@ const char* const kEveryCondition[] = {
     "((( IS_ALIVE guard )))",
 };
 
+// A rule as text: its class and the operands it keeps, the side as the start slot's side (sN), an int
+// variable (vN) or none (-), a point as its loc variable (@N) or its coordinates.
+std::string SideText(const ScriptSide& side) {
+    for (int32_t i = 0; i < kSideCount; ++i)
+        if (side.side && side.side == gPlayerTable[i]) return "s" + std::to_string(i);
+    return side.variable >= 0 ? "v" + std::to_string(side.variable) : "-";
+}
+std::string ValueText(const ScriptValue& value) {
+    return std::to_string(value.kind) + ":" + std::to_string(value.parameter) + ":" + SideText(value.side);
+}
+std::string PointText(const ScriptPoint& point) {
+    if (point.locIndex >= 0) return "@" + std::to_string(point.locIndex);
+    std::ostringstream text;
+    text << "(" << point.point[0] << "," << point.point[1] << "," << point.point[2] << ")";
+    return text.str();
+}
+std::string EntryText(const ScriptNameEntry* entry) {
+    return entry ? entry->name : "null";
+}
+template <typename... Parts> std::string Join(const Parts&... parts) {
+    std::ostringstream text;
+    ((text << parts << ' '), ...);
+    std::string joined = text.str();
+    joined.pop_back();
+    return joined;
+}
+std::string RuleText(ScriptAction* rule) {
+    if (auto* a = dynamic_cast<CreateUnitAction*>(rule))
+        return Join("unit", a->m_name, SideText(a->m_side), PointText(a->m_point), int32_t{a->m_kind},
+                    a->m_heading, a->m_leaderName, a->m_followerName);
+    if (auto* a = dynamic_cast<CreatePuAction*>(rule))
+        return Join("pu", a->m_name, SideText(a->m_side), a->m_fixed, PointText(a->m_point), a->m_minRadius,
+                    a->m_maxRadius, a->m_type, ValueText(a->m_amount));
+    if (auto* a = dynamic_cast<DestroyUnitAction*>(rule)) return Join("destroy", a->m_name);
+    if (auto* a = dynamic_cast<RemoveUnitAction*>(rule)) return Join("remove", a->m_name);
+    if (auto* a = dynamic_cast<GetLocationHtankAction*>(rule))
+        return Join("locate", SideText(a->m_side), a->m_locIndex, a->m_distance);
+    if (auto* a = dynamic_cast<GetLocationAction*>(rule))
+        return Join("locate", EntryText(a->m_entry), a->m_locIndex, a->m_distance);
+    if (auto* a = dynamic_cast<SetTeleporterAction*>(rule)) return Join("teleporter", a->m_name, a->m_active);
+    if (auto* a = dynamic_cast<SetTportOwnerAction*>(rule))
+        return Join("owner", a->m_name, SideText(a->m_side));
+    if (auto* a = dynamic_cast<SetGateAction*>(rule))
+        return Join("gate", a->m_gateIndex, ValueText(a->m_state));
+    if (auto* a = dynamic_cast<ImpGrabCitadelAction*>(rule))
+        return Join("grab", a->m_citadel, a->m_citadelVariable);
+    if (auto* a = dynamic_cast<KillerSatAction*>(rule))
+        return Join("ksat", SideText(a->m_side), PointText(a->m_point));
+    if (auto* a = dynamic_cast<RefreshWeaponsAction*>(rule)) return Join("refresh", SideText(a->m_side));
+    if (auto* a = dynamic_cast<ChangeVblAction*>(rule))
+        return Join("change", ValueText(a->m_target), a->m_change, ValueText(a->m_value));
+    if (auto* a = dynamic_cast<ChangeLocVblAction*>(rule))
+        return Join("changeloc", a->m_target, a->m_change, PointText(a->m_source));
+    if (auto* a = dynamic_cast<CountObjectsAction*>(rule))
+        return Join("count", SideText(a->m_side), int32_t{a->m_kind}, a->m_target);
+    if (auto* a = dynamic_cast<CurrentWeaponAction*>(rule))
+        return Join("weapon", SideText(a->m_side), int32_t{a->m_right}, a->m_target);
+    if (auto* a = dynamic_cast<PlayMessageAction*>(rule))
+        return Join("message", SideText(a->m_side), "{" + std::string(a->m_text) + "}");
+    if (auto* a = dynamic_cast<ShowBillboardAction*>(rule))
+        return Join("board", SideText(a->m_side), "{" + std::string(a->m_text) + "}", a->m_seconds);
+    if (auto* a = dynamic_cast<PlaySoundAction*>(rule)) return Join("sound", SideText(a->m_side), a->m_row);
+    if (auto* a = dynamic_cast<SetNavPointAction*>(rule)) return Join("nav", PointText(a->m_point), a->m_on);
+    if (auto* a = dynamic_cast<UpdateNpAction*>(rule)) return Join("np", EntryText(a->m_entry), a->m_target);
+    if (auto* a = dynamic_cast<GotoAction*>(rule)) return Join("goto", a->m_mode, SideText(a->m_side));
+    if (auto* a = dynamic_cast<EndMissionAction*>(rule))
+        return Join("end", SideText(a->m_side), a->m_win, a->m_delay, "{" + std::string(a->m_text) + "}");
+    if (auto* a = dynamic_cast<SetUseDefaultVictoryAction*>(rule)) return Join("victory", a->m_value);
+    return "?";
+}
+
 // The power-up actions load their models as they are read; this world has no model files, and the
 // models are not the parser's to judge.
 class NoModelFiles : public WorldObjectPort {
@@ -95,6 +167,58 @@ TEST_F(ScriptParserTest, EveryActionAndConditionKeywordIsRead) {
     ASSERT_EQ(ParseRules(all), 1);
     EXPECT_EQ(Rules().size(), std::size(kEveryAction));
     EXPECT_TRUE(DebugTexts().empty());
+}
+
+// Every operand form of each action, read into the rule as written; an optional operand that is not
+// there leaves its token to the next rule.
+TEST_F(ScriptParserTest, EachActionKeepsItsOperandsAndLeavesTheRestToTheNextRule) {
+    NoModelFiles port;
+    struct Case {
+        const char* rules;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"CREATE_UNIT u slot HEAVY_TURRET VEC(1, 2, 3) YAW(45.5) lead follow",
+         "unit u v1 (-512,1536,1024) 40 258 lead follow / names: follow lead u"},
+        {"CREATE_FALLING_PU p slot 0.5 2 PU_TANKS RANDOM_INT 3",
+         "pu p v1 0 (0,0,0) 256 1024 6 11:3:- / names: p"},
+        {"CREATE_FIXED_PU p 3 here PU_BOMBERS PLAYER_MONEY slot", "pu p s3 1 @0 0 0 8 2:1:v1 / names: p"},
+        {"DESTROY_UNIT a REMOVE_UNIT b", "destroy a | remove b / names: a b"},
+        {"GET_LOCATION a here 0.25 GET_LOCATION HTANK 3 here GOTO_PTRI 0",
+         "locate a 0 128 | locate s3 0 0 | goto 2 s0 / names: a"},
+        {"GET_LOCATION HTANK slot here 1.5", "locate v1 0 768 / names:"},
+        {"REFRESH_WEAPONS slot", "refresh v1 / names:"},
+        {"PLAY_MESSAGE slot {a} PLAY_MESSAGE 5 {b} PLAY_MESSAGE 3x {c}",
+         "message v1 {a} | message s5 {b} | message s3 {c} / names:"},
+        {"SHOW_BILLBOARD 0 {a} -7 SHOW_BILLBOARD {b} GOTO_PTRI 0",
+         "board s0 {a} -7 | board s0 {b} 4 | goto 2 s0 / names:"},
+        {"PLAY_SOUND slot KSAT", "sound v1 7 / names:"},
+        {"CHANGE_VBL PLAYER_MONEY slot MUL SOUND_LENGTH KSAT CHANGE_VBL CITADEL_LODE n DIV -3",
+         "change 2:1:v1 2 19:7:- | change 4:0:- 3 18:-3:- / names:"},
+        {"CHANGE_LOC_VBL here SUB here CHANGE_LOC_VBL here SET LOC(1, 2, 3)",
+         "changeloc 0 1 @0 | changeloc 0 4 (130560,1536,1024) / names:"},
+        {"SET_TELEPORTER t 0 SET_TELEPORTER t 12", "teleporter t 0 | teleporter t 12 / names: t"},
+        {"SET_TPORT_OWNER t 0 SET_TPORT_OWNER t 5", "owner t s0 | owner t s5 / names: t"},
+        {"SET_GATE g n", "gate -1 7:0:- / names:"},
+        {"IMP_GRAB_CITADEL 7", "grab 7 -1 / names:"},
+        {"SET_NAV_POINT VEC(1, 2, 3) OFF", "nav (-512,1536,1024) 0 / names:"},
+        {"UPDATE_NP a slot", "np a 1 / names: a"},
+        {"SET_USE_DEFAULT_VICTORY 1", "victory 1 / names:"},
+        {"COUNT_OBJECTS slot AAV n", "count v1 39 0 / names:"},
+        {"CURRENT_WEAPON slot RIGHT n", "weapon v1 1 0 / names:"},
+        {"GOTO_OVERHEAD 1 GOTO_CITADEL 2 GOTO_PTRI slot", "goto 0 s1 | goto 1 s2 | goto 2 v1 / names:"},
+        {"END_MISSION slot 0 0 {}", "end v1 0 0 {} / names:"},
+        {"KILLER_SAT slot here", "ksat v1 @0 / names:"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(ParseRules(c.rules), 1) << c.rules;
+        std::string read;
+        for (ScriptAction* rule : Rules()) read += (read.empty() ? "" : " | ") + RuleText(rule);
+        read += " / names:";
+        for (const ScriptNameEntry* entry = gScriptNames->next; entry; entry = entry->next)
+            read += std::string(" ") + entry->name;
+        EXPECT_EQ(read, c.read) << c.rules;
+    }
 }
 
 TEST_F(ScriptParserTest, DeclarationsGoIntoTheTables) {
@@ -257,6 +381,40 @@ TEST_F(ScriptParserTest, AMalformedScriptIsRefusedWithItsLine) {
         {"START_SCRIPT_FILE\nKILLER_SAT 0 LOC(1e39, 0, 0)\nEND_SCRIPT_FILE\n", 2, "range"},
         {"START_SCRIPT_FILE\nKILLER_SAT 0 LOC(-nan, 0, 0)\nEND_SCRIPT_FILE\n", 2, "range"},
         {"START_SCRIPT_FILE\nKILLER_SAT 0 nowhere\nEND_SCRIPT_FILE\n", 2, "location variable"},
+        {"START_SCRIPT_FILE\nCREATE_UNIT u 0 AI_TANK LOC(1,1,0) YAW 90 NULL NULL\nEND_SCRIPT_FILE\n", 2,
+         "In create unit action, in yaw clause, expected '(' after keyword \"YAW\", found \"90\".\n"},
+        {"START_SCRIPT_FILE\nCREATE_UNIT u 0 AI_TANK LOC(1,1,0) YAW(90 NULL NULL\nEND_SCRIPT_FILE\n", 2,
+         "In create unit action, in yaw clause, expected ')' after float value, found \"NULL\".\n"},
+        {"START_SCRIPT_FILE\nCREATE_UNIT u 0 AI_TANK LOC(1,1,0) YAW(x) NULL NULL\nEND_SCRIPT_FILE\n", 2,
+         "expected float, found \"x\"\n"},
+        {"START_SCRIPT_FILE\nPLAY_SOUND 0\n\n# a comment\nksat\nEND_SCRIPT_FILE\n", 5,
+         "The following token:\"ksat\" - needs to be one of the strings in gSoundList in sound - it is "
+         "not\n"},
+        {"START_SCRIPT_FILE\nCREATE_FIXED_PU p 0 nowhere PU_MONEY 1\nEND_SCRIPT_FILE\n", 2,
+         "Expected location variable name, found \"nowhere\".\n"},
+        {"START_SCRIPT_FILE\nCREATE_FIXED_PU p 0 VEC(0,0,0) PU_NOTHING 1\nEND_SCRIPT_FILE\n", 2,
+         "Expected a valid powerup type, found \"PU_NOTHING\".\n"},
+        {"START_SCRIPT_FILE\nVDECL VLOC here VEC(0,0,0)\nGET_LOCATION a here -1\nEND_SCRIPT_FILE\n", 3,
+         "Expecting token END_SCRIPT_FILE: found token \"-1\"\n"},
+        {"START_SCRIPT_FILE\nGET_LOCATION HTANK 6 here\nEND_SCRIPT_FILE\n", 2,
+         "Expected integer or int constant for slot number, found \"6\".\n"},
+        {"START_SCRIPT_FILE\nVDECL VLOC here VEC(0,0,0)\nCHANGE_LOC_VBL here DIV here\nEND_SCRIPT_FILE\n", 3,
+         "In change loc vbl action, tried to change with \"DIV\" - that is not supported\n"},
+        {"START_SCRIPT_FILE\nSET_TELEPORTER t -1\nEND_SCRIPT_FILE\n", 2,
+         "In set teleporter action, expected int constant, found \"-1\".\n"},
+        {"START_SCRIPT_FILE\nSET_TPORT_OWNER t 6\nEND_SCRIPT_FILE\n", 2,
+         "In set tport owner action, expected -1 or slot number, found \"6\".\n"},
+        {"START_SCRIPT_FILE\nSET_TPORT_OWNER t slot\nEND_SCRIPT_FILE\n", 2,
+         "In set tport owner action, expected -1 or slot number, found \"slot\".\n"},
+        {"START_SCRIPT_FILE\nUPDATE_NP a b\nEND_SCRIPT_FILE\n", 2, "Expected int variable, found \"b\".\n"},
+        {"START_SCRIPT_FILE\nSET_USE_DEFAULT_VICTORY -1\nEND_SCRIPT_FILE\n", 2,
+         "Expected positive int constant, found \"-1\"\n"},
+        {"START_SCRIPT_FILE\nEND_MISSION 0 -1 8 {x}\nEND_SCRIPT_FILE\n", 2,
+         "Expected int constant for the result, found \"-1\".\n"},
+        {"START_SCRIPT_FILE\nIMP_GRAB_CITADEL -1\nEND_SCRIPT_FILE\n", 2,
+         "Expected integer or int constant for citadel index number, found \"-1\".\n"},
+        {"START_SCRIPT_FILE\nSHOW_BILLBOARD {x} y\nEND_SCRIPT_FILE\n", 2,
+         "Expecting token END_SCRIPT_FILE: found token \"y\"\n"},
     };
     for (const Refusal& c : cases) {
         plat::Headless()->ClearCaptures();
