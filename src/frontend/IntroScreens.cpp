@@ -40,7 +40,6 @@ constexpr ScreenRect kCreditsWindow{116, 147, 525, 395};
 constexpr int32_t kBriefingFont = 3;
 constexpr int32_t kBriefingX = 105, kBriefingY = 182, kBriefingDepth = 5;
 constexpr int32_t kBriefingWidth = 430, kBriefingHeight = 220;
-const char kShellPalette[] = "media\\palettes\\shellpal.bmp";
 
 // The controls of the one screen shown.
 Picture* gPicture = nullptr;

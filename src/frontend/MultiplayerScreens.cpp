@@ -43,7 +43,6 @@ constexpr int32_t kLevelFont = 3;
 constexpr int32_t kPictureNameSize = 128;
 constexpr int32_t kCaptionScheme = 2;
 constexpr int32_t kCaptionHeight = 5;
-const char kShellPalettePath[] = "media\\palettes\\shellpal.bmp";
 const char kSetupPalette[] = "media\\palettes\\mpsetuppal.bmp";
 
 struct Colour {
@@ -416,7 +415,7 @@ void LeaveSetupScreen(int32_t next) {
     HideGear();
     if (next != kShellNetworkMission && next != kShellNetworkCustomize) {
         NetCloseSession();
-        LoadPalette(kShellPalettePath);
+        LoadPalette(kShellPalette);
     }
     if (next != kShellNetworkCustomize) ClosePlayerSetupScreen();
 }

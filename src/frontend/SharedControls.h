@@ -59,6 +59,8 @@ SharedControlSet& Shared();
 AnimatedPicture* SharedGear();
 
 constexpr int32_t kShellSoundGroup = 1;
+// The menus' palette.
+constexpr char kShellPalette[] = "media\\palettes\\shellpal.bmp";
 
 // Button pictures by stem: "<stem>off.bmp", "<stem>roll.bmp", "<stem>on.bmp".
 BitmapButton* MakeStemButton(int32_t id, const char* stem, int32_t rolloverSound, int32_t clickSound);

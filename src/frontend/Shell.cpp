@@ -1,9 +1,7 @@
 #include "frontend/Shell.h"
 
-#include "audio/CdAudio.h"
 #include "audio/SoundList.h"
 #include "audio/SoundManager.h"
-#include "audio/SystemVolumes.h"
 #include "frame/AppState.h"
 #include "frame/AppWindow.h"
 #include "frame/Display.h"
@@ -11,27 +9,13 @@
 #include "frame/GameHeap.h"
 #include "frame/InputRouting.h"
 #include "frame/Palettes.h"
-#include "frame/Settings.h"
 #include "frame/TextCopy.h"
-#include "frontend/ControlsState.h"
-#include "frontend/CustomizeScreen.h"
-#include "frontend/DebriefingScreen.h"
-#include "frontend/IntroScreens.h"
-#include "frontend/MainMenus.h"
-#include "frontend/MultiplayerScreens.h"
-#include "frontend/OptionScreens.h"
-#include "frontend/QuickStartScreen.h"
-#include "frontend/SelectGameScreen.h"
 #include "frontend/SharedControls.h"
-#include "frontend/TimedScreens.h"
-#include "frontend/TypedMenuWords.h"
+#include "frontend/ShellStates.h"
 #include "mission/LevelOverrides.h"
 #include "mission/MissionStart.h"
 #include "net/NetSetup.h"
-#include "platform/process/Process.h"
-#include "platform/window/ScriptTimeline.h"
 #include "platform/window/Window.h"
-#include "render/MatrixStack.h"
 #include "tank/HudSetUp.h"
 #include "world/MissionLink.h"
 
@@ -47,46 +31,6 @@ constexpr int32_t kAnimationStart = 100;
 constexpr int32_t kEnterAnimating = 2;
 constexpr int32_t kLeaveAnimating = 3;
 constexpr int32_t kReturnAfterNetworkMission = kShellAvailableGames;
-constexpr int32_t kNoVolume = -1;
-const char kShellPalette[] = "media\\palettes\\shellpal.bmp";
-
-// States with no screen: every change of them does nothing.
-bool HasScreen(int32_t state) {
-    return state >= 0 && state <= kShellTechnology && state != 10 && state != 21;
-}
-
-// A run that ends before the quit closes the settings (Terminate, or a test that takes the platform
-// down) leaves the record unwritten, as the end of a process would, and frees it.
-void DropOpenSettings() {
-    delete gSettings;
-    gSettings = nullptr;
-}
-
-void EnterStartUp(Shell* shell, Shell::GameRoutine bringUp) {
-    // The window and the dispatchers ask the front end for its own redraw and its typed words.
-    SetCustomizeRedraw(RefreshCustomizeScreen);
-    SetUnclaimedKeyCatcher(CheckTypedMenuWords);
-    // A scripted run may ask for any screen, the ones the menus offer no road to included.
-    plat::SetScriptStateHook([](int32_t state) { SendShellState(state); });
-    if (gDispatcher) {
-        gDispatcher->AddTickMethod(shell, static_cast<TickMethod>(&Shell::Tick), 0);
-        gDispatcher->AddHandler(shell, Shell::kGoToState, static_cast<MessageMethod>(&Shell::OnStateMessage));
-    }
-    InitMatrixStacks();
-    if (bringUp) bringUp();
-    OpenSettings();
-    plat::AtExit(DropOpenSettings);
-    InitCdAndWaveVolumes();
-    if (gSettings && gSettings->m_cdVolume != kNoVolume) SetAuxVolume(gSettings->m_cdVolume);
-    if (gSettings && gSettings->m_waveVolume != kNoVolume) SetWaveVolume(gSettings->m_waveVolume);
-}
-
-void EnterQuit() {
-    CloseSettings();
-    gQuitRequested = 1;
-    CdAudioShutdown();
-    RestoreCdAndWaveVolumes();
-}
 
 // The screens after a mission: the window as the menus want it, their palette and controls.
 void BackToMenus() {
@@ -183,94 +127,11 @@ int32_t Shell::SetLeaveAnimationFlag() {
 }
 
 void Shell::ChangeState(int32_t state, int32_t kind) {
-    if (!HasScreen(state)) return;
-    if (IsMenuState(state)) {
-        if (kind == kChangeEnter) EnterMenu(state, m_previousState);
-        if (kind == kChangeLeave) LeaveMenu(state, m_nextState);
-        return;
-    }
-    if (IsIntroState(state)) {
-        if (kind == kChangeEnter) EnterIntroScreen(state);
-        if (kind == kChangeLeave) LeaveIntroScreen(state);
-        return;
-    }
-    switch (state) {
-    case kShellStartUp:
-        if (kind == kChangeEnter) EnterStartUp(this, m_bringUp);
-        // The title's leave readies the menus on the normal road; any other road starts here, and
-        // its first screen would otherwise show in whatever colours the display held (black).
-        if (kind == kChangeLeave && m_nextState != kShellPublisherLogo) {
-            LoadPalette(kShellPalette);
-            BuildSharedControls();
-        }
-        return;
-    case kShellQuit:
-        if (kind == kChangeEnter) EnterQuit();
-        return;
-    case kShellSlideShow:
-        if (kind == kChangeEnter) EnterSlideShow();
-        if (kind == kChangeLeave) LeaveSlideShow();
-        return;
-    case kShellSingleMission:
-        if (kind == kChangeEnter && gDispatcher) gDispatcher->AddTickFunction(RunSingleMission, 0);
-        return;
-    case kShellNetworkMission:
-        if (!gDispatcher) return;
-        if (kind == kChangeEnter) gDispatcher->AddTickFunction(RunNetworkMission, 0);
-        if (kind == kChangeLeave) gDispatcher->RemoveTickFunction(RunNetworkMission);
-        return;
-    case kShellRemapKeys:
-        if (kind == kChangeEnter) EnterControlsScreen();
-        if (kind == kChangeLeave) LeaveControlsScreen();
-        return;
-    case kShellDebriefing:
-        if (kind == kChangeEnter) EnterDebriefing();
-        if (kind == kChangeLeave) LeaveDebriefing();
-        return;
-    case kShellGraphics:
-        if (kind == kChangeEnter) EnterGraphicsOptions();
-        if (kind == kChangeEnterStep || kind == kChangeLeaveStep) StepGraphicsOptions(kind);
-        if (kind == kChangeLeave) LeaveGraphicsOptions();
-        return;
-    case kShellSound:
-        if (kind == kChangeEnter) EnterSoundOptions();
-        if (kind == kChangeEnterStep || kind == kChangeLeaveStep) StepSoundOptions(kind);
-        if (kind == kChangeLeave) LeaveSoundOptions();
-        return;
-    case kShellQuickStart:
-        if (kind == kChangeEnter) EnterQuickStart(m_previousState);
-        if (kind == kChangeLeave) LeaveQuickStart(m_nextState);
-        return;
-    case kShellCustomize:
-        if (kind == kChangeEnter) EnterCustomize(m_previousState);
-        if (kind == kChangeEnterStep || kind == kChangeLeaveStep) StepCustomize(kind);
-        if (kind == kChangeLeave) LeaveCustomize();
-        return;
-    case kShellNetworkCustomize:
-        if (kind == kChangeEnter) EnterNetworkCustomize();
-        if (kind == kChangeEnterStep || kind == kChangeLeaveStep) StepCustomize(kind);
-        if (kind == kChangeLeave) LeaveNetworkCustomize();
-        return;
-    case kShellSelectGame:
-        if (kind == kChangeEnter) EnterSelectGame();
-        if (kind == kChangeLeave) LeaveSelectGame();
-        return;
-    case kShellConnection:
-        if (kind == kChangeEnter) EnterConnectionScreen();
-        if (kind == kChangeLeave) LeaveConnectionScreen(m_nextState);
-        return;
-    case kShellAvailableGames:
-        if (kind == kChangeEnter) EnterAvailableGames();
-        if (kind == kChangeLeave) LeaveAvailableGames();
-        return;
-    case kShellNetworkSetUp:
-        if (kind == kChangeEnter) EnterSetupScreen(m_previousState);
-        if (kind == kChangeLeave) LeaveSetupScreen(m_nextState);
-        return;
-    default:
-        // Stand-in: built with the campaign screens. Their states show nothing yet.
-        return;
-    }
+    const ShellStateRow* row = FindShellState(state);
+    if (!row) return;
+    if (kind == kChangeEnter && row->enter) row->enter(*this, state);
+    if ((kind == kChangeEnterStep || kind == kChangeLeaveStep) && row->step) row->step(kind);
+    if (kind == kChangeLeave && row->leave) row->leave(*this, state);
 }
 
 int32_t GetShellState() {

@@ -40,7 +40,7 @@ enum ShellState : int32_t {
     kShellTechnology = 32,
 };
 
-// What ChangeState does with a state.
+// What ChangeState does with a state: each state's routines for them are its row in ShellStates.
 enum ShellChange : int32_t {
     kChangeEnter = 0,
     kChangeLeave = 1,
@@ -93,6 +93,8 @@ private:
     GameRoutine m_bringDown;
 
     void LeaveCurrent();
+    // Entering state 0 brings the game up.
+    friend void EnterStartUp(Shell& shell, int32_t state);
 };
 
 extern Shell* gShell;

@@ -98,4 +98,28 @@ TEST_F(FrontEnd, OnlyTheLastRequestOfAFrameIsEnteredAndAStateWithoutAScreenShows
     EXPECT_EQ(elementsIn10, 0u);
 }
 
+// The other numbers that name no state, in the gap and past either end of the numbering, leave the
+// screen empty too, and the menus come back after them.
+TEST_F(FrontEnd, NumbersThatNameNoStateShowNothingAndTheMenusComeBack) {
+    if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures";
+    auto elementsShown = [] {
+        size_t n = 0;
+        for (ScreenElement* e = gAppWindow->m_first; e; e = e->m_next) ++n;
+        return n;
+    };
+    std::vector<size_t> shown;
+    uint32_t at = 200;
+    for (int32_t number : {21, kShellTechnology + 1, -2, 1000, int32_t{kShellMainMenu}}) {
+        h->At(at, [number] { SendShellState(number); });
+        h->At(at + 100, [&] { shown.push_back(elementsShown()); });
+        at += 200;
+    }
+    RunFor({"-dontshowintro"}, at);
+    // -2 is entered too, though the record of states keeps only the positive ones.
+    EXPECT_EQ(States(), (std::vector<int32_t>{2, 21, 33, 1000, 2}));
+    ASSERT_EQ(shown.size(), 5u);
+    for (size_t n = 0; n < 4; ++n) EXPECT_EQ(shown[n], 0u) << n;
+    EXPECT_GT(shown[4], 0u);
+}
+
 } // namespace

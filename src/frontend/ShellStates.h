@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+
+class Shell;
+
+// What the shell does with one of its states: on entering it, at each step of its enter or leave
+// animation, and on leaving it; null where the state does nothing then. Entering and leaving are
+// told the state: the shell's previous state is set before an enter, its next state before a leave.
+struct ShellStateRow {
+    int32_t state;
+    void (*enter)(Shell& shell, int32_t state);
+    void (*step)(int32_t kind); // kChangeEnterStep or kChangeLeaveStep
+    void (*leave)(Shell& shell, int32_t state);
+};
+
+// The row of a state, or null for a number that is no state of the shell.
+const ShellStateRow* FindShellState(int32_t state);
