@@ -28,6 +28,7 @@
 #include "mission/MissionLoop.h"
 #include "mission/MissionStart.h"
 #include "mission/SessionSetupLink.h"
+#include "net/SideSessionService.h"
 #include "objects/BezierTable.h"
 #include "objects/PrototypeOrigin.h"
 #include "objects/ReciprocalTable.h"
@@ -276,6 +277,8 @@ void InitGame() {
     InstallWraithService();
     // The sides' orders reach their units.
     InstallUnitOrders();
+    // A human side's quit reaches the network session.
+    InstallSideSessionLink();
     // A mission's CD music plays only from the game's own CD.
     SetGameCdFinder(FindGameCd);
     if (!InitReciprocalTable()) plat::Terminate(kExitNoReciprocalTable);

@@ -12,6 +12,7 @@
 #include "objects/ProductionPad.h"
 #include "objects/Teleporter.h"
 #include "objects/Upgrade.h"
+#include "sides/ImperiumSettings.h"
 #include "sides/Player.h"
 #include "tank/Wraith.h"
 #include "units/AI.h"
@@ -115,7 +116,7 @@ int32_t BuildGridPathMaps() {
     gAStarPathFinder.Clear();
     BuildPassabilityGrid();
     gGridPathFinder.BuildMasterGrid();
-    BuildBaseAreaMaps();
+    BuildBaseAreaMaps(gImperiumSettings.m_minePercentChance);
     return 1;
 }
 

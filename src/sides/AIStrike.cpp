@@ -8,7 +8,7 @@
 #include "sides/HumanPlayer.h"
 #include "sides/ImperiumPlayer.h"
 #include "sides/ImperiumSettings.h"
-#include "tank/CenterMessage.h"
+#include "sides/LocalScreenPort.h"
 #include "units/LocalRandom.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
@@ -21,8 +21,8 @@ constexpr int32_t kWarningTicks = 160;
 constexpr int32_t kRipeTicks = 160;
 constexpr int32_t kSweepTicks = 64;
 constexpr float kCameraNear = 16384.0f;
-constexpr int32_t kCitadelWarningSeconds = 5;
-constexpr int32_t kShortMessageSeconds = 2;
+constexpr int32_t kCitadelWarningMs = 5000;
+constexpr int32_t kShortMessageMs = 2000;
 constexpr int32_t kMessageLength = 96;
 
 constexpr const char* kCitadelWarnings[] = {
@@ -122,7 +122,7 @@ void CommanderAI::KsatChooseTarget() {
             MapLocationOf(citadel->m_slotPositions[0][0], citadel->m_slotPositions[0][2], &letter, &number);
             char text[kMessageLength];
             std::snprintf(text, sizeof text, kCitadelWarnings[(LocalRandom() * 3) >> 15], letter, number);
-            ShowCenterMessage(kCitadelWarningSeconds, text);
+            LocalScreen().ShowCenterText(kCitadelWarningMs, text);
         }
         break;
     }
@@ -143,7 +143,7 @@ void CommanderAI::KsatStrikeTarget() {
             const HumanPlayer* human = HumanSideInPlay(s);
             if (!human || !human->m_wraith || human->m_wraith->m_hitPoints <= 0) continue;
             if (human == gLocalPlayer)
-                ShowCenterMessage(kShortMessageSeconds, "WARNING! We are targeted for KSAT strike.");
+                LocalScreen().ShowCenterText(kShortMessageMs, "WARNING! We are targeted for KSAT strike.");
             StrikeAt(human->m_wraith->m_position[0], human->m_wraith->m_position[2]);
             m_nextKsatTick = NextStrikeTick(false);
             break;
@@ -171,7 +171,7 @@ void CommanderAI::KsatStrikeTarget() {
         slot = firstRipeBuilding() >= 0 ? firstRipeBuilding() : IsRipe(citadel, 0) ? 0 : -1;
     if (slot < 0) return;
     if (m_ksatWarningEnd == 0 && citadel->m_owner && citadel->m_owner == gLocalPlayer)
-        ShowCenterMessage(kShortMessageSeconds, kTaunts[(LocalRandom() * 5) >> 15]);
+        LocalScreen().ShowCenterText(kShortMessageMs, kTaunts[(LocalRandom() * 5) >> 15]);
     StrikeAt(citadel->m_slotPositions[slot][0], citadel->m_slotPositions[slot][2]);
     m_nextKsatTick = NextStrikeTick(true);
 }

@@ -1,7 +1,7 @@
 #include "objects/Upgrade.h"
 #include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
-#include "sides/LocalPlayerPort.h"
+#include "sides/LocalScreenPort.h"
 #include "sides/UnitOrderPort.h"
 #include "sides/UpgradePort.h"
 #include "sides/WraithPort.h"
@@ -221,7 +221,7 @@ void HumanPlayer::AutoCallIn(uint16_t s0, uint16_t s1, uint16_t s2, uint16_t s3)
         for (int32_t i = 0; i < m_groupCount; ++i) {
             BasicObject* unit = m_groupUnits[i];
             if (!unit || unit->m_id != m_groupIds[i]) continue;
-            if (IsLocal()) LocalPlayer().PlaySound(kSoundBeep);
+            if (IsLocal()) LocalScreen().PlaySound(kSoundBeep);
             UnitOrders().OrderGuardPoint(unit, groundPoint, kOrderPriority);
         }
         EmptyGroup();
@@ -264,7 +264,7 @@ void HumanPlayer::AutoCallIn(uint16_t s0, uint16_t s1, uint16_t s2, uint16_t s3)
         case kActionStrike:
             // Shown on every machine that runs the command.
             if (!locked)
-                LocalPlayer().LocalText("NO TARGET FOUND");
+                LocalScreen().LocalText("NO TARGET FOUND");
             else
                 CallIn(action == kActionBomber ? kKindBomber : kKindKsatStrike,
                        Trunc(m_target->m_position[0]), Trunc(m_target->m_position[2]));

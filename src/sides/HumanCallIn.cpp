@@ -4,7 +4,7 @@
 #include "objects/Upgrade.h"
 #include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
-#include "sides/LocalPlayerPort.h"
+#include "sides/LocalScreenPort.h"
 #include "sides/UnitOrderPort.h"
 #include "sides/UpgradePort.h"
 #include "sides/WorldObjectPort.h"
@@ -224,13 +224,13 @@ void HumanPlayer::CallIn(uint8_t kind, int32_t a, int32_t b) {
             result = CallInFreeUnit(kind, a, b, result);
     }
     if (result == kDone || !IsLocal()) return;
-    LocalPlayer().PlaySound(kSoundBeep);
+    LocalScreen().PlaySound(kSoundBeep);
     if (result == kNoCredits) {
         char text[64];
         std::snprintf(text, sizeof text, "Unit costs $%d to produce", price);
-        LocalPlayer().LocalText(text);
+        LocalScreen().LocalText(text);
     } else if (const char* text = RefusalText(result, kind)) {
-        LocalPlayer().LocalText(text);
+        LocalScreen().LocalText(text);
     }
 }
 
@@ -243,7 +243,7 @@ void HumanPlayer::RepairUpgrade(uint8_t citadelNumber, uint8_t slot) {
     const int32_t most = Upgrades().UpgradeMaxHitPoints(item);
     const int32_t missing = most - Upgrades().UpgradeHitPoints(item) - Upgrades().PendingRepair(item);
     if (missing <= 0 || most <= 0) {
-        if (IsLocal()) LocalPlayer().LocalText("no repair needed");
+        if (IsLocal()) LocalScreen().LocalText("no repair needed");
         return;
     }
     const float rate =
@@ -260,7 +260,7 @@ void HumanPlayer::RepairUpgrade(uint8_t citadelNumber, uint8_t slot) {
     if (IsLocal()) {
         char text[64];
         std::snprintf(text, sizeof text, "Repaired upgrade for $%d", cost);
-        LocalPlayer().LocalText(text);
+        LocalScreen().LocalText(text);
     }
 }
 

@@ -3,7 +3,7 @@
 #include "objects/Upgrade.h"
 #include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
-#include "sides/LocalPlayerPort.h"
+#include "sides/LocalScreenPort.h"
 #include "sides/UnitOrderPort.h"
 #include "sides/WorldObjectPort.h"
 #include "sides/WraithPort.h"
@@ -151,11 +151,11 @@ void HumanPlayer::ExecuteCommand(CommandNode* record) {
 void HumanPlayer::InstallUpgradeCommand(int32_t type, int32_t citadelNumber) {
     Citadel* citadel = Citadels().CitadelByNumber(citadelNumber);
     if (!citadel || citadel->m_owner != this) {
-        if (IsLocal()) LocalPlayer().LocalText("You don't own this citadel");
+        if (IsLocal()) LocalScreen().LocalText("You don't own this citadel");
         return;
     }
     const int32_t status = Citadels().InstallUpgrade(citadel, type, -1);
-    if (IsLocal()) LocalPlayer().ReportUpgradeResult(status, type);
+    if (IsLocal()) LocalScreen().ReportUpgradeResult(status, type);
 }
 
 void HumanPlayer::SellUpgradeCommand(int32_t citadelNumber, int32_t slot) {
@@ -171,7 +171,7 @@ void HumanPlayer::Recycle(int32_t id) {
     if (!object || (object->m_flags & kFlagQuietHardPoint)) return;
     if (!(object->m_flags & kFlagReportsAttacks)) {
         if (object->m_kind == kKindConvoyTruck) {
-            LocalPlayer().PlaySound(kSoundBeep);
+            LocalScreen().PlaySound(kSoundBeep);
             return;
         }
         const int32_t most = object->GetMaxHitPoints();
@@ -205,7 +205,7 @@ void HumanPlayer::OrderGroup(BasicObject* object, bool guard) {
             UnitOrders().OrderGuardObject(unit, object, kOrderPriority);
         else
             UnitOrders().OrderAttack(unit, object, kOrderPriority);
-        if (IsLocal()) LocalPlayer().PlaySound(kSoundBeep);
+        if (IsLocal()) LocalScreen().PlaySound(kSoundBeep);
     }
     EmptyGroup();
 }
@@ -214,7 +214,7 @@ void HumanPlayer::GroupOrder() {
     if (m_target && m_target->m_kind == kKindBomber) return;
     if (!IsTarget()) {
         EmptyGroup();
-        if (IsLocal()) LocalPlayer().PlaySound(kSoundBeep);
+        if (IsLocal()) LocalScreen().PlaySound(kSoundBeep);
         return;
     }
     for (int32_t i = 0; i < m_groupCount; ++i) {
@@ -236,7 +236,7 @@ void HumanPlayer::GroupOrder() {
             m_groupIds[m_groupCount] = m_targetId;
             m_groupTicks[m_groupCount] = gCurrentTick;
             ++m_groupCount;
-            if (IsLocal()) LocalPlayer().PlaySound(kSoundBeep);
+            if (IsLocal()) LocalScreen().PlaySound(kSoundBeep);
         } else {
             OrderGroup(m_target, true);
         }
@@ -274,7 +274,7 @@ void HumanPlayer::DeliverHeldCommands() {
 
 void HumanPlayer::UpdateTargetLock(int32_t now) {
     int32_t sighted = 0;
-    LocalPlayer().SightedObject(&sighted);
+    LocalScreen().SightedObject(&sighted);
     if (sighted != m_targetId) {
         if (sighted == 0)
             QueueCommand(kCommandClearTarget);

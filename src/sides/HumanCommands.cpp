@@ -3,7 +3,7 @@
 #include "frame/DebugPrint.h"
 #include "objects/Upgrade.h"
 #include "sides/HumanPlayer.h"
-#include "sides/LocalPlayerPort.h"
+#include "sides/LocalScreenPort.h"
 #include "sides/UpgradePort.h"
 #include "world/CommandNode.h"
 #include "world/MissionLink.h"
@@ -174,7 +174,7 @@ void HumanPlayer::RunCommands() {
 
 void HumanPlayer::SellBackUnit() {
     int32_t recordedId = 0;
-    BasicObject* object = LocalPlayer().SightedObject(&recordedId);
+    BasicObject* object = LocalScreen().SightedObject(&recordedId);
     SellBackObject(object, recordedId);
 }
 

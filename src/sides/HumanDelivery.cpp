@@ -4,7 +4,7 @@
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
 #include "sides/HumanPlayer.h"
-#include "sides/LocalPlayerPort.h"
+#include "sides/LocalScreenPort.h"
 #include "sides/SquareMap.h"
 #include "sides/UnitOrderPort.h"
 #include "sides/WorldObjectPort.h"
@@ -206,7 +206,7 @@ BasicObject* HumanPlayer::LaunchPowerUp(BasicObject* powerUp, int32_t flag, cons
     WorldObjects().LaunchPowerUp(powerUp, NewObjectId(), point, type, amount,
                                  flag ? kLaunchDropped : kLaunchPlaced);
     AddObject(powerUp);
-    if (this == gLocalPlayer) LocalPlayer().PlaySound(kSoundSwoosh);
+    if (this == gLocalPlayer) LocalScreen().PlaySound(kSoundSwoosh);
     return powerUp;
 }
 

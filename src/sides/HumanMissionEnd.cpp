@@ -2,9 +2,9 @@
 
 #include "frame/DebugPrint.h"
 #include "frame/TextCopy.h"
-#include "net/NetSession.h"
 #include "sides/HumanPlayer.h"
-#include "sides/LocalPlayerPort.h"
+#include "sides/LocalScreenPort.h"
+#include "sides/SideSessionLink.h"
 #include "sides/WraithPort.h"
 #include "world/MissionLink.h"
 #include "world/TickLoop.h"
@@ -46,8 +46,8 @@ void HumanPlayer::EndMission(int32_t succeeded, const char* text, int32_t delay,
     DebugPrint("Player %d ends the mission at tick %d: %s (%s)\n", m_side, gCurrentTick,
                succeeded ? "succeeded" : "failed", gEndText);
     if (delay > 0) {
-        LocalPlayer().PlaySound(succeeded ? kSoundSucceeded : kSoundFailed);
-        LocalPlayer().LocalText(succeeded ? "Mission succeeded!" : "Mission failed!");
+        LocalScreen().PlaySound(succeeded ? kSoundSucceeded : kSoundFailed);
+        LocalScreen().LocalText(succeeded ? "Mission succeeded!" : "Mission failed!");
 #if PYXEN_BUILD
         DebugPrint("Player %d set time to die to %d at tick %d\n", m_side, m_quitTick, gCurrentTick);
 #endif
@@ -71,7 +71,7 @@ void HumanPlayer::AbortMission() {
 void HumanPlayer::Quit() {
     DebugPrint("Player %d handling quit tick at time %d\n", m_side, gCurrentTick);
     if (!m_present) return;
-    if (gNetSession) gNetSession->DestroySidePlayer(m_side);
+    SideSession().DestroySidePlayer(m_side);
     m_present = 0;
     if (IsLocal()) {
         Mission().LeaveLoop();
@@ -83,7 +83,7 @@ void HumanPlayer::Quit() {
     const bool left = m_dropped || WraithAlive();
     std::snprintf(text, sizeof text, left ? "Player \"%s\" left the game" : "Player \"%s\" was defeated",
                   m_name);
-    LocalPlayer().LocalText(text);
+    LocalScreen().LocalText(text);
     if (WraithAlive()) m_wraith->Die(nullptr);
 #else
     const char* format = m_dropped               ? "Network Error: Player \"%s\" dropped"
@@ -91,15 +91,9 @@ void HumanPlayer::Quit() {
                          : m_stats.m_succeeded   ? "Player \"%s\" accomplished objective"
                                                  : "Player \"%s\" was defeated";
     std::snprintf(text, sizeof text, format, m_name);
-    LocalPlayer().ShowCenterText(kLeavingTextMs, text);
+    LocalScreen().ShowCenterText(kLeavingTextMs, text);
     if (WraithAlive() && !Wraiths().IsDeparting(m_wraith)) Wraiths().BeginDeparture(m_wraith);
 #endif
-    if (--gPresentHumanCount == 1) {
-        // Only this machine's side is left: it goes on alone as its own host.
-        delete gNetSession;
-        gNetSession = nullptr;
-        gNetworkGame = 0;
-        gIsHost = 1;
-        if (gLocalPlayer) gHostSide = gLocalPlayer->m_side;
-    }
+    // Only this machine's side is left: it goes on alone as its own host.
+    if (--gPresentHumanCount == 1) SideSession().GoOnAlone();
 }

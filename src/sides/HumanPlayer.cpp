@@ -6,10 +6,8 @@
 
 #include "objects/Upgrade.h"
 #include "objects/WeaponSpec.h"
-#include "sides/LocalPlayerPort.h"
+#include "sides/LocalScreenPort.h"
 #include "sides/WraithPort.h"
-#include "tank/CameraSet.h"
-#include "tank/OtherCameras.h"
 #include "world/CommandNode.h"
 #include "world/MissionLink.h"
 #include "world/RandomTable.h"
@@ -61,10 +59,10 @@ void HumanPlayer::HandleUniverseTick() {
     // follow camera goes with it, which changes nothing shared.
     if (m_viewed != m_vehicle && m_viewTick + kCameraCatchUpTicks < gCurrentTick) {
         m_viewed = m_vehicle;
-        if (this == gLocalPlayer && gTargetView) gTargetView->SetTarget(m_vehicle);
+        if (this == gLocalPlayer) LocalScreen().FollowWithTargetCamera(m_vehicle);
         m_viewTick = gCurrentTick;
     }
-    LocalPlayer().UpdateSpeech();
+    LocalScreen().UpdateSpeech();
     if (this == gLocalPlayer && m_quitTick == gCurrentTick && !m_quitQueued) {
         m_quitQueued = 1;
         QueueCommand(kCommandQuit);

@@ -105,7 +105,7 @@ public:
     // their tick. Each checks its own conditions and ends silently when they do not hold.
     void ControlTower(BasicObject* tower);
     void ControlWraith();
-    void ReturnToWraith();
+    void ReturnToWraith() override;
     void JumpToFirstTower();                                // 33
     void NextTower();                                       // 35
     void ViewCitadel(int16_t number);                       // 36; -1 views the Wraith

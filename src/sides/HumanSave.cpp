@@ -7,9 +7,8 @@
 #include "frame/DebugPrint.h"
 #include "frame/SaveStream.h"
 #include "sides/HumanPlayer.h"
+#include "sides/LocalScreenPort.h"
 #include "sides/WorldObjectPort.h"
-#include "tank/CameraSet.h"
-#include "tank/OtherCameras.h"
 #include "world/StatRecords.h"
 
 namespace {
@@ -145,5 +144,5 @@ void HumanPlayer::AfterLoad() {
 
 void HumanPlayer::SetViewObject(BasicObject* object) {
     m_viewed = object;
-    if (this == gLocalPlayer && gTargetView) gTargetView->SetTarget(object);
+    if (this == gLocalPlayer) LocalScreen().FollowWithTargetCamera(object);
 }

@@ -52,6 +52,14 @@ int32_t ImperiumPlayer::Checksum() {
     return static_cast<int32_t>(sum);
 }
 
+void ImperiumPlayer::NoteAttack(Citadel* citadel, BasicObject* attacker) {
+    if (m_strategist) m_strategist->NoteAttack(citadel, attacker);
+}
+
+void ImperiumPlayer::NoteTurretLost(int32_t id) {
+    if (m_strategist) m_strategist->NoteTurretLost(id);
+}
+
 void ImperiumPlayer::ThinkUnits() {
     CitadelPlayer::ThinkUnits();
     if (m_strategist) m_strategist->Think();

@@ -38,6 +38,9 @@ public:
     int32_t GetLevel(int32_t kind) override;
     // The weapon row a shot kind and its shooter read at this side's levels; null for none.
     WeaponStatRecord* GetWeaponRecord(int32_t shotKind, int32_t ownerKind);
+    // The strategist, when there is one, hears of the attack and of the lost tower.
+    void NoteAttack(Citadel* citadel, BasicObject* attacker) override;
+    void NoteTurretLost(int32_t id) override;
 
     int32_t m_levels[kImperiumLevelCount] = {};
     CommanderAI* m_strategist = nullptr;

@@ -10,7 +10,7 @@
 #include "render/WorldSize.h"
 #include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
-#include "sides/LocalPlayerPort.h"
+#include "sides/LocalScreenPort.h"
 #include "sides/WraithPort.h"
 #include "world/TickLoop.h"
 #include "world/TurretControl.h"
@@ -86,7 +86,7 @@ void HumanPlayer::ReturnToWraith() {
     ControlWraith();
     m_overheadMapOpen = 0;
     if (!IsLocal()) return;
-    LocalPlayerPort& screen = LocalPlayer();
+    LocalScreenPort& screen = LocalScreen();
     screen.LocalEffect(kEffectCloseMapIfShown, nullptr);
     screen.LocalEffect(kEffectTankLoop, nullptr);
     screen.LocalEffect(kEffectRestoreCamera, nullptr);
@@ -106,7 +106,7 @@ void HumanPlayer::JumpToFirstTower() {
         if (tower) break;
         towerSeen = true;
     }
-    LocalPlayerPort& screen = LocalPlayer();
+    LocalScreenPort& screen = LocalScreen();
     if (!tower) {
         if (IsLocal()) screen.LocalText(towerSeen ? "NO CITADELS ONLINE" : "YOU OWN NO CITADEL TOWERS");
         return;
@@ -146,7 +146,7 @@ void HumanPlayer::NextTower() {
     ClearLatched(tower);
     SetViewObject(tower);
     if (!IsLocal()) return;
-    LocalPlayerPort& screen = LocalPlayer();
+    LocalScreenPort& screen = LocalScreen();
     screen.LocalEffect(kEffectStopTurning, nullptr);
     screen.LocalEffect(kEffectTowerCamera, tower);
     screen.LocalEffect(kEffectSplineSound, nullptr);
@@ -215,7 +215,7 @@ void HumanPlayer::OpenOverheadMap() {
         ControlWraith();
     }
     m_overheadMapOpen = 1;
-    if (IsLocal()) LocalPlayer().LocalEffect(kEffectOpenMap, nullptr);
+    if (IsLocal()) LocalScreen().LocalEffect(kEffectOpenMap, nullptr);
 }
 
 void HumanPlayer::OverheadMapChoice(uint8_t action, uint8_t number) {
@@ -229,7 +229,7 @@ void HumanPlayer::OverheadMapChoice(uint8_t action, uint8_t number) {
         n = number;
     BasicObject* tower = n != -1 ? OnlineTower(OwnedCitadel(n)) : nullptr;
     m_overheadMapOpen = 0;
-    LocalPlayerPort& screen = LocalPlayer();
+    LocalScreenPort& screen = LocalScreen();
     if (!tower) {
         SetViewObject(m_wraith);
         if (!IsLocal()) return;

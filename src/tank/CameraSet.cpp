@@ -1,10 +1,10 @@
 #include "tank/CameraSet.h"
 
-#include "tank/CameraMount.h"
 #include "tank/IForceKit.h"
 #include "tank/OtherCameras.h"
 #include "tank/TargetWindow.h"
 #include "tank/VehicleCameras.h"
+#include "units/CameraMount.h"
 #include "world/Mover.h"
 
 MountedView* gMountedView = nullptr;

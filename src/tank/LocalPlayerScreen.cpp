@@ -7,6 +7,7 @@
 #include "tank/HudLayout.h"
 #include "tank/HudMessages.h"
 #include "tank/HudTarget.h"
+#include "tank/OtherCameras.h"
 #include "tank/OverheadMap.h"
 #include "tank/VehicleCameras.h"
 #include "world/Mover.h"
@@ -16,7 +17,7 @@ LocalPlayerScreen gScreen;
 } // namespace
 
 void InstallLocalPlayerScreen() {
-    SetLocalPlayerPort(&gScreen);
+    SetLocalScreenPort(&gScreen);
 }
 
 void LocalPlayerScreen::LocalEffect(int32_t effect, BasicObject* object) {
@@ -80,6 +81,10 @@ void LocalPlayerScreen::LocalEffect(int32_t effect, BasicObject* object) {
 void LocalPlayerScreen::LocalText(const char* text) {
     constexpr int32_t kTickerKind = 1;
     if (gHudMessages) gHudMessages->Post(text, kTickerKind);
+}
+
+void LocalPlayerScreen::FollowWithTargetCamera(BasicObject* object) {
+    if (gTargetView) gTargetView->SetTarget(object);
 }
 
 void LocalPlayerScreen::ShowCenterText(int32_t milliseconds, const char* text) {

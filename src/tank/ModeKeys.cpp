@@ -3,13 +3,13 @@
 
 #include "frame/Display.h"
 #include "sides/HumanPlayer.h"
-#include "sides/LocalPlayerPort.h"
 #include "tank/CameraSet.h"
 #include "tank/GameMode.h"
 #include "tank/Hud.h"
 #include "tank/HudLayout.h"
 #include "tank/HudMode.h"
 #include "tank/HudSetUp.h"
+#include "tank/HudTarget.h"
 #include "tank/KeyMap.h"
 #include "tank/MissionPort.h"
 #include "tank/OtherCameras.h"
@@ -101,7 +101,7 @@ void ToggleObjectCamera() {
         return;
     }
     int32_t id = 0;
-    BasicObject* target = LocalPlayer().SightedObject(&id);
+    BasicObject* target = HudTarget(&id);
     if (!target || !gObjectEyeView) {
         PostInputText("no object targeted");
         return;

@@ -2,7 +2,7 @@
 
 #include "frame/SineTable.h"
 #include "render/Terrain.h"
-#include "tank/CameraMount.h"
+#include "units/CameraMount.h"
 #include "world/Geometry.h"
 #include "world/Mover.h"
 

@@ -1,8 +1,9 @@
 #pragma once
 #include <cstdint>
 
-#include "tank/CameraMount.h"
 #include "units/AI.h"
+#include "units/CameraMount.h"
+#include "units/WraithReadings.h"
 #include "world/TickInterpolator.h"
 #include "world/TurretControl.h"
 
@@ -54,7 +55,7 @@ extern const char* const kWraithSlotNames[kWraithSlotCount];
 // The player's command tank (kind 32), one for each human side. Only its owner's machine moves the
 // drawn pose from the pilot's controls (the control step); the result goes out as state commands that
 // every machine applies at their tick, so everything that touches the simulated pose runs in step.
-class Wraith : public AI, public TurretControl, public CameraMount {
+class Wraith : public AI, public TurretControl, public CameraMount, public WraithPoseStep {
 public:
     // The prototype: the three-part model and its sphere counts, the turret and gun pivots and the gun's
     // hinge.
@@ -148,8 +149,6 @@ public:
     float m_hullCorners[4][3] = {};
     float m_velocity[3] = {0.0f, 0.0f, 0.0f};
     int16_t m_yawRate = 0;
-    float m_stateDelta[3] = {0.0f, 0.0f, 0.0f};
-    int16_t m_stateDeltaYaw = 0;
     float m_previousPose[3] = {0.0f, 0.0f, 0.0f};
     int16_t m_previousYaw = 0;
     WeaponMount* m_primaryMount = nullptr;

@@ -4,12 +4,13 @@
 #include "frame/ExitCodes.h"
 #include "platform/process/Process.h"
 #include "render/Terrain.h"
-#include "sides/HumanPlayer.h"
 #include "units/OrderPool.h"
 #include "units/PassabilityGrid.h"
+#include "world/HumanSideState.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKindTable.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/PrototypeModels.h"
 #include "world/RandomTable.h"
 #include "world/StatRecords.h"
@@ -113,7 +114,8 @@ void AI::Place(int32_t id, const float* position, int32_t yaw, int32_t pitch, in
     ResetAI();
     const int32_t sideIndex = id & kIdSideMask;
     if (sideIndex >= kHumanSides) return;
-    auto* side = dynamic_cast<HumanPlayer*>(SideOfId(id));
+    Player* owner = SideOfId(id);
+    HumanSideState* side = owner ? owner->Human() : nullptr;
     if (!side) return;
     if (side->IsTarget()) {
         BasicObject* locked = side->m_target;

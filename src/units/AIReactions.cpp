@@ -10,14 +10,13 @@
 #include "objects/Shot.h"
 #include "objects/Upgrade.h"
 #include "render/AngleTables.h"
-#include "sides/AI.h"
 #include "sides/CitadelPort.h"
-#include "sides/HumanPlayer.h"
-#include "sides/ImperiumPlayer.h"
 #include "units/AI.h"
 #include "units/UnitSight.h"
 #include "world/AngleHelpers.h"
+#include "world/HumanSideState.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/RandomTable.h"
 #include "world/StatRecords.h"
 #include "world/Targeting.h"
@@ -113,9 +112,8 @@ void AI::TakeHit(BasicObject* other, float, float, float, const float* contact) 
         if (m_flags & kFlagHardPoint) {
             Player* side = SideOfId(m_id);
             Upgrade* item = HardPointItemOf(this);
-            auto* imperium = dynamic_cast<ImperiumPlayer*>(side);
-            if (imperium && side->m_colourIndex == kImperiumColour && item && imperium->m_strategist)
-                imperium->m_strategist->NoteAttack(item->m_citadel, other);
+            if (side && side->m_colourIndex == kImperiumColour && item)
+                side->NoteAttack(item->m_citadel, other);
         }
         Announce(0);
         if (other->m_flags & kFlagWeaponShot) {
@@ -284,12 +282,13 @@ void AI::ThinkGuardActive() {
     }
     // The side's locked target, when near enough and worth a shot.
     if (Side() < kHumanSides) {
-        auto* side = dynamic_cast<HumanPlayer*>(SideOfId(m_id));
+        Player* owner = SideOfId(m_id);
+        const HumanSideState* side = owner ? owner->Human() : nullptr;
         if (side && side->IsTarget()) {
             BasicObject* locked = side->m_target;
             const float dx = locked->m_position[0] - m_position[0];
             const float dz = locked->m_position[2] - m_position[2];
-            if (IsHostileTarget(locked, this) && TargetValue(side->GetStatRecord(m_kind), locked) > 0 &&
+            if (IsHostileTarget(locked, this) && TargetValue(owner->GetStatRecord(m_kind), locked) > 0 &&
                 dx * dx + dz * dz < kLockedTargetReach * kLockedTargetReach) {
                 AttackById(priority, locked->m_id);
                 return;

@@ -9,13 +9,14 @@
 #include "render/ModelArt.h"
 #include "render/PockMarks.h"
 #include "render/WreckModelRegistry.h"
-#include "sides/HumanPlayer.h"
 #include "units/AITank.h"
 #include "units/LocalRandom.h"
 #include "world/Geometry.h"
+#include "world/HumanSideState.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKindTable.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/Projectile.h"
 #include "world/RandomTable.h"
 #include "world/StatRecords.h"
@@ -135,8 +136,9 @@ void AITank::SpawnWreck(float lift) {
 }
 
 void AITank::Announce(int32_t event) {
-    auto* side = dynamic_cast<HumanPlayer*>(SideOfId(m_id));
-    if (!side || side != gLocalPlayer) return;
+    Player* owner = SideOfId(m_id);
+    HumanSideState* side = owner ? owner->Human() : nullptr;
+    if (!side || owner != gLocalPlayer) return;
     const int32_t since = gCurrentTick - side->m_lastSpeechTick;
     int32_t row = -1;
     switch (event) {

@@ -12,11 +12,12 @@
 #include "objects/GunMount.h"
 #include "objects/SmokePuff.h"
 #include "objects/WeaponSpec.h"
-#include "sides/HumanPlayer.h"
 #include "world/Geometry.h"
+#include "world/HumanSideState.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKindTable.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/RandomTable.h"
 #include "world/StatRecords.h"
 #include "world/Targeting.h"
@@ -122,7 +123,7 @@ void Aav::Place(int32_t id, const float* position, int32_t yaw, int32_t pitch, i
     m_wantPitch = m_pitch;
     m_cruiseY = GetUnitGroundHeight(m_position[0], m_position[2]) + kCruiseHeight;
     MakeWeapons(side);
-    auto* human = dynamic_cast<HumanPlayer*>(side);
+    HumanSideState* human = side ? side->Human() : nullptr;
     if (human && side == gLocalPlayer && gCurrentTick - human->m_lastSpeechTick > kArrivalSpacing) {
         human->m_lastSpeechTick = gCurrentTick;
         human->m_lastSpeech = kSoundArrival;

@@ -9,16 +9,17 @@
 #include "objects/Upgrade.h"
 #include "objects/WreckDebris.h"
 #include "render/Terrain.h"
-#include "sides/HumanPlayer.h"
 #include "units/Aav.h"
 #include "units/MoleMine.h"
 #include "world/AngleHelpers.h"
 #include "world/CollisionTests.h"
 #include "world/ContactRecord.h"
 #include "world/Geometry.h"
+#include "world/HumanSideState.h"
 #include "world/LineTests.h"
 #include "world/NoFireZones.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/RandomTable.h"
 #include "world/Targeting.h"
 #include "world/TickLoop.h"
@@ -273,7 +274,7 @@ void Aav::ThinkGuardActive() {
     }
     // A player's target lock calls the side's gunships in.
     if (gCurrentPlayer && gCurrentPlayer->m_side < kHumanSides) {
-        auto* human = dynamic_cast<HumanPlayer*>(gCurrentPlayer);
+        const HumanSideState* human = gCurrentPlayer->Human();
         BasicObject* locked = human && human->IsTarget() ? human->m_target : nullptr;
         if (locked && IsHostileTarget(locked, this) &&
             ApproxDistance2D(m_position[0], m_position[2], locked->m_position[0], locked->m_position[2]) <
@@ -502,8 +503,9 @@ void Aav::OnShotAt(BasicObject* shooter, int32_t) {
     m_ticksSinceHit = 0;
     if (!shooter || !m_order || m_order->m_code == kOrderEmerge) return;
     if (IsHostileTarget(shooter, this)) {
-        auto* side = dynamic_cast<HumanPlayer*>(SideOfId(m_id));
-        if (side && side == gLocalPlayer && gCurrentTick - side->m_lastSpeechTick > kShotReportSpacing)
+        Player* owner = SideOfId(m_id);
+        const HumanSideState* side = owner ? owner->Human() : nullptr;
+        if (side && owner == gLocalPlayer && gCurrentTick - side->m_lastSpeechTick > kShotReportSpacing)
             Announce(0);
         return;
     }

@@ -9,12 +9,13 @@
 #include "objects/WreckDebris.h"
 #include "render/BinaryModels.h"
 #include "render/ModelArt.h"
-#include "sides/HumanPlayer.h"
 #include "units/Aav.h"
 #include "units/LocalRandom.h"
+#include "world/HumanSideState.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKindTable.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/Projectile.h"
 #include "world/RandomTable.h"
 #include "world/StatRecords.h"
@@ -109,8 +110,9 @@ void Aav::Die(BasicObject* killer) {
 }
 
 void Aav::Announce(int32_t event) {
-    auto* side = dynamic_cast<HumanPlayer*>(SideOfId(m_id));
-    if (!side || side != gLocalPlayer) return;
+    Player* owner = SideOfId(m_id);
+    HumanSideState* side = owner ? owner->Human() : nullptr;
+    if (!side || owner != gLocalPlayer) return;
     if (event != 0 && event != 1) return;
     if (gCurrentTick - side->m_lastSpeechTick <= kReportSpacing) return;
     side->m_lastSpeechTick = gCurrentTick;

@@ -8,7 +8,6 @@
 #include "frame/SaveStream.h"
 #include "objects/Citadel.h"
 #include "sides/CitadelPort.h"
-#include "sides/ImperiumSettings.h"
 #include "units/AStarPathFinder.h"
 #include "units/PassabilityGrid.h"
 #include "units/Path.h"
@@ -263,11 +262,11 @@ void BaseAreaMaps::Thin(int32_t index, int32_t keepPercent) {
     Dump(index);
 }
 
-void BuildBaseAreaMaps() {
+void BuildBaseAreaMaps(int32_t keepPercent) {
     const int32_t count = Citadels().CitadelCount();
     std::vector<BaseCentre> centres;
     for (int32_t i = 0; i < count; ++i) centres.push_back(CentreOfCitadel(i));
-    gBaseAreaMaps.Build(centres.data(), count, gImperiumSettings.m_minePercentChance);
+    gBaseAreaMaps.Build(centres.data(), count, keepPercent);
 }
 
 void FreeBitMapSet() {

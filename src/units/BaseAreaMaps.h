@@ -65,8 +65,8 @@ private:
 
 extern BaseAreaMaps gBaseAreaMaps;
 
-// The maps of the mission's citadels, kept by the level's mine percentage.
-void BuildBaseAreaMaps();
+// The maps of the mission's citadels, each cell of a long stretch kept by the level's mine percentage.
+void BuildBaseAreaMaps(int32_t keepPercent);
 // Frees every map (at exit).
 void FreeBitMapSet();
 // 1 when a neighbour of the terrain cell lies off the map or is blocked.

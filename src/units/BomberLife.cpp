@@ -11,13 +11,14 @@
 #include "render/ModelArt.h"
 #include "render/ModelMesh.h"
 #include "render/WreckModelRegistry.h"
-#include "sides/HumanPlayer.h"
 #include "units/Bomber.h"
 #include "units/LocalRandom.h"
 #include "units/UnitClassRange.h"
+#include "world/HumanSideState.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKindTable.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/Projectile.h"
 #include "world/RandomTable.h"
 #include "world/StatRecords.h"
@@ -49,8 +50,9 @@ int32_t gLastLostReport = 0;
 
 // The local side's line, spoken everywhere, when more than 96 ticks passed since the clock's last one.
 void Report(int32_t sideId, int32_t& clock, int16_t row) {
-    auto* side = dynamic_cast<HumanPlayer*>(SideOfId(sideId));
-    if (!side || side != gLocalPlayer || gCurrentTick - clock <= kReportSpacing) return;
+    Player* owner = SideOfId(sideId);
+    HumanSideState* side = owner ? owner->Human() : nullptr;
+    if (!side || owner != gLocalPlayer || gCurrentTick - clock <= kReportSpacing) return;
     clock = gCurrentTick;
     side->m_lastSpeechTick = gCurrentTick;
     side->m_lastSpeech = row;

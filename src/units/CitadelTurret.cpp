@@ -17,12 +17,10 @@
 #include "objects/WeaponMount.h"
 #include "objects/WeaponSpec.h"
 #include "render/ModelArt.h"
-#include "sides/AI.h"
-#include "sides/HumanPlayer.h"
-#include "sides/ImperiumPlayer.h"
 #include "world/AngleHelpers.h"
 #include "world/CommandNode.h"
 #include "world/Geometry.h"
+#include "world/HumanSideState.h"
 #include "world/MissionLink.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
@@ -182,8 +180,9 @@ void CitadelTurret::StopFires() {
 void CitadelTurret::LeaveWorld() {
     StopFires();
     FlushCommands();
-    auto* side = dynamic_cast<HumanPlayer*>(SideOfId(m_id));
-    if (IsManned() && side && side->m_vehicle == this) side->ReturnToWraith();
+    Player* owner = SideOfId(m_id);
+    const HumanSideState* side = owner ? owner->Human() : nullptr;
+    if (IsManned() && side && side->m_vehicle == this) owner->ReturnToWraith();
 }
 
 void CitadelTurret::Remove() {
@@ -191,8 +190,7 @@ void CitadelTurret::Remove() {
     if (m_hitPoints <= 0) Announce(1);
     // The Imperium's strategist times the rebuilding of a lost tower from here; the citadel still
     // names the tower while it is told.
-    auto* imperium = dynamic_cast<ImperiumPlayer*>(SideOfId(m_id));
-    if (imperium && imperium->m_strategist) imperium->m_strategist->NoteTurretLost(m_id);
+    if (Player* side = SideOfId(m_id)) side->NoteTurretLost(m_id);
     if (CitadelTurretUpgrade* upgrade = m_upgrade) {
         m_upgrade = nullptr;
         upgrade->OnStructureRemoved();
@@ -418,7 +416,7 @@ void CitadelTurret::UpdateModelMatrix() {
 }
 
 void CitadelTurret::Draw() {
-    auto* side = dynamic_cast<HumanPlayer*>(gLocalPlayer);
+    const HumanSideState* side = gLocalPlayer ? gLocalPlayer->Human() : nullptr;
     if (!side || side->m_vehicle != this) {
         m_drawnBarrelPitch = m_barrelPitch;
         m_drawnTurretRelativeYaw = m_turretRelativeYaw;
@@ -429,8 +427,8 @@ void CitadelTurret::Draw() {
 // --- reports
 
 void CitadelTurret::Announce(int32_t event) {
-    auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer);
-    if (!local || SideOfId(m_id) != local) return;
+    HumanSideState* local = gLocalPlayer ? gLocalPlayer->Human() : nullptr;
+    if (!local || SideOfId(m_id) != gLocalPlayer) return;
     int32_t letter = 0, number = 0;
     WorldToOverheadCell(this, &letter, &number);
     const Citadel* citadel = m_upgrade ? m_upgrade->m_citadel : nullptr;
@@ -501,7 +499,7 @@ void CitadelTurret::TakeControl() {
         int32_t letter = 0, number = 0;
         WorldToOverheadCell(this, &letter, &number);
         if (gSoundManager.StartSpeech(letter, number))
-            if (auto* local = dynamic_cast<HumanPlayer*>(side)) {
+            if (HumanSideState* local = side->Human()) {
                 local->m_lastSpeech = static_cast<int16_t>(letter);
                 local->m_lastSpeechTick = gCurrentTick;
             }
@@ -521,7 +519,7 @@ void CitadelTurret::TakeControl() {
             m_latched |= kIdleSpin;
         }
     }
-    auto* human = dynamic_cast<HumanPlayer*>(side);
+    const HumanSideState* human = side ? side->Human() : nullptr;
     if (m_mainMount && human && human->m_wraithSpecs[kMannedTowerSpec]) {
         m_mainMount->m_spec = human->m_wraithSpecs[kMannedTowerSpec];
         m_mainMount->m_burstMode = 0;

@@ -9,13 +9,14 @@
 #include "objects/Upgrade.h"
 #include "render/ModelArt.h"
 #include "render/Terrain.h"
-#include "sides/HumanPlayer.h"
 #include "units/GroundTilt.h"
 #include "world/AngleHelpers.h"
 #include "world/Geometry.h"
+#include "world/HumanSideState.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKindTable.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/Projectile.h"
 #include "world/StatRecords.h"
 #include "world/Targeting.h"
@@ -144,7 +145,7 @@ void ConvoyVehicle::TakeHit(BasicObject* other, float xSpeed, float ySpeed, floa
 }
 
 void ConvoyVehicle::OnShotAt(BasicObject* shooter, int32_t) {
-    auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer);
+    HumanSideState* local = gLocalPlayer ? gLocalPlayer->Human() : nullptr;
     // Hostile fire: the truck is a target the shooter may attack.
     if (!local || !shooter || SideOfId(m_id) != gLocalPlayer || !IsHostileTarget(this, shooter)) return;
     if (gCurrentTick - local->m_lastSpeechTick <= kReportPause) return;

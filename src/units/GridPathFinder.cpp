@@ -13,11 +13,12 @@
 #include "frame/SaveStream.h"
 #include "objects/Citadel.h"
 #include "sides/CitadelPort.h"
-#include "sides/HumanPlayer.h"
 #include "units/PassabilityGrid.h"
 #include "units/Path.h"
 #include "units/PathPools.h"
 #include "units/PathSteps.h"
+#include "world/HumanSideState.h"
+#include "world/PlayerBase.h"
 #include "world/RandomTable.h"
 #include "world/WorldGrid.h"
 
@@ -190,8 +191,9 @@ void GridPathFinder::MarkThreats(int32_t side, int32_t sparedCitadel) {
     // An enemy Wraith is a threat whatever the alliances say.
     for (int32_t s = 0; s < kHumanSides; ++s) {
         if (s == side) continue;
-        const auto* human = dynamic_cast<const HumanPlayer*>(gPlayerTable[s]);
-        if (!human || !human->m_active || !human->m_wraith || human->m_wraith->m_hitPoints <= 0) continue;
+        Player* player = gPlayerTable[s];
+        const HumanSideState* human = player ? player->Human() : nullptr;
+        if (!human || !player->m_active || !human->m_wraith || human->m_wraith->m_hitPoints <= 0) continue;
         MarkThreatBlock(human->m_wraith->m_position[0], human->m_wraith->m_position[2]);
     }
 }

@@ -15,12 +15,13 @@
 #include "render/ModelMesh.h"
 #include "render/OtfModelArt.h"
 #include "render/Terrain.h"
-#include "sides/HumanPlayer.h"
 #include "units/AI.h"
 #include "units/GroundTilt.h"
 #include "world/Geometry.h"
+#include "world/HumanSideState.h"
 #include "world/MissionLink.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/RandomTable.h"
 #include "world/Targeting.h"
 #include "world/TickLoop.h"
@@ -203,7 +204,8 @@ void MoleTorpedo::ApplyGravity() {
         m_targetId = 0;
     }
     if (!m_target) {
-        auto* side = Side() < kHumanSides ? dynamic_cast<HumanPlayer*>(SideOfId(m_id)) : nullptr;
+        Player* owner = Side() < kHumanSides ? SideOfId(m_id) : nullptr;
+        const HumanSideState* side = owner ? owner->Human() : nullptr;
         if (side && TargetHolds(side->m_target, side->m_targetId)) {
             m_target = side->m_target;
             m_targetId = side->m_targetId;

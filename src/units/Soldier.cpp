@@ -13,15 +13,16 @@
 #include "objects/GunMount.h"
 #include "render/AngleTables.h"
 #include "render/Sequence.h"
-#include "sides/HumanPlayer.h"
 #include "units/LocalRandom.h"
 #include "units/SpriteAnimator.h"
 #include "units/UnitSight.h"
 #include "units/WraithReadings.h"
 #include "world/AngleHelpers.h"
 #include "world/Geometry.h"
+#include "world/HumanSideState.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/Projectile.h"
 #include "world/RandomTable.h"
 #include "world/StatRecords.h"
@@ -124,8 +125,8 @@ void Soldier::Place(int32_t id, const float* position, int32_t yaw, int32_t pitc
     m_stepZ = GetSpeed();
     SetWaitAnimation();
     MakeWeapons(side);
-    auto* human = dynamic_cast<HumanPlayer*>(side);
-    if (human && human == gLocalPlayer && gCurrentTick - human->m_lastSpeechTick >= kPlacedSpacing) {
+    HumanSideState* human = side ? side->Human() : nullptr;
+    if (human && side == gLocalPlayer && gCurrentTick - human->m_lastSpeechTick >= kPlacedSpacing) {
         human->m_lastSpeechTick = gCurrentTick;
         human->m_lastSpeech = kSoundPlaced;
         gSoundManager.Play(kSoundPlaced, 0.0f, 1.0f, 0.0f, 0, 0);
@@ -447,8 +448,9 @@ void Soldier::Announce(int32_t event) {
         gSoundManager.Play(row, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
         return;
     }
-    auto* side = dynamic_cast<HumanPlayer*>(SideOfId(m_id));
-    if (!side || side != gLocalPlayer || gCurrentTick - side->m_lastSpeechTick <= kReportSpacing) return;
+    Player* owner = SideOfId(m_id);
+    HumanSideState* side = owner ? owner->Human() : nullptr;
+    if (!side || owner != gLocalPlayer || gCurrentTick - side->m_lastSpeechTick <= kReportSpacing) return;
     int32_t row;
     if (event == 0)
         row = kSoundHitFirst + ((LocalRandom() * 12) >> 15);

@@ -5,7 +5,7 @@
 #include "render/Sequence.h"
 #include "render/Shadow.h"
 #include "render/Terrain.h"
-#include "tank/CameraSet.h"
+#include "render/ViewPose.h"
 #include "world/BasicObject.h"
 #include "world/Mover.h"
 #include "world/TickLoop.h"
@@ -84,8 +84,8 @@ void SpriteAnimator::Draw() {
     if (!m_current) return;
     const float p[3] = {m_modelMatrix.m[0][3], m_modelMatrix.m[1][3], m_modelMatrix.m[2][3]};
     int16_t angle = 0;
-    if (m_current->m_directions != 1 && gCurrentCamera) {
-        const float dx = p[0] - gCurrentCamera->m_eye[0], dz = p[2] - gCurrentCamera->m_eye[2];
+    if (m_current->m_directions != 1 && gCurrentView) {
+        const float dx = p[0] - gCurrentView->m_eye[0], dz = p[2] - gCurrentView->m_eye[2];
         angle = static_cast<int16_t>(AngleFromVector(dx, dz) - OwnerYaw(m_owner) + 1024);
     }
     // The tick counter has moved on once since the animation was chosen, so the first frame drawn

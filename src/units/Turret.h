@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "tank/CameraMount.h"
 #include "units/AITank.h"
+#include "units/CameraMount.h"
 
 class Player;
 

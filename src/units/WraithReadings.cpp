@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "tank/Wraith.h"
+#include "world/BasicObject.h"
 
 namespace {
 constexpr float kCrushMoveSq = 1000.0f;
@@ -21,14 +21,14 @@ int32_t SignedTurn(int16_t step) {
 // every machine runs between records), never from the owning machine's own driving, so that every
 // machine sees the same values.
 float WraithSpeed(const BasicObject* wraith) {
-    const auto* w = dynamic_cast<const Wraith*>(wraith);
+    const auto* w = dynamic_cast<const WraithPoseStep*>(wraith);
     if (!w) return 0.0f;
     const float dx = w->m_stateDelta[0], dz = w->m_stateDelta[2];
     return std::sqrt(dx * dx + dz * dz);
 }
 
 int32_t WraithMovedFast(const BasicObject* wraith) {
-    const auto* w = dynamic_cast<const Wraith*>(wraith);
+    const auto* w = dynamic_cast<const WraithPoseStep*>(wraith);
     if (!w) return 0;
     const float dx = w->m_stateDelta[0], dz = w->m_stateDelta[2];
     return dx * dx + dz * dz > kCrushMoveSq || SignedTurn(w->m_stateDeltaYaw) > kCrushTurn ? 1 : 0;

@@ -6,6 +6,7 @@
 #include "world/BasicObject.h"
 #include "world/SideStats.h"
 
+class Citadel;
 struct UnitStatRecord;
 struct WeaponStatRecord;
 class WeaponSpec;
@@ -69,6 +70,12 @@ public:
     virtual void CountLiveUnit(int32_t) {}
     virtual void ObjectRemoved(int32_t) {}
     virtual void CountSeenEnemyUnit(int32_t) {}
+    // What the side's strategist hears from its units: an attacker hit an item of one of its
+    // citadels, and one of its citadel towers is lost. Only the Imperium has a strategist.
+    virtual void NoteAttack(Citadel*, BasicObject*) {}
+    virtual void NoteTurretLost(int32_t) {}
+    // A human side's view and controls go back to its Wraith (the tower it manned leaves the world).
+    virtual void ReturnToWraith() {}
     virtual int32_t GetBoosterCount(int32_t) { return 0; }
     virtual int32_t CountObjects(int32_t kind);
     // The side's record in a saved game. Load answers 0, with the stream failed, when the record

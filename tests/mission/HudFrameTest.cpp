@@ -15,7 +15,7 @@
 #include "render/GlideStart.h"
 #include "render/SkyLayer.h"
 #include "sides/HumanPlayer.h"
-#include "sides/LocalPlayerPort.h"
+#include "sides/LocalScreenPort.h"
 #include "tank/GameMode.h"
 #include "tank/HudDraw.h"
 #include "tank/HudMode.h"
@@ -115,7 +115,7 @@ TEST_F(HudFrameTest, TankAndTowerHudFramesMatchTheReviewedPictures) {
         drawsBefore = gRandomIndex;
         DrawHud();
         drawsAfter = gRandomIndex;
-        LocalPlayer().LocalEffect(kEffectTowerLayout, nullptr);
+        LocalScreen().LocalEffect(kEffectTowerLayout, nullptr);
         SetGameMode(kModeTowerView);
     });
     h->At(3000, [&] { tower = CardBufferHash(plat::FrameBuffer::Front); });

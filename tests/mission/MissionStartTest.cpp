@@ -34,7 +34,7 @@
 #include "render/SkyLayer.h"
 #include "render/TerrainLoad.h"
 #include "sides/HumanPlayer.h"
-#include "sides/LocalPlayerPort.h"
+#include "sides/LocalScreenPort.h"
 #include "sides/Player.h"
 #include "tank/CameraSet.h"
 #include "tank/GameMode.h"
@@ -314,7 +314,7 @@ TEST(MissionCdTrack, IsChosenOnlyWithTheGameCd) {
 // Once the game is up, what a side shows its own machine reaches the game's screen.
 TEST_F(MissionStartTest, TheGameTakesTheSidesScreenChanges) {
     if (!StartOnSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
-    LocalPlayer().LocalEffect(kEffectTowerMode, nullptr);
+    LocalScreen().LocalEffect(kEffectTowerMode, nullptr);
     EXPECT_EQ(gGameMode, kModeTowerView);
     SetGameMode(kModeNoMission);
 }

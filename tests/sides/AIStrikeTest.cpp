@@ -12,6 +12,7 @@
 #include "render/WorldSize.h"
 #include "sides/AITaskFixture.h"
 #include "tank/CenterMessage.h"
+#include "tank/LocalPlayerScreen.h"
 #include "units/LocalRandom.h"
 #include "world/ObjectBank.h"
 #include "world/VisibilityGrid.h"
@@ -39,6 +40,7 @@ class KsatStrikeTest : public AITaskTest {
 protected:
     void SetUp() override {
         AITaskTest::SetUp();
+        SetLocalScreenPort(&m_screen);
         ObjectBank::AddPrototype(kKindKsatStrike, 0, new KsatStrike(),
                                  [](const BasicObject* p) -> BasicObject* {
                                      return new KsatStrike(static_cast<const KsatStrike*>(p));
@@ -47,6 +49,7 @@ protected:
     }
     void TearDown() override {
         for (int32_t s = 0; s < 4; ++s) Human(s).m_viewed = Human(s).m_wraith = nullptr;
+        SetLocalScreenPort(&m_services);
         AITaskTest::TearDown();
         ObjectBank::FreeAll();
         std::memset(gVisibilityGrid, 0, sizeof gVisibilityGrid);
@@ -60,6 +63,8 @@ protected:
                 if (o->m_kind == kKindKsatStrike) found.push_back({o->m_position[0], o->m_position[2]});
         return found;
     }
+    // The warnings and taunts reach the game's own message box.
+    LocalPlayerScreen m_screen;
 };
 
 // What one choice and one strike came to on one machine.

@@ -6,6 +6,7 @@
 #include "sides/SideFixture.h"
 #include "sides/UnitStats.h"
 #include "tank/CameraSet.h"
+#include "tank/LocalPlayerScreen.h"
 #include "tank/OtherCameras.h"
 #include "world/Mover.h"
 #include "world/ObjectKinds.h"
@@ -178,7 +179,10 @@ TEST_F(HumanPlayerTest, CameraReturnsToTheVehicleMoreThan218TicksAfterItsLastCha
     EXPECT_EQ(side.m_viewed, &m_wraith);
     EXPECT_EQ(side.m_viewTick, 319);
 
-    // The local side's follow camera turns back with it; another side's return leaves it alone.
+    // The local side's follow camera (the game's screen moves it) turns back with it; another side's
+    // return leaves it alone.
+    LocalPlayerScreen screen;
+    SetLocalScreenPort(&screen);
     Mover follower;
     CreateCameras(&follower);
     gTargetView->SetTarget(&other);
@@ -195,6 +199,7 @@ TEST_F(HumanPlayerTest, CameraReturnsToTheVehicleMoreThan218TicksAfterItsLastCha
     EXPECT_EQ(gTargetView->m_holdCount, 16); // a Wraith: the camera waits behind it first
     gLocalPlayer = local;
     FreeCameras();
+    SetLocalScreenPort(nullptr);
 }
 
 TEST_F(HumanPlayerTest, GroupEntriesLeaveWhenGoneOrAfter640Ticks) {

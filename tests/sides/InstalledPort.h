@@ -1,7 +1,7 @@
 #pragma once
 // A port of the test's own, put in for as long as it lives; the default comes back after.
 #include "sides/CitadelPort.h"
-#include "sides/LocalPlayerPort.h"
+#include "sides/LocalScreenPort.h"
 #include "sides/UnitOrderPort.h"
 #include "sides/UpgradePort.h"
 #include "sides/WorldObjectPort.h"
@@ -14,7 +14,7 @@ public:
 };
 
 using TestCitadels = InstalledPort<CitadelPort, SetCitadelPort>;
-using TestLocalPlayer = InstalledPort<LocalPlayerPort, SetLocalPlayerPort>;
+using TestLocalScreen = InstalledPort<LocalScreenPort, SetLocalScreenPort>;
 using TestUnitOrders = InstalledPort<UnitOrderPort, SetUnitOrderPort>;
 using TestUpgrades = InstalledPort<UpgradePort, SetUpgradePort>;
 using TestWorldObjects = InstalledPort<WorldObjectPort, SetWorldObjectPort>;

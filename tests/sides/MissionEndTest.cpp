@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "net/NetSession.h"
+#include "net/SideSessionService.h"
 #include "sides/CommandFixture.h"
 
 namespace {
@@ -23,10 +24,12 @@ protected:
     void SetUp() override {
         CommandTest::SetUp();
         SetMissionLink(&m_link);
+        InstallSideSessionLink(); // the session's part in a quit, as the game puts it in
         gEndText[0] = 0;
     }
     void TearDown() override {
         SetMissionLink(nullptr);
+        SetSideSessionLink(nullptr);
         delete gNetSession;
         gNetSession = nullptr;
         CommandTest::TearDown();

@@ -9,7 +9,7 @@
 #include "world/BasicObject.h"
 #include "world/ObjectKinds.h"
 
-class RecordingServices : public TestWorldObjects, public TestWraith, public TestLocalPlayer {
+class RecordingServices : public TestWorldObjects, public TestWraith, public TestLocalScreen {
 public:
     void MakePrototype(int32_t kind, int32_t model) override {
         m_prototypes.push_back(kind);

@@ -62,6 +62,10 @@ public:
     }
     void LocalEffect(int32_t effect, BasicObject*) override { m_effects.push_back(effect); }
     void LocalText(const char* text) override { m_texts.push_back(text); }
+    // The target camera is the game's own.
+    void FollowWithTargetCamera(BasicObject* object) override {
+        LocalPlayerScreen().FollowWithTargetCamera(object);
+    }
 
     Citadel* m_citadels[4] = {};
     std::vector<Upgrade*> m_offline;

@@ -13,7 +13,7 @@
 #include "render/Shadow.h"
 #include "render/TextureManager.h"
 #include "render/ViewMatrix.h"
-#include "tank/CameraSet.h"
+#include "render/ViewPose.h"
 #include "tank/CameraView.h"
 #include "units/SpriteAnimator.h"
 #include "world/BasicObject.h"
@@ -67,7 +67,7 @@ protected:
         SetVector3(m_camera.m_eye, 0.0f, 100.0f, -1000.0f);
         const float eye[3] = {0.0f, 100.0f, -1000.0f};
         BuildViewMatrix(&gViewMatrix, eye, 0, 0, 0);
-        gCurrentCamera = &m_camera;
+        gCurrentView = &m_camera;
         gCurrentTick = 100;
         m_prototype = new SpriteAnimator(MakeTable(), kSoldierSequenceCount);
         m_animator = static_cast<SpriteAnimator*>(m_prototype->Clone());
@@ -76,7 +76,7 @@ protected:
     }
     void TearDown() override {
         ClearPendingGlideSprites();
-        gCurrentCamera = nullptr;
+        gCurrentView = nullptr;
         delete m_animator;
         delete m_prototype;
         FreeShadow();

@@ -21,15 +21,18 @@ enum LocalEffectKind : int32_t {
     kEffectStopTurning,     // sound 129 stopped
 };
 
-// What the local player sees and hears of a side: the screen, camera and sound changes, the texts
-// and the speech. Nothing here changes the shared world. The game's screen (tank/LocalPlayerScreen)
-// is put in at start-up; without it (tests, tools) nothing is shown or heard.
-class LocalPlayerPort {
+// This machine's screen and sound, as far as a side's commands show on them: the screen, camera and
+// sound changes, the texts and the speech. Nothing here changes the shared world, and nothing here is
+// the local side itself (that is LocalHumanSide()). The game's screen (tank/LocalPlayerScreen) is put
+// in at start-up; without it (tests, tools) nothing is shown or heard.
+class LocalScreenPort {
 public:
-    virtual ~LocalPlayerPort() = default;
+    virtual ~LocalScreenPort() = default;
     // Screen, camera and sound changes for the machine's own side, and a text on the HUD lines.
     virtual void LocalEffect(int32_t effect, BasicObject* object);
     virtual void LocalText(const char* text);
+    // The target camera follows the object the side's view went to.
+    virtual void FollowWithTargetCamera(BasicObject* object);
     // A text in the centred message box for a while.
     virtual void ShowCenterText(int32_t milliseconds, const char* text);
     // A row of the sound list at full volume, as heard at the camera.
@@ -42,5 +45,5 @@ public:
 };
 
 // The port in use; null puts the defaults back.
-LocalPlayerPort& LocalPlayer();
-void SetLocalPlayerPort(LocalPlayerPort* port);
+LocalScreenPort& LocalScreen();
+void SetLocalScreenPort(LocalScreenPort* port);

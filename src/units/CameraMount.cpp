@@ -1,4 +1,4 @@
-#include "tank/CameraMount.h"
+#include "units/CameraMount.h"
 
 #include "render/Art.h"
 #include "render/ModelArt.h"
