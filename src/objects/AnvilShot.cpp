@@ -8,10 +8,11 @@
 #include "render/ModelArt.h"
 #include "render/Shadow.h"
 #include "render/Terrain.h"
-#include "sides/HumanPlayer.h"
 #include "world/ContactRecord.h"
+#include "world/HumanSideState.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/TickLoop.h"
 #include "world/WorldGrid.h"
 
@@ -54,7 +55,7 @@ void AnvilShot::LaunchFromMount(int32_t id, const float* point, int32_t yaw, int
     m_targetId = 0;
     float start[3] = {point[0], point[1] + kDropHeight, point[2]};
     if (owner && owner->m_kind == kKindWraith) {
-        auto* side = dynamic_cast<HumanPlayer*>(gCurrentPlayer);
+        const HumanSideState* side = gCurrentPlayer ? gCurrentPlayer->Human() : nullptr;
         if (side && side->IsTarget()) {
             m_target = side->m_target;
             m_targetId = side->m_targetId;

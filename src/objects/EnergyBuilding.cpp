@@ -10,9 +10,10 @@
 #include "objects/Upgrade.h"
 #include "objects/WeaponMount.h"
 #include "render/PockMarks.h"
-#include "sides/HumanPlayer.h"
 #include "world/ContactRecord.h"
+#include "world/HumanSideState.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/PrototypeModels.h"
 #include "world/Targeting.h"
 #include "world/TickLoop.h"
@@ -156,7 +157,7 @@ void PowerBuilding::Pay() {
     const int32_t take = std::max(0, std::min(m_drain, *reserve));
     *reserve -= take;
     Player* owner = m_upgrade->m_citadel->m_owner;
-    auto* human = dynamic_cast<HumanPlayer*>(owner);
+    const HumanSideState* human = owner ? owner->Human() : nullptr;
     if (owner && (!human || (human->m_wraith && human->m_wraith->m_hitPoints > 0))) owner->EarnCredits(take);
     if (*reserve <= 0) SetState(kStopping);
 }

@@ -6,9 +6,9 @@
 #include "frame/Matrix34.h"
 #include "frame/SineTable.h"
 #include "objects/BeamTextures.h"
+#include "objects/LocalRandom.h"
 #include "render/ModelSubmit.h"
 #include "render/ViewMatrix.h"
-#include "units/LocalRandom.h"
 
 namespace {
 

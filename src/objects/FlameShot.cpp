@@ -3,8 +3,8 @@
 #include "audio/SoundEntry.h"
 #include "audio/SoundManager.h"
 #include "objects/FlameArt.h"
-#include "sides/Player.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/TickLoop.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include "objects/Missile.h"
 #include "objects/Shot.h"
 #include "objects/WeaponSpec.h"
-#include "sides/Player.h"
 #include "world/Geometry.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/TickLoop.h"
 #include "world/WorldGrid.h"
 

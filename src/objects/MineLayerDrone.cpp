@@ -10,10 +10,11 @@
 #include "render/ModelArt.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
-#include "sides/HumanPlayer.h"
 #include "units/PassabilityGrid.h"
+#include "world/HumanSideState.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
 
@@ -52,7 +53,8 @@ BasicObject* TakeFiled(uint8_t kind, const WeaponSpec* spec) {
 } // namespace
 
 WeaponSpec* DroneMineSpec(const BasicObject* drone) {
-    const auto* side = dynamic_cast<const HumanPlayer*>(SideOfId(drone->m_id));
+    Player* owner = SideOfId(drone->m_id);
+    const HumanSideState* side = owner ? owner->Human() : nullptr;
     return side ? side->m_wraithSpecs[kDroneMinePosition - 1] : nullptr;
 }
 
@@ -192,7 +194,7 @@ int32_t MineLayerDrone::DropMine() {
         ObjectBank::Return(shot);
         return 0;
     }
-    auto* human = dynamic_cast<HumanPlayer*>(side);
+    const HumanSideState* human = side->Human();
     shot->Launch(side->NewObjectId(), start, landing, d, mines, human ? human->m_wraith : m_owner);
     side->AddObject(shot);
     m_lastDropTick = gCurrentTick;

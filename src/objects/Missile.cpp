@@ -8,8 +8,8 @@
 #include "render/PockMarks.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
-#include "sides/HumanPlayer.h"
 #include "units/AI.h"
+#include "world/HumanSideState.h"
 #include "world/LineTests.h"
 #include "world/ObjectKinds.h"
 #include "world/PlayerBase.h"
@@ -57,7 +57,7 @@ bool LinkHolds(const BasicObject* object, int32_t id) {
 } // namespace
 
 BasicObject* LockedEnemyOf(int32_t side) {
-    auto* human = dynamic_cast<HumanPlayer*>(gCurrentPlayer);
+    const HumanSideState* human = gCurrentPlayer ? gCurrentPlayer->Human() : nullptr;
     if (!human || !human->IsTarget()) return nullptr;
     BasicObject* target = human->m_target;
     return AreAllied(side, target->Side()) ? nullptr : target;

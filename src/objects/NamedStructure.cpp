@@ -3,9 +3,9 @@
 #include "audio/SoundManager.h"
 #include "frame/SaveStream.h"
 #include "objects/Upgrade.h"
-#include "sides/HumanPlayer.h"
 #include "world/ContactRecord.h"
 #include "world/Geometry.h"
+#include "world/HumanSideState.h"
 #include "world/Mover.h"
 #include "world/ObjectKinds.h"
 #include "world/PlayerBase.h"
@@ -107,8 +107,8 @@ ContactRecord* NamedStructure::FindContacts() {
 
 void AnnounceHardPointBuilding(const BasicObject* building, int32_t classRow, int32_t event) {
     constexpr int32_t kSayIncoming = 127, kSayAt = 93, kSayDestroyed = 94, kSayOnline = 96;
-    auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer);
-    if (!local || SideOfId(building->m_id) != local) return;
+    HumanSideState* local = gLocalPlayer ? gLocalPlayer->Human() : nullptr;
+    if (!local || SideOfId(building->m_id) != gLocalPlayer) return;
     if (event != kAnnounceDestroyed && event != 3) return;
     int32_t column = 0, row = 0;
     WorldToOverheadCell(building, &column, &row);

@@ -8,11 +8,12 @@
 #include "objects/RisingBlocker.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
-#include "sides/Player.h"
 #include "world/ContactRecord.h"
 #include "world/Geometry.h"
+#include "world/HumanSideState.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/TickLoop.h"
 #include "world/VisibilityGrid.h"
 #include "world/WorldGrid.h"
@@ -46,7 +47,7 @@ bool IsPilotedByPlayer(const BasicObject* object) {
     if (object->m_kind == kKindWraith) return true;
     if (object->m_kind != kKindCitadelTurret) return false;
     for (Player* side : gPlayerTable) {
-        auto* human = dynamic_cast<HumanPlayer*>(side);
+        const HumanSideState* human = side ? side->Human() : nullptr;
         if (human && human->m_vehicle == object) return true;
     }
     return false;

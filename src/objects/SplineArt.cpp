@@ -3,9 +3,9 @@
 #include "frame/Display.h"
 #include "objects/BeamTextures.h"
 #include "objects/BezierTable.h"
+#include "objects/LocalRandom.h"
 #include "render/ModelSubmit.h"
 #include "render/ViewMatrix.h"
-#include "units/LocalRandom.h"
 
 namespace {
 

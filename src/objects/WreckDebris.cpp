@@ -16,10 +16,11 @@
 #include "render/PockMarks.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
-#include "sides/Player.h"
+#include "world/HumanSideState.h"
 #include "world/MissionLink.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
 #include "world/VisibilityGrid.h"
@@ -178,7 +179,7 @@ void WreckDebris::Launch(int32_t id, const float* position, int32_t yaw, int32_t
         gSoundManager.Play(kSoundAircraftDown, SoundDistanceSq(m_position), 1.0f, FallPitch(), kSoundPlayLoop,
                            1);
         m_fallChannel = gSoundManager.m_lastChannel;
-        auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer);
+        HumanSideState* local = gLocalPlayer ? gLocalPlayer->Human() : nullptr;
         if (local && SideOfId(m_id) == gLocalPlayer &&
             gCurrentTick - local->m_lastSpeechTick > kReportPause) {
             local->m_lastSpeechTick = gCurrentTick;

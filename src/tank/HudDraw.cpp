@@ -8,6 +8,7 @@
 #include "frame/ScreenFont.h"
 #include "frame/SineTable.h"
 #include "objects/Citadel.h"
+#include "objects/LocalRandom.h"
 #include "objects/Upgrade.h"
 #include "objects/WeaponMount.h"
 #include "render/FrameRender.h"
@@ -30,7 +31,6 @@
 #include "tank/PowerDisplay.h"
 #include "tank/Radar.h"
 #include "tank/Wraith.h"
-#include "units/LocalRandom.h"
 #include "world/ObjectKinds.h"
 #include "world/TickLoop.h"
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "objects/KsatStrike.h"
+#include "objects/LocalRandom.h"
 #include "render/WorldSize.h"
 #include "sides/AITaskFixture.h"
 #include "tank/CenterMessage.h"
 #include "tank/LocalPlayerScreen.h"
-#include "units/LocalRandom.h"
 #include "world/ObjectBank.h"
 #include "world/VisibilityGrid.h"
 

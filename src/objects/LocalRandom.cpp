@@ -1,4 +1,4 @@
-#include "units/LocalRandom.h"
+#include "objects/LocalRandom.h"
 
 namespace {
 constexpr uint32_t kFirstLocalSeed = 1;
