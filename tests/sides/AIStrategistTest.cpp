@@ -1,4 +1,5 @@
 // The Imperium's strategist: its planning, its dispatch, and its saved record.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "units/AStarPathFinder.h"
 #include "units/GridPathFinder.h"
 #include "units/Path.h"
+#include "units/PathNode.h"
 
 namespace {
 
@@ -240,6 +242,64 @@ TEST_F(StrategistTest, AGameSavedMidTaskRunsOnTheSame) {
         loaded.Think();
         ASSERT_EQ(loaded.Checksum(), sums[static_cast<size_t>(i)]) << "tick " << gCurrentTick;
     }
+}
+
+// The FNV-1a sum of a record's bytes.
+uint64_t SumOf(const std::vector<char>& bytes) {
+    uint64_t sum = 14695981039346656037ull;
+    for (char c : bytes) sum = (sum ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+    return sum;
+}
+
+// A path node taken from the pool keeps the cells of its last use past its count, and a saved path
+// writes its nodes whole: cleared, they no longer depend on the tests run before.
+void ClearUnusedCells(Path& path) {
+    for (PathNode* node = path.m_firstNode; node; node = node->Next()) {
+        PathNode::Points& p = node->m_points;
+        std::fill(p.x + p.count, p.x + kPathNodePoints, uint8_t{0});
+        std::fill(p.z + p.count, p.z + kPathNodePoints, uint8_t{0});
+    }
+}
+
+// Saved games of earlier runs load byte for byte: every task field holds a value of its own, so a
+// field written in another place or order changes the record's sum.
+TEST_F(StrategistTest, TheTaskFieldsKeepTheirPlaceInTheRecord) {
+    CommanderAI& s = Start(0);
+    std::vector<AI> units(5);
+    for (size_t k = 0; k < units.size(); ++k) units[k].m_id = 900 + static_cast<int32_t>(k);
+    for (int32_t t = 0; t < kTaskCount; ++t) {
+        s.m_taskPhase[t] = static_cast<uint8_t>(t % 4);
+        s.m_taskSubPhase[t] = static_cast<uint8_t>(t + 1);
+        s.m_taskCitadel[t] = t % 4 == 3 ? nullptr : &m_citadels[static_cast<size_t>(t % 3)];
+        s.m_taskValue[t] = 100 + t;
+        s.m_taskTargetId[t] = 1000 + t;
+        for (int32_t k = 0; k <= t % 3; ++k)
+            s.m_taskPathA[t]->AppendPoint(static_cast<uint8_t>(t + k), static_cast<uint8_t>(40 - k), 1.0f, k);
+        s.m_taskPathB[t]->AppendPoint(static_cast<uint8_t>(t), 7, 2.0f, 0);
+        ClearUnusedCells(*s.m_taskPathA[t]);
+        ClearUnusedCells(*s.m_taskPathB[t]);
+        s.m_taskPathRequest[t] = 200 + t;
+        s.m_taskAavCount[t] = t % 8;
+        s.m_taskTankCount[t] = (t + 1) % 8;
+        s.m_taskSoldierCount[t] = (t + 2) % 8;
+        s.m_taskBomberCount[t] = (t + 3) % 8;
+        s.m_taskUnitsSent[t] = (t + 4) % 8;
+        for (int32_t table = 0; table < kTaskUnitTables; ++table)
+            for (int32_t place = 0; place < kTaskUnitPlaces; ++place) {
+                const size_t k = static_cast<size_t>(table * 3 + place * 5 + t) % (units.size() + 1);
+                s.m_taskUnits[table][place][t] = k < units.size() ? &units[k] : nullptr;
+            }
+        s.m_taskStamp[t] = 5000 + 3 * t;
+        s.m_taskRepeat[t] = t / 2;
+    }
+    ClearUnusedCells(s.m_assessment.m_workPath);
+    const std::vector<char> record = SaveOf(s);
+    EXPECT_EQ(record.size(), 10001u);
+    EXPECT_EQ(SumOf(record), 7687191955545204825ull);
+    // The units go before the strategist that holds them.
+    for (auto& table : s.m_taskUnits)
+        for (auto& place : table)
+            for (AI*& unit : place) unit = nullptr;
 }
 
 // A record that cannot belong to this level is refused, and the mission start fails.

@@ -1,14 +1,21 @@
 // Raids on the players (the plan of the force from the approaches found) and the capture squads'
 // verdict.
 #include "objects/WeaponMount.h"
+#include <cmath>
 #include <limits>
+#include <vector>
 
+#include "render/AngleTables.h"
+#include "sides/AISpawnFixture.h"
 #include "sides/AITaskFixture.h"
 #include "sides/AITaskSupport.h"
+#include "sides/UnitStats.h"
 #include "units/GridPathFinder.h"
+#include "units/PassabilityGrid.h"
 #include "units/Path.h"
 #include "units/PathPools.h"
 #include "world/RandomTable.h"
+#include "world/Targeting.h"
 
 namespace {
 
@@ -53,6 +60,122 @@ TEST_F(RaidCaptureTest, ARaidWithOneApproachDropsAtItsEnd) {
     for (const Case& c : cases)
         EXPECT_EQ(strategist::RaidForce(c.approaches, c.share, c.building), c.units)
             << c.approaches << " " << c.share;
+}
+
+// The strategist raiding with units of its own making, which can hit the Wraith on the ground.
+class RaidDropTest : public AITaskTest {
+protected:
+    void SetUp() override {
+        AITaskTest::SetUp();
+        InitAngleTables();
+        InitUnitStats();
+        Imperium().ResetLevels();
+        ClearPassabilityGrid();
+        spawn_fixture::FileSpawnPrototypes();
+        for (uint8_t kind : {kKindSoldier, kKindAITank})
+            for (int16_t model = 0; model < spawn_fixture::ModelsOf(kind); ++model)
+                ObjectBank::FindPrototype(kind, model)->m_flags |= kFlagCanHitGround;
+        gCurrentTick = 1000;
+    }
+    void TearDown() override {
+        spawn_fixture::ClearSpawned();
+        AITaskTest::TearDown();
+    }
+    static std::vector<AI*> Chain(AI* head) {
+        std::vector<AI*> units;
+        for (AI* u = head; u; u = u->m_groupFollower) units.push_back(u);
+        return units;
+    }
+};
+
+// The raid's steps that search for approaches, drop the force and watch it.
+constexpr uint8_t kRaidSearchStep = 1;
+constexpr uint8_t kRaidDropStep = 4;
+constexpr uint8_t kRaidWatchStep = 5;
+
+// A raid drops up to each kind's share every 16 ticks, going round the drop points, and sends each
+// unit at the Wraith. Once none of them fights, they are taken back for their price; a quick raid on
+// a Wraith that lives goes again at once, one whose Wraith died ends.
+TEST_F(RaidDropTest, TheForceDropsByShareAndTurnsAndComesBackWhenItRests) {
+    MakeCitadel(kSideImperium, 60000.0f, 60000.0f, {kEmptySlot});
+    CommanderAI& ai = Start();
+
+    gImperiumSettings.m_attackSoldierForce = 2.0f;
+    gImperiumSettings.m_attackTankForce = 1.0f;
+    gImperiumSettings.m_attackAavForce = 0.0f;
+    const float points[3][3] = {
+        {30000.0f, 0.0f, 30000.0f}, {40000.0f, 0.0f, 30000.0f}, {50000.0f, 0.0f, 30000.0f}};
+    const auto near = [&points](const AI* unit, int32_t point) {
+        return std::hypot(unit->m_position[0] - points[point][0], unit->m_position[2] - points[point][2]) <
+               2048.0;
+    };
+    const int32_t price = 3 * Imperium().GetUnitPrice(kKindSoldier) + Imperium().GetUnitPrice(kKindAITank);
+    ASSERT_GT(price, 0);
+    const struct {
+        const char* what;
+        bool wraithDies;
+        uint8_t phase, subPhase;
+    } cases[] = {
+        {"a quick raid on a live Wraith goes again", false, 0, kRaidSearchStep},
+        {"a raid whose Wraith died ends", true, 1, 0},
+    };
+    for (const auto& c : cases) {
+        gCurrentTick = 1000;
+        Piece* wraith = Add(0, kKindWraith, 0, 100);
+        Human(0).m_wraith = wraith;
+        Human(0).m_active = 1;
+        ai.m_raidTarget = wraith;
+        ai.m_raidTargetId = wraith->m_id;
+        ai.m_raidVictimSide = 0;
+        for (int32_t p = 0; p < 3; ++p) std::copy(points[p], points[p] + 3, ai.m_raidSpawnPoints[p]);
+        ai.m_raidSpawnPointCount = 3;
+        ai.m_raidSpawnCursor = 0;
+        ai.m_raidNextTick = gCurrentTick;
+        ai.m_taskPhase[kTaskRaid] = 0;
+        ai.m_taskSubPhase[kTaskRaid] = kRaidDropStep;
+        ai.m_taskSoldierCount[kTaskRaid] = 3;
+        ai.m_taskTankCount[kTaskRaid] = 1;
+        ai.m_taskAavCount[kTaskRaid] = 0;
+
+        // Two soldiers (at points 0 and 1) and the tank (at point 2); the chains take the newest first.
+        Step(kTaskRaid, &CommanderAI::RaidRun);
+        std::vector<AI*> soldiers = Chain(ai.m_raiders[0][0]);
+        const std::vector<AI*> tanks = Chain(ai.m_raiders[1][0]);
+        ASSERT_EQ(soldiers.size(), 2u) << c.what;
+        ASSERT_EQ(tanks.size(), 1u) << c.what;
+        EXPECT_TRUE(near(soldiers[1], 0) && near(soldiers[0], 1) && near(tanks[0], 2)) << c.what;
+        EXPECT_EQ(ai.m_taskSoldierCount[kTaskRaid], 1) << c.what;
+        EXPECT_EQ(ai.m_taskTankCount[kTaskRaid], 0) << c.what;
+        EXPECT_EQ(ai.m_raidNextTick, 1016) << c.what;
+        ++gCurrentTick;
+        const int32_t draws = gRandomIndex;
+        Step(kTaskRaid, &CommanderAI::RaidRun);
+        EXPECT_EQ(gRandomIndex, draws) << c.what << ": nothing drops between the rounds";
+        gCurrentTick = 1016;
+        Step(kTaskRaid, &CommanderAI::RaidRun);
+        soldiers = Chain(ai.m_raiders[0][0]);
+        ASSERT_EQ(soldiers.size(), 3u) << c.what;
+        EXPECT_TRUE(near(soldiers[0], 0)) << c.what << ": the points go round";
+        EXPECT_EQ(ai.m_taskSubPhase[kTaskRaid], kRaidWatchStep) << c.what;
+        for (AI* u : {soldiers[0], soldiers[1], soldiers[2], tanks[0]}) {
+            EXPECT_TRUE(IsOrderAttack(u)) << c.what;
+            EXPECT_EQ(u->m_order->m_target, wraith) << c.what;
+        }
+
+        const int32_t credits = Imperium().m_credits;
+        Step(kTaskRaid, &CommanderAI::RaidRun);
+        EXPECT_EQ(Imperium().m_credits, credits) << c.what << ": the raiders still fight";
+        for (AI* u : {soldiers[0], soldiers[1], soldiers[2], tanks[0]}) u->ClearOrdersUpTo(2);
+        if (c.wraithDies) wraith->m_hitPoints = 0;
+        gCurrentTick = 1100;
+        Step(kTaskRaid, &CommanderAI::RaidRun);
+        EXPECT_EQ(Imperium().m_credits, credits + price) << c.what;
+        EXPECT_EQ(ai.m_raiders[0][0], nullptr) << c.what;
+        EXPECT_EQ(ai.m_raiders[1][0], nullptr) << c.what;
+        EXPECT_EQ(ai.m_raidEndTick[0], 1100) << c.what;
+        EXPECT_EQ(ai.m_taskPhase[kTaskRaid], c.phase) << c.what;
+        EXPECT_EQ(ai.m_taskSubPhase[kTaskRaid], c.subPhase) << c.what;
+    }
 }
 
 TEST_F(RaidCaptureTest, CaptureFailuresCountOnTheSameCitadelOnly) {
