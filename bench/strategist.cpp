@@ -218,16 +218,16 @@ void AttackTargetChoice(benchmark::State& state) {
     for (auto _ : state) {
         ai.m_activeTasks = 1u << kTaskAttackWave;
         ai.m_currentTask = kTaskAttackWave;
-        ai.m_taskPhase[kTaskAttackWave] = 0;
-        ai.m_taskSubPhase[kTaskAttackWave] = 0;
-        ai.m_taskRepeat[kTaskAttackWave] = 0;
+        ai.m_tasks[kTaskAttackWave].m_phase = 0;
+        ai.m_tasks[kTaskAttackWave].m_subPhase = 0;
+        ai.m_tasks[kTaskAttackWave].m_repeat = 0;
         const Clock::time_point start = Clock::now();
         for (int32_t turn = 0; turn < kChoiceTurns; ++turn) {
             ai.AttackChooseTarget();
             ++gCurrentTick;
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        const Citadel* target = ai.m_taskCitadel[kTaskAttackWave];
+        const Citadel* target = ai.m_tasks[kTaskAttackWave].m_citadel;
         chosen = target ? target->m_index : -1;
     }
     state.counters["citadels"] = kChoiceCitadels;

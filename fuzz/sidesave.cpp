@@ -102,27 +102,27 @@ void PutMidTask(CommanderAI& ai, FuzzServices& services) {
     gCurrentTick = 640;
     ai.m_activeTasks =
         (1u << kTaskExpand) | (1u << kTaskAttackWave) | (1u << kTaskRaid) | (1u << kTaskKsatAttack);
-    ai.m_taskPhase[kTaskExpand] = 2;
-    ai.m_taskSubPhase[kTaskExpand] = 1;
-    ai.m_taskSubPhase[kTaskAttackWave] = 2;
-    ai.m_taskPhase[kTaskKsatAttack] = 1;
-    ai.m_taskCitadel[kTaskExpand] = &services.m_citadels[2];
-    ai.m_taskCitadel[kTaskAttackWave] = &services.m_citadels[3];
-    ai.m_taskCitadel[kTaskKsatAttack] = &services.m_citadels[1];
+    ai.m_tasks[kTaskExpand].m_phase = 2;
+    ai.m_tasks[kTaskExpand].m_subPhase = 1;
+    ai.m_tasks[kTaskAttackWave].m_subPhase = 2;
+    ai.m_tasks[kTaskKsatAttack].m_phase = 1;
+    ai.m_tasks[kTaskExpand].m_citadel = &services.m_citadels[2];
+    ai.m_tasks[kTaskAttackWave].m_citadel = &services.m_citadels[3];
+    ai.m_tasks[kTaskKsatAttack].m_citadel = &services.m_citadels[1];
     ai.m_currentTask = kTaskAttackWave;
     ai.m_mineQueue = 0x6;
     ai.m_miningCitadel = 1;
     ai.m_miningRow = 17;
     ai.m_defenderState[9] = 1;
     ai.m_defenderCount[1] = 3;
-    ai.m_taskTargetId[kTaskAttackWave] = 4711;
+    ai.m_tasks[kTaskAttackWave].m_targetId = 4711;
     ai.m_raidTargetId = 4712;
     ai.m_raidSide = 2;
-    ai.m_taskSoldierCount[kTaskRaid] = 4;
-    ai.m_taskUnitsSent[kTaskRaid] = 2;
+    ai.m_tasks[kTaskRaid].m_soldierCount = 4;
+    ai.m_tasks[kTaskRaid].m_unitsSent = 2;
     for (uint8_t k = 0; k < 40; ++k)
-        ai.m_taskPathA[kTaskRaid]->AppendPoint(k, static_cast<uint8_t>(80 - k), 1.0f, 0);
-    ai.m_taskPathB[kTaskRaid]->AppendPoint(3, 4, 1.0f, 0);
+        ai.m_tasks[kTaskRaid].m_pathA->AppendPoint(k, static_cast<uint8_t>(80 - k), 1.0f, 0);
+    ai.m_tasks[kTaskRaid].m_pathB->AppendPoint(3, 4, 1.0f, 0);
     ai.m_raidSpawnPointCount = 3;
     ai.m_raidSpawnCursor = 1;
     for (int32_t i = 0; i < 3; ++i)
@@ -212,7 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (strategist && loaded) {
         side.AfterLoad(); // the ids the strategist kept name nothing now: its places become null
         CommanderAI* ai = static_cast<ImperiumPlayer&>(side).m_strategist;
-        if (size == 2 && (ai->m_taskTargetObject[kTaskAttackWave] || ai->m_raidTarget)) std::abort();
+        if (size == 2 && (ai->m_tasks[kTaskAttackWave].m_targetObject || ai->m_raidTarget)) std::abort();
         if (size == 2 && ai->Checksum() != savedChecksum) std::abort();
     }
     if (auto* human = dynamic_cast<HumanPlayer*>(&side)) {

@@ -85,9 +85,9 @@ CommanderAI::CommanderAI() {
     m_assessment.m_failCount = 0;
     m_lastFailedTargetPtr = &m_assessment.m_failedCitadel;
     m_failCountPtr = &m_assessment.m_failCount;
-    for (int32_t t = 0; t < kTaskCount; ++t) {
-        m_taskPathA[t] = TakePath();
-        m_taskPathB[t] = TakePath();
+    for (AITask& task : m_tasks) {
+        task.m_pathA = TakePath();
+        task.m_pathB = TakePath();
     }
 }
 
@@ -95,9 +95,9 @@ CommanderAI::~CommanderAI() {
     delete m_mineLayer;
     m_mineLayer = nullptr;
     if (ImperiumPlayer* side = Imperium()) DebugPrint("Imperium left game with $%d\n", side->m_credits);
-    for (int32_t t = 0; t < kTaskCount; ++t) {
-        ReleasePath(m_taskPathA[t]);
-        ReleasePath(m_taskPathB[t]);
+    for (AITask& task : m_tasks) {
+        ReleasePath(task.m_pathA);
+        ReleasePath(task.m_pathB);
     }
 }
 
@@ -155,10 +155,10 @@ void CommanderAI::StartUp() {
           &m_scorePlatformHealth, &m_scoreOwnerProximity, &m_scoreAttackHistory, &m_sortIndex, &m_sortKey})
         sized(*array, 1, 0);
     m_prevOwnCitadels.assign(static_cast<size_t>(n), nullptr);
-    for (auto& table : m_taskUnits)
-        for (auto& row : table)
-            for (AI*& place : row) place = nullptr;
-    for (int32_t& repeat : m_taskRepeat) repeat = 0;
+    for (AITask& task : m_tasks) {
+        task.ForgetUnits();
+        task.m_repeat = 0;
+    }
 
     m_lastAttackerSide = 0;
     m_attackInterval = 57600;
@@ -173,17 +173,19 @@ int32_t CommanderAI::CurrentTask() const {
 
 void CommanderAI::StartTask(int32_t task) {
     if (task < 0 || task >= kTaskCount || IsTaskActive(task)) return;
-    m_taskStamp[task] = gCurrentTick;
-    m_taskPhase[task] = 0;
-    m_taskSubPhase[task] = 0;
+    AITask& started = m_tasks[task];
+    started.m_stamp = gCurrentTick;
+    started.m_phase = 0;
+    started.m_subPhase = 0;
     m_activeTasks |= 1u << task;
 }
 
 void CommanderAI::EndTask(int32_t task) {
     if (task < 0 || task >= kTaskCount) return;
-    m_taskStamp[task] = gCurrentTick;
-    m_taskPhase[task] = 0;
-    m_taskSubPhase[task] = 0;
+    AITask& ended = m_tasks[task];
+    ended.m_stamp = gCurrentTick;
+    ended.m_phase = 0;
+    ended.m_subPhase = 0;
     m_activeTasks &= ~(1u << task);
 }
 
@@ -199,7 +201,7 @@ void CommanderAI::Think() {
     PlanTasks();
     LayMines();
     const int32_t t = m_currentTask;
-    if (t >= kTaskBuyUpgrades && t <= kTaskKsatAttack && IsTaskActive(t)) RunPhase(t, m_taskPhase[t]);
+    if (t >= kTaskBuyUpgrades && t <= kTaskKsatAttack && IsTaskActive(t)) RunPhase(t, m_tasks[t].m_phase);
     int32_t next = t + 1 > kTaskGiveUp ? 0 : t + 1;
     if (m_activeTasks != 0) {
         while (!IsTaskActive(next)) next = next == kTaskGiveUp ? 0 : next + 1;
@@ -261,14 +263,14 @@ void CommanderAI::PlanTasks() {
 
     if (!busy && neutral != 0 && s.m_expandRate != kNeverExpand &&
         (enemy > own || (PickUpgradeToBuy() != 0 && m_emptySlots == 0) ||
-         TickPlus(m_taskStamp[kTaskExpand], s.m_expandRate) < tick))
+         TickPlus(m_tasks[kTaskExpand].m_stamp, s.m_expandRate) < tick))
         StartTask(kTaskExpand);
 
     PlanAttackWaves(own, enemy, n);
 
     // Raids: a convoy, the players, or nothing this time.
     const int32_t raidPeriod = kRaidBasePeriod - TruncToInt(q * kRaidHoldingShrink);
-    if (!IsTaskActive(kTaskRaid) && TickPlus(m_taskStamp[kTaskRaid], raidPeriod) < tick) {
+    if (!IsTaskActive(kTaskRaid) && TickPlus(m_tasks[kTaskRaid].m_stamp, raidPeriod) < tick) {
         StartTask(kTaskRaid);
         const int32_t convoyRoll = Roll();
         const int32_t playerRoll = Roll();
@@ -305,6 +307,8 @@ void CommanderAI::PlanTasks() {
 void CommanderAI::PlanAttackWaves(int32_t own, int32_t enemy, int32_t n) {
     const int32_t tick = gCurrentTick;
     const ImperiumSettings& s = gImperiumSettings;
+    AITask& first = m_tasks[kTaskAttackWave];
+    AITask& second = m_tasks[kTaskSecondWave];
     const int32_t waves = s.m_attackWaves;
     const int64_t waveProduct = static_cast<int64_t>(waves) * (own - 1);
     const int32_t h =
@@ -319,10 +323,10 @@ void CommanderAI::PlanAttackWaves(int32_t own, int32_t enemy, int32_t n) {
         if (m_psychoWaves > s.m_psychoWaves) m_psychoState = 2;
     }
     if (!IsTaskActive(kTaskAttackWave)) {
-        if (m_taskRepeat[kTaskAttackWave] >= h) m_taskRepeat[kTaskAttackWave] = 0;
-        if (m_taskRepeat[kTaskAttackWave] > 0 && m_taskRepeat[kTaskAttackWave] < h) {
+        if (first.m_repeat >= h) first.m_repeat = 0;
+        if (first.m_repeat > 0 && first.m_repeat < h) {
             StartTask(kTaskAttackWave);
-            ++m_taskRepeat[kTaskAttackWave];
+            ++first.m_repeat;
         }
     }
     if (!IsTaskActive(kTaskAttackWave)) {
@@ -339,28 +343,26 @@ void CommanderAI::PlanAttackWaves(int32_t own, int32_t enemy, int32_t n) {
         m_attackInterval = w;
         const int32_t towerless = s.m_towerlessAttackWaves;
         if (m_enemyTowerless && towerless != 0) {
-            if (m_towerlessWaves == towerless && TickPlus(m_taskStamp[kTaskAttackWave], w) < tick)
-                m_towerlessWaves = 0;
+            if (m_towerlessWaves == towerless && TickPlus(first.m_stamp, w) < tick) m_towerlessWaves = 0;
             if (m_towerlessWaves < towerless) {
                 ++m_towerlessWaves;
                 StartTask(kTaskAttackWave);
             }
         }
-        if (m_taskRepeat[kTaskAttackWave] == 0 && TickPlus(m_taskStamp[kTaskAttackWave], w) < tick &&
-            enemy != 0 && own != 0) {
-            m_taskRepeat[kTaskAttackWave] = 1;
+        if (first.m_repeat == 0 && TickPlus(first.m_stamp, w) < tick && enemy != 0 && own != 0) {
+            first.m_repeat = 1;
             StartTask(kTaskAttackWave);
             if (enemy > 1 && Roll() < s.m_secondAttackChance && !IsTaskActive(kTaskSecondWave)) {
-                m_taskRepeat[kTaskSecondWave] = 1;
+                second.m_repeat = 1;
                 StartTask(kTaskSecondWave);
             }
         }
     }
     if (!IsTaskActive(kTaskSecondWave)) {
-        if (m_taskRepeat[kTaskSecondWave] >= h) m_taskRepeat[kTaskSecondWave] = 0;
-        if (m_taskRepeat[kTaskSecondWave] > 0 && m_taskRepeat[kTaskSecondWave] < h) {
+        if (second.m_repeat >= h) second.m_repeat = 0;
+        if (second.m_repeat > 0 && second.m_repeat < h) {
             StartTask(kTaskSecondWave);
-            ++m_taskRepeat[kTaskSecondWave];
+            ++second.m_repeat;
         }
     }
 }

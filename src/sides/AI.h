@@ -2,14 +2,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "sides/AITask.h"
 #include "sides/CitadelAssessment.h"
 #include "units/AI.h"
 
 class AimedWeaponMount;
 class HumanPlayer;
+class ImperiumPlayer;
 struct Upgrade;
 class BasicObject;
-class Path;
 class Player;
 class SaveStream;
 struct Citadel;
@@ -45,8 +46,6 @@ constexpr int32_t kDefenderKindCount = 3; // soldiers, AAVs, tanks
 constexpr int32_t kAttackerKindRows = 6;  // Wraith, tank, AAV, bomber, soldier, KSAT strike
 constexpr int32_t kRaidRows = 4;
 constexpr int32_t kRaidColumns = 4;
-constexpr int32_t kTaskUnitTables = 4; // soldiers, AAVs, tanks, bombers
-constexpr int32_t kTaskUnitPlaces = 8;
 constexpr int32_t kUpgradeOrderLength = 11;
 constexpr int32_t kRaidPositions = 4;
 constexpr int32_t kRaidSpawnPoints = 20;
@@ -179,8 +178,7 @@ public:
     int32_t m_lastRefreshTick = 0;
     int32_t m_attacksBy[kAttackerKindRows][kThreatSides] = {};
     uint32_t m_activeTasks = 0;
-    uint8_t m_taskPhase[kTaskCount] = {};
-    uint8_t m_taskSubPhase[kTaskCount] = {};
+    AITask m_tasks[kTaskCount];
     int32_t m_currentTask = 0;
     CitadelAssessment m_assessment;
     int32_t m_nextCallIn[kCallInKinds] = {};
@@ -223,27 +221,14 @@ public:
     int32_t m_miningRow = 0;
     int32_t m_lastAttackTick = 0;
     float m_weakestHealth = 1.0f;
-    Citadel* m_taskCitadel[kTaskCount] = {};
-    int32_t m_taskValue[kTaskCount] = {};
     std::vector<int32_t> m_healthLossRate;
     std::vector<int32_t> m_healthPercent;
     std::vector<int32_t> m_healthMax;
     std::vector<int32_t> m_healthSince;
-    BasicObject* m_taskTargetObject[kTaskCount] = {};
-    int32_t m_taskTargetId[kTaskCount] = {};
-    Path* m_taskPathA[kTaskCount] = {};
-    Path* m_taskPathB[kTaskCount] = {};
-    int32_t m_taskPathRequest[kTaskCount] = {};
     float m_raidTargetPos[kRaidPositions][3] = {};
     BasicObject* m_raidTarget = nullptr;
     int32_t m_raidTargetId = 0;
-    int32_t m_taskAavCount[kTaskCount] = {};
-    int32_t m_taskTankCount[kTaskCount] = {};
-    int32_t m_taskSoldierCount[kTaskCount] = {};
-    int32_t m_taskBomberCount[kTaskCount] = {};
     int32_t m_nextPurchaseTick = 0;
-    int32_t m_taskUnitsSent[kTaskCount] = {};
-    AI* m_taskUnits[kTaskUnitTables][kTaskUnitPlaces][kTaskCount] = {};
     float m_squadTarget[3] = {};
     int32_t m_recaptureSlot = 0;
     static constexpr int32_t m_sellOrder[kUpgradeOrderLength] = {2, 10, 4, 1, 3, 5, 9, 7, 6, 8, 8};
@@ -251,8 +236,6 @@ public:
     int32_t m_personality = 0;
     int32_t m_nextKsatTick = kNoKsatStrike;
     int32_t m_squadsMade = 0;
-    int32_t m_taskStamp[kTaskCount] = {};
-    int32_t m_taskRepeat[kTaskCount] = {};
     int32_t m_towerlessWaves = 0;
     int32_t m_psychoState = 0;
     int32_t m_psychoWaves = 0;
@@ -284,10 +267,31 @@ public:
     int32_t m_citadelCount = 0;
 
 private:
+    // The states of an attack run and of a raid, one step each over the task's record, and the
+    // dispatch to the step of the state the task stands at.
+    StepEnd AttackRunStep(AITask& task, const Citadel& c, BasicObject& target, const ImperiumPlayer& side);
+    StepEnd AttackRunStart(AITask& task, const Citadel& c);
+    StepEnd AttackRunNextBomber(AITask& task, const ImperiumPlayer& side);
+    StepEnd AttackRunLaunchBomber(AITask& task);
+    StepEnd AttackRunBomberOrders(AITask& task, BasicObject& target);
+    StepEnd AttackRunRoute(AITask& task, const Citadel& c, const BasicObject& target,
+                           const ImperiumPlayer& side);
+    StepEnd AttackRunRouteSearch(AITask& task, const Citadel& c, const BasicObject& target);
+    StepEnd AttackRunCallIn(AITask& task, const BasicObject& target, const ImperiumPlayer& side);
+    StepEnd AttackRunHandOver(AITask& task, const Citadel& c, BasicObject& target);
+    StepEnd AttackRunWatch(AITask& task, const Citadel& c, const ImperiumPlayer& side);
+    StepEnd RaidStep(AITask& task, int32_t victim, bool gone);
+    StepEnd RaidChooseVictim(AITask& task);
+    StepEnd RaidStartSearch(AITask& task, int32_t victim, bool gone);
+    StepEnd RaidSearching(AITask& task, int32_t victim, bool gone);
+    StepEnd RaidPlan(AITask& task, int32_t victim);
+    StepEnd RaidDrop(AITask& task, int32_t victim, bool gone);
+    StepEnd RaidWatch(AITask& task, int32_t victim, bool gone);
+
     // The ids the saved slots held, between a load and OnLoaded.
     std::vector<int32_t> m_savedDefenderIds;
     int32_t m_savedRaiderIds[kRaidRows][kRaidColumns] = {};
-    int32_t m_savedTaskUnitIds[kTaskUnitTables][kTaskUnitPlaces][kTaskCount] = {};
+    int32_t m_savedTaskUnitIds[kTaskCount][kTaskUnitTables][kTaskUnitPlaces] = {};
 };
 
 // The bit of citadel i in a 32-bit citadel mask; 0 for citadels the mask has no room for.

@@ -38,13 +38,13 @@ constexpr int32_t kHalvesPerAttack[kThreatKinds] = {20, 2, 1, 20, 2};
 // Makes the hard point in the slot the task's target object.
 static void TakeTargetObject(CommanderAI& ai, int32_t task, const Citadel& c, int32_t slot) {
     BasicObject* structure = slot >= 0 && c.m_slots[slot] ? c.m_slots[slot]->GetStructure() : nullptr;
-    ai.m_taskTargetObject[task] = structure;
-    ai.m_taskTargetId[task] = structure ? structure->m_id : 0;
+    ai.m_tasks[task].m_targetObject = structure;
+    ai.m_tasks[task].m_targetId = structure ? structure->m_id : 0;
 }
 
 // The chosen citadel and its first occupied hard point become the target; false when it has none.
 static bool TakeTarget(CommanderAI& ai, int32_t task, Citadel* c, int32_t firstSlot) {
-    ai.m_taskCitadel[task] = c;
+    ai.m_tasks[task].m_citadel = c;
     const int32_t slot = NthOccupiedSlot(*c, 0, firstSlot);
     if (slot < 0) return false;
     TakeTargetObject(ai, task, *c, slot);
@@ -53,6 +53,7 @@ static bool TakeTarget(CommanderAI& ai, int32_t task, Citadel* c, int32_t firstS
 
 void CommanderAI::AttackChooseTarget() {
     const int32_t t = m_currentTask;
+    AITask& task = m_tasks[t];
     RefreshPicture(1);
     if (m_enemyCount == 0) {
         EndTask(t);
@@ -66,24 +67,24 @@ void CommanderAI::AttackChooseTarget() {
             return;
         }
         RecordVisit();
-        m_taskSubPhase[t] = 0;
-        m_taskPhase[t] = 1;
+        task.m_subPhase = 0;
+        task.m_phase = 1;
         return;
     }
-    if (m_taskRepeat[t] > 1 || (m_psychoState == 1 && m_psychoWaves > 1)) {
-        Citadel* kept = m_taskCitadel[t];
+    if (task.m_repeat > 1 || (m_psychoState == 1 && m_psychoWaves > 1)) {
+        Citadel* kept = task.m_citadel;
         const bool stillEnemy = kept && kept->m_index >= 0 && kept->m_index < m_citadelCount &&
                                 m_enemyCitadels[kept->m_index] == kept;
         if (stillEnemy && TakeTarget(*this, t, kept, 0)) {
-            m_taskSubPhase[t] = 0;
-            m_taskPhase[t] = 1;
+            task.m_subPhase = 0;
+            task.m_phase = 1;
         } else {
             EndTask(t);
-            m_taskRepeat[t] = 0;
+            task.m_repeat = 0;
         }
         return;
     }
-    switch (m_taskSubPhase[t]) {
+    switch (task.m_subPhase) {
     case 0:
         if (t == kTaskSecondWave) {
             ChooseSecondAttackTarget();
@@ -98,18 +99,18 @@ void CommanderAI::AttackChooseTarget() {
         ScoreLode();
         ScoreEffectiveness();
         ScoreAttackHistory();
-        m_taskSubPhase[t] = 1;
+        task.m_subPhase = 1;
         return;
     case 1: {
         int32_t threats[kThreatSides][kThreatKinds] = {};
         RateSideThreats(threats);
         ScoreUpgradeUse(threats);
-        m_taskSubPhase[t] = 2;
+        task.m_subPhase = 2;
         return;
     }
     case 2:
         ScorePlatformProximity();
-        m_taskSubPhase[t] = 3;
+        task.m_subPhase = 3;
         return;
     default:
         break;
@@ -145,16 +146,17 @@ void CommanderAI::AttackChooseTarget() {
         return;
     }
     RecordVisit();
-    m_taskSubPhase[t] = 0;
-    m_taskPhase[t] = 1;
+    task.m_subPhase = 0;
+    task.m_phase = 1;
 }
 
 void CommanderAI::ChooseSecondAttackTarget() {
     const int32_t t = m_currentTask;
+    AITask& task = m_tasks[t];
     if (m_enemyCount < 2) {
-        m_taskCitadel[t] = nullptr;
-        m_taskTargetObject[t] = nullptr;
-        m_taskTargetId[t] = 0;
+        task.m_citadel = nullptr;
+        task.m_targetObject = nullptr;
+        task.m_targetId = 0;
         EndTask(t);
         return;
     }
@@ -162,12 +164,12 @@ void CommanderAI::ChooseSecondAttackTarget() {
     Citadel* chosen = nullptr;
     for (int32_t i = 0; i < m_citadelCount && !chosen; ++i) {
         Citadel* c = m_enemyCitadels[i];
-        if (c && c != m_taskCitadel[kTaskAttackWave] && --r == 0) chosen = c;
+        if (c && c != m_tasks[kTaskAttackWave].m_citadel && --r == 0) chosen = c;
     }
-    m_taskCitadel[t] = chosen;
+    task.m_citadel = chosen;
     if (!chosen) {
-        m_taskSubPhase[t] = 0;
-        m_taskPhase[t] = 1;
+        task.m_subPhase = 0;
+        task.m_phase = 1;
         return;
     }
     const int32_t slot = NthOccupiedSlot(*chosen, RandomScaled(OccupiedSlots(*chosen)), 0);
@@ -177,12 +179,13 @@ void CommanderAI::ChooseSecondAttackTarget() {
     }
     TakeTargetObject(*this, t, *chosen, slot);
     RecordVisit();
-    m_taskSubPhase[t] = 0;
-    m_taskPhase[t] = 1;
+    task.m_subPhase = 0;
+    task.m_phase = 1;
 }
 
 void CommanderAI::ChooseTowerlessTarget() {
     const int32_t t = m_currentTask;
+    AITask& task = m_tasks[t];
     for (int32_t i = 0; i < m_citadelCount; ++i) {
         Citadel* c = m_enemyCitadels[i];
         if (!c || HasTower(*c)) continue;
@@ -191,8 +194,8 @@ void CommanderAI::ChooseTowerlessTarget() {
             return;
         }
         RecordVisit();
-        m_taskSubPhase[t] = 0;
-        m_taskPhase[t] = 1;
+        task.m_subPhase = 0;
+        task.m_phase = 1;
         return;
     }
 }

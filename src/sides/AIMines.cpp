@@ -202,7 +202,7 @@ void CommanderAI::WatchCitadelHealth(int32_t index, int32_t start) {
 
 void CommanderAI::RecordVisit() {
     if (m_currentTask < 0 || m_currentTask >= kTaskCount) return;
-    const Citadel* citadel = m_taskCitadel[m_currentTask];
+    const Citadel* citadel = m_tasks[m_currentTask].m_citadel;
     if (!citadel || citadel->m_index < 0 || citadel->m_index >= m_citadelCount) return;
     const size_t i = static_cast<size_t>(citadel->m_index);
     const int64_t tick = gCurrentTick;

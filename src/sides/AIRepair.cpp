@@ -70,14 +70,14 @@ void CommanderAI::RepairUpgrades() {
         u->AddRepair(points);
         side->Spend(cost);
     }
-    m_taskSubPhase[m_currentTask] = 0;
-    ++m_taskPhase[m_currentTask];
+    m_tasks[m_currentTask].NextPhase();
 }
 
 void CommanderAI::RecaptureCitadel() {
     const int32_t t = m_currentTask;
+    AITask& task = m_tasks[t];
     ImperiumPlayer* side = ImperiumSide();
-    if (m_taskSubPhase[t] == 0) {
+    if (task.m_subPhase == 0) {
         RefreshPicture(1);
         m_recaptureSlot = -1;
         if (m_neutralCount == 0) {
@@ -88,13 +88,12 @@ void CommanderAI::RecaptureCitadel() {
         for (int32_t j = 0; j < m_citadelCount && target < 0; ++j)
             if (m_neutralCitadels[j] && m_defenderCount[static_cast<size_t>(j)] != 0) target = j;
         if (target < 0) {
-            m_taskCitadel[t] = nullptr;
-            m_taskSubPhase[t] = 0;
-            ++m_taskPhase[t];
+            task.m_citadel = nullptr;
+            task.NextPhase();
             return;
         }
         Citadel* c = m_neutralCitadels[target];
-        m_taskCitadel[t] = c;
+        task.m_citadel = c;
         float cx = 0.0f, cz = 0.0f;
         CitadelMiddle(*c, &cx, &cz);
         const int32_t first = target * kDefenderSlotsPerCitadel;
@@ -118,49 +117,49 @@ void CommanderAI::RecaptureCitadel() {
         unit->SetOrderOn(2, kOrderAttackCitadel, nullptr);
         unit->SetOrderAt(2, kOrderMoveTo, nullptr, point, 0, 0, 0);
         m_defenderState[static_cast<size_t>(m_recaptureSlot)] = 1;
-        m_taskSubPhase[t] = 1;
+        task.m_subPhase = 1;
         return;
     }
-    Citadel* c = m_taskCitadel[t];
+    Citadel* c = task.m_citadel;
     if (c && side && c->m_owner == side) {
         m_lostTick[static_cast<size_t>(c->m_index)] = gCurrentTick;
         MarkForMines(c->m_index);
     }
-    const bool waiting = c && TicksSince(gCurrentTick, m_taskStamp[t]) <= kRecaptureTicks &&
+    const bool waiting = c && TicksSince(gCurrentTick, task.m_stamp) <= kRecaptureTicks &&
                          m_recaptureSlot >= 0 && m_defenders[static_cast<size_t>(m_recaptureSlot)] &&
                          !c->m_owner;
     if (waiting) return;
-    m_taskSubPhase[t] = 0;
-    ++m_taskPhase[t];
+    task.NextPhase();
 }
 
 void CommanderAI::ReplaceTowerChoose() {
     const int32_t t = m_currentTask;
+    AITask& task = m_tasks[t];
     const int32_t delay = gImperiumSettings.m_replaceTowerDelay;
     for (int32_t i = 0; i < m_citadelCount; ++i) {
         Citadel* c = m_ownCitadels[i];
         if (!c || HasTower(*c) || TickPlus(m_lostTick[static_cast<size_t>(i)], delay) >= gCurrentTick)
             continue;
-        m_taskCitadel[t] = c;
-        m_taskSubPhase[t] = 0;
-        ++m_taskPhase[t];
+        task.m_citadel = c;
+        task.NextPhase();
         return;
     }
-    m_taskCitadel[t] = nullptr;
+    task.m_citadel = nullptr;
     EndTask(t);
 }
 
 void CommanderAI::ReplaceTowerSend() {
     const int32_t t = m_currentTask;
-    Citadel* c = m_taskCitadel[t];
+    AITask& task = m_tasks[t];
+    Citadel* c = task.m_citadel;
     if (!c) {
         EndTask(t);
         return;
     }
     const int32_t i = c->m_index;
     const size_t first = static_cast<size_t>(i * kDefenderSlotsPerCitadel);
-    AI*& aav = m_taskUnits[1][0][t];
-    switch (m_taskSubPhase[t]) {
+    AI*& aav = task.m_units[1][0];
+    switch (task.m_subPhase) {
     case 0: {
         RefreshPicture(1);
         if (m_defenderCount[static_cast<size_t>(i)] != 0) {
@@ -175,8 +174,7 @@ void CommanderAI::ReplaceTowerSend() {
             for (AI* u = head; u; u = u->m_groupFollower) {
                 if (InsideBounds(*c, *u)) {
                     SendToCitadel(u, *c);
-                    m_taskSubPhase[t] = 0;
-                    ++m_taskPhase[t];
+                    task.NextPhase();
                     return;
                 }
             }
@@ -203,8 +201,7 @@ void CommanderAI::ReplaceTowerSend() {
                 m_defenders[first] = head;
                 m_defenderState[first] = headState;
             }
-            m_taskSubPhase[t] = 0;
-            ++m_taskPhase[t];
+            task.NextPhase();
             return;
         }
         int32_t source = -1;
@@ -225,20 +222,19 @@ void CommanderAI::ReplaceTowerSend() {
             EndTask(t);
             return;
         }
-        m_taskValue[t] = source;
+        task.m_value = source;
         float point[3] = {0.0f, 0.0f, 0.0f};
         CitadelMiddle(*m_ownCitadels[source], &point[0], &point[2]);
         aav = SpawnUnit(kKindAav, point, 0, -1.0f);
-        m_taskSubPhase[t] = 1;
+        task.m_subPhase = 1;
         return;
     }
     case 1:
         if (!aav || aav->m_id == 0) {
             aav = nullptr;
-            m_taskSubPhase[t] = 0;
-            ++m_taskPhase[t];
+            task.NextPhase();
         } else if (aav->m_order) {
-            m_taskSubPhase[t] = 2;
+            task.m_subPhase = 2;
         }
         return;
     default:
@@ -249,18 +245,17 @@ void CommanderAI::ReplaceTowerSend() {
             // The AAV now hangs in the citadel's slot, which follows it when it leaves.
             aav = nullptr;
         }
-        m_taskSubPhase[t] = 0;
-        ++m_taskPhase[t];
+        task.NextPhase();
         return;
     }
 }
 
 void CommanderAI::ReplaceTowerFinish() {
     const int32_t t = m_currentTask;
-    Citadel* c = m_taskCitadel[t];
+    AITask& task = m_tasks[t];
+    Citadel* c = task.m_citadel;
     if (!c) {
-        m_taskSubPhase[t] = 0;
-        ++m_taskPhase[t];
+        task.NextPhase();
         return;
     }
     const size_t i = static_cast<size_t>(c->m_index);
@@ -269,14 +264,12 @@ void CommanderAI::ReplaceTowerFinish() {
         m_defenceRoundsLeft[i] = kRetoweredDefenceRounds;
         m_repairsLeft[i] = kFreshRepairs;
         m_lostTick[i] = gCurrentTick;
-        m_taskSubPhase[t] = 0;
-        ++m_taskPhase[t];
+        task.NextPhase();
         return;
     }
     RefreshPicture(1);
     if (m_defenderCount[i] != 0) return;
-    m_taskSubPhase[t] = 0;
-    ++m_taskPhase[t];
+    task.NextPhase();
 }
 
 void CommanderAI::SellSpentEnergy() {
@@ -287,6 +280,5 @@ void CommanderAI::SellSpentEnergy() {
             if (c->m_slots[s] && c->m_slots[s]->m_type == kUpgradeEnergyBuilding)
                 Citadels().SellUpgrade(c, s);
     }
-    m_taskSubPhase[m_currentTask] = 0;
-    ++m_taskPhase[m_currentTask];
+    m_tasks[m_currentTask].NextPhase();
 }

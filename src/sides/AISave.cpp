@@ -47,6 +47,29 @@ void ReadVector(SaveStream& stream, std::vector<int32_t>& values) {
     stream.ReadIntArray(values.data(), static_cast<int32_t>(values.size()));
 }
 
+// The record keeps the tasks field by field: one array of every task's value of a field.
+template <typename T>
+void WriteEveryTask(SaveStream& stream, void (SaveStream::*write)(const T*, int32_t), const AITask* tasks,
+                    T AITask::*field) {
+    T values[kTaskCount];
+    for (int32_t t = 0; t < kTaskCount; ++t) values[t] = tasks[t].*field;
+    (stream.*write)(values, kTaskCount);
+}
+
+// Reads what WriteEveryTask wrote; a value the stream could not give stays as it was.
+template <typename T>
+void ReadEveryTask(SaveStream& stream, void (SaveStream::*read)(T*, int32_t), AITask* tasks,
+                   T AITask::*field) {
+    T values[kTaskCount];
+    for (int32_t t = 0; t < kTaskCount; ++t) values[t] = tasks[t].*field;
+    (stream.*read)(values, kTaskCount);
+    for (int32_t t = 0; t < kTaskCount; ++t) tasks[t].*field = values[t];
+}
+
+// The force counts in the record's order.
+constexpr int32_t AITask::*kForceCounts[] = {&AITask::m_aavCount, &AITask::m_tankCount,
+                                             &AITask::m_soldierCount, &AITask::m_bomberCount};
+
 } // namespace
 
 // The record keeps the whole of the per-slot defender states and the defender kinds, so that a game
@@ -59,8 +82,8 @@ void CommanderAI::Save(SaveStream& stream) {
     stream.WriteInt(m_lastRefreshTick);
     for (const auto& row : m_attacksBy) stream.WriteIntArray(row, kThreatSides);
     stream.WriteInt(static_cast<int32_t>(m_activeTasks));
-    stream.WriteUCharArray(m_taskPhase, kTaskCount);
-    stream.WriteUCharArray(m_taskSubPhase, kTaskCount);
+    WriteEveryTask(stream, &SaveStream::WriteUCharArray, m_tasks, &AITask::m_phase);
+    WriteEveryTask(stream, &SaveStream::WriteUCharArray, m_tasks, &AITask::m_subPhase);
     stream.WriteInt(m_currentTask);
     m_assessment.Save(stream);
     stream.WriteInt(m_nextCallIn[0])
@@ -85,30 +108,30 @@ void CommanderAI::Save(SaveStream& stream) {
     stream.WriteInt(static_cast<int32_t>(m_mineQueue)).WriteInt(m_miningCitadel).WriteInt(m_miningRow);
     stream.WriteInt(m_lastAttackTick);
     stream.WriteFloat(m_weakestHealth);
-    for (const Citadel* citadel : m_taskCitadel)
-        stream.WriteInt(citadel ? citadel->m_index : kNoCitadelIndex);
-    stream.WriteIntArray(m_taskValue, kTaskCount);
+    for (const AITask& task : m_tasks)
+        stream.WriteInt(task.m_citadel ? task.m_citadel->m_index : kNoCitadelIndex);
+    WriteEveryTask(stream, &SaveStream::WriteIntArray, m_tasks, &AITask::m_value);
     for (const auto* array : {&m_healthLossRate, &m_healthPercent, &m_healthMax, &m_healthSince})
         WriteVector(stream, *array);
-    stream.WriteLongArray(m_taskTargetId, kTaskCount);
-    for (int32_t t = 0; t < kTaskCount; ++t) {
-        m_taskPathA[t]->Save(stream);
-        m_taskPathB[t]->Save(stream);
+    WriteEveryTask(stream, &SaveStream::WriteLongArray, m_tasks, &AITask::m_targetId);
+    for (const AITask& task : m_tasks) {
+        task.m_pathA->Save(stream);
+        task.m_pathB->Save(stream);
     }
-    stream.WriteIntArray(m_taskPathRequest, kTaskCount);
+    WriteEveryTask(stream, &SaveStream::WriteIntArray, m_tasks, &AITask::m_pathRequest);
     for (const auto& position : m_raidTargetPos) stream.WriteFloatArray(position, 3);
-    for (const int32_t* counts : {m_taskAavCount, m_taskTankCount, m_taskSoldierCount, m_taskBomberCount})
-        stream.WriteIntArray(counts, kTaskCount);
+    for (int32_t AITask::*count : kForceCounts)
+        WriteEveryTask(stream, &SaveStream::WriteIntArray, m_tasks, count);
     stream.WriteInt(m_nextPurchaseTick);
-    stream.WriteIntArray(m_taskUnitsSent, kTaskCount);
+    WriteEveryTask(stream, &SaveStream::WriteIntArray, m_tasks, &AITask::m_unitsSent);
     for (int32_t row = 0; row < kTaskUnitPlaces; ++row)
-        for (int32_t t = 0; t < kTaskCount; ++t)
+        for (const AITask& task : m_tasks)
             for (int32_t table = 0; table < kTaskUnitTables; ++table)
-                stream.WriteLong(IdOf(m_taskUnits[table][row][t]));
+                stream.WriteLong(IdOf(task.m_units[table][row]));
     stream.WriteFloatArray(m_squadTarget, 3);
     stream.WriteInt(m_recaptureSlot).WriteInt(m_personality).WriteInt(m_nextKsatTick).WriteInt(m_squadsMade);
-    stream.WriteIntArray(m_taskStamp, kTaskCount);
-    stream.WriteIntArray(m_taskRepeat, kTaskCount);
+    WriteEveryTask(stream, &SaveStream::WriteIntArray, m_tasks, &AITask::m_stamp);
+    WriteEveryTask(stream, &SaveStream::WriteIntArray, m_tasks, &AITask::m_repeat);
     stream.WriteInt(m_towerlessWaves).WriteInt(m_psychoState).WriteInt(m_psychoWaves);
     for (const auto* array :
          {&m_scoreEffectiveness, &m_scoreUpgradeUse, &m_scoreLode, &m_scorePlatformProximity,
@@ -143,14 +166,14 @@ int32_t CommanderAI::Load(SaveStream& stream) {
     for (auto& row : m_attacksBy) stream.ReadIntArray(row, kThreatSides);
     int32_t tasks = 0;
     stream.ReadInt(tasks);
-    stream.ReadUCharArray(m_taskPhase, kTaskCount);
-    stream.ReadUCharArray(m_taskSubPhase, kTaskCount);
+    ReadEveryTask(stream, &SaveStream::ReadUCharArray, m_tasks, &AITask::m_phase);
+    ReadEveryTask(stream, &SaveStream::ReadUCharArray, m_tasks, &AITask::m_subPhase);
     stream.ReadInt(m_currentTask);
     if (stream.m_failed) return 0;
     m_activeTasks = static_cast<uint32_t>(tasks);
     if (m_activeTasks & ~kTaskBits) return Refuse(stream, "task mask", tasks);
-    for (int32_t t = 0; t < kTaskCount; ++t)
-        if (m_taskPhase[t] > kTaskMostPhases) return Refuse(stream, "phase", m_taskPhase[t]);
+    for (const AITask& task : m_tasks)
+        if (task.m_phase > kTaskMostPhases) return Refuse(stream, "phase", task.m_phase);
     if (m_currentTask < 0 || m_currentTask >= kTaskCount)
         return Refuse(stream, "current task", m_currentTask);
     if (!m_assessment.Load(stream)) return 0;
@@ -201,33 +224,32 @@ int32_t CommanderAI::Load(SaveStream& stream) {
     for (int32_t t = 0; t < kTaskCount; ++t) {
         const int32_t index = taskCitadels[t];
         if (index < kNoCitadelIndex || index >= n) return Refuse(stream, "task citadel", index);
-        if (index >= 0) m_taskCitadel[t] = Citadels().CitadelByNumber(index);
+        if (index >= 0) m_tasks[t].m_citadel = Citadels().CitadelByNumber(index);
     }
 
-    stream.ReadIntArray(m_taskValue, kTaskCount);
+    ReadEveryTask(stream, &SaveStream::ReadIntArray, m_tasks, &AITask::m_value);
     for (auto* array : {&m_healthLossRate, &m_healthPercent, &m_healthMax, &m_healthSince})
         ReadVector(stream, *array);
-    stream.ReadLongArray(m_taskTargetId, kTaskCount);
-    for (int32_t t = 0; t < kTaskCount; ++t) {
-        if (stream.m_failed || !m_taskPathA[t]->Load(stream) || !m_taskPathB[t]->Load(stream)) {
+    ReadEveryTask(stream, &SaveStream::ReadLongArray, m_tasks, &AITask::m_targetId);
+    for (AITask& task : m_tasks) {
+        if (stream.m_failed || !task.m_pathA->Load(stream) || !task.m_pathB->Load(stream)) {
             stream.m_failed = 1;
             return 0;
         }
     }
-    stream.ReadIntArray(m_taskPathRequest, kTaskCount);
+    ReadEveryTask(stream, &SaveStream::ReadIntArray, m_tasks, &AITask::m_pathRequest);
     for (auto& position : m_raidTargetPos) stream.ReadFloatArray(position, 3);
-    for (int32_t* counts : {m_taskAavCount, m_taskTankCount, m_taskSoldierCount, m_taskBomberCount})
-        stream.ReadIntArray(counts, kTaskCount);
+    for (int32_t AITask::*count : kForceCounts)
+        ReadEveryTask(stream, &SaveStream::ReadIntArray, m_tasks, count);
     stream.ReadInt(m_nextPurchaseTick);
-    stream.ReadIntArray(m_taskUnitsSent, kTaskCount);
+    ReadEveryTask(stream, &SaveStream::ReadIntArray, m_tasks, &AITask::m_unitsSent);
     for (int32_t row = 0; row < kTaskUnitPlaces; ++row)
-        for (int32_t t = 0; t < kTaskCount; ++t)
-            for (int32_t table = 0; table < kTaskUnitTables; ++table)
-                stream.ReadLong(m_savedTaskUnitIds[table][row][t]);
+        for (auto& ids : m_savedTaskUnitIds)
+            for (int32_t table = 0; table < kTaskUnitTables; ++table) stream.ReadLong(ids[table][row]);
     stream.ReadFloatArray(m_squadTarget, 3);
     stream.ReadInt(m_recaptureSlot).ReadInt(m_personality).ReadInt(m_nextKsatTick).ReadInt(m_squadsMade);
-    stream.ReadIntArray(m_taskStamp, kTaskCount);
-    stream.ReadIntArray(m_taskRepeat, kTaskCount);
+    ReadEveryTask(stream, &SaveStream::ReadIntArray, m_tasks, &AITask::m_stamp);
+    ReadEveryTask(stream, &SaveStream::ReadIntArray, m_tasks, &AITask::m_repeat);
     stream.ReadInt(m_towerlessWaves).ReadInt(m_psychoState).ReadInt(m_psychoWaves);
     for (auto* array : {&m_scoreEffectiveness, &m_scoreUpgradeUse, &m_scoreLode, &m_scorePlatformProximity,
                         &m_scorePlatformHealth, &m_scoreOwnerProximity, &m_scoreAttackHistory, &m_attackGap})
@@ -242,9 +264,9 @@ int32_t CommanderAI::Load(SaveStream& stream) {
     stream.ReadInt(m_raidTargetLost);
     if (stream.m_failed) return 0;
 
-    for (int32_t t = 0; t < kTaskCount; ++t) {
-        const int32_t counts[] = {m_taskAavCount[t], m_taskTankCount[t], m_taskSoldierCount[t],
-                                  m_taskBomberCount[t], m_taskUnitsSent[t]};
+    for (const AITask& task : m_tasks) {
+        const int32_t counts[] = {task.m_aavCount, task.m_tankCount, task.m_soldierCount, task.m_bomberCount,
+                                  task.m_unitsSent};
         for (int32_t count : counts)
             if (count < 0 || count > kTaskUnitPlaces * kTaskUnitTables)
                 return Refuse(stream, "force count", count);
@@ -280,11 +302,12 @@ void CommanderAI::OnLoaded() {
             m_savedRaiderIds[r][c] = 0;
         }
     for (int32_t t = 0; t < kTaskCount; ++t) {
-        if (m_taskTargetId[t]) m_taskTargetObject[t] = FindObjectById(m_taskTargetId[t]);
+        AITask& task = m_tasks[t];
+        if (task.m_targetId) task.m_targetObject = FindObjectById(task.m_targetId);
         for (int32_t table = 0; table < kTaskUnitTables; ++table)
             for (int32_t row = 0; row < kTaskUnitPlaces; ++row) {
-                int32_t& id = m_savedTaskUnitIds[table][row][t];
-                if (id) m_taskUnits[table][row][t] = unitOf(id);
+                int32_t& id = m_savedTaskUnitIds[t][table][row];
+                if (id) task.m_units[table][row] = unitOf(id);
                 id = 0;
             }
     }
@@ -293,7 +316,7 @@ void CommanderAI::OnLoaded() {
 
 int32_t CommanderAI::Checksum() {
     uint32_t sum = static_cast<uint32_t>(m_lastRefreshTick) + m_activeTasks;
-    for (int32_t t = 0; t < kTaskCount; ++t) sum += m_taskPhase[t] + m_taskSubPhase[t];
+    for (const AITask& task : m_tasks) sum += task.m_phase + task.m_subPhase;
     sum += static_cast<uint32_t>(m_currentTask);
     sum += static_cast<uint32_t>(m_assessment.Checksum());
     sum += static_cast<uint32_t>(m_lastAttackerSide) + m_alertMask + m_mannedTowerSides;

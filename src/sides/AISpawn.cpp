@@ -179,7 +179,8 @@ AI* CommanderAI::SpawnUnit(int32_t kind, const float* point, int32_t lineTest, f
 
 int32_t CommanderAI::PlaceDefensiveTurret(int16_t heading, int16_t spread, int32_t teleport) {
     ImperiumPlayer* side = ImperiumSide();
-    Citadel* c = m_currentTask >= 0 && m_currentTask < kTaskCount ? m_taskCitadel[m_currentTask] : nullptr;
+    Citadel* c =
+        m_currentTask >= 0 && m_currentTask < kTaskCount ? m_tasks[m_currentTask].m_citadel : nullptr;
     CitadelTurretUpgrade* tower = TowerItem(c);
     BasicObject* towerBuilding = tower ? tower->m_structure : nullptr;
     // Only a standing tower of the Imperium's own with a free place takes a turret.
@@ -257,7 +258,8 @@ int32_t CommanderAI::PlaceDefensiveTurret(int16_t heading, int16_t spread, int32
 }
 
 int32_t CommanderAI::CallInTurret() {
-    Citadel* c = m_currentTask >= 0 && m_currentTask < kTaskCount ? m_taskCitadel[m_currentTask] : nullptr;
+    Citadel* c =
+        m_currentTask >= 0 && m_currentTask < kTaskCount ? m_tasks[m_currentTask].m_citadel : nullptr;
     const CitadelTurretUpgrade* tower = TowerItem(c);
     if (m_nextCallIn[0] > gCurrentTick || !tower) return 0;
     if (tower->m_turretsAvailable <= 0) {
@@ -288,11 +290,12 @@ int32_t CommanderAI::CallInTurret() {
 int32_t CommanderAI::CallInDefenders(int32_t firstSlot, int32_t wanted, int32_t kind, const float* point,
                                      float radius, int32_t lineTest) {
     const int32_t t = m_currentTask;
+    AITask& task = m_tasks[t];
     const int32_t column = DefenderKindColumn(kind);
     if (t < 0 || t >= kTaskCount || column < 0 || firstSlot < 0 ||
         firstSlot / kDefenderSlotsPerCitadel >= m_citadelCount)
         return 0;
-    const Citadel* target = m_taskCitadel[t];
+    const Citadel* target = task.m_citadel;
     if (!target || target->m_index < 0 || target->m_index >= m_citadelCount) return 0;
     const ImperiumSettings& s = gImperiumSettings;
     const int32_t cap = kind == kKindAITank ? s.m_defensiveTankCap
@@ -305,7 +308,7 @@ int32_t CommanderAI::CallInDefenders(int32_t firstSlot, int32_t wanted, int32_t 
     const int32_t& rounds = m_defenceRoundsLeft[static_cast<size_t>(target->m_index)];
     int32_t made = 0;
     for (int32_t place = kTaskUnitPlaces - 1; place >= 0 && rounds != 0 && made < wantedHere; --place) {
-        AI*& unit = m_taskUnits[kDefenderTable][place][t];
+        AI*& unit = task.m_units[kDefenderTable][place];
         if (unit) continue;
         unit = SpawnUnit(kind, point, lineTest, radius);
         if (!unit) continue;

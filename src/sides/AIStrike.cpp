@@ -86,14 +86,15 @@ void CommanderAI::StrikeAt(float x, float z) {
 }
 
 void CommanderAI::KsatChooseTarget() {
-    const int32_t task = m_currentTask;
-    m_taskCitadel[task] = nullptr;
+    const int32_t t = m_currentTask;
+    AITask& task = m_tasks[t];
+    task.m_citadel = nullptr;
     if (!OwnsDish()) {
-        EndTask(task);
+        EndTask(t);
         return;
     }
     if (m_enemyCount < 1) {
-        m_taskPhase[task] = 1;
+        task.m_phase = 1;
         return;
     }
     for (int32_t i = 0; i < m_citadelCount; ++i) {
@@ -105,9 +106,9 @@ void CommanderAI::KsatChooseTarget() {
         const float dx = owner->m_viewed->m_position[0] - tower[0];
         const float dz = owner->m_viewed->m_position[2] - tower[2];
         if (dx > -kCameraNear && dx < kCameraNear && dz > -kCameraNear && dz < kCameraNear) {
-            m_taskCitadel[task] = citadel;
+            task.m_citadel = citadel;
             m_ksatWarningEnd = 0;
-            m_taskPhase[task] = 1;
+            task.m_phase = 1;
             return;
         }
     }
@@ -115,7 +116,7 @@ void CommanderAI::KsatChooseTarget() {
     for (int32_t i = 0; i < m_citadelCount; ++i) {
         if (!m_enemyCitadels[i] || --k != 0) continue;
         Citadel* citadel = m_enemyCitadels[i];
-        m_taskCitadel[task] = citadel;
+        task.m_citadel = citadel;
         if (citadel->m_owner && citadel->m_owner == gLocalPlayer) {
             char letter = 'A';
             int32_t number = 1;
@@ -128,16 +129,17 @@ void CommanderAI::KsatChooseTarget() {
     }
     m_ksatWarningEnd = TickPlus(gCurrentTick, kWarningTicks);
     m_ksatFar = 0;
-    m_taskPhase[task] = 1;
+    task.m_phase = 1;
 }
 
 void CommanderAI::KsatStrikeTarget() {
-    const int32_t task = m_currentTask;
+    const int32_t t = m_currentTask;
+    AITask& task = m_tasks[t];
     if (!OwnsDish()) {
-        EndTask(task);
+        EndTask(t);
         return;
     }
-    Citadel* citadel = m_taskCitadel[task];
+    Citadel* citadel = task.m_citadel;
     if (!citadel) {
         for (int32_t s = 0; s < kThreatSides; ++s) {
             const HumanPlayer* human = HumanSideInPlay(s);
@@ -148,12 +150,12 @@ void CommanderAI::KsatStrikeTarget() {
             m_nextKsatTick = NextStrikeTick(false);
             break;
         }
-        ++m_taskPhase[task];
+        ++task.m_phase;
         return;
     }
     if (citadel->m_index < 0 || citadel->m_index >= m_citadelCount || !m_enemyCitadels[citadel->m_index]) {
         m_nextKsatTick = NextStrikeTick(false);
-        ++m_taskPhase[task];
+        ++task.m_phase;
         return;
     }
     if (gCurrentTick < m_ksatWarningEnd || gCurrentTick < m_nextKsatTick) return;

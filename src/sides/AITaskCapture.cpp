@@ -73,41 +73,43 @@ bool StartCandidateSearch(CitadelAssessment& a) {
 
 void CommanderAI::SquadChooseTarget() {
     const int32_t t = m_currentTask;
+    AITask& task = m_tasks[t];
     CitadelAssessment& a = m_assessment;
-    if (m_taskSubPhase[t] == 0) {
+    if (task.m_subPhase == 0) {
         a.Classify(true);
         std::copy(gImperiumStartPoint, gImperiumStartPoint + 3, m_squadTarget);
         if (!StartCandidateSearch(a)) {
             EndTask(t);
             return;
         }
-        m_taskSubPhase[t] = 1;
+        task.m_subPhase = 1;
     }
-    if (a.SearchFromPoint(&m_taskCitadel[t], m_squadTarget, m_taskPathA[t]) != 0) return;
+    if (a.SearchFromPoint(&task.m_citadel, m_squadTarget, task.m_pathA) != 0) return;
     a.m_busy = 0;
-    if (m_taskCitadel[t]) {
-        m_taskPathA[t]->Simplify(0.0f);
+    if (task.m_citadel) {
+        task.m_pathA->Simplify(0.0f);
     } else {
         Citadel* target = a.m_candidates.empty() ? nullptr : a.m_candidates[0];
         if (!target) {
             EndTask(t);
             return;
         }
-        m_taskCitadel[t] = target;
+        task.m_citadel = target;
         float x = 0.0f, z = 0.0f;
         CitadelMiddle(*target, &x, &z);
-        m_taskPathA[t]->Clear();
-        AppendCell(m_taskPathA[t], x, z);
-        AppendCell(m_taskPathA[t], m_squadTarget[0], m_squadTarget[2]);
+        task.m_pathA->Clear();
+        AppendCell(task.m_pathA, x, z);
+        AppendCell(task.m_pathA, m_squadTarget[0], m_squadTarget[2]);
     }
-    m_taskSubPhase[t] = 0;
-    m_taskPhase[t] = 1;
+    task.m_subPhase = 0;
+    task.m_phase = 1;
 }
 
 void CommanderAI::ExpandChooseTarget() {
     const int32_t t = m_currentTask;
+    AITask& task = m_tasks[t];
     CitadelAssessment& a = m_assessment;
-    if (m_taskSubPhase[t] == 0) {
+    if (task.m_subPhase == 0) {
         a.Classify(true);
         if (a.m_ownCount == 0) {
             EndTask(t);
@@ -117,7 +119,7 @@ void CommanderAI::ExpandChooseTarget() {
             EndTask(t);
             return;
         }
-        m_taskSubPhase[t] = 1;
+        task.m_subPhase = 1;
         return;
     }
     a.Classify(true);
@@ -126,9 +128,9 @@ void CommanderAI::ExpandChooseTarget() {
         EndTask(t);
         return;
     }
-    if (a.SearchFromOwnCitadels(&m_taskCitadel[t], m_taskPathA[t]) != 0) return;
+    if (a.SearchFromOwnCitadels(&task.m_citadel, task.m_pathA) != 0) return;
     a.m_busy = 0;
-    if (m_taskCitadel[t]) {
+    if (task.m_citadel) {
         const int32_t source = a.m_bestOwnIndex;
         Citadel* own =
             source >= 0 && source < a.CitadelCount() ? a.m_own[static_cast<size_t>(source)] : nullptr;
@@ -136,9 +138,9 @@ void CommanderAI::ExpandChooseTarget() {
             EndTask(t);
             return;
         }
-        m_taskValue[t] = source;
+        task.m_value = source;
         CitadelMiddle(*own, &m_squadTarget[0], &m_squadTarget[2]);
-        m_taskPathA[t]->Simplify(0.0f);
+        task.m_pathA->Simplify(0.0f);
     } else {
         // No route was found: the nearest candidate to an own citadel with its tower, if in reach.
         Citadel* target = nullptr;
@@ -165,60 +167,61 @@ void CommanderAI::ExpandChooseTarget() {
             EndTask(t);
             return;
         }
-        m_taskPathA[t]->Clear();
-        m_taskValue[t] = source->m_index;
-        m_taskCitadel[t] = target;
+        task.m_pathA->Clear();
+        task.m_value = source->m_index;
+        task.m_citadel = target;
         float x = 0.0f, z = 0.0f;
         CitadelMiddle(*target, &x, &z);
-        AppendCell(m_taskPathA[t], x, z);
+        AppendCell(task.m_pathA, x, z);
         CitadelMiddle(*source, &m_squadTarget[0], &m_squadTarget[2]);
-        AppendCell(m_taskPathA[t], m_squadTarget[0], m_squadTarget[2]);
+        AppendCell(task.m_pathA, m_squadTarget[0], m_squadTarget[2]);
     }
-    m_taskSubPhase[t] = 0;
-    m_taskPhase[t] = 1;
+    task.m_subPhase = 0;
+    task.m_phase = 1;
 }
 
 void CommanderAI::BuyCaptureEscort() {
     const int32_t t = m_currentTask;
+    AITask& task = m_tasks[t];
     ImperiumPlayer* side = ImperiumSide();
-    m_taskSubPhase[t] = 0;
+    task.m_subPhase = 0;
     // The rows start empty even when nothing is bought, so no unit of an earlier squad joins this one.
-    for (int32_t row = 0; row < kTaskUnitPlaces; ++row) m_taskUnits[1][row][t] = nullptr;
+    for (int32_t row = 0; row < kTaskUnitPlaces; ++row) task.m_units[1][row] = nullptr;
     const int64_t cost =
         side ? 2ll * side->GetUnitPrice(kKindAav) + side->GetUpgradePrice(kUpgradeCitadelTurret) : 0;
     if (!side || side->m_credits < cost) {
-        m_taskPhase[t] = 2;
+        task.m_phase = 2;
         return;
     }
-    Citadel* target = m_taskCitadel[t];
+    Citadel* target = task.m_citadel;
     if (target && target->m_owner && !IsTaskActive(kTaskSquad)) {
         EndTask(t);
         return;
     }
-    const int32_t source = m_taskValue[t];
+    const int32_t source = task.m_value;
     const Citadel* own = source >= 0 && source < m_citadelCount ? m_ownCitadels[source] : nullptr;
     const float* spawn = own ? own->m_slotPositions[0] : m_squadTarget;
-    m_taskUnits[1][0][t] = SpawnUnit(kKindAav, spawn, 0, -1.0f);
-    m_taskUnits[1][1][t] = SpawnUnit(kKindAav, spawn, 0, -1.0f);
-    m_taskPhase[t] = 2;
+    task.m_units[1][0] = SpawnUnit(kKindAav, spawn, 0, -1.0f);
+    task.m_units[1][1] = SpawnUnit(kKindAav, spawn, 0, -1.0f);
+    task.m_phase = 2;
 }
 
 void CommanderAI::RunCaptureSquad() {
     const int32_t t = m_currentTask;
-    Citadel* target = m_taskCitadel[t];
+    AITask& task = m_tasks[t];
+    Citadel* target = task.m_citadel;
     ImperiumPlayer* side = ImperiumSide();
     if (!target || !side) {
-        m_taskSubPhase[t] = 0;
-        ++m_taskPhase[t];
+        task.NextPhase();
         return;
     }
     const int32_t c = target->m_index;
     const size_t leader = static_cast<size_t>(c * kDefenderSlotsPerCitadel + kLeaderSlot);
-    if (m_taskSubPhase[t] == 0) {
-        AI* escorts[2] = {m_taskUnits[1][0][t], m_taskUnits[1][1][t]};
+    if (task.m_subPhase == 0) {
+        AI* escorts[2] = {task.m_units[1][0], task.m_units[1][1]};
         // An escort lost before it joined (its id gone) leaves the squad short as an empty row does.
         if (!escorts[0] || !escorts[1] || escorts[0]->m_id == 0 || escorts[1]->m_id == 0) {
-            ++m_taskPhase[t];
+            ++task.m_phase;
             return;
         }
         if (!escorts[0]->m_order || !escorts[1]->m_order) return; // not in the world yet
@@ -226,11 +229,11 @@ void CommanderAI::RunCaptureSquad() {
             AI*& slot = m_defenders[leader + static_cast<size_t>(k)];
             if (slot) RefundAndRemove(side, slot);
             slot = escorts[k];
-            m_taskUnits[1][k][t] = nullptr;
+            task.m_units[1][k] = nullptr;
         }
-        m_taskSubPhase[t] = 1;
+        task.m_subPhase = 1;
     }
-    if (m_taskSubPhase[t] == 1) {
+    if (task.m_subPhase == 1) {
         AI* head = m_defenders[leader];
         AI* wingman = m_defenders[leader + kWingmanSlot];
         float middle[3] = {0.0f, kNoHeightPoint, 0.0f};
@@ -242,7 +245,7 @@ void CommanderAI::RunCaptureSquad() {
             wingman->SetGroupFollower(nullptr);
             m_defenders[leader + kWingmanSlot] = nullptr;
             head->SetOrderAt(2, kOrderAttackCitadel, nullptr, middle, 0, 0, 0);
-            ForEachWayPoint(*m_taskPathA[t], true, [head](const float* point) {
+            ForEachWayPoint(*task.m_pathA, true, [head](const float* point) {
                 head->SetOrderAt(2, kOrderMoveTo, nullptr, point, 0, 0, 0);
             });
             wingman->SetOrderAt(0, kOrderAttackCitadel, nullptr, middle, 0, 0, 0);
@@ -250,7 +253,7 @@ void CommanderAI::RunCaptureSquad() {
             wingman->SetOrderOn(2, kOrderGuardActive, head);
         }
         m_defenderState[leader] = 1;
-        m_taskSubPhase[t] = 2;
+        task.m_subPhase = 2;
         return;
     }
 
@@ -269,11 +272,10 @@ void CommanderAI::RunCaptureSquad() {
             MarkForMines(c);
             LayRandomMines(*target);
         }
-        m_taskSubPhase[t] = 0;
-        ++m_taskPhase[t];
+        task.NextPhase();
         return;
     }
-    if (m_defenderState[leader] && TicksSince(gCurrentTick, m_taskStamp[t]) <= kCaptureTicks) return;
+    if (m_defenderState[leader] && TicksSince(gCurrentTick, task.m_stamp) <= kCaptureTicks) return;
     if (m_assessment.m_failedCitadel != c) m_assessment.m_failCount = 0;
     ++m_assessment.m_failCount;
     m_assessment.m_failedCitadel = c;

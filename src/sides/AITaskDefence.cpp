@@ -78,6 +78,7 @@ float NearestWatcher(const Citadel& c) {
 
 void CommanderAI::DefendSurvey() {
     const int32_t t = m_currentTask;
+    AITask& task = m_tasks[t];
     ImperiumPlayer* side = ImperiumSide();
     if (m_ownCount == 0 || !side) {
         EndTask(t);
@@ -118,7 +119,7 @@ void CommanderAI::DefendSurvey() {
         }
         if (!(m_alertMask & CitadelBit(i))) continue;
         chosen = c;
-        m_taskCitadel[t] = c;
+        task.m_citadel = c;
         const CitadelTurretUpgrade* tower = TowerOf(*c);
         if (NearestWatcher(*c) > kInstantTurretDistance && tower &&
             tower->m_turretsAvailable == CitadelTurretUpgrade::kMaxTurrets && !attacked) {
@@ -127,26 +128,27 @@ void CommanderAI::DefendSurvey() {
             PlaceDefensiveTurret(2 * kTurretSector, kTurretSector, 0);
         }
     }
-    m_taskCitadel[t] = chosen;
-    m_taskSubPhase[t] = 0;
-    m_taskPhase[t] = 1;
+    task.m_citadel = chosen;
+    task.m_subPhase = 0;
+    task.m_phase = 1;
 }
 
 void CommanderAI::DefendCallIn() {
     const int32_t t = m_currentTask;
+    AITask& task = m_tasks[t];
     ImperiumPlayer* side = ImperiumSide();
-    Citadel* c = m_taskCitadel[t];
-    if (!c || !side || (m_taskSubPhase[t] == 0 && c->m_owner != side)) {
-        m_taskSubPhase[t] = 0;
-        m_taskPhase[t] = 0;
+    Citadel* c = task.m_citadel;
+    if (!c || !side || (task.m_subPhase == 0 && c->m_owner != side)) {
+        task.m_subPhase = 0;
+        task.m_phase = 0;
         return;
     }
     const int32_t i = c->m_index;
     const size_t ii = static_cast<size_t>(i);
     const size_t first = ii * kDefenderSlotsPerCitadel;
-    if (m_taskSubPhase[t] != 0) {
+    if (task.m_subPhase != 0) {
         for (int32_t row = 0; row < kTaskUnitPlaces; ++row) {
-            AI*& unit = m_taskUnits[1][row][t];
+            AI*& unit = task.m_units[1][row];
             if (unit && unit->m_id == 0) unit = nullptr; // lost on arrival
             if (!unit) continue;
             if (!unit->m_order) return; // still arriving: this row again next turn
@@ -159,8 +161,8 @@ void CommanderAI::DefendCallIn() {
             }
             unit = nullptr;
         }
-        m_taskSubPhase[t] = 0;
-        m_taskPhase[t] = 0;
+        task.m_subPhase = 0;
+        task.m_phase = 0;
         return;
     }
 
@@ -183,7 +185,7 @@ void CommanderAI::DefendCallIn() {
     }
 
     if (!(m_alertMask & CitadelBit(i)) || m_defenderCount[ii] >= m_defenceRoundsLeft[ii]) {
-        m_taskPhase[t] = 0;
+        task.m_phase = 0;
         return;
     }
     int32_t lineTest = 0;
@@ -196,7 +198,7 @@ void CommanderAI::DefendCallIn() {
             lineTest = 1;
         }
     }
-    for (int32_t row = 0; row < kTaskUnitPlaces; ++row) m_taskUnits[1][row][t] = nullptr;
+    for (int32_t row = 0; row < kTaskUnitPlaces; ++row) task.m_units[1][row] = nullptr;
 
     struct CallIn {
         int32_t building, timer, wanted, kind, delay;
@@ -215,9 +217,9 @@ void CommanderAI::DefendCallIn() {
         made += n;
     }
     if (made == 0) {
-        m_taskPhase[t] = 0;
+        task.m_phase = 0;
         return;
     }
-    m_taskSubPhase[t] = 1;
+    task.m_subPhase = 1;
     --m_defenceRoundsLeft[ii];
 }

@@ -272,7 +272,7 @@ TEST_F(MineFieldTest, HealthWatchAndVisitsStayFinite) {
 
     // Visits: half the tick the first time, then the mean of the gap and the last mean.
     ai.m_currentTask = kTaskAttackWave;
-    ai.m_taskCitadel[kTaskAttackWave] = built;
+    ai.m_tasks[kTaskAttackWave].m_citadel = built;
     gCurrentTick = 1001;
     ai.RecordVisit();
     EXPECT_EQ(ai.m_attackGap[1], 500);

@@ -76,7 +76,7 @@ protected:
         CommanderAI& ai = Ai();
         gCurrentPlayer = gPlayerTable[kSideImperium];
         ai.m_currentTask = task;
-        ai.m_taskCitadel[task] = target;
+        ai.m_tasks[task].m_citadel = target;
         return ai;
     }
     // A turret standing in the tower's ring at a heading from the middle of its inner rectangle.
@@ -427,7 +427,7 @@ TEST_F(SpawnTest, CallInDefendersKeepsToTheCapAndTheRange) {
         {"a kind with no cap", 8, 3, kKindBomber, 0, 0},
     };
     for (const Case& k : cases) {
-        for (auto& place : ai.m_taskUnits[1]) place[kTaskDefend] = nullptr;
+        for (AI*& place : ai.m_tasks[kTaskDefend].m_units[1]) place = nullptr;
         const int32_t column = DefenderKindColumn(k.kind);
         if (column >= 0) ai.m_defenderKinds[3 + static_cast<size_t>(column)] = k.held;
         const int32_t before = gRandomIndex;
@@ -439,7 +439,7 @@ TEST_F(SpawnTest, CallInDefendersKeepsToTheCapAndTheRange) {
             EXPECT_EQ(ai.m_defenderKinds[3 + static_cast<size_t>(column)], k.held + k.made) << k.what;
         }
         for (int32_t place = 0; place < kTaskUnitPlaces; ++place)
-            EXPECT_EQ(ai.m_taskUnits[1][place][kTaskDefend] != nullptr, place >= kTaskUnitPlaces - k.made)
+            EXPECT_EQ(ai.m_tasks[kTaskDefend].m_units[1][place] != nullptr, place >= kTaskUnitPlaces - k.made)
                 << k.what << " place " << place;
     }
     ai.m_defenceRoundsLeft[1] = 0;
@@ -462,28 +462,28 @@ TEST_F(SpawnTest, ADefenceCallInBringsDefendersToTheCitadel) {
     ai.m_defenceRoundsLeft[0] = 5;
     ai.m_turretCallInsLeft[0] = 0;
     Serve(kTaskDefend, c);
-    ai.m_taskPhase[kTaskDefend] = 1;
+    ai.m_tasks[kTaskDefend].m_phase = 1;
     Step(kTaskDefend, &CommanderAI::DefendCallIn);
-    ASSERT_EQ(ai.m_taskSubPhase[kTaskDefend], 1);
+    ASSERT_EQ(ai.m_tasks[kTaskDefend].m_subPhase, 1);
     EXPECT_EQ(ai.m_defenceRoundsLeft[0], 4);
     std::vector<AI*> called;
     for (int32_t place = kTaskUnitPlaces - 1; place >= kTaskUnitPlaces - 3; --place) {
-        AI* soldier = ai.m_taskUnits[1][place][kTaskDefend];
+        AI* soldier = ai.m_tasks[kTaskDefend].m_units[1][place];
         ASSERT_NE(soldier, nullptr) << place;
         EXPECT_EQ(soldier->m_kind, kKindSoldier);
         EXPECT_LT(std::hypot(soldier->m_position[0] - 40000.0f, soldier->m_position[2] - 40000.0f),
                   3500.0f + 1024.0f);
         called.push_back(soldier);
     }
-    EXPECT_EQ(ai.m_taskUnits[1][kTaskUnitPlaces - 4][kTaskDefend], nullptr);
+    EXPECT_EQ(ai.m_tasks[kTaskDefend].m_units[1][kTaskUnitPlaces - 4], nullptr);
 
     Step(kTaskDefend, &CommanderAI::DefendCallIn);
-    EXPECT_EQ(ai.m_taskPhase[kTaskDefend], 0);
+    EXPECT_EQ(ai.m_tasks[kTaskDefend].m_phase, 0);
     for (size_t k = 0; k < called.size(); ++k) {
         const size_t slot = kTaskUnitPlaces - 1 - k;
         EXPECT_EQ(ai.m_defenders[slot], called[k]) << "slot " << slot;
         EXPECT_EQ(called[k]->m_groupLeader, &ai);
-        EXPECT_EQ(ai.m_taskUnits[1][slot][kTaskDefend], nullptr);
+        EXPECT_EQ(ai.m_tasks[kTaskDefend].m_units[1][slot], nullptr);
     }
 }
 

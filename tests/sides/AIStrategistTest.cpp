@@ -147,11 +147,11 @@ TEST_F(StrategistTest, TasksTakeTurnsOneStepATick) {
         ++gCurrentTick;
     }
     EXPECT_EQ(served, (std::vector<int32_t>{1, 13, 1, 13}));
-    strategist.m_taskPhase[kTaskBuyUpgrades] = 1; // past its only phase: the task ends
+    strategist.m_tasks[kTaskBuyUpgrades].m_phase = 1; // past its only phase: the task ends
     strategist.m_currentTask = kTaskBuyUpgrades;
     strategist.Think();
     EXPECT_EQ(strategist.ActiveTasks(), 1u << kTaskGiveUp);
-    EXPECT_EQ(strategist.m_taskStamp[kTaskBuyUpgrades], gCurrentTick);
+    EXPECT_EQ(strategist.m_tasks[kTaskBuyUpgrades].m_stamp, gCurrentTick);
 }
 
 std::vector<char> SaveOf(CommanderAI& strategist) {
@@ -180,14 +180,14 @@ int32_t LoadInto(CommanderAI& strategist, const std::vector<char>& bytes) {
 
 void MidTask(CommanderAI& strategist, Citadel* target) {
     strategist.m_activeTasks = (1u << kTaskExpand) | (1u << kTaskAttackWave);
-    strategist.m_taskPhase[kTaskExpand] = 2;
-    strategist.m_taskSubPhase[kTaskAttackWave] = 1;
-    strategist.m_taskCitadel[kTaskAttackWave] = target;
+    strategist.m_tasks[kTaskExpand].m_phase = 2;
+    strategist.m_tasks[kTaskAttackWave].m_subPhase = 1;
+    strategist.m_tasks[kTaskAttackWave].m_citadel = target;
     strategist.m_currentTask = kTaskAttackWave;
     strategist.m_miningRow = 17;
     strategist.m_defenderState[9] = 1;
     strategist.m_defenderKinds[5] = 2;
-    strategist.m_taskTargetId[kTaskExpand] = 4711; // names no object
+    strategist.m_tasks[kTaskExpand].m_targetId = 4711; // names no object
     strategist.m_raidSpawnPointCount = 3;
     strategist.m_nextKsatTick = 5000;
 }
@@ -230,9 +230,9 @@ TEST_F(StrategistTest, AGameSavedMidTaskRunsOnTheSame) {
     CommanderAI loaded;
     loaded.Start(strategist.m_id);
     ASSERT_EQ(LoadInto(loaded, saved), 1);
-    EXPECT_EQ(loaded.m_taskCitadel[kTaskAttackWave], &m_citadels[2]);
+    EXPECT_EQ(loaded.m_tasks[kTaskAttackWave].m_citadel, &m_citadels[2]);
     EXPECT_EQ(loaded.m_defenderState[9], 1) << "every slot's state is kept";
-    EXPECT_EQ(loaded.m_taskTargetObject[kTaskExpand], nullptr) << "an id naming nothing becomes null";
+    EXPECT_EQ(loaded.m_tasks[kTaskExpand].m_targetObject, nullptr) << "an id naming nothing becomes null";
     EXPECT_EQ(SaveOf(loaded), saved);
     gCurrentTick = 640;
     gRandomIndex = savedRandom;
@@ -268,38 +268,39 @@ TEST_F(StrategistTest, TheTaskFieldsKeepTheirPlaceInTheRecord) {
     std::vector<AI> units(5);
     for (size_t k = 0; k < units.size(); ++k) units[k].m_id = 900 + static_cast<int32_t>(k);
     for (int32_t t = 0; t < kTaskCount; ++t) {
-        s.m_taskPhase[t] = static_cast<uint8_t>(t % 4);
-        s.m_taskSubPhase[t] = static_cast<uint8_t>(t + 1);
-        s.m_taskCitadel[t] = t % 4 == 3 ? nullptr : &m_citadels[static_cast<size_t>(t % 3)];
-        s.m_taskValue[t] = 100 + t;
-        s.m_taskTargetId[t] = 1000 + t;
+        AITask& task = s.m_tasks[t];
+        task.m_phase = static_cast<uint8_t>(t % 4);
+        task.m_subPhase = static_cast<uint8_t>(t + 1);
+        task.m_citadel = t % 4 == 3 ? nullptr : &m_citadels[static_cast<size_t>(t % 3)];
+        task.m_value = 100 + t;
+        task.m_targetId = 1000 + t;
         for (int32_t k = 0; k <= t % 3; ++k)
-            s.m_taskPathA[t]->AppendPoint(static_cast<uint8_t>(t + k), static_cast<uint8_t>(40 - k), 1.0f, k);
-        s.m_taskPathB[t]->AppendPoint(static_cast<uint8_t>(t), 7, 2.0f, 0);
-        ClearUnusedCells(*s.m_taskPathA[t]);
-        ClearUnusedCells(*s.m_taskPathB[t]);
-        s.m_taskPathRequest[t] = 200 + t;
-        s.m_taskAavCount[t] = t % 8;
-        s.m_taskTankCount[t] = (t + 1) % 8;
-        s.m_taskSoldierCount[t] = (t + 2) % 8;
-        s.m_taskBomberCount[t] = (t + 3) % 8;
-        s.m_taskUnitsSent[t] = (t + 4) % 8;
+            task.m_pathA->AppendPoint(static_cast<uint8_t>(t + k), static_cast<uint8_t>(40 - k), 1.0f, k);
+        task.m_pathB->AppendPoint(static_cast<uint8_t>(t), 7, 2.0f, 0);
+        ClearUnusedCells(*task.m_pathA);
+        ClearUnusedCells(*task.m_pathB);
+        task.m_pathRequest = 200 + t;
+        task.m_aavCount = t % 8;
+        task.m_tankCount = (t + 1) % 8;
+        task.m_soldierCount = (t + 2) % 8;
+        task.m_bomberCount = (t + 3) % 8;
+        task.m_unitsSent = (t + 4) % 8;
         for (int32_t table = 0; table < kTaskUnitTables; ++table)
             for (int32_t place = 0; place < kTaskUnitPlaces; ++place) {
                 const size_t k = static_cast<size_t>(table * 3 + place * 5 + t) % (units.size() + 1);
-                s.m_taskUnits[table][place][t] = k < units.size() ? &units[k] : nullptr;
+                task.m_units[table][place] = k < units.size() ? &units[k] : nullptr;
             }
-        s.m_taskStamp[t] = 5000 + 3 * t;
-        s.m_taskRepeat[t] = t / 2;
+        task.m_stamp = 5000 + 3 * t;
+        task.m_repeat = t / 2;
     }
     ClearUnusedCells(s.m_assessment.m_workPath);
     const std::vector<char> record = SaveOf(s);
     EXPECT_EQ(record.size(), 10001u);
     EXPECT_EQ(SumOf(record), 7687191955545204825ull);
     // The units go before the strategist that holds them.
-    for (auto& table : s.m_taskUnits)
-        for (auto& place : table)
-            for (AI*& unit : place) unit = nullptr;
+    for (AITask& task : s.m_tasks)
+        for (auto& table : task.m_units)
+            for (AI*& unit : table) unit = nullptr;
 }
 
 // A record that cannot belong to this level is refused, and the mission start fails.
@@ -307,21 +308,21 @@ TEST_F(StrategistTest, ARecordOutOfRangeIsRefused) {
     Citadel stranger;
     stranger.m_index = 99;
     const std::vector<std::pair<const char*, void (*)(CommanderAI&, Citadel*)>> cases = {
-        {"citadel index", [](CommanderAI& s, Citadel* c) { s.m_taskCitadel[kTaskRepair] = c; }},
+        {"citadel index", [](CommanderAI& s, Citadel* c) { s.m_tasks[kTaskRepair].m_citadel = c; }},
         {"task", [](CommanderAI& s, Citadel*) { s.m_activeTasks |= 1u << 14; }},
         {"task 0", [](CommanderAI& s, Citadel*) { s.m_activeTasks |= 1u; }},
         {"current task", [](CommanderAI& s, Citadel*) { s.m_currentTask = 14; }},
-        {"phase", [](CommanderAI& s, Citadel*) { s.m_taskPhase[kTaskRaid] = 9; }},
+        {"phase", [](CommanderAI& s, Citadel*) { s.m_tasks[kTaskRaid].m_phase = 9; }},
         {"mine row", [](CommanderAI& s, Citadel*) { s.m_miningRow = 81; }},
         {"mining citadel", [](CommanderAI& s, Citadel*) { s.m_miningCitadel = 3; }},
         {"mine queue", [](CommanderAI& s, Citadel*) { s.m_mineQueue = 1u << 5; }},
         {"cursor", [](CommanderAI& s, Citadel*) { s.m_raidSpawnCursor = 21; }},
         {"count", [](CommanderAI& s, Citadel*) { s.m_ownCount = 4; }},
-        {"force", [](CommanderAI& s, Citadel*) { s.m_taskTankCount[kTaskRaid] = -1; }},
+        {"force", [](CommanderAI& s, Citadel*) { s.m_tasks[kTaskRaid].m_tankCount = -1; }},
         {"point", [](CommanderAI& s, Citadel*) { s.m_squadTarget[1] = std::nanf(""); }},
         {"search cursor", [](CommanderAI& s, Citadel*) { s.m_assessment.m_candidateIndex = 7; }},
-        {"path",
-         [](CommanderAI& s, Citadel*) { s.m_taskPathB[kTaskRaid]->m_firstNode->m_points.readPosition = 40; }},
+        {"path", [](CommanderAI& s,
+                    Citadel*) { s.m_tasks[kTaskRaid].m_pathB->m_firstNode->m_points.readPosition = 40; }},
     };
     for (const auto& [what, spoil] : cases) {
         CommanderAI original;

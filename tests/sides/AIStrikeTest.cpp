@@ -167,7 +167,7 @@ TEST_F(KsatStrikeTest, EveryMachineStrikesAlikeAndOnlyTheTargetReadsTheWarning) 
                 if (citadel->m_slots[1]) citadel->m_slots[1]->m_beginTick = kStrikeTick - c.buildingAge;
             }
             ai.m_nextKsatTick = 0;
-            ai.m_taskPhase[kTaskKsatAttack] = 0;
+            ai.m_tasks[kTaskKsatAttack].m_phase = 0;
             gRandomIndex = 300;
             for (size_t i = 0; i < c.draws.size(); ++i) gRandomTable[300 + i] = c.draws[i];
             ClearCenterMessage();
@@ -177,7 +177,7 @@ TEST_F(KsatStrikeTest, EveryMachineStrikesAlikeAndOnlyTheTargetReadsTheWarning) 
             gCurrentTick = kChooseTick;
             Step(kTaskKsatAttack, &CommanderAI::KsatChooseTarget);
             o.chooseDraws = gRandomIndex - 300;
-            const Citadel* target = ai.m_taskCitadel[kTaskKsatAttack];
+            const Citadel* target = ai.m_tasks[kTaskKsatAttack].m_citadel;
             o.target = target ? target->m_index : -1;
             EXPECT_TRUE(shown(machine == 0 ? c.shownAtChoice : kQuiet))
                 << c.what << ": " << gCenterMessage.text;
@@ -200,7 +200,7 @@ TEST_F(KsatStrikeTest, EveryMachineStrikesAlikeAndOnlyTheTargetReadsTheWarning) 
             for (int32_t s = 0; s < kCitadelSlots && target; ++s)
                 if (struckAt(target->m_slotPositions[s][0], target->m_slotPositions[s][2])) o.struck = s;
             o.nextStrike = ai.m_nextKsatTick;
-            o.phase = ai.m_taskPhase[kTaskKsatAttack];
+            o.phase = ai.m_tasks[kTaskKsatAttack].m_phase;
         }
         EXPECT_EQ(outcomes[0], c.expected) << c.what;
         EXPECT_EQ(outcomes[1], outcomes[0]) << c.what << ": the machines part";
@@ -215,18 +215,18 @@ TEST_F(KsatStrikeTest, LosingTheDishOrTheTargetEndsTheTask) {
     Classify();
     gImperiumSettings.m_ksatRepeat = 0;
     gImperiumSettings.m_ksatSweepPlatform = 1;
-    ai.m_taskCitadel[kTaskKsatAttack] = target;
-    ai.m_taskPhase[kTaskKsatAttack] = 1;
+    ai.m_tasks[kTaskKsatAttack].m_citadel = target;
+    ai.m_tasks[kTaskKsatAttack].m_phase = 1;
     Step(kTaskKsatAttack, &CommanderAI::KsatStrikeTarget);
     EXPECT_FALSE(ai.IsTaskActive(kTaskKsatAttack)) << "no dish";
     Imperium().m_upgradeCounts[kUpgradeKsatDish] = 1;
     target->m_owner = nullptr;
     Classify();
-    ai.m_taskCitadel[kTaskKsatAttack] = target;
-    ai.m_taskPhase[kTaskKsatAttack] = 1;
+    ai.m_tasks[kTaskKsatAttack].m_citadel = target;
+    ai.m_tasks[kTaskKsatAttack].m_phase = 1;
     ai.m_nextKsatTick = 0;
     Step(kTaskKsatAttack, &CommanderAI::KsatStrikeTarget);
-    EXPECT_EQ(ai.m_taskPhase[kTaskKsatAttack], 2);
+    EXPECT_EQ(ai.m_tasks[kTaskKsatAttack].m_phase, 2);
     EXPECT_EQ(ai.m_nextKsatTick, INT_MAX) << "no sweep without a target, and no repeat";
     EXPECT_TRUE(Strikes().empty());
 }

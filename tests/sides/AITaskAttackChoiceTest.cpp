@@ -92,21 +92,21 @@ TEST_F(AttackChoiceTest, SecondAttackNeverTakesTheFirstAttacksTarget) {
     CommanderAI& ai = Start();
     Classify();
     for (int32_t draw = 0; draw < 16; ++draw) {
-        ai.m_taskCitadel[kTaskAttackWave] = first;
-        ai.m_taskPhase[kTaskSecondWave] = 0;
+        ai.m_tasks[kTaskAttackWave].m_citadel = first;
+        ai.m_tasks[kTaskSecondWave].m_phase = 0;
         Step(kTaskSecondWave, &CommanderAI::ChooseSecondAttackTarget);
-        ASSERT_EQ(ai.m_taskCitadel[kTaskSecondWave], other) << draw;
-        EXPECT_EQ(ai.m_taskPhase[kTaskSecondWave], 1);
-        const BasicObject* target = ai.m_taskTargetObject[kTaskSecondWave];
+        ASSERT_EQ(ai.m_tasks[kTaskSecondWave].m_citadel, other) << draw;
+        EXPECT_EQ(ai.m_tasks[kTaskSecondWave].m_phase, 1);
+        const BasicObject* target = ai.m_tasks[kTaskSecondWave].m_targetObject;
         ASSERT_NE(target, nullptr);
-        EXPECT_EQ(ai.m_taskTargetId[kTaskSecondWave], target->m_id);
+        EXPECT_EQ(ai.m_tasks[kTaskSecondWave].m_targetId, target->m_id);
     }
     // One enemy citadel: no second attack.
     other->m_owner = nullptr;
     Classify();
     Step(kTaskSecondWave, &CommanderAI::ChooseSecondAttackTarget);
     EXPECT_FALSE(ai.IsTaskActive(kTaskSecondWave));
-    EXPECT_EQ(ai.m_taskCitadel[kTaskSecondWave], nullptr);
+    EXPECT_EQ(ai.m_tasks[kTaskSecondWave].m_citadel, nullptr);
 }
 
 TEST_F(AttackChoiceTest, TowerlessTargetIsAttackedFromItsFirstBuilding) {
@@ -116,15 +116,15 @@ TEST_F(AttackChoiceTest, TowerlessTargetIsAttackedFromItsFirstBuilding) {
     CommanderAI& ai = Start();
     Classify();
     Step(kTaskAttackWave, &CommanderAI::ChooseTowerlessTarget);
-    EXPECT_EQ(ai.m_taskCitadel[kTaskAttackWave], bare);
-    EXPECT_EQ(ai.m_taskTargetObject[kTaskAttackWave], bare->m_slots[2]->m_structure);
-    EXPECT_EQ(ai.m_taskPhase[kTaskAttackWave], 1);
+    EXPECT_EQ(ai.m_tasks[kTaskAttackWave].m_citadel, bare);
+    EXPECT_EQ(ai.m_tasks[kTaskAttackWave].m_targetObject, bare->m_slots[2]->m_structure);
+    EXPECT_EQ(ai.m_tasks[kTaskAttackWave].m_phase, 1);
     // A towerless citadel without any building ends the wave.
     bare->m_owner = nullptr;
     Classify();
-    ai.m_taskPhase[kTaskAttackWave] = 0;
+    ai.m_tasks[kTaskAttackWave].m_phase = 0;
     Step(kTaskAttackWave, &CommanderAI::ChooseTowerlessTarget);
-    EXPECT_EQ(ai.m_taskCitadel[kTaskAttackWave], empty);
+    EXPECT_EQ(ai.m_tasks[kTaskAttackWave].m_citadel, empty);
     EXPECT_FALSE(ai.IsTaskActive(kTaskAttackWave));
 }
 
@@ -144,11 +144,11 @@ TEST_F(AttackChoiceTest, BestScoreWinsAndEqualScoresAreDrawn) {
             ai.m_scoreLode[i] = lode[i];
             ai.m_scoreEffectiveness[i] = effectiveness[i];
         }
-        ai.m_taskSubPhase[kTaskAttackWave] = 3;
-        ai.m_taskPhase[kTaskAttackWave] = 0;
+        ai.m_tasks[kTaskAttackWave].m_subPhase = 3;
+        ai.m_tasks[kTaskAttackWave].m_phase = 0;
         Step(kTaskAttackWave, &CommanderAI::AttackChooseTarget);
-        EXPECT_EQ(ai.m_taskPhase[kTaskAttackWave], 1);
-        return ai.m_taskCitadel[kTaskAttackWave];
+        EXPECT_EQ(ai.m_tasks[kTaskAttackWave].m_phase, 1);
+        return ai.m_tasks[kTaskAttackWave].m_citadel;
     };
     // Scores 2 x lode - effectiveness: 10, 10, -, 4: the first of the best.
     const int32_t before = gRandomIndex;
@@ -163,7 +163,7 @@ TEST_F(AttackChoiceTest, BestScoreWinsAndEqualScoresAreDrawn) {
         Citadel* chosen = choose({3, 3, 0, 3}, {0, 0, 0, 0});
         const int32_t r = static_cast<int32_t>(3.0f * draw);
         EXPECT_EQ(chosen, m_citadels[r == 2 ? 3 : r]) << k;
-        EXPECT_EQ(ai.m_taskTargetObject[kTaskAttackWave], chosen->m_slots[0]->m_structure);
+        EXPECT_EQ(ai.m_tasks[kTaskAttackWave].m_targetObject, chosen->m_slots[0]->m_structure);
     }
 }
 

@@ -32,22 +32,22 @@ TEST_F(AttackRunTest, ForceFollowsTowerWaveBombersAndPsycho) {
         Imperium().m_upgradeCounts[kUpgradeBomberBuilding] = c.bomberBuildings;
         ai.m_activeTasks = c.secondActive ? 1u << kTaskSecondWave : 0;
         ai.m_psychoState = c.psycho ? 1 : 0;
-        ai.m_taskRepeat[c.task] = c.wave;
-        ai.m_taskCitadel[c.task] = target;
-        ai.m_taskTargetObject[c.task] = target->m_slots[1]->m_structure;
+        ai.m_tasks[c.task].m_repeat = c.wave;
+        ai.m_tasks[c.task].m_citadel = target;
+        ai.m_tasks[c.task].m_targetObject = target->m_slots[1]->m_structure;
         Step(c.task, &CommanderAI::AttackSizeForce);
         target->m_slots[0] = tower;
-        EXPECT_EQ(ai.m_taskSoldierCount[c.task], c.soldiers);
-        EXPECT_EQ(ai.m_taskTankCount[c.task], c.tanks);
-        EXPECT_EQ(ai.m_taskAavCount[c.task], c.aavs);
-        EXPECT_EQ(ai.m_taskBomberCount[c.task], c.bombers);
-        EXPECT_EQ(ai.m_taskPhase[c.task], 2);
-        EXPECT_EQ(ai.m_taskSubPhase[c.task], 0);
+        EXPECT_EQ(ai.m_tasks[c.task].m_soldierCount, c.soldiers);
+        EXPECT_EQ(ai.m_tasks[c.task].m_tankCount, c.tanks);
+        EXPECT_EQ(ai.m_tasks[c.task].m_aavCount, c.aavs);
+        EXPECT_EQ(ai.m_tasks[c.task].m_bomberCount, c.bombers);
+        EXPECT_EQ(ai.m_tasks[c.task].m_phase, 2);
+        EXPECT_EQ(ai.m_tasks[c.task].m_subPhase, 0);
     }
     // A citadel already crowded with the Imperium's units gets no new force: the run only watches.
     ai.m_defenderCount[0] = 21;
     Step(kTaskAttackWave, &CommanderAI::AttackSizeForce);
-    EXPECT_EQ(ai.m_taskSubPhase[kTaskAttackWave], 8);
+    EXPECT_EQ(ai.m_tasks[kTaskAttackWave].m_subPhase, 8);
 }
 
 TEST_F(AttackRunTest, AGoneTargetCancelsTheAttackAndItsOwnSearchOnly) {
@@ -55,15 +55,15 @@ TEST_F(AttackRunTest, AGoneTargetCancelsTheAttackAndItsOwnSearchOnly) {
     CommanderAI& ai = Start();
     Classify();
     BasicObject* building = target->m_slots[1]->m_structure;
-    ai.m_taskCitadel[kTaskAttackWave] = target;
-    ai.m_taskTargetObject[kTaskAttackWave] = building;
-    ai.m_taskTargetId[kTaskAttackWave] = building->m_id + 1; // sold and replaced meanwhile
-    ai.m_taskPathRequest[kTaskAttackWave] = 7;
+    ai.m_tasks[kTaskAttackWave].m_citadel = target;
+    ai.m_tasks[kTaskAttackWave].m_targetObject = building;
+    ai.m_tasks[kTaskAttackWave].m_targetId = building->m_id + 1; // sold and replaced meanwhile
+    ai.m_tasks[kTaskAttackWave].m_pathRequest = 7;
     gGridPathFinder.m_currentSearch = 9; // somebody else's search
-    ai.m_taskPhase[kTaskAttackWave] = 2;
+    ai.m_tasks[kTaskAttackWave].m_phase = 2;
     Step(kTaskAttackWave, &CommanderAI::AttackRun);
     EXPECT_FALSE(ai.IsTaskActive(kTaskAttackWave));
-    EXPECT_EQ(ai.m_taskPathRequest[kTaskAttackWave], 0);
+    EXPECT_EQ(ai.m_tasks[kTaskAttackWave].m_pathRequest, 0);
     EXPECT_EQ(gGridPathFinder.m_currentSearch, 9);
     gGridPathFinder.m_currentSearch = 0;
 }

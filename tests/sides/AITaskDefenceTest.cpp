@@ -38,8 +38,8 @@ TEST_F(DefenceTest, QuietCitadelsAreTidiedAndTheirAllowancesRefilled) {
         // A building that costs nothing is repaired in full even without credits.
         EXPECT_EQ(m_citadels[i]->m_slots[1]->m_pendingRepair, quiet ? 40 : 0) << i;
     }
-    EXPECT_EQ(ai.m_taskCitadel[kTaskDefend], nullptr) << "no watched citadel";
-    EXPECT_EQ(ai.m_taskPhase[kTaskDefend], 1);
+    EXPECT_EQ(ai.m_tasks[kTaskDefend].m_citadel, nullptr) << "no watched citadel";
+    EXPECT_EQ(ai.m_tasks[kTaskDefend].m_phase, 1);
 }
 
 TEST_F(DefenceTest, TheHighestWatchedCitadelIsTheTarget) {
@@ -50,11 +50,11 @@ TEST_F(DefenceTest, TheHighestWatchedCitadelIsTheTarget) {
     for (int32_t i = 0; i < 3; ++i) ai.m_alertTick[static_cast<size_t>(i)] = 480;
     ai.m_alertMask = CitadelBit(0) | CitadelBit(1);
     Step(kTaskDefend, &CommanderAI::DefendSurvey);
-    EXPECT_EQ(ai.m_taskCitadel[kTaskDefend], m_citadels[1]);
+    EXPECT_EQ(ai.m_tasks[kTaskDefend].m_citadel, m_citadels[1]);
     // A target lost before the call-in sends the task back to the survey.
     m_citadels[1]->m_owner = gPlayerTable[0];
     Step(kTaskDefend, &CommanderAI::DefendCallIn);
-    EXPECT_EQ(ai.m_taskPhase[kTaskDefend], 0);
+    EXPECT_EQ(ai.m_tasks[kTaskDefend].m_phase, 0);
     // With no citadel left the task ends.
     Classify();
     ai.m_ownCount = 0;

@@ -99,7 +99,7 @@ constexpr uint8_t kRaidWatchStep = 5;
 TEST_F(RaidDropTest, TheForceDropsByShareAndTurnsAndComesBackWhenItRests) {
     MakeCitadel(kSideImperium, 60000.0f, 60000.0f, {kEmptySlot});
     CommanderAI& ai = Start();
-
+    AITask& task = ai.m_tasks[kTaskRaid];
     gImperiumSettings.m_attackSoldierForce = 2.0f;
     gImperiumSettings.m_attackTankForce = 1.0f;
     gImperiumSettings.m_attackAavForce = 0.0f;
@@ -131,11 +131,11 @@ TEST_F(RaidDropTest, TheForceDropsByShareAndTurnsAndComesBackWhenItRests) {
         ai.m_raidSpawnPointCount = 3;
         ai.m_raidSpawnCursor = 0;
         ai.m_raidNextTick = gCurrentTick;
-        ai.m_taskPhase[kTaskRaid] = 0;
-        ai.m_taskSubPhase[kTaskRaid] = kRaidDropStep;
-        ai.m_taskSoldierCount[kTaskRaid] = 3;
-        ai.m_taskTankCount[kTaskRaid] = 1;
-        ai.m_taskAavCount[kTaskRaid] = 0;
+        task.m_phase = 0;
+        task.m_subPhase = kRaidDropStep;
+        task.m_soldierCount = 3;
+        task.m_tankCount = 1;
+        task.m_aavCount = 0;
 
         // Two soldiers (at points 0 and 1) and the tank (at point 2); the chains take the newest first.
         Step(kTaskRaid, &CommanderAI::RaidRun);
@@ -144,8 +144,8 @@ TEST_F(RaidDropTest, TheForceDropsByShareAndTurnsAndComesBackWhenItRests) {
         ASSERT_EQ(soldiers.size(), 2u) << c.what;
         ASSERT_EQ(tanks.size(), 1u) << c.what;
         EXPECT_TRUE(near(soldiers[1], 0) && near(soldiers[0], 1) && near(tanks[0], 2)) << c.what;
-        EXPECT_EQ(ai.m_taskSoldierCount[kTaskRaid], 1) << c.what;
-        EXPECT_EQ(ai.m_taskTankCount[kTaskRaid], 0) << c.what;
+        EXPECT_EQ(task.m_soldierCount, 1) << c.what;
+        EXPECT_EQ(task.m_tankCount, 0) << c.what;
         EXPECT_EQ(ai.m_raidNextTick, 1016) << c.what;
         ++gCurrentTick;
         const int32_t draws = gRandomIndex;
@@ -156,7 +156,7 @@ TEST_F(RaidDropTest, TheForceDropsByShareAndTurnsAndComesBackWhenItRests) {
         soldiers = Chain(ai.m_raiders[0][0]);
         ASSERT_EQ(soldiers.size(), 3u) << c.what;
         EXPECT_TRUE(near(soldiers[0], 0)) << c.what << ": the points go round";
-        EXPECT_EQ(ai.m_taskSubPhase[kTaskRaid], kRaidWatchStep) << c.what;
+        EXPECT_EQ(task.m_subPhase, kRaidWatchStep) << c.what;
         for (AI* u : {soldiers[0], soldiers[1], soldiers[2], tanks[0]}) {
             EXPECT_TRUE(IsOrderAttack(u)) << c.what;
             EXPECT_EQ(u->m_order->m_target, wraith) << c.what;
@@ -173,8 +173,8 @@ TEST_F(RaidDropTest, TheForceDropsByShareAndTurnsAndComesBackWhenItRests) {
         EXPECT_EQ(ai.m_raiders[0][0], nullptr) << c.what;
         EXPECT_EQ(ai.m_raiders[1][0], nullptr) << c.what;
         EXPECT_EQ(ai.m_raidEndTick[0], 1100) << c.what;
-        EXPECT_EQ(ai.m_taskPhase[kTaskRaid], c.phase) << c.what;
-        EXPECT_EQ(ai.m_taskSubPhase[kTaskRaid], c.subPhase) << c.what;
+        EXPECT_EQ(task.m_phase, c.phase) << c.what;
+        EXPECT_EQ(task.m_subPhase, c.subPhase) << c.what;
     }
 }
 
@@ -188,9 +188,9 @@ TEST_F(RaidCaptureTest, CaptureFailuresCountOnTheSameCitadelOnly) {
         int32_t failCount;
     } cases[] = {{a, 1}, {a, 2}, {b, 1}, {a, 1}};
     for (const Case& c : cases) {
-        ai.m_taskCitadel[kTaskExpand] = c.target;
-        ai.m_taskPhase[kTaskExpand] = 2;
-        ai.m_taskSubPhase[kTaskExpand] = 2; // waiting for the verdict; the squad is gone
+        ai.m_tasks[kTaskExpand].m_citadel = c.target;
+        ai.m_tasks[kTaskExpand].m_phase = 2;
+        ai.m_tasks[kTaskExpand].m_subPhase = 2; // waiting for the verdict; the squad is gone
         Step(kTaskExpand, &CommanderAI::RunCaptureSquad);
         EXPECT_FALSE(ai.IsTaskActive(kTaskExpand));
         EXPECT_EQ(ai.m_assessment.m_failedCitadel, c.target->m_index);
@@ -204,16 +204,16 @@ TEST_F(RaidCaptureTest, CaptureFailuresCountOnTheSameCitadelOnly) {
     Upgrade tower;
     a->m_slots[0] = &tower;
     gCurrentTick = 3000;
-    ai.m_taskCitadel[kTaskExpand] = a;
-    ai.m_taskSubPhase[kTaskExpand] = 2;
-    ai.m_taskPhase[kTaskExpand] = 2;
+    ai.m_tasks[kTaskExpand].m_citadel = a;
+    ai.m_tasks[kTaskExpand].m_subPhase = 2;
+    ai.m_tasks[kTaskExpand].m_phase = 2;
     Step(kTaskExpand, &CommanderAI::RunCaptureSquad);
     a->m_slots[0] = nullptr;
     EXPECT_EQ(ai.m_assessment.m_failedCitadel, -1);
     EXPECT_EQ(ai.m_assessment.m_failCount, 0);
     EXPECT_EQ(ai.m_nextPurchaseTick, 3160);
     EXPECT_EQ(ai.m_lostTick[0], 3000);
-    EXPECT_EQ(ai.m_taskPhase[kTaskExpand], 3);
+    EXPECT_EQ(ai.m_tasks[kTaskExpand].m_phase, 3);
 }
 
 } // namespace

@@ -28,11 +28,11 @@ TEST_F(RepairTest, RepairsBadlyDamagedUpgradesUpToTheTurretLevel) {
         ai.m_weakestSlot[i] = 1;
         ai.m_attackedTick[i] = 100;
         ai.m_repairsLeft[i] = c.repairsLeft;
-        ai.m_taskPhase[kTaskRepair] = 0;
+        ai.m_tasks[kTaskRepair].m_phase = 0;
         Step(kTaskRepair, &CommanderAI::RepairUpgrades);
         EXPECT_EQ(m_citadels[i]->m_slots[1]->m_pendingRepair, c.queued) << i;
         EXPECT_EQ(ai.m_repairsLeft[i], c.repairsAfter) << i;
-        EXPECT_EQ(ai.m_taskPhase[kTaskRepair], 1);
+        EXPECT_EQ(ai.m_tasks[kTaskRepair].m_phase, 1);
     }
     EXPECT_EQ(Imperium().m_credits, 1000) << "repairs of a free upgrade cost nothing";
 }
@@ -57,7 +57,7 @@ TEST_F(RepairTest, SpentLodeSellsEveryEnergyBuildingButNeverTheTower) {
     SetCitadelPort(nullptr);
     const std::vector<std::pair<int32_t, int32_t>> expected = {{0, 1}, {0, 3}, {2, 1}};
     EXPECT_EQ(sales.m_sold, expected);
-    EXPECT_EQ(ai.m_taskPhase[kTaskSellSpentEnergy], 1);
+    EXPECT_EQ(ai.m_tasks[kTaskSellSpentEnergy].m_phase, 1);
 }
 
 TEST_F(RepairTest, TowerReplacementWaitsForTheDelayAndEndsWithoutCandidates) {
@@ -71,8 +71,8 @@ TEST_F(RepairTest, TowerReplacementWaitsForTheDelayAndEndsWithoutCandidates) {
     EXPECT_FALSE(ai.IsTaskActive(kTaskReplaceTower));
     gImperiumSettings.m_replaceTowerDelay = 999;
     Step(kTaskReplaceTower, &CommanderAI::ReplaceTowerChoose);
-    EXPECT_EQ(ai.m_taskCitadel[kTaskReplaceTower], lost);
-    EXPECT_EQ(ai.m_taskPhase[kTaskReplaceTower], 1);
+    EXPECT_EQ(ai.m_tasks[kTaskReplaceTower].m_citadel, lost);
+    EXPECT_EQ(ai.m_tasks[kTaskReplaceTower].m_phase, 1);
 }
 
 } // namespace
