@@ -11,9 +11,9 @@
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
 #include "sides/HumanPlayer.h"
-#include "units/PassabilityGrid.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PassabilityGrid.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
 

@@ -13,7 +13,7 @@
 #include "objects/SmokePuff.h"
 #include "objects/WeaponSpec.h"
 #include "sides/HumanPlayer.h"
-#include "world/Geometry.h"
+#include "units/AimAngles.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKindTable.h"
 #include "world/ObjectKinds.h"

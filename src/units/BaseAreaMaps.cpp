@@ -10,8 +10,8 @@
 #include "sides/CitadelPort.h"
 #include "sides/ImperiumSettings.h"
 #include "units/AStarPathFinder.h"
-#include "units/PassabilityGrid.h"
 #include "units/Path.h"
+#include "world/PassabilityGrid.h"
 #include "world/RandomTable.h"
 
 BaseAreaMaps gBaseAreaMaps;

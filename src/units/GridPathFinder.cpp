@@ -14,10 +14,10 @@
 #include "objects/Citadel.h"
 #include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
-#include "units/PassabilityGrid.h"
 #include "units/Path.h"
 #include "units/PathPools.h"
 #include "units/PathSteps.h"
+#include "world/PassabilityGrid.h"
 #include "world/RandomTable.h"
 #include "world/WorldGrid.h"
 

@@ -6,6 +6,7 @@
 #include "world/BasicObject.h"
 #include "world/SideStats.h"
 
+struct Citadel;
 struct UnitStatRecord;
 struct WeaponStatRecord;
 class WeaponSpec;
@@ -70,6 +71,8 @@ public:
     virtual void ObjectRemoved(int32_t) {}
     virtual void CountSeenEnemyUnit(int32_t) {}
     virtual int32_t GetBoosterCount(int32_t) { return 0; }
+    // A hard point of one of the side's citadels was attacked: the Imperium's strategist takes note.
+    virtual void NoteAttack(Citadel*, BasicObject* /*attacker*/) {}
     virtual int32_t CountObjects(int32_t kind);
     // The side's record in a saved game. Load answers 0, with the stream failed, when the record
     // cannot be used: a short read, or a count, kind or id that names nothing of this side.
