@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int32_t kScriptTicks = 32;     // the scripts run on every 32nd tick
-constexpr int32_t kChecksumTicks = 128;  // a network game compares its sums on every 128th
+constexpr int32_t kScriptTicks = 32;    // the scripts run on every 32nd tick
+constexpr int32_t kChecksumTicks = 128; // a network game compares its sums on every 128th
 
 bool EveryNth(int32_t tick, int32_t n) {
     return (tick & (n - 1)) == 0;

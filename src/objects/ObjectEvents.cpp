@@ -57,7 +57,8 @@ int32_t ThrowerOf(const BasicObject* piece) {
 }
 
 bool IsLoweredBlocker(const BasicObject* o) {
-    return o->m_kind == kKindRisingBlocker && static_cast<const RisingBlocker*>(o)->m_state == RisingBlocker::kLowered;
+    return o->m_kind == kKindRisingBlocker &&
+           static_cast<const RisingBlocker*>(o)->m_state == RisingBlocker::kLowered;
 }
 
 // The kinds a mover of its own kind passes through.
@@ -139,8 +140,8 @@ public:
 void ObjectEvents::Explode(BasicObject* object, int32_t explosionType, int32_t count, int32_t sound) {
     const float size = 2.0f * object->m_radius;
     if (auto* e = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0))) {
-        e->Detonate(NewIdLike(object), object->m_position, nullptr, object->m_kind, explosionType, size, size, 0,
-                    0, 0.0f, 0, 0, 0, 0.0f, -1);
+        e->Detonate(NewIdLike(object), object->m_position, nullptr, object->m_kind, explosionType, size, size,
+                    0, 0, 0.0f, 0, 0, 0, 0.0f, -1);
         AddToSideOf(object, e);
     }
     if (sound != -1) gSoundManager.Play(sound, SoundDistanceSq(object->m_position), 1.0f, 0.0f, 0, 0);
@@ -153,8 +154,8 @@ void ObjectEvents::Explode(BasicObject* object, int32_t explosionType, int32_t c
             corner[axis] = plus ? object->m_position[axis] + half : object->m_position[axis] - half;
         }
         if (auto* e = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0))) {
-            e->Detonate(NewIdLike(object), corner, nullptr, object->m_kind, explosionType, extraSize, extraSize,
-                        0, 0, 0.0f, 0, 0, 0, 0.0f, -1);
+            e->Detonate(NewIdLike(object), corner, nullptr, object->m_kind, explosionType, extraSize,
+                        extraSize, 0, 0, 0.0f, 0, 0, 0, 0.0f, -1);
             AddToSideOf(object, e);
         }
     }
@@ -298,7 +299,8 @@ int32_t ObjectEvents::HitDamage(BasicObject* victim, BasicObject* hitter) {
         auto* shot = static_cast<Shot*>(hitter);
         float factor = GetPropValue(shot->DamageClass(), armour);
         if (AreAllied(hitter->Side(), victim->Side())) {
-            if ((victim->m_flags & kFlagHardPoint) && (!shot->m_owner || shot->m_owner->m_kind != kKindWraith)) {
+            if ((victim->m_flags & kFlagHardPoint) &&
+                (!shot->m_owner || shot->m_owner->m_kind != kKindWraith)) {
                 factor = 0.0f;
             } else if (hitter->m_kind == kKindLaserShot) {
                 factor = factor / 2.0f;

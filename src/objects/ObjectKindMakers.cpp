@@ -110,8 +110,8 @@ BasicObject* MakeEnergyBuilding(const PrototypeParts& p, Copy* copy) {
 BasicObject* MakeSceneryBuilding(const PrototypeParts& p, Copy* copy) {
     const BuildingModelSet& set = *p.building;
     *copy = CopyOf<Scenery>;
-    return new Scenery(set.extents, set.radius, set.collision, set.collisionCount, set.shots, set.fires, p.model,
-                       p.modelIndex);
+    return new Scenery(set.extents, set.radius, set.collision, set.collisionCount, set.shots, set.fires,
+                       p.model, p.modelIndex);
 }
 
 BasicObject* MakeStructure(const PrototypeParts& p, Copy* copy) {

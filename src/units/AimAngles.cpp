@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "world/WorldGrid.h"
 #include "units/AI.h"
 #include "world/Targeting.h"
+#include "world/WorldGrid.h"
 
 void AimAnglesAt(int32_t* yaw, int32_t* pitch, const float* point, const BasicObject* object) {
     float fromY = object->m_position[1];

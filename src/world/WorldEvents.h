@@ -38,7 +38,8 @@ public:
     virtual void SpawnDebris(BasicObject*, const ModelMesh*, const Matrix34*, float, float, float,
                              int32_t /*step*/, int32_t /*life*/) {}
     // A smoke puff or a particle spray at the point for the object's side; 1 when one was made.
-    virtual int32_t SpawnSmokePuff(BasicObject*, const float*, int32_t /*chanceDivisor*/, const SmokeParams*) {
+    virtual int32_t SpawnSmokePuff(BasicObject*, const float*, int32_t /*chanceDivisor*/,
+                                   const SmokeParams*) {
         return 0;
     }
     virtual int32_t SpawnParticleSpray(BasicObject*, const float*, const float*, float /*size*/,

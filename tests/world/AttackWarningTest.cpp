@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(AttackWarningTest, EachFormKeepsItsCallersRules) {
-    const float tower[3] = {20000.0f, 0.0f, 70000.0f}; // map cells 1 across and 5 down: rows 47 and 34
+    const float tower[3] = {20000.0f, 0.0f, 70000.0f};    // map cells 1 across and 5 down: rows 47 and 34
     const float offMap[3] = {-50000.0f, 0.0f, 200000.0f}; // cells -3 and 15: rows 51 and 44
     const float hit[3] = {20000.0f, 0.0f, 70000.0f};
     const AttackWarningForm hardPoint{hit, false, true};

@@ -17,7 +17,8 @@ namespace {
 TEST(ObjectMakers, EveryKindOfTheBankHasItsMaker) {
     int32_t count = 0;
     const ObjectKindEntry* kinds = ObjectKindTable(&count);
-    for (int32_t k = 0; k < count; ++k) EXPECT_NE(FindObjectMaker(kinds[k].kind), nullptr) << int(kinds[k].kind);
+    for (int32_t k = 0; k < count; ++k)
+        EXPECT_NE(FindObjectMaker(kinds[k].kind), nullptr) << int(kinds[k].kind);
     EXPECT_NE(PlainUnitMaker(), nullptr);
 }
 
@@ -33,10 +34,12 @@ TEST_F(PlainPrototypes, AreMadeOfTheirKindsClassOrOfThePlainOnes) {
     };
     const Case cases[] = {
         {"bomb", kKindBomb, 0, false, [](BasicObject* o) { return dynamic_cast<Bomb*>(o) != nullptr; }},
-        {"bomber", kKindBomber, kFlagUnit, true, [](BasicObject* o) { return dynamic_cast<Bomber*>(o) != nullptr; }},
+        {"bomber", kKindBomber, kFlagUnit, true,
+         [](BasicObject* o) { return dynamic_cast<Bomber*>(o) != nullptr; }},
         {"ground mine", kKindGroundMine, 0, true,
          [](BasicObject* o) { return dynamic_cast<GroundMine*>(o) != nullptr; }},
-        {"a unit", kKindAITank, kFlagUnit, true, [](BasicObject* o) { return dynamic_cast<AI*>(o) != nullptr; }},
+        {"a unit", kKindAITank, kFlagUnit, true,
+         [](BasicObject* o) { return dynamic_cast<AI*>(o) != nullptr; }},
         {"a mover", kKindAITank, 0, true,
          [](BasicObject* o) { return dynamic_cast<Mover*>(o) && !dynamic_cast<AI*>(o); }},
         {"a standing one", kKindSceneryProp, 0, false,
