@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../tests/world/WorldScenario.h"
+#include "WorldBench.h"
 #include "frame/Display.h"
 #include "frame/LittleEndian.h"
 #include "objects/ParticleSet.h"
@@ -274,4 +275,6 @@ BENCHMARK(EffectsDraw)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunWorldBenchmarks(argc, argv);
+}

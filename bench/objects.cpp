@@ -14,6 +14,7 @@
 
 #include "frame/Bitmaps.h"
 #include "frame/ResourcePack.h"
+#include "mission/WorldParts.h"
 #include "platform/fs/GameFs.h"
 #include "render/ModelBitmapCache.h"
 #include "world/ObjectBank.h"
@@ -67,6 +68,7 @@ void ObjectBankLoad(benchmark::State& state) {
 BENCHMARK(ObjectBankLoad)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    InstallWorldParts();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::vector<std::pair<double, std::string>> order;

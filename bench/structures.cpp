@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../tests/world/WorldScenario.h"
+#include "WorldBench.h"
 
 #include <cmath>
 #include <vector>
@@ -208,4 +209,6 @@ void CitadelTick(benchmark::State& state) {
 
 BENCHMARK(StructureCollide)->Arg(1)->Arg(0)->Unit(benchmark::kNanosecond);
 BENCHMARK(CitadelTick)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunWorldBenchmarks(argc, argv);
+}

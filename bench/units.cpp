@@ -25,6 +25,7 @@
 #include "../tests/units/Battle.h"
 #include "../tests/world/WorldScenario.h"
 #include "SampleTerrain.h"
+#include "WorldBench.h"
 
 #include <algorithm>
 #include <cmath>
@@ -449,4 +450,6 @@ BENCHMARK(TargetScan200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Battle200Tick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PathFind200Units)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(Tick200Units)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunWorldBenchmarks(argc, argv);
+}

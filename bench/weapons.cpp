@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "../tests/world/WorldScenario.h"
+#include "WorldBench.h"
 #include "frame/Display.h"
 #include "frame/ResourcePack.h"
 #include "objects/BezierTable.h"
@@ -217,4 +218,6 @@ BENCHMARK(BeamsDraw)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunWorldBenchmarks(argc, argv);
+}

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../tests/world/WorldScenario.h"
+#include "WorldBench.h"
 #include "world/ObjectKinds.h"
 
 namespace {
@@ -40,4 +41,6 @@ void WorldTicks(benchmark::State& state) {
 
 // Second argument: the side of the square the tanks roam, dense (60000) or spread (120000).
 BENCHMARK(WorldTicks)->Args({500, 60000})->Args({500, 120000})->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunWorldBenchmarks(argc, argv);
+}

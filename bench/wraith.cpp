@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../tests/world/WorldScenario.h"
+#include "WorldBench.h"
 
 #include "render/Terrain.h"
 #include "sides/HumanPlayer.h"
@@ -73,4 +74,6 @@ BENCHMARK(WraithDeflect);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunWorldBenchmarks(argc, argv);
+}

@@ -11,6 +11,7 @@
 #include "mission/LevelSettings.h"
 #include "mission/ScriptNames.h"
 #include "mission/StartSlots.h"
+#include "mission/WorldParts.h"
 #include "objects/GateLine.h"
 #include "objects/RisingBlocker.h"
 #include "platform/process/Process.h"
@@ -30,6 +31,7 @@ void SetUp() {
     if (done) return;
     done = true;
     plat::SetTerminateThrows(true);
+    InstallWorldParts();
     InitAngleTables();
     InitTextureManager();
     gFallbackStatRecord.m_base[kStatModel] = 0;

@@ -37,6 +37,7 @@
 #include "mission/GridFile.h"
 #include "mission/LevelSettings.h"
 #include "mission/SavedGame.h"
+#include "mission/WorldParts.h"
 #include "objects/GateLine.h"
 #include "objects/GroundMine.h"
 #include "objects/GunMount.h"
@@ -505,6 +506,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The effects a mission start files before a save is read: the blasts and teleports in flight
     // with their own classes, the rest plain (a damaged record may name any kind).
     static const bool effects = [] {
+        InstallWorldParts();
         pad_scene::FilePrototypes();
         for (uint8_t kind :
              {kKindDebrisChunk, kKindWreckPiece, kKindParticleSpray, kKindSmokePuff, kKindFire})

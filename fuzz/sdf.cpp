@@ -5,11 +5,11 @@
 #include <cstdlib>
 
 #include "frame/Bitmaps.h"
-#include "objects/WreckModels.h"
 #include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
 #include "render/SdfParser.h"
 #include "render/WreckModelRegistry.h"
+#include "world/WreckModels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetModelBitmapCache();

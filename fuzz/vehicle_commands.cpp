@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "mission/WorldParts.h"
 #include "render/Terrain.h"
 #include "sides/HumanPlayer.h"
 #include "tank/Wraith.h"
@@ -15,6 +16,7 @@ namespace {
 Wraith* gWraith = nullptr;
 
 void SetUp() {
+    InstallWorldParts();
     scenario::StartWorld();
     NewTerrainGrid();
     auto* side = static_cast<HumanPlayer*>(gPlayerTable[0]);

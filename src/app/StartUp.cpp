@@ -28,6 +28,7 @@
 #include "mission/MissionLoop.h"
 #include "mission/MissionStart.h"
 #include "mission/SessionSetupLink.h"
+#include "mission/WorldParts.h"
 #include "net/SideSessionService.h"
 #include "objects/BezierTable.h"
 #include "objects/PrototypeOrigin.h"
@@ -271,6 +272,8 @@ void InitGame() {
     gPrototypeOrigin[0] = gPrototypeOrigin[1] = gPrototypeOrigin[2] = 0.0f;
     SoundInit();
     gSoundManager.LoadGroup(0);
+    // The object bank makes every kind, and the world's objects leave their effects and do damage.
+    InstallWorldParts();
     // The sides' screen changes, texts and sounds for this machine's own side.
     InstallLocalPlayerScreen();
     // The sides' Wraiths answer for themselves.

@@ -27,6 +27,7 @@ constexpr int32_t kExitMissingModelFile = 22;  // a required model file gave no 
 constexpr int32_t kExitNoRoomForObject = 23;   // the heap could not hold a prototype or an instance
 constexpr int32_t kExitNoMoleHumpModel = 38;   // the mole mine's hump model "wmm1" does not load
 constexpr int32_t kExitUnitOnBlockedCell = 36; // a level's file puts a tank or soldier on a blocked cell
+constexpr int32_t kExitNoObjectMaker = 39;     // the object bank has no maker for a kind: none were filed
 
 // Model, collision and sprite files.
 constexpr int32_t kExitNoTextureName = 24;            // a text model's texture without a file name

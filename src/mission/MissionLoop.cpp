@@ -11,6 +11,7 @@
 #include "frame/ScreenFont.h"
 #include "frontend/PauseScreens.h"
 #include "mission/ScriptEngine.h"
+#include "mission/TickSteps.h"
 #include "net/NetSession.h"
 #include "net/SessionPort.h"
 #include "objects/Explosion.h"

@@ -38,7 +38,6 @@
 #include "objects/UnitBuildings.h"
 #include "objects/UpgradePool.h"
 #include "objects/WeaponSpec.h"
-#include "objects/WreckModels.h"
 #include "platform/clock/Clock.h"
 #include "platform/display2d/Display2D.h"
 #include "platform/process/Process.h"
@@ -87,6 +86,7 @@
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
 #include "world/VisibilityGrid.h"
+#include "world/WreckModels.h"
 
 char gLevelName[kMissionNameBytes] = "";
 char gPendingSavePath[kMissionNameBytes] = "";

@@ -9,10 +9,10 @@
 #include "render/WorldSize.h"
 #include "sides/HumanPlayer.h"
 #include "units/AI.h"
-#include "units/PassabilityGrid.h"
 #include "world/MovementPath.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PassabilityGrid.h"
 #include "world/RandomPoints.h"
 #include "world/RandomTable.h"
 

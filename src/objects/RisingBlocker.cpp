@@ -10,7 +10,7 @@
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
 #include "units/GridPathFinder.h"
-#include "units/PassabilityGrid.h"
+#include "world/PassabilityGrid.h"
 #include "world/TickLoop.h"
 
 namespace {

@@ -199,7 +199,7 @@ BasicObject* UnitBuildingGroup::CitadelTarget(ProductionPad* pad) {
 }
 
 int32_t UnitBuildingGroup::Release(ProductionPad* pad) {
-    BasicObject* target = FindNearestEnemy(this);
+    BasicObject* target = FindNearestEnemy(this, m_searchRange);
     if (!target) target = CitadelTarget(pad);
     m_target = target;
     m_targetId = target ? target->m_id : 0;

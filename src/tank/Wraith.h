@@ -83,6 +83,7 @@ public:
     void Save(SaveStream& stream) override;
     int32_t Load(SaveStream& stream) override;
     int32_t GetDamageReduction() override { return m_shieldStat; }
+    int32_t IsOnGround() const override { return (m_wraithFlags & kWraithOnGround) != 0; }
     void UpdateModelMatrix() override;
     void UpdateModelSpheres() override;
     void LoadTuning() override {}

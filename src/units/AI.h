@@ -108,6 +108,7 @@ public:
     // Runs after the step of the movement state, before the collision test (the tank turns its turret).
     virtual void AfterStep() {}
     virtual void OnShotAt(BasicObject* shooter, int32_t damage);
+    void OnCitadelAttacked() override { m_ticksSinceHit = 0; }
     virtual void NextOrder();
 
     // The tuning constants of the class.

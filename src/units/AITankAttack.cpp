@@ -6,6 +6,7 @@
 #include "objects/GunMount.h"
 #include "objects/WeaponSpec.h"
 #include "units/AITank.h"
+#include "units/AimAngles.h"
 #include "units/Path.h"
 #include "units/PathPools.h"
 #include "units/UnitSight.h"

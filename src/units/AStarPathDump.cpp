@@ -62,7 +62,7 @@ struct TextGrid {
 } // namespace
 
 void AStarPathFinder::DumpGrid(const Path* path, uint8_t goalX, uint8_t goalZ, const char* fileName) const {
-    TextGrid text(m_masterGrid, 0, 0, kTerrainSize);
+    TextGrid text(gPassabilityGrid, 0, 0, kTerrainSize);
     text.MarkPath(path, goalX, goalZ, false);
     std::FILE* file = fileName ? plat::Fs().Open(fileName, "w+") : nullptr;
     text.WriteLines([&](const char* line) {

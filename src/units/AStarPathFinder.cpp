@@ -54,7 +54,6 @@ void FailedResult(Path* out) {
 
 AStarPathFinder::AStarPathFinder() {
     std::memset(m_workingGrid, 0, sizeof m_workingGrid);
-    std::memset(m_masterGrid, 0, sizeof m_masterGrid);
 }
 
 AStarPathFinder::~AStarPathFinder() = default;
@@ -66,7 +65,7 @@ void AStarPathFinder::SetWindow(int32_t x1, int32_t z1, int32_t x2, int32_t z2) 
     m_windowZEnd = m_windowZStart + kSearchWindowCells;
     const int32_t firstByte = m_windowXStart >> 3, endByte = (m_windowXEnd + 7) >> 3;
     for (int32_t z = m_windowZStart; z < m_windowZEnd; ++z)
-        std::memcpy(&m_workingGrid[z][firstByte], &m_masterGrid[z][firstByte],
+        std::memcpy(&m_workingGrid[z][firstByte], &gPassabilityGrid[z][firstByte],
                     static_cast<size_t>(endByte - firstByte));
 }
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "render/WorldSize.h"
-#include "units/PassabilityGrid.h"
 #include "units/WindowPathQueue.h"
+#include "world/PassabilityGrid.h"
 
 class Path;
 class SaveStream;
@@ -44,7 +44,7 @@ public:
     // window of the two. It uses the working grid, so never while a search runs.
     int32_t IsReachable(uint8_t fromX, uint8_t fromZ, uint8_t toX, uint8_t toZ);
 
-    // Idle, the counter at 1, the working grid and the queue emptied; the master grid stays.
+    // Idle, the counter at 1, the working grid and the queue emptied; the passability grid stays.
     void Clear();
     // Gives the queue's paths back to the pools (at exit, before the pools are freed).
     void ReleasePathSearch();
@@ -73,7 +73,6 @@ public:
     int32_t m_fillTargetZ = 0;
     float m_costLimit = 0.0f;
     WindowPathQueue m_queue;
-    uint8_t m_masterGrid[kTerrainSize][kPassGridRowBytes]; // the passability grid
     // Statistics nothing else reads: the queue operations (paths taken off and made) of all searches.
     int64_t m_queueOperations = 0;
 

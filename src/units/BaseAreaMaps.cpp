@@ -9,8 +9,8 @@
 #include "objects/Citadel.h"
 #include "sides/CitadelPort.h"
 #include "units/AStarPathFinder.h"
-#include "units/PassabilityGrid.h"
 #include "units/Path.h"
+#include "world/PassabilityGrid.h"
 #include "world/RandomTable.h"
 
 BaseAreaMaps gBaseAreaMaps;

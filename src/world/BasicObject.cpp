@@ -2,42 +2,30 @@
 
 #include <cmath>
 
-#include "audio/SoundManager.h"
 #include "frame/DebugPrint.h"
-#include "frame/Display.h"
 #include "frame/GameHeap.h"
-#include "frame/NumberTable.h"
 #include "frame/SaveStream.h"
-#include "objects/DebrisChunk.h"
-#include "objects/Explosion.h"
-#include "objects/ParticleSpray.h"
-#include "objects/Shot.h"
-#include "objects/SmokePuff.h"
-#include "objects/Upgrade.h"
-#include "objects/WreckDebris.h"
 #include "render/AngleTables.h"
 #include "render/Art.h"
-#include "render/ModelMesh.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
-#include "sides/AI.h"
-#include "sides/Player.h"
-#include "units/AI.h"
+#include "world/AttackWarning.h"
 #include "world/CollisionTests.h"
 #include "world/Geometry.h"
 #include "world/Mover.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/RandomTable.h"
-#include "world/TickLoop.h"
-#include "world/VisibilityGrid.h"
+#include "world/WorldEvents.h"
 #include "world/WorldGrid.h"
 
 int32_t gArmourCheat = 0;
 
-namespace {} // namespace
-
 namespace {
+
+// The Imperium's colour: its hard points tell its strategist of an attack instead of warning anyone.
+constexpr int32_t kImperiumColour = 4;
 
 // Stat records are 44 words with the 21 base values first; only the base words are read here.
 int32_t StatWord(const UnitStatRecord* record, int32_t word) {
@@ -53,16 +41,6 @@ void UnlinkNode(ListNode* node) {
     if (node->m_prev) node->m_prev->m_next = node->m_next;
     if (node->m_next) node->m_next->m_prev = node->m_prev;
     node->m_next = node->m_prev = nullptr;
-}
-
-// A new id of the object's side, or 0 when the id names no side.
-int32_t NewIdLike(const BasicObject* object) {
-    Player* side = SideOfId(object->m_id);
-    return side ? side->NewObjectId() : 0;
-}
-
-void AddToSideOf(const BasicObject* owner, BasicObject* object) {
-    if (Player* side = SideOfId(owner->m_id)) side->AddObject(object);
 }
 
 bool IsFinite(float v) {
@@ -151,30 +129,8 @@ void BasicObject::CreditKill(BasicObject* killer) {
     }
 }
 
-// The draws are taken whether or not the bank can supply an explosion, so every machine reads the
-// shared table alike.
 void BasicObject::Explode(int32_t explosionType, int32_t count, int32_t sound) {
-    const float size = 2.0f * m_radius;
-    if (auto* e = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0))) {
-        e->Detonate(NewIdLike(this), m_position, nullptr, m_kind, explosionType, size, size, 0, 0, 0.0f, 0, 0,
-                    0, 0.0f, -1);
-        AddToSideOf(this, e);
-    }
-    if (sound != -1) gSoundManager.Play(sound, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
-    const float half = m_radius / 2.0f;
-    const float extraSize = 1.5f * m_radius;
-    for (int32_t n = 0; n < count; ++n) {
-        float corner[3];
-        for (int axis = 0; axis < 3; ++axis) {
-            const bool plus = static_cast<int32_t>(2.0f * NextRandomValue()) != 0;
-            corner[axis] = plus ? m_position[axis] + half : m_position[axis] - half;
-        }
-        if (auto* e = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0))) {
-            e->Detonate(NewIdLike(this), corner, nullptr, m_kind, explosionType, extraSize, extraSize, 0, 0,
-                        0.0f, 0, 0, 0, 0.0f, -1);
-            AddToSideOf(this, e);
-        }
-    }
+    Events().Explode(this, explosionType, count, sound);
 }
 
 int32_t BasicObject::CollidesWith(BasicObject* other, float* contact) {
@@ -196,15 +152,11 @@ int32_t BasicObject::CollidesWithMoving(Mover* other, float* contact, const floa
 void BasicObject::TakeHit(BasicObject* hitter, float, float, float, const float*) {
     if (m_hitPoints <= 0 || !hitter) return;
     const uint8_t k = hitter->m_kind;
-    if (!IsFallingUpgrade(hitter) && !(hitter->m_flags & kFlagWeaponShot) && k != kKindExplosion &&
+    if (!Events().IsFallingUpgrade(hitter) && !(hitter->m_flags & kFlagWeaponShot) && k != kKindExplosion &&
         k != kKindKsatStrike && k != kKindWreckPiece)
         return;
     if (m_flags & kFlagHardPoint) {
-        Upgrade* item = HardPointItemOf(this);
-        if (item && item->m_citadel && item->m_citadel->m_slots[0]) {
-            if (auto* turret = dynamic_cast<AI*>(item->m_citadel->m_slots[0]->m_structure))
-                turret->m_ticksSinceHit = 0;
-        }
+        if (BasicObject* tower = Events().CitadelOf(this).tower) tower->OnCitadelAttacked();
     }
     m_hitPoints -= ComputeDamage(this, hitter);
     if (m_hitPoints <= 0) {
@@ -215,37 +167,22 @@ void BasicObject::TakeHit(BasicObject* hitter, float, float, float, const float*
     if ((m_flags & kFlagHardPoint) && !(m_flags & kFlagQuietHardPoint)) ReportAttack(hitter);
 }
 
+// The Imperium's hard points tell its strategist; a human side's citadel buildings warn the local
+// player, unless his vehicle is near enough to see the attack.
 void BasicObject::ReportAttack(BasicObject* hitter) {
-    Upgrade* item = HardPointItemOf(this);
-    Citadel* citadel = item ? item->m_citadel : nullptr;
+    const HardPointCitadel site = Events().CitadelOf(this);
     Player* side = SideOfId(m_id);
-    if (!side || !citadel) return;
-    if (side->m_colourIndex == 4) {
-        if (m_kind == kKindEnergyBuilding || m_kind == kKindKsatDish || (m_flags & kFlagReportsAttacks)) {
-            auto* imperium = dynamic_cast<ImperiumPlayer*>(side);
-            if (imperium && imperium->m_strategist) imperium->m_strategist->NoteAttack(citadel, hitter);
-        }
+    if (!side || !site.citadel) return;
+    if (side->m_colourIndex == kImperiumColour) {
+        if (m_kind == kKindEnergyBuilding || m_kind == kKindKsatDish || (m_flags & kFlagReportsAttacks))
+            side->NoteAttack(site.citadel, hitter);
         return;
     }
     if (!(m_kind == kKindCitadelTurret || IsHardPointBuildingKind(m_kind))) return;
-    auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer);
-    if (!local || citadel->m_owner != gLocalPlayer) return;
-    const int32_t since = gCurrentTick - local->m_attackWarnTick;
-    if (!(since > 320 || (since > 160 && local->m_attackWarnCitadel != citadel->m_index))) return;
-    if (local->m_vehicle) {
-        const float dx = m_position[0] - local->m_vehicle->m_position[0];
-        const float dz = m_position[2] - local->m_vehicle->m_position[2];
-        if (!(dx * dx + dz * dz > 100000000.0f)) return;
-    }
-    int32_t column = 0, row = 0;
-    if (citadel->m_position) PointToOverheadCell(citadel->m_position, &column, &row);
-    gSoundManager.StopSpeech();
-    if (gSoundManager.StartSpeech(87, 93, column, row, 95)) {
-        local->m_lastSpeech = 87;
-        local->m_attackWarnTick = gCurrentTick;
-        local->m_lastSpeechTick = gCurrentTick;
-        local->m_attackWarnCitadel = citadel->m_index;
-    }
+    AttackWarningForm form;
+    form.hitPoint = m_position;
+    form.recordSpeechTick = true;
+    WarnOfAttack(site.owner, site.index, site.towerPoint, form);
 }
 
 // Damage is a product of values from data (stat tables, the number table, a shot's damage); one
@@ -259,38 +196,7 @@ int32_t DamageFrom(float product) {
 }
 
 int32_t ComputeDamage(BasicObject* victim, BasicObject* hitter) {
-    int32_t raw = 0;
-    const int32_t armour = victim->m_armourLevel;
-    if (hitter->m_flags & kFlagHardPoint) {
-        raw = UpgradeCrushDamage(hitter, victim);
-    } else if (hitter->m_kind == kKindWreckPiece) {
-        raw = victim->RamDamage(hitter);
-    } else if (hitter->m_kind == kKindKsatStrike) {
-        Player* side = SideOfId(hitter->m_id);
-        UnitStatRecord* record = side ? side->GetStatRecord(kKindKsatDish) : nullptr;
-        if (record)
-            raw = DamageFrom(static_cast<float>(StatWord(record, 10)) *
-                             GetPropValue(StatWord(record, 11), armour));
-    } else if (hitter->m_kind == kKindExplosion) {
-        auto* e = static_cast<Explosion*>(hitter);
-        if ((victim->m_flags & kFlagHardPoint) && AreAllied(hitter->Side(), victim->Side()) &&
-            e->m_sourceKind != kKindWraith)
-            raw = 0;
-        else
-            raw = DamageFrom(static_cast<float>(e->m_damage) * GetPropValue(e->m_damageClass, armour));
-    } else if (hitter->m_flags & kFlagWeaponShot) {
-        auto* shot = static_cast<Shot*>(hitter);
-        float factor = GetPropValue(shot->DamageClass(), armour);
-        if (AreAllied(hitter->Side(), victim->Side())) {
-            if ((victim->m_flags & kFlagHardPoint) &&
-                (!shot->m_owner || shot->m_owner->m_kind != kKindWraith)) {
-                factor = 0.0f;
-            } else if (hitter->m_kind == kKindLaserShot) {
-                factor = factor / 2.0f;
-            }
-        }
-        raw = DamageFrom(static_cast<float>(shot->Damage()) * factor);
-    }
+    const int32_t raw = Events().HitDamage(victim, hitter);
     if (raw > victim->m_damageReduction) return raw - victim->m_damageReduction;
     if (raw > 0) return 1;
     if (hitter->m_kind == kKindKsatStrike || (hitter->m_flags & kFlagWeaponShot)) return 1;
@@ -299,62 +205,16 @@ int32_t ComputeDamage(BasicObject* victim, BasicObject* hitter) {
 
 void BasicObject::SpawnDebris(const ModelMesh* mesh, const Matrix34* matrix, float xSpeed, float ySpeed,
                               float zSpeed, int32_t step, int32_t life) {
-    if (!mesh || !matrix || step <= 0) return;
-    if (!gDebrisOn || !IsSeenByAnyPlayer(this)) return;
-    const float scale = 20.0f / m_radius;
-    for (int32_t i = 0; i < mesh->m_vertexCount; i += step) {
-        const float* v = mesh->m_vertices + 3 * i;
-        float w[3], d[3];
-        for (int r = 0; r < 3; ++r) {
-            w[r] = matrix->m[r][0] * v[0] + matrix->m[r][1] * v[1] + matrix->m[r][2] * v[2] + matrix->m[r][3];
-            d[r] = w[r] - m_position[r];
-        }
-        auto* chunk = static_cast<DebrisChunk*>(ObjectBank::Take(kKindDebrisChunk, 0));
-        if (!chunk) continue;
-        const int32_t k = i / step;
-        chunk->Launch(NewIdLike(this), w, 1, 100 + 25 * (i & 3), scale * d[0] + xSpeed, scale * d[1] + ySpeed,
-                      scale * d[2] + zSpeed, k % 3, m_id, 0);
-        if (static_cast<int16_t>(life) != -1 && (k & 1)) chunk->SetLife(life);
-        AddToSideOf(this, chunk);
-    }
+    Events().SpawnDebris(this, mesh, matrix, xSpeed, ySpeed, zSpeed, step, life);
 }
 
 int32_t BasicObject::SpawnSmokePuff(const float* point, int32_t chanceDivisor, const SmokeParams* params) {
-    if (!params || !gSmokePuffs || !IsSeenByAnyPlayer(this)) return 0;
-    const float margin = 2.0f * m_radius;
-    if (!(point[1] >= -30000.0f && point[1] <= 30000.0f)) return 0;
-    if (!IsInsideWorldBy(point[0], point[2], margin)) return 0;
-    if (chanceDivisor != 0 &&
-        static_cast<int32_t>(static_cast<float>(chanceDivisor) * NextRandomValue()) != 0)
-        return 0;
-    Player* side = SideOfId(m_id);
-    auto* puff = static_cast<SmokePuff*>(ObjectBank::Take(kKindSmokePuff, 0));
-    if (!puff) return 0;
-    if (!side) {
-        ObjectBank::Return(puff);
-        return 0;
-    }
-    puff->Start(side->NewObjectId(), point, params);
-    side->AddObject(puff);
-    return 1;
+    return Events().SpawnSmokePuff(this, point, chanceDivisor, params);
 }
 
 int32_t BasicObject::SpawnParticleSpray(const float* point, const float* velocity, float size,
                                         const SprayParams* params, int32_t yaw, int32_t pitch, int32_t roll) {
-    if (!params || !IsSeenByAnyPlayer(this)) return 0;
-    if (2.0f * size > 4096.0f) size = 2048.0f;
-    if (m_hitPoints == 0) return 0;
-    if (!IsInsideWorldBy(point[0], point[2], size)) return 0;
-    Player* side = SideOfId(m_id);
-    auto* spray = static_cast<ParticleSpray*>(ObjectBank::Take(kKindParticleSpray, 0));
-    if (!spray) return 0;
-    if (!side) {
-        ObjectBank::Return(spray);
-        return 0;
-    }
-    spray->Start(side->NewObjectId(), point, velocity, size, *params, yaw, pitch, roll);
-    side->AddObject(spray);
-    return 1;
+    return Events().SpawnParticleSpray(this, point, velocity, size, params, yaw, pitch, roll);
 }
 
 void BasicObject::GetPosition(float* out, int32_t) {
@@ -384,13 +244,7 @@ BasicObject* BasicObject::NextLiveInList() {
 }
 
 int32_t BasicObject::RamDamage(BasicObject* rammer) {
-    auto* piece = static_cast<WreckDebris*>(rammer);
-    if (piece->m_wreckFlags & 0x8000) return 0;
-    const float* v = piece->m_velocity;
-    float speed = SqrtFloat(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (speed > 50.0f) speed = 50.0f;
-    if (speed <= 15.0f) return 0;
-    return DamageFrom(GetPropValue(2, m_armourLevel) * speed * rammer->m_radius / m_radius);
+    return Events().RamDamage(this, rammer);
 }
 
 int32_t BasicObject::Checksum() {

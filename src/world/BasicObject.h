@@ -72,6 +72,8 @@ public:
     virtual BasicObject* NextLiveInList();
     virtual void FollowPath(const MovementPath*) {}
     virtual void Announce(int32_t) {}
+    // A hard point of the citadel whose tower this object is was hit (a unit's quiet time starts again).
+    virtual void OnCitadelAttacked() {}
     virtual int32_t RamDamage(BasicObject* rammer);
     virtual int32_t IsBoosted() { return 0; }
     virtual int32_t Checksum();
@@ -125,7 +127,8 @@ private:
     void ReportAttack(BasicObject* hitter);
 };
 
-// The damage a hitter does to a victim, after the victim's reduction.
+// The damage a hitter does to a victim (by the hitter's kind, WorldEvents::HitDamage), after the
+// victim's reduction.
 int32_t ComputeDamage(BasicObject* victim, BasicObject* hitter);
 // A damage product as an int: held at the int range, and 0 for a value that is not a number.
 int32_t DamageFrom(float product);

@@ -1,14 +1,10 @@
 #include "world/Geometry.h"
 
-#include <cmath>
-
 #include "render/AngleTables.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
-#include "units/AI.h"
 #include "world/BasicObject.h"
 #include "world/ObjectKinds.h"
-#include "world/Targeting.h"
 #include "world/WorldGrid.h"
 
 int32_t GetKillBounty(uint8_t kind) {
@@ -44,9 +40,27 @@ int32_t GetKillBounty(uint8_t kind) {
     }
 }
 
+namespace {
+
+// Whole map cells from the world's edge to a coordinate, truncated toward zero: a value that is not a
+// number counts as none, and the count is held at the int range.
+int64_t OverheadCellsTo(float coordinate) {
+    const float cells = coordinate * static_cast<float>(kOverheadCellsAcross) / kWorldSize;
+    if (!(cells == cells)) return 0;
+    if (cells >= 2147483648.0f) return INT32_MAX;
+    if (cells <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(cells);
+}
+
+int32_t HeldToInt(int64_t value) {
+    return static_cast<int32_t>(value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : value);
+}
+
+} // namespace
+
 void PointToOverheadCell(const float* point, int32_t* column, int32_t* row) {
-    *column = 48 - static_cast<int32_t>(point[0] * 10.0f / kWorldSize);
-    *row = static_cast<int32_t>(point[2] * 10.0f / kWorldSize) + 29;
+    *column = HeldToInt(kOverheadLastLetter - OverheadCellsTo(point[0]));
+    *row = HeldToInt(OverheadCellsTo(point[2]) + kOverheadFirstNumber);
 }
 
 void WorldToOverheadCell(const BasicObject* object, int32_t* column, int32_t* row) {
@@ -55,22 +69,6 @@ void WorldToOverheadCell(const BasicObject* object, int32_t* column, int32_t* ro
 
 int32_t HeadingFromVector(float a, float b) {
     return AngleFromVector(a, b);
-}
-
-void AimAnglesAt(int32_t* yaw, int32_t* pitch, const float* point, const BasicObject* object) {
-    float fromY = object->m_position[1];
-    if (object->m_flags & kFlagAimFromOffset) {
-        if (const AI* unit = dynamic_cast<const AI*>(object)) fromY += unit->m_heightOffset;
-    }
-    const float dx = point[0] - object->m_position[0];
-    const float dy = point[1] - fromY;
-    float dz = point[2] - object->m_position[2];
-    float s = std::sqrt(dx * dx + dz * dz);
-    if (dz == 0.0f) dz = 0.01f;
-    if (s == 0.0f) s = 0.01f;
-    *yaw = AngleFromVector(dx, dz) & 0x7ff;
-    const int32_t g = AngleFromVector(dy, s) & 0x7ff;
-    *pitch = g <= 1024 ? -g : 2048 - g;
 }
 
 float GetTerrainCellValue(float x, float z) {

@@ -7,7 +7,7 @@
 #include "frame/SineTable.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
-#include "units/PassabilityGrid.h"
+#include "world/PassabilityGrid.h"
 
 float gLastRayHit[3] = {-1.0f, -1.0f, -1.0f};
 

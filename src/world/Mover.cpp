@@ -2,24 +2,15 @@
 
 #include "frame/GameHeap.h"
 #include "frame/ObjectPool.h"
-#include "objects/Explosion.h"
-#include "objects/RisingBlocker.h"
-#include "objects/Upgrade.h"
-#include "objects/WreckDebris.h"
 #include "render/AngleTables.h"
 #include "render/Art.h"
 #include "render/FragmentRecord.h"
-#include "sides/Player.h"
-#include "tank/Wraith.h"
-#include "units/MoleMine.h"
 #include "world/CollisionTests.h"
 #include "world/ContactRecord.h"
-#include "world/Geometry.h"
 #include "world/MissionLink.h"
-#include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
-#include "world/RandomTable.h"
 #include "world/TickLoop.h"
+#include "world/WorldEvents.h"
 #include "world/WorldGrid.h"
 
 void MakePoseMatrix(Matrix34* out, int32_t yaw, int32_t pitch, int32_t roll, const float* position) {
@@ -189,55 +180,6 @@ void Mover::Interpolate() {
     m_drawnRoll = Wrap16(m_drawnRoll);
 }
 
-namespace {
-
-bool IsPassedByMoverKind(const Mover* self, const BasicObject* o) {
-    switch (self->m_kind) {
-    case kKindBomb:
-    case kKindFlare:
-    case kKindBomber:
-        return o->m_kind == kKindBomb || o->m_kind == kKindFlare || o->m_kind == kKindBomber ||
-               o->m_kind == kKindAav;
-    case kKindWreckPiece: {
-        const int32_t thrower = static_cast<const WreckDebris*>(self)->m_sourceId;
-        if (o->m_id == thrower) return true;
-        return o->m_kind == kKindWreckPiece && static_cast<const WreckDebris*>(o)->m_sourceId == thrower;
-    }
-    case kKindCitadelTurret:
-    case kKindEnergyBuilding:
-    case kKindKsatDish:
-        return IsFallingUpgrade(self) && IsFallingUpgrade(o);
-    case kKindExplosion: {
-        if (o->m_kind == kKindBomb) return true;
-        const auto* e = static_cast<const Explosion*>(self);
-        return (e->m_explosionFlags & 2) && o->Side() == self->Side();
-    }
-    default:
-        return false;
-    }
-}
-
-bool IsPassedByOtherKind(const Mover* self, const BasicObject* o) {
-    switch (o->m_kind) {
-    case kKindGroundMine:
-        return self->m_kind != kKindExplosion && AreAllied(o->Side(), self->Side());
-    case kKindWreckPiece:
-        return static_cast<const WreckDebris*>(o)->m_sourceId == self->m_id;
-    case kKindMoleTorpedo: {
-        const auto* mine = static_cast<const MoleTorpedo*>(o);
-        return mine->m_owner == self && self->m_id == mine->m_ownerId;
-    }
-    case kKindTeleporter:
-        return self->m_kind != kKindWraith;
-    case kKindRisingBlocker:
-        return static_cast<const RisingBlocker*>(o)->m_state == 1;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 int32_t Mover::CollideWithNeighbours(const float* previousPosition) {
     if (m_flags & kFlagHidden) return 0;
     int32_t blocked = 0;
@@ -247,7 +189,7 @@ int32_t Mover::CollideWithNeighbours(const float* previousPosition) {
             if (n->m_next) __builtin_prefetch(n->m_next); // the square lists are scattered over the heap
             auto* o = static_cast<BasicObject*>(n);
             if (o == this || (o->m_flags & kFlagHidden)) continue;
-            if (IsPassedByMoverKind(this, o) || IsPassedByOtherKind(this, o)) continue;
+            if (Events().PassesThrough(this, o)) continue;
             float point[3];
             if (!o->CollidesWith(this, point)) continue;
             gContactPool.SetTag(0);
@@ -268,20 +210,15 @@ int32_t Mover::CollideWithNeighbours(const float* previousPosition) {
 BasicObject* Mover::SearchColliders(const float* reference, float* contact, BasicObject* hint,
                                     bool wraithRules) {
     ListNode** squares = GetSurroundingSquares(m_position[0], m_position[2]);
-    const bool touchesGround = wraithRules && (static_cast<const Wraith*>(this)->m_wraithFlags & 0x20);
+    const bool touchesGround = wraithRules && IsOnGround();
+    WorldEvents& events = Events();
     for (int32_t s = 0; s < 9; ++s) {
         for (ListNode* n = squares[s]->m_next; n; n = n->m_next) {
             auto* o = static_cast<BasicObject*>(n);
             if (o == this || o == hint || (o->m_flags & kFlagSecondLayer)) continue;
-            // A lowered gate blocker lets movers pass here as it does in the contact test.
-            if (o->m_kind == kKindRisingBlocker && static_cast<const RisingBlocker*>(o)->m_state == 1)
-                continue;
-            if (wraithRules) {
-                if (o->m_kind == kKindSoldier && !touchesGround) continue;
-                if (o->m_kind == kKindWreckPiece &&
-                    (static_cast<const WreckDebris*>(o)->m_wreckFlags & 0x4000))
-                    continue;
-            }
+            // Soldiers stand in the Wraith's way only while it drives on the ground.
+            if (wraithRules && o->m_kind == kKindSoldier && !touchesGround) continue;
+            if (events.SearchPassesOver(o, wraithRules)) continue;
             if (o->CollidesWithMoving(this, contact, reference)) return o;
         }
     }
@@ -304,59 +241,5 @@ void Mover::Remove() {
 }
 
 void Mover::SpawnFragments(int32_t count, const FragmentRecord* records, float xSpeed, float ySpeed, float) {
-    ThrowWreckPieces(this, &m_orientation, count, records, xSpeed, ySpeed, 0, false);
-}
-
-void ThrowWreckPieces(BasicObject* owner, const Matrix34* parent, int32_t count,
-                      const FragmentRecord* records, float xSpeed, float ySpeed, int32_t launchFlags,
-                      bool staticOwner) {
-    if (!records) return;
-    for (int32_t i = 0; i < count; ++i) {
-        const FragmentRecord& r = records[i];
-        auto* piece =
-            static_cast<WreckDebris*>(ObjectBank::Take(kKindWreckPiece, WreckSizeClass(r.m_wreckIndex)));
-        if (piece) {
-            piece->Start(WreckModelMesh(r.m_wreckIndex), nullptr, 0);
-            piece->SetScale(r.m_scale);
-        }
-        Matrix34 local, world;
-        MakePoseMatrix(&local, r.m_yaw, r.m_pitch, r.m_roll, r.m_position);
-        MultiplyMatrix34(&world, parent, &local);
-        const float position[3] = {world.m[0][3], world.m[1][3], world.m[2][3]};
-        int32_t yaw = 0, pitch = 0, roll = 0;
-        MatrixToAngles(&world, &yaw, &pitch, &roll);
-
-        float u = 0.0f, v = 0.0f;
-        int32_t flags = 6 | launchFlags;
-        if (r.m_fling) {
-            float d[3];
-            SubtractVector(d, position, owner->m_position);
-            float a = 0.0f, b = 1.0f;
-            if (!(d[0] == 0.0f && d[1] == 0.0f && d[2] == 0.0f)) {
-                const float length = SqrtFloat(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-                if (length == 1.0f) {
-                    a = d[0];
-                    b = d[1];
-                } else if (length != 0.0f) {
-                    a = d[0] / length;
-                    b = d[1] / length;
-                }
-            }
-            const int32_t k = 20 + static_cast<int32_t>(20.0f * NextRandomValue());
-            const float pieceRadius = piece ? piece->m_radius : 0.0f;
-            const float s = pieceRadius > 0.0f ? SqrtFloat(400.0f / pieceRadius) : 0.0f;
-            u = s * (xSpeed + a * static_cast<float>(k));
-            v = s * (ySpeed + b * static_cast<float>(k));
-            flags |= 1;
-        }
-        if ((gCurrentTick + i) & 3) flags |= 0x10;
-        const int32_t life = 60 + static_cast<int32_t>(180.0f * NextRandomValue());
-        int32_t ninth = (gCurrentTick + i) & 1;
-        if (staticOwner) ninth = static_cast<int32_t>(3.0f * NextRandomValue());
-        if (!piece) continue;
-        Player* side = SideOfId(owner->m_id);
-        piece->Launch(side ? side->NewObjectId() : 0, position, yaw, pitch, roll, u, v, u, ninth, life, flags,
-                      owner->m_id, 0);
-        if (side) side->AddObject(piece);
-    }
+    Events().ThrowWreckPieces(this, &m_orientation, count, records, xSpeed, ySpeed, 0, false);
 }

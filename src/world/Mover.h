@@ -8,11 +8,6 @@ class ContactRecord;
 
 // Rotation Ry(yaw) Rx(pitch) Rz(roll) with the position as translation.
 void MakePoseMatrix(Matrix34* out, int32_t yaw, int32_t pitch, int32_t roll, const float* position);
-// The wreck pieces of a breaking object whose pose is the parent matrix (shared by movers and
-// static objects; they differ in the draws after the fling and in the launch flags).
-void ThrowWreckPieces(BasicObject* owner, const Matrix34* parent, int32_t count,
-                      const FragmentRecord* records, float xSpeed, float ySpeed, int32_t launchFlags,
-                      bool staticOwner);
 
 // Everything that changes position or attitude. The drawn pose is kept apart from the simulated
 // one; in a network game it glides toward it frame by frame. Only drawing reads it: collisions
@@ -38,6 +33,8 @@ public:
     virtual BasicObject* FindCollider(const float* reference, float* contact, BasicObject* hint);
     virtual BasicObject* FindColliderAround(const float* reference, float* contact);
     virtual void OnTerrainHit(const float*) {}
+    // A driven vehicle on the ground (the Wraith keeps it): soldiers then stand in its way.
+    virtual int32_t IsOnGround() const { return 0; }
     virtual void Move() {}
     virtual void Interpolate();
     virtual void UpdateModelMatrix();

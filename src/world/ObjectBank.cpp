@@ -6,62 +6,17 @@
 #include "frame/AppState.h"
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
-#include "objects/AntimatterDisc.h"
-#include "objects/AnvilShot.h"
-#include "objects/BeamTextures.h"
-#include "objects/Bomb.h"
-#include "objects/DebrisChunk.h"
-#include "objects/EnergyBuilding.h"
-#include "objects/Explosion.h"
-#include "objects/FireEffect.h"
-#include "objects/FlameShot.h"
-#include "objects/Flare.h"
-#include "objects/GroundMine.h"
-#include "objects/KsatDish.h"
-#include "objects/KsatStrike.h"
-#include "objects/LaserShot.h"
-#include "objects/MineLayerDrone.h"
-#include "objects/MineShot.h"
-#include "objects/MissileKinds.h"
-#include "objects/MortarShell.h"
-#include "objects/ParticleSpray.h"
-#include "objects/PowerUp.h"
-#include "objects/RisingBlocker.h"
-#include "objects/Scenery.h"
-#include "objects/Shot.h"
-#include "objects/SmokePuff.h"
-#include "objects/SplineShot.h"
-#include "objects/StructureClasses.h"
-#include "objects/TeleportExplosion.h"
-#include "objects/Teleporter.h"
-#include "objects/TeleporterPad.h"
-#include "objects/UpgradeCarrier.h"
-#include "objects/WorldProp.h"
-#include "objects/WreckDebris.h"
 #include "platform/process/Process.h"
-#include "render/ModelArt.h"
-#include "render/WreckModelRegistry.h"
-#include "tank/Wraith.h"
-#include "units/AI.h"
-#include "units/AITank.h"
-#include "units/Aav.h"
-#include "units/Bomber.h"
-#include "units/CitadelTurret.h"
-#include "units/ConvoyTruck.h"
-#include "units/MoleMine.h"
-#include "units/Soldier.h"
-#include "units/SpriteAnimator.h"
-#include "units/TurretKinds.h"
 #include "world/BasicObject.h"
 #include "world/Mover.h"
 #include "world/ObjectKindTable.h"
 #include "world/ObjectKinds.h"
+#include "world/ObjectMakers.h"
 #include "world/StaticObject.h"
 
 namespace {
 
 constexpr int32_t kIndices = 16; // more than the largest kind's count of model indices
-constexpr uint8_t kLaserShotDrawBase = 0x10;
 
 struct Slot {
     BasicObject* prototype = nullptr;
@@ -86,323 +41,85 @@ Slot* SlotOf(uint8_t kind, int16_t modelIndex) {
     return &gSlots[kind][modelIndex];
 }
 
-int16_t SphereCount(int32_t count) {
-    return static_cast<int16_t>(count > INT16_MAX ? INT16_MAX : count);
-}
+// The half extents and radius of a plain prototype: a 50-unit box.
+constexpr float kPlainExtents[3] = {50.0f, 50.0f, 50.0f};
+constexpr float kPlainRadius = 60.0f;
 
-// The effects build their own art; their sequences are made with their prototypes and freed with the
-// bank.
-template <typename T> BasicObject* CopyOf(const BasicObject* prototype) {
-    return new T(static_cast<const T*>(prototype));
-}
-
-// The soldier: a sprite with its seven sequences, one collision sphere round its body.
-BasicObject* MakeSoldierPrototype(int16_t) {
-    constexpr float kHalfExtents[3] = {50.0f, 100.0f, 50.0f};
-    constexpr float kRadius = 100.0f;
-    SpriteAnimator* art = MakeSoldierAnimator();
-    if (!art) return nullptr;
-    auto* sphere = static_cast<CollisionSphere*>(GameAlloc(sizeof(CollisionSphere)));
-    if (sphere) *sphere = CollisionSphere{{50.0f, 100.0f, 50.0f}, {0.0f, 0.0f, 0.0f}, kRadius};
-    return new Soldier(kHalfExtents, kRadius, sphere, sphere ? 1 : 0, art);
-}
-
-struct OwnClass {
-    uint8_t kind;
-    void (*loadSequences)();
-    BasicObject* (*make)(int16_t modelIndex);
-    ObjectBank::CopyConstructor copy;
-};
-
-const OwnClass kOwnClasses[] = {
-    {kKindExplosion, LoadExplosionSequences, [](int16_t) -> BasicObject* { return new Explosion(); },
-     CopyOf<Explosion>},
-    {kKindDebrisChunk, LoadDebrisSequences, [](int16_t) -> BasicObject* { return new DebrisChunk(); },
-     CopyOf<DebrisChunk>},
-    {kKindSmokePuff, LoadSmokeSequences, [](int16_t) -> BasicObject* { return new SmokePuff(); },
-     CopyOf<SmokePuff>},
-    {kKindFire, LoadFireSequences, [](int16_t) -> BasicObject* { return new FireEffect(); },
-     CopyOf<FireEffect>},
-    {kKindParticleSpray, nullptr, [](int16_t) -> BasicObject* { return new ParticleSpray(); },
-     CopyOf<ParticleSpray>},
-    {kKindWreckPiece, nullptr, [](int16_t index) -> BasicObject* { return new WreckDebris(index); },
-     CopyOf<WreckDebris>},
-    // The teleport plays the explosions' sequences, loaded with the explosion's prototype.
-    {kKindTeleportExplosion, nullptr, [](int16_t) -> BasicObject* { return new TeleportExplosion(); },
-     CopyOf<TeleportExplosion>},
-    {kKindSoldier, nullptr, MakeSoldierPrototype, CopyOf<Soldier>},
-    {kKindKsatStrike, nullptr, [](int16_t) -> BasicObject* { return new KsatStrike(); }, CopyOf<KsatStrike>},
-    {kKindTeleporter, nullptr, [](int16_t) -> BasicObject* { return new Teleporter(); }, CopyOf<Teleporter>},
-    {kKindFlameShot, nullptr, MakeFlameShotPrototype, CopyFlameShot},
-    {kKindSplineShot, nullptr, MakeSplineShotPrototype, CopySplineShot},
-    {kKindPowerUp, nullptr, MakePowerUpPrototype, CopyPowerUp},
-};
-
-const OwnClass* FindOwnClass(uint8_t kind) {
-    for (const OwnClass& c : kOwnClasses)
-        if (c.kind == kind) return &c;
-    return nullptr;
-}
-
-void FreeEffectSequences() {
-    FreeExplosionSequences();
-    FreeDebrisSequences();
-    FreeSmokeSequences();
-    FreeFireSequences();
-    FreePowerUpModels();
-    FreeBeamTextures();
-}
-
-// A turret of the family of its kind, with the base, turret and barrel spheres and pivots of its set;
-// null for the other kinds of turreted models.
-template <typename T>
-BasicObject* MakeTurret(const TurretModelSet& set, const float* extents, float radius,
-                        CollisionSphere* spheres, ModelArt* model, ObjectBank::CopyConstructor* copy) {
-    *copy = CopyOf<T>;
-    return new T(extents, radius, spheres, SphereCount(set.baseSpheres), SphereCount(set.turretSpheres),
-                 SphereCount(set.gunSpheres), model, set.turretPivot, set.gunPivot, set.hinge);
-}
-
-BasicObject* MakeTurretPrototype(uint8_t kind, const TurretModelSet& set, const float* extents, float radius,
-                                 CollisionSphere* spheres, ModelArt* model,
-                                 ObjectBank::CopyConstructor* copy) {
-    switch (kind) {
-    case kKindTurret:
-        return MakeTurret<Turret>(set, extents, radius, spheres, model, copy);
-    case kKindLightTurret:
-        return MakeTurret<LightTurret>(set, extents, radius, spheres, model, copy);
-    case kKindHeavyTurret:
-        return MakeTurret<HeavyTurret>(set, extents, radius, spheres, model, copy);
-    case kKindSamSite:
-        return MakeTurret<SamSite>(set, extents, radius, spheres, model, copy);
-    case kKindCitadelTurret:
-        return MakeTurret<CitadelTurret>(set, extents, radius, spheres, model, copy);
-    default:
-        return nullptr;
+// The row of a kind; a kind without one means the makers were never filed, which no game can play on.
+const ObjectMaker& MakerOf(uint8_t kind) {
+    const ObjectMaker* maker = FindObjectMaker(kind);
+    if (!maker) {
+        DebugPrint("Object bank: no maker filed for kind %d\n", kind);
+        plat::Terminate(kExitNoObjectMaker);
     }
+    return *maker;
 }
 
-// The bomber and what it drops, each of its own class.
-BasicObject* MakeBomberKind(uint8_t kind, const float* extents, float radius, CollisionSphere* spheres,
-                            int16_t sphereCount, Art* model, ObjectBank::CopyConstructor* copy) {
-    switch (kind) {
-    case kKindBomber:
-        *copy = CopyBomber;
-        return new Bomber(extents, radius, spheres, sphereCount, model);
-    case kKindBomb:
-        *copy = CopyBomb;
-        return new Bomb(extents, radius, spheres, sphereCount, model);
-    case kKindFlare:
-        *copy = CopyFlare;
-        return new Projectile14(extents, radius, spheres, sphereCount, model);
-    default:
-        return nullptr;
-    }
-}
-
-// The mines and the lobbed and dropped shots, each of its own class.
-BasicObject* MakeMineOrShellKind(uint8_t kind, const float* extents, float radius, CollisionSphere* spheres,
-                                 int16_t sphereCount, Art* model, ObjectBank::CopyConstructor* copy) {
-    switch (kind) {
-    case kKindGroundMine:
-        *copy = CopyGroundMine;
-        return new GroundMine(extents, radius, spheres, sphereCount, model);
-    case kKindMineLayerDrone:
-        *copy = CopyMineLayerDrone;
-        return new MineLayerDrone(extents, radius, spheres, sphereCount, model);
-    case kKindMineShot:
-        *copy = CopyMineShot;
-        return new MineShot(extents, radius, spheres, sphereCount, model);
-    case kKindMortarShell:
-        *copy = CopyMortarShell;
-        return new MortarShell(extents, radius, spheres, sphereCount, model);
-    case kKindAnvilShot:
-        *copy = CopyAnvilShot;
-        return new AnvilShot(extents, radius, spheres, sphereCount, model);
-    default:
-        return nullptr;
-    }
-}
-
-// The teleporter pads, the gates' blockers and the props (the model index is the prop's subtype),
-// each of its own class.
-BasicObject* MakeMapObject(uint8_t kind, int16_t index, const float* extents, float radius,
-                           CollisionSphere* spheres, int16_t sphereCount, Art* model,
-                           ObjectBank::CopyConstructor* copy) {
-    switch (kind) {
-    case kKindSceneryProp:
-        *copy = CopyOf<WorldProp>;
-        return new WorldProp(extents, radius, spheres, sphereCount, model, index);
-    case kKindTeleporterPad: {
-        *copy = CopyOf<TeleporterPad>;
-        auto* pad = new TeleporterPad(extents, radius, spheres, sphereCount, model);
-        pad->m_kind = kind;
-        return pad;
-    }
-    case kKindRisingBlocker: {
-        *copy = CopyOf<RisingBlocker>;
-        auto* blocker = new RisingBlocker(extents, radius, spheres, sphereCount, model);
-        blocker->m_kind = kind;
-        return blocker;
-    }
-    default:
-        return nullptr;
-    }
-}
-
-BasicObject* CopyUnit(const BasicObject* prototype) {
-    return new AI(static_cast<const AI*>(prototype));
-}
-
-// Every kind of the table is made as its own class: from its own maker, or from the model set it loads.
+// Every kind of the table is made as its own class, by its row of the makers from the model set it
+// loads (or from nothing, for the kinds that build their own art).
 BasicObject* BuildPrototype(const ObjectKindEntry& e, int16_t index, Slot& slot, std::string* missing) {
     const ModelSetWants wants{(e.tables & kKindTablePorts) != 0 || e.gunPorts,
                               (e.tables & kKindTableWreck) != 0, e.orderByZ};
+    PrototypeParts parts;
+    parts.kind = e.kind;
+    parts.modelIndex = index;
     float extents[3] = {0, 0, 0};
-    float radius = 0.0f;
-    CollisionSphere* spheres = nullptr;
     int32_t sphereCount = 0;
-    ModelArt* model = nullptr;
-    if (const OwnClass* own = FindOwnClass(e.kind)) {
-        if (own->loadSequences) own->loadSequences();
-        BasicObject* prototype = own->make(index);
-        slot.copy = own->copy;
-        return prototype;
-    }
+    SimpleModelSet simple;
+    TurretModelSet turret;
+    PlungerModelSet plunger;
     switch (e.set) {
     case ModelSet::kNone:
-        return nullptr;
-    case ModelSet::kSimple: {
-        SimpleModelSet set;
-        *missing = LoadModelAndCollision(index, e.stems, &set, wants);
-        std::copy(set.extents, set.extents + 3, extents);
-        radius = set.radius;
-        spheres = set.spheres;
-        sphereCount = set.sphereCount;
-        model = set.model;
-        slot.ports = set.ports;
-        slot.wreck = set.wreck;
-        if (missing->empty())
-            if (BasicObject* made = MakeMapObject(e.kind, index, extents, radius, spheres,
-                                                  SphereCount(sphereCount), model, &slot.copy))
-                return made;
-        if (e.kind == kKindAav && missing->empty()) {
-            slot.copy = CopyAav;
-            return new Aav(extents, radius, spheres, SphereCount(sphereCount), model);
-        }
         break;
-    }
-    case ModelSet::kTurret: {
-        TurretModelSet set;
-        *missing = LoadTurretModels(index, e.stems, &set, wants);
-        std::copy(set.extents, set.extents + 3, extents);
-        radius = set.radius;
-        spheres = set.spheres;
-        sphereCount = set.baseSpheres + set.turretSpheres + set.gunSpheres;
-        model = set.model;
-        slot.ports = set.ports;
-        slot.wreck = set.wreck;
-        if (e.kind == kKindAITank && missing->empty()) {
-            // The tank's hull, turret and barrel, each with its spheres and pivot.
-            BasicObject* tank = new AITank(extents, radius, spheres, SphereCount(set.baseSpheres),
-                                           SphereCount(set.turretSpheres), SphereCount(set.gunSpheres), model,
-                                           set.turretPivot, set.gunPivot, set.hinge);
-            slot.copy = CopyOf<AITank>;
-            return tank;
-        }
-        if (missing->empty())
-            if (BasicObject* turret =
-                    MakeTurretPrototype(e.kind, set, extents, radius, spheres, model, &slot.copy))
-                return turret;
-        if (e.kind == kKindKsatDish && missing->empty()) {
-            slot.copy = CopyOf<KsatBuilding>;
-            return new KsatBuilding(extents, radius, spheres, set, model);
-        }
-        if (e.kind == kKindWraith && missing->empty()) {
-            model->m_drawFlags |= kDrawBoxShadow;
-            auto* wraith =
-                new Wraith(set.extents, set.radius, spheres, SphereCount(sphereCount), model, set.baseSpheres,
-                           set.turretSpheres, set.turretPivot, set.gunPivot, set.hinge);
-            slot.copy = CopyWraith;
-            return wraith;
-        }
+    case ModelSet::kSimple:
+        *missing = LoadModelAndCollision(index, e.stems, &simple, wants);
+        std::copy(simple.extents, simple.extents + 3, extents);
+        parts.radius = simple.radius;
+        parts.spheres = simple.spheres;
+        sphereCount = simple.sphereCount;
+        parts.model = simple.model;
+        slot.ports = simple.ports;
+        slot.wreck = simple.wreck;
         break;
-    }
-    case ModelSet::kPlunger: {
-        PlungerModelSet set;
-        *missing = LoadPlungerModels(index, e.stems, &set, wants);
-        std::copy(set.extents, set.extents + 3, extents);
-        radius = set.radius;
-        spheres = set.spheres;
-        sphereCount = set.baseSpheres + set.plungerSpheres + 3 * (set.firstSpheres + set.secondSpheres);
-        model = set.model;
-        slot.wreck = set.wreck;
-        if (e.kind == kKindEnergyBuilding && missing->empty()) {
-            slot.copy = CopyOf<PowerBuilding>;
-            return new PowerBuilding(extents, radius, spheres, set, model);
-        }
+    case ModelSet::kTurret:
+        *missing = LoadTurretModels(index, e.stems, &turret, wants);
+        std::copy(turret.extents, turret.extents + 3, extents);
+        parts.radius = turret.radius;
+        parts.spheres = turret.spheres;
+        sphereCount = turret.baseSpheres + turret.turretSpheres + turret.gunSpheres;
+        parts.model = turret.model;
+        parts.turret = &turret;
+        slot.ports = turret.ports;
+        slot.wreck = turret.wreck;
         break;
-    }
+    case ModelSet::kPlunger:
+        *missing = LoadPlungerModels(index, e.stems, &plunger, wants);
+        std::copy(plunger.extents, plunger.extents + 3, extents);
+        parts.radius = plunger.radius;
+        parts.spheres = plunger.spheres;
+        sphereCount =
+            plunger.baseSpheres + plunger.plungerSpheres + 3 * (plunger.firstSpheres + plunger.secondSpheres);
+        parts.model = plunger.model;
+        parts.plunger = &plunger;
+        slot.wreck = plunger.wreck;
+        break;
     case ModelSet::kBuilding: {
         BuildingModelSet& set = slot.building;
         *missing = LoadShotModels(index, e.stems, &set, wants);
         std::copy(set.extents, set.extents + 3, extents);
-        radius = set.radius;
-        model = set.model;
+        parts.radius = set.radius;
+        parts.model = set.model;
         set.model = nullptr; // the prototype's art from here on
         slot.wreck = set.wreck;
         set.wreck = WreckList{};
-        if (!missing->empty()) break;
-        // The building classes keep the set's faces, aim and fire points, which the slot frees.
-        if (e.kind == kKindSceneryBuilding) {
-            slot.copy = CopyOf<Scenery>;
-            return new Scenery(set.extents, set.radius, set.collision, set.collisionCount, set.shots,
-                               set.fires, model, index);
-        }
-        if (BasicObject* building = MakeStructurePrototype(e.kind, set, model)) {
-            slot.copy = StructureCopier(e.kind);
-            return building;
-        }
+        parts.building = &set;
         break;
     }
     }
     if (!missing->empty()) return nullptr;
-    if (e.kind == kKindLaserShot) model->m_drawFlags |= static_cast<uint8_t>(kLaserShotDrawBase + 4 * index);
-    const int16_t spheresMade = SphereCount(sphereCount);
-    if (e.kind == kKindUpgradeCarrier) {
-        slot.copy = CopyOf<UpgradeCarrier>;
-        return new UpgradeCarrier(extents, radius, spheres, spheresMade, model);
-    }
-    if (BasicObject* made = MakeBomberKind(e.kind, extents, radius, spheres, spheresMade, model, &slot.copy))
-        return made;
-    if (BasicObject* made =
-            MakeMissilePrototype(e.kind, extents, radius, spheres, spheresMade, model, &slot.copy))
-        return made;
-    if (e.kind == kKindLaserShot) {
-        slot.copy = CopyLaserShot;
-        return new LaserShot(extents, radius, spheres, spheresMade, model);
-    }
-    if (e.kind == kKindAntimatterDisc) {
-        slot.copy = CopyAntimatterDisc;
-        return new AntimatterDisc(extents, radius, spheres, spheresMade, model);
-    }
-    if (BasicObject* made =
-            MakeMineOrShellKind(e.kind, extents, radius, spheres, spheresMade, model, &slot.copy))
-        return made;
-    if (e.kind == kKindMoleTorpedo) {
-        LoadMoleMineHumpModel();
-        slot.copy = CopyMoleTorpedo;
-        return new MoleTorpedo(extents, radius, spheres, spheresMade, model);
-    }
-    if (e.kind == kKindConvoyTruck) {
-        slot.copy = CopyConvoyVehicle;
-        return new ConvoyVehicle(extents, radius, spheres, spheresMade, model);
-    }
-    // A kind whose set loaded but that no class takes: its models go back and nothing is made.
-    DebugPrint("Object bank: no class makes kind %d\n", e.kind);
-    DestroyModelTree(model);
-    GameFree(spheres);
-    return nullptr;
+    parts.extents = extents;
+    parts.sphereCount = SphereCount(sphereCount);
+    return MakerOf(e.kind).make(parts, &slot.copy);
 }
 
 void FreeSlot(Slot& slot) {
@@ -492,26 +209,41 @@ void ObjectBank::AddPrototype(uint8_t kind, int16_t modelIndex, BasicObject* pro
 }
 
 void ObjectBank::AddPlainPrototype(uint8_t kind, int16_t modelIndex, uint32_t flags, bool moves) {
-    const float extents[3] = {50, 50, 50};
+    PrototypeParts parts;
+    parts.kind = kind;
+    parts.modelIndex = modelIndex;
+    parts.extents = kPlainExtents;
+    parts.radius = kPlainRadius;
+    CopyConstructor copy = nullptr;
+    // The kinds whose behaviour lives in their own class are made of it even without models.
+    const ObjectMaker* maker = FindObjectMaker(kind);
+    if (maker && maker->plain) {
+        if (BasicObject* own = maker->make(parts, &copy)) {
+            own->m_flags |= flags;
+            AddPrototype(kind, modelIndex, own, copy);
+            return;
+        }
+    }
     // A moving object flagged as a unit thinks in its side's unit list: it must be one.
     const bool unit = moves && (flags & kFlagUnit);
-    CopyConstructor ownCopy = nullptr;
-    if (BasicObject* own = MakeBomberKind(kind, extents, 60, nullptr, 0, nullptr, &ownCopy)) {
-        own->m_flags |= flags | kFlagMoves;
-        AddPrototype(kind, modelIndex, own, ownCopy);
-        return;
+    BasicObject* p = nullptr;
+    if (unit) {
+        ObjectMaker::Make makeUnit = PlainUnitMaker();
+        if (!makeUnit) {
+            DebugPrint("Object bank: no maker filed for a plain unit of kind %d\n", kind);
+            plat::Terminate(kExitNoObjectMaker);
+        }
+        p = makeUnit(parts, &copy);
+    } else if (moves) {
+        p = new Mover(kPlainExtents, kPlainRadius, nullptr, 0, nullptr);
+        copy = CopyMover;
+    } else {
+        p = new StaticObject(kPlainExtents, kPlainRadius, nullptr, 0, nullptr);
+        copy = CopyStatic;
     }
-    if (BasicObject* own = MakeMineOrShellKind(kind, extents, 60, nullptr, 0, nullptr, &ownCopy)) {
-        own->m_flags |= flags;
-        AddPrototype(kind, modelIndex, own, ownCopy);
-        return;
-    }
-    BasicObject* p = unit    ? new AI(extents, 60, nullptr, 0, nullptr)
-                     : moves ? static_cast<BasicObject*>(new Mover(extents, 60, nullptr, 0, nullptr))
-                             : new StaticObject(extents, 60, nullptr, 0, nullptr);
     p->m_kind = kind;
     p->m_flags |= flags | (moves ? uint32_t{kFlagMoves} : 0u);
-    AddPrototype(kind, modelIndex, p, unit ? CopyUnit : moves ? CopyMover : CopyStatic);
+    AddPrototype(kind, modelIndex, p, copy);
 }
 
 void ObjectBank::MakeInstances(uint8_t kind, int16_t modelIndex, int32_t count) {
@@ -561,9 +293,8 @@ void ObjectBank::FreeAll() {
     for (auto& kind : gSlots)
         for (Slot& slot : kind)
             if (slot.prototype) FreeSlot(slot);
-    FreeEffectSequences();
-    FreeWreckModels();
-    FreeMoleMineHumpModel();
+    // What the kinds loaded beside their prototypes: sequences, textures, extra models.
+    ReleaseMakersLoads();
 }
 
 const PointList* ObjectBank::GunPorts(uint8_t kind, int16_t modelIndex) {

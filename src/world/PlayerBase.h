@@ -6,7 +6,7 @@
 #include "world/BasicObject.h"
 #include "world/SideStats.h"
 
-class Citadel;
+struct Citadel;
 struct UnitStatRecord;
 struct WeaponStatRecord;
 class WeaponSpec;

@@ -1,10 +1,10 @@
 #include "world/Projectile.h"
 
-#include "objects/NormalizeVector.h"
 #include "render/Art.h"
 #include "render/Terrain.h"
 #include "world/ContactRecord.h"
 #include "world/MissionLink.h"
+#include "world/NormalizeVector.h"
 #include "world/TickLoop.h"
 #include "world/WorldGrid.h"
 

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "frame/GameHeap.h"
-#include "objects/WreckModels.h"
 #include "platform/fs/GameFs.h"
 #include "render/BinaryModels.h"
 #include "render/ModelArt.h"
 #include "render/SdfParser.h"
+#include "world/WreckModels.h"
 
 namespace {
 

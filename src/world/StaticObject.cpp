@@ -2,6 +2,7 @@
 
 #include "render/Art.h"
 #include "world/Mover.h"
+#include "world/WorldEvents.h"
 
 Matrix34 StaticObject::PoseMatrix() const {
     if (m_art) return m_art->m_modelMatrix;
@@ -32,7 +33,7 @@ void StaticObject::SpawnFragments(int32_t count, const FragmentRecord* records, 
 void StaticObject::ThrowFragments(int32_t count, const FragmentRecord* records, float xSpeed, float ySpeed,
                                   float, int32_t launchFlags) {
     const Matrix34 parent = PoseMatrix();
-    ThrowWreckPieces(this, &parent, count, records, xSpeed, ySpeed, launchFlags, true);
+    Events().ThrowWreckPieces(this, &parent, count, records, xSpeed, ySpeed, launchFlags, true);
 }
 
 void StaticObject::Draw() {

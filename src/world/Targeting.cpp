@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
-#include "sides/HumanPlayer.h"
-#include "units/AI.h"
+#include "world/HumanSideState.h"
 #include "world/ObjectKinds.h"
 #include "world/PlayerBase.h"
 #include "world/WorldGrid.h"
 
 namespace {
-
-constexpr int32_t kHumanSides = 4;
 
 float DistanceSquared3(const float* a, const float* b) {
     const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
@@ -26,8 +23,7 @@ int32_t IsHostileTarget(const BasicObject* target, const BasicObject* attacker) 
     return (attacker->m_flags & needed) ? 1 : 0;
 }
 
-BasicObject* FindNearestEnemy(const AI* unit) {
-    const int32_t range = unit->m_searchRange;
+BasicObject* FindNearestEnemy(const BasicObject* unit, int32_t range) {
     if (range < 0 || !IsWorldPoint(unit->m_position[0], unit->m_position[2])) return nullptr;
     const float rangeSquared = static_cast<float>(range) * static_cast<float>(range);
     const int32_t reach = range / kSquareUnits + (range % kSquareUnits != 0 ? 1 : 0);
@@ -59,8 +55,8 @@ BasicObject* FindNearestEnemy(const AI* unit) {
 
 int32_t IsEnemyOfLocalWraith(const BasicObject* object) {
     if (!(object->m_flags & kFlagsMayBeTargeted)) return 0;
-    if (gLocalPlayer && gLocalPlayer->m_side < kHumanSides) {
-        const BasicObject* wraith = static_cast<const HumanPlayer*>(gLocalPlayer)->m_wraith;
+    if (const HumanSideState* local = gLocalPlayer ? gLocalPlayer->Human() : nullptr) {
+        const BasicObject* wraith = local->m_wraith;
         if (wraith && wraith->m_id == object->m_id) return 0;
     }
     return 1;

@@ -3,8 +3,6 @@
 
 #include "world/BasicObject.h"
 
-class AI;
-
 // Flag bits the targeting reads.
 enum : uint32_t {
     kFlagAimFromOffset = 0x200, // the unit aims from its height offset above its position
@@ -15,10 +13,10 @@ enum : uint32_t {
     kFlagsMayBeTargeted = kFlagTargetable | kFlagUnit, // either bit
 };
 
-// The nearest object within the unit's search range that it may attack, or null. Squares are
+// The nearest object within the search range (world units) that the unit may attack, or null. Squares are
 // visited column by column, row by row, each in list order, and the first of equally near
 // objects wins, so every machine picks the same one.
-BasicObject* FindNearestEnemy(const AI* unit);
+BasicObject* FindNearestEnemy(const BasicObject* unit, int32_t range);
 // 1 when the attacker may attack the target: not allied, targetable, and within its reach
 // (flying or ground).
 int32_t IsHostileTarget(const BasicObject* target, const BasicObject* attacker);

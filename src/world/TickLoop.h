@@ -2,7 +2,7 @@
 #include <cstdint>
 
 // The mission's clock: whole ticks of 32 ms. The simulation advances one tick at a time in
-// SimulateTick; the mission's loop decides how many ticks a frame runs.
+// SimulateTick (mission/TickSteps.h); the mission's loop decides how many ticks a frame runs.
 extern uint32_t gMissionStartTime;
 extern int32_t gCurrentTick;
 extern int32_t gFrameTick;   // the tick the local controls were last stepped to
@@ -12,7 +12,3 @@ extern float gTickLagSmoothed;
 
 // (clock - mission start) >> 5, as unsigned 32-bit arithmetic.
 int32_t WallClockTick();
-
-// One tick of the world: the visibility grid, the scripts every 32 ticks, every side highest
-// first, the upgrade pool, the checksum every 128 ticks of a network game; then the tick counts on.
-void SimulateTick();

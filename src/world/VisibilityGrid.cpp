@@ -1,6 +1,8 @@
 #include "world/VisibilityGrid.h"
 
-#include "sides/Player.h"
+#include "world/BasicObject.h"
+#include "world/HumanSideState.h"
+#include "world/PlayerBase.h"
 
 uint8_t gVisibilityGrid[kSquaresPerSide * kSquaresPerSide];
 
@@ -28,7 +30,7 @@ int32_t Clamp(int32_t v) {
 void RebuildVisibilityGrid() {
     for (uint8_t& b : gVisibilityGrid) b = 0;
     for (int32_t i = 0; i < 4; ++i) {
-        auto* side = static_cast<HumanPlayer*>(gPlayerTable[i]);
+        HumanSideState* side = gPlayerTable[i] ? gPlayerTable[i]->Human() : nullptr;
         if (!side) continue;
         side->m_seenEnemySoldiers = side->m_seenEnemyTanks = side->m_seenEnemyAavs = 0;
         if (!side->m_present || !side->m_viewed) continue;

@@ -3,9 +3,9 @@
 #include "frame/SineTable.h"
 #include "mission/ScriptNames.h"
 #include "sides/UnitStats.h"
-#include "units/PassabilityGrid.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PassabilityGrid.h"
 #include "world/RandomTable.h"
 #include "world/StatRecords.h"
 

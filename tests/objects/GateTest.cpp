@@ -11,9 +11,9 @@
 #include "objects/GateLine.h"
 #include "objects/RisingBlocker.h"
 #include "units/GridPathFinder.h"
-#include "units/PassabilityGrid.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PassabilityGrid.h"
 
 using namespace effects;
 

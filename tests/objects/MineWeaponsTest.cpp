@@ -15,8 +15,8 @@
 #include "objects/MineLayerDrone.h"
 #include "objects/MineShot.h"
 #include "objects/MortarShell.h"
-#include "units/PassabilityGrid.h"
 #include "world/ObjectKinds.h"
+#include "world/PassabilityGrid.h"
 #include "world/RandomTable.h"
 
 using namespace effects;

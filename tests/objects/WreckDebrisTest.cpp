@@ -10,11 +10,11 @@
 #include "objects/ParticleSpray.h"
 #include "objects/SmokePuff.h"
 #include "objects/WreckDebris.h"
-#include "objects/WreckModels.h"
 #include "render/ModelArt.h"
 #include "render/PockMarks.h"
 #include "render/SdfParser.h"
 #include "world/ObjectKinds.h"
+#include "world/WreckModels.h"
 
 using namespace effects;
 

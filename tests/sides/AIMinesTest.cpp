@@ -14,6 +14,7 @@
 #include "units/AStarPathFinder.h"
 #include "units/BaseAreaMaps.h"
 #include "world/ObjectBank.h"
+#include "world/PassabilityGrid.h"
 #include "world/VisibilityGrid.h"
 
 namespace {
@@ -44,13 +45,13 @@ protected:
         ObjectBank::AddPlainPrototype(kKindGroundMine, model, 0, false);
         m_model = model;
         std::memset(gVisibilityGrid, 0, sizeof gVisibilityGrid);
-        std::memset(gAStarPathFinder.m_masterGrid, 0, sizeof gAStarPathFinder.m_masterGrid);
+        std::memset(gPassabilityGrid, 0, sizeof gPassabilityGrid);
     }
     void TearDown() override {
         AITaskTest::TearDown();
         ObjectBank::FreeAll();
         gBaseAreaMaps.Free();
-        std::memset(gAStarPathFinder.m_masterGrid, 0, sizeof gAStarPathFinder.m_masterGrid);
+        std::memset(gPassabilityGrid, 0, sizeof gPassabilityGrid);
     }
 
     // The citadels' mine patterns, as a saved game hands them over.
@@ -119,8 +120,7 @@ TEST_F(MineFieldTest, EachPatternCellGetsAMineUnlessSomethingForbidsIt) {
          1},
         {"blocked", 102400.0f, 40, 40, 102868.0f, 41428.0f,
          [&](float x, float z) {
-             gAStarPathFinder.m_masterGrid[cell(z)][cell(x) >> 3] |=
-                 static_cast<uint8_t>(1u << (cell(x) & 7));
+             gPassabilityGrid[cell(z)][cell(x) >> 3] |= static_cast<uint8_t>(1u << (cell(x) & 7));
          },
          0},
     };

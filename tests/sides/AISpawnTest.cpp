@@ -11,8 +11,8 @@
 #include "sides/SquareMap.h"
 #include "sides/UnitStats.h"
 #include "units/CitadelTurret.h"
-#include "units/PassabilityGrid.h"
 #include "units/Turret.h"
+#include "world/PassabilityGrid.h"
 #include "world/StatRecords.h"
 #include "world/WorldGrid.h"
 

@@ -10,8 +10,8 @@
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
 #include "sides/UnitStats.h"
-#include "units/PassabilityGrid.h"
 #include "world/ObjectKinds.h"
+#include "world/PassabilityGrid.h"
 #include "world/TurretControl.h"
 
 class ControlledWraith : public BasicObject, public TurretControl {

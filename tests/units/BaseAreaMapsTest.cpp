@@ -8,9 +8,9 @@
 #include "frame/SaveStream.h"
 #include "units/AStarPathFinder.h"
 #include "units/BaseAreaMaps.h"
-#include "units/PassabilityGrid.h"
 #include "units/PathFixtures.h"
 #include "units/PathPools.h"
+#include "world/PassabilityGrid.h"
 #include "world/RandomTable.h"
 
 namespace {

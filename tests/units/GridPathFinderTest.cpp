@@ -11,11 +11,11 @@
 #include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "units/GridPathFinder.h"
-#include "units/PassabilityGrid.h"
 #include "units/Path.h"
 #include "units/PathFixtures.h"
 #include "units/PathPools.h"
 #include "world/BasicObject.h"
+#include "world/PassabilityGrid.h"
 #include "world/RandomTable.h"
 
 namespace {

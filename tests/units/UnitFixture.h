@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "TestUnit.h"
-#include "units/PassabilityGrid.h"
+#include "world/PassabilityGrid.h"
 #include "world/WorldTestBase.h"
 
 // The scenario's world with every cell free; units of the test class placed one by one.

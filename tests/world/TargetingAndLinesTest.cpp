@@ -4,10 +4,10 @@
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
 #include "units/AI.h"
-#include "units/PassabilityGrid.h"
 #include "world/Geometry.h"
 #include "world/LineTests.h"
 #include "world/ObjectKinds.h"
+#include "world/PassabilityGrid.h"
 #include "world/Targeting.h"
 
 namespace {
@@ -79,13 +79,13 @@ TEST_F(NearestEnemy, FirstOfEquallyNearWinsInColumnRowListOrder) {
     // Both 3000 away: the lower column (x square 3) is searched before square 5.
     BasicObject* west = Placed(1, kFlagUnit, 17000, 20000);
     Placed(1, kFlagUnit, 23000, 20000);
-    EXPECT_EQ(FindNearestEnemy(&unit), west);
+    EXPECT_EQ(FindNearestEnemy(&unit, unit.m_searchRange), west);
 
     // Within one square the later-registered object is first in the list.
     Trooper near(0, kGunner, 60000, 0, 60000, 4000);
     Placed(1, kFlagUnit, 61000, 60000);
     BasicObject* front = Placed(2, kFlagUnit, 59000, 60000);
-    EXPECT_EQ(FindNearestEnemy(&near), front);
+    EXPECT_EQ(FindNearestEnemy(&near, near.m_searchRange), front);
 }
 
 TEST_F(NearestEnemy, SkipsAlliesNeverTargetsFarOnesAndTheSquaresAtPlusReach) {
@@ -93,22 +93,22 @@ TEST_F(NearestEnemy, SkipsAlliesNeverTargetsFarOnesAndTheSquaresAtPlusReach) {
     Placed(0, kFlagUnit, 40100, 40000);                    // own side
     Placed(3, kFlagUnit | kFlagNeverTarget, 40200, 40000); // never a target
     Placed(3, kFlagUnit, 45500, 40000);                    // beyond the range
-    EXPECT_EQ(FindNearestEnemy(&unit), nullptr);
+    EXPECT_EQ(FindNearestEnemy(&unit, unit.m_searchRange), nullptr);
 
     BasicObject* inRange = Placed(3, kFlagUnit, 40000, 44900);
-    EXPECT_EQ(FindNearestEnemy(&unit), inRange);
+    EXPECT_EQ(FindNearestEnemy(&unit, unit.m_searchRange), inRange);
 
     // Range 5000 reaches two squares; x square 9 + 2 = 11 is not searched, 9 - 2 = 7 is.
     // Range 5000 reaches two squares each way from x square 9: square 11 is not searched, 7 is.
     Trooper east(0, kGunner, 40900, 0, 60000, 5000);
     Placed(3, kFlagUnit, 45100, 60000); // square 11, 4200 away
-    EXPECT_EQ(FindNearestEnemy(&east), nullptr);
+    EXPECT_EQ(FindNearestEnemy(&east, east.m_searchRange), nullptr);
     Trooper west(0, kGunner, 37000, 0, 60000, 5000);
     BasicObject* seen = Placed(3, kFlagUnit, 32700, 60000); // square 7, 4300 away
-    EXPECT_EQ(FindNearestEnemy(&west), seen);
+    EXPECT_EQ(FindNearestEnemy(&west, west.m_searchRange), seen);
 
     Trooper blind(0, kGunner, 40000, 0, 40000, 0);
-    EXPECT_EQ(FindNearestEnemy(&blind), nullptr);
+    EXPECT_EQ(FindNearestEnemy(&blind, blind.m_searchRange), nullptr);
 }
 
 namespace {
@@ -234,33 +234,4 @@ TEST_F(TerrainLines, CellValueWrapsAndCountsNegativePointsBackOneCell) {
     EXPECT_EQ(GetTerrainCellValue(0.0f, 0.0f), 7.0f);
     EXPECT_EQ(GetTerrainCellValue(-0.5f, 1600.0f), -40.0f); // x -0.5 lies in column 255
     EXPECT_EQ(GetTerrainCellValue(kWorldSize + 600.0f, 1536.0f), 12.0f);
-}
-
-TEST(AimAngles, YawAndPitchFromTheObjectToThePoint) {
-    InitAngleTables();
-    Trooper gun(0, kGunner, 1000, 100, 1000);
-    struct Case {
-        float x, y, z;
-        int32_t yaw, pitch;
-    } cases[] = {
-        {1000, 100, 2000, 0, 0},     // straight ahead
-        {2000, 100, 1000, 512, 0},   // a quarter turn
-        {1000, 1100, 2000, 0, -256}, // 45 degrees up: negative pitch
-        {1000, -900, 2000, 0, 256},  // 45 degrees down
-        {1000, 100, 1000, 0, 0},     // the object's own point
-    };
-    for (const Case& c : cases) {
-        const float point[3] = {c.x, c.y, c.z};
-        int32_t yaw = -1, pitch = -1;
-        AimAnglesAt(&yaw, &pitch, point, &gun);
-        EXPECT_NEAR(yaw, c.yaw, 1) << c.x << " " << c.y << " " << c.z;
-        EXPECT_NEAR(pitch, c.pitch, 1) << c.x << " " << c.y << " " << c.z;
-    }
-    // A unit that aims from its height offset: 1000 up, the same point is level.
-    gun.m_flags |= kFlagAimFromOffset;
-    gun.m_heightOffset = 1000;
-    const float point[3] = {1000, 1100, 2000};
-    int32_t yaw, pitch;
-    AimAnglesAt(&yaw, &pitch, point, &gun);
-    EXPECT_EQ(pitch, 0);
 }

@@ -13,8 +13,8 @@
 #include "render/TerrainLoad.h"
 #include "render/WorldSize.h"
 #include "sides/Player.h"
-#include "units/PassabilityGrid.h"
 #include "world/ObjectKinds.h"
+#include "world/PassabilityGrid.h"
 
 namespace fs = std::filesystem;
 

@@ -30,9 +30,9 @@
 #include "sides/Player.h"
 #include "sides/UnitStats.h"
 #include "units/AI.h"
-#include "units/PassabilityGrid.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PassabilityGrid.h"
 #include "world/StatRecords.h"
 
 namespace fs = std::filesystem;

@@ -24,10 +24,10 @@
 #include "sides/ImperiumSettings.h"
 #include "sides/Player.h"
 #include "sides/UnitStats.h"
-#include "units/PassabilityGrid.h"
 #include "world/MovementPath.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PassabilityGrid.h"
 #include "world/StatRecords.h"
 
 namespace fs = std::filesystem;

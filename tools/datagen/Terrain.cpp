@@ -14,8 +14,8 @@
 #include "render/TerrainLoad.h"
 #include "render/TextureManager.h"
 #include "render/WorldSize.h"
-#include "units/PassabilityGrid.h"
 #include "world/LineTests.h"
+#include "world/PassabilityGrid.h"
 
 namespace fs = std::filesystem;
 

@@ -36,6 +36,7 @@
 #include "frame/ResourcePack.h"
 #include "frame/ScreenFont.h"
 #include "frame/Settings.h"
+#include "mission/WorldParts.h"
 
 namespace fs = std::filesystem;
 
@@ -222,6 +223,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path folder = std::filesystem::absolute(out);
+    // The checks read levels back through the game, which places their objects through the bank.
+    InstallWorldParts();
     Generator generator(folder);
     auto verifyProfile = [&] { return !chosen->verify || chosen->verify(folder); };
     // Reads what an earlier run wrote back through the game's own readers.

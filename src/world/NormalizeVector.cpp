@@ -1,4 +1,4 @@
-#include "objects/NormalizeVector.h"
+#include "world/NormalizeVector.h"
 
 #include "frame/Matrix34.h"
 

@@ -1,4 +1,4 @@
-#include "objects/WreckModels.h"
+#include "world/WreckModels.h"
 
 #include <cstdio>
 #include <vector>

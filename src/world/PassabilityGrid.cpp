@@ -1,11 +1,12 @@
-#include "units/PassabilityGrid.h"
+#include "world/PassabilityGrid.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "render/WorldSize.h"
-#include "units/AStarPathFinder.h"
+
+uint8_t gPassabilityGrid[kTerrainSize][kPassGridRowBytes] = {};
 
 namespace {
 
@@ -17,12 +18,8 @@ bool InGrid(int32_t x, int32_t z) {
     return x >= 0 && x < kTerrainSize && z >= 0 && z < kTerrainSize;
 }
 
-uint8_t (&MasterGrid())[kTerrainSize][kPassGridRowBytes] {
-    return gAStarPathFinder.m_masterGrid;
-}
-
 void Block(int32_t x, int32_t z) {
-    MasterGrid()[z][x >> 3] |= static_cast<uint8_t>(1u << (x & 7));
+    gPassabilityGrid[z][x >> 3] |= static_cast<uint8_t>(1u << (x & 7));
 }
 
 } // namespace
@@ -65,12 +62,12 @@ void BuildPassabilityGrid() {
 
 int32_t IsCellBlocked(int32_t x, int32_t z) {
     if (!InGrid(x, z)) return 1;
-    return (MasterGrid()[z][x >> 3] >> (x & 7)) & 1;
+    return (gPassabilityGrid[z][x >> 3] >> (x & 7)) & 1;
 }
 
 void SetPlacementBit(int32_t x, int32_t z, int32_t mode) {
     if (!InGrid(x, z)) return;
-    uint8_t& byte = MasterGrid()[z][x >> 3];
+    uint8_t& byte = gPassabilityGrid[z][x >> 3];
     const auto bit = static_cast<uint8_t>(1u << (x & 7));
     if (mode == kPlacementSet)
         byte |= bit;
@@ -81,5 +78,5 @@ void SetPlacementBit(int32_t x, int32_t z, int32_t mode) {
 }
 
 void ClearPassabilityGrid() {
-    std::memset(MasterGrid(), 0, sizeof gAStarPathFinder.m_masterGrid);
+    std::memset(gPassabilityGrid, 0, sizeof gPassabilityGrid);
 }

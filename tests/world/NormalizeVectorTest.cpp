@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "objects/NormalizeVector.h"
+#include "world/NormalizeVector.h"
 
 TEST(NormalizeVector, ScalesToLengthOneCopiesAUnitVectorAndLeavesZeroZero) {
     struct Case {

@@ -5,7 +5,7 @@
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
 #include "sides/SquareMap.h"
-#include "units/PassabilityGrid.h"
+#include "world/PassabilityGrid.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 // ground units test it when they step, delivered units look for room in it, gates mark it.
 // Row z holds 32 bytes; the bit of cell (x, z) is bit (x & 7) of byte x >> 3.
 constexpr int32_t kPassGridRowBytes = 32;
+extern uint8_t gPassabilityGrid[kTerrainSize][kPassGridRowBytes];
 
 // Terrain flags that block a cell: the two ground marks and the two liquids (0x56). The rock flag
 // (0x01) does not.
