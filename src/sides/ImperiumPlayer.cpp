@@ -65,10 +65,6 @@ void ImperiumPlayer::ThinkUnits() {
     if (m_strategist) m_strategist->Think();
 }
 
-void ImperiumPlayer::NoteAttack(Citadel* citadel, BasicObject* attacker) {
-    if (m_strategist) m_strategist->NoteAttack(citadel, attacker);
-}
-
 void ImperiumPlayer::ClearMission() {
     delete m_strategist;
     m_strategist = nullptr;

@@ -36,7 +36,6 @@ public:
     int32_t GetWeaponStat(int32_t shotKind, int32_t ownerKind, int32_t word) override;
     UnitStatRecord* GetStatRecord(int32_t kind) override;
     int32_t GetLevel(int32_t kind) override;
-    void NoteAttack(Citadel* citadel, BasicObject* attacker) override;
     // The weapon row a shot kind and its shooter read at this side's levels; null for none.
     WeaponStatRecord* GetWeaponRecord(int32_t shotKind, int32_t ownerKind);
     // The strategist, when there is one, hears of the attack and of the lost tower.
