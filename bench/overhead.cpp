@@ -64,7 +64,7 @@ void OverheadMapFrame(benchmark::State& state) {
     GameCard().SetThreadCount(1);
     int32_t mode = 0;
     h->At(1, [&] {
-        static_cast<HumanPlayer*>(gLocalPlayer)->OpenOverheadMap();
+        LocalHumanSide()->OpenOverheadMap();
         mode = gGameMode;
         for (auto _ : state) {
             plat::GetClock().Sleep(32);

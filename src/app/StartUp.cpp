@@ -62,7 +62,6 @@
 #include "units/GridPathFinder.h"
 #include "units/OrderPool.h"
 #include "units/PathPools.h"
-#include "units/UnitOrderService.h"
 #include "world/CommandNode.h"
 #include "world/ContactRecord.h"
 #include "world/MissionLink.h"
@@ -278,8 +277,6 @@ void InitGame() {
     InstallLocalPlayerScreen();
     // The sides' Wraiths answer for themselves.
     InstallWraithService();
-    // The sides' orders reach their units.
-    InstallUnitOrders();
     // A human side's quit reaches the network session.
     InstallSideSessionLink();
     // A mission's CD music plays only from the game's own CD.

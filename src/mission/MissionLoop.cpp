@@ -156,7 +156,7 @@ bool GetKeyStateHeld(int32_t vk) {
 }
 
 void StepLocalControls(int32_t elapsed, int32_t frameTick) {
-    auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer);
+    auto* local = LocalHumanSide();
     if (!local) return;
     TurretControl* w = ControlOf(local->m_wraith);
     TurretControl* t = ControlOf(local->m_vehicle);
@@ -251,7 +251,7 @@ void RenderWorld() {
     ResetShadowLists();
     ClearPendingGlideSprites();
     if (gCurrentCamera) gCurrentCamera->Apply();
-    auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer);
+    auto* local = LocalHumanSide();
     if (local && local->m_wraith)
         RevealExploredMap(local->m_wraith->m_position[0], local->m_wraith->m_position[2], 15000.0f);
     // The object the camera sits in is not drawn, and from the gun camera and the attached view
@@ -317,7 +317,7 @@ void DrawFrame() {
         DrawHud();
         break;
     case kModeWraithDestroyed: {
-        auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer);
+        auto* local = LocalHumanSide();
         DrawLivesCounter(local ? local->m_lives : 0);
         break;
     }
@@ -343,7 +343,7 @@ void DrawFrame() {
 
 void PauseGame() {
     gPaused = 1;
-    auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer);
+    auto* local = LocalHumanSide();
     if (local) {
         if (local->m_wraith && local->m_wraith->m_hitPoints > 0)
             if (TurretControl* w = ControlOf(local->m_wraith)) w->IssueCommand(18);

@@ -473,7 +473,7 @@ int32_t PersistentDataInit() {
     SetSkyLayerEnabled(gSkyLayerOption);
     ResetCloudDrift();
     // The cameras follow the local Wraith; without one (a level with no start slot for it) there are none.
-    HumanPlayer* local = static_cast<HumanPlayer*>(gLocalPlayer);
+    HumanPlayer* local = LocalHumanSide();
     if (Mover* wraith = local ? dynamic_cast<Mover*>(local->m_wraith) : nullptr) CreateCameras(wraith);
 
     LinkSidesInPlay();
@@ -571,7 +571,7 @@ void StartMission() {
         // Which squares the sides see is worked out afresh at every tick and not saved: it is
         // worked out now from the restored world, as the saved mission's next tick would have.
         RebuildVisibilityGrid();
-        if (auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer))
+        if (auto* local = LocalHumanSide())
             for (int32_t type = 0; type < kPowerUpTypeCount; ++type)
                 if (local->m_powerupWeights[type].m_weight != 0) WorldObjects().LoadPowerUpModel(type);
     }

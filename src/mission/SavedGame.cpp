@@ -33,10 +33,6 @@ namespace {
 constexpr int32_t kTickMs = 32;
 constexpr int32_t kLowestLode = 0;
 
-HumanPlayer* LocalHuman() {
-    return dynamic_cast<HumanPlayer*>(gLocalPlayer);
-}
-
 // The sides whose records the state holds, in their order: the local side, then the Imperium and
 // the natives when their switches are set.
 int32_t SavedSides(Player** sides) {
@@ -51,7 +47,7 @@ int32_t SavedSides(Player** sides) {
 
 // The local Wraith's power distribution: its preset, then the speed, shield and weapon shares.
 void SavePowerDistribution(SaveStream& stream) {
-    const HumanPlayer* side = LocalHuman();
+    const HumanPlayer* side = LocalHumanSide();
     const auto* wraith = side ? dynamic_cast<const Wraith*>(side->m_wraith) : nullptr;
     stream.WriteShort(static_cast<int16_t>(gPowerPreset));
     stream.WriteFloat(wraith ? wraith->m_speedShare : gPowerShares[kShareSpeed]);
@@ -74,7 +70,7 @@ void LoadPowerDistribution(SaveStream& stream) {
     gPowerShares[kShareSpeed] = speed;
     gPowerShares[kShareShields] = shields;
     gPowerShares[kShareWeapons] = weapons;
-    HumanPlayer* side = LocalHuman();
+    HumanPlayer* side = LocalHumanSide();
     if (auto* wraith = side ? dynamic_cast<Wraith*>(side->m_wraith) : nullptr) {
         wraith->ApplyPowerShares(shields, speed);
         wraith->m_weaponsShare = weapons; // as kept, to the last bit
@@ -104,7 +100,7 @@ bool SwitchesFit(const int32_t* switches) {
 } // namespace
 
 int32_t WriteGameState(std::FILE* file, const char* levelName) {
-    HumanPlayer* local = LocalHuman();
+    HumanPlayer* local = LocalHumanSide();
     if (!file || !levelName || !local) return 0;
     const size_t length = strnlen(levelName, kSavedLevelNameBytes);
     if (length >= static_cast<size_t>(kSavedLevelNameBytes)) return 0;
@@ -221,7 +217,7 @@ int32_t ReadSavedLevelName(std::FILE* file, char* name, int32_t capacity) {
 }
 
 int32_t ReadSavedLevelSettings(std::FILE* file) {
-    HumanPlayer* local = LocalHuman();
+    HumanPlayer* local = LocalHumanSide();
     if (!file || !local) return 0;
     SaveStream stream;
     stream.m_file = file;

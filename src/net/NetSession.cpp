@@ -645,15 +645,15 @@ int32_t NetSession::IsPaused() {
 }
 
 void NetSession::AbortLocalMission() {
-    if (auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer)) local->AbortMission();
+    if (auto* local = LocalHumanSide()) local->AbortMission();
 }
 
 void NetSession::QuitLocal() {
-    if (auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer)) local->QueueCommand(kCommandQuit);
+    if (auto* local = LocalHumanSide()) local->QueueCommand(kCommandQuit);
 }
 
 int32_t NetSession::LocalQuitting() {
-    auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer);
+    auto* local = LocalHumanSide();
     return m_finished || (local && local->m_quitQueued);
 }
 

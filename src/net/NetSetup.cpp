@@ -30,7 +30,7 @@ void NetSetupLocal() {
 
 void NetTeardownLocal() {
     SetupLink().ClearLevel();
-    if (auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer)) local->ClearIdentity();
+    if (auto* local = LocalHumanSide()) local->ClearIdentity();
     gLocalPlayer = nullptr;
 }
 

@@ -104,7 +104,7 @@ void RouteEnd(const Path& path, float* point) {
 
 // Tells the local player that the Imperium attacks one of its citadels, unless it just heard so.
 void WarnLocalPlayer(const Citadel& c) {
-    auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer);
+    auto* local = LocalHumanSide();
     if (!local || c.m_owner != local) return;
     const int64_t since = TicksSince(gCurrentTick, local->m_attackWarnTick);
     if (!(since > kWarnAgainTicks ||

@@ -40,6 +40,10 @@ void CopyBounded(char* to, int32_t size, const char* from) {
 
 } // namespace
 
+HumanPlayer* LocalHumanSide() {
+    return dynamic_cast<HumanPlayer*>(gLocalPlayer);
+}
+
 HumanPlayer::HumanPlayer(int32_t side) : CitadelPlayer(side) {}
 
 HumanPlayer::~HumanPlayer() {

@@ -56,6 +56,11 @@ extern int32_t gPresentHumanCount;
 // Counts the sides 0 to 3 whose player is present into gPresentHumanCount; the count.
 int32_t CountPresentHumanSides();
 
+// This machine's own side as the human side it is: null when there is no local side (outside a
+// mission) or it is no human side. The one way to the local human side.
+class HumanPlayer;
+HumanPlayer* LocalHumanSide();
+
 // Random power-ups run only while the level file asks for them (its mission switch, set with the
 // level settings and their overrides).
 extern int32_t gUseRandomPowerUps;

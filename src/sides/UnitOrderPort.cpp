@@ -1,6 +1,7 @@
 #include "sides/UnitOrderPort.h"
 
 #include "frame/Installed.h"
+#include "units/AI.h"
 #include "units/AStarPathFinder.h"
 #include "units/Bomber.h"
 #include "units/GridPathFinder.h"
@@ -18,11 +19,18 @@ void SetUnitOrderPort(UnitOrderPort* port) {
     gPort.Set(port);
 }
 
-void UnitOrderPort::OrderAttack(BasicObject*, BasicObject*, int32_t) {}
+// A side's group is kept by id; what answers an order is a unit or nothing.
+void UnitOrderPort::OrderAttack(BasicObject* unit, BasicObject* target, int32_t priority) {
+    if (auto* ai = dynamic_cast<AI*>(unit)) ai->AttackIfHostile(static_cast<uint8_t>(priority), target);
+}
 
-void UnitOrderPort::OrderGuardObject(BasicObject*, BasicObject*, int32_t) {}
+void UnitOrderPort::OrderGuardObject(BasicObject* unit, BasicObject* object, int32_t priority) {
+    if (auto* ai = dynamic_cast<AI*>(unit)) ai->ResetOrdersOn(static_cast<uint8_t>(priority), object);
+}
 
-void UnitOrderPort::OrderGuardPoint(BasicObject*, const float*, int32_t) {}
+void UnitOrderPort::OrderGuardPoint(BasicObject* unit, const float* point, int32_t priority) {
+    if (auto* ai = dynamic_cast<AI*>(unit)) ai->ResetOrdersAt(static_cast<uint8_t>(priority), point);
+}
 
 // Anything else the side calls a bomber carries its whole load.
 float UnitOrderPort::BombLoadFraction(BasicObject* bomber) {

@@ -4,7 +4,8 @@
 class BasicObject;
 
 // What a side asks of its units: the orders it gives them, its bombers' loads and flights, and the
-// path finders' part of its checksum.
+// path finders' part of its checksum. The answers are the units' own; the port stays for the objects'
+// production pads, which launch their bombers through it, and for the tests, which put their own in.
 class UnitOrderPort {
 public:
     virtual ~UnitOrderPort() = default;
@@ -20,6 +21,6 @@ public:
     virtual int32_t PathFindersChecksum();
 };
 
-// The port in use; null puts the defaults back.
+// The port in use (the units' own answers unless a test put its own in); null puts those back.
 UnitOrderPort& UnitOrders();
 void SetUnitOrderPort(UnitOrderPort* port);

@@ -9,6 +9,7 @@
 #include "objects/Citadel.h"
 #include "render/GlideOverlays.h"
 #include "sides/CitadelPort.h"
+#include "sides/HumanPlayer.h"
 #include "tank/GameMode.h"
 #include "tank/NavPoints.h"
 

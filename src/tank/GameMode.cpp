@@ -88,10 +88,6 @@ void SendKeyToRemapScreen(uint32_t keyCode) {
 
 } // namespace
 
-HumanPlayer* LocalHumanSide() {
-    return dynamic_cast<HumanPlayer*>(gLocalPlayer);
-}
-
 TurretControl* LocalWraithControls() {
     HumanPlayer* side = LocalHumanSide();
     return side ? dynamic_cast<TurretControl*>(side->m_wraith) : nullptr;

@@ -3,7 +3,6 @@
 
 #include "platform/input/InputDevices.h"
 
-class HumanPlayer;
 class TurretControl;
 
 // The input and HUD mode: what the player's keys and mouse drive, and what the frame draws.
@@ -106,9 +105,8 @@ void ResetHudInputState();
 int32_t GetDeployPoint(float* x, float* z);
 int32_t GetGroundAimPoint(float* x, float* z);
 
-// What several devices share: the local side, the controls of its Wraith and of the citadel turret
-// it mans (null when there is none), a text on the HUD's ticker and a sound at the listener.
-HumanPlayer* LocalHumanSide();
+// What several devices share: the controls of the local side's Wraith and of the citadel turret it
+// mans (null when there is none), a text on the HUD's ticker and a sound at the listener.
 TurretControl* LocalWraithControls();
 TurretControl* MannedTowerControls();
 void PostInputText(const char* text);

@@ -67,10 +67,6 @@ constexpr float kGaugeFlutter = 102.4f; // the needle's range near the stop when
 constexpr float kNeedleLength = 0.9f;   // of the radius
 constexpr int32_t kGaugeTicks[2][2] = {{716, 204}, {307, 1843}}; // each: the angles of x and y
 
-HumanPlayer* LocalSide() {
-    return dynamic_cast<HumanPlayer*>(gLocalPlayer);
-}
-
 float Fraction(BasicObject* object) {
     if (!object) return 0.0f;
     const int32_t maximum = object->GetMaxHitPoints();
@@ -306,7 +302,7 @@ ProductionBoxLook LookOfProductionBox(int32_t box, int32_t found, int32_t timeTo
 }
 
 void DrawProductionPanel() {
-    HumanPlayer* side = LocalSide();
+    HumanPlayer* side = LocalHumanSide();
     if (!side) return;
     SetTextColor(kTextColour);
     for (int32_t box = 0; box < 5; ++box) {
@@ -383,7 +379,7 @@ void DrawHud() {
     }
     SetTextWindow(0, 0, 640, 480);
     DrawTargetBrackets();
-    HumanPlayer* side = LocalSide();
+    HumanPlayer* side = LocalHumanSide();
     if (gTowerHud)
         DrawTowerParts(side);
     else

@@ -72,12 +72,8 @@ void ModelPoint(const BasicObject* object, float* out) {
     for (int32_t i = 0; i < 3; ++i) out[i] = p[i];
 }
 
-HumanPlayer* LocalSide() {
-    return dynamic_cast<HumanPlayer*>(gLocalPlayer);
-}
-
 BasicObject* LocalViewObject() {
-    HumanPlayer* side = LocalSide();
+    HumanPlayer* side = LocalHumanSide();
     if (!side) return nullptr;
     return side->m_viewed ? side->m_viewed : side->m_wraith;
 }
@@ -319,7 +315,7 @@ void DrawTargetBrackets() {
         }
     }
     // The followers: a plain frame round each member in view.
-    HumanPlayer* side = LocalSide();
+    HumanPlayer* side = LocalHumanSide();
     if (!side) return;
     for (int32_t i = 0; i < side->m_groupCount; ++i) {
         BasicObject* member = side->m_groupUnits[i];
@@ -466,7 +462,7 @@ void DrawTargetLabels() {
 }
 
 void ReactToHit(const float* contact, int32_t, int32_t damage) {
-    HumanPlayer* side = LocalSide();
+    HumanPlayer* side = LocalHumanSide();
     if (!side || !side->m_wraith || !gCurrentCamera || gCurrentCamera != gMountedView) return;
     BasicObject* wraith = side->m_wraith;
     const float dx = wraith->m_position[0] - contact[0], dz = wraith->m_position[2] - contact[2];

@@ -277,7 +277,7 @@ void DrawRadarMap(int32_t centreX, int32_t centreY, int32_t yaw, float viewerX, 
 }
 
 void DrawRadar() {
-    auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer);
+    auto* local = LocalHumanSide();
     BasicObject* viewer = local ? (local->m_viewed ? local->m_viewed : local->m_wraith) : nullptr;
     if (!viewer) return;
     const auto* mover = dynamic_cast<const Mover*>(viewer);

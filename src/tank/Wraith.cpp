@@ -515,7 +515,7 @@ void Wraith::Draw() {
         m_recoil = 0.0f;
     else
         m_recoil = kRecoilStart - kRecoilFall * static_cast<float>(gFrameTick - m_recoilTick);
-    auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer);
+    auto* local = LocalHumanSide();
     const bool driven = local && local->m_vehicle == this;
     if (!driven) {
         const float t = static_cast<float>(gAllowedTick - gFrameTick) + gTickAdvanceSmoothed;

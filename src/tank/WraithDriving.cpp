@@ -417,7 +417,7 @@ void Wraith::ApplyControls() {
     const float target = !(m_wraithFlags & kWraithOnGround) ? 1.2f
                          : most > 0.0f                      ? 1.0f + 0.2f * std::min(q, most) / most
                                                             : 1.0f;
-    auto* pilot = dynamic_cast<HumanPlayer*>(gLocalPlayer);
+    auto* pilot = LocalHumanSide();
     if (target != m_enginePitch && pilot && pilot->m_wraith == this && pilot->m_vehicle == this) {
         m_enginePitch = target > m_enginePitch ? std::min(m_enginePitch + 0.01f, target)
                                                : std::max(m_enginePitch - 0.01f, target);

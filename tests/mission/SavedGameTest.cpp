@@ -45,7 +45,7 @@ protected:
         ScriptTest::TearDown();
     }
     void Rebuild() { ASSERT_EQ(ParseRules("CHANGE_VBL n ADD 1"), 1); }
-    static HumanPlayer& Local() { return *static_cast<HumanPlayer*>(gLocalPlayer); }
+    static HumanPlayer& Local() { return *LocalHumanSide(); }
     static ImperiumPlayer& Imperium() { return *static_cast<ImperiumPlayer*>(gPlayerTable[kSideImperium]); }
 
     // A mission part-way: switches, levels, credits, a variable and the tick.

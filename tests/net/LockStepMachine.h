@@ -196,7 +196,7 @@ protected:
     }
 
     void MissionStep() {
-        auto* local = dynamic_cast<HumanPlayer*>(gLocalPlayer);
+        auto* local = LocalHumanSide();
         if (!m_inMission) {
             if (!local || !local->m_wraith || !gNetSession) return;
             m_inMission = true;

@@ -46,10 +46,10 @@ TEST_F(OverheadMapMissionTest, TheTankIconStandsAtTheWraithsMapPoint) {
     CopyTextInto(gLevelName, "sahara.lfl");
     h->m_idleStepMs = 32;
     int32_t mode = 0, x = -1, y = -1, atIcon = 0, awayFromIcon = 0;
-    h->At(1000, [] { static_cast<HumanPlayer*>(gLocalPlayer)->OpenOverheadMap(); });
+    h->At(1000, [] { LocalHumanSide()->OpenOverheadMap(); });
     h->At(2000, [&] {
         mode = gGameMode;
-        const BasicObject* wraith = static_cast<HumanPlayer*>(gLocalPlayer)->m_wraith;
+        const BasicObject* wraith = LocalHumanSide()->m_wraith;
         if (!wraith || !WorldToMapPixel(wraith->m_position[0], wraith->m_position[2], &x, &y)) return;
         atIcon = WhiteAround(x, y, 6);
         awayFromIcon = WhiteAround(x < 190 ? x + 60 : x - 60, y, 6);
@@ -76,7 +76,7 @@ TEST_F(OverheadMapMissionTest, FlagsShowTheirOwnersColours) {
     int32_t ownShown = 0, imperialShown = 0, keyShown = 0, frames = 0;
     bool handed = false;
     h->At(1000, [&] {
-        static_cast<HumanPlayer*>(gLocalPlayer)->OpenOverheadMap();
+        LocalHumanSide()->OpenOverheadMap();
         // The headless start leaves the Imperium out of play, without its citadel or its colours: the
         // map is shown them as a mission with the Imperium has them.
         Citadel* imperial = gCitadelTable[kImperial];

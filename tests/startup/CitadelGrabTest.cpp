@@ -178,8 +178,8 @@ struct CitadelGrab : SampleLevelRun {
         play.keys = kPlay;
         play.mostMs = kMissionMs;
         play.ready = [] { return gCitadelCount > kHomeCitadel; };
-        play.start = [this] { last = {gCurrentTick - 1, LocalSide()->m_credits}; };
-        play.look = [this] { Look(LocalSide(), LocalWraith()); };
+        play.start = [this] { last = {gCurrentTick - 1, LocalHumanSide()->m_credits}; };
+        play.look = [this] { Look(LocalHumanSide(), LocalWraith()); };
         *exitCode = SampleLevelRun::RunMission(play);
     }
 };

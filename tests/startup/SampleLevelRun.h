@@ -44,9 +44,8 @@ struct SampleLevelRun : StartUpFixture {
         return true;
     }
 
-    static HumanPlayer* LocalSide() { return dynamic_cast<HumanPlayer*>(gLocalPlayer); }
     static Wraith* LocalWraith() {
-        HumanPlayer* side = LocalSide();
+        HumanPlayer* side = LocalHumanSide();
         return side ? dynamic_cast<Wraith*>(side->m_wraith) : nullptr;
     }
 

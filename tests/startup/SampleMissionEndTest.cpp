@@ -268,7 +268,7 @@ struct MissionEnd : FrontEnd {
     }
 
     void LookAtMission() {
-        auto* side = dynamic_cast<HumanPlayer*>(gLocalPlayer);
+        auto* side = LocalHumanSide();
         auto* wraith = side ? dynamic_cast<Wraith*>(side->m_wraith) : nullptr;
         if (!wraith) return;
         if (!started) {

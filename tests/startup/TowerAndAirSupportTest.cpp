@@ -150,7 +150,7 @@ struct TowerAndAirSupport : SampleLevelRun {
         play.keys = kPlay;
         play.mostMs = kMostMs;
         play.ready = [this] { return gCitadelCount > kImperiumCitadel && out.endTick < 0; };
-        play.look = [this] { Look(LocalSide()); };
+        play.look = [this] { Look(LocalHumanSide()); };
         *exitCode = SampleLevelRun::RunMission(play);
     }
 };

@@ -127,7 +127,7 @@ struct WraithWeapons : SampleLevelRun {
     int32_t mounts = -1;                  // the Wraith's weapon slots that hold a weapon
 
     void Look() {
-        Player* side = LocalSide();
+        Player* side = LocalHumanSide();
         if (mounts < 0) {
             mounts = 0;
             for (int32_t slot = 0; slot < kWraithSlotCount; ++slot)

@@ -173,7 +173,7 @@ TEST_F(ConvoyTruckTest, FireOnALocalTruckHoldsTheReportsBackAtMostEvery97Ticks) 
     ConvoyVehicle* t = Truck(0, 20000.0f, 20000.0f);
     TestUnit* enemy = Place(4, 24000.0f, 20000.0f);
     enemy->m_flags |= kFlagCanHitGround;
-    auto* local = static_cast<HumanPlayer*>(gLocalPlayer);
+    auto* local = LocalHumanSide();
     local->m_lastSpeechTick = gCurrentTick - 97;
     t->OnShotAt(enemy, 5);
     EXPECT_EQ(local->m_lastSpeechTick, gCurrentTick);
