@@ -311,6 +311,7 @@ void ShutdownGame() {
     gHudMessages = nullptr;
     FreeDLights();
     FreeShadow();
+    ClearWaveTables();
 }
 
 void ReleaseGameTables() {
