@@ -314,6 +314,7 @@ void ShutdownGame() {
     gHudMessages = nullptr;
     FreeDLights();
     FreeShadow();
+    ClearWaveTables();
 }
 
 void ReleaseGameTables() {

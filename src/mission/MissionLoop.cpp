@@ -387,7 +387,9 @@ void ResumeGame(uint32_t duration) {
     }
 }
 
-void ClearPause() {
+void ResetMissionLoopState() {
     gPauseStart = 0;
     gPaused = 0;
+    gPrevTargetTick = 0;
+    gLeaveLoopPosted = 0;
 }

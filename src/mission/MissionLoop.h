@@ -26,4 +26,5 @@ void PauseGame();
 void ResumeGame(uint32_t duration);
 uint32_t NotePauseTime();
 uint32_t TicksSince();
-void ClearPause();
+// Unpaused, no leave posted, no network target yet: the loop's state as a mission starts.
+void ResetMissionLoopState();

@@ -14,6 +14,7 @@
 #include "frame/Display.h"
 #include "frame/ExitCodes.h"
 #include "frame/GameFile.h"
+#include "frame/OwnedFile.h"
 #include "frame/Palettes.h"
 #include "frame/SaveStream.h"
 #include "frame/Settings.h"
@@ -26,6 +27,7 @@
 #include "mission/LevelOverrides.h"
 #include "mission/LevelSettings.h"
 #include "mission/MissionLoop.h"
+#include "mission/MissionState.h"
 #include "mission/SavedGame.h"
 #include "mission/ScriptEngine.h"
 #include "mission/ScriptFile.h"
@@ -63,7 +65,6 @@
 #include "sides/UnitStats.h"
 #include "sides/WorldObjectPort.h"
 #include "tank/CameraSet.h"
-#include "tank/CenterMessage.h"
 #include "tank/GameMode.h"
 #include "tank/HudLayout.h"
 #include "tank/HudMode.h"
@@ -114,6 +115,7 @@ constexpr int32_t kTickMs = 32;
 constexpr uint32_t kEndWaitMs = 2000;
 constexpr uint32_t kEndPollMs = 30;
 constexpr int32_t kObjectivesLineBytes = 128;
+constexpr int16_t kWreckModels = 3;
 
 int32_t gTrainingSoundsLoaded = 0;
 int32_t (*gGameCdFinder)() = nullptr;
@@ -140,6 +142,38 @@ int32_t SideIsPresent(int32_t side) {
     return human && human->m_present;
 }
 
+void PlayOnce(int32_t row) {
+    gSoundManager.Play(row, 0.0f, 1.0f, 0.0f, 0, 0);
+}
+
+// --- The set-up's steps, in the order PersistentDataInit takes them -----------------------------
+
+// The pools of the records a mission makes as it runs: contacts, weapon specs and commands.
+void MakeMissionPools() {
+    gContactPool.Init(5, kPoolContact, 5);
+    gWeaponSpecPool.Init(1, kPoolWeaponSpec, 1);
+    gCommandPoolSmall.InitTyped(6, kPoolCommandSmall, 4, 0);
+    gCommandPoolMedium.InitTyped(6, kPoolCommandMedium, 4, 0);
+    gCommandPoolLarge.InitTyped(3, kPoolCommandLarge, 1, 0);
+}
+
+void BeginLoadingScreen() {
+    ShowLoadingScreen(kLoadingSteps);
+    Step(kInitializing);
+}
+
+// The C library's generator, which chooses the CD track only, from the time.
+void SeedCdTrackChoice() {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+}
+
+// The Wraith is driven from the start; the loop draws through the mission's frame routine.
+void EnterDrivingMode() {
+    SetGameMode(kModeDriving);
+    SetFrameCallback(FrameCallback);
+    SetViewCenter();
+}
+
 // The mission palette: the level's own when it names one and it reads, else the default.
 // The card gets it when its window opens.
 void ReadMissionPalette() {
@@ -157,36 +191,207 @@ void ReadMissionPalette() {
     }
 }
 
-// The save file of a restored mission, positioned after its header; null for a new mission.
-FILE* OpenPendingSave() {
-    FILE* file = nullptr;
-    if (!gNetworkGame && gPendingSavePath[0]) file = OpenSavedGame(gPendingSavePath);
-    gPendingSavePath[0] = 0;
-    return file;
+// The palette, the HUD's and the map's pictures, the shadow's texture and the craters' marks.
+void LoadMissionPictures() {
+    ReadMissionPalette();
+    LoadGlideHudBitmaps();
+    LoadGlideMapBitmap();
+    if (!LoadShadowTexture()) {
+        DebugPrint("The shadow texture does not load\n");
+        plat::Terminate(kExitNoShadowTexture);
+    }
+    ResetBitmapManager();
+    InitPockMarkTexture();
 }
 
-void PlayOnce(int32_t row) {
-    gSoundManager.Play(row, 0.0f, 1.0f, 0.0f, 0, 0);
+void SetUpHudAndScripts() {
+    Step("HUD");
+    InitHud();
+    Step("Initialize Overhead Map");
+    ResetModelBitmapCache();
+    ScriptEngineInit();
 }
 
-// The network start: the machines agree on the clock, then all begin play at wall-clock tick 2.
-// 0 when they could not agree (the mission is torn down without its loop).
-int32_t StartNetworkClock() {
-    SetSkyLayerEnabled(0);
-    const int32_t agreed = gIsHost ? HostClockSync() : ClientClockSync();
-    if (!agreed) return 0;
+// The explosions', debris', smoke's, sprays', fires' and power-ups' prototypes and their instances.
+void MakeEffects() {
+    MakePrototype(kKindExplosion);
+    MakePrototype(kKindTeleportExplosion);
+    Step(kDebris);
+    SetEffectsEnvironment(gLevel.environment);
+    MakePrototype(kKindDebrisChunk);
+    MakePrototype(kKindSmokePuff);
+    MakePrototype(kKindParticleSpray);
+    Step(kDebris);
+    MakePrototype(kKindFire);
+    MakePrototype(kKindPowerUp);
+    Step(kDebris);
+    MakeInstances(kKindExplosion, 30);
+    Step(kInitializing);
+    MakeInstances(kKindTeleportExplosion, 10);
+    MakeInstances(kKindDebrisChunk, 30);
+    Step(kDebris);
+    MakeInstances(kKindSmokePuff, 30);
+    MakeInstances(kKindParticleSpray, 15);
+    MakeInstances(kKindFire, 20);
+    Step(kDebris);
+    MakeInstances(kKindPowerUp, 10);
+    MakePrototype(kKindTeleporter);
+}
+
+void MakeWreckage() {
+    Step(kWreckage);
+    InitWreckModelTable();
+    for (int16_t model = 0; model < kWreckModels; ++model) {
+        MakePrototype(kKindWreckPiece, model);
+        MakeInstances(kKindWreckPiece, 10, model);
+        Step(kWreckage);
+    }
+}
+
+void PrepareSidesUnits() {
+    Step("Load Support Units");
+    for (Player* side : gPlayerTable)
+        if (side && side->m_active) side->PrepareUnits();
+    for (int32_t side = 0; side < kSideCount; ++side) Step("Unit");
+}
+
+// The grid file's objects, the units' buildings grouped, and the Imperium's strategist started.
+void LoadLevelObjects() {
+    Step("Loading Level File");
+    if (!LoadSlkFile()) plat::Terminate(kExitNoGridFile);
+    GroupUnitBuildings();
+    if (gMissionSwitches[kSwitchImperium])
+        static_cast<ImperiumPlayer*>(gPlayerTable[kImperiumSide])->StartStrategist();
+}
+
+void ReadScriptAndOverheadMap() {
+    Step("Initialize Overhead Map");
+    if (gMissionSwitches[kSwitchScript]) ParseScriptFile();
+    Step("Initialize Overhead Map");
+    ScriptEngineCollectRules();
+    Step("Initialize Overhead Map");
+    SetUpOverheadMap(gGridFileName, gLevel.fogOfWar);
+}
+
+// The call-in menu and the weapon panel, the fixed-point reciprocals and the message lines.
+void BuildHudPanels() {
+    if (BuildCallInMenu()) BuildWeaponPanel();
+    InitFixedReciprocalTable();
+    InitMessageLines();
+}
+
+void LayOutScreenAndCameras() {
+    FreeTextRenderers();
+    ResetScreenLayout(0);
     SetSkyLayerEnabled(gSkyLayerOption);
-    if (gStartDelay > kLongestStartDelayMs) gStartDelay = kLongestStartDelayMs;
-    DebugPrint("About to enter start loop: now: %d start: %d\n", static_cast<int32_t>(plat::NowMs()),
-               static_cast<int32_t>(gMissionStartTime));
-    while (plat::NowMs() - gMissionStartTime < gStartDelay && !NetWaitAbandoned()) plat::SleepMs(1);
-    if (NetWaitAbandoned()) return 0;
-    gCurrentTick = 1;
-    gMissionStartTime += gStartDelay - 2 * kTickMs;
-    PlayOnce(kSoundMissionStart);
-    return 1;
+    // The cameras follow the local Wraith; without one (a level with no start slot for it) there are none.
+    HumanPlayer* local = LocalHumanSide();
+    if (Mover* wraith = local ? dynamic_cast<Mover*>(local->m_wraith) : nullptr) CreateCameras(wraith);
 }
 
+// A network game's session, and the lead its frames run ahead by; none in a game of one machine.
+void OpenNetSession() {
+    if (!gNetworkGame) {
+        gNetSession = nullptr;
+        return;
+    }
+    gNetSession = MakeNetSession();
+    gTickAdvanceSmoothed = static_cast<float>(gNetSession->FlushLead());
+}
+
+void LoadTrainingSounds() {
+    if (!gLevel.loadTrainingSounds) return;
+    gSoundManager.LoadGroup(kTrainingSoundGroup);
+    gTrainingSoundsLoaded = 1;
+}
+
+// --- The end's steps, in the order EndMission takes them -----------------------------------------
+
+// In a network game the last messages are given up to two seconds to arrive; then the session goes.
+void CloseNetSession() {
+    if (gNetworkGame && gNetSession) {
+        const uint32_t start = plat::NowMs();
+        uint32_t lastPoll = start;
+        while (!gNetSession->IsDrained() && plat::NowMs() - start < kEndWaitMs) {
+            if (plat::NowMs() - lastPoll > kEndPollMs) {
+                gNetSession->ReceiveAll();
+                lastPoll = plat::NowMs();
+            }
+            plat::SleepMs(1);
+        }
+    }
+    delete gNetSession;
+    gNetSession = nullptr;
+}
+
+void StopMissionSounds() {
+    gSoundManager.StopAll();
+    if (gTrainingSoundsLoaded) {
+        gSoundManager.FreeGroup(kTrainingSoundGroup);
+        gTrainingSoundsLoaded = 0;
+    }
+}
+
+void ClearStartSlots() {
+    for (int32_t& slot : gStartSlotSide) slot = -1;
+    gStartSlotCount = 0;
+}
+
+// The palette's blink tables, the cameras, the citadels and the no-fire zones.
+void FreeCamerasAndCitadels() {
+    FreeBlinkTables();
+    FreeCameras();
+    // The citadels go before the objects their items stand for.
+    FreeCitadelLists();
+    FreeGridCitadels();
+    ClearNoFireZones();
+}
+
+// Every object, the pools' records, the grid's tables, the terrain and the scripts.
+void FreeWorld() {
+    ClearSidesMission();
+    ObjectBank::FreeAll();
+    gContactPool.DeleteAll();
+    gWeaponSpecPool.DeleteAll();
+    gCommandPoolSmall.DeleteAll();
+    gCommandPoolMedium.DeleteAll();
+    gCommandPoolLarge.DeleteAll();
+    FreeUpgradePool();
+    FreeGridTables();
+    FreeTerrain();
+    FreeDepthGrid();
+    ScriptEngineShutdown();
+}
+
+void LeaveMissionModes() {
+    SetGameMode(kModeNoMission);
+    SetFrameCallback(nullptr);
+}
+
+// The HUD's screens and panels, the drawing's buffers and the mission's pictures.
+void FreeHudAndPictures() {
+    FreeOverheadMap();
+    FreeCallInMenu();
+    FreeWeaponPanel();
+    FreeFixedReciprocalTable();
+    FreeMessageLines();
+    FreeHud();
+    FreePockMarkTexture();
+    FreeFrameBuffer();
+    FreeTerrainRenderBuffers();
+    FreeAllBitmaps();
+    FreeScratchBuffer();
+    FreeGlideOverlays();
+}
+
+// The menus' music and display come back.
+void BackToShellScreen() {
+    if (gCdAudio) gCdAudio->PlayTrack(0);
+    gFrameDrawn = 0;
+    RecreateDirectDraw();
+}
+
+// The card's window and the mission's textures go, then everything else the mission holds.
 void TearDownMission() {
     gSystemMemorySurfaces = 0;
     gGlideTextures = 0;
@@ -202,33 +407,38 @@ void TearDownMission() {
     InitUnitStats();
 }
 
-// While a saved game is read, the grid file leaves out what its state brings back: the objects,
-// the citadels' first owners and the teleporters. The mark goes however the set-up ends.
-class SaveBeingLoaded {
-public:
-    explicit SaveBeingLoaded(FILE* save) {
-        m_stream.m_file = save;
-        if (save) gSaveFileBeingLoaded = &m_stream;
+// The campaign ranking and the objectives' text from the level's map text. False when the text has
+// no objectives (the ranking then grants no points).
+bool ReadObjectivesFrom(std::FILE* file) {
+    char line[kObjectivesLineBytes + 1];
+    bool found = false;
+    while (std::fgets(line, sizeof line, file))
+        if (std::strstr(line, "CAMPAIGN_RANKING")) {
+            found = true;
+            break;
+        }
+    if (found) {
+        int ranking = gCampaignRanking;
+        if (std::fscanf(file, "%d\n", &ranking) == 1) gCampaignRanking = ranking;
+        found = false;
+        while (std::fgets(line, sizeof line, file))
+            if (std::strstr(line, "OBJECTIVE_BEGIN")) {
+                found = true;
+                break;
+            }
     }
-    ~SaveBeingLoaded() { End(); }
-    SaveBeingLoaded(const SaveBeingLoaded&) = delete;
-    SaveBeingLoaded& operator=(const SaveBeingLoaded&) = delete;
-    void End() {
-        if (gSaveFileBeingLoaded == &m_stream) gSaveFileBeingLoaded = nullptr;
+    if (!found) return false;
+    // The text up to the end marker; a 0xFF byte is text like any other, only the file's end stops it.
+    int32_t kept = 0;
+    for (int c; kept < kObjectivesBytes - 1 && (c = std::fgetc(file)) != EOF;) {
+        if (c == '\n') continue;
+        gMissionObjectives[kept++] = static_cast<char>(c);
+        gMissionObjectives[kept] = 0;
+        if (std::strstr(gMissionObjectives, "OBJECTIVE_END")) break;
     }
-
-private:
-    SaveStream m_stream;
-};
-
-// A saved game that does not read ends the mission start before the display opens, with the
-// front end's cancel sound; nothing of it is used.
-void RefuseSave(FILE* save) {
-    DebugPrint("%s", "Saved game refused: it does not read\n");
-    gSaveRefused = 1;
-    gSaveFileBeingLoaded = nullptr;
-    if (save) std::fclose(save);
-    PlayOnce(kSoundShellCancel);
+    gMissionObjectives[kept] = 0;
+    if (char* end = std::strstr(gMissionObjectives, "OBJECTIVE_END")) *end = 0;
+    return true;
 }
 
 } // namespace
@@ -264,41 +474,8 @@ void ReadMissionObjectives() {
     SetMissionObjectiveDefault();
     char path[kMissionNameBytes];
     std::snprintf(path, sizeof path, "grids\\%s", gLevel.mapText);
-    FILE* file = gLevel.mapText[0] ? OpenGameFile(path, "rt") : nullptr;
-    if (file) {
-        char line[kObjectivesLineBytes + 1];
-        bool found = false;
-        while (std::fgets(line, sizeof line, file))
-            if (std::strstr(line, "CAMPAIGN_RANKING")) {
-                found = true;
-                break;
-            }
-        if (found) {
-            int ranking = gCampaignRanking;
-            if (std::fscanf(file, "%d\n", &ranking) == 1) gCampaignRanking = ranking;
-            found = false;
-            while (std::fgets(line, sizeof line, file))
-                if (std::strstr(line, "OBJECTIVE_BEGIN")) {
-                    found = true;
-                    break;
-                }
-        }
-        if (!found) {
-            std::fclose(file);
-            return;
-        }
-        // The text up to the end marker; a 0xFF byte is text like any other, only the file's end stops it.
-        int32_t kept = 0;
-        for (int c; kept < kObjectivesBytes - 1 && (c = std::fgetc(file)) != EOF;) {
-            if (c == '\n') continue;
-            gMissionObjectives[kept++] = static_cast<char>(c);
-            gMissionObjectives[kept] = 0;
-            if (std::strstr(gMissionObjectives, "OBJECTIVE_END")) break;
-        }
-        gMissionObjectives[kept] = 0;
-        if (char* end = std::strstr(gMissionObjectives, "OBJECTIVE_END")) *end = 0;
-        std::fclose(file);
-    }
+    const OwnedFile file(gLevel.mapText[0] ? OpenGameFile(path, "rt") : nullptr);
+    if (file && !ReadObjectivesFrom(file.get())) return;
     gRankingPoints[0] = gRankingPoints[1] = RankingPoints(gCampaignRanking);
 }
 
@@ -364,139 +541,30 @@ void AssignStartSlots() {
     }
 }
 
+// The mission built once its level is read and its sides are placed: the state the last mission left
+// put back, then the loading screen's steps in turn.
 int32_t PersistentDataInit() {
-    gContactPool.Init(5, kPoolContact, 5);
-    gWeaponSpecPool.Init(1, kPoolWeaponSpec, 1);
-    gCommandPoolSmall.InitTyped(6, kPoolCommandSmall, 4, 0);
-    gCommandPoolMedium.InitTyped(6, kPoolCommandMedium, 4, 0);
-    gCommandPoolLarge.InitTyped(3, kPoolCommandLarge, 1, 0);
-    FreeUpgradePool();
-    ResetUnitClassRange();
-
-    gCurrentTick = 0;
-    ResetHudInputState();
-    ShowLoadingScreen(kLoadingSteps);
-    Step(kInitializing);
+    MakeMissionPools();
+    ResetMissionState();
+    BeginLoadingScreen();
     RefillRandomTable();
-
-    gGridPathFinder.Clear();
-    gAStarPathFinder.Clear();
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
-    // What the last mission left in this machine's own generators and sound clocks goes too, so a
-    // mission plays and looks the same whatever ran before it in this process.
-    ResetLocalRandom();
-    ResetParticleTableIndex();
-    ResetBomberReports();
-    ResetTowerSounds();
-    ResetArrivalTicks();
-    ClearSequenceCache();
-    SetGameMode(kModeDriving);
-
-    SetFrameCallback(FrameCallback);
-    SetViewCenter();
-
-    ReadMissionPalette();
-    LoadGlideHudBitmaps();
-    LoadGlideMapBitmap();
-    if (!LoadShadowTexture()) {
-        DebugPrint("The shadow texture does not load\n");
-        plat::Terminate(kExitNoShadowTexture);
-    }
-    ResetBitmapManager();
-    InitPockMarkTexture();
-
-    Step("HUD");
-    InitHud();
-    ClearCenterMessage();
-    Step("Initialize Overhead Map");
-    ResetModelBitmapCache();
-    ScriptEngineInit();
-
-    MakePrototype(kKindExplosion);
-    MakePrototype(kKindTeleportExplosion);
-    Step(kDebris);
-    SetEffectsEnvironment(gLevel.environment);
-    MakePrototype(kKindDebrisChunk);
-    MakePrototype(kKindSmokePuff);
-    MakePrototype(kKindParticleSpray);
-    Step(kDebris);
-    MakePrototype(kKindFire);
-    MakePrototype(kKindPowerUp);
-    Step(kDebris);
-    MakeInstances(kKindExplosion, 30);
-    Step(kInitializing);
-    MakeInstances(kKindTeleportExplosion, 10);
-    MakeInstances(kKindDebrisChunk, 30);
-    Step(kDebris);
-    MakeInstances(kKindSmokePuff, 30);
-    MakeInstances(kKindParticleSpray, 15);
-    MakeInstances(kKindFire, 20);
-    Step(kDebris);
-    MakeInstances(kKindPowerUp, 10);
-    MakePrototype(kKindTeleporter);
-    Step(kWreckage);
-    InitWreckModelTable();
-    for (int16_t model = 0; model < 3; ++model) {
-        MakePrototype(kKindWreckPiece, model);
-        MakeInstances(kKindWreckPiece, 10, model);
-        Step(kWreckage);
-    }
-
-    Step("Load Support Units");
-    for (Player* side : gPlayerTable)
-        if (side && side->m_active) side->PrepareUnits();
-    for (int32_t side = 0; side < kSideCount; ++side) Step("Unit");
-
-    Step("Loading Level File");
-    if (!LoadSlkFile()) plat::Terminate(kExitNoGridFile);
-    GroupUnitBuildings();
-    if (gMissionSwitches[kSwitchImperium])
-        static_cast<ImperiumPlayer*>(gPlayerTable[kImperiumSide])->StartStrategist();
-
-    Step("Initialize Overhead Map");
-    if (gMissionSwitches[kSwitchScript]) ParseScriptFile();
-    Step("Initialize Overhead Map");
-    ScriptEngineCollectRules();
-    Step("Initialize Overhead Map");
-    SetUpOverheadMap(gGridFileName, gLevel.fogOfWar);
-
-    if (BuildCallInMenu()) BuildWeaponPanel();
-    InitFixedReciprocalTable();
-    InitMessageLines();
-    ResetChat();
+    SeedCdTrackChoice();
+    EnterDrivingMode();
+    LoadMissionPictures();
+    SetUpHudAndScripts();
+    MakeEffects();
+    MakeWreckage();
+    PrepareSidesUnits();
+    LoadLevelObjects();
+    ReadScriptAndOverheadMap();
+    BuildHudPanels();
     HideLoadingScreen();
-
     PlayMissionCdTrack();
-
-    FreeTextRenderers();
-    ResetScreenLayout(0);
-    SetSkyLayerEnabled(gSkyLayerOption);
-    ResetCloudDrift();
-    // The cameras follow the local Wraith; without one (a level with no start slot for it) there are none.
-    HumanPlayer* local = LocalHumanSide();
-    if (Mover* wraith = local ? dynamic_cast<Mover*>(local->m_wraith) : nullptr) CreateCameras(wraith);
-
+    LayOutScreenAndCameras();
     LinkSidesInPlay();
-
-    if (gNetworkGame) {
-        gNetSession = MakeNetSession();
-        gAllowedTick = 0;
-        gPrevTargetTick = 0;
-        gTickLagSmoothed = 0.0f;
-        gTickAdvanceSmoothed = static_cast<float>(gNetSession->FlushLead());
-    } else {
-        gNetSession = nullptr;
-    }
-
-    ClearPause();
-    ResetTargetLock();
-    ResetPowerDistribution();
-    gLeaveLoopPosted = 0;
+    OpenNetSession();
     ApplyHudViewInset();
-    if (gLevel.loadTrainingSounds) {
-        gSoundManager.LoadGroup(kTrainingSoundGroup);
-        gTrainingSoundsLoaded = 1;
-    }
+    LoadTrainingSounds();
     return 1;
 }
 
@@ -508,182 +576,195 @@ void PlayMissionCdTrack() {
     if (gCdAudio && gGameCdFinder && gGameCdFinder()) gCdAudio->PlayTrack(2 + std::rand() % 3);
 }
 
-void StartMission() {
-    gMissionStarted = 1;
-    gSaveRefused = 0;
-    const bool saveWanted = !gNetworkGame && gPendingSavePath[0];
-    FILE* save = OpenPendingSave();
-    // A saved game that is gone or whose header lies names no level to start instead.
-    if (saveWanted && !save) {
-        RefuseSave(save);
-        return;
+namespace {
+
+// The save file of a restored mission, positioned after its header; none for a new mission.
+OwnedFile OpenPendingSave() {
+    OwnedFile file(!gNetworkGame && gPendingSavePath[0] ? OpenSavedGame(gPendingSavePath) : nullptr);
+    gPendingSavePath[0] = 0;
+    return file;
+}
+
+// While a saved game is read, the grid file leaves out what its state brings back: the objects,
+// the citadels' first owners and the teleporters. The mark goes however the set-up ends.
+class SaveBeingLoaded {
+public:
+    explicit SaveBeingLoaded(std::FILE* save) {
+        m_stream.m_file = save;
+        if (save) gSaveFileBeingLoaded = &m_stream;
+    }
+    ~SaveBeingLoaded() { End(); }
+    SaveBeingLoaded(const SaveBeingLoaded&) = delete;
+    SaveBeingLoaded& operator=(const SaveBeingLoaded&) = delete;
+    void End() {
+        if (gSaveFileBeingLoaded == &m_stream) gSaveFileBeingLoaded = nullptr;
     }
 
+private:
+    SaveStream m_stream;
+};
+
+// A saved game that does not read ends the mission start before the display opens, with the
+// front end's cancel sound; nothing of it is used, and its file closes with its owner.
+void RefuseSave() {
+    DebugPrint("%s", "Saved game refused: it does not read\n");
+    gSaveRefused = 1;
+    gSaveFileBeingLoaded = nullptr;
+    PlayOnce(kSoundShellCancel);
+}
+
+void TakeMouseSettings() {
+    if (!gSettings) return;
+    gInvertMouse = gSettings->m_invertMouse;
+    gMouseSensitivity = gSettings->m_mouseSensitivity;
+    gMouseAcceleration = gSettings->m_mouseAcceleration;
+}
+
+// The human sides present, and the Imperium and the natives when the level has them, take part.
+void ActivateSides() {
+    for (int32_t side = 0; side < kHumanSides; ++side)
+        if (SideIsPresent(side)) gPlayerTable[side]->SetActive();
+    if (gMissionSwitches[kSwitchImperium]) gPlayerTable[kImperiumSide]->SetActive();
+    if (gMissionSwitches[kSwitchNatives]) gPlayerTable[kNativeSide]->SetActive();
+}
+
+// The level and its settings, from the level file or the saved game, and the sides in it placed on
+// their start slots. False when the saved game's part does not read.
+bool ReadLevelAndSettings(std::FILE* save) {
     gPlayerCount = CountPresentHumanSides();
     if (gPlayerCount == 1 && gNetworkGame) {
         gNetworkGame = 0;
         if (gNetSession) gNetSession->Close();
     }
-
-    if (!LoadMissionDescription(save)) {
-        RefuseSave(save);
-        return;
-    }
-
-    if (gSettings) {
-        gInvertMouse = gSettings->m_invertMouse;
-        gMouseSensitivity = gSettings->m_mouseSensitivity;
-        gMouseAcceleration = gSettings->m_mouseAcceleration;
-    }
-
-    if (!save) {
+    if (!LoadMissionDescription(save)) return false;
+    TakeMouseSettings();
+    if (!save)
         ApplyLflOverrides();
-    } else if (!ReadSavedLevelSettings(save)) {
-        RefuseSave(save);
-        return;
-    }
-
-    for (int32_t side = 0; side < kHumanSides; ++side)
-        if (SideIsPresent(side)) gPlayerTable[side]->SetActive();
-    if (gMissionSwitches[kSwitchImperium]) gPlayerTable[kImperiumSide]->SetActive();
-    if (gMissionSwitches[kSwitchNatives]) gPlayerTable[kNativeSide]->SetActive();
-
+    else if (!ReadSavedLevelSettings(save))
+        return false;
+    ActivateSides();
     AssignStartSlots();
+    return true;
+}
 
+// The mission built from its level, or from the pending saved game, which is read to its end and
+// closed here. False when the saved game is refused (nothing of the mission is left then).
+bool BuildMission(SavedClock* clock, bool* restored) {
+    const bool saveWanted = !gNetworkGame && gPendingSavePath[0];
+    const OwnedFile save = OpenPendingSave();
+    // A saved game that is gone or whose header lies names no level to start instead.
+    if ((saveWanted && !save) || !ReadLevelAndSettings(save.get())) {
+        RefuseSave();
+        return false;
+    }
     InitTextureManager();
     LoadScreenTileTextures();
     gGlideTextures = 1;
 
-    SaveBeingLoaded loading(save);
+    SaveBeingLoaded loading(save.get());
     PersistentDataInit();
-
-    SavedClock savedClock;
-    if (save) {
-        if (!ReadGameState(save) || !ReadSavedClock(save, &savedClock)) {
-            // The mission is built: it is torn down again before anything is shown, the names of the
-            // model bitmaps with it.
-            RefuseSave(save);
-            FreeModelBitmapCache();
-            TearDownMission();
-            return;
-        }
-        loading.End();
-        // Which squares the sides see is worked out afresh at every tick and not saved: it is
-        // worked out now from the restored world, as the saved mission's next tick would have.
-        RebuildVisibilityGrid();
-        if (auto* local = LocalHumanSide())
-            for (int32_t type = 0; type < kPowerUpTypeCount; ++type)
-                if (local->m_powerupWeights[type].m_weight != 0) WorldObjects().LoadPowerUpModel(type);
+    if (!save) return true;
+    if (!ReadGameState(save.get()) || !ReadSavedClock(save.get(), clock)) {
+        // The mission is built: it is torn down again before anything is shown, the names of the
+        // model bitmaps with it.
+        RefuseSave();
+        FreeModelBitmapCache();
+        TearDownMission();
+        return false;
     }
+    loading.End();
+    // Which squares the sides see is worked out afresh at every tick and not saved: it is worked out
+    // now from the restored world, as the saved mission's next tick would have.
+    RebuildVisibilityGrid();
+    if (auto* local = LocalHumanSide())
+        for (int32_t type = 0; type < kPowerUpTypeCount; ++type)
+            if (local->m_powerupWeights[type].m_weight != 0) WorldObjects().LoadPowerUpModel(type);
+    *restored = true;
+    return true;
+}
 
+// The display left to the card, and the card's window with the mission palette in texture memory
+// and the sky; false when either does not open (without the sky, no mission).
+bool OpenMissionScreen() {
     FreeModelBitmapCache();
     ReleaseDisplaySurfaces();
-    if (!gDirectDraw || !gDirectDraw->SetCooperativeLevel(plat::Display2D::kNormal)) {
-        if (save) std::fclose(save);
-        return;
-    }
-
-    // The window, the mission palette in texture memory and the sky; without the sky, no mission.
-    if (!OpenMissionGlide()) {
-        if (save) std::fclose(save);
-        return;
-    }
+    if (!gDirectDraw || !gDirectDraw->SetCooperativeLevel(plat::Display2D::kNormal)) return false;
+    if (!OpenMissionGlide()) return false;
     if (gHudMode != 0)
         GlideShowOverlayScreen();
     else
         GlideSwapBuffers();
-
     gGlideDrawing = 1;
     gSystemMemorySurfaces = 1;
     gGamePhase = kPhaseMissionSetUp;
+    return true;
+}
 
-    bool runLoop = true;
-    if (save) {
-        ResumeSavedClock(savedClock); // the clock resumes one tick past the saved tick
-        std::fclose(save);
-    } else if (gNetworkGame) {
-        runLoop = StartNetworkClock() != 0;
-    } else {
-        gMissionStartTime = plat::NowMs();
-        gCurrentTick = WallClockTick();
-        // The clock's reading at the start, which a timeline counted from it is shifted by.
-        DebugPrint("Mission started at %u ms\n", gMissionStartTime);
-        PlayOnce(kSoundMissionStart);
-    }
+// The network start: the machines agree on the clock, then all begin play at wall-clock tick 2.
+// 0 when they could not agree (the mission is torn down without its loop).
+int32_t StartNetworkClock() {
+    SetSkyLayerEnabled(0);
+    const int32_t agreed = gIsHost ? HostClockSync() : ClientClockSync();
+    if (!agreed) return 0;
+    SetSkyLayerEnabled(gSkyLayerOption);
+    if (gStartDelay > kLongestStartDelayMs) gStartDelay = kLongestStartDelayMs;
+    DebugPrint("About to enter start loop: now: %d start: %d\n", static_cast<int32_t>(plat::NowMs()),
+               static_cast<int32_t>(gMissionStartTime));
+    while (plat::NowMs() - gMissionStartTime < gStartDelay && !NetWaitAbandoned()) plat::SleepMs(1);
+    if (NetWaitAbandoned()) return 0;
+    gCurrentTick = 1;
+    gMissionStartTime += gStartDelay - 2 * kTickMs;
+    PlayOnce(kSoundMissionStart);
+    return 1;
+}
 
-    if (runLoop) {
-        gFrameTick = gCurrentTick;
-        gFrameDrawn = 0;
-        gSoundManager.Play(kSoundEngineHum, 0.0f, kEngineHumVolume, 0.0f, kSoundPlayLoop, 0);
-        gGamePhase = kPhaseMission;
-        RunGameLoop();
+// The mission's clock: a restored mission's resumes one tick past its saved tick, a network
+// mission's is agreed with the other machines, a new one's starts now. False when the machines
+// could not agree.
+bool StartMissionClock(const SavedClock* saved) {
+    if (saved) {
+        ResumeSavedClock(*saved);
+        return true;
     }
+    if (gNetworkGame) return StartNetworkClock() != 0;
+    gMissionStartTime = plat::NowMs();
+    gCurrentTick = WallClockTick();
+    // The clock's reading at the start, which a timeline counted from it is shifted by.
+    DebugPrint("Mission started at %u ms\n", gMissionStartTime);
+    PlayOnce(kSoundMissionStart);
+    return true;
+}
+
+void RunMission() {
+    gFrameTick = gCurrentTick;
+    gFrameDrawn = 0;
+    gSoundManager.Play(kSoundEngineHum, 0.0f, kEngineHumVolume, 0.0f, kSoundPlayLoop, 0);
+    gGamePhase = kPhaseMission;
+    RunGameLoop();
+}
+
+} // namespace
+
+void StartMission() {
+    gMissionStarted = 1;
+    gSaveRefused = 0;
+    SavedClock savedClock;
+    bool restored = false;
+    if (!BuildMission(&savedClock, &restored) || !OpenMissionScreen()) return;
+    if (StartMissionClock(restored ? &savedClock : nullptr)) RunMission();
     TearDownMission();
 }
 
 void EndMission() {
-    if (gNetworkGame && gNetSession) {
-        const uint32_t start = plat::NowMs();
-        uint32_t lastPoll = start;
-        while (!gNetSession->IsDrained() && plat::NowMs() - start < kEndWaitMs) {
-            if (plat::NowMs() - lastPoll > kEndPollMs) {
-                gNetSession->ReceiveAll();
-                lastPoll = plat::NowMs();
-            }
-            plat::SleepMs(1);
-        }
-    }
-    delete gNetSession;
-    gNetSession = nullptr;
-
+    CloseNetSession();
     FreeSequenceCache();
-    gSoundManager.StopAll();
-    if (gTrainingSoundsLoaded) {
-        gSoundManager.FreeGroup(kTrainingSoundGroup);
-        gTrainingSoundsLoaded = 0;
-    }
-
-    for (int32_t& slot : gStartSlotSide) slot = -1;
-    gStartSlotCount = 0;
+    StopMissionSounds();
+    ClearStartSlots();
     UnlinkSidesInPlay();
-
-    FreeBlinkTables();
-    FreeCameras();
-    // The citadels go before the objects their items stand for.
-    FreeCitadelLists();
-    FreeGridCitadels();
-    ClearNoFireZones();
-
-    ClearSidesMission();
-    ObjectBank::FreeAll();
-    gContactPool.DeleteAll();
-    gWeaponSpecPool.DeleteAll();
-    gCommandPoolSmall.DeleteAll();
-    gCommandPoolMedium.DeleteAll();
-    gCommandPoolLarge.DeleteAll();
-    FreeUpgradePool();
-    FreeGridTables();
-    FreeTerrain();
-    FreeDepthGrid();
-    ScriptEngineShutdown();
-
+    FreeCamerasAndCitadels();
+    FreeWorld();
     LeaveSidesMission();
-
-    SetGameMode(kModeNoMission);
-    SetFrameCallback(nullptr);
-    FreeOverheadMap();
-    FreeCallInMenu();
-    FreeWeaponPanel();
-    FreeFixedReciprocalTable();
-    FreeMessageLines();
-    FreeHud();
-    FreePockMarkTexture();
-    FreeFrameBuffer();
-    FreeTerrainRenderBuffers();
-    FreeAllBitmaps();
-    FreeScratchBuffer();
-    FreeGlideOverlays();
-    if (gCdAudio) gCdAudio->PlayTrack(0);
-    gFrameDrawn = 0;
-    RecreateDirectDraw();
+    LeaveMissionModes();
+    FreeHudAndPictures();
+    BackToShellScreen();
 }

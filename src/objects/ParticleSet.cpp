@@ -8,10 +8,6 @@
 
 int32_t gParticleTableIndex = 0;
 
-void ResetParticleTableIndex() {
-    gParticleTableIndex = 0;
-}
-
 namespace {
 
 constexpr float kDegreesToAngle = 5.688889f; // 2048 / 360

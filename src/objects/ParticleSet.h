@@ -37,6 +37,6 @@ public:
     PolygonRecord m_record{};
 };
 
-// The sets' own read index into the shared random table; back to 0 at every mission's start.
+// The sets' own read index into the shared random table; back to 0 at every mission's start
+// (objects/MissionState.h).
 extern int32_t gParticleTableIndex;
-void ResetParticleTableIndex();

@@ -1,6 +1,8 @@
 #include "render/WaveTables.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "render/WorldSize.h"
 
@@ -42,6 +44,11 @@ void BuildSineTable(int16_t* table, int32_t count, float amplitude) {
 void InitWaveTables() {
     BuildSineTable(gWaveTableA, kWaveTableSize, 100.0f);
     BuildSineTable(gWaveTableB, kWaveTableSize, 40.0f);
+}
+
+void ClearWaveTables() {
+    std::fill(std::begin(gWaveTableA), std::end(gWaveTableA), int16_t{0});
+    std::fill(std::begin(gWaveTableB), std::end(gWaveTableB), int16_t{0});
 }
 
 int16_t LookupTable64A(float x, float z, int32_t tick) {

@@ -262,6 +262,7 @@ void ResetHudInputState() {
     gShowCallInKeys = 0;
     gCheatLevel = 0;
     gUnlimitedAmmo = 0;
+    gLaserFireVolume = 1.0f;
     gArmourCheat = 0;
     gPointerX = gScreenWidth / 2;
     gPointerY = gScreenHeight / 2;

@@ -28,6 +28,7 @@
 #include "tank/GameMode.h"
 #include "tank/Hud.h"
 #include "tank/HudMessages.h"
+#include "tank/MissionState.h"
 #include "tank/OtherCameras.h"
 #include "tank/VehicleCameras.h"
 #include "tank/Wraith.h"
@@ -67,9 +68,6 @@ int32_t TableDraw(int32_t scale, int32_t offset) {
     return static_cast<int32_t>(NextRandomValue() * static_cast<float>(scale)) + offset;
 }
 
-// The hit jolt of the local player's lean: 10, changing sign after every hit.
-int32_t gHitJolt = 10;
-
 void Post(const char* text) {
     if (gHudMessages) gHudMessages->Post(text, 1);
 }
@@ -86,8 +84,9 @@ void Wraith::TakeHit(BasicObject* hitter, float xSpeed, float, float zSpeed, con
         const int32_t damage = ComputeDamage(this, hitter);
         TakeDamage(damage);
         if (IsLocal()) {
-            m_lean = static_cast<int16_t>(m_lean + gHitJolt);
-            gHitJolt = -gHitJolt;
+            // The jolt changes sign after every hit.
+            m_lean = static_cast<int16_t>(m_lean + gTankMission.hitJolt);
+            gTankMission.hitJolt = -gTankMission.hitJolt;
             const float h = std::sqrt(xSpeed * xSpeed + zSpeed * zSpeed);
             if (damage > 1 && h > 0.0f) {
                 m_velocity[0] += static_cast<float>(damage) * 0.1f * xSpeed / h;

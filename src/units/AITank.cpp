@@ -10,6 +10,8 @@
 #include "objects/GunMount.h"
 #include "render/ModelArt.h"
 #include "render/Terrain.h"
+#include "units/MissionState.h"
+#include "world/PassabilityGrid.h"
 #include "units/UnitSight.h"
 #include "units/WraithReadings.h"
 #include "world/AngleHelpers.h"
@@ -130,16 +132,6 @@ void AITank::ResetTurret() {
     m_turretEnabled = 1;
 }
 
-namespace {
-// The tick each side's tank last entered play, for the spacing of the arrival lines; only local sound
-// reads it.
-int32_t gLastArrivalTick[kSideCount] = {};
-} // namespace
-
-void ResetArrivalTicks() {
-    for (int32_t& tick : gLastArrivalTick) tick = 0;
-}
-
 void AITank::Place(int32_t id, const float* position, int32_t yaw, int32_t pitch, int32_t roll) {
     m_liftSound = -1;
     ResetTurret();
@@ -149,8 +141,8 @@ void AITank::Place(int32_t id, const float* position, int32_t yaw, int32_t pitch
     m_heading = static_cast<int16_t>(yaw & 0x7ff);
     m_leadTarget = nullptr;
     CreateWeapons(side);
-    if (side && side == gLocalPlayer && gCurrentTick - gLastArrivalTick[side->m_side] > 1)
-        gLastArrivalTick[side->m_side] = gCurrentTick;
+    if (side && side == gLocalPlayer && gCurrentTick - gUnitsMission.lastArrivalTick[side->m_side] > 1)
+        gUnitsMission.lastArrivalTick[side->m_side] = gCurrentTick;
     for (const Amplitudes& a : kAmplitudes)
         if (a.kind == m_kind)
             for (int k = 0; k < 4; ++k) m_errorAmplitudes[k] = a.values[k];

@@ -130,5 +130,3 @@ private:
 
 // Object id of a wreck part that no size class holds (it is not thrown): for the tests.
 extern int32_t gTankPartsNotThrown;
-// Forgets when each side's tank last entered play (a new mission's clock starts at 0 again).
-void ResetArrivalTicks();

@@ -104,5 +104,3 @@ private:
 
 // The copy constructor the object bank files for the bomber.
 BasicObject* CopyBomber(const BasicObject* prototype);
-// Forgets when the bombers' lines were last spoken (a new mission's clock starts at 0 again).
-void ResetBomberReports();

@@ -13,6 +13,8 @@
 #include "render/ModelMesh.h"
 #include "render/WreckModelRegistry.h"
 #include "units/Bomber.h"
+#include "units/LocalRandom.h"
+#include "units/MissionState.h"
 #include "units/UnitClassRange.h"
 #include "world/HumanSideState.h"
 #include "world/ObjectBank.h"
@@ -42,12 +44,6 @@ constexpr int32_t kWreckLife = 2;
 constexpr int32_t kWreckFlagsEven = 0x8f, kWreckFlagsOdd = 0x9f;
 constexpr float kWreckPush = 40.0f;
 
-// The last tick each of the bombers' lines was spoken; only local sound reads them.
-int32_t gLastArrivalReport = 0;
-int32_t gLastBombsAwayReport = 0;
-int32_t gLastShotAtReport = 0;
-int32_t gLastLostReport = 0;
-
 // The local side's line, spoken everywhere, when more than 96 ticks passed since the clock's last one.
 void Report(int32_t sideId, int32_t& clock, int16_t row) {
     Player* owner = SideOfId(sideId);
@@ -72,10 +68,6 @@ bool Finite(const float* values, int32_t count) {
 
 } // namespace
 
-void ResetBomberReports() {
-    gLastArrivalReport = gLastBombsAwayReport = gLastShotAtReport = gLastLostReport = 0;
-}
-
 void Bomber::StartEngine() {
     gSoundManager.Play(kSoundEngine, SoundDistanceSq(m_position), 1.0f, 0.0f, kSoundPlayLoop, 0);
     m_engineChannel = gSoundManager.m_enabled ? gSoundManager.m_lastChannel : -1;
@@ -96,22 +88,22 @@ void Bomber::UpdateEngineVolume() {
 
 void Bomber::ReportArrival() {
     const int16_t row = ((LocalRandom() * 2) >> 15) == 0 ? kSoundArrivalB : kSoundArrivalA;
-    Report(m_id, gLastArrivalReport, row);
+    Report(m_id, gUnitsMission.lastArrivalReport, row);
 }
 
 void Bomber::ReportBombsAway() {
-    Report(m_id, gLastBombsAwayReport, kSoundBombsAway);
+    Report(m_id, gUnitsMission.lastBombsAwayReport, kSoundBombsAway);
 }
 
 void Bomber::OnShotAt(BasicObject* shooter, int32_t) {
     if (!shooter || AreAllied(Side(), shooter->Side())) return;
-    Report(m_id, gLastShotAtReport, kSoundShotAt);
+    Report(m_id, gUnitsMission.lastShotAtReport, kSoundShotAt);
 }
 
 void Bomber::Remove() {
     StopEngine();
     if (m_hitPoints <= 0) {
-        Report(m_id, gLastLostReport, kSoundBomberLost);
+        Report(m_id, gUnitsMission.lastLostReport, kSoundBomberLost);
     } else if (LeavesOnItsOwn()) {
         const int32_t most = GetMaxHitPoints();
         if (Player* side = SideOfId(m_id); side && most > 0)

@@ -17,6 +17,10 @@
 #include "objects/WeaponMount.h"
 #include "objects/WeaponSpec.h"
 #include "render/ModelArt.h"
+#include "sides/AI.h"
+#include "sides/HumanPlayer.h"
+#include "sides/ImperiumPlayer.h"
+#include "units/MissionState.h"
 #include "world/AngleHelpers.h"
 #include "world/CommandNode.h"
 #include "world/Geometry.h"
@@ -62,17 +66,6 @@ constexpr int16_t kSayIncoming = 127, kSayKsat = 137, kSayBombers = 138;
 constexpr int32_t kAlarmOtherCitadel = 160, kAlarmAny = 320;
 constexpr float kAlarmDistance = 10000.0f;
 
-// Local only: the turning sound's direction and tick, shared by every tower, and the last tower alarm.
-struct TurningSound {
-    int32_t lastTick = 0;
-    int32_t channel = -1;
-    bool left = false;
-};
-TurningSound gTurning;
-constexpr int32_t kNoAlarmYet = -100000;
-int32_t gAlarmTick = kNoAlarmYet;
-const Citadel* gAlarmCitadel = nullptr;
-
 float Sphere(const CollisionSphere& s, int a) {
     return s.m_centre[a];
 }
@@ -95,12 +88,6 @@ void StopFire(FireEffect*& fire) {
 }
 
 } // namespace
-
-void ResetTowerSounds() {
-    gTurning = TurningSound{};
-    gAlarmTick = kNoAlarmYet;
-    gAlarmCitadel = nullptr;
-}
 
 int16_t MannedPitchOf(uint16_t raw) {
     const auto pitch = static_cast<int16_t>(raw);
@@ -435,16 +422,17 @@ void CitadelTurret::Announce(int32_t event) {
     int32_t started = 0;
     switch (event) {
     case 0: {
-        const int32_t since = gCurrentTick - gAlarmTick;
-        if (!(since > kAlarmAny || (citadel != gAlarmCitadel && since > kAlarmOtherCitadel))) return;
+        const int32_t since = gCurrentTick - gUnitsMission.alarmTick;
+        if (!(since > kAlarmAny || (citadel != gUnitsMission.alarmCitadel && since > kAlarmOtherCitadel)))
+            return;
         BasicObject* vehicle = local->m_vehicle;
         if (vehicle && ApproxDistance2D(vehicle->m_position[0], vehicle->m_position[2], m_position[0],
                                         m_position[2]) <= kAlarmDistance)
             return;
         started = gSoundManager.StartSpeech(kSayCitadel, kSayTower, letter, number, kSayUnderAttack);
         if (started) {
-            gAlarmTick = gCurrentTick;
-            gAlarmCitadel = citadel;
+            gUnitsMission.alarmTick = gCurrentTick;
+            gUnitsMission.alarmCitadel = citadel;
         }
         break;
     }
@@ -527,7 +515,7 @@ void CitadelTurret::TakeControl() {
 }
 
 void CitadelTurret::ReleaseControl() {
-    gSoundManager.Stop(kSoundTurning, gTurning.channel);
+    gSoundManager.Stop(kSoundTurning, gUnitsMission.turning.channel);
     m_status = static_cast<uint8_t>((m_status & ~kUnitPiloted) | kUnitMoved);
     ResetAxes();
     m_barrelMotion = m_turretMotion = 0.0f;
@@ -573,8 +561,9 @@ void CitadelTurret::ControlStep(int32_t tick) {
     const auto turn = static_cast<int32_t>(m_valueE * kTurnRate);
     if ((m_latched & 0x200) && !(m_held & 0x100)) dy += turn;
     if ((m_latched & 0x100) && !(m_held & 0x200)) dy -= turn;
+    TowerTurningSound& turning = gUnitsMission.turning;
     if (dp == 0 && dy == 0) {
-        if (tick - gTurning.lastTick > 3) gSoundManager.Stop(kSoundTurning, gTurning.channel);
+        if (tick - turning.lastTick > 3) gSoundManager.Stop(kSoundTurning, turning.channel);
     } else {
         m_drawnBarrelPitch =
             std::clamp(static_cast<int16_t>(m_drawnBarrelPitch + dp), kMannedMinPitch, kMannedMaxPitch);
@@ -582,17 +571,17 @@ void CitadelTurret::ControlStep(int32_t tick) {
         const bool left = dy < 1;
         const float rate = left ? kTurnLeftPitch : kTurnRightPitch;
         const bool clicks = left ? dy < -1 : dy > 1;
-        if (!gSoundManager.IsPlaying(kSoundTurning, gTurning.channel)) {
+        if (!gSoundManager.IsPlaying(kSoundTurning, turning.channel)) {
             gSoundManager.Play(kSoundTurning, 0.0f, 1.0f, rate, 0, 0);
-            gTurning.channel = gSoundManager.m_lastChannel;
-            if (tick - gTurning.lastTick > 9 && clicks)
+            turning.channel = gSoundManager.m_lastChannel;
+            if (tick - turning.lastTick > 9 && clicks)
                 gSoundManager.Play(kSoundTurnClick, 0.0f, 1.0f, 0.0f, 0, 0);
-        } else if (gTurning.left != left && std::abs(dp) < std::abs(dy)) {
-            gSoundManager.SetPitch(kSoundTurning, rate, gTurning.channel);
+        } else if (turning.left != left && std::abs(dp) < std::abs(dy)) {
+            gSoundManager.SetPitch(kSoundTurning, rate, turning.channel);
             gSoundManager.Play(kSoundTurnClick, 0.0f, 1.0f, 0.0f, 0, 0);
         }
-        gTurning.left = left;
-        gTurning.lastTick = tick;
+        turning.left = left;
+        turning.lastTick = tick;
     }
     UpdateModelMatrix();
     UpdateModelSpheres();

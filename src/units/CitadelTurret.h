@@ -108,5 +108,3 @@ private:
 // yaw held to a turn.
 int16_t MannedPitchOf(uint16_t raw);
 int16_t MannedYawOf(uint16_t raw);
-// Forgets the towers' turning sound and last alarm, which belong to the mission that played them.
-void ResetTowerSounds();

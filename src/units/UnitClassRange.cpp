@@ -1,24 +1,19 @@
 #include "units/UnitClassRange.h"
 
-namespace {
-float gBomberLayer = kFirstBomberLayer;
-} // namespace
-
-void ResetUnitClassRange() {
-    gBomberLayer = kFirstBomberLayer;
-}
+#include "units/MissionState.h"
 
 float TakeBomberLayer() {
-    const float layer = gBomberLayer;
-    gBomberLayer += kBomberLayerStep;
+    const float layer = gUnitsMission.bomberLayer;
+    gUnitsMission.bomberLayer += kBomberLayerStep;
     return layer;
 }
 
 void ReleaseBomberLayer() {
-    gBomberLayer -= kBomberLayerStep;
-    if (gBomberLayer < kFirstBomberLayer) gBomberLayer = kFirstBomberLayer;
+    float& layer = gUnitsMission.bomberLayer;
+    layer -= kBomberLayerStep;
+    if (layer < kFirstBomberLayer) layer = kFirstBomberLayer;
 }
 
 float NextBomberLayer() {
-    return gBomberLayer;
+    return gUnitsMission.bomberLayer;
 }

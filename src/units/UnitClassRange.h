@@ -2,11 +2,10 @@
 
 // The bombers' flying layers: each bomber placed takes the current layer height and raises it by a
 // step, each one removed lowers it again, never below the first; so bombers placed together fly apart.
+// Every mission starts at the first layer (units/MissionState.h).
 constexpr float kFirstBomberLayer = 3500.0f;
 constexpr float kBomberLayerStep = 200.0f;
 
-// Back to the first layer at mission set-up.
-void ResetUnitClassRange();
 // The layer height for a bomber being placed; the next one flies a step higher.
 float TakeBomberLayer();
 // A bomber left: the layer height one step lower, not below the first.

@@ -21,13 +21,17 @@
 
 class HeadlessGameTest : public ::testing::Test {
 protected:
+    // Also callable from a test, to look at the process as the game leaves it.
     void TearDown() override {
         if (m_gameUp) ShutdownGame();
+        m_gameUp = false;
         SetDisplayObject(nullptr);
         m_display.reset();
         FreeResourcePack();
         if (m_platformUp) plat::StopPlatform();
+        m_platformUp = false;
         if (!m_scratch.empty()) std::filesystem::remove_all(m_scratch);
+        m_scratch.clear();
         m_leftBehind.PutBack();
     }
     void StartPlatformAt(const std::filesystem::path& root) {

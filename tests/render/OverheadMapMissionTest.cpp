@@ -1,9 +1,11 @@
 // The sample mission with the overhead map open: the map screen replaces the frame, the tank icon
-// stands at the Wraith's map point, and the citadels' flags show their owners' colours.
+// stands at the Wraith's map point, and the citadels' flags show their owners' colours. What the game
+// leaves behind once it is shut down again does not change a frame drawn afterwards.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "SampleWorld.h"
 #include "frame/TextCopy.h"
 #include "mission/GridFile.h"
 #include "mission/HeadlessGame.h"
@@ -37,6 +39,26 @@ bool Near565(uint16_t a, uint16_t b) {
 }
 
 class OverheadMapMissionTest : public HeadlessGameTest {};
+
+// The sample valley, as the terrain view's reviewed frame shows it, drawn on its own: the back
+// buffer's hash, 0 when the sample world does not load.
+uint64_t DrawSampleValley() {
+    constexpr int32_t kValleyViewDistance = 16000;
+    const int32_t viewDistance = gViewDistance;
+    gViewDistance = kValleyViewDistance;
+    uint64_t hash = 0;
+    {
+        sample_world::World world;
+        if (world.Loaded()) {
+            ResetRenderPools();
+            terrain_scene::Scene::Look({40000, 4500, 70000, 160, 0});
+            world.DrawFrame();
+            hash = terrain_scene::Scene::BackBufferHash();
+        }
+    }
+    gViewDistance = viewDistance;
+    return hash;
+}
 
 } // namespace
 
@@ -110,4 +132,26 @@ TEST_F(OverheadMapMissionTest, FlagsShowTheirOwnersColours) {
     EXPECT_GT(ownShown, 0);
     EXPECT_EQ(imperialShown, frames);
     EXPECT_EQ(keyShown, 0);
+}
+
+// The valley drawn after a mission with the map opened, once the game is shut down, is the valley
+// drawn before it: the start-up's wave tables go with the shutdown, and the water lies flat again.
+TEST_F(OverheadMapMissionTest, TheSampleValleyDrawnAfterTheMapsMissionIsTheOneDrawnBefore) {
+    if (!sample_world::Available()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    const uint64_t before = DrawSampleValley();
+    ASSERT_NE(before, 0u);
+
+    ASSERT_TRUE(StartOnSampleData());
+    static_cast<HumanPlayer*>(gPlayerTable[0])->SetIdentity(0, "Tester", "Tester");
+    CopyTextInto(gLevelName, "sahara.lfl");
+    h->m_idleStepMs = 32;
+    int32_t mode = 0;
+    h->At(1000, [] { static_cast<HumanPlayer*>(gLocalPlayer)->OpenOverheadMap(); });
+    h->At(2000, [&] { mode = gGameMode; });
+    h->At(2100, [] { PostLeaveLoop(); });
+    StartMission();
+    EXPECT_EQ(mode, kModeOverheadMap);
+    TearDown();
+
+    EXPECT_EQ(DrawSampleValley(), before);
 }

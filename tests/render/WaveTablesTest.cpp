@@ -21,4 +21,12 @@ TEST(WaveTables, QuartersPeakBelowTheAmplitudeAndCellsReadNeighbouringEntries) {
     EXPECT_EQ(LookupTable64A(-1, 0, 0), gWaveTableA[63]); // cell -1
     EXPECT_EQ(LookupTable64A(0, 0, 1), 9);                // the pattern moves one entry a tick
     EXPECT_EQ(LookupTable64A(1e30f, 0, 1), 9);            // off the map: cell 0
+
+    // Emptied, as the game's shutdown leaves them: the water lies flat everywhere.
+    ClearWaveTables();
+    for (int32_t tick : {0, 17, 40})
+        for (float x : {0.0f, 512.0f, 8192.0f}) {
+            EXPECT_EQ(LookupTable64A(x, 0, tick), 0);
+            EXPECT_EQ(LookupTable64B(0, x, tick), 0);
+        }
 }

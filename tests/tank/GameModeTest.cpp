@@ -11,6 +11,7 @@
 #include "platform/fs/GameFs.h"
 #include "tank/HudMessages.h"
 #include "tank/MissionPort.h"
+#include "tank/MissionState.h"
 #include "world/BasicObject.h"
 
 namespace {
@@ -257,7 +258,17 @@ TEST_F(GameModeTest, ChatTakesTheKeysAndItsCodesWorkOnlyAlone) {
         EXPECT_EQ(gLaserFireVolume, c.laserVolume) << c.line;
         EXPECT_EQ(ours.Damage(), c.armour ? 40 : 10) << c.line;
     }
-    gLaserFireVolume = 1.0f;
+
+    // The next mission starts with every code off again, the laser's sound at its full volume too.
+    Action(kActionChat);
+    Type("GrAwN", true);
+    Key(kScanEnter);
+    ASSERT_EQ(gCheatLevel, 1);
+    ResetTankMissionState();
+    EXPECT_EQ(gCheatLevel, 0);
+    EXPECT_EQ(gUnlimitedAmmo, 0);
+    EXPECT_EQ(gArmourCheat, 0);
+    EXPECT_EQ(gLaserFireVolume, 1.0f);
 
     // In a network game the line goes to the others and no code is tried.
     gNetworkGame = 1;

@@ -13,6 +13,7 @@
 #include "frame/Palettes.h"
 #include "frame/ResourcePack.h"
 #include "objects/GunMount.h"
+#include "objects/Shot.h"
 #include "objects/Structure.h"
 #include "objects/WeaponSpec.h"
 #include "platform/audio/headless/HeadlessAudio.h"
@@ -22,6 +23,7 @@
 #include "tank/CameraSet.h"
 #include "tank/GameMode.h"
 #include "tank/HudSetUp.h"
+#include "tank/MissionState.h"
 #include "tank/OtherCameras.h"
 #include "tank/Wraith.h"
 #include "world/CommandNode.h"
@@ -412,6 +414,30 @@ TEST_F(WraithTest, AHitFlashesTheScreenOnlyForThePlayerDrivingTheWraith) {
     SetPaletteFlashTickSource(nullptr);
     gLocalPlayer = wasLocal;
     m_side->m_vehicle = m_wraith;
+}
+
+// Each hit jolts the local Wraith's lean, the other way than the last; every mission's first hit jolts
+// it the same way, whatever the hits of the mission before left.
+TEST_F(WraithTest, EveryMissionsFirstHitJoltsTheLeanTheSameWay) {
+    Player* const wasLocal = gLocalPlayer;
+    gLocalPlayer = m_side;
+    WeaponSpec spec;
+    spec.m_damage = 1;
+    Shot shot;
+    shot.m_spec = &spec;
+    shot.m_ownerId = gPlayerTable[1]->NewObjectId();
+    const auto jolt = [&] {
+        const int16_t before = m_wraith->m_lean;
+        m_wraith->TakeHit(&shot, 0.0f, 0.0f, 0.0f, m_wraith->m_position);
+        return m_wraith->m_lean - before;
+    };
+    ResetTankMissionState();
+    EXPECT_EQ(jolt(), kFirstHitJolt);
+    EXPECT_EQ(jolt(), -kFirstHitJolt);
+    EXPECT_EQ(jolt(), kFirstHitJolt); // an odd number of hits: the next would lean the other way
+    ResetTankMissionState();
+    EXPECT_EQ(jolt(), kFirstHitJolt);
+    gLocalPlayer = wasLocal;
 }
 
 TEST_F(WraithTest, TheLaserRechargesOutsideACallInSquare) {

@@ -7,7 +7,7 @@
 #include "objects/Flare.h"
 #include "sides/UnitOrderPort.h"
 #include "units/Bomber.h"
-#include "units/UnitClassRange.h"
+#include "units/MissionState.h"
 #include "world/Targeting.h"
 
 namespace battle {
@@ -16,7 +16,7 @@ namespace battle {
 constexpr int32_t kTailGunEntry = 18, kTailGunBoostedEntry = 19;
 
 inline void FileBombers() {
-    ResetUnitClassRange();
+    ResetUnitsMissionState();
     for (Player* side : gPlayerTable) {
         WeaponSpec** e = side->m_weaponSpecs;
         e[kTailGunEntry - 1] = TableSpec(side, kKindLaserShot, kKindBomber, 0);

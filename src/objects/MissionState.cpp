@@ -1,0 +1,9 @@
+#include "objects/MissionState.h"
+
+#include "objects/ParticleSet.h"
+#include "objects/UpgradePool.h"
+
+void ResetObjectsMissionState() {
+    FreeUpgradePool();
+    gParticleTableIndex = 0;
+}
