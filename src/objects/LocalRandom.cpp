@@ -1,13 +1,19 @@
 #include "objects/LocalRandom.h"
 
-#include "units/MissionState.h"
+namespace {
+constexpr uint32_t kFirstLocalSeed = 1;
+uint32_t gLocalSeed = kFirstLocalSeed;
+} // namespace
 
 int32_t LocalRandom() {
-    uint32_t& seed = gUnitsMission.localSeed;
-    seed = seed * 214013u + 2531011u;
-    return static_cast<int32_t>((seed >> 16) & 0x7fff);
+    gLocalSeed = gLocalSeed * 214013u + 2531011u;
+    return static_cast<int32_t>((gLocalSeed >> 16) & 0x7fff);
 }
 
 void SeedLocalRandom(uint32_t seed) {
-    gUnitsMission.localSeed = seed;
+    gLocalSeed = seed;
+}
+
+void ResetLocalRandom() {
+    gLocalSeed = kFirstLocalSeed;
 }

@@ -8,3 +8,4 @@
 // first would.
 int32_t LocalRandom();
 void SeedLocalRandom(uint32_t seed);
+void ResetLocalRandom();

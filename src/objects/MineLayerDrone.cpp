@@ -10,7 +10,6 @@
 #include "render/ModelArt.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
-#include "sides/HumanPlayer.h"
 #include "world/HumanSideState.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"

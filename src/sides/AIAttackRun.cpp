@@ -1,10 +1,10 @@
 #include <algorithm>
 
-#include "audio/SoundManager.h"
 #include "objects/CitadelTurretUpgrade.h"
 #include "sides/AI.h"
 #include "sides/AITaskSupport.h"
 #include "units/Bomber.h"
+#include "world/AttackWarning.h"
 #include "world/RandomPoints.h"
 #include "world/Targeting.h"
 #include "world/TickLoop.h"
@@ -40,16 +40,6 @@ enum RunStep : uint8_t {
     kRunHandOver,
     kRunWatch,
 };
-// The spoken warning: "attack at", the map's letter and number, "under way".
-constexpr int32_t kSayAttack = 87;
-constexpr int32_t kSayAt = 93;
-constexpr int32_t kSayClose = 95;
-constexpr int32_t kFirstNumberRow = 29;
-constexpr int32_t kLastLetterRow = 48;
-constexpr int32_t kWarnOtherCitadelTicks = 160;
-constexpr int32_t kWarnAgainTicks = 320;
-constexpr float kMapCells = 10.0f;
-constexpr float kWorldSpan = 131072.0f;
 
 // The defenders by what they can hit.
 struct Defence {
@@ -102,24 +92,12 @@ void RouteEnd(const Path& path, float* point) {
     point[2] = path.IsEmpty() ? point[2] : path.LastZ() * kGridCellSize;
 }
 
-// Tells the local player that the Imperium attacks one of its citadels, unless it just heard so.
+// Tells the local player that the Imperium attacks one of its citadels, unless it just heard so: the
+// map cell of the citadel's own place, held on the map, whoever is near.
 void WarnLocalPlayer(const Citadel& c) {
-    auto* local = LocalHumanSide();
-    if (!local || c.m_owner != local) return;
-    const int64_t since = TicksSince(gCurrentTick, local->m_attackWarnTick);
-    if (!(since > kWarnAgainTicks ||
-          (since > kWarnOtherCitadelTicks && local->m_attackWarnCitadel != c.m_index)))
-        return;
-    const float* at = c.m_slotPositions[0];
-    const int32_t letter = std::clamp(kLastLetterRow - TruncToInt(at[0] * kMapCells / kWorldSpan),
-                                      kLastLetterRow - 9, kLastLetterRow);
-    const int32_t number = std::clamp(TruncToInt(at[2] * kMapCells / kWorldSpan) + kFirstNumberRow,
-                                      kFirstNumberRow, kFirstNumberRow + 9);
-    gSoundManager.StopSpeech();
-    if (!gSoundManager.StartSpeech(kSayAttack, kSayAt, letter, number, kSayClose)) return;
-    local->m_lastSpeech = kSayAttack;
-    local->m_attackWarnTick = gCurrentTick;
-    local->m_attackWarnCitadel = c.m_index;
+    AttackWarningForm form;
+    form.clampCell = true;
+    WarnOfAttack(c.m_owner, c.m_index, c.m_slotPositions[0], form);
 }
 
 } // namespace

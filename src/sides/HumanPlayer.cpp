@@ -40,8 +40,10 @@ void CopyBounded(char* to, int32_t size, const char* from) {
 
 } // namespace
 
+// Only a human player answers its record (Human()), and that record is one of its bases.
 HumanPlayer* LocalHumanSide() {
-    return dynamic_cast<HumanPlayer*>(gLocalPlayer);
+    HumanSideState* human = gLocalPlayer ? gLocalPlayer->Human() : nullptr;
+    return human ? static_cast<HumanPlayer*>(human) : nullptr;
 }
 
 HumanPlayer::HumanPlayer(int32_t side) : CitadelPlayer(side) {}

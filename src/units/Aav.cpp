@@ -12,7 +12,6 @@
 #include "objects/GunMount.h"
 #include "objects/SmokePuff.h"
 #include "objects/WeaponSpec.h"
-#include "sides/HumanPlayer.h"
 #include "units/AimAngles.h"
 #include "world/Geometry.h"
 #include "world/HumanSideState.h"

@@ -13,7 +13,7 @@
 #include "render/ModelMesh.h"
 #include "render/WreckModelRegistry.h"
 #include "units/Bomber.h"
-#include "units/LocalRandom.h"
+#include "objects/LocalRandom.h"
 #include "units/MissionState.h"
 #include "units/UnitClassRange.h"
 #include "world/HumanSideState.h"

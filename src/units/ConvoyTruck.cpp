@@ -9,7 +9,6 @@
 #include "objects/Upgrade.h"
 #include "render/ModelArt.h"
 #include "render/Terrain.h"
-#include "sides/HumanPlayer.h"
 #include "units/AimAngles.h"
 #include "units/GroundTilt.h"
 #include "world/AngleHelpers.h"

@@ -13,7 +13,6 @@
 #include "frame/SaveStream.h"
 #include "objects/Citadel.h"
 #include "sides/CitadelPort.h"
-#include "sides/HumanPlayer.h"
 #include "units/Path.h"
 #include "units/PathPools.h"
 #include "units/PathSteps.h"

@@ -1,6 +1,6 @@
 #pragma once
 // What the units keep for one mission outside their objects, in one record: the bombers' flying
-// layer, this machine's own generator, and the local clocks of the spoken reports and the towers'
+// layer and the local clocks of the spoken reports and the towers'
 // sounds. Only the layer is shared state; the rest changes only what this machine plays. A mission
 // starts with a fresh record, so a second mission in one run sounds and plays as the first.
 #include <cstdint>
@@ -10,7 +10,6 @@
 
 class Citadel;
 
-constexpr uint32_t kFirstLocalSeed = 1;
 constexpr int32_t kNoAlarmYet = -100000;
 
 // The towers' turning sound, shared by every tower: its channel, direction and last tick.
@@ -22,7 +21,6 @@ struct TowerTurningSound {
 
 struct UnitsMissionState {
     float bomberLayer = kFirstBomberLayer; // the height the next bomber placed flies at
-    uint32_t localSeed = kFirstLocalSeed;  // LocalRandom's state
     // The last tick each of the bombers' lines was spoken.
     int32_t lastArrivalReport = 0, lastBombsAwayReport = 0, lastShotAtReport = 0, lastLostReport = 0;
     TowerTurningSound turning;
