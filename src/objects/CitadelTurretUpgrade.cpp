@@ -8,10 +8,10 @@
 #include "objects/TeleportExplosion.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
-#include "sides/CitadelPlayer.h"
 #include "sides/HumanPlayer.h"
 #include "units/CitadelTurret.h"
 #include "units/PassabilityGrid.h"
+#include "world/CitadelSideState.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 #include "world/RandomPoints.h"
@@ -28,8 +28,10 @@ constexpr int32_t kCircleTries = 20;
 constexpr int32_t kTriesPerRing = 8;
 constexpr float kFirstRingRadii = 3.0f;
 
-CitadelPlayer* OwnerOf(const Citadel* citadel) {
-    return citadel ? dynamic_cast<CitadelPlayer*>(citadel->m_owner) : nullptr;
+// The citadel's owner when it is a side that owns citadels (the Imperium or a human side), else null.
+Player* OwnerOf(const Citadel* citadel) {
+    Player* owner = citadel ? citadel->m_owner : nullptr;
+    return owner && owner->CitadelSide() ? owner : nullptr;
 }
 
 // A link whose object still carries its id.
@@ -55,7 +57,7 @@ bool CitadelTurretUpgrade::IsOnline() const {
 }
 
 void CitadelTurretUpgrade::PlaceTower(const float* position) {
-    CitadelPlayer* owner = OwnerOf(m_citadel);
+    Player* owner = OwnerOf(m_citadel);
     const int32_t id = owner ? owner->NewObjectId() : 0;
     if (CitadelTurret* tower = Tower())
         tower->PlaceWithUpgrade(id, position, SlotHeading(), 0, 0, this);
@@ -154,7 +156,7 @@ void CitadelTurretUpgrade::OnStructureRemoved() {
 void CitadelTurretUpgrade::Remove(int32_t mode) {
     ReleaseCarrier();
     CitadelTurret* tower = Tower();
-    CitadelPlayer* owner = OwnerOf(m_citadel);
+    Player* owner = OwnerOf(m_citadel);
     if (m_structure && m_structure->m_id != 0) {
         if (mode == 1) {
             auto* human = dynamic_cast<HumanPlayer*>(owner);
@@ -211,7 +213,7 @@ bool CitadelTurretUpgrade::IsGoodSpot(BasicObject* turret, float* point) const {
 }
 
 int32_t CitadelTurretUpgrade::DeployTurret(int32_t kind, float x, float z) {
-    CitadelPlayer* owner = OwnerOf(m_citadel);
+    Player* owner = OwnerOf(m_citadel);
     if (!owner || !m_structure || m_structure->m_id == 0) return kNoRoom;
     BasicObject* turret =
         ObjectBank::Take(static_cast<uint8_t>(kind), static_cast<int16_t>(owner->GetStat(kind, 3, 0)));
@@ -315,7 +317,7 @@ void CitadelTurretUpgrade::Relink() {
 }
 
 CitadelTurretUpgrade* TowerUpgradeById(Player* side, int32_t towerId) {
-    auto* owner = dynamic_cast<CitadelPlayer*>(side);
+    const CitadelSideState* owner = side ? side->CitadelSide() : nullptr;
     if (!owner || towerId == 0) return nullptr;
     for (Citadel* citadel : owner->OwnedCitadels()) {
         auto* item = dynamic_cast<CitadelTurretUpgrade*>(citadel->m_slots[0]);

@@ -10,6 +10,7 @@ struct UnitStatRecord;
 struct WeaponStatRecord;
 class WeaponSpec;
 class SaveStream;
+struct CitadelSideState;
 struct HumanSideState;
 
 constexpr int32_t kSideCount = 6;
@@ -47,6 +48,8 @@ public:
     virtual int32_t ResetLevels() = 0;
     // The human side's own state (sides 0 to 3); null for the computer sides.
     virtual HumanSideState* Human() { return nullptr; }
+    // The record of a side that owns citadels (the Imperium and the human sides); null for the others.
+    virtual CitadelSideState* CitadelSide() { return nullptr; }
     virtual int32_t GetUnitPrice(int32_t) { return 0; }
     virtual int32_t GetUpgradePrice(int32_t) { return 0; }
     virtual int32_t CanAfford(int32_t) { return 1; }
