@@ -8,12 +8,13 @@
 #include "objects/TeleportExplosion.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
-#include "sides/HumanPlayer.h"
 #include "units/CitadelTurret.h"
 #include "units/PassabilityGrid.h"
 #include "world/CitadelSideState.h"
+#include "world/HumanSideState.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/RandomPoints.h"
 #include "world/RandomTable.h"
 #include "world/WorldGrid.h"
@@ -159,8 +160,8 @@ void CitadelTurretUpgrade::Remove(int32_t mode) {
     Player* owner = OwnerOf(m_citadel);
     if (m_structure && m_structure->m_id != 0) {
         if (mode == 1) {
-            auto* human = dynamic_cast<HumanPlayer*>(owner);
-            if (tower && tower->IsManned() && human && human->m_vehicle == tower) human->ReturnToWraith();
+            const HumanSideState* human = owner ? owner->Human() : nullptr;
+            if (tower && tower->IsManned() && human && human->m_vehicle == tower) owner->ReturnToWraith();
             for (int32_t k = 0; k < kMaxTurrets; ++k) {
                 BasicObject* turret = Live(m_deployed[k], m_deployedIds[k]);
                 m_deployed[k] = nullptr;

@@ -10,13 +10,15 @@
 #include "objects/Upgrade.h"
 #include "render/WorldSize.h"
 #include "sides/CitadelPort.h"
-#include "sides/Player.h"
 #include "sides/SquareMap.h"
 #include "sides/UnitOrderPort.h"
 #include "units/AI.h"
 #include "world/AngleHelpers.h"
+#include "world/CitadelSideState.h"
+#include "world/HumanSideState.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/RandomPoints.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
@@ -35,9 +37,10 @@ constexpr int32_t kStatModel = 3;
 // A human side's Wraith with hit points left nearer than the reach.
 bool HumanWraithNear(const float* at) {
     for (int32_t s = 0; s < kSideImperium; ++s) {
-        auto* side = dynamic_cast<HumanPlayer*>(gPlayerTable[s]);
-        if (!side || !side->m_active) continue;
-        const BasicObject* wraith = side->m_wraith;
+        Player* side = gPlayerTable[s];
+        const HumanSideState* human = side ? side->Human() : nullptr;
+        if (!human || !side->m_active) continue;
+        const BasicObject* wraith = human->m_wraith;
         if (wraith && wraith->m_hitPoints > 0 &&
             ApproxDistance2D(wraith->m_position[0], wraith->m_position[2], at[0], at[2]) < kProximityReach)
             return true;
@@ -289,9 +292,10 @@ BasicObject* BombBuilding::ChooseTarget() {
     const Citadel* nearest = nullptr;
     float best = reach;
     for (int32_t s = 0; s < kSideImperium; ++s) {
-        auto* side = dynamic_cast<HumanPlayer*>(gPlayerTable[s]);
-        if (!side || !side->m_active) continue;
-        for (const Citadel* c : side->OwnedCitadels()) {
+        Player* side = gPlayerTable[s];
+        const CitadelSideState* holder = side && side->Human() ? side->CitadelSide() : nullptr;
+        if (!holder || !side->m_active) continue;
+        for (const Citadel* c : holder->OwnedCitadels()) {
             const float d = ApproxDistance2D(c->m_centre[0], c->m_centre[2], m_position[0], m_position[2]);
             if (d < best) {
                 best = d;

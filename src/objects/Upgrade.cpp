@@ -458,7 +458,7 @@ int32_t StructureUpgrade::GetProducedKind() const {
     return m_type == kUpgradeKsatDish ? kKindKsatStrike : 0;
 }
 
-int32_t StructureUpgrade::Produce(HumanPlayer& side, int32_t a, int32_t b) {
+int32_t StructureUpgrade::Produce(Player& side, int32_t a, int32_t b) {
     if (auto* unit = dynamic_cast<UnitStructure*>(m_structure)) return unit->Produce(side, a, b);
     if (auto* dish = dynamic_cast<KsatBuilding*>(m_structure))
         return dish->FireStrike(static_cast<uint32_t>(a), static_cast<uint32_t>(b));

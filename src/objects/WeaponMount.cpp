@@ -8,13 +8,13 @@
 #include "objects/MineLayerDrone.h"
 #include "objects/Shot.h"
 #include "objects/WeaponSpec.h"
-#include "sides/Player.h"
 #include "tank/IForceKit.h"
 #include "units/CitadelTurret.h"
 #include "world/BasicObject.h"
 #include "world/Geometry.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/Projectile.h"
 #include "world/TickLoop.h"
 
@@ -183,7 +183,7 @@ DropMount::DropMount(BasicObject* owner, WeaponSpec* spec) : WeaponMount(owner, 
 int32_t DropMount::FireAlong(const Matrix34*) {
     if (m_pending) return kFireNotReady;
     if (m_ammo == 0) return kFireNoAmmo;
-    auto* side = m_owner ? dynamic_cast<HumanPlayer*>(SideOfId(m_owner->m_id)) : nullptr;
+    Player* side = m_owner ? SideOfId(m_owner->m_id) : nullptr;
     if (!side || !m_spec) return kFireNotReady;
     const BasicObject* kit =
         side->DropObject(kDropFalling, kDropArc, m_spec->m_lifeTicks, static_cast<int32_t>(m_spec->m_speed),
