@@ -54,6 +54,7 @@
 #include "tank/IForceKit.h"
 #include "tank/KeyMap.h"
 #include "tank/LocalPlayerScreen.h"
+#include "tank/ObjectCues.h"
 #include "tank/WraithService.h"
 #include "units/AStarPathFinder.h"
 #include "units/BaseAreaMaps.h"
@@ -61,6 +62,7 @@
 #include "units/OrderPool.h"
 #include "units/PathPools.h"
 #include "units/UnitOrderService.h"
+#include "units/UnitsLinkService.h"
 #include "world/CommandNode.h"
 #include "world/ContactRecord.h"
 #include "world/MissionLink.h"
@@ -272,10 +274,14 @@ void InitGame() {
     gSoundManager.LoadGroup(0);
     // The sides' screen changes, texts and sounds for this machine's own side.
     InstallLocalPlayerScreen();
+    // The objects' HUD lines and stick jolts on this machine.
+    InstallObjectCues();
     // The sides' Wraiths answer for themselves.
     InstallWraithService();
     // The sides' orders reach their units.
     InstallUnitOrders();
+    // The unit buildings' groups and bombers and the gates' marks on the path map are the units'.
+    InstallUnitsLink();
     // A mission's CD music plays only from the game's own CD.
     SetGameCdFinder(FindGameCd);
     if (!InitReciprocalTable()) plat::Terminate(kExitNoReciprocalTable);

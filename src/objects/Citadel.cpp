@@ -45,6 +45,10 @@ bool IsBoosterOrDish(int32_t type) {
     return type >= kUpgradeKsatDish && type <= kUpgradeBomberBooster;
 }
 
+// The mission keeps the table; the sides and the buildings reach it by number through here.
+Citadel** gMissionCitadels = nullptr;
+int32_t gMissionCitadelCount = 0;
+
 int16_t SignedAngle(int32_t angle) {
     angle &= 0x7ff;
     return static_cast<int16_t>(angle > 1024 ? angle - 2048 : angle);
@@ -54,6 +58,24 @@ int16_t SignedAngle(int32_t angle) {
 
 bool CitadelsInPlay() {
     return gGamePhase == kPhaseMission;
+}
+
+void SetMissionCitadels(Citadel** table, int32_t count) {
+    gMissionCitadels = table && count > 0 ? table : nullptr;
+    gMissionCitadelCount = gMissionCitadels ? count : 0;
+}
+
+int32_t CitadelCount() {
+    return gMissionCitadelCount;
+}
+
+Citadel* CitadelByNumber(int32_t number) {
+    return number >= 0 && number < gMissionCitadelCount ? gMissionCitadels[number] : nullptr;
+}
+
+void RelinkMissionCitadels() {
+    for (int32_t i = 0; i < gMissionCitadelCount; ++i)
+        if (Citadel* citadel = gMissionCitadels[i]) citadel->Relink();
 }
 
 Citadel::Citadel(const CitadelPlan& plan) : m_index(plan.index), m_ownsUpgrades(true) {

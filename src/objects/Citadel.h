@@ -100,3 +100,12 @@ struct Citadel {
 
 // True while play runs: a capture or install then tests and pays, and a bought building arrives.
 bool CitadelsInPlay();
+
+// The level's citadels by number while a mission is built and runs; null and 0 when it ends. A saved
+// side names its citadels by number, so restoring needs them.
+void SetMissionCitadels(Citadel** table, int32_t count);
+// The number of citadels of the mission, and the citadel of a number (null for none).
+int32_t CitadelCount();
+Citadel* CitadelByNumber(int32_t number);
+// Relinks every citadel of the mission's table, after all the sides of a saved game are read.
+void RelinkMissionCitadels();

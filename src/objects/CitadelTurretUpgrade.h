@@ -3,7 +3,7 @@
 
 #include "objects/Upgrade.h"
 
-class CitadelTurret;
+class TowerBuilding;
 
 // The upgrade of slot 0, the citadel's tower. Besides the tower it owns up to three defence turrets
 // that its side calls in near the citadel: it counts how many more may come, brings each in with a
@@ -34,7 +34,7 @@ struct CitadelTurretUpgrade : Upgrade {
     void AddDeployed(BasicObject* turret);
     void OnTurretLost(BasicObject* turret);
     // The tower, or null while the building is a plain stand-in.
-    CitadelTurret* Tower() const;
+    TowerBuilding* Tower() const;
     // Up and standing: installed and fully risen.
     bool IsOnline() const;
 

@@ -8,6 +8,7 @@
 #include "frame/DebugPrint.h"
 #include "frame/SaveStream.h"
 #include "objects/KsatDish.h"
+#include "objects/LocalCues.h"
 #include "objects/MovingStructure.h"
 #include "objects/NamedStructure.h"
 #include "objects/TeleportExplosion.h"
@@ -16,8 +17,6 @@
 #include "objects/UpgradePool.h"
 #include "render/Art.h"
 #include "render/WorldSize.h"
-#include "sides/CitadelPort.h"
-#include "tank/HudMessages.h"
 #include "world/CitadelSideState.h"
 #include "world/ContactRecord.h"
 #include "world/ObjectBank.h"
@@ -140,10 +139,10 @@ void Upgrade::AddHitPoints(int32_t n) {
 }
 
 void Upgrade::Sell() {
-    if (m_citadel && m_citadel->m_owner && m_citadel->m_owner == gLocalPlayer && gHudMessages) {
+    if (m_citadel && m_citadel->m_owner && m_citadel->m_owner == gLocalPlayer) {
         char text[96];
         std::snprintf(text, sizeof text, "%s sold\n", GetName());
-        gHudMessages->Post(text, 0);
+        Cues().PostHudMessage(text, 0);
     }
     Remove(1);
 }
@@ -497,9 +496,8 @@ Upgrade* HardPointItemOf(const BasicObject* structure) {
     if (auto* named = dynamic_cast<const NamedStructure*>(structure)) return named->m_upgrade;
     if (auto* moving = dynamic_cast<const MovingStructure*>(structure)) return moving->m_upgrade;
     // The tower and the buildings without a link of their own are found through the citadels.
-    CitadelPort& citadels = Citadels();
-    for (int32_t n = 0; n < citadels.CitadelCount(); ++n) {
-        Citadel* citadel = citadels.CitadelByNumber(n);
+    for (int32_t n = 0; n < CitadelCount(); ++n) {
+        Citadel* citadel = CitadelByNumber(n);
         if (!citadel || !citadel->m_owner) continue;
         for (int32_t s = 0; s < citadel->m_slotCount; ++s)
             if (citadel->m_slots[s] && citadel->m_slots[s]->m_structure == structure)

@@ -5,11 +5,11 @@
 #include "objects/Citadel.h"
 #include "objects/CitadelTurretUpgrade.h"
 #include "objects/GroundMine.h"
+#include "objects/LocalCues.h"
 #include "objects/MineLayerDrone.h"
 #include "objects/Shot.h"
+#include "objects/TowerBuilding.h"
 #include "objects/WeaponSpec.h"
-#include "tank/IForceKit.h"
-#include "units/CitadelTurret.h"
 #include "world/BasicObject.h"
 #include "world/Geometry.h"
 #include "world/ObjectBank.h"
@@ -61,15 +61,15 @@ void MuzzlePoint(const Matrix34* matrix, const float* muzzle, float* out) {
 }
 
 void JoltStickForShot(const BasicObject* owner) {
-    if (!gIForceBound || !owner) return;
+    if (!Cues().IsStickBound() || !owner) return;
     bool jolt = owner->m_kind == kKindWraith;
     if (owner->m_kind == kKindCitadelTurret) {
         // A tower's gun jolts the stick of the side that holds the tower's citadel.
-        const auto* turret = dynamic_cast<const CitadelTurret*>(owner);
+        const auto* turret = dynamic_cast<const TowerBuilding*>(owner);
         const Citadel* citadel = turret && turret->m_upgrade ? turret->m_upgrade->m_citadel : nullptr;
         jolt = citadel && citadel->m_owner == gCurrentPlayer;
     }
-    if (jolt) StartStickJolt(kShotJoltForce, kShotJoltDirection, kShotJoltMs);
+    if (jolt) Cues().JoltStick(kShotJoltForce, kShotJoltDirection, kShotJoltMs);
 }
 
 void SpendRound(int32_t& ammo, bool warn, uint32_t& lastWarning) {

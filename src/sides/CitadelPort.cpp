@@ -8,8 +8,6 @@
 
 namespace {
 constinit Installed<CitadelPort> gPort;
-Citadel** gMissionCitadels = nullptr;
-int32_t gMissionCitadelCount = 0;
 } // namespace
 
 CitadelPort& Citadels() {
@@ -18,12 +16,6 @@ CitadelPort& Citadels() {
 
 void SetCitadelPort(CitadelPort* port) {
     gPort.Set(port);
-}
-
-// The mission keeps the table; the sides and the buildings reach it by number through here.
-void SetMissionCitadels(Citadel** table, int32_t count) {
-    gMissionCitadels = table && count > 0 ? table : nullptr;
-    gMissionCitadelCount = gMissionCitadels ? count : 0;
 }
 
 int32_t CitadelPort::SumUpgrades(Citadel* citadel) {
@@ -35,11 +27,11 @@ void CitadelPort::UpdateCitadel(Citadel* citadel) {
 }
 
 int32_t CitadelPort::CitadelCount() {
-    return gMissionCitadelCount;
+    return ::CitadelCount();
 }
 
 Citadel* CitadelPort::CitadelByNumber(int32_t number) {
-    return number >= 0 && number < gMissionCitadelCount ? gMissionCitadels[number] : nullptr;
+    return ::CitadelByNumber(number);
 }
 
 // The middle of the call-in square; a record without one stands where its base does.
@@ -65,10 +57,6 @@ int32_t CitadelPort::LoadCitadel(Citadel* citadel, SaveStream& stream, CitadelPl
 
 void CitadelPort::RelinkCitadel(Citadel* citadel) {
     if (citadel) citadel->Relink();
-}
-
-void RelinkMissionCitadels() {
-    for (int32_t i = 0; i < gMissionCitadelCount; ++i) Citadels().RelinkCitadel(gMissionCitadels[i]);
 }
 
 int32_t CitadelPort::InstallUpgrade(Citadel* citadel, int32_t type, int32_t slot) {

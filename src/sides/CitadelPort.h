@@ -14,7 +14,7 @@ public:
     virtual int32_t SumUpgrades(Citadel* citadel);
     virtual void UpdateCitadel(Citadel* citadel);
     // The number of citadels of the mission, and the citadel of a number (null for none), from the
-    // table the level's grid file hands over (SetMissionCitadels).
+    // table the level's grid file hands over (SetMissionCitadels, objects/Citadel.h).
     virtual int32_t CitadelCount();
     virtual Citadel* CitadelByNumber(int32_t number);
     // The centre of a citadel's rectangle on the terrain, and the tick it was captured.
@@ -42,8 +42,3 @@ public:
 // The port in use; null puts the defaults back.
 CitadelPort& Citadels();
 void SetCitadelPort(CitadelPort* port);
-// The level's citadels by number while a mission is built and runs; null and 0 when it ends. A saved
-// side names its citadels by number, so restoring needs them.
-void SetMissionCitadels(Citadel** table, int32_t count);
-// Relinks every citadel of the mission's table, after all the sides of a saved game are read.
-void RelinkMissionCitadels();

@@ -2,10 +2,9 @@
 
 #include "frame/Installed.h"
 #include "objects/CitadelTurretUpgrade.h"
-#include "objects/ProductionPad.h"
-#include "objects/UnitBuildingGroup.h"
 #include "objects/Upgrade.h"
 #include "sides/HumanPlayer.h"
+#include "units/UnitBuildingGroup.h"
 #include "world/BasicObject.h"
 
 namespace {
@@ -78,6 +77,5 @@ void UpgradePort::AddRepair(Upgrade* item, int32_t amount) {
 }
 
 BasicObject* UpgradePort::UnitBuildingGroupOf(BasicObject* building) {
-    auto* pad = dynamic_cast<ProductionPad*>(building);
-    return pad ? pad->m_group : nullptr;
+    return ::UnitBuildingGroupOf(building);
 }

@@ -106,3 +106,5 @@ private:
 BasicObject* CopyBomber(const BasicObject* prototype);
 // Forgets when the bombers' lines were last spoken (a new mission's clock starts at 0 again).
 void ResetBomberReports();
+// A bomber with its id flies its run from a start point to (x, z); anything else is placed at the start.
+void LaunchBomber(BasicObject* bomber, int32_t id, const float* start, float x, float z);

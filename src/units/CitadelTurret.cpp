@@ -174,6 +174,11 @@ void CitadelTurret::PlaceWithUpgrade(int32_t id, const float* position, int32_t 
     m_noSavedAim = 1;
 }
 
+void CitadelTurret::LookOutFrom(const float* point) {
+    m_sweepUp = 0;
+    std::copy(point, point + 3, m_lookoutPoint);
+}
+
 void CitadelTurret::StopFires() {
     StopFire(m_fire1);
     StopFire(m_fire2);

@@ -90,12 +90,15 @@ protected:
         m_citadel->CaptureAs(&Human(), 1, inPlay);
         return static_cast<CitadelTurretUpgrade*>(m_citadel->m_slots[0]);
     }
+    static CitadelTurret* TowerOf(const CitadelTurretUpgrade* item) {
+        return static_cast<CitadelTurret*>(item->Tower());
+    }
     // Lands a tower that arrived in play and brings the clock to its landing.
     CitadelTurret* RisingTower() {
         gGamePhase = kPhaseMission;
         CitadelTurretUpgrade* item = Capture(true);
         while (item->m_state != Upgrade::kInstalled) Tick(item);
-        return item->Tower();
+        return TowerOf(item);
     }
     void Tick(CitadelTurretUpgrade* item) {
         ++gCurrentTick;
@@ -142,7 +145,7 @@ TEST_F(CitadelTurretTest, ATowerPlacedInPlayRisesWithItsHitPointsAndComesOnlineA
 }
 
 TEST_F(CitadelTurretTest, ArmourIsTwelveFromHalfHealthDown) {
-    CitadelTurret* tower = Capture(false)->Tower();
+    CitadelTurret* tower = TowerOf(Capture(false));
     ASSERT_NE(tower, nullptr);
     const int32_t full = tower->GetMaxHitPoints();
     const int32_t own = tower->AI::GetArmourLevel();
@@ -156,7 +159,7 @@ TEST_F(CitadelTurretTest, ArmourIsTwelveFromHalfHealthDown) {
 
 // The aim and fire reach the tower as commands; a peer's values are held to the tower's limits.
 TEST_F(CitadelTurretTest, CommandsFireOnlyWhenMannedAndAimWithinTheLimits) {
-    CitadelTurret* tower = Capture(false)->Tower();
+    CitadelTurret* tower = TowerOf(Capture(false));
     ASSERT_NE(tower, nullptr);
     Command(*tower, CitadelTurret::kFireOn);
     EXPECT_EQ(tower->m_latched & CitadelTurret::kFireHeld, 0u) << "an unmanned tower holds no fire";
@@ -184,7 +187,7 @@ TEST_F(CitadelTurretTest, CommandsFireOnlyWhenMannedAndAimWithinTheLimits) {
 }
 
 TEST_F(CitadelTurretTest, ALeftTowerKeepsItsAimOnlyAfterQuietTicks) {
-    CitadelTurret* tower = Capture(false)->Tower();
+    CitadelTurret* tower = TowerOf(Capture(false));
     ASSERT_NE(tower, nullptr);
     tower->m_ticksSinceHit = 500;
     tower->TakeControl();
@@ -211,7 +214,7 @@ TEST_F(CitadelTurretTest, ALeftTowerKeepsItsAimOnlyAfterQuietTicks) {
 }
 
 TEST_F(CitadelTurretTest, AHardPointSectorBlocksOnlyWithinItsPitchHeadingAndDistance) {
-    CitadelTurret* tower = Capture(false)->Tower();
+    CitadelTurret* tower = TowerOf(Capture(false));
     ASSERT_NE(tower, nullptr);
     Turret target(tower);
     target.m_kind = kKindAITank;
@@ -315,7 +318,7 @@ TEST_F(CitadelTurretTest, ATowerThatFallsTakesItsTurretsWithIt) {
     auto* teleport = static_cast<TeleportExplosion*>(Human().m_otherMovers.m_sideNext);
     BasicObject* turret = teleport->m_target;
     ASSERT_EQ(item->m_deployed[0], turret);
-    CitadelTurret* tower = item->Tower();
+    CitadelTurret* tower = TowerOf(item);
     tower->m_hitPoints = 0;
     tower->Remove();
     EXPECT_EQ(turret->m_id, 0) << "the turret was removed";
