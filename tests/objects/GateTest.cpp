@@ -12,6 +12,7 @@
 #include "objects/RisingBlocker.h"
 #include "units/GridPathFinder.h"
 #include "units/PassabilityGrid.h"
+#include "units/UnitsLinkService.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 
@@ -31,6 +32,7 @@ protected:
         ObjectBank::AddPrototype(kKindRisingBlocker, 0, prototype, CopyOf<RisingBlocker>);
         ClearPassabilityGrid();
         std::memset(gGridPathFinder.m_masterGrid, 0, sizeof gGridPathFinder.m_masterGrid);
+        InstallUnitsLink(); // the blockers mark the path finder's map through the units
     }
     void TearDown() override {
         for (GateLine* g : m_gates) delete g;
