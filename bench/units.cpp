@@ -40,7 +40,6 @@
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
 #include "render/TextureManager.h"
-#include "sides/CitadelPort.h"
 #include "units/BaseAreaMaps.h"
 #include "units/GridPathFinder.h"
 

@@ -78,6 +78,20 @@ void RelinkMissionCitadels() {
         if (Citadel* citadel = gMissionCitadels[i]) citadel->Relink();
 }
 
+void CitadelCentre(const Citadel* citadel, float* point) {
+    const bool claimed = citadel && citadel->m_claim[0] >= 0.0f;
+    for (int32_t i = 0; i < 3; ++i)
+        point[i] = claimed                          ? citadel->m_centre[i]
+                   : citadel && citadel->m_position ? citadel->m_position[i]
+                                                    : 0.0f;
+}
+
+int32_t CallInSquare(const Citadel* citadel, float* bounds) {
+    if (!citadel || citadel->m_claim[0] < 0.0f) return 0;
+    for (int32_t i = 0; i < 4; ++i) bounds[i] = citadel->m_claim[i];
+    return 1;
+}
+
 Citadel::Citadel(const CitadelPlan& plan) : m_index(plan.index), m_ownsUpgrades(true) {
     m_baseValue = plan.baseValue == -1 ? kCitadelDefaultBaseValue : plan.baseValue;
     std::copy(plan.claim, plan.claim + 4, m_claim);
@@ -169,6 +183,18 @@ int32_t Citadel::FreeHardPoint() const {
     for (int32_t s = 1; s < m_slotCount; ++s)
         if (!m_slots[s]) return s;
     return -1;
+}
+
+void Citadel::HardPointPosition(int32_t slot, float* xz) const {
+    xz[0] = xz[1] = 0.0f;
+    if (slot < 0 || slot >= m_slotCount) return;
+    const Upgrade* item = m_slots[slot];
+    const float* at = item && item->m_structure ? item->m_structure->m_position
+                      : slot == 0               ? m_position
+                                                : m_slotPositions[slot];
+    if (!at) return;
+    xz[0] = at[0];
+    xz[1] = at[2];
 }
 
 int16_t Citadel::Capture(Player* side, int32_t withTower) {

@@ -326,3 +326,19 @@ CitadelTurretUpgrade* TowerUpgradeById(Player* side, int32_t towerId) {
     }
     return nullptr;
 }
+
+int32_t IsTowerOnline(const Upgrade* item) {
+    const auto* tower = dynamic_cast<const CitadelTurretUpgrade*>(item);
+    return tower && tower->IsOnline() ? 1 : 0;
+}
+
+int32_t TurretsAvailable(const Upgrade* item) {
+    const auto* tower = dynamic_cast<const CitadelTurretUpgrade*>(item);
+    return tower ? tower->m_turretsAvailable : 0;
+}
+
+int32_t PlaceTurret(Upgrade* item, int32_t kind, int32_t a, int32_t b) {
+    auto* tower = dynamic_cast<CitadelTurretUpgrade*>(item);
+    if (!tower || tower->m_turretsAvailable <= 0) return CitadelTurretUpgrade::kNoRoom;
+    return tower->DeployTurret(kind, static_cast<float>(a), static_cast<float>(b));
+}

@@ -53,3 +53,10 @@ private:
 
 // The tower upgrade of the citadel hard point whose building has the id, among the side's citadels.
 CitadelTurretUpgrade* TowerUpgradeById(Player* side, int32_t towerId);
+// A tower's hard-point item is active and its tower has landed and finished rising.
+int32_t IsTowerOnline(const Upgrade* item);
+// The turrets a tower's item may still place (0 for any other item), and the placing of one of a kind
+// near (a, b): CitadelTurretUpgrade::kDeployed, or kNoRoom also when the item is no tower's or has none
+// left.
+int32_t TurretsAvailable(const Upgrade* item);
+int32_t PlaceTurret(Upgrade* item, int32_t kind, int32_t a, int32_t b);

@@ -210,3 +210,8 @@ void TeleportExplosion::OnLoaded() {
     m_target = target;
     if (m_mode == kIn && gCurrentTick - m_startTick < kTransferTicks) target->m_flags |= kFlagHidden;
 }
+
+int32_t TeleportModeOf(const BasicObject* object) {
+    const auto* effect = dynamic_cast<const TeleportExplosion*>(object);
+    return effect ? effect->m_mode : -1;
+}

@@ -42,6 +42,8 @@ struct Upgrade {
     int32_t Checksum() const;
     // What the building produces and when; 0 for buildings that make nothing.
     virtual int32_t GetTimeToReady() const { return m_state == kArriving ? 100 : 0; }
+    // How long the item's building still needs before it is ready: 0 while it has no building.
+    int32_t ProductionWait() const { return m_structure ? GetTimeToReady() : 0; }
     virtual int32_t GetProducedKind() const { return 0; }
     // The building serves its side's order: 0 done, 1 not ready, else the delivery's refusal.
     virtual int32_t Produce(Player&, int32_t, int32_t) { return 0; }

@@ -15,7 +15,6 @@
 #include "objects/Upgrade.h"
 #include "render/CollisionFile.h"
 #include "sides/Player.h"
-#include "sides/UpgradePort.h"
 #include "units/UnitBuildingGroup.h"
 #include "units/UnitBuildings.h"
 #include "world/ObjectBank.h"
@@ -123,12 +122,11 @@ protected:
 TEST_F(ProductionPadTest, NativeGroupFillsHomeSquadsThenSendsAttackSquads) {
     ProductionPad* pad = PlacePad(kKindSoldierGenerator, kSideNatives);
     GroupUnitBuildings();
-    ASSERT_NE(UnitBuildingGroupOf(pad), nullptr);
-    UnitBuildingGroup& group = *UnitBuildingGroupOf(pad);
+    ASSERT_NE(pad->m_group, nullptr);
+    auto& group = static_cast<UnitBuildingGroup&>(*pad->m_group);
     EXPECT_EQ(group.m_defenceSquads, 2);
     EXPECT_EQ(group.m_limits[0], 12);
-    EXPECT_EQ(Upgrades().UnitBuildingGroupOf(pad),
-              &group); // the natives find the group by its id through its pad
+    EXPECT_EQ(UnitBuildingGroupOf(pad), &group); // the natives find the group by its id through its pad
     BasicObject* enemy = PlaceUnit(kKindAITank, kSideImperium, 70000, 60000);
 
     struct Step {

@@ -12,10 +12,8 @@
 #include "objects/TeleportExplosion.h"
 #include "objects/UpgradeCarrier.h"
 #include "objects/UpgradePool.h"
-#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "sides/UnitStats.h"
-#include "sides/UpgradePort.h"
 #include "units/CitadelTurret.h"
 #include "world/CommandNode.h"
 #include "world/ObjectBank.h"
@@ -128,7 +126,7 @@ TEST_F(CitadelTurretTest, ATowerPlacedInPlayRisesWithItsHitPointsAndComesOnlineA
     EXPECT_EQ(tower->m_hitPoints, CitadelTurret::kRiseStartHitPoints);
     EXPECT_EQ(tower->GetMaxHitPoints(), CitadelTurret::kRiseStartHitPoints);
     EXPECT_EQ(tower->GetArmourLevel(), 0) << "a rising tower has no armour";
-    EXPECT_FALSE(Citadels().IsTowerOnline(m_citadel->m_slots[0]));
+    EXPECT_FALSE(IsTowerOnline(m_citadel->m_slots[0]));
     tower->m_hitPoints -= 40;
     // The rise counts from the capture, the carrier's way down included; it is watched from here.
     tower->m_riseStart = gCurrentTick;
@@ -141,7 +139,7 @@ TEST_F(CitadelTurretTest, ATowerPlacedInPlayRisesWithItsHitPointsAndComesOnlineA
     while (tower->IsRising()) Tick(item);
     EXPECT_EQ(gCurrentTick - tower->m_riseStart, CitadelTurret::kRiseTicks);
     EXPECT_EQ(tower->m_hitPoints, full - 40);
-    EXPECT_TRUE(Citadels().IsTowerOnline(item));
+    EXPECT_TRUE(IsTowerOnline(item));
 }
 
 TEST_F(CitadelTurretTest, ArmourIsTwelveFromHalfHealthDown) {
@@ -283,9 +281,8 @@ TEST_F(CitadelTurretTest, TurretsComeGoAndAreRefundedByHealth) {
     CitadelTurretUpgrade* item = Capture(false);
     std::vector<BasicObject*> turrets;
     for (int32_t k = 0; k < 3; ++k) {
-        ASSERT_EQ(Upgrades().PlaceTurret(item, Human(), kKindTurret,
-                                         static_cast<int32_t>(kX) + 3000 * (k + 1), static_cast<int32_t>(kZ)),
-                  0);
+        ASSERT_EQ(
+            PlaceTurret(item, kKindTurret, static_cast<int32_t>(kX) + 3000 * (k + 1), static_cast<int32_t>(kZ)), 0);
         auto* teleport = static_cast<TeleportExplosion*>(Human().m_otherMovers.m_sideNext);
         turrets.push_back(teleport->m_target);
     }
@@ -293,10 +290,10 @@ TEST_F(CitadelTurretTest, TurretsComeGoAndAreRefundedByHealth) {
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(static_cast<Turret*>(t)->m_hardPointBuildingId, item->m_structure->m_id);
     }
-    EXPECT_EQ(Upgrades().TurretsAvailable(item), 0);
-    EXPECT_EQ(Upgrades().PlaceTurret(item, Human(), kKindTurret, static_cast<int32_t>(kX), 60000), 6);
+    EXPECT_EQ(TurretsAvailable(item), 0);
+    EXPECT_EQ(PlaceTurret(item, kKindTurret, static_cast<int32_t>(kX), 60000), 6);
     turrets[1]->Remove();
-    EXPECT_EQ(Upgrades().TurretsAvailable(item), 1);
+    EXPECT_EQ(TurretsAvailable(item), 1);
     EXPECT_EQ(item->m_deployed[1], nullptr);
 
     turrets[0]->m_hitPoints = turrets[0]->GetMaxHitPoints() / 4;
