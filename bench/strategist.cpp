@@ -30,7 +30,6 @@
 #include "render/WorldSize.h"
 #include "sides/AI.h"
 #include "sides/CitadelPlayer.h"
-#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "sides/ImperiumPlayer.h"
 #include "sides/Player.h"

@@ -41,7 +41,6 @@
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
 #include "render/TextureManager.h"
-#include "sides/CitadelPort.h"
 #include "units/BaseAreaMaps.h"
 #include "units/GridPathFinder.h"
 

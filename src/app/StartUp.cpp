@@ -56,12 +56,14 @@
 #include "tank/IForceKit.h"
 #include "tank/KeyMap.h"
 #include "tank/LocalPlayerScreen.h"
+#include "tank/ObjectCues.h"
 #include "tank/WraithService.h"
 #include "units/AStarPathFinder.h"
 #include "units/BaseAreaMaps.h"
 #include "units/GridPathFinder.h"
 #include "units/OrderPool.h"
 #include "units/PathPools.h"
+#include "units/UnitsLinkService.h"
 #include "world/CommandNode.h"
 #include "world/ContactRecord.h"
 #include "world/MissionLink.h"
@@ -275,10 +277,14 @@ void InitGame() {
     InstallWorldParts();
     // The sides' screen changes, texts and sounds for this machine's own side.
     InstallLocalPlayerScreen();
+    // The objects' HUD lines and stick jolts on this machine.
+    InstallObjectCues();
     // The sides' Wraiths answer for themselves.
     InstallWraithService();
     // A human side's quit reaches the network session.
     InstallSideSessionLink();
+    // The unit buildings' groups and bombers and the gates' marks on the path map are the units'.
+    InstallUnitsLink();
     // A mission's CD music plays only from the game's own CD.
     SetGameCdFinder(FindGameCd);
     if (!InitReciprocalTable()) plat::Terminate(kExitNoReciprocalTable);

@@ -20,7 +20,6 @@
 #include "render/TerrainLoad.h"
 #include "render/WorldSize.h"
 #include "sides/AIStart.h"
-#include "sides/CitadelPort.h"
 #include "sides/Player.h"
 #include "units/AI.h"
 #include "world/ObjectBank.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "objects/WeaponMount.h"
+#include "objects/WraithWeapons.h"
 #include "render/Terrain.h"
-#include "tank/Wraith.h"
 #include "world/ObjectKinds.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
@@ -28,7 +28,7 @@ void AntimatterDisc::LaunchFromMount(int32_t id, const float* point, int32_t yaw
                                      WeaponSpec* spec, BasicObject* owner) {
     // Held down, the disc leaves at the first tick its mount is ready again and wanders off the aim;
     // fired after a pause it flies true. The mount marks the fire tick only after the launch.
-    if (const auto* wraith = dynamic_cast<const Wraith*>(owner)) {
+    if (const auto* wraith = dynamic_cast<const WraithWeapons*>(owner)) {
         const WeaponMount* mount = wraith->MountAt(kSlotDisc);
         if (mount && mount->m_spec &&
             static_cast<int64_t>(mount->m_lastFireTick) + mount->m_spec->m_refireTicks == gCurrentTick)

@@ -4,8 +4,8 @@
 
 #include "frame/GameHeap.h"
 #include "frame/Matrix34.h"
+#include "objects/WraithWeapons.h"
 #include "render/Terrain.h"
-#include "tank/Wraith.h"
 #include "world/ContactRecord.h"
 #include "world/Geometry.h"
 #include "world/ObjectKinds.h"
@@ -21,6 +21,11 @@ constexpr int32_t kBeamSpheres = 2;
 
 bool Holds(const BasicObject* object, int32_t id) {
     return object && id != 0 && object->m_id == id;
+}
+
+// The weapons of the Wraith an object is; null for any other object.
+WraithWeapons* WraithOf(BasicObject* object) {
+    return object && object->m_kind == kKindWraith ? dynamic_cast<WraithWeapons*>(object) : nullptr;
 }
 
 void Rotate(const Matrix34& m, const float* v, float* out) {
@@ -65,8 +70,8 @@ BeamShot* BeamShot::AsSegment(BasicObject* object) const {
 }
 
 Shot** BeamShot::StreamHeadSlot() const {
-    if (!m_newer || m_newer->m_kind != kKindWraith) return nullptr;
-    auto* wraith = static_cast<Wraith*>(m_newer);
+    WraithWeapons* wraith = WraithOf(m_newer);
+    if (!wraith) return nullptr;
     return m_kind == kKindFlameShot ? &wraith->m_flameShot : &wraith->m_splineShot;
 }
 
@@ -224,11 +229,11 @@ void BeamShot::BeamPoints(float* start, float* head, float* tail, float* end) {
                              ? newer->m_drawnSpheres + 3
                              : newer->m_position;
         for (int r = 0; r < 3; ++r) start[r] = (t[r] + head[r]) * 0.5f;
-    } else if (m_newer && m_newer->m_kind == kKindWraith) {
+    } else if (const WraithWeapons* weapons = WraithOf(m_newer)) {
         // The Wraith's nozzle: low in front of its turret.
-        const auto* wraith = static_cast<const Wraith*>(m_newer);
+        const auto* wraith = static_cast<const Mover*>(m_newer);
         Matrix34 turret;
-        MultiplyMatrix34(&turret, &wraith->m_orientation, &wraith->m_turretMatrix);
+        MultiplyMatrix34(&turret, &wraith->m_orientation, &weapons->m_turretMatrix);
         const float nozzle[3] = {0.0f, -wraith->m_halfExtents[1] / 2.0f, wraith->m_halfExtents[2] / 2.0f};
         Rotate(turret, nozzle, start);
     }

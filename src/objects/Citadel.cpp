@@ -13,8 +13,9 @@
 #include "objects/Upgrade.h"
 #include "objects/UpgradePool.h"
 #include "render/Terrain.h"
-#include "sides/CitadelPlayer.h"
+#include "world/CitadelSideState.h"
 #include "world/ObjectBank.h"
+#include "world/PlayerBase.h"
 #include "world/TickLoop.h"
 #include "world/WorldGrid.h"
 
@@ -35,13 +36,18 @@ BasicObject* TakeBuilding(uint8_t kind, int16_t model, bool inPlay) {
     return ObjectBank::Take(kind, model);
 }
 
-CitadelPlayer* AsCitadelSide(Player* side) {
-    return dynamic_cast<CitadelPlayer*>(side);
+// The record of a side that owns citadels; null for none and for the natives.
+CitadelSideState* AsCitadelSide(Player* side) {
+    return side ? side->CitadelSide() : nullptr;
 }
 
 bool IsBoosterOrDish(int32_t type) {
     return type >= kUpgradeKsatDish && type <= kUpgradeBomberBooster;
 }
+
+// The mission keeps the table; the sides and the buildings reach it by number through here.
+Citadel** gMissionCitadels = nullptr;
+int32_t gMissionCitadelCount = 0;
 
 int16_t SignedAngle(int32_t angle) {
     angle &= 0x7ff;
@@ -52,6 +58,38 @@ int16_t SignedAngle(int32_t angle) {
 
 bool CitadelsInPlay() {
     return gGamePhase == kPhaseMission;
+}
+
+void SetMissionCitadels(Citadel** table, int32_t count) {
+    gMissionCitadels = table && count > 0 ? table : nullptr;
+    gMissionCitadelCount = gMissionCitadels ? count : 0;
+}
+
+int32_t CitadelCount() {
+    return gMissionCitadelCount;
+}
+
+Citadel* CitadelByNumber(int32_t number) {
+    return number >= 0 && number < gMissionCitadelCount ? gMissionCitadels[number] : nullptr;
+}
+
+void RelinkMissionCitadels() {
+    for (int32_t i = 0; i < gMissionCitadelCount; ++i)
+        if (Citadel* citadel = gMissionCitadels[i]) citadel->Relink();
+}
+
+void CitadelCentre(const Citadel* citadel, float* point) {
+    const bool claimed = citadel && citadel->m_claim[0] >= 0.0f;
+    for (int32_t i = 0; i < 3; ++i)
+        point[i] = claimed                          ? citadel->m_centre[i]
+                   : citadel && citadel->m_position ? citadel->m_position[i]
+                                                    : 0.0f;
+}
+
+int32_t CallInSquare(const Citadel* citadel, float* bounds) {
+    if (!citadel || citadel->m_claim[0] < 0.0f) return 0;
+    for (int32_t i = 0; i < 4; ++i) bounds[i] = citadel->m_claim[i];
+    return 1;
 }
 
 Citadel::Citadel(const CitadelPlan& plan) : m_index(plan.index), m_ownsUpgrades(true) {
@@ -101,7 +139,7 @@ Citadel::~Citadel() {
         delete upgrade;
     }
     if (m_ownsUpgrades)
-        if (CitadelPlayer* owner = AsCitadelSide(m_owner)) owner->RemoveOwnedCitadel(this);
+        if (CitadelSideState* owner = AsCitadelSide(m_owner)) owner->RemoveOwnedCitadel(this);
 }
 
 Citadel& Citadel::operator=(const Citadel& other) {
@@ -147,6 +185,18 @@ int32_t Citadel::FreeHardPoint() const {
     return -1;
 }
 
+void Citadel::HardPointPosition(int32_t slot, float* xz) const {
+    xz[0] = xz[1] = 0.0f;
+    if (slot < 0 || slot >= m_slotCount) return;
+    const Upgrade* item = m_slots[slot];
+    const float* at = item && item->m_structure ? item->m_structure->m_position
+                      : slot == 0               ? m_position
+                                                : m_slotPositions[slot];
+    if (!at) return;
+    xz[0] = at[0];
+    xz[1] = at[2];
+}
+
 int16_t Citadel::Capture(Player* side, int32_t withTower) {
     return CaptureAs(side, withTower, CitadelsInPlay());
 }
@@ -162,7 +212,7 @@ int16_t Citadel::CaptureAs(Player* side, int32_t withTower, bool inPlay) {
     if (!m_owner) {
         m_owner = side;
         m_captureTick = gCurrentTick;
-        if (CitadelPlayer* owner = AsCitadelSide(side)) owner->AddOwnedCitadel(this);
+        if (CitadelSideState* owner = AsCitadelSide(side)) owner->AddOwnedCitadel(this);
     }
     if (withTower && !m_slots[0]) {
         if (inPlay) side->Spend(price);
@@ -178,12 +228,12 @@ int16_t Citadel::CaptureAs(Player* side, int32_t withTower, bool inPlay) {
 }
 
 int16_t Citadel::CanInstall(int32_t type, int32_t* slot) {
-    auto* owner = AsCitadelSide(m_owner);
+    const CitadelSideState* holder = AsCitadelSide(m_owner);
     if (!m_slots[0]) return kInstallNoTower;
     const int32_t free = FreeHardPoint();
     if (free < 0) return kInstallNoRoom;
-    if (!owner || !owner->HasPrerequisite(type)) return kInstallNoPrerequisite;
-    if (!owner->CanAfford(owner->GetUpgradePrice(type))) return kInstallCannotPay;
+    if (!holder || !holder->HasPrerequisite(type)) return kInstallNoPrerequisite;
+    if (!m_owner->CanAfford(m_owner->GetUpgradePrice(type))) return kInstallCannotPay;
     if (slot) *slot = free;
     return kInstallDone;
 }
@@ -193,14 +243,15 @@ int16_t Citadel::InstallUpgrade(int32_t type, int32_t slot) {
 }
 
 int16_t Citadel::InstallAs(int32_t type, int32_t slot, bool inPlay) {
-    auto* owner = AsCitadelSide(m_owner);
-    if (!owner) return kInstallNoPrerequisite;
+    const CitadelSideState* holder = AsCitadelSide(m_owner);
+    if (!holder) return kInstallNoPrerequisite;
+    Player* owner = m_owner;
     if (inPlay) {
         if (!m_slots[0]) return kInstallNoTower;
         const int32_t price = owner->GetUpgradePrice(type);
         slot = FreeHardPoint();
         if (slot < 0) return kInstallNoRoom;
-        if (!owner->HasPrerequisite(type)) return kInstallNoPrerequisite;
+        if (!holder->HasPrerequisite(type)) return kInstallNoPrerequisite;
         if (!owner->CanAfford(price)) return kInstallCannotPay;
         if (owner->m_side < kHumanSides && IsBoosterOrDish(type)) {
             gSoundManager.Play(kHumanRefusalSound, 0.0f, 1.0f, 0.0f, 0, 0);
@@ -238,14 +289,14 @@ void Citadel::RemoveUpgrade(int32_t slot) {
     if (slot == 0)
         for (int32_t s = 1; s < m_slotCount; ++s)
             if (m_slots[s]) m_slots[s]->SetSwitchedOff(1);
-    if (CitadelPlayer* owner = AsCitadelSide(m_owner)) owner->RemoveUpgradeCount(upgrade->m_type);
+    if (CitadelSideState* owner = AsCitadelSide(m_owner)) owner->RemoveUpgradeCount(upgrade->m_type);
     DeferFreeUpgrade(upgrade);
     m_slots[slot] = nullptr;
     for (int16_t& v : m_sectors[slot]) v = -1;
     --m_installed;
     if (m_installed <= 0) {
         m_installed = 0;
-        if (CitadelPlayer* owner = AsCitadelSide(m_owner)) owner->RemoveOwnedCitadel(this);
+        if (CitadelSideState* owner = AsCitadelSide(m_owner)) owner->RemoveOwnedCitadel(this);
         m_owner = nullptr;
         m_captureTick = 0;
     }

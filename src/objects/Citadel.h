@@ -70,6 +70,9 @@ struct Citadel {
     int32_t IsInClaim(float x, float z) const;
     // The first empty hard point, or -1.
     int32_t FreeHardPoint() const;
+    // Where a slot's building stands (x and z), else the slot itself (the base slot: where the citadel
+    // stands); 0 and 0 for a slot the citadel lacks.
+    void HardPointPosition(int32_t slot, float* xz) const;
     int32_t HardPoints() const { return m_slotCount - 1; }
     // Out of play (loading, level set-up) nothing is tested or paid and a building stands at once.
     int16_t CaptureAs(Player* side, int32_t withTower, bool inPlay);
@@ -100,3 +103,17 @@ struct Citadel {
 
 // True while play runs: a capture or install then tests and pays, and a bought building arrives.
 bool CitadelsInPlay();
+
+// The level's citadels by number while a mission is built and runs; null and 0 when it ends. A saved
+// side names its citadels by number, so restoring needs them.
+void SetMissionCitadels(Citadel** table, int32_t count);
+// The number of citadels of the mission, and the citadel of a number (null for none).
+int32_t CitadelCount();
+Citadel* CitadelByNumber(int32_t number);
+// Relinks every citadel of the mission's table, after all the sides of a saved game are read.
+void RelinkMissionCitadels();
+// The centre of a citadel's call-in square on the terrain; a citadel without one gives where its base
+// stands, and none gives 0, 0, 0.
+void CitadelCentre(const Citadel* citadel, float* point);
+// The square in which a Wraith can call on the citadel (low x, low z, high x, high z); 0 for none.
+int32_t CallInSquare(const Citadel* citadel, float* bounds);

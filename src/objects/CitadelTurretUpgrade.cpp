@@ -6,14 +6,15 @@
 #include "frame/DebugPrint.h"
 #include "frame/SaveStream.h"
 #include "objects/TeleportExplosion.h"
+#include "objects/TowerBuilding.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
-#include "sides/CitadelPlayer.h"
-#include "sides/HumanPlayer.h"
-#include "units/CitadelTurret.h"
+#include "world/CitadelSideState.h"
+#include "world/HumanSideState.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 #include "world/PassabilityGrid.h"
+#include "world/PlayerBase.h"
 #include "world/RandomPoints.h"
 #include "world/RandomTable.h"
 #include "world/WorldGrid.h"
@@ -28,8 +29,10 @@ constexpr int32_t kCircleTries = 20;
 constexpr int32_t kTriesPerRing = 8;
 constexpr float kFirstRingRadii = 3.0f;
 
-CitadelPlayer* OwnerOf(const Citadel* citadel) {
-    return citadel ? dynamic_cast<CitadelPlayer*>(citadel->m_owner) : nullptr;
+// The citadel's owner when it is a side that owns citadels (the Imperium or a human side), else null.
+Player* OwnerOf(const Citadel* citadel) {
+    Player* owner = citadel ? citadel->m_owner : nullptr;
+    return owner && owner->CitadelSide() ? owner : nullptr;
 }
 
 // A link whose object still carries its id.
@@ -44,20 +47,20 @@ CitadelTurretUpgrade::CitadelTurretUpgrade(Citadel* citadel, BasicObject* tower)
     if (tower) m_fallLift = tower->m_halfExtents[1];
 }
 
-CitadelTurret* CitadelTurretUpgrade::Tower() const {
-    return dynamic_cast<CitadelTurret*>(m_structure);
+TowerBuilding* CitadelTurretUpgrade::Tower() const {
+    return dynamic_cast<TowerBuilding*>(m_structure);
 }
 
 bool CitadelTurretUpgrade::IsOnline() const {
     if (!m_structure || m_state != kInstalled) return false;
-    const CitadelTurret* tower = Tower();
+    const TowerBuilding* tower = Tower();
     return !tower || !tower->IsRising();
 }
 
 void CitadelTurretUpgrade::PlaceTower(const float* position) {
-    CitadelPlayer* owner = OwnerOf(m_citadel);
+    Player* owner = OwnerOf(m_citadel);
     const int32_t id = owner ? owner->NewObjectId() : 0;
-    if (CitadelTurret* tower = Tower())
+    if (TowerBuilding* tower = Tower())
         tower->PlaceWithUpgrade(id, position, SlotHeading(), 0, 0, this);
     else
         m_structure->Place(id, position, SlotHeading(), 0, 0);
@@ -84,15 +87,14 @@ void CitadelTurretUpgrade::Begin(int32_t tick, int32_t instant) {
         m_fallDuration = kCarried;
         if (!m_carrier) ComputeFall(m_fallLift, hang);
     }
-    const CitadelTurret* tower = Tower();
-    const int32_t most =
-        tower ? const_cast<CitadelTurret*>(tower)->MaxHitPoints() : m_structure->GetMaxHitPoints();
+    TowerBuilding* tower = Tower();
+    const int32_t most = tower ? tower->MaxHitPoints() : m_structure->GetMaxHitPoints();
     m_repairRate = std::max(1, most / kRepairPeriod);
 }
 
 void CitadelTurretUpgrade::Think() {
-    CitadelTurret* tower = Tower();
-    if (m_state == kInstalled && tower && tower->m_id != 0) tower->Think();
+    TowerBuilding* tower = Tower();
+    if (m_state == kInstalled && tower && m_structure->m_id != 0) tower->Think();
 }
 
 void CitadelTurretUpgrade::Land() {
@@ -105,10 +107,9 @@ void CitadelTurretUpgrade::Land() {
     b->m_yaw = SlotHeading();
     b->m_pitch = b->m_roll = 0;
     HideBuilding(false);
-    if (CitadelTurret* tower = Tower()) {
-        tower->m_sweepUp = 0;
-        for (int a = 0; a < 3; ++a) tower->m_lookoutPoint[a] = b->m_position[a];
-        tower->m_lookoutPoint[1] += m_fallLift;
+    if (TowerBuilding* tower = Tower()) {
+        const float lookout[3] = {b->m_position[0], b->m_position[1] + m_fallLift, b->m_position[2]};
+        tower->LookOutFrom(lookout);
     }
 }
 
@@ -153,12 +154,13 @@ void CitadelTurretUpgrade::OnStructureRemoved() {
 
 void CitadelTurretUpgrade::Remove(int32_t mode) {
     ReleaseCarrier();
-    CitadelTurret* tower = Tower();
-    CitadelPlayer* owner = OwnerOf(m_citadel);
+    TowerBuilding* tower = Tower();
+    Player* owner = OwnerOf(m_citadel);
     if (m_structure && m_structure->m_id != 0) {
         if (mode == 1) {
-            auto* human = dynamic_cast<HumanPlayer*>(owner);
-            if (tower && tower->IsManned() && human && human->m_vehicle == tower) human->ReturnToWraith();
+            const HumanSideState* human = owner ? owner->Human() : nullptr;
+            if (tower && tower->IsManned() && human && human->m_vehicle == m_structure)
+                owner->ReturnToWraith();
             for (int32_t k = 0; k < kMaxTurrets; ++k) {
                 BasicObject* turret = Live(m_deployed[k], m_deployedIds[k]);
                 m_deployed[k] = nullptr;
@@ -170,7 +172,7 @@ void CitadelTurretUpgrade::Remove(int32_t mode) {
                 owner->EarnCredits(
                     static_cast<int32_t>(static_cast<float>(owner->GetUnitPrice(turret->m_kind)) * health));
                 // The turret leaves with its tower: it no longer names it.
-                if (auto* t = dynamic_cast<Turret*>(turret)) t->m_hardPointBuildingId = 0;
+                if (auto* link = dynamic_cast<TowerLink*>(turret)) link->m_hardPointBuildingId = 0;
                 auto* out = static_cast<TeleportExplosion*>(ObjectBank::Take(kKindTeleportExplosion, 0));
                 if (out) {
                     out->Begin(owner->NewObjectId(), turret->m_position, 0, turret, TeleportExplosion::kOut,
@@ -211,7 +213,7 @@ bool CitadelTurretUpgrade::IsGoodSpot(BasicObject* turret, float* point) const {
 }
 
 int32_t CitadelTurretUpgrade::DeployTurret(int32_t kind, float x, float z) {
-    CitadelPlayer* owner = OwnerOf(m_citadel);
+    Player* owner = OwnerOf(m_citadel);
     if (!owner || !m_structure || m_structure->m_id == 0) return kNoRoom;
     BasicObject* turret =
         ObjectBank::Take(static_cast<uint8_t>(kind), static_cast<int16_t>(owner->GetStat(kind, 3, 0)));
@@ -303,10 +305,11 @@ int32_t CitadelTurretUpgrade::Load(SaveStream& stream) {
 // tower back; anything else reads as a free entry.
 void CitadelTurretUpgrade::Relink() {
     for (int32_t k = 0; k < kMaxTurrets; ++k) {
-        auto* turret = dynamic_cast<Turret*>(m_deployedIds[k] ? FindObjectById(m_deployedIds[k]) : nullptr);
-        const bool ours = turret && m_structure && SideOfId(turret->m_id) == m_citadel->m_owner &&
+        BasicObject* turret = m_deployedIds[k] ? FindObjectById(m_deployedIds[k]) : nullptr;
+        const auto* link = dynamic_cast<const TowerLink*>(turret);
+        const bool ours = link && m_structure && SideOfId(turret->m_id) == m_citadel->m_owner &&
                           turret->m_kind != kKindCitadelTurret &&
-                          turret->m_hardPointBuildingId == m_structure->m_id;
+                          link->m_hardPointBuildingId == m_structure->m_id;
         m_deployed[k] = ours ? turret : nullptr;
         m_deployedIds[k] = ours ? turret->m_id : 0;
     }
@@ -315,11 +318,27 @@ void CitadelTurretUpgrade::Relink() {
 }
 
 CitadelTurretUpgrade* TowerUpgradeById(Player* side, int32_t towerId) {
-    auto* owner = dynamic_cast<CitadelPlayer*>(side);
+    const CitadelSideState* owner = side ? side->CitadelSide() : nullptr;
     if (!owner || towerId == 0) return nullptr;
     for (Citadel* citadel : owner->OwnedCitadels()) {
         auto* item = dynamic_cast<CitadelTurretUpgrade*>(citadel->m_slots[0]);
         if (item && item->m_structure && item->m_structure->m_id == towerId) return item;
     }
     return nullptr;
+}
+
+int32_t IsTowerOnline(const Upgrade* item) {
+    const auto* tower = dynamic_cast<const CitadelTurretUpgrade*>(item);
+    return tower && tower->IsOnline() ? 1 : 0;
+}
+
+int32_t TurretsAvailable(const Upgrade* item) {
+    const auto* tower = dynamic_cast<const CitadelTurretUpgrade*>(item);
+    return tower ? tower->m_turretsAvailable : 0;
+}
+
+int32_t PlaceTurret(Upgrade* item, int32_t kind, int32_t a, int32_t b) {
+    auto* tower = dynamic_cast<CitadelTurretUpgrade*>(item);
+    if (!tower || tower->m_turretsAvailable <= 0) return CitadelTurretUpgrade::kNoRoom;
+    return tower->DeployTurret(kind, static_cast<float>(a), static_cast<float>(b));
 }

@@ -3,7 +3,7 @@
 
 #include "objects/Upgrade.h"
 
-class CitadelTurret;
+class TowerBuilding;
 
 // The upgrade of slot 0, the citadel's tower. Besides the tower it owns up to three defence turrets
 // that its side calls in near the citadel: it counts how many more may come, brings each in with a
@@ -34,7 +34,7 @@ struct CitadelTurretUpgrade : Upgrade {
     void AddDeployed(BasicObject* turret);
     void OnTurretLost(BasicObject* turret);
     // The tower, or null while the building is a plain stand-in.
-    CitadelTurret* Tower() const;
+    TowerBuilding* Tower() const;
     // Up and standing: installed and fully risen.
     bool IsOnline() const;
 
@@ -53,3 +53,10 @@ private:
 
 // The tower upgrade of the citadel hard point whose building has the id, among the side's citadels.
 CitadelTurretUpgrade* TowerUpgradeById(Player* side, int32_t towerId);
+// A tower's hard-point item is active and its tower has landed and finished rising.
+int32_t IsTowerOnline(const Upgrade* item);
+// The turrets a tower's item may still place (0 for any other item), and the placing of one of a kind
+// near (a, b): CitadelTurretUpgrade::kDeployed, or kNoRoom also when the item is no tower's or has none
+// left.
+int32_t TurretsAvailable(const Upgrade* item);
+int32_t PlaceTurret(Upgrade* item, int32_t kind, int32_t a, int32_t b);

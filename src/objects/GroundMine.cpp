@@ -8,10 +8,11 @@
 #include "objects/WeaponSpec.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
-#include "sides/CitadelPlayer.h"
-#include "sides/HumanPlayer.h"
+#include "world/CitadelSideState.h"
+#include "world/HumanSideState.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/TickLoop.h"
 
 namespace {
@@ -46,7 +47,7 @@ BasicObject* CopyGroundMine(const BasicObject* prototype) {
     return new GroundMine(static_cast<const GroundMine*>(prototype));
 }
 
-WeaponSpec* MineSpecOf(const Player* side, int32_t choice) {
+WeaponSpec* MineSpecOf(Player* side, int32_t choice) {
     if (!side) return nullptr;
     switch (choice) {
     case kMineSpecGeneral:
@@ -54,11 +55,11 @@ WeaponSpec* MineSpecOf(const Player* side, int32_t choice) {
     case kMineSpecBoostedSatchel:
         return side->m_weaponSpecs[kBoostedMineEntry - 1];
     case kMineSpecLandMine: {
-        const auto* citadels = dynamic_cast<const CitadelPlayer*>(side);
+        const CitadelSideState* citadels = side->CitadelSide();
         return citadels ? citadels->m_mineWeapon : nullptr;
     }
     case kMineSpecDrone: {
-        const auto* human = dynamic_cast<const HumanPlayer*>(side);
+        const HumanSideState* human = side->Human();
         return human ? human->m_wraithSpecs[kDroneMinePosition - 1] : nullptr;
     }
     default:
@@ -66,7 +67,7 @@ WeaponSpec* MineSpecOf(const Player* side, int32_t choice) {
     }
 }
 
-int32_t MineSpecChoiceOf(const Player* side, const WeaponSpec* spec) {
+int32_t MineSpecChoiceOf(Player* side, const WeaponSpec* spec) {
     // The boosted satchel has a choice of its own: as "any other" it would come back as the drone's.
     for (int32_t choice : {kMineSpecGeneral, kMineSpecLandMine, kMineSpecBoostedSatchel})
         if (spec && MineSpecOf(side, choice) == spec) return choice;
@@ -136,7 +137,7 @@ int32_t GroundMine::Load(SaveStream& stream) {
         stream.ReadInt(choice);
     } else {
         // A record from before the marker: the value itself chooses.
-        const Player* side = SideOfId(m_id);
+        Player* side = SideOfId(m_id);
         choice = value != 0                            ? kMineSpecGeneral
                  : MineSpecOf(side, kMineSpecLandMine) ? kMineSpecLandMine
                                                        : kMineSpecDrone;

@@ -46,9 +46,9 @@ public:
 BasicObject* CopyGroundMine(const BasicObject* prototype);
 
 // The weapon a saved choice names for a side; null when the side has none of it.
-WeaponSpec* MineSpecOf(const Player* side, int32_t choice);
+WeaponSpec* MineSpecOf(Player* side, int32_t choice);
 // The choice that names a mine's weapon among its side's.
-int32_t MineSpecChoiceOf(const Player* side, const WeaponSpec* spec);
+int32_t MineSpecChoiceOf(Player* side, const WeaponSpec* spec);
 
 // Lays a mine taken from the bank (kind 9): a ground mine is armed where it lies, any other object is
 // placed there. 0 when it was not laid; the caller gives it back.

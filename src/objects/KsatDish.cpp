@@ -14,11 +14,12 @@
 #include "render/PockMarks.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
-#include "sides/CitadelPlayer.h"
-#include "sides/HumanPlayer.h"
+#include "world/CitadelSideState.h"
 #include "world/ContactRecord.h"
+#include "world/HumanSideState.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/PrototypeModels.h"
 #include "world/RandomTable.h"
 #include "world/Targeting.h"
@@ -92,12 +93,14 @@ void KsatBuilding::HandleUniverseTick() {
 
 // The side's energy buildings share their charge among its dishes still charging.
 void KsatBuilding::Charge() {
-    auto* side = dynamic_cast<HumanPlayer*>(SideOfId(m_id));
-    if (!side || side->m_side >= kSideImperium) return;
+    Player* side = SideOfId(m_id);
+    const HumanSideState* human = side ? side->Human() : nullptr;
+    const CitadelSideState* holder = side ? side->CitadelSide() : nullptr;
+    if (!human || !holder || side->m_side >= kSideImperium) return;
     if (m_charge > kNotCharging && m_charge < m_capacity) {
-        const int32_t energy = side->m_upgradeCounts[kUpgradeEnergyBuilding];
+        const int32_t energy = holder->m_upgradeCounts[kUpgradeEnergyBuilding];
         const int32_t dishes =
-            side->m_upgradeCounts[kUpgradeKsatDish] - side->m_callInCounts[kReadyStrikesEntry];
+            holder->m_upgradeCounts[kUpgradeKsatDish] - human->m_callInCounts[kReadyStrikesEntry];
         if (energy != 0 && dishes > 0)
             m_charge = std::min(m_capacity, m_charge + kChargeShare * static_cast<float>(energy) /
                                                            static_cast<float>(dishes));

@@ -5,10 +5,10 @@
 #include "objects/DebrisChunk.h"
 #include "objects/Flare.h"
 #include "objects/SmokePuff.h"
+#include "objects/UnitAim.h"
 #include "render/PockMarks.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
-#include "units/AI.h"
 #include "world/HumanSideState.h"
 #include "world/LineTests.h"
 #include "world/ObjectKinds.h"
@@ -99,7 +99,7 @@ void Missile::LaunchFromMount(int32_t id, const float* point, int32_t yaw, int32
     m_target = nullptr;
     m_targetId = 0;
     m_phase = 0;
-    const auto* launcher = dynamic_cast<const AI*>(owner);
+    const auto* launcher = dynamic_cast<const UnitAim*>(owner);
     const bool aimed = launcher && (owner->m_kind == kKindAav || owner->m_kind == kKindSamSite) &&
                        LinkHolds(launcher->m_target, launcher->m_targetId) && launcher->m_target;
     if (aimed) {

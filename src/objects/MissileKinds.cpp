@@ -4,7 +4,7 @@
 
 #include "frame/SineTable.h"
 #include "objects/SmokePuff.h"
-#include "units/AI.h"
+#include "objects/UnitAim.h"
 #include "world/ObjectKinds.h"
 #include "world/PlayerBase.h"
 #include "world/RandomTable.h"
@@ -191,7 +191,7 @@ void TomahawkMissile::LaunchFromMount(int32_t id, const float* point, int32_t ya
     if (owner && owner->m_kind == kKindWraith) {
         target = LockedEnemyOf(Side());
         targetId = target ? target->m_id : 0;
-    } else if (const auto* launcher = dynamic_cast<const AI*>(owner)) {
+    } else if (const auto* launcher = dynamic_cast<const UnitAim*>(owner)) {
         target = launcher->m_target;
         targetId = launcher->m_targetId;
     }

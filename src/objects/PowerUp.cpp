@@ -373,3 +373,11 @@ int32_t PowerUp::Load(SaveStream& stream) {
     UpdateModelSpheres();
     return 1;
 }
+
+void PlacePowerUp(BasicObject* powerUp, int32_t id, const float* point, int32_t type, int32_t amount,
+                  int32_t mode) {
+    if (auto* p = dynamic_cast<PowerUp*>(powerUp))
+        p->PlacePowerUp(id, point, type, amount, mode);
+    else if (powerUp)
+        powerUp->Place(id, point, 0, 0, 0);
+}

@@ -62,5 +62,10 @@ int32_t PowerUpAmount(int32_t type, int32_t amount);
 int32_t LoadPowerUpModel(int32_t type);
 void FreePowerUpModels();
 
+// A power-up object the bank gave, placed with its id at a point: a power-up of a type and amount
+// (mode 3 dropped: falling and timed; 2 placed: timed), any other object plainly.
+void PlacePowerUp(BasicObject* powerUp, int32_t id, const float* point, int32_t type, int32_t amount,
+                  int32_t mode);
+
 BasicObject* MakePowerUpPrototype(int16_t modelIndex);
 BasicObject* CopyPowerUp(const BasicObject* prototype);

@@ -5,18 +5,20 @@
 #include "frame/DebugPrint.h"
 #include "frame/SaveStream.h"
 #include "objects/Citadel.h"
+#include "objects/PadGarrison.h"
 #include "objects/PadSettings.h"
-#include "objects/UnitBuildingGroup.h"
+#include "objects/UnitAim.h"
+#include "objects/UnitsLink.h"
 #include "objects/Upgrade.h"
+#include "render/Terrain.h"
 #include "render/WorldSize.h"
-#include "sides/CitadelPort.h"
-#include "sides/Player.h"
-#include "sides/SquareMap.h"
-#include "sides/UnitOrderPort.h"
-#include "units/AI.h"
+#include "world/PassabilityGrid.h"
 #include "world/AngleHelpers.h"
+#include "world/CitadelSideState.h"
+#include "world/HumanSideState.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/RandomPoints.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
@@ -35,9 +37,10 @@ constexpr int32_t kStatModel = 3;
 // A human side's Wraith with hit points left nearer than the reach.
 bool HumanWraithNear(const float* at) {
     for (int32_t s = 0; s < kSideImperium; ++s) {
-        auto* side = dynamic_cast<HumanPlayer*>(gPlayerTable[s]);
-        if (!side || !side->m_active) continue;
-        const BasicObject* wraith = side->m_wraith;
+        Player* side = gPlayerTable[s];
+        const HumanSideState* human = side ? side->Human() : nullptr;
+        if (!human || !side->m_active) continue;
+        const BasicObject* wraith = human->m_wraith;
         if (wraith && wraith->m_hitPoints > 0 &&
             ApproxDistance2D(wraith->m_position[0], wraith->m_position[2], at[0], at[2]) < kProximityReach)
             return true;
@@ -54,10 +57,10 @@ int32_t CellOf(float v) {
 bool IsCellOpen(const float* point) {
     if (!IsWorldPoint(point[0], point[2])) return false;
     const int32_t x = CellOf(point[0]), z = CellOf(point[2]);
-    if (TestSquareBit(x, z)) return false;
+    if (IsCellBlocked(x, z)) return false;
     // Outside the map counts as set, so a cell at the edge with its inner neighbours blocked is closed in.
-    const bool across = TestSquareBit(x - 1, z) && TestSquareBit(x + 1, z);
-    const bool along = TestSquareBit(x, z - 1) && TestSquareBit(x, z + 1);
+    const bool across = IsCellBlocked(x - 1, z) && IsCellBlocked(x + 1, z);
+    const bool along = IsCellBlocked(x, z - 1) && IsCellBlocked(x, z + 1);
     return !(across && along);
 }
 
@@ -100,14 +103,14 @@ void ProductionPad::Remove() {
 
 void ProductionPad::DropGroup(bool tellUnits) {
     if (!m_group) return;
-    UnitBuildingGroup* group = m_group;
+    PadGarrison* group = m_group;
     m_group = nullptr;
     if (group->RemoveBuilding(m_kind) > 0) return;
     if (tellUnits) group->NotifyGroupOfRemoval();
     delete group;
 }
 
-void ProductionPad::AdoptGroup(UnitBuildingGroup* group) {
+void ProductionPad::AdoptGroup(PadGarrison* group) {
     DropGroup(true);
     m_group = group;
 }
@@ -125,11 +128,11 @@ int32_t ProductionPad::ReleaseRate() const {
 
 bool ProductionPad::DrawLaunchPoint(BasicObject* unit, float* point) const {
     const float radius = std::max(m_halfExtents[0], m_halfExtents[2]) + kLaunchMargin;
-    const auto* ai = dynamic_cast<const AI*>(unit);
+    const auto* ai = dynamic_cast<const UnitAim*>(unit);
     const float lift = ai ? ai->m_heightOffset : 0.0f;
     for (int32_t draw = 0; draw < kMostPointDraws; ++draw) {
         if (!RandomPointOnCircle(m_position[0], m_position[2], radius, &point[0], &point[2])) continue;
-        point[1] = GetUnitGroundHeight(point[0], point[2]) + lift;
+        point[1] = GetTerrainHeight(point[0], point[2]) + lift;
         if (unit->IsSpaceFree(point)) return true;
     }
     return false;
@@ -200,7 +203,7 @@ int32_t ProductionPad::Load(SaveStream& stream) {
     m_citadelMask = mask;
     DropGroup(false);
     if (!hasGroup) return 1;
-    auto* group = new UnitBuildingGroup(m_position);
+    PadGarrison* group = Units().NewUnitBuildingGroup(m_position);
     if (!group->Load(stream)) {
         delete group;
         stream.m_failed = 1;
@@ -255,7 +258,7 @@ void BombBuilding::HandleUniverseTick() {
                 aim[0] = target->m_position[0];
                 aim[2] = target->m_position[2];
             }
-            UnitOrders().LaunchBomber(bomber, side->NewObjectId(), start, aim[0], aim[2]);
+            Units().LaunchBomber(bomber, side->NewObjectId(), start, aim[0], aim[2]);
             side->AddObject(bomber);
         } else if (bomber) {
             ObjectBank::Return(bomber);
@@ -265,13 +268,12 @@ void BombBuilding::HandleUniverseTick() {
 }
 
 BasicObject* BombBuilding::ChooseTarget() {
-    CitadelPort& citadels = Citadels();
-    const int32_t count = citadels.CitadelCount();
+    const int32_t count = CitadelCount();
     if (m_citadelMask != 0) {
         // Bit (i + 1) & 31 names citadel i here, unlike the garrison groups' masks.
         int32_t candidates = 0;
         auto isCandidate = [&](int32_t i) {
-            const Citadel* c = citadels.CitadelByNumber(i);
+            const Citadel* c = CitadelByNumber(i);
             return c && c->m_owner &&
                    (static_cast<uint32_t>(m_citadelMask) & (1u << ((i + 1) & kCitadelMaskBits))) &&
                    !AreAllied(c->m_owner->m_side, Side());
@@ -281,7 +283,7 @@ BasicObject* BombBuilding::ChooseTarget() {
         const int32_t n = RandomScaled(candidates) + 1;
         int32_t seen = 0;
         for (int32_t i = 0; i < count; ++i)
-            if (isCandidate(i) && ++seen == n) return DrawCitadelBuilding(citadels.CitadelByNumber(i));
+            if (isCandidate(i) && ++seen == n) return DrawCitadelBuilding(CitadelByNumber(i));
         return nullptr;
     }
     if (RandomScaled(2) != 0) return nullptr;
@@ -289,9 +291,10 @@ BasicObject* BombBuilding::ChooseTarget() {
     const Citadel* nearest = nullptr;
     float best = reach;
     for (int32_t s = 0; s < kSideImperium; ++s) {
-        auto* side = dynamic_cast<HumanPlayer*>(gPlayerTable[s]);
-        if (!side || !side->m_active) continue;
-        for (const Citadel* c : side->OwnedCitadels()) {
+        Player* side = gPlayerTable[s];
+        const CitadelSideState* holder = side && side->Human() ? side->CitadelSide() : nullptr;
+        if (!holder || !side->m_active) continue;
+        for (const Citadel* c : holder->OwnedCitadels()) {
             const float d = ApproxDistance2D(c->m_centre[0], c->m_centre[2], m_position[0], m_position[2]);
             if (d < best) {
                 best = d;

@@ -3,7 +3,7 @@
 
 #include "objects/Structure.h"
 
-class UnitBuildingGroup;
+class PadGarrison;
 struct Citadel;
 
 // A building of the level that releases units by itself on the level's timer: the natives' pads
@@ -35,14 +35,14 @@ public:
     // Ticks between releases, from the level.
     int32_t ReleaseRate() const;
     // The group the pad owns from now on (any earlier one is let go first).
-    void AdoptGroup(UnitBuildingGroup* group);
+    void AdoptGroup(PadGarrison* group);
     // A free launch point on the circle round the pad for the unit (y on the ground plus its
     // height offset); false when the bounded draws found none.
     bool DrawLaunchPoint(BasicObject* unit, float* point) const;
 
     int32_t m_lastReleaseTick = 0;
     int32_t m_releaseCount = 0;
-    UnitBuildingGroup* m_group = nullptr;
+    PadGarrison* m_group = nullptr;
     int32_t m_citadelMask = 0; // bit set of citadels by index whose buildings the units may attack
 
 protected:

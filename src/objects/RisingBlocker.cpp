@@ -5,11 +5,11 @@
 #include "audio/SoundManager.h"
 #include "frame/DebugPrint.h"
 #include "frame/SaveStream.h"
+#include "objects/UnitsLink.h"
 #include "render/Art.h"
 #include "render/DepthGrid.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
-#include "units/GridPathFinder.h"
 #include "world/PassabilityGrid.h"
 #include "world/TickLoop.h"
 
@@ -53,7 +53,7 @@ void RisingBlocker::PlaceInGate(int32_t id, float* position, int32_t heading, in
     m_startTick = 0;
     const int32_t x = static_cast<int32_t>(position[0]), z = static_cast<int32_t>(position[2]);
     m_placementMarkBefore = IsCellBlocked(x >> kCellShift, z >> kCellShift);
-    m_passMarkBefore = gGridPathFinder.IsMasterBlocked(x >> kPassShift, z >> kPassShift) ? 1 : 0;
+    m_passMarkBefore = Units().IsPathMapBlocked(x >> kPassShift, z >> kPassShift) ? 1 : 0;
     Mover::Place(id, position, heading, 0, 0);
     m_restHeading = heading & kHeadingMask;
     m_speed = kTravelFactor * m_halfExtents[1] / static_cast<float>(kMoveTicks);
@@ -65,14 +65,14 @@ void RisingBlocker::MarkCell() {
     const int32_t x = static_cast<int32_t>(m_position[0]) >> kCellShift;
     const int32_t z = static_cast<int32_t>(m_position[2]) >> kCellShift;
     SetPlacementBit(x, z, kPlacementSet);
-    SetPassMapBit(x, z, kPlacementSet);
+    Units().SetPathMapBit(x, z, kPlacementSet);
 }
 
 void RisingBlocker::ClearCell() {
     const int32_t x = static_cast<int32_t>(m_position[0]) >> kCellShift;
     const int32_t z = static_cast<int32_t>(m_position[2]) >> kCellShift;
     if (!m_placementMarkBefore) SetPlacementBit(x, z, kPlacementClear);
-    if (!m_passMarkBefore) SetPassMapBit(x, z, kPlacementClear);
+    if (!m_passMarkBefore) Units().SetPathMapBit(x, z, kPlacementClear);
 }
 
 void RisingBlocker::StartMove(int32_t state) {

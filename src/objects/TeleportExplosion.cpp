@@ -8,10 +8,10 @@
 #include "objects/MovingStructure.h"
 #include "objects/NamedStructure.h"
 #include "objects/ProductionPad.h"
-#include "objects/UnitBuildings.h"
+#include "objects/TowerBuilding.h"
+#include "objects/UnitsLink.h"
 #include "platform/process/Process.h"
 #include "render/Terrain.h"
-#include "units/CitadelTurret.h"
 #include "world/Mover.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
@@ -78,12 +78,12 @@ void TeleportExplosion::Begin(int32_t id, const float* position, int32_t heading
             side->AddObject(target);
             if (homeTowerId) {
                 // A deployed turret keeps its tower's id and takes an entry of the tower's upgrade.
-                if (auto* turret = dynamic_cast<Turret*>(target)) turret->m_hardPointBuildingId = homeTowerId;
+                if (auto* link = dynamic_cast<TowerLink*>(target)) link->m_hardPointBuildingId = homeTowerId;
                 if (CitadelTurretUpgrade* upgrade = TowerUpgradeById(side, homeTowerId))
                     upgrade->AddDeployed(target);
             }
             if (dynamic_cast<Mover*>(target)) followed = target;
-            if (auto* pad = dynamic_cast<ProductionPad*>(target)) GiveUnitBuildingGroup(pad, side);
+            if (auto* pad = dynamic_cast<ProductionPad*>(target)) Units().GiveUnitBuildingGroup(pad, side);
             target->m_flags |= kFlagHidden;
         }
     } else if (mode == kOut && target) {
@@ -132,7 +132,7 @@ void TeleportExplosion::Finish() {
         if (target->m_flags & kFlagHardPoint) {
             if (auto* named = dynamic_cast<NamedStructure*>(target)) {
                 named->RemoveQuietly();
-            } else if (auto* tower = dynamic_cast<CitadelTurret*>(target)) {
+            } else if (auto* tower = dynamic_cast<TowerBuilding*>(target)) {
                 tower->RemoveQuietly();
             } else if (auto* moving = dynamic_cast<MovingStructure*>(target)) {
                 moving->RemoveQuietly();
@@ -209,4 +209,9 @@ void TeleportExplosion::OnLoaded() {
     }
     m_target = target;
     if (m_mode == kIn && gCurrentTick - m_startTick < kTransferTicks) target->m_flags |= kFlagHidden;
+}
+
+int32_t TeleportModeOf(const BasicObject* object) {
+    const auto* effect = dynamic_cast<const TeleportExplosion*>(object);
+    return effect ? effect->m_mode : -1;
 }

@@ -38,6 +38,9 @@ public:
     bool m_ownsTarget = false;
 };
 
+// The mode of a teleport effect (kIn arriving), -1 for any other object.
+int32_t TeleportModeOf(const BasicObject* object);
+
 // What finishing a move does with the Wraith, and what a mission script's names learn of an object
 // that left; the tank and the mission install theirs.
 using TeleportArrival = void (*)(BasicObject* wraith, const float* point);

@@ -5,8 +5,8 @@
 
 #include "frame/AppState.h"
 #include "frame/SaveStream.h"
-#include "sides/HumanPlayer.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/TickLoop.h"
 
 namespace {
@@ -86,7 +86,7 @@ int32_t UnitStructure::TimeToReady() const {
     return static_cast<int32_t>(std::clamp<int64_t>(percent, 0, 100));
 }
 
-int32_t UnitStructure::Produce(HumanPlayer& side, int32_t first, int32_t second) {
+int32_t UnitStructure::Produce(Player& side, int32_t first, int32_t second) {
     const Family* f = FamilyOf(m_kind);
     if (!f || !(m_state & kReady)) return 1;
     int32_t result = 0;

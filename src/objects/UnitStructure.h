@@ -3,7 +3,7 @@
 
 #include "objects/NamedStructure.h"
 
-class HumanPlayer;
+class Player;
 
 // The citadel buildings that make units for their side, kinds 128 to 135: the infantry, tank, AAV
 // and bomber buildings and their boosters. A building becomes ready when its production period has
@@ -35,7 +35,7 @@ public:
     // Delivers through the side: 0 when the unit is on its way (the side then pays), 1 when not ready,
     // else the delivery's own refusal. Soldiers take the count as first argument; bombers fly to
     // (first, second).
-    int32_t Produce(HumanPlayer& side, int32_t first, int32_t second);
+    int32_t Produce(Player& side, int32_t first, int32_t second);
     // The share of the period still to run, in percent (100 at the start), 0 once ready.
     int32_t TimeToReady() const;
     // Brings the ready moment forward by a fraction of the period; answers the fraction left over.

@@ -8,6 +8,7 @@
 #include "frame/DebugPrint.h"
 #include "frame/SaveStream.h"
 #include "objects/KsatDish.h"
+#include "objects/LocalCues.h"
 #include "objects/MovingStructure.h"
 #include "objects/NamedStructure.h"
 #include "objects/TeleportExplosion.h"
@@ -16,12 +17,11 @@
 #include "objects/UpgradePool.h"
 #include "render/Art.h"
 #include "render/WorldSize.h"
-#include "sides/CitadelPlayer.h"
-#include "sides/CitadelPort.h"
-#include "tank/HudMessages.h"
+#include "world/CitadelSideState.h"
 #include "world/ContactRecord.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/TickLoop.h"
 #include "world/WorldGrid.h"
 
@@ -38,8 +38,10 @@ constexpr uint32_t kInterpolationFlags = 0xc0000;
 constexpr uint8_t kArtHidden = 0x20;
 constexpr int32_t kUpgradeTypes = 11;
 
-CitadelPlayer* OwnerOf(const Citadel* citadel) {
-    return citadel ? dynamic_cast<CitadelPlayer*>(citadel->m_owner) : nullptr;
+// The citadel's owner when it is a side that owns citadels (the Imperium or a human side), else null.
+Player* OwnerOf(const Citadel* citadel) {
+    Player* owner = citadel ? citadel->m_owner : nullptr;
+    return owner && owner->CitadelSide() ? owner : nullptr;
 }
 
 void SetArtHidden(BasicObject* b, bool hidden) {
@@ -69,7 +71,7 @@ float HangDistanceOf(int32_t type) {
 Upgrade::Upgrade(Citadel* citadel, int32_t slot, int32_t type, BasicObject* building)
     : m_citadel(citadel), m_slot(static_cast<int16_t>(slot)), m_type(static_cast<int16_t>(type)),
       m_hangDistance(HangDistanceOf(type)), m_structure(building) {
-    if (CitadelPlayer* owner = OwnerOf(citadel)) owner->AddUpgradeCount(type);
+    if (Player* owner = OwnerOf(citadel)) owner->CitadelSide()->AddUpgradeCount(type);
 }
 
 const float* Upgrade::SlotPosition() const {
@@ -137,10 +139,10 @@ void Upgrade::AddHitPoints(int32_t n) {
 }
 
 void Upgrade::Sell() {
-    if (m_citadel && m_citadel->m_owner && m_citadel->m_owner == gLocalPlayer && gHudMessages) {
+    if (m_citadel && m_citadel->m_owner && m_citadel->m_owner == gLocalPlayer) {
         char text[96];
         std::snprintf(text, sizeof text, "%s sold\n", GetName());
-        gHudMessages->Post(text, 0);
+        Cues().PostHudMessage(text, 0);
     }
     Remove(1);
 }
@@ -254,7 +256,7 @@ bool Upgrade::AwaitsCarrier(int32_t id) const {
 
 void Upgrade::SendCarrier(float* hang) {
     const float* slot = SlotPosition();
-    CitadelPlayer* owner = OwnerOf(m_citadel);
+    Player* owner = OwnerOf(m_citadel);
     const int16_t model = static_cast<int16_t>(owner ? owner->GetStat(kKindUpgradeCarrier, 3, 0) : 0);
     auto* carrier = dynamic_cast<UpgradeCarrier*>(ObjectBank::Take(kKindUpgradeCarrier, model));
     const float high[3] = {slot[0], slot[1] + kCarrierHeight, slot[2]};
@@ -327,7 +329,7 @@ void Upgrade::TradeLandingHits(BasicObject* building, ContactRecord* contacts) {
 // --- the bought buildings
 
 void StructureUpgrade::PlaceBuilding(const float* position, int32_t yaw, int32_t fit) {
-    CitadelPlayer* owner = OwnerOf(m_citadel);
+    Player* owner = OwnerOf(m_citadel);
     const int32_t id = owner ? owner->NewObjectId() : 0;
     if (auto* named = dynamic_cast<NamedStructure*>(m_structure)) {
         named->PlaceWithUpgrade(id, position, yaw, 0, 0, this, fit);
@@ -418,7 +420,7 @@ void StructureUpgrade::Remove(int32_t mode) {
                 moving->RemoveQuietly();
             else
                 m_structure->Remove();
-        } else if (CitadelPlayer* owner = OwnerOf(m_citadel)) {
+        } else if (Player* owner = OwnerOf(m_citadel)) {
             auto* teleport = static_cast<TeleportExplosion*>(ObjectBank::Take(kKindTeleportExplosion, 0));
             if (teleport) {
                 teleport->Begin(owner->NewObjectId(), m_structure->m_position, 0, m_structure,
@@ -455,7 +457,7 @@ int32_t StructureUpgrade::GetProducedKind() const {
     return m_type == kUpgradeKsatDish ? kKindKsatStrike : 0;
 }
 
-int32_t StructureUpgrade::Produce(HumanPlayer& side, int32_t a, int32_t b) {
+int32_t StructureUpgrade::Produce(Player& side, int32_t a, int32_t b) {
     if (auto* unit = dynamic_cast<UnitStructure*>(m_structure)) return unit->Produce(side, a, b);
     if (auto* dish = dynamic_cast<KsatBuilding*>(m_structure))
         return dish->FireStrike(static_cast<uint32_t>(a), static_cast<uint32_t>(b));
@@ -494,9 +496,8 @@ Upgrade* HardPointItemOf(const BasicObject* structure) {
     if (auto* named = dynamic_cast<const NamedStructure*>(structure)) return named->m_upgrade;
     if (auto* moving = dynamic_cast<const MovingStructure*>(structure)) return moving->m_upgrade;
     // The tower and the buildings without a link of their own are found through the citadels.
-    CitadelPort& citadels = Citadels();
-    for (int32_t n = 0; n < citadels.CitadelCount(); ++n) {
-        Citadel* citadel = citadels.CitadelByNumber(n);
+    for (int32_t n = 0; n < CitadelCount(); ++n) {
+        Citadel* citadel = CitadelByNumber(n);
         if (!citadel || !citadel->m_owner) continue;
         for (int32_t s = 0; s < citadel->m_slotCount; ++s)
             if (citadel->m_slots[s] && citadel->m_slots[s]->m_structure == structure)

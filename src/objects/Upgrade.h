@@ -4,7 +4,6 @@
 #include "objects/Citadel.h"
 
 class BasicObject;
-class HumanPlayer;
 class ContactRecord;
 class Player;
 class SaveStream;
@@ -43,9 +42,11 @@ struct Upgrade {
     int32_t Checksum() const;
     // What the building produces and when; 0 for buildings that make nothing.
     virtual int32_t GetTimeToReady() const { return m_state == kArriving ? 100 : 0; }
+    // How long the item's building still needs before it is ready: 0 while it has no building.
+    int32_t ProductionWait() const { return m_structure ? GetTimeToReady() : 0; }
     virtual int32_t GetProducedKind() const { return 0; }
     // The building serves its side's order: 0 done, 1 not ready, else the delivery's refusal.
-    virtual int32_t Produce(HumanPlayer&, int32_t, int32_t) { return 0; }
+    virtual int32_t Produce(Player&, int32_t, int32_t) { return 0; }
     // Brings the next unit forward by a fraction of a period; answers the fraction left over.
     virtual float Boost(float) { return 0.0f; }
     // The building has landed on its slot.
@@ -110,7 +111,7 @@ struct StructureUpgrade : Upgrade {
     const char* GetName() const override;
     int32_t GetTimeToReady() const override;
     int32_t GetProducedKind() const override;
-    int32_t Produce(HumanPlayer& side, int32_t a, int32_t b) override;
+    int32_t Produce(Player& side, int32_t a, int32_t b) override;
     float Boost(float fraction) override;
     void OnLanded() override;
 

@@ -5,8 +5,8 @@
 #include "audio/SoundEntry.h"
 #include "audio/SoundManager.h"
 #include "frame/SaveStream.h"
+#include "objects/Citadel.h"
 #include "objects/Upgrade.h"
-#include "sides/CitadelPort.h"
 #include "world/ObjectKinds.h"
 #include "world/RandomTable.h"
 #include "world/Targeting.h"
@@ -198,7 +198,7 @@ void UpgradeCarrier::OnLoaded() {
 Upgrade* UpgradeOfReference(int32_t reference) {
     if (reference < 0) return nullptr;
     const int32_t slot = reference & 0xffff;
-    Citadel* citadel = Citadels().CitadelByNumber(reference >> 16);
+    Citadel* citadel = CitadelByNumber(reference >> 16);
     if (!citadel || slot >= citadel->m_slotCount) return nullptr;
     return citadel->m_slots[slot];
 }

@@ -5,16 +5,16 @@
 #include "objects/Citadel.h"
 #include "objects/CitadelTurretUpgrade.h"
 #include "objects/GroundMine.h"
+#include "objects/LocalCues.h"
 #include "objects/MineLayerDrone.h"
 #include "objects/Shot.h"
+#include "objects/TowerBuilding.h"
 #include "objects/WeaponSpec.h"
-#include "sides/Player.h"
-#include "tank/IForceKit.h"
-#include "units/CitadelTurret.h"
 #include "world/BasicObject.h"
 #include "world/Geometry.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/Projectile.h"
 #include "world/TickLoop.h"
 
@@ -61,15 +61,15 @@ void MuzzlePoint(const Matrix34* matrix, const float* muzzle, float* out) {
 }
 
 void JoltStickForShot(const BasicObject* owner) {
-    if (!gIForceBound || !owner) return;
+    if (!Cues().IsStickBound() || !owner) return;
     bool jolt = owner->m_kind == kKindWraith;
     if (owner->m_kind == kKindCitadelTurret) {
         // A tower's gun jolts the stick of the side that holds the tower's citadel.
-        const auto* turret = dynamic_cast<const CitadelTurret*>(owner);
+        const auto* turret = dynamic_cast<const TowerBuilding*>(owner);
         const Citadel* citadel = turret && turret->m_upgrade ? turret->m_upgrade->m_citadel : nullptr;
         jolt = citadel && citadel->m_owner == gCurrentPlayer;
     }
-    if (jolt) StartStickJolt(kShotJoltForce, kShotJoltDirection, kShotJoltMs);
+    if (jolt) Cues().JoltStick(kShotJoltForce, kShotJoltDirection, kShotJoltMs);
 }
 
 void SpendRound(int32_t& ammo, bool warn, uint32_t& lastWarning) {
@@ -183,7 +183,7 @@ DropMount::DropMount(BasicObject* owner, WeaponSpec* spec) : WeaponMount(owner, 
 int32_t DropMount::FireAlong(const Matrix34*) {
     if (m_pending) return kFireNotReady;
     if (m_ammo == 0) return kFireNoAmmo;
-    auto* side = m_owner ? dynamic_cast<HumanPlayer*>(SideOfId(m_owner->m_id)) : nullptr;
+    Player* side = m_owner ? SideOfId(m_owner->m_id) : nullptr;
     if (!side || !m_spec) return kFireNotReady;
     const BasicObject* kit =
         side->DropObject(kDropFalling, kDropArc, m_spec->m_lifeTicks, static_cast<int32_t>(m_spec->m_speed),

@@ -1,13 +1,9 @@
 #include "sides/CitadelPlayer.h"
 
-#include <algorithm>
-
-#include "frame/DebugPrint.h"
+#include "objects/Citadel.h"
+#include "sides/WorldObjectPort.h"
 #include "objects/Upgrade.h"
 #include "objects/WeaponSpec.h"
-#include "sides/CitadelPort.h"
-#include "sides/UpgradePort.h"
-#include "sides/WorldObjectPort.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 #include "world/StatRecords.h"
@@ -16,89 +12,29 @@ namespace {
 
 constexpr int32_t kSlotsPerCitadel = 4;
 
-// The type whose count of two or more a type needs, or -1 for none.
-int32_t PrerequisiteOf(int32_t type) {
-    switch (type) {
-    case kUpgradeKsatDish:
-        return kUpgradeEnergyBuilding;
-    case kUpgradeInfantryBooster:
-        return kUpgradeInfantryBuilding;
-    case kUpgradeTankBooster:
-        return kUpgradeTankBuilding;
-    case kUpgradeAavBooster:
-        return kUpgradeAavBuilding;
-    case kUpgradeBomberBooster:
-        return kUpgradeBomberBuilding;
-    default:
-        return -1;
-    }
-}
-
-bool IsUpgradeType(int32_t type) {
-    return type >= 0 && type < kUpgradeTypeCount;
-}
-
 } // namespace
-
-int32_t CitadelPlayer::HasPrerequisite(int32_t type) const {
-    if (!IsUpgradeType(type)) {
-        DebugPrint("Unknown Upgrade Type");
-        return 0;
-    }
-    const int32_t needed = PrerequisiteOf(type);
-    return needed < 0 || m_upgradeCounts[needed] >= 2 ? 1 : 0;
-}
-
-const char* CitadelPlayer::PrerequisiteText(int32_t type) const {
-    static const char* const kTexts[kUpgradeTypeCount] = {
-        "No prereqs", "No prereqs",  "No prereqs", "No prereqs", "No prereqs", "2 Enrg bldg",
-        "2 inf bldg", "2 tank bldg", "2 aav bldg", "2 bmb bldg", "No prereqs"};
-    if (!IsUpgradeType(type)) {
-        DebugPrint("Unknown Upgrade Type");
-        return "AAAHHAHAHAH";
-    }
-    return kTexts[type];
-}
-
-// Items of other types name no count; the bound keeps them from writing past the array.
-void CitadelPlayer::AddUpgradeCount(int32_t type) {
-    if (IsUpgradeType(type)) ++m_upgradeCounts[type];
-}
-
-void CitadelPlayer::RemoveUpgradeCount(int32_t type) {
-    if (IsUpgradeType(type)) --m_upgradeCounts[type];
-}
-
-void CitadelPlayer::AddOwnedCitadel(Citadel* citadel) {
-    if (citadel && std::find(m_citadels.begin(), m_citadels.end(), citadel) == m_citadels.end())
-        m_citadels.push_back(citadel);
-}
-
-void CitadelPlayer::RemoveOwnedCitadel(Citadel* citadel) {
-    m_citadels.erase(std::remove(m_citadels.begin(), m_citadels.end(), citadel), m_citadels.end());
-}
 
 BasicObject* CitadelPlayer::FindInCitadels(int32_t id) {
     for (Citadel* citadel : m_citadels)
         for (Upgrade* item : citadel->m_slots)
             if (item)
-                if (BasicObject* found = Upgrades().FindUpgradeObject(item, id)) return found;
+                if (BasicObject* found = item->FindStructure(id)) return found;
     return nullptr;
 }
 
 void CitadelPlayer::ThinkCitadelItems() {
     for (Citadel* citadel : m_citadels)
         for (Upgrade* item : citadel->m_slots)
-            if (item) Upgrades().ThinkUpgrade(item);
+            if (item) item->Think();
 }
 
 void CitadelPlayer::UpdateCitadels() {
-    for (Citadel* citadel : m_citadels) Citadels().UpdateCitadel(citadel);
+    for (Citadel* citadel : m_citadels) citadel->UpdateAll();
 }
 
 int32_t CitadelPlayer::SumCitadels() {
     uint32_t sum = 0;
-    for (Citadel* citadel : m_citadels) sum += static_cast<uint32_t>(Citadels().SumUpgrades(citadel));
+    for (Citadel* citadel : m_citadels) sum += static_cast<uint32_t>(citadel->SumUpgrades());
     return static_cast<int32_t>(sum);
 }
 

@@ -1,51 +1,18 @@
 #pragma once
 #include <cstdint>
-#include <vector>
 
-#include "world/ObjectKinds.h"
+#include "world/CitadelSideState.h"
 #include "world/PlayerBase.h"
 
-struct Citadel;
-
-// Upgrade types of the hard-point items.
-enum UpgradeType : int32_t {
-    kUpgradeCitadelTurret = 0,
-    kUpgradeInfantryBuilding = 1,
-    kUpgradeTankBuilding = 2,
-    kUpgradeAavBuilding = 3,
-    kUpgradeBomberBuilding = 4,
-    kUpgradeKsatDish = 5,
-    kUpgradeInfantryBooster = 6,
-    kUpgradeTankBooster = 7,
-    kUpgradeAavBooster = 8,
-    kUpgradeBomberBooster = 9,
-    kUpgradeEnergyBuilding = 10,
-    kUpgradeTypeCount = 11,
-};
-// The object kind each upgrade type installs.
-constexpr uint8_t kUpgradeTypeKinds[kUpgradeTypeCount] = {
-    kKindCitadelTurret, kKindInfantryUpgrade, kKindTankUpgrade,     kKindAavUpgrade,
-    kKindBomberUpgrade, kKindKsatDish,        kKindInfantryBooster, kKindTankBooster,
-    kKindAavBooster,    kKindBomberBooster,   kKindEnergyBuilding,
-};
-
 // A side that can own citadels and buy upgrades for their hard points: the Imperium and the human
-// sides. It adds credits, the owned citadels, the installed upgrades by type and the WeaponSpecs
-// of the citadel turret and of the mines the side lays.
-class CitadelPlayer : public Player {
+// sides. It adds the credits and the citadel turret's WeaponSpec to the record the citadels read of
+// it (world/CitadelSideState: the owned citadels, the installed upgrades by type and the WeaponSpec
+// of the mines the side lays).
+class CitadelPlayer : public Player, public CitadelSideState {
 public:
     explicit CitadelPlayer(int32_t side) : Player(side) {}
 
-    // 1 when the side may install an upgrade of the type: types 5 to 9 need two of another type.
-    int32_t HasPrerequisite(int32_t type) const;
-    const char* PrerequisiteText(int32_t type) const;
-    void AddUpgradeCount(int32_t type);
-    void RemoveUpgradeCount(int32_t type);
-    // The owned citadels, in chain order; the citadels' own code keeps the chain.
-    void AddOwnedCitadel(Citadel* citadel);
-    void RemoveOwnedCitadel(Citadel* citadel);
-    const std::vector<Citadel*>& OwnedCitadels() const { return m_citadels; }
-
+    CitadelSideState* CitadelSide() override { return this; }
     void HandleUniverseTick() override;
     BasicObject* FindObject(int32_t id) override;
     int32_t Checksum() override;
@@ -70,8 +37,6 @@ public:
     void Save(SaveStream& stream) override;
     int32_t Load(SaveStream& stream) override;
 
-    WeaponSpec* m_mineWeapon = nullptr;
-    int32_t m_upgradeCounts[kUpgradeTypeCount] = {};
     int32_t m_credits = 0;
 
 protected:
@@ -81,6 +46,4 @@ protected:
     void UpdateCitadels();
     int32_t SumCitadels();
     void ForgetCitadels();
-
-    std::vector<Citadel*> m_citadels;
 };

@@ -145,12 +145,12 @@ public:
     void RepairUpgrade(uint8_t citadelNumber, uint8_t slot);
     // Soldiers, a tank or an AAV teleported in ahead of the driven vehicle: 0 when any were
     // placed, 8 when the live-unit limit stopped the first, 6 when there was no room for it.
-    int32_t DeliverUnit(uint8_t kind, int32_t count, int32_t spread, float distance, float step);
+    int32_t DeliverUnit(uint8_t kind, int32_t count, int32_t spread, float distance, float step) override;
     // A bomber launched from a point toward (x, z).
-    int32_t BuildUnitAt(const float* start, float x, float z);
+    int32_t BuildUnitAt(const float* start, float x, float z) override;
     // A power-up dropped near the Wraith on free, flat, dry ground; null when none of ten places was.
     BasicObject* DropObject(int32_t flag, int16_t spread, int32_t minDistance, int32_t maxDistance,
-                            int32_t type, int32_t amount);
+                            int32_t type, int32_t amount) override;
     // A power-up placed at a point, with no room test.
     BasicObject* SpawnScripted(int32_t flag, const float* point, int32_t type, int32_t amount);
     // A power-up type drawn by weight; 0 when none was.

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "objects/WraithWeapons.h"
+#include "units/CameraMount.h"
 #include "units/AI.h"
 #include "units/CameraMount.h"
 #include "units/WraithReadings.h"
@@ -10,29 +12,8 @@
 class CommandNode;
 class HumanPlayer;
 class LargeCommandNode;
-class Shot;
 class WeaponMount;
 class WeaponSpec;
-
-// The Wraith's weapon slots, in the order of its mount table.
-enum WraithSlot : int32_t {
-    kSlotLaser = 0,
-    kSlotMissile = 1,
-    kSlotRemoteHealth = 2,
-    kSlotSpline = 3,
-    kSlotHelix = 4,
-    kSlotCupid = 5,
-    kSlotGrenade = 6,
-    kSlotMine = 7,
-    kSlotMoleMine = 8,
-    kSlotFlame = 9,
-    kSlotMineLayer = 10,
-    kSlotDisc = 11,
-    kSlotHive = 12,
-    kSlotTomahawk = 13,
-    kSlotAnvil = 14,
-    kWraithSlotCount = 15,
-};
 
 // m_wraithFlags.
 enum : uint32_t {
@@ -55,7 +36,7 @@ extern const char* const kWraithSlotNames[kWraithSlotCount];
 // The player's command tank (kind 32), one for each human side. Only its owner's machine moves the
 // drawn pose from the pilot's controls (the control step); the result goes out as state commands that
 // every machine applies at their tick, so everything that touches the simulated pose runs in step.
-class Wraith : public AI, public TurretControl, public CameraMount, public WraithPoseStep {
+class Wraith : public AI, public TurretControl, public CameraMount, public WraithPoseStep, public WraithWeapons {
 public:
     // The prototype: the three-part model and its sphere counts, the turret and gun pivots and the gun's
     // hinge.
@@ -143,9 +124,6 @@ public:
     void ResetGunRecoil() override { m_recoil = 0.0f; }
 
     HumanPlayer* OwningSide() const;
-    WeaponMount* MountAt(int32_t slot) const {
-        return slot >= 0 && slot < kWraithSlotCount ? m_mounts[slot] : nullptr;
-    }
 
     float m_hullCorners[4][3] = {};
     float m_velocity[3] = {0.0f, 0.0f, 0.0f};
@@ -154,12 +132,9 @@ public:
     int16_t m_previousYaw = 0;
     WeaponMount* m_primaryMount = nullptr;
     WeaponMount* m_secondaryMount = nullptr;
-    WeaponMount* m_mounts[kWraithSlotCount] = {};
     WeaponMount* m_twinLaserMount = nullptr;
     int32_t m_primaryIndex = kSlotLaser;
     int32_t m_secondaryIndex = kSlotMissile;
-    Shot* m_splineShot = nullptr;
-    Shot* m_flameShot = nullptr;
     int16_t m_gunPitch = 0;
     int16_t m_drawnGunPitch = 0;
     Matrix34 m_gunMatrix = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
@@ -168,7 +143,6 @@ public:
     int16_t m_turretYaw = 0;
     int16_t m_drawnTurretYaw = 0;
     int16_t m_sphereSplit0 = 0;
-    Matrix34 m_turretMatrix = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
     float m_turretPivot[3] = {0.0f, 0.0f, 0.0f};
     float m_gunHinge[3] = {0.0f, 0.0f, 0.0f};
     int16_t m_gunPitchFollow = 0;

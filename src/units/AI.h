@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "objects/UnitAim.h"
 #include "units/AIOrder.h"
 #include "world/Mover.h"
 
@@ -44,7 +45,7 @@ struct PointList;
 // serves both; none leaves both at the centre). A model outside the kind's gives none.
 const PointList* MuzzlePair(Player* side, uint8_t kind, float* first, float* second);
 
-class AI : public Mover {
+class AI : public Mover, public UnitAim {
 public:
     AI();
     AI(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount, Art* art);
@@ -165,8 +166,6 @@ public:
     float m_stepX = 0.0f;
     float m_stepZ = 0.0f;
     float m_coverPoint[3] = {0.0f, 0.0f, 0.0f};
-    BasicObject* m_target = nullptr;
-    int32_t m_targetId = 0;
     int32_t m_waitUntilTick = 0;
     int32_t m_lastScanTick = 0;
     uint8_t m_status = 0;
@@ -191,8 +190,6 @@ public:
     int32_t m_evasionTick = 0;
     BasicObject* m_evadedObject = nullptr;
 
-    // How far above its position the unit aims from, for the classes flagged kFlagAimFromOffset.
-    float m_heightOffset = 0.0f;
     // The turret's world heading, for the classes flagged kFlagOwnTurretHeading.
     int16_t m_turretHeading = 0;
 

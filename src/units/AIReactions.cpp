@@ -6,11 +6,11 @@
 #include <cstdlib>
 
 #include "frame/DebugPrint.h"
+#include "objects/Citadel.h"
 #include "objects/Explosion.h"
 #include "objects/Shot.h"
 #include "objects/Upgrade.h"
 #include "render/AngleTables.h"
-#include "sides/CitadelPort.h"
 #include "units/AI.h"
 #include "units/UnitSight.h"
 #include "world/AngleHelpers.h"
@@ -72,7 +72,7 @@ int32_t YawOf(float dx, float dz) {
 // The claim rectangle of a citadel as (low x, low z, high x, high z), widened on every side.
 bool ClaimContains(Citadel* citadel, const float* position, float widen) {
     float r[4];
-    if (!Citadels().CallInSquare(citadel, r)) return false;
+    if (!CallInSquare(citadel, r)) return false;
     return position[0] >= r[0] - widen && position[0] <= r[2] + widen && position[2] >= r[1] - widen &&
            position[2] <= r[3] + widen;
 }
@@ -452,13 +452,13 @@ void AI::ThinkOrder14() {
     Player* side = SideOfId(m_id);
     if (!m_targetCitadel) {
         Citadel* found = nullptr;
-        const int32_t count = Citadels().CitadelCount();
+        const int32_t count = CitadelCount();
         for (int32_t i = 0; i < count && !found; ++i) {
-            Citadel* c = Citadels().CitadelByNumber(i);
+            Citadel* c = CitadelByNumber(i);
             if (c && ClaimContains(c, m_position, 0.0f)) found = c;
         }
         for (int32_t i = 0; i < count && !found; ++i) {
-            Citadel* c = Citadels().CitadelByNumber(i);
+            Citadel* c = CitadelByNumber(i);
             if (c && ClaimContains(c, m_position, m_speed)) found = c;
         }
         if (!found) {
@@ -476,7 +476,7 @@ void AI::ThinkOrder14() {
             m_speed = GetSpeed();
             Upgrade* item = FirstOccupiedSlot(found);
             if (!item) return;
-            Citadels().CitadelCentre(found, m_destination);
+            CitadelCentre(found, m_destination);
             SetOrderAt(priority, kOrderMoveTo, nullptr, m_destination, 0, 0, 0);
             SetOrderOn(priority, kOrderAttack, item->m_structure);
             return;
@@ -489,7 +489,7 @@ void AI::ThinkOrder14() {
             goal[0] = m_position[0];
             goal[2] = m_position[2];
         } else {
-            Citadels().CitadelCentre(citadel, goal);
+            CitadelCentre(citadel, goal);
         }
         goal[1] = m_position[1] - kDescentStep;
         m_speed *= kDescentSpeedFactor;

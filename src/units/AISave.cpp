@@ -7,8 +7,8 @@
 
 #include "frame/DebugPrint.h"
 #include "frame/SaveStream.h"
+#include "objects/Citadel.h"
 #include "objects/Upgrade.h"
-#include "sides/CitadelPort.h"
 #include "units/AI.h"
 #include "units/OrderPool.h"
 #include "world/ObjectKinds.h"
@@ -143,7 +143,7 @@ int32_t AI::Load(SaveStream& stream) {
     stream.ReadLong(leaderId).ReadLong(followerId);
     stream.ReadInt(sinceHit).ReadInt(evasionStep).ReadInt(evasionTick);
     stream.ReadLong(evadedId);
-    Citadel* citadel = citadelIndex == kNoCitadel ? nullptr : Citadels().CitadelByNumber(citadelIndex);
+    Citadel* citadel = citadelIndex == kNoCitadel ? nullptr : CitadelByNumber(citadelIndex);
     if (stream.m_failed || !Finite(destination, 3) || !Finite(goal, 3) ||
         (citadelIndex != kNoCitadel && !citadel)) {
         dropOrders();

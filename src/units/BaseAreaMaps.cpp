@@ -7,7 +7,6 @@
 #include "frame/DebugPrint.h"
 #include "frame/SaveStream.h"
 #include "objects/Citadel.h"
-#include "sides/CitadelPort.h"
 #include "units/AStarPathFinder.h"
 #include "units/Path.h"
 #include "world/PassabilityGrid.h"
@@ -165,7 +164,7 @@ void BuildMap(BaseAreaMap& map, const BaseCentre& centre, int32_t keepPercent) {
 
 BaseCentre CentreOfCitadel(int32_t number) {
     float point[3] = {0.0f, 0.0f, 0.0f};
-    if (Citadel* citadel = Citadels().CitadelByNumber(number)) Citadels().CitadelCentre(citadel, point);
+    if (Citadel* citadel = CitadelByNumber(number)) CitadelCentre(citadel, point);
     const auto cell = [](float v) {
         const int32_t whole = v > -1.0e9f && v < 1.0e9f ? static_cast<int32_t>(v) : -1;
         return whole >> kCellShift;
@@ -263,7 +262,7 @@ void BaseAreaMaps::Thin(int32_t index, int32_t keepPercent) {
 }
 
 void BuildBaseAreaMaps(int32_t keepPercent) {
-    const int32_t count = Citadels().CitadelCount();
+    const int32_t count = CitadelCount();
     std::vector<BaseCentre> centres;
     for (int32_t i = 0; i < count; ++i) centres.push_back(CentreOfCitadel(i));
     gBaseAreaMaps.Build(centres.data(), count, keepPercent);

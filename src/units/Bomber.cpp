@@ -95,6 +95,13 @@ BasicObject* CopyBomber(const BasicObject* prototype) {
     return new Bomber(static_cast<const Bomber*>(prototype));
 }
 
+void LaunchBomber(BasicObject* bomber, int32_t id, const float* start, float x, float z) {
+    if (auto* b = dynamic_cast<Bomber*>(bomber))
+        b->PlaceForRun(id, start, 0, 0, 0, x, z, nullptr);
+    else
+        bomber->Place(id, start, 0, 0, 0);
+}
+
 void Bomber::Place(int32_t id, const float* position, int32_t yaw, int32_t pitch, int32_t roll) {
     m_wantYaw = m_bankHalf = m_turnLeft = 0;
     m_lastFlareTick = 0;

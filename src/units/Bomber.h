@@ -104,3 +104,5 @@ private:
 
 // The copy constructor the object bank files for the bomber.
 BasicObject* CopyBomber(const BasicObject* prototype);
+// A bomber with its id flies its run from a start point to (x, z); anything else is placed at the start.
+void LaunchBomber(BasicObject* bomber, int32_t id, const float* start, float x, float z);

@@ -17,9 +17,6 @@
 #include "objects/WeaponMount.h"
 #include "objects/WeaponSpec.h"
 #include "render/ModelArt.h"
-#include "sides/AI.h"
-#include "sides/HumanPlayer.h"
-#include "sides/ImperiumPlayer.h"
 #include "units/MissionState.h"
 #include "world/AngleHelpers.h"
 #include "world/CommandNode.h"
@@ -157,6 +154,11 @@ void CitadelTurret::PlaceWithUpgrade(int32_t id, const float* position, int32_t 
     m_sweepUp = 0;
     std::copy(position, position + 3, m_lookoutPoint);
     m_noSavedAim = 1;
+}
+
+void CitadelTurret::LookOutFrom(const float* point) {
+    m_sweepUp = 0;
+    std::copy(point, point + 3, m_lookoutPoint);
 }
 
 void CitadelTurret::StopFires() {

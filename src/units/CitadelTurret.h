@@ -1,18 +1,18 @@
 #pragma once
 #include <cstdint>
 
+#include "objects/TowerBuilding.h"
 #include "units/Turret.h"
 #include "world/TurretControl.h"
 
 class CommandNode;
 class FireEffect;
-struct CitadelTurretUpgrade;
 
 // The tower of a citadel (kind 35), the building of its slot-0 upgrade. It aims and fires by itself
 // like the other turrets; a player who takes it from the tower view mans it through the control part,
 // whose commands (21 to 24) turn its barrel and turret and hold its fire on every machine. A tower
 // that arrives during play rises over 937 ticks, its hit points growing with it, and burns when hurt.
-class CitadelTurret : public Turret, public TurretControl {
+class CitadelTurret : public Turret, public TurretControl, public TowerBuilding {
 public:
     static constexpr int32_t kRiseTicks = 937;
     static constexpr int32_t kRiseSteps = 30;
@@ -34,13 +34,14 @@ public:
 
     // Placed by its upgrade: rising when play runs, else up at once.
     void PlaceWithUpgrade(int32_t id, const float* position, int32_t yaw, int32_t pitch, int32_t roll,
-                          CitadelTurretUpgrade* upgrade);
+                          CitadelTurretUpgrade* upgrade) override;
     // Taken away without a report and without telling the upgrade.
-    void RemoveQuietly();
+    void RemoveQuietly() override;
     // The full maximum of the side's stat, rising or not.
-    int32_t MaxHitPoints();
-    bool IsRising() const { return m_riseStep < kRiseSteps; }
-    bool IsManned() const { return (m_status & kUnitPiloted) != 0; }
+    int32_t MaxHitPoints() override;
+    bool IsRising() const override { return m_riseStep < kRiseSteps; }
+    bool IsManned() const override { return (m_status & kUnitPiloted) != 0; }
+    void LookOutFrom(const float* point) override;
 
     void UpdateOrientation() override;
     void UpdateCollisionShape() override;
@@ -73,7 +74,6 @@ public:
     void TakeControl();
     void ReleaseControl();
 
-    CitadelTurretUpgrade* m_upgrade = nullptr;
     int32_t m_reserved = 0;
     int32_t m_sweepUp = 0;
     float m_lookoutPoint[3] = {0, 0, 0};

@@ -12,7 +12,7 @@
 
 #include "frame/SaveStream.h"
 #include "objects/Citadel.h"
-#include "sides/CitadelPort.h"
+#include "world/PassabilityGrid.h"
 #include "units/Path.h"
 #include "units/PathPools.h"
 #include "units/PathSteps.h"
@@ -181,9 +181,9 @@ void GridPathFinder::MarkThreatBlock(float worldX, float worldZ) {
 
 void GridPathFinder::MarkThreats(int32_t side, int32_t sparedCitadel) {
     std::memset(m_threatMap, 0, sizeof m_threatMap);
-    const int32_t citadels = Citadels().CitadelCount();
+    const int32_t citadels = CitadelCount();
     for (int32_t i = 0; i < citadels; ++i) {
-        const Citadel* citadel = Citadels().CitadelByNumber(i);
+        const Citadel* citadel = CitadelByNumber(i);
         if (!citadel || !citadel->m_owner || i == sparedCitadel) continue;
         if (AreAllied(citadel->m_owner->m_side, side)) continue;
         MarkThreatBlock(citadel->m_position[0], citadel->m_position[2]);

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "objects/TowerBuilding.h"
+#include "units/CameraMount.h"
 #include "units/AITank.h"
 #include "units/CameraMount.h"
 
@@ -10,7 +12,7 @@ class Player;
 // the lowest ground under its base or on a citadel hard point, turns its turret and barrel, and fires
 // with the tank's aiming. MOVE orders end at once; an IN_ROUTE order sinks it into the ground. The
 // citadel turret's camera rides on its head and gun.
-class Turret : public AITank, public CameraMount {
+class Turret : public AITank, public CameraMount, public TowerLink {
 public:
     static constexpr float kSinkStep = 20.0f;
     // The share of the collision centre offset's height that ends up under ground when it has sunk.
@@ -47,9 +49,6 @@ public:
     int16_t GunPitch() const override { return m_drawnBarrelPitch; }
     int16_t HeadHeading() const override { return m_drawnTurretRelativeYaw; }
     void ResetGunRecoil() override { m_recoil = 0.0f; }
-
-    // The id of the citadel hard point's building that carries the turret, 0 when it stands alone.
-    int32_t m_hardPointBuildingId = 0;
 
 protected:
     // What the members' own weapons are: the side's spec entry, the firing sound, whether the model

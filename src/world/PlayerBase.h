@@ -11,6 +11,7 @@ struct UnitStatRecord;
 struct WeaponStatRecord;
 class WeaponSpec;
 class SaveStream;
+struct CitadelSideState;
 struct HumanSideState;
 
 constexpr int32_t kSideCount = 6;
@@ -48,6 +49,8 @@ public:
     virtual int32_t ResetLevels() = 0;
     // The human side's own state (sides 0 to 3); null for the computer sides.
     virtual HumanSideState* Human() { return nullptr; }
+    // The record of a side that owns citadels (the Imperium and the human sides); null for the others.
+    virtual CitadelSideState* CitadelSide() { return nullptr; }
     virtual int32_t GetUnitPrice(int32_t) { return 0; }
     virtual int32_t GetUpgradePrice(int32_t) { return 0; }
     virtual int32_t CanAfford(int32_t) { return 1; }
@@ -76,6 +79,13 @@ public:
     virtual void NoteTurretLost(int32_t) {}
     // A human side's view and controls go back to its Wraith (the tower it manned leaves the world).
     virtual void ReturnToWraith() {}
+    // What a human side's citadel buildings and its Wraith's drop mount ask it to bring in; the other
+    // sides bring nothing. Soldiers, a tank or an AAV teleported in ahead of the driven vehicle, and a
+    // bomber launched from a point toward (x, z): 0 when done, else the refusal (1 for a side that
+    // has none); a power-up dropped near the Wraith: null when none was.
+    virtual int32_t DeliverUnit(uint8_t, int32_t, int32_t, float, float) { return 1; }
+    virtual int32_t BuildUnitAt(const float*, float, float) { return 1; }
+    virtual BasicObject* DropObject(int32_t, int16_t, int32_t, int32_t, int32_t, int32_t) { return nullptr; }
     virtual int32_t GetBoosterCount(int32_t) { return 0; }
     virtual int32_t CountObjects(int32_t kind);
     // The side's record in a saved game. Load answers 0, with the stream failed, when the record

@@ -10,13 +10,13 @@
 #include "mission/LevelSettings.h"
 #include "mission/ScriptNames.h"
 #include "mission/StartSlots.h"
+#include "objects/Citadel.h"
 #include "objects/Teleporter.h"
 #include "objects/Upgrade.h"
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
 #include "render/TextureManager.h"
 #include "render/WorldSize.h"
-#include "sides/CitadelPort.h"
 #include "sides/UnitStats.h"
 #include "units/AI.h"
 #include "world/ObjectKinds.h"
@@ -146,9 +146,9 @@ TEST_F(GridFileTest, ReadsEverySectionOfALevel) {
     EXPECT_EQ(c.headings[0], 256);
     EXPECT_EQ(gCitadelTable[0]->m_owner, gPlayerTable[4]); // the slot's side takes it at once
     // The sides find the citadels by number (a saved side names its own so), until the level goes.
-    EXPECT_EQ(Citadels().CitadelCount(), 1);
-    EXPECT_EQ(Citadels().CitadelByNumber(0), gCitadelTable[0]);
-    for (int32_t number : {-1, 1}) EXPECT_EQ(Citadels().CitadelByNumber(number), nullptr) << number;
+    EXPECT_EQ(CitadelCount(), 1);
+    EXPECT_EQ(CitadelByNumber(0), gCitadelTable[0]);
+    for (int32_t number : {-1, 1}) EXPECT_EQ(CitadelByNumber(number), nullptr) << number;
 
     const std::vector<BasicObject*> imperium = Objects(4);
     ASSERT_EQ(imperium.size(), 4u); // three tanks and the mine, laid on the Imperium's slot
@@ -334,8 +334,8 @@ TEST_F(GridFileTest, HumanSlotsCanBeRefusedTheirHoldingsAndASavedGamePlacesNothi
     EXPECT_EQ(Objects(4).size(), 1u);
     gMissionSwitches[kSwitchNoGridHoldings] = 0;
     FreeGridTables();
-    EXPECT_EQ(Citadels().CitadelCount(), 0);
-    EXPECT_EQ(Citadels().CitadelByNumber(0), nullptr);
+    EXPECT_EQ(CitadelCount(), 0);
+    EXPECT_EQ(CitadelByNumber(0), nullptr);
     for (Player* side : gPlayerTable) side->ClearMission();
     CreateScriptTables();
     int dummy = 0;

@@ -18,7 +18,6 @@
 #include "objects/UpgradePool.h"
 #include "render/CollisionFile.h"
 #include "sides/CitadelPlayer.h"
-#include "sides/CitadelPort.h"
 #include "sides/UnitStats.h"
 #include "units/CitadelTurret.h"
 #include "world/ObjectBank.h"

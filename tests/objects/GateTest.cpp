@@ -11,6 +11,8 @@
 #include "objects/GateLine.h"
 #include "objects/RisingBlocker.h"
 #include "units/GridPathFinder.h"
+#include "units/UnitsLinkService.h"
+#include "world/PassabilityGrid.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 #include "world/PassabilityGrid.h"
@@ -31,6 +33,7 @@ protected:
         ObjectBank::AddPrototype(kKindRisingBlocker, 0, prototype, CopyOf<RisingBlocker>);
         ClearPassabilityGrid();
         std::memset(gGridPathFinder.m_masterGrid, 0, sizeof gGridPathFinder.m_masterGrid);
+        InstallUnitsLink(); // the blockers mark the path finder's map through the units
     }
     void TearDown() override {
         for (GateLine* g : m_gates) delete g;

@@ -5,9 +5,10 @@
 #include "CitadelScene.h"
 #include "objects/Explosion.h"
 #include "objects/ProductionPad.h"
-#include "objects/UnitBuildingGroup.h"
-#include "objects/UnitBuildings.h"
 #include "sides/Player.h"
+#include "units/UnitBuildingGroup.h"
+#include "units/UnitBuildings.h"
+#include "units/UnitsLinkService.h"
 #include "world/StatRecords.h"
 
 namespace pad_scene {
@@ -28,8 +29,10 @@ template <class T> void FileKind(uint8_t kind) {
     }
 }
 
-// The pads, and the teleport and the blast a released unit arrives in.
+// The pads, and the teleport and the blast a released unit arrives in; the pads' groups and bombers
+// are the units' (as the game's start-up puts them in).
 inline void FilePrototypes() {
+    InstallUnitsLink();
     InitUnitStats(); // the sides' model indices
     FileKind<InfantryBuilding>(kKindSoldierGenerator);
     FileKind<TankBuilding>(kKindTankGenerator);

@@ -12,13 +12,11 @@
 #include "objects/PadSettings.h"
 #include "objects/ProductionPad.h"
 #include "objects/TeleportExplosion.h"
-#include "objects/UnitBuildingGroup.h"
-#include "objects/UnitBuildings.h"
 #include "objects/Upgrade.h"
 #include "render/CollisionFile.h"
-#include "sides/CitadelPort.h"
 #include "sides/Player.h"
-#include "sides/UpgradePort.h"
+#include "units/UnitBuildingGroup.h"
+#include "units/UnitBuildings.h"
 #include "world/ObjectBank.h"
 #include "world/PrototypeModels.h"
 #include "world/RandomTable.h"
@@ -39,16 +37,6 @@ public:
     PadSquadSettings m_squads{2, 3, 4, 12};
 };
 
-// The mission's citadel table, as the grid file hands it over.
-class TestCitadels : public CitadelPort {
-public:
-    int32_t CitadelCount() override { return static_cast<int32_t>(m_table.size()); }
-    Citadel* CitadelByNumber(int32_t n) override {
-        return n >= 0 && n < CitadelCount() ? m_table[static_cast<size_t>(n)] : nullptr;
-    }
-    std::vector<Citadel*> m_table;
-};
-
 constexpr float kPadAt[3] = {60000, 0, 60000};
 
 class ProductionPadTest : public WorldTest {
@@ -56,7 +44,6 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         SetPadSettingsPort(&m_settings);
-        SetCitadelPort(&m_citadels);
         pad_scene::FilePrototypes();
         // The sides' tables name no model until a level fills them: the units here use model 0.
         for (int32_t side = 0; side < kSideCount; ++side)
@@ -70,8 +57,8 @@ protected:
                 ObjectBank::AddPlainPrototype(kind, 0, uint32_t{kFlagUnit} | uint32_t{kFlagTargetable}, true);
     }
     void TearDown() override {
-        for (Citadel* c : m_citadels.m_table) delete c;
-        SetCitadelPort(nullptr);
+        SetMissionCitadels(nullptr, 0);
+        for (Citadel* c : m_citadels) delete c;
         SetPadSettingsPort(nullptr);
         for (auto it = m_savedModels.rbegin(); it != m_savedModels.rend(); ++it) {
             it->record->m_base[3] = it->base;
@@ -109,11 +96,13 @@ protected:
     }
     Citadel* AddCitadel(int32_t owner) {
         auto* c = new Citadel();
-        c->m_index = static_cast<int32_t>(m_citadels.m_table.size());
+        c->m_index = static_cast<int32_t>(m_citadels.size());
         c->m_owner = owner >= 0 ? gPlayerTable[owner] : nullptr;
         c->m_centre[0] = 40000;
         c->m_centre[2] = 40000;
-        m_citadels.m_table.push_back(c);
+        m_citadels.push_back(c);
+        // The mission's citadel table, as the grid file hands it over.
+        SetMissionCitadels(m_citadels.data(), static_cast<int32_t>(m_citadels.size()));
         return c;
     }
 
@@ -124,7 +113,7 @@ protected:
     };
     std::vector<SavedModel> m_savedModels;
     TestSettings m_settings;
-    TestCitadels m_citadels;
+    std::vector<Citadel*> m_citadels;
     int32_t m_walked = 0;
 };
 
@@ -134,11 +123,10 @@ TEST_F(ProductionPadTest, NativeGroupFillsHomeSquadsThenSendsAttackSquads) {
     ProductionPad* pad = PlacePad(kKindSoldierGenerator, kSideNatives);
     GroupUnitBuildings();
     ASSERT_NE(pad->m_group, nullptr);
-    UnitBuildingGroup& group = *pad->m_group;
+    auto& group = static_cast<UnitBuildingGroup&>(*pad->m_group);
     EXPECT_EQ(group.m_defenceSquads, 2);
     EXPECT_EQ(group.m_limits[0], 12);
-    EXPECT_EQ(Upgrades().UnitBuildingGroupOf(pad),
-              &group); // the natives find the group by its id through its pad
+    EXPECT_EQ(UnitBuildingGroupOf(pad), &group); // the natives find the group by its id through its pad
     BasicObject* enemy = PlaceUnit(kKindAITank, kSideImperium, 70000, 60000);
 
     struct Step {
@@ -192,7 +180,7 @@ TEST_F(ProductionPadTest, PadWaitsForItsRateAndNeedsATarget) {
     pad->HandleUniverseTick();
     EXPECT_EQ(pad->m_lastReleaseTick, 301);
     int32_t placed = 0;
-    for (int32_t s = 0; s < UnitBuildingGroup::kSquads; ++s) placed += pad->m_group->m_sizes[s];
+    for (int32_t s = 0; s < UnitBuildingGroup::kSquads; ++s) placed += UnitBuildingGroupOf(pad)->m_sizes[s];
     EXPECT_GE(placed, 1);
     EXPECT_LE(placed, 4); // an infantry pad makes at most four attempts a tick
 }
@@ -234,7 +222,7 @@ TEST_F(ProductionPadTest, BomberPadMaskSkipsFriendsAndWrapsIndex31ToBit0) {
     ProductionPad* pad = PlacePad(kKindBomberGenerator, kSideImperium);
     for (int32_t i = 0; i < 32; ++i) AddCitadel(-1);
     gAlliances[kSideImperium][kSideNatives] = gAlliances[kSideNatives][kSideImperium] = 1;
-    m_citadels.m_table[31]->m_owner = gPlayerTable[kSideNatives];
+    m_citadels[31]->m_owner = gPlayerTable[kSideNatives];
     pad->m_citadelMask = 1; // bit 0: citadel 31
     gCurrentPlayer = gPlayerTable[kSideImperium];
     gCurrentTick = 400;
@@ -244,17 +232,17 @@ TEST_F(ProductionPadTest, BomberPadMaskSkipsFriendsAndWrapsIndex31ToBit0) {
     EXPECT_EQ(gRandomIndex, drawsBefore);
 
     // Citadel 31 in an enemy's hands: the pad picks it and its building, and launches.
-    m_citadels.m_table[31]->m_owner = gPlayerTable[0];
+    m_citadels[31]->m_owner = gPlayerTable[0];
     BasicObject* building = PlaceUnit(kKindAITank, kSideImperium, 40000, 40000);
-    auto* item = new Upgrade(m_citadels.m_table[31], 0, 0, building);
-    m_citadels.m_table[31]->m_slots[0] = item;
-    m_citadels.m_table[31]->m_installed = 1;
+    auto* item = new Upgrade(m_citadels[31], 0, 0, building);
+    m_citadels[31]->m_slots[0] = item;
+    m_citadels[31]->m_installed = 1;
     pad->HandleUniverseTick();
     EXPECT_EQ(pad->m_lastReleaseTick, 400);
     const BasicObject* bomber = gPlayerTable[kSideImperium]->m_units.m_sideNext;
     ASSERT_NE(bomber, nullptr);
     EXPECT_EQ(bomber->m_kind, kKindBomber);
-    m_citadels.m_table[31]->m_slots[0] = nullptr;
+    m_citadels[31]->m_slots[0] = nullptr;
     delete item;
 }
 
@@ -265,10 +253,11 @@ TEST_F(ProductionPadTest, SavedGroupReadsUnknownHeadsAsNone) {
     GroupUnitBuildings();
     PlaceUnit(kKindAITank, kSideImperium, 70000, 60000);
     gCurrentPlayer = gPlayerTable[kSideNatives];
-    ASSERT_EQ(pad->m_group->Release(pad), 0);
-    const int32_t headId = pad->m_group->m_headIds[0];
-    pad->m_group->m_headIds[1] = pad->m_group->m_headIds[0] + (1 << 6) * 1000; // names nothing
-    pad->m_group->m_heads[1] = pad->m_group->m_heads[0];
+    UnitBuildingGroup* group = UnitBuildingGroupOf(pad);
+    ASSERT_EQ(group->Release(pad), 0);
+    const int32_t headId = group->m_headIds[0];
+    group->m_headIds[1] = group->m_headIds[0] + (1 << 6) * 1000; // names nothing
+    group->m_heads[1] = group->m_heads[0];
 
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
@@ -281,11 +270,11 @@ TEST_F(ProductionPadTest, SavedGroupReadsUnknownHeadsAsNone) {
     SaveStream in;
     in.m_file = file;
     ASSERT_EQ(copy->Load(in), 1);
-    ASSERT_NE(copy->m_group, nullptr);
+    ASSERT_NE(UnitBuildingGroupOf(copy), nullptr);
     copy->OnLoaded();
-    EXPECT_EQ(copy->m_group->SquadHead(0)->m_id, headId);
-    EXPECT_EQ(copy->m_group->SquadHead(1), nullptr);
-    EXPECT_EQ(copy->m_group->m_limits[0], 12);
+    EXPECT_EQ(UnitBuildingGroupOf(copy)->SquadHead(0)->m_id, headId);
+    EXPECT_EQ(UnitBuildingGroupOf(copy)->SquadHead(1), nullptr);
+    EXPECT_EQ(UnitBuildingGroupOf(copy)->m_limits[0], 12);
 
     // A file cut inside the squad words is refused.
     std::rewind(file);
@@ -303,12 +292,12 @@ TEST_F(ProductionPadTest, SavedGroupReadsUnknownHeadsAsNone) {
 
     // Each pad has a group of its own: a record counting two buildings in it is refused, as the
     // group would outlive its pad.
-    pad->m_group->m_buildingCount = 2;
+    group->m_buildingCount = 2;
     std::FILE* shared = std::tmpfile();
     SaveStream sharedOut;
     sharedOut.m_file = shared;
     pad->Save(sharedOut);
-    pad->m_group->m_buildingCount = 1;
+    group->m_buildingCount = 1;
     std::rewind(shared);
     SaveStream sharedIn;
     sharedIn.m_file = shared;

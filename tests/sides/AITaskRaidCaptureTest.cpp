@@ -11,7 +11,7 @@
 #include "sides/AITaskSupport.h"
 #include "sides/UnitStats.h"
 #include "units/GridPathFinder.h"
-#include "units/PassabilityGrid.h"
+#include "world/PassabilityGrid.h"
 #include "units/Path.h"
 #include "units/PathPools.h"
 #include "world/RandomTable.h"

@@ -180,12 +180,31 @@ TEST_F(MissionFileRefusals, EachEndsTheProgramWithItsCodeAndSaysWhy) {
 // the shell keeps.
 TEST(ExitCodes, FailuresAreNonZeroAndDistinctInTheShellsByte) {
     const int32_t failures[] = {
-        kExitInitFailed,     kExitNoReciprocalTable,  kExitNoRenderPools,        kExitOutsideWorld,
-        kExitAltF4,          kExitNoDisplay,          kExitNoSavesFolder,        kExitNoMouse,
-        kExitBadScript,      kExitNoScreenshotFolder, kExitStickSilent,          kExitBadMissionFile,
-        kExitBadEnvironment, kExitNoMissionPalette,   kExitNoShadowTexture,      kExitTooManyPlayers,
-        kExitNoGridFile,     kExitPrototypeInPlay,    kExitMissingModelFile,     kExitNoRoomForObject,
-        kExitNoTextureName,  kExitOpenOutline,        kExitSequenceFrameMissing, kExitUnitOnBlockedCell,
+        kExitInitFailed,
+        kExitNoReciprocalTable,
+        kExitNoRenderPools,
+        kExitOutsideWorld,
+        kExitAltF4,
+        kExitNoDisplay,
+        kExitNoSavesFolder,
+        kExitNoMouse,
+        kExitBadScript,
+        kExitNoScreenshotFolder,
+        kExitStickSilent,
+        kExitBadMissionFile,
+        kExitBadEnvironment,
+        kExitNoMissionPalette,
+        kExitNoShadowTexture,
+        kExitTooManyPlayers,
+        kExitNoGridFile,
+        kExitPrototypeInPlay,
+        kExitMissingModelFile,
+        kExitNoRoomForObject,
+        kExitNoTextureName,
+        kExitOpenOutline,
+        kExitSequenceFrameMissing,
+        kExitUnitOnBlockedCell,
+        kExitPortNotInstalled,
     };
     std::vector<int32_t> seen;
     for (int32_t code : failures) {

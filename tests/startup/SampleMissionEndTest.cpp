@@ -41,7 +41,6 @@
 #include "objects/Upgrade.h"
 #include "platform/clock/Clock.h"
 #include "platform/window/ScriptTimeline.h"
-#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "tank/HudMessages.h"
 #include "tank/Wraith.h"
@@ -154,8 +153,8 @@ struct WinRecorder {
 
     // The citadel whose call-in square holds the point, else null.
     static Citadel* CitadelAt(Point p) {
-        for (int32_t n = 0; n < Citadels().CitadelCount(); ++n) {
-            Citadel* c = Citadels().CitadelByNumber(n);
+        for (int32_t n = 0; n < CitadelCount(); ++n) {
+            Citadel* c = CitadelByNumber(n);
             if (c && InSquare(c, p)) return c;
         }
         return nullptr;
@@ -163,7 +162,7 @@ struct WinRecorder {
     static Citadel* ImperialCitadel() { return CitadelAt(kToPlatform[std::size(kToPlatform) - 1]); }
     static bool InSquare(Citadel* c, Point p) {
         float b[4];
-        return Citadels().CallInSquare(c, b) && p.x >= b[0] && p.z >= b[1] && p.x <= b[2] && p.z <= b[3];
+        return CallInSquare(c, b) && p.x >= b[0] && p.z >= b[1] && p.x <= b[2] && p.z <= b[3];
     }
 
     void Look(plat::HeadlessHarness* h, HumanPlayer* side, Wraith* w) {

@@ -111,7 +111,7 @@ struct TowerAndAirSupport : SampleLevelRun {
         auto* item = out.grabTick >= 0 ? dynamic_cast<CitadelTurretUpgrade*>(home->m_slots[0]) : nullptr;
         if (item && out.onlineTick < 0 && item->IsOnline() && item->Tower()) {
             out.onlineTick = ran;
-            SendTanks(item->Tower());
+            SendTanks(item->m_structure);
         }
         if (ran == kGunshipTick) {
             side->m_freeAavs = 1;

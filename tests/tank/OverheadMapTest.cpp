@@ -15,7 +15,6 @@
 #include "objects/Citadel.h"
 #include "objects/Upgrade.h"
 #include "render/GlideOverlays.h"
-#include "sides/CitadelPort.h"
 #include "tank/CameraSet.h"
 #include "tank/ExploredMap.h"
 #include "tank/Hud.h"

@@ -7,7 +7,6 @@
 #include "frame/AppState.h"
 #include "objects/Citadel.h"
 #include "objects/Upgrade.h"
-#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "tank/HudMessages.h"
 #include "tank/Wraith.h"

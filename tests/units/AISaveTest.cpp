@@ -5,8 +5,8 @@
 #include "OrderChain.h"
 #include "UnitFixture.h"
 #include "frame/SaveStream.h"
+#include "objects/Citadel.h"
 #include "objects/Upgrade.h"
-#include "sides/CitadelPort.h"
 #include "world/MovementPath.h"
 
 namespace {

@@ -12,10 +12,8 @@
 #include "objects/TeleportExplosion.h"
 #include "objects/UpgradeCarrier.h"
 #include "objects/UpgradePool.h"
-#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "sides/UnitStats.h"
-#include "sides/UpgradePort.h"
 #include "units/CitadelTurret.h"
 #include "world/CommandNode.h"
 #include "world/ObjectBank.h"
@@ -90,12 +88,15 @@ protected:
         m_citadel->CaptureAs(&Human(), 1, inPlay);
         return static_cast<CitadelTurretUpgrade*>(m_citadel->m_slots[0]);
     }
+    static CitadelTurret* TowerOf(const CitadelTurretUpgrade* item) {
+        return static_cast<CitadelTurret*>(item->Tower());
+    }
     // Lands a tower that arrived in play and brings the clock to its landing.
     CitadelTurret* RisingTower() {
         gGamePhase = kPhaseMission;
         CitadelTurretUpgrade* item = Capture(true);
         while (item->m_state != Upgrade::kInstalled) Tick(item);
-        return item->Tower();
+        return TowerOf(item);
     }
     void Tick(CitadelTurretUpgrade* item) {
         ++gCurrentTick;
@@ -125,7 +126,7 @@ TEST_F(CitadelTurretTest, ATowerPlacedInPlayRisesWithItsHitPointsAndComesOnlineA
     EXPECT_EQ(tower->m_hitPoints, CitadelTurret::kRiseStartHitPoints);
     EXPECT_EQ(tower->GetMaxHitPoints(), CitadelTurret::kRiseStartHitPoints);
     EXPECT_EQ(tower->GetArmourLevel(), 0) << "a rising tower has no armour";
-    EXPECT_FALSE(Citadels().IsTowerOnline(m_citadel->m_slots[0]));
+    EXPECT_FALSE(IsTowerOnline(m_citadel->m_slots[0]));
     tower->m_hitPoints -= 40;
     // The rise counts from the capture, the carrier's way down included; it is watched from here.
     tower->m_riseStart = gCurrentTick;
@@ -138,11 +139,11 @@ TEST_F(CitadelTurretTest, ATowerPlacedInPlayRisesWithItsHitPointsAndComesOnlineA
     while (tower->IsRising()) Tick(item);
     EXPECT_EQ(gCurrentTick - tower->m_riseStart, CitadelTurret::kRiseTicks);
     EXPECT_EQ(tower->m_hitPoints, full - 40);
-    EXPECT_TRUE(Citadels().IsTowerOnline(item));
+    EXPECT_TRUE(IsTowerOnline(item));
 }
 
 TEST_F(CitadelTurretTest, ArmourIsTwelveFromHalfHealthDown) {
-    CitadelTurret* tower = Capture(false)->Tower();
+    CitadelTurret* tower = TowerOf(Capture(false));
     ASSERT_NE(tower, nullptr);
     const int32_t full = tower->GetMaxHitPoints();
     const int32_t own = tower->AI::GetArmourLevel();
@@ -156,7 +157,7 @@ TEST_F(CitadelTurretTest, ArmourIsTwelveFromHalfHealthDown) {
 
 // The aim and fire reach the tower as commands; a peer's values are held to the tower's limits.
 TEST_F(CitadelTurretTest, CommandsFireOnlyWhenMannedAndAimWithinTheLimits) {
-    CitadelTurret* tower = Capture(false)->Tower();
+    CitadelTurret* tower = TowerOf(Capture(false));
     ASSERT_NE(tower, nullptr);
     Command(*tower, CitadelTurret::kFireOn);
     EXPECT_EQ(tower->m_latched & CitadelTurret::kFireHeld, 0u) << "an unmanned tower holds no fire";
@@ -184,7 +185,7 @@ TEST_F(CitadelTurretTest, CommandsFireOnlyWhenMannedAndAimWithinTheLimits) {
 }
 
 TEST_F(CitadelTurretTest, ALeftTowerKeepsItsAimOnlyAfterQuietTicks) {
-    CitadelTurret* tower = Capture(false)->Tower();
+    CitadelTurret* tower = TowerOf(Capture(false));
     ASSERT_NE(tower, nullptr);
     tower->m_ticksSinceHit = 500;
     tower->TakeControl();
@@ -211,7 +212,7 @@ TEST_F(CitadelTurretTest, ALeftTowerKeepsItsAimOnlyAfterQuietTicks) {
 }
 
 TEST_F(CitadelTurretTest, AHardPointSectorBlocksOnlyWithinItsPitchHeadingAndDistance) {
-    CitadelTurret* tower = Capture(false)->Tower();
+    CitadelTurret* tower = TowerOf(Capture(false));
     ASSERT_NE(tower, nullptr);
     Turret target(tower);
     target.m_kind = kKindAITank;
@@ -280,9 +281,8 @@ TEST_F(CitadelTurretTest, TurretsComeGoAndAreRefundedByHealth) {
     CitadelTurretUpgrade* item = Capture(false);
     std::vector<BasicObject*> turrets;
     for (int32_t k = 0; k < 3; ++k) {
-        ASSERT_EQ(Upgrades().PlaceTurret(item, Human(), kKindTurret,
-                                         static_cast<int32_t>(kX) + 3000 * (k + 1), static_cast<int32_t>(kZ)),
-                  0);
+        ASSERT_EQ(
+            PlaceTurret(item, kKindTurret, static_cast<int32_t>(kX) + 3000 * (k + 1), static_cast<int32_t>(kZ)), 0);
         auto* teleport = static_cast<TeleportExplosion*>(Human().m_otherMovers.m_sideNext);
         turrets.push_back(teleport->m_target);
     }
@@ -290,10 +290,10 @@ TEST_F(CitadelTurretTest, TurretsComeGoAndAreRefundedByHealth) {
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(static_cast<Turret*>(t)->m_hardPointBuildingId, item->m_structure->m_id);
     }
-    EXPECT_EQ(Upgrades().TurretsAvailable(item), 0);
-    EXPECT_EQ(Upgrades().PlaceTurret(item, Human(), kKindTurret, static_cast<int32_t>(kX), 60000), 6);
+    EXPECT_EQ(TurretsAvailable(item), 0);
+    EXPECT_EQ(PlaceTurret(item, kKindTurret, static_cast<int32_t>(kX), 60000), 6);
     turrets[1]->Remove();
-    EXPECT_EQ(Upgrades().TurretsAvailable(item), 1);
+    EXPECT_EQ(TurretsAvailable(item), 1);
     EXPECT_EQ(item->m_deployed[1], nullptr);
 
     turrets[0]->m_hitPoints = turrets[0]->GetMaxHitPoints() / 4;
@@ -315,7 +315,7 @@ TEST_F(CitadelTurretTest, ATowerThatFallsTakesItsTurretsWithIt) {
     auto* teleport = static_cast<TeleportExplosion*>(Human().m_otherMovers.m_sideNext);
     BasicObject* turret = teleport->m_target;
     ASSERT_EQ(item->m_deployed[0], turret);
-    CitadelTurret* tower = item->Tower();
+    CitadelTurret* tower = TowerOf(item);
     tower->m_hitPoints = 0;
     tower->Remove();
     EXPECT_EQ(turret->m_id, 0) << "the turret was removed";

@@ -8,7 +8,6 @@
 
 #include "frame/SaveStream.h"
 #include "objects/Citadel.h"
-#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "units/GridPathFinder.h"
 #include "units/Path.h"

@@ -1,4 +1,4 @@
-#include "objects/UnitBuildingGroup.h"
+#include "units/UnitBuildingGroup.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,13 +12,12 @@
 #include "objects/ProductionPad.h"
 #include "objects/TeleportExplosion.h"
 #include "render/WorldSize.h"
-#include "sides/CitadelPort.h"
-#include "sides/Player.h"
 #include "world/AngleHelpers.h"
 #include "world/Geometry.h"
 #include "world/LineTests.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/RandomPoints.h"
 #include "world/RandomTable.h"
 #include "world/Targeting.h"
@@ -87,6 +86,11 @@ UnitBuildingGroup::UnitBuildingGroup(const float* position) {
     m_flags = kFlags;
     m_searchRange = kRange;
     m_lastThinkTick = -static_cast<int32_t>(static_cast<float>(kThinkPeriod) * NextRandomValue());
+}
+
+UnitBuildingGroup* UnitBuildingGroupOf(BasicObject* building) {
+    auto* pad = dynamic_cast<ProductionPad*>(building);
+    return pad ? static_cast<UnitBuildingGroup*>(pad->m_group) : nullptr;
 }
 
 int32_t UnitBuildingGroup::LimitIndex(int32_t padKind) {
@@ -180,11 +184,10 @@ void UnitBuildingGroup::Think() {
 
 BasicObject* UnitBuildingGroup::CitadelTarget(ProductionPad* pad) {
     if (!pad->m_citadelMask || !gCurrentPlayer) return nullptr;
-    CitadelPort& citadels = Citadels();
     const Citadel* nearest = nullptr;
     float best = 0.0f;
-    for (int32_t i = 0; i < citadels.CitadelCount(); ++i) {
-        const Citadel* c = citadels.CitadelByNumber(i);
+    for (int32_t i = 0; i < CitadelCount(); ++i) {
+        const Citadel* c = CitadelByNumber(i);
         if (!c || !c->m_owner || !(static_cast<uint32_t>(pad->m_citadelMask) & (1u << (i & 31))) ||
             AreAllied(c->m_owner->m_side, gCurrentPlayer->m_side))
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "objects/PadGarrison.h"
 #include "units/AI.h"
 
 class ProductionPad;
@@ -10,7 +11,7 @@ struct PadSquadSettings;
 // squads fill first; once they are full, further squads go to attack what the group has seen, or a
 // building of a citadel of the pad's mask. It never moves and is in no side's list or the world
 // grid: its pad owns it, thinks it and saves it.
-class UnitBuildingGroup : public AI {
+class UnitBuildingGroup : public AI, public PadGarrison {
 public:
     static constexpr int32_t kSquads = 5;
     static constexpr int32_t kUnitKinds = 3; // soldiers, tanks, AAVs
@@ -38,9 +39,9 @@ public:
     void SetKindSettings(int32_t padKind);
     void AddSettings(int32_t padKind, const PadSquadSettings& settings);
     // Units of the kind lose a quarter of their limit; answers the buildings left.
-    int32_t RemoveBuilding(int32_t padKind);
+    int32_t RemoveBuilding(int32_t padKind) override;
     // The squad that got a unit, or -1 (nothing to attack, the limit reached, every squad busy, no room).
-    int32_t Release(ProductionPad* pad);
+    int32_t Release(ProductionPad* pad) override;
     // 1 when the release counts (a unit placed, or an AAV whose launch spot is blocked), else 0.
     int32_t PlaceUnit(int32_t squad, uint8_t kind, ProductionPad* pad, const float* point);
 
@@ -69,3 +70,6 @@ private:
     AI* PlaceSoldier(AI* unit, ProductionPad* pad, const float* point);
     int32_t PlaceVehicle(AI* unit, ProductionPad* pad, const float* point, bool* placed);
 };
+
+// The garrison group of a native unit building; null for a building without one and any other object.
+UnitBuildingGroup* UnitBuildingGroupOf(BasicObject* building);
