@@ -63,7 +63,6 @@
 #include "units/GridPathFinder.h"
 #include "units/OrderPool.h"
 #include "units/PathPools.h"
-#include "units/UnitsLinkService.h"
 #include "world/CommandNode.h"
 #include "world/ContactRecord.h"
 #include "world/MissionLink.h"
@@ -273,7 +272,8 @@ void InitGame() {
     gPrototypeOrigin[0] = gPrototypeOrigin[1] = gPrototypeOrigin[2] = 0.0f;
     SoundInit();
     gSoundManager.LoadGroup(0);
-    // The object bank makes every kind, and the world's objects leave their effects and do damage.
+    // The object bank makes every kind, the world's objects leave their effects and do damage, and the
+    // buildings and gates reach the units.
     InstallWorldParts();
     // The sides' screen changes, texts and sounds for this machine's own side.
     InstallLocalPlayerScreen();
@@ -283,8 +283,6 @@ void InitGame() {
     InstallWraithService();
     // A human side's quit reaches the network session.
     InstallSideSessionLink();
-    // The unit buildings' groups and bombers and the gates' marks on the path map are the units'.
-    InstallUnitsLink();
     // A mission's CD music plays only from the game's own CD.
     SetGameCdFinder(FindGameCd);
     if (!InitReciprocalTable()) plat::Terminate(kExitNoReciprocalTable);

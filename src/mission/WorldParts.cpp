@@ -4,10 +4,12 @@
 #include "objects/ObjectKindMakers.h"
 #include "tank/TankMakers.h"
 #include "units/UnitMakers.h"
+#include "units/UnitsLinkService.h"
 
 void InstallWorldParts() {
     InstallObjectEvents();
     InstallObjectMakers();
     InstallUnitMakers();
     InstallTankMakers();
+    InstallUnitsLink();
 }

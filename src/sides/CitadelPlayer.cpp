@@ -1,9 +1,10 @@
 #include "sides/CitadelPlayer.h"
 
-#include "objects/Citadel.h"
-#include "sides/WorldObjectPort.h"
 #include "objects/Upgrade.h"
 #include "objects/WeaponSpec.h"
+#include "sides/CitadelPort.h"
+#include "sides/UpgradePort.h"
+#include "sides/WorldObjectPort.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 #include "world/StatRecords.h"
@@ -18,23 +19,23 @@ BasicObject* CitadelPlayer::FindInCitadels(int32_t id) {
     for (Citadel* citadel : m_citadels)
         for (Upgrade* item : citadel->m_slots)
             if (item)
-                if (BasicObject* found = item->FindStructure(id)) return found;
+                if (BasicObject* found = Upgrades().FindUpgradeObject(item, id)) return found;
     return nullptr;
 }
 
 void CitadelPlayer::ThinkCitadelItems() {
     for (Citadel* citadel : m_citadels)
         for (Upgrade* item : citadel->m_slots)
-            if (item) item->Think();
+            if (item) Upgrades().ThinkUpgrade(item);
 }
 
 void CitadelPlayer::UpdateCitadels() {
-    for (Citadel* citadel : m_citadels) citadel->UpdateAll();
+    for (Citadel* citadel : m_citadels) Citadels().UpdateCitadel(citadel);
 }
 
 int32_t CitadelPlayer::SumCitadels() {
     uint32_t sum = 0;
-    for (Citadel* citadel : m_citadels) sum += static_cast<uint32_t>(citadel->SumUpgrades());
+    for (Citadel* citadel : m_citadels) sum += static_cast<uint32_t>(Citadels().SumUpgrades(citadel));
     return static_cast<int32_t>(sum);
 }
 

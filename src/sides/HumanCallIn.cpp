@@ -1,14 +1,14 @@
 #include <cfloat>
 #include <cstdio>
 
-#include "objects/Citadel.h"
-#include "objects/CitadelTurretUpgrade.h"
 #include "objects/Upgrade.h"
+#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "sides/LocalScreenPort.h"
 #include "sides/UnitOrderPort.h"
-#include "world/AngleHelpers.h"
+#include "sides/UpgradePort.h"
 #include "sides/WorldObjectPort.h"
+#include "world/AngleHelpers.h"
 #include "world/ObjectKinds.h"
 #include "world/RandomPoints.h"
 #include "world/StatRecords.h"
@@ -56,7 +56,7 @@ bool IsTurretKind(int32_t kind) {
 
 // Slots a walk may look at: the citadel's hard points, as far as the record holds them.
 int32_t SlotCount(Citadel* citadel) {
-    const int32_t n = citadel->m_slotCount;
+    const int32_t n = Citadels().HardPointCount(citadel);
     return n < kSlots ? n : kSlots;
 }
 
@@ -113,22 +113,22 @@ int32_t HumanPlayer::CallInTurret(int32_t kind, int32_t a, int32_t b, int32_t pr
         if (!tower) continue;
         ownsTower = true;
         if (!m_vehicle) continue;
-        const int32_t points = citadel->m_slotCount;
+        const int32_t points = Citadels().HardPointCount(citadel);
         for (int32_t j = 0; j < points; ++j) {
             float xz[2];
-            citadel->HardPointPosition(j, xz);
+            Citadels().HardPointPosition(citadel, j, xz);
             const float d =
                 ApproxDistance2D(xz[0], xz[1], m_vehicle->m_position[0], m_vehicle->m_position[2]);
             if (d > best) continue;
             near = true;
-            if (TurretsAvailable(tower) == 0) continue;
+            if (Upgrades().TurretsAvailable(tower) == 0) continue;
             if (!CanAfford(price)) return kNoCredits;
             best = d;
             chosen = tower;
         }
     }
     if (!chosen) return !ownsTower ? kNoTower : near ? kNoTurrets : kTowerTooFar;
-    const int32_t result = PlaceTurret(chosen, kind, a, b);
+    const int32_t result = Upgrades().PlaceTurret(chosen, *this, kind, a, b);
     if (result == kDone) Spend(price);
     return result;
 }
@@ -143,13 +143,13 @@ int32_t HumanPlayer::ProduceCallIn(int32_t kind, int32_t a, int32_t b, int32_t p
     for (Citadel* citadel : m_citadels) {
         for (int32_t slot = 1; slot < SlotCount(citadel); ++slot) {
             Upgrade* item = citadel->m_slots[slot];
-            if (!item || item->GetProducedKind() != kind) continue;
-            lastWait = item->ProductionWait();
+            if (!item || Upgrades().ProducedKind(item) != kind) continue;
+            lastWait = Upgrades().ProductionWait(item);
             if (lastWait != 0) continue;
             if (kind == kKindBomber) {
                 // The building stands on its hard point.
                 float at[2];
-                citadel->HardPointPosition(slot, at);
+                Citadels().HardPointPosition(citadel, slot, at);
                 const float dx = at[0] - static_cast<float>(a);
                 const float dz = at[1] - static_cast<float>(b);
                 if (dx * dx + dz * dz < nearestSq) {
@@ -158,7 +158,7 @@ int32_t HumanPlayer::ProduceCallIn(int32_t kind, int32_t a, int32_t b, int32_t p
                 }
                 continue;
             }
-            result = item->Produce(*this, a, b);
+            result = Upgrades().Produce(item, *this, a, b);
             if (result == kDone) {
                 Spend(price);
                 return kDone;
@@ -166,7 +166,7 @@ int32_t HumanPlayer::ProduceCallIn(int32_t kind, int32_t a, int32_t b, int32_t p
         }
     }
     if (nearest) {
-        result = nearest->Produce(*this, a, b);
+        result = Upgrades().Produce(nearest, *this, a, b);
         if (result == kDone) Spend(price);
         return result;
     }
@@ -240,13 +240,14 @@ void HumanPlayer::RepairUpgrade(uint8_t citadelNumber, uint8_t slot) {
         if (c->m_index == citadelNumber) citadel = c;
     if (!citadel || slot >= SlotCount(citadel) || !citadel->m_slots[slot]) return;
     Upgrade* item = citadel->m_slots[slot];
-    const int32_t most = item->GetMaxHitPoints();
-    const int32_t missing = most - item->GetHitPoints() - item->m_pendingRepair;
+    const int32_t most = Upgrades().UpgradeMaxHitPoints(item);
+    const int32_t missing = most - Upgrades().UpgradeHitPoints(item) - Upgrades().PendingRepair(item);
     if (missing <= 0 || most <= 0) {
         if (IsLocal()) LocalScreen().LocalText("no repair needed");
         return;
     }
-    const float rate = static_cast<float>(item->GetPrice(this)) / static_cast<float>(most) * kRepairShare;
+    const float rate =
+        static_cast<float>(Upgrades().UpgradePrice(item, *this)) / static_cast<float>(most) * kRepairShare;
     int32_t cost = Trunc(static_cast<float>(missing) * rate);
     int32_t amount = missing;
     if (cost > m_credits) {
@@ -254,7 +255,7 @@ void HumanPlayer::RepairUpgrade(uint8_t citadelNumber, uint8_t slot) {
         amount = Trunc(static_cast<float>(m_credits) / rate);
     }
     if (amount <= 0 || cost < 0) return;
-    item->AddRepair(amount);
+    Upgrades().AddRepair(item, amount);
     Spend(cost);
     if (IsLocal()) {
         char text[64];

@@ -2,13 +2,13 @@
 
 #include "frame/DebugPrint.h"
 #include "frame/SaveStream.h"
-#include "objects/Citadel.h"
 #include "objects/WeaponSpec.h"
 #include "sides/AI.h"
+#include "sides/CitadelPort.h"
 #include "sides/ImperiumSettings.h"
 #include "sides/UnitOrderPort.h"
-#include "units/BaseAreaMaps.h"
 #include "sides/WorldObjectPort.h"
+#include "units/BaseAreaMaps.h"
 #include "world/ObjectKinds.h"
 #include "world/StatRecords.h"
 

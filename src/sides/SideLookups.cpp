@@ -2,6 +2,7 @@
 
 #include "objects/Upgrade.h"
 #include "sides/Player.h"
+#include "sides/UpgradePort.h"
 #include "world/ObjectKinds.h"
 
 namespace {
@@ -136,8 +137,8 @@ void CitadelPlayer::CreditProductionTime(int32_t kind, float fraction) {
     const int32_t wanted = kind & 0xff;
     for (Citadel* citadel : m_citadels) {
         for (Upgrade* item : citadel->m_slots) {
-            if (!item || item->GetProducedKind() != wanted) continue;
-            fraction = item->Boost(fraction);
+            if (!item || Upgrades().ProducedKind(item) != wanted) continue;
+            fraction = Upgrades().CreditProduction(item, fraction);
             if (fraction == 0.0f) return;
         }
     }

@@ -51,9 +51,13 @@ void WorldObjectPort::LoadPowerUpModel(int32_t type) {
     ::LoadPowerUpModel(type);
 }
 
+// The mode is the placing's flags: 3 falling and timed, 2 timed.
 void WorldObjectPort::LaunchPowerUp(BasicObject* powerUp, int32_t id, const float* point, int32_t type,
                                     int32_t amount, int32_t mode) {
-    PlacePowerUp(powerUp, id, point, type, amount, mode);
+    if (auto* p = dynamic_cast<PowerUp*>(powerUp))
+        p->PlacePowerUp(id, point, type, amount, mode);
+    else if (powerUp)
+        powerUp->Place(id, point, 0, 0, 0);
 }
 
 int32_t WorldObjectPort::SubtypeOf(const BasicObject* object) {
@@ -61,7 +65,8 @@ int32_t WorldObjectPort::SubtypeOf(const BasicObject* object) {
 }
 
 int32_t WorldObjectPort::TeleportModeOf(const BasicObject* object) {
-    return ::TeleportModeOf(object);
+    const auto* effect = dynamic_cast<const TeleportExplosion*>(object);
+    return effect ? effect->m_mode : -1;
 }
 
 // The effect places an arriving object on the ground under the point and shows it when the

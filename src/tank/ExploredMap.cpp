@@ -8,7 +8,6 @@
 #include "frame/SaveStream.h"
 #include "objects/Citadel.h"
 #include "render/GlideOverlays.h"
-#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "tank/GameMode.h"
 #include "tank/NavPoints.h"

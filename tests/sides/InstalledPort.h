@@ -1,9 +1,9 @@
 #pragma once
 // A port of the test's own, put in for as long as it lives; the default comes back after.
 #include "sides/CitadelPort.h"
-#include "sides/LocalPlayerPort.h"
 #include "sides/LocalScreenPort.h"
 #include "sides/UnitOrderPort.h"
+#include "sides/UpgradePort.h"
 #include "sides/WorldObjectPort.h"
 #include "sides/WraithPort.h"
 
@@ -13,7 +13,9 @@ public:
     ~InstalledPort() override { Install(nullptr); }
 };
 
+using TestCitadels = InstalledPort<CitadelPort, SetCitadelPort>;
 using TestLocalScreen = InstalledPort<LocalScreenPort, SetLocalScreenPort>;
 using TestUnitOrders = InstalledPort<UnitOrderPort, SetUnitOrderPort>;
+using TestUpgrades = InstalledPort<UpgradePort, SetUpgradePort>;
 using TestWorldObjects = InstalledPort<WorldObjectPort, SetWorldObjectPort>;
 using TestWraith = InstalledPort<WraithPort, SetWraithPort>;

@@ -16,7 +16,6 @@
 #include "objects/LocalRandom.h"
 #include "objects/Upgrade.h"
 #include "render/WorldSize.h"
-#include "sides/UpgradePort.h"
 #include "sides/WorldObjectPort.h"
 #include "units/AStarPathFinder.h"
 #include "units/Aav.h"
@@ -87,23 +86,22 @@ CallInServices gCallIns;
 
 // The scene's buildings are plain objects that stand ready at every call: each serves the unit its
 // kind makes, as a ready unit building does.
-class ReadyBuildings : public UpgradePort {
+class ReadyBuilding : public Upgrade {
 public:
-    int32_t ProducedKind(Upgrade* item) override {
-        if (!item || !item->m_structure) return 0;
-        return item->m_structure->m_kind == kKindTankUpgrade ? kKindAITank : kKindSoldier;
+    int32_t GetProducedKind() const override {
+        if (!m_structure) return 0;
+        return m_structure->m_kind == kKindTankUpgrade ? kKindAITank : kKindSoldier;
     }
-    int32_t ProductionWait(Upgrade*) override { return 0; }
-    int32_t Produce(Upgrade* item, HumanPlayer& side, int32_t a, int32_t) override {
-        return ProducedKind(item) == kKindSoldier ? side.DeliverUnit(kKindSoldier, a, 128, 6000.0f, 500.0f)
-                                                  : side.DeliverUnit(kKindAITank, 1, 199, 6000.0f, 1000.0f);
+    int32_t GetTimeToReady() const override { return 0; }
+    int32_t Produce(Player& side, int32_t a, int32_t) override {
+        return GetProducedKind() == kKindSoldier ? side.DeliverUnit(kKindSoldier, a, 128, 6000.0f, 500.0f)
+                                                 : side.DeliverUnit(kKindAITank, 1, 199, 6000.0f, 1000.0f);
     }
 };
-ReadyBuildings gReadyBuildings;
 
 // Each human side owns a citadel with a tank building and an infantry building.
 BasicObject gBuildings[4][2];
-Upgrade gItems[4][2];
+ReadyBuilding gItems[4][2];
 Citadel gCitadels[4];
 
 void GiveCitadels() {
@@ -255,7 +253,6 @@ std::vector<int32_t> RunScenario(bool sideCommands = true) {
     InitUnitStats();
     gEffectsSeen = EffectsSeen{};
     SetWorldObjectPort(&gCallIns);
-    SetUpgradePort(&gReadyBuildings);
     gCallIns.m_arrivals = 0;
     Populate(kMovers, kSpan);
     gAStarPathFinder.Clear();
@@ -283,7 +280,6 @@ std::vector<int32_t> RunScenario(bool sideCommands = true) {
         if ((t & 7) == 0) gEffectsSeen.Sample();
     }
     SetWorldObjectPort(nullptr);
-    SetUpgradePort(nullptr);
     ClearPassabilityGrid();
     return sums;
 }
