@@ -1,17 +1,22 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
-// Float to integer for the rasterizer: a floor (the rasterizer runs with rounding toward minus
-// infinity, so lrint is a floor there too), with what is not a number taken as 0 and what lies
-// outside the integer's range held at its ends: nothing non-finite reaches an integer conversion.
+// Float to integer for the rasterizer, which runs with rounding toward minus infinity: there the
+// processor's own conversion is a floor. What is not a number is taken as 0 and what lies outside
+// the range is held at its ends, so nothing non-finite reaches an integer.
 inline int64_t FloorToInt64(float value) {
     constexpr float kLimit = 4.0e18f;
-    if (!(value == value)) return 0;
-    const float f = std::floor(value);
-    if (f >= kLimit) return static_cast<int64_t>(kLimit);
-    if (f <= -kLimit) return -static_cast<int64_t>(kLimit);
-    return static_cast<int64_t>(f);
+    if (!(value > -kLimit)) return value == value ? -static_cast<int64_t>(kLimit) : 0;
+    if (!(value < kLimit)) return static_cast<int64_t>(kLimit);
+#if defined(__SSE2__)
+    return _mm_cvtss_si64(_mm_set_ss(value)); // in the current rounding mode
+#else
+    return static_cast<int64_t>(std::floor(value));
+#endif
 }
 
 inline int32_t FloorToInt32(float value) {

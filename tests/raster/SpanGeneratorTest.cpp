@@ -54,22 +54,45 @@ TEST(RasterSpans, ColourRampTakesTheWholePartOfTheValue) {
     }
 }
 
-TEST(RasterSpans, SwappedStepsMatchAFloorWithinTheirDrift) {
-    // Every length from 0 to 640 pixels: a rising step is exact; a falling one drifts upward by at
-    // most one unit of the fraction per pixel, so never a whole step.
-    std::vector<uint16_t> out(kRasterMaxWidth + 1);
-    for (int64_t step : {int64_t{40000}, int64_t{-40000}, int64_t{3 * 65536 + 7}, int64_t{-65536 * 5 - 11}}) {
-        const int64_t start = int64_t{30000} * 65536 + 12345;
+// The swapped 16.16 walk pixel by pixel: whole part low, fraction high and one step ahead, every
+// carry passed on.
+template <typename T> std::vector<int32_t> CarryWalk(int32_t n, uint32_t start, uint32_t step) {
+    auto swap = [](uint32_t v) { return (v << 16) | (v >> 16); };
+    std::vector<int32_t> out;
+    uint64_t sum = uint64_t{swap(start)} + (swap(step) & 0xFFFF0000u);
+    for (int32_t k = 0; k < n; ++k) {
+        const auto value = static_cast<uint32_t>(sum);
+        out.push_back(static_cast<T>(value));
+        sum = uint64_t{value} + swap(step) + (sum >> 32);
+    }
+    return out;
+}
+
+TEST(RasterSpans, SwappedStepsEqualTheCarryWalkForEveryLength) {
+    // Rising steps take the four-pixels-a-vector form, falling ones and those whose whole part
+    // wraps the carry walk; all equal the walk. A falling step drifts upward by at most one unit of
+    // the fraction a pixel, never a whole step.
+    std::vector<uint16_t> depths(kRasterMaxWidth + 1);
+    std::vector<uint8_t> colours(kRasterMaxWidth + 1);
+    const int64_t start = int64_t{30000} * 65536 + 12345;
+    for (int64_t step : {int64_t{40000}, int64_t{-40000}, int64_t{3 * 65536 + 7}, int64_t{-65536 * 5 - 11},
+                         int64_t{65536 * 60}}) {
         for (int32_t n = 0; n <= kRasterMaxWidth; ++n) {
-            out.assign(out.size(), 0xBEEF);
-            StepSwappedDepths(out.data(), n, static_cast<uint32_t>(start), static_cast<uint32_t>(step));
+            depths.assign(depths.size(), 0xBEEF);
+            colours.assign(colours.size(), 0xEE);
+            const auto s = static_cast<uint32_t>(start), d = static_cast<uint32_t>(step);
+            StepSwappedDepths(depths.data(), n, s, d);
+            StepSwappedColours(colours.data(), n, s, d);
+            ASSERT_EQ(std::vector<int32_t>(depths.begin(), depths.begin() + n), CarryWalk<uint16_t>(n, s, d))
+                << n << " pixels by " << step;
+            ASSERT_EQ(std::vector<int32_t>(colours.begin(), colours.begin() + n), CarryWalk<uint8_t>(n, s, d))
+                << n << " pixels by " << step;
+            ASSERT_EQ(depths[n], 0xBEEF);
+            ASSERT_EQ(colours[n], 0xEE);
             for (int32_t k = 0; k < n; ++k) {
-                const int64_t exact = (start + k * step) >> 16;
-                const int64_t got = out[k];
-                const int64_t drift = (got - (exact & 0xFFFF)) & 0xFFFF;
+                const int64_t drift = (depths[k] - ((start + k * step) >> 16)) & 0xFFFF;
                 ASSERT_LE(drift, step < 0 ? 1 : 0) << "pixel " << k << " of " << n << ", step " << step;
             }
-            ASSERT_EQ(out[n], 0xBEEF) << "written past " << n;
         }
     }
 }
@@ -150,6 +173,32 @@ TEST(RasterSpans, PerspectiveSpanDividesEverySixteenPixels) {
             for (int32_t k = 0; k < c.n; ++k)
                 EXPECT_EQ(gColourRowBuffer[k], 2 + k / 2) << c.what << ", pixel " << k;
         }
+    }
+}
+
+TEST(RasterSpans, PerspectiveSpansOfEveryLengthWithConstantWeightStepExactly) {
+    const RoundDown down;
+    std::vector<uint8_t> texels(512 * 2);
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<uint8_t>(i % 512);
+    gSpan.texels = texels.data();
+    gSpan.texPitch = 512;
+    gSpan.texHeight = 2;
+    gSpan.flags = kPolyTextured | kPolyPerspective;
+    for (int32_t n = 1; n <= kRasterMaxWidth; ++n) {
+        SetSpan(0, n);
+        gSpan.ddx[kAttrU] = 0.25f;
+        gSpan.ddx[kAttrV] = gSpan.ddx[kAttrDepth] = 0.0f;
+        gSpan.left->value[kAttrU] = 1.0f;
+        gSpan.left->value[kAttrV] = 0.5f;
+        gSpan.left->value[kAttrDepth] = gSpan.right->value[kAttrDepth] = 0.5f;
+        gSpan.right->value[kAttrU] = 1.0f + 0.25f * static_cast<float>(n);
+        gSpan.right->value[kAttrV] = 0.5f;
+        gColourRowBuffer[n] = 0xEE;
+        SetUpSpanPerspective();
+        FillSpanPerspective();
+        for (int32_t k = 0; k < n; ++k)
+            ASSERT_EQ(gColourRowBuffer[k], (2 + k / 2) & 0xFF) << k << " of " << n;
+        ASSERT_EQ(gColourRowBuffer[n], 0xEE);
     }
 }
 
