@@ -6,10 +6,11 @@
 #endif
 
 // Float to integer for the rasterizer, which runs with rounding toward minus infinity: there the
-// processor's own conversion is a floor. What is not a number is taken as 0 and what lies outside
-// the range is held at its ends, so nothing non-finite reaches an integer.
+// processor's own conversion is a floor. What is not a number is taken as 0 and what lies beyond
+// +-2^46 is held there, so nothing non-finite reaches an integer and a span's 640 steps of such a
+// value still fit 64 bits.
 inline int64_t FloorToInt64(float value) {
-    constexpr float kLimit = 4.0e18f;
+    constexpr float kLimit = 70368744177664.0f; // 2^46
     if (!(value > -kLimit)) return value == value ? -static_cast<int64_t>(kLimit) : 0;
     if (!(value < kLimit)) return static_cast<int64_t>(kLimit);
 #if defined(__SSE2__)

@@ -245,6 +245,20 @@ TEST(RasterSpans, DepthGenerators) {
     }
 }
 
+TEST(RasterSpans, PerspectiveDepthsWithoutATextureComeFromTheWeights) {
+    // No texture generator leaves the two depths: the depth stage takes them from the weights,
+    // 1/1000 at the first pixel and 1/1300 at the last (1/1000 and 1/1100 at the columns after).
+    const RoundDown down;
+    SetSpan(0, 2);
+    gSpan.flags = kPolyPerspective | kPolyDepthWrite;
+    gSpan.ddx[kAttrDepth] = 1.0f / 1300.0f - 1.0f / 1000.0f;
+    gSpan.left->value[kAttrDepth] = 1.0f / 1000.0f;
+    gSpan.right->value[kAttrDepth] = 1.0f / 1000.0f + 2.0f * gSpan.ddx[kAttrDepth];
+    FillDepthSpanPerspective();
+    EXPECT_NEAR(gDepthRowBuffer[0], 1000, 1);
+    EXPECT_NEAR(gDepthRowBuffer[1], 1100, 1);
+}
+
 // A textured triangle whose u changes by a given amount per pixel and per row.
 bool DrawsWithUGradient(float perPixel, float perRow, float vPerRow = 0.0f) {
     static const uint8_t texels[4] = {7, 7, 7, 7};
