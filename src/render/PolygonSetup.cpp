@@ -299,11 +299,14 @@ void WalkPolygon() {
     OrderTopEdges();
     ChooseStages();
     constexpr int32_t kRightAttrs = kAttrDepth + 1; // u, v and depth
+    gSpan.leftAttrs = (gSpan.flags & kPolyColourRamp) && !(gSpan.flags & kPolyTextured) ? kAttrCount
+                      : (gSpan.flags & kHasSecondLayer)                                 ? kAttrV2 + 1
+                                                                                        : kRightAttrs;
     for (gSpan.line = gSpan.firstLine; gSpan.line <= gSpan.lastLine && gSpan.line < gSpan.height;) {
         if (gSpan.line >= 0) DrawLine();
         if (gSpan.line == gSpan.lastLine) break;
         ++gSpan.line;
-        gSpan.left = FollowEdge(gSpan.left, 1, kAttrCount);
+        gSpan.left = FollowEdge(gSpan.left, 1, gSpan.leftAttrs);
         gSpan.right = FollowEdge(gSpan.right, -1, kRightAttrs);
     }
 }

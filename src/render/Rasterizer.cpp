@@ -44,6 +44,7 @@ private:
 void SetRasterTables(const RasterTables& tables) {
     gTables = tables;
     gTablesChosen = true;
+    gSpan.tables = tables;
 }
 
 const RasterTables& CurrentRasterTables() {
@@ -64,6 +65,7 @@ void RasterizePolygonList(const RasterTarget& target, PolygonRecord* list) {
     gSpan.depthBase = depthUsable ? target.depth : nullptr;
     gSpan.depthEntries = depthUsable ? target.depthEntries : 0;
     gSpan.depthScale = 1.0f / (gViewScale > 0.0f ? gViewScale : 1.0f);
+    gSpan.tables = CurrentRasterTables();
     const DownwardRounding rounding;
     for (const PolygonRecord* p = list; p; p = p->next) DrawPolygonRecord(*p);
 }

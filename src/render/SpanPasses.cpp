@@ -19,7 +19,7 @@ void FillSecondLayerRow(int32_t count) {
 void SecondLayerLightPass(uint8_t* colours, uint8_t* layer, int32_t count) {
     const uint8_t* remap = gSpan.remapTable;
     for (int32_t i = 0; i < count; ++i) layer[i] = remap[layer[i]];
-    const uint8_t* block = CurrentRasterTables().translucency;
+    const uint8_t* block = gSpan.tables.translucency;
     for (int32_t i = 0; i < count; ++i) colours[i] = block ? block[layer[i] * 256 + colours[i]] : 0;
 }
 
@@ -34,7 +34,7 @@ void DepthTestPass(const uint16_t* depths, const uint16_t* stored, uint8_t* mask
 }
 
 void TransparencyPass(const uint8_t* colours, uint8_t* mask, int32_t count, bool afterDepthTest) {
-    const uint8_t* table = CurrentRasterTables().transparency;
+    const uint8_t* table = gSpan.tables.transparency;
     if (afterDepthTest) {
         for (int32_t i = 0; i < count; ++i) mask[i] &= table[colours[i]];
     } else {
@@ -48,7 +48,7 @@ void ShadePass(uint8_t* colours, int32_t count) {
 }
 
 void TranslucencyPass(uint8_t* colours, const uint8_t* frame, int32_t count) {
-    const uint8_t* block = CurrentRasterTables().translucency;
+    const uint8_t* block = gSpan.tables.translucency;
     for (int32_t i = 0; i < count; ++i) colours[i] = block ? block[colours[i] * 256 + frame[i]] : 0;
 }
 
@@ -57,7 +57,7 @@ void TranslucencyPass(uint8_t* colours, const uint8_t* frame, int32_t count) {
 // take the row of the depth two positions before the group (the first group, the row left by the
 // block before).
 void DepthCuePass(uint8_t* colours, const uint16_t* depths, int32_t count) {
-    const uint8_t* const* rows = CurrentRasterTables().fogRows;
+    const uint8_t* const* rows = gSpan.tables.fogRows;
     if (!rows || count <= 0) return;
     int32_t pending = depths[0] >> 8;
     const uint8_t* row = rows[pending];
@@ -84,6 +84,21 @@ void DepthWritePass(const uint16_t* depths, const uint8_t* mask, uint16_t* store
         if (mask[i]) stored[i] = depths[i];
 }
 
+// The depth test, the see-through test, the masked write and the depth write of a polygon with no
+// other pass (models and sprites, 0x119), in one walk: each pixel's result is the chain's.
+void TestedWritePass(const uint8_t* colours, const uint16_t* depths, uint8_t* frame, uint16_t* stored,
+                     int32_t count, bool writeDepths) {
+    const uint8_t* table = gSpan.tables.transparency;
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t c = colours[i];
+        const uint16_t z = depths[i];
+        if (z < stored[i] && table[c]) {
+            frame[i] = c;
+            if (writeDepths) stored[i] = z;
+        }
+    }
+}
+
 } // namespace
 
 void PrepareSpanPasses() {
@@ -100,6 +115,12 @@ void PrepareSpanPasses() {
             SecondLayerLightPass(colours, gSecondLayerRowBuffer + x0, count);
         else
             SecondLayerDepthPass(depths, gSecondLayerRowBuffer + x0, count);
+    }
+    constexpr uint32_t kTestedWrite = kPolyDepthTest | kPolyTransparent;
+    if ((flags & (kRunsPasses | kHasSecondLayer)) == kTestedWrite) {
+        TestedWritePass(colours, depths, gSpan.frameRow + x0, gSpan.depthRow + x0, count,
+                        flags & kPolyDepthWrite);
+        return;
     }
     if (flags & kPolyDepthTest) DepthTestPass(depths, gSpan.depthRow + x0, mask, count);
     if (flags & kPolyTransparent) TransparencyPass(colours, mask, count, flags & kPolyDepthTest);

@@ -54,6 +54,7 @@ struct SpanState {
     uint16_t* depthBase;
     int32_t depthEntries;
     float depthScale; // the points' depth scale
+    RasterTables tables;
     // The polygon.
     uint32_t flags;
     const PolygonRecord* polygon;
@@ -76,6 +77,7 @@ struct SpanState {
     EdgeRecord* left;
     EdgeRecord* right;
     int32_t line, firstLine, lastLine;
+    int32_t leftAttrs; // the attributes the left edge carries: u, v, depth, and the layer's or the ramp's
     SpanStage generator, depthStage;
     // The line.
     uint8_t* frameRow;
