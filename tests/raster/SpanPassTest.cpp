@@ -126,6 +126,38 @@ TEST(RasterPasses, DepthWriteAloneGoesStraightToTheDepthBuffer) {
             EXPECT_EQ(f.Depth(x, y), f.Pixel(x, y) == 7 ? 300 : 900) << x << ", " << y;
 }
 
+TEST(RasterPasses, OneWalkTestAndWriteEqualsThePassChainForEveryLength) {
+    // 0x119 takes the one-walk form; with an identity shade table added the same span goes through
+    // the depth test, the see-through test, the shade, the masked write and the depth write.
+    std::array<uint8_t, 256> identity;
+    for (int32_t c = 0; c < 256; ++c) identity[c] = static_cast<uint8_t>(c);
+    uint32_t seed = 61;
+    auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 16; };
+    for (int32_t n = 0; n <= kRasterMaxWidth - kSpanStart; ++n) {
+        std::vector<uint8_t> colours(static_cast<size_t>(n));
+        std::vector<uint16_t> depths(static_cast<size_t>(n));
+        std::array<uint8_t, kRowEntries> frame;
+        std::array<uint16_t, kRowEntries> stored;
+        for (int32_t i = 0; i < n; ++i) {
+            colours[i] = next() % 8 == 0 ? kTransparentIndex : static_cast<uint8_t>(next());
+            depths[i] = static_cast<uint16_t>(next() % 1000);
+        }
+        for (size_t i = 0; i < frame.size(); ++i) {
+            frame[i] = static_cast<uint8_t>(next());
+            stored[i] = static_cast<uint16_t>(next() % 1000);
+        }
+        SpanFixture fused, chain;
+        fused.frame = chain.frame = frame;
+        fused.stored = chain.stored = stored;
+        gSpan.shadeTable = identity.data();
+        constexpr uint32_t kModel = kPolyTextured | kPolyDepthWrite | kPolyDepthTest | kPolyTransparent;
+        fused.Run(kModel, colours, depths);
+        chain.Run(kModel | kPolyShaded, colours, depths);
+        ASSERT_EQ(fused.frame, chain.frame) << n << " pixels";
+        ASSERT_EQ(fused.stored, chain.stored) << n << " pixels";
+    }
+}
+
 TEST(RasterPasses, MaskedWriteCopiesWherePassed) {
     SpanFixture s;
     s.frame.fill(50);
