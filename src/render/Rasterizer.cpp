@@ -1,7 +1,7 @@
 #include "render/Rasterizer.h"
 
+#include <array>
 #include <cfenv>
-#include <cstring>
 
 #include "frame/Display.h"
 #include "frame/Palettes.h"
@@ -11,7 +11,11 @@ SpanState gSpan;
 uint8_t gColourRowBuffer[kRowEntries];
 uint16_t gDepthRowBuffer[kRowEntries];
 uint8_t gMaskRowBuffer[kRowEntries];
-uint8_t gAllPassMask[kRowEntries];
+const std::array<uint8_t, kRowEntries> gAllPassMask = [] {
+    std::array<uint8_t, kRowEntries> mask{};
+    mask.fill(0xFF);
+    return mask;
+}();
 uint8_t gSecondLayerRowBuffer[kRowEntries];
 
 namespace {
@@ -53,7 +57,6 @@ const RasterTables& CurrentRasterTables() {
 
 void RasterizePolygonList(const RasterTarget& target, PolygonRecord* list) {
     if (!list || !target.frame || target.width <= 0 || target.height <= 0) return;
-    if (gAllPassMask[0] == 0) std::memset(gAllPassMask, 0xFF, sizeof gAllPassMask);
     int32_t width = target.width < kRasterMaxWidth ? target.width : kRasterMaxWidth;
     if (target.pitch < width) width = target.pitch; // a row never runs into the next
     if (width <= 0) return;

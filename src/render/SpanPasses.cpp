@@ -106,7 +106,8 @@ void PrepareSpanPasses() {
     if (!(flags & kRunsPasses)) return;
     const int32_t x0 = gSpan.x0, count = gSpan.x1 - gSpan.x0;
     if (count <= 0) return;
-    uint8_t* mask = ((flags & kUsesMaskBuffer) ? gMaskRowBuffer : gAllPassMask) + x0;
+    // The depth test and the see-through test write the mask buffer; without them every pixel passes.
+    const uint8_t* mask = ((flags & kUsesMaskBuffer) ? gMaskRowBuffer : gAllPassMask.data()) + x0;
     uint8_t* colours = gSpan.colourRow + x0;
     uint16_t* depths = gSpan.zRow + x0;
     if (flags & kHasSecondLayer) {
@@ -122,8 +123,9 @@ void PrepareSpanPasses() {
                         flags & kPolyDepthWrite);
         return;
     }
-    if (flags & kPolyDepthTest) DepthTestPass(depths, gSpan.depthRow + x0, mask, count);
-    if (flags & kPolyTransparent) TransparencyPass(colours, mask, count, flags & kPolyDepthTest);
+    if (flags & kPolyDepthTest) DepthTestPass(depths, gSpan.depthRow + x0, gMaskRowBuffer + x0, count);
+    if (flags & kPolyTransparent)
+        TransparencyPass(colours, gMaskRowBuffer + x0, count, flags & kPolyDepthTest);
     if (flags & kPolyShaded) ShadePass(colours, count);
     if (flags & kPolyTranslucent) TranslucencyPass(colours, gSpan.frameRow + x0, count);
     if (flags & kPolyFar) DepthCuePass(colours, depths, count);

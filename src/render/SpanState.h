@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "render/PolygonRecord.h"
@@ -95,7 +96,7 @@ extern SpanState gSpan;
 extern uint8_t gColourRowBuffer[kRowEntries];
 extern uint16_t gDepthRowBuffer[kRowEntries];
 extern uint8_t gMaskRowBuffer[kRowEntries];
-extern uint8_t gAllPassMask[kRowEntries];
+extern const std::array<uint8_t, kRowEntries> gAllPassMask; // every column drawn
 extern uint8_t gSecondLayerRowBuffer[kRowEntries];
 
 // One record of the list: a polygon scan-converted, or a point record plotted.
