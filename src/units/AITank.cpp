@@ -11,7 +11,6 @@
 #include "render/ModelArt.h"
 #include "render/Terrain.h"
 #include "units/MissionState.h"
-#include "world/PassabilityGrid.h"
 #include "units/UnitSight.h"
 #include "units/WraithReadings.h"
 #include "world/AngleHelpers.h"

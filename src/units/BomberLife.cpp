@@ -13,7 +13,6 @@
 #include "render/ModelMesh.h"
 #include "render/WreckModelRegistry.h"
 #include "units/Bomber.h"
-#include "objects/LocalRandom.h"
 #include "units/MissionState.h"
 #include "units/UnitClassRange.h"
 #include "world/HumanSideState.h"

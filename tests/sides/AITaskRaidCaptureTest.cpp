@@ -11,9 +11,9 @@
 #include "sides/AITaskSupport.h"
 #include "sides/UnitStats.h"
 #include "units/GridPathFinder.h"
-#include "world/PassabilityGrid.h"
 #include "units/Path.h"
 #include "units/PathPools.h"
+#include "world/PassabilityGrid.h"
 #include "world/RandomTable.h"
 #include "world/Targeting.h"
 
