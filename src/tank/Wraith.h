@@ -2,7 +2,6 @@
 #include <cstdint>
 
 #include "objects/WraithWeapons.h"
-#include "units/CameraMount.h"
 #include "units/AI.h"
 #include "units/CameraMount.h"
 #include "units/WraithReadings.h"
@@ -36,7 +35,11 @@ extern const char* const kWraithSlotNames[kWraithSlotCount];
 // The player's command tank (kind 32), one for each human side. Only its owner's machine moves the
 // drawn pose from the pilot's controls (the control step); the result goes out as state commands that
 // every machine applies at their tick, so everything that touches the simulated pose runs in step.
-class Wraith : public AI, public TurretControl, public CameraMount, public WraithPoseStep, public WraithWeapons {
+class Wraith : public AI,
+               public TurretControl,
+               public CameraMount,
+               public WraithPoseStep,
+               public WraithWeapons {
 public:
     // The prototype: the three-part model and its sphere counts, the turret and gun pivots and the gun's
     // hinge.

@@ -12,7 +12,6 @@
 
 #include "frame/SaveStream.h"
 #include "objects/Citadel.h"
-#include "world/PassabilityGrid.h"
 #include "units/Path.h"
 #include "units/PathPools.h"
 #include "units/PathSteps.h"

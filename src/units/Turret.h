@@ -2,7 +2,6 @@
 #include <cstdint>
 
 #include "objects/TowerBuilding.h"
-#include "units/CameraMount.h"
 #include "units/AITank.h"
 #include "units/CameraMount.h"
 

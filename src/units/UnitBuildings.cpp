@@ -1,8 +1,8 @@
 #include "units/UnitBuildings.h"
 
 #include "objects/ProductionPad.h"
-#include "world/PlayerBase.h"
 #include "units/UnitBuildingGroup.h"
+#include "world/PlayerBase.h"
 
 // Each native infantry, AAV and tank building gets a group of its own, in the order of the natives'
 // static list, so the groups' draws of the shared table come in the same order on every machine.

@@ -12,7 +12,6 @@
 #include "objects/RisingBlocker.h"
 #include "units/GridPathFinder.h"
 #include "units/UnitsLinkService.h"
-#include "world/PassabilityGrid.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 #include "world/PassabilityGrid.h"

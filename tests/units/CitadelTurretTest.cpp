@@ -281,8 +281,9 @@ TEST_F(CitadelTurretTest, TurretsComeGoAndAreRefundedByHealth) {
     CitadelTurretUpgrade* item = Capture(false);
     std::vector<BasicObject*> turrets;
     for (int32_t k = 0; k < 3; ++k) {
-        ASSERT_EQ(
-            PlaceTurret(item, kKindTurret, static_cast<int32_t>(kX) + 3000 * (k + 1), static_cast<int32_t>(kZ)), 0);
+        ASSERT_EQ(PlaceTurret(item, kKindTurret, static_cast<int32_t>(kX) + 3000 * (k + 1),
+                              static_cast<int32_t>(kZ)),
+                  0);
         auto* teleport = static_cast<TeleportExplosion*>(Human().m_otherMovers.m_sideNext);
         turrets.push_back(teleport->m_target);
     }
