@@ -1,6 +1,7 @@
 // The training menu's missions started as a player would. The sample mission, once with the game CD
 // in the drive and once without: the CD's music is a local matter and the simulation must not see it.
-// Each lesson by its button: its video, its mission, and the keys a new player presses to finish it.
+// Each lesson by its button: its video from the game CD, its mission, and the keys a new player
+// presses to finish it.
 #include <algorithm>
 #include <string>
 
@@ -96,6 +97,7 @@ const Lesson kLessons[] = {
     {2, "Training3.lfl", "key-down:UP@300,key-up:UP@900,key-down:F9@1500,key-up:F9@1600", 0, 1},
 };
 constexpr uint32_t kLessonMs = 60000, kAfterTheEndMs = 8000;
+constexpr uint32_t kVideoMs = 900; // the sample lessons' videos run ten frames of 100 ms
 
 int32_t CountUnits(int32_t side, uint8_t kind) {
     int32_t n = 0;
@@ -109,6 +111,7 @@ TEST_F(FrontEnd, EachTrainingLessonStartsFromItsButtonAndEndsWonWhenItsTaskIsDon
         SCOPED_TRACE(lesson.level);
         SetUp();
         if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures";
+        InsertCd(); // the lessons' videos come from the game CD
         std::string level;
         int32_t trucks = -1, citadels = -1, succeeded = -1;
         bool keyed = false, quitting = false;
@@ -137,7 +140,10 @@ TEST_F(FrontEnd, EachTrainingLessonStartsFromItsButtonAndEndsWonWhenItsTaskIsDon
         TearDown();
 
         const std::vector<int32_t> states = States();
-        EXPECT_NE(std::find(states.begin(), states.end(), kShellTrainingVideo), states.end());
+        const auto video = std::find(states.begin(), states.end(), kShellTrainingVideo);
+        ASSERT_NE(video, states.end());
+        EXPECT_GE(Stayed(static_cast<size_t>(video - states.begin())), kVideoMs)
+            << "the lesson's video did not play";
         EXPECT_EQ(level, lesson.level);
         EXPECT_EQ(trucks, lesson.trucks);
         EXPECT_EQ(citadels, lesson.citadels);
