@@ -16,6 +16,7 @@
 #include "Level.h"
 #include "MenuPictures.h"
 #include "ModelFiles.h"
+#include "NetworkLevel.h"
 #include "OverheadPictures.h"
 #include "PackWriter.h"
 #include "PanelPictures.h"
@@ -28,6 +29,7 @@
 #include "Sounds.h"
 #include "Sprites.h"
 #include "Terrain.h"
+#include "TrainingLevels.h"
 #include "Videos.h"
 #include "frame/Bitmaps.h"
 #include "frame/GameHeap.h"
@@ -59,7 +61,7 @@ public:
                   AddBinaryModels(m_pack) && AddSprites(m_pack) && AddPropFile() && AddScript(m_out) &&
                   AddRenderPictures(m_pack) && AddHudPictures(m_pack) && AddDepthCache(m_out) &&
                   AddPanelPictures(m_pack, m_palette, m_scratch) && AddOverheadPictures(m_pack, m_out);
-        ok = ok && AddSoakLevels(m_out);
+        ok = ok && AddSoakLevels(m_out) && AddTrainingLevels(m_out) && AddNetworkLevel(m_out);
         ok = ok && AddSharedPictures(m_pack, m_palette, m_scratch);
         ok = ok && m_pack.Write((m_out / "halvoren.cln").string());
         fs::remove(m_scratch);
@@ -91,7 +93,8 @@ public:
         if (!VerifyHudPictures(m_out) || !VerifyRenderPictures(m_out) || !VerifyDepthCache(m_out)) ok = false;
         if (!VerifyCdFolder(m_out) || !VerifyVideos(m_out)) ok = false;
         if (!VerifyOverheadPictures(m_out)) ok = false;
-        if (!VerifySoakLevels(m_out)) ok = false;
+        if (!VerifySoakLevels(m_out) || !VerifyTrainingLevels(m_out) || !VerifyNetworkLevel(m_out))
+            ok = false;
         FreePropFile();
         OpenResourcePackAt(nullptr);
         if (!ok) std::fprintf(stderr, "datagen: the written data does not read back\n");
