@@ -15,7 +15,7 @@
 #include "render/WorldSize.h"
 #include "sides/Player.h"
 #include "sides/StartPoints.h"
-#include "units/PassabilityGrid.h"
+#include "world/PassabilityGrid.h"
 
 namespace fs = std::filesystem;
 
