@@ -19,7 +19,7 @@ namespace plat {
 // however fast the frames come, and the run lasts as long as its frames take to draw.
 class SdlSteppedClock : public VirtualClock {
 public:
-    SdlSteppedClock(uint32_t stepMs, bool paced);
+    explicit SdlSteppedClock(uint32_t stepMs, bool paced = true);
     uint32_t StepMs() const { return m_stepMs; }
     // An idle turn of the message loop.
     void Step();
