@@ -40,4 +40,18 @@ struct HeadlessGame {
         gAppActive = 1;
         ready = true;
     }
+    // Taken down in the reverse order of its bring-up while everything it uses still stands. Left to
+    // the end of the process, the display went with this object while the game still pointed at it,
+    // and the platform's own objects (the network hub, the harness and its clock) went in whatever
+    // order the linker gave the files they live in.
+    ~HeadlessGame() {
+        if (!ready) return;
+        ShutdownGame();
+        SetDisplayObject(nullptr);
+        display.reset();
+        OpenResourcePackAt(nullptr);
+        plat::StopPlatform();
+    }
+    HeadlessGame(const HeadlessGame&) = delete;
+    HeadlessGame& operator=(const HeadlessGame&) = delete;
 };

@@ -1,7 +1,7 @@
-// Loading the sample world's assets on one core: one iteration is the terrain section with its tile
-// pack, then every texture of the sample world from the resource pack (the tile bitmaps), placed and
-// downloaded to the card, then every binary model of the sample world with its bitmaps as the card's
-// textures. Reads the fixtures that datagen writes into the build folder. The counters split the time
+// Loading the sample world's assets on one core: one iteration is the terrain section of the grid
+// file with its tile pack, then every texture of the sample world from the resource pack (the tile bitmaps),
+// placed and downloaded to the card, then every binary model of the sample world with its bitmaps as the
+// card's textures. Reads the fixtures that datagen writes into the build folder. The counters split the time
 // between the terrain, the textures and the models.
 
 #include <benchmark/benchmark.h>
@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "BriefRun.h"
 #include "frame/GameHeap.h"
 #include "frame/ResourcePack.h"
+#include "mission/GridFile.h"
 #include "render/BinaryModels.h"
 #include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
@@ -70,7 +72,7 @@ int32_t LoadModels() {
 
 void TerrainAndTextureLoad(benchmark::State& state) {
     const std::filesystem::path folder = std::filesystem::path(HALVOREN_BUILD_DIR) / "fixtures";
-    if (!std::filesystem::exists(folder / "grids" / "sahara.trn")) {
+    if (!std::filesystem::exists(folder / "grids" / "sahara.grd")) {
         state.SkipWithError("no fixtures: run datagen --profile fixtures <build>/fixtures");
         return;
     }
@@ -78,15 +80,26 @@ void TerrainAndTextureLoad(benchmark::State& state) {
     std::filesystem::current_path(folder);
     OpenResourcePackAt("halvoren.cln");
     std::snprintf(gGridFileName, sizeof gGridFileName, "%s", "sahara.grd");
-    FILE* f = std::fopen("grids/sahara.trn", "rb");
-    const std::vector<std::string> names = f ? TileNames(f) : std::vector<std::string>{};
+    // The terrain section of the grid file, at its header's offset.
+    FILE* f = std::fopen("grids/sahara.grd", "rb");
+    float version = 0;
+    int32_t terrainOffset = 0, slotsOffset = 0;
+    if (!f || !ReadSlkHeader(f, &version, &terrainOffset, &slotsOffset) ||
+        std::fseek(f, terrainOffset, SEEK_SET) != 0) {
+        if (f) std::fclose(f);
+        OpenResourcePackAt(nullptr);
+        std::filesystem::current_path(keep);
+        state.SkipWithError("the sample grid file has no terrain section");
+        return;
+    }
+    const std::vector<std::string> names = TileNames(f);
     std::vector<TextureImage> images(names.size());
     double terrain = 0, textures = 0, models = 0;
     int32_t modelCount = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         InitTextureManager();
-        std::fseek(f, 0, SEEK_SET);
+        std::fseek(f, terrainOffset, SEEK_SET);
         const int32_t loaded = LoadTerrain(f);
         const Clock::time_point terrainDone = Clock::now();
         int32_t placed = 0;
@@ -103,6 +116,10 @@ void TerrainAndTextureLoad(benchmark::State& state) {
         benchmark::DoNotOptimize(loaded + placed + modelCount);
         FreeTerrain();
         FreeTextureManager();
+        if (!loaded) {
+            state.SkipWithError("the sample terrain did not load");
+            break;
+        }
         const Clock::time_point end = Clock::now();
         terrain += Ms(terrainDone - start);
         textures += Ms(texturesDone - terrainDone) + Ms(end - modelsDone);
@@ -114,13 +131,13 @@ void TerrainAndTextureLoad(benchmark::State& state) {
     state.counters["models_ms"] = models / n;
     state.counters["textures"] = static_cast<double>(names.size());
     state.counters["models"] = modelCount;
-    if (f) std::fclose(f);
+    std::fclose(f);
     OpenResourcePackAt(nullptr);
     std::filesystem::current_path(keep);
 }
 
 } // namespace
 
-BENCHMARK(TerrainAndTextureLoad)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(TerrainAndTextureLoad)->Unit(benchmark::kMillisecond)->MinTime(MinSeconds(1.0));
 
 BENCHMARK_MAIN();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "BriefRun.h"
 #include "frame/Display.h"
 #include "frame/SineTable.h"
 #include "platform/voodoo/Voodoo3D.h"
@@ -109,7 +110,7 @@ void SelectTargetOver500(benchmark::State& state) {
         benchmark::DoNotOptimize(HudTarget(nullptr));
     }
 }
-BENCHMARK(SelectTargetOver500)->Name("SelectTarget")->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(SelectTargetOver500)->Name("SelectTarget")->Unit(benchmark::kMicrosecond)->MinTime(MinSeconds(1.0));
 
 void HudFrame(benchmark::State& state) {
     View view;
@@ -188,7 +189,7 @@ void HudFrame(benchmark::State& state) {
     gHudOverlayPixels = nullptr;
     FreeTextureManager();
 }
-BENCHMARK(HudFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(HudFrame)->Unit(benchmark::kMicrosecond)->MinTime(MinSeconds(1.0));
 
 } // namespace
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../tests/render/TerrainScene.h"
+#include "BriefRun.h"
 #include "SampleTerrain.h"
 #include "frame/LittleEndian.h"
 #include "mission/GridFile.h"
@@ -79,7 +80,7 @@ void TerrainFrame(benchmark::State& state) {
     state.counters["card_ms"] = draw / n - list;
     state.counters["frame_ms"] = (transform + draw) / n;
 }
-BENCHMARK(TerrainFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(TerrainFrame)->Unit(benchmark::kMillisecond)->MinTime(MinSeconds(2.0));
 
 // An eight-frame explosion of 32 x 32 texels on the see-through index, and a spot texture.
 struct SpriteSet {
@@ -170,7 +171,7 @@ void TerrainFrameWithSprites(benchmark::State& state) {
     state.counters["card_ms"] = draw / n;
     state.counters["frame_ms"] = (transform + draw) / n;
 }
-BENCHMARK(TerrainFrameWithSprites)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(TerrainFrameWithSprites)->Unit(benchmark::kMillisecond)->MinTime(MinSeconds(2.0));
 
 // A card with a frame picture of the HUD's kind: panels top and bottom round a see-through view.
 struct OverlayCard {
@@ -219,13 +220,13 @@ void OverlayFrameRestore(benchmark::State& state) {
         ++frame;
     }
 }
-BENCHMARK(OverlayFrameRestore)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(OverlayFrameRestore)->Unit(benchmark::kMicrosecond)->MinTime(MinSeconds(1.0));
 
 void OverlayShow(benchmark::State& state) {
     OverlayCard overlay;
     for (auto _ : state) GlideShowOverlayScreen();
 }
-BENCHMARK(OverlayShow)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(OverlayShow)->Unit(benchmark::kMillisecond)->MinTime(MinSeconds(1.0));
 
 void RadarMapTexture(benchmark::State& state) {
     OverlayCard overlay;
@@ -258,7 +259,7 @@ void RadarMapTexture(benchmark::State& state) {
         for (int32_t x = 430; x < 580; ++x) drawn += GameCard().PixelAt(plat::FrameBuffer::Back, x, y) != 0;
     state.counters["pixels"] = drawn;
 }
-BENCHMARK(RadarMapTexture)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(RadarMapTexture)->Unit(benchmark::kMicrosecond)->MinTime(MinSeconds(1.0));
 
 void DepthGridBuild(benchmark::State& state) {
     if (!LoadSampleTerrain(state)) return;
@@ -273,7 +274,7 @@ void DepthGridBuild(benchmark::State& state) {
     FreeTerrain();
     FreeTextureManager();
 }
-BENCHMARK(DepthGridBuild)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(DepthGridBuild)->Unit(benchmark::kMillisecond)->MinTime(MinSeconds(1.0));
 
 } // namespace
 

@@ -25,14 +25,19 @@ struct ChildRun {
     }
 };
 
-// Runs one test of this program again in a child process, with `setting` ("NAME=value") in its
-// environment; the child's error output is dropped.
-inline ChildRun RunChildTest(const std::string& setting, const std::string& test) {
-    ChildRun run;
+// Starts one test of this program again in a child process, with `setting` ("NAME=value") in its
+// environment, to be collected by CollectChildTest; the child's error output is dropped. Null when it
+// could not be started.
+inline std::FILE* StartChildTest(const std::string& setting, const std::string& test) {
     char self[4096] = {};
-    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return run;
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return nullptr;
     const std::string command = setting + " " + self + " --gtest_filter=" + test + " 2>/dev/null";
-    std::FILE* child = popen(command.c_str(), "r");
+    return popen(command.c_str(), "r");
+}
+
+// What the child that StartChildTest started printed, once it has ended.
+inline ChildRun CollectChildTest(std::FILE* child) {
+    ChildRun run;
     if (!child) return run;
     char buffer[4096];
     while (std::fgets(buffer, sizeof buffer, child)) {
@@ -43,4 +48,9 @@ inline ChildRun RunChildTest(const std::string& setting, const std::string& test
     }
     run.status = pclose(child);
     return run;
+}
+
+// Runs one test of this program again in a child process and waits for it (StartChildTest).
+inline ChildRun RunChildTest(const std::string& setting, const std::string& test) {
+    return CollectChildTest(StartChildTest(setting, test));
 }

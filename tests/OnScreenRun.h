@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <poll.h>
@@ -239,15 +240,16 @@ public:
         return true;
     }
 
-    // Sends `signal` and waits up to `patience` for the child to end; then kills it. Returns the
-    // wait status, or -1 when the child had to be killed.
-    int Stop(int signal, milliseconds patience) {
+    // Sends `signal` and waits up to `patience` for the child to end, doing `meanwhile` at every look;
+    // then kills it. Returns the wait status, or -1 when the child had to be killed.
+    int Stop(int signal, milliseconds patience, const std::function<void()>& meanwhile = {}) {
         int status = -1;
         if (m_pid <= 0) return status;
         kill(m_pid, signal);
         const Clock::time_point until = Clock::now() + patience;
         while (Clock::now() < until) {
             if (Ended(&status)) return status;
+            if (meanwhile) meanwhile();
             std::this_thread::sleep_for(milliseconds(20));
         }
         kill(m_pid, SIGKILL);

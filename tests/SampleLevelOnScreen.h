@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -48,12 +47,25 @@ inline Band Measure(const Frame& f, int32_t top, int32_t bottom) {
     return band;
 }
 
+// The frame's colours, counted up to `most` + 1 (a frame of the mission has thousands: the count
+// stops early).
+inline size_t ColoursUpTo(const Frame& f, size_t most) {
+    std::vector<uint32_t> seen;
+    for (uint32_t p : f.rgb)
+        if (std::find(seen.begin(), seen.end(), p) == seen.end()) {
+            seen.push_back(p);
+            if (seen.size() > most) break;
+        }
+    return seen.size();
+}
+
 // What the test asks of a frame of the mission: terrain, so many colours, and sky at the top that
 // differs from the ground at the bottom. Empty when the frame shows that, else what it lacks.
 inline std::string WhatTheFrameLacks(const Frame& f) {
+    constexpr size_t kFewestColours = 65;
     std::ostringstream out;
-    const size_t colours = std::set<uint32_t>(f.rgb.begin(), f.rgb.end()).size();
-    if (colours <= 64) out << "only " << colours << " colours; ";
+    const size_t colours = ColoursUpTo(f, kFewestColours);
+    if (colours < kFewestColours) out << "only " << colours << " colours; ";
     const int32_t band = std::max(f.height / 16, 1);
     const Band sky = Measure(f, 0, band), ground = Measure(f, f.height - band, f.height);
     if (sky.nonBlack < 0.9) out << "top rows " << int(100 * (1 - sky.nonBlack)) << "% black; ";
@@ -110,9 +122,14 @@ inline int32_t LostPicturePixels(const Frame& f, const std::vector<uint32_t>& pi
 struct SampleLevelOnScreen : ::testing::Test {
     static constexpr onscreen::milliseconds kProgramEnd{8000};
     static constexpr onscreen::milliseconds kPollStep{50};
+    static constexpr onscreen::milliseconds kHandoffPollStep{1};
 
     onscreen::fs::path root, fixtures, game, dump;
     std::string xvfb, program;
+    // Set, the program hands every Nth frame over (HALVOREN_FRAME_HANDOFF) and waits until the watch
+    // has taken it: each of them is looked at, however fast the program runs. Unset, the watch looks at
+    // the newest frame now and then, and sees a screen only if it lasts.
+    uint32_t handoffEvery = 0;
 
     // How the program's run ended: `ended` when it went by itself before the test was done looking.
     struct Outcome {
@@ -159,7 +176,8 @@ struct SampleLevelOnScreen : ::testing::Test {
     // Starts the server and the program with `args` (by default on the sample level) in the game
     // folder, hands each newly dumped frame to `see` (with why it does not read, when it does not)
     // until `see` answers true or `limit` passes, and ends the program as the system asks a program
-    // to end. `extraEnv` adds to the program's settings.
+    // to end. `extraEnv` adds to the program's settings. With `handoffEvery`, each frame handed over,
+    // and none other, goes to `see`, in the order drawn.
     Outcome Watch(onscreen::milliseconds limit,
                   const std::function<bool(std::optional<onscreen::Frame>, const std::string&)>& see,
                   const std::vector<std::string>& args = {"sahara.lfl"},
@@ -184,6 +202,8 @@ struct SampleLevelOnScreen : ::testing::Test {
 #ifdef __SANITIZE_ADDRESS__
         env.push_back("LSAN_OPTIONS=detect_leaks=0");
 #endif
+        const bool handoff = handoffEvery > 0;
+        if (handoff) env.push_back("HALVOREN_FRAME_HANDOFF=" + std::to_string(handoffEvery));
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         std::vector<std::string> argv = {program};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -195,11 +215,26 @@ struct SampleLevelOnScreen : ::testing::Test {
         }
         std::string lastStamp;
         bool done = false;
+        // The frame handed over, taken: the program draws on while it is looked at.
+        auto takeHandedFrame = [&] {
+            if (!fs::exists(dump)) return false;
+            const std::string bytes = ReadFile(dump);
+            fs::remove(dump);
+            why.clear();
+            std::optional<Frame> frame = ReadBmp(bytes, &why);
+            done = see(std::move(frame), why);
+            return true;
+        };
         const Clock::time_point until = Clock::now() + limit;
         while (!done && Clock::now() < until) {
             if (halvoren.Ended(&out.status)) {
                 out.ended = true;
+                if (handoff) takeHandedFrame(); // the last one, handed over before the end
                 break;
+            }
+            if (handoff) {
+                if (!takeHandedFrame()) std::this_thread::sleep_for(kHandoffPollStep);
+                continue;
             }
             std::this_thread::sleep_for(kPollStep);
             // A still view dumps the same bytes again: a new write is told by the file's time.
@@ -214,7 +249,12 @@ struct SampleLevelOnScreen : ::testing::Test {
             std::optional<Frame> frame = ReadBmp(ReadFile(dump), &why);
             done = see(std::move(frame), why);
         }
-        if (!out.ended) out.status = halvoren.Stop(SIGTERM, kProgramEnd);
+        // A program waiting to hand a frame over is let go on to its end.
+        if (!out.ended)
+            out.status = halvoren.Stop(SIGTERM, kProgramEnd, [&] {
+                std::error_code ignored;
+                if (handoff) fs::remove(dump, ignored);
+            });
         out.log = ReadFile(root / "halvoren.log");
         return out;
     }

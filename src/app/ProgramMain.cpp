@@ -93,6 +93,16 @@ void RunProgram(int argc, char** argv) {
                      kLongestFrameStepMs);
         std::exit(kExitBadHeadlessSetting);
     }
+    // HALVOREN_FRAME_PACE=0: the stepped clock does not wait for real time (for a watcher that takes
+    // every frame handed to it); 1, the default, keeps it to real time.
+    const char* framePace = std::getenv("HALVOREN_FRAME_PACE");
+    uint32_t paced = 1;
+    if (!ReadWholeSetting(framePace, 0, 1, &paced)) {
+        std::fprintf(stderr, "HALVOREN_FRAME_PACE: \"%s\" is neither 0 (unpaced) nor 1 (real time)\n",
+                     framePace);
+        std::exit(kExitBadHeadlessSetting);
+    }
+    config.framePaced = paced != 0;
     // The game CD is a folder: HALVOREN_CD, or the "cd" folder beside the game's data.
     const char* cd = std::getenv("HALVOREN_CD");
     plat::SetGameCdFolder(cd && *cd ? cd : kDefaultCdFolder);

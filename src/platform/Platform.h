@@ -14,6 +14,7 @@ struct PlatformConfig {
     bool terminateThrows = false; // Terminate throws ProcessExit instead of ending the process
     std::string gameRoot;         // empty: the working folder
     uint32_t frameStepMs = 0;     // the window: 0 for the real clock, else the stepped clock's step
+    bool framePaced = true;       // the stepped clock waits for real time rather than run ahead of it
 };
 
 // The volume label of the game's CD.

@@ -389,13 +389,18 @@ TEST_P(SoakLevel, ASavedGameRunsOnAlikeInAFreshProcess) {
         << "fresh process: " << Describe(restoredSums) << "\nthis process: " << Describe(reloaded.sums);
 }
 
-// Over the set every task of the strategist starts: each level's run leaves the tasks it saw.
+// Over the set every task of the strategist starts: each level's run leaves the tasks it saw. ctest
+// runs the levels first (the fixture "soak_records"); a level that skipped, or a run of this test
+// alone, leaves a record missing, and the coverage cannot be judged.
 TEST(SoakCoverage, EveryTaskStartsOverTheSet) {
     uint32_t seen = 0;
     for (int32_t level = 1; level <= kSoakLevels; ++level) {
         std::ifstream record(RecordOf(level));
         uint32_t tasks = 0;
-        ASSERT_TRUE(record >> tasks) << LevelFile(level) << " left no record: run the soak levels first";
+        if (!(record >> tasks))
+            GTEST_SKIP()
+                << LevelFile(level) << " left no record in " << RecordOf(level).parent_path()
+                << ": its level skipped or has not run (ctest runs them first: Soak.TwoProcessesAgree)";
         seen |= tasks;
     }
     for (int32_t task = 1; task <= kLastTask; ++task) EXPECT_TRUE(seen & (1u << task)) << "task " << task;

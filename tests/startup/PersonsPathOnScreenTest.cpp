@@ -4,8 +4,9 @@
 // the sample mission won by the recorded timeline beside this file, the debriefing, back through the
 // training menu's cancel and the single player menu's main menu to the main menu's exit, the slide
 // show and exit code 0. The pointer and the keys come from a timeline on the program's own clock,
-// stepped a tick a frame so that the recorded win plays in the ticks it was made in; each screen is
-// judged on the frames the program dumps, against the sample data's own pictures. The same mission
+// stepped a tick a frame so that the recorded win plays in the ticks it was made in and held to no
+// pace: every frame is handed to the test, which judges each screen on them against the sample
+// data's own pictures, so the run lasts as long as its frames take to draw and to judge. The same mission
 // from quick start, its time-out cut, ends on a debriefing with the failure banner. Skipped where
 // Xvfb is missing.
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -34,13 +34,15 @@ namespace {
 using namespace onscreen;
 
 // The program runs on its stepped clock (HALVOREN_FRAME_STEP), a tick a frame: two runs see every
-// timeline entry in the same tick, the tick a headless run sees it in.
+// timeline entry in the same tick, the tick a headless run sees it in. The clock is not held to real
+// time (HALVOREN_FRAME_PACE=0), and every frame is handed to the test, which takes each: no screen
+// goes by unseen however fast it runs, and a still one, shown in a frame or two, is seen too.
 constexpr uint32_t kFrameStepMs = 32;
+constexpr uint32_t kHandoffEvery = 1;
+constexpr const char* kUnpaced = "HALVOREN_FRAME_PACE=0";
 constexpr const char* kWinTimeline = "sample-win.timeline";
-// The bounds. The stepped clock never runs ahead of real time, so the first run, which finds the
-// mission's start, takes at least the 46 s of the path to it, and the watched run at least the three
-// minutes of the whole path; with every core of an eight-core machine kept busy besides, the two took
-// 280 s together.
+// The bounds, far beyond what the runs take: the 46 s of the path to the mission and the three
+// minutes of the whole path on the program's clock run as fast as their frames are drawn.
 constexpr milliseconds kToTheMission{240000};
 constexpr milliseconds kWholePath{600000};
 
@@ -260,6 +262,7 @@ TEST_F(PersonsPathOnScreen, FromTheLogoThroughTheSampleMissionToTheSlideShowAndE
     const std::string win = RecordedTimeline(__FILE__, kWinTimeline, &why);
     ASSERT_FALSE(win.empty()) << why;
     const std::string step = "HALVOREN_FRAME_STEP=" + std::to_string(kFrameStepMs);
+    handoffEvery = kHandoffEvery;
 
     // The mission's start on the stepped clock: a first run clicks to the mission in a game folder of
     // its own and reads it from the program's log. The watched run starts it in the same tick.
@@ -273,7 +276,7 @@ TEST_F(PersonsPathOnScreen, FromTheLogoThroughTheSampleMissionToTheSlideShowAndE
                                     missionStart = MissionStartIn(ReadFile(root / "halvoren.log"));
                                     return missionStart >= 0;
                                 },
-                                {}, {"HALVOREN_SCRIPT=" + toTheMission, step});
+                                {}, {"HALVOREN_SCRIPT=" + toTheMission, step, kUnpaced});
     fs::remove_all(game);
     fs::remove(dump);
     game = watchedGame;
@@ -298,8 +301,7 @@ TEST_F(PersonsPathOnScreen, FromTheLogoThroughTheSampleMissionToTheSlideShowAndE
         case kLogo:
             return ShowsTopRows(f, p.logo, p.logo.height);
         case kVideo:
-            return !ShowsTopRows(f, p.logo, p.logo.height) &&
-                   std::set<uint32_t>(f.rgb.begin(), f.rgb.end()).size() > 1;
+            return !ShowsTopRows(f, p.logo, p.logo.height) && ColoursUpTo(f, 1) > 1;
         case kTitle:
             return ShowsTopRows(f, p.title, p.title.height);
         case kMainMenu:
@@ -370,7 +372,7 @@ TEST_F(PersonsPathOnScreen, FromTheLogoThroughTheSampleMissionToTheSlideShowAndE
                   }
                   return false;
               },
-              {}, {"HALVOREN_SCRIPT=" + script, step});
+              {}, {"HALVOREN_SCRIPT=" + script, step, kUnpaced});
 
     std::string seen;
     for (int32_t s = 0; s < kScreens; ++s)

@@ -136,7 +136,9 @@ TEST_P(ProgramRun, BadHeadlessSettingsAreRefusedClearly) {
                  {"HALVOREN_FRAME_STEP=0", "not a step of 1 to 1000 ms"},
                  {"HALVOREN_FRAME_STEP=32ms", "not a step of 1 to 1000 ms"},
                  {"HALVOREN_FRAME_STEP=-32", "not a step of 1 to 1000 ms"},
-                 {"HALVOREN_FRAME_STEP=1001", "not a step of 1 to 1000 ms"}};
+                 {"HALVOREN_FRAME_STEP=1001", "not a step of 1 to 1000 ms"},
+                 {"HALVOREN_FRAME_PACE=2", "neither 0 (unpaced) nor 1 (real time)"},
+                 {"HALVOREN_FRAME_PACE=off", "neither 0 (unpaced) nor 1 (real time)"}};
     for (const auto& c : cases) {
         RunResult r = RunProgram(program, folder, {"HALVOREN_BACKEND=headless", c.setting}, 0);
         ASSERT_TRUE(WIFEXITED(r.status)) << c.setting;

@@ -16,9 +16,9 @@
 // and grabs it, which the script's objective takes as the win. The debriefing follows and a click
 // goes back to the training menu. MissionEnd.RecordTheWin records the timeline again.
 //
-// A second process plays each again at another frame step (10 ms and 25 ms, each frame at most one
-// tick): both must take the same checksums every 128th tick and see the same ending. The win draws
-// every frame, so a drawn pose that reached a decision would part the two.
+// A second process plays each again at another frame step (16 ms and 25 ms, each frame at most one
+// tick), alongside the first: both must take the same checksums every 128th tick and see the same
+// ending. The win draws every frame, so a drawn pose that reached a decision would part the two.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -49,7 +49,9 @@
 namespace {
 
 constexpr int32_t kChecksumEvery = 128;
-constexpr uint32_t kFirstStepMs = 10, kSecondStepMs = 25;
+// The first step draws two frames a tick, the second five every four ticks, their frames between
+// the ticks in different places.
+constexpr uint32_t kFirstStepMs = 16, kSecondStepMs = 25;
 constexpr const char* kStepSetting = "HALVOREN_END_STEP";
 constexpr const char* kRunSetting = "HALVOREN_END_RUN"; // which run the second process plays
 constexpr const char* kToQuickStart = "state:9@1000";
@@ -460,7 +462,11 @@ TEST_F(MissionEnd,
 
 TEST_F(MissionEnd, TheRecordedWinTakesTheImperiumsCitadelAndReturnsToTheTrainingMenuAlikeAtTwoFrameSteps) {
     if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures";
+    std::FILE* second = StartChildTest(std::string(kRunSetting) + "=win " + kStepSetting + "=" +
+                                           std::to_string(kSecondStepMs),
+                                       "MissionEnd.ChildRun");
     PlayWin();
+    const ChildRun child = CollectChildTest(second);
     ASSERT_GE(seen.quitTick, 0) << "the mission never ended: " << seen.Text();
     EXPECT_EQ(seen.succeeded, 1) << seen.Text();
     EXPECT_EQ(seen.endText, "The Imperium's citadel is yours.");
@@ -473,10 +479,6 @@ TEST_F(MissionEnd, TheRecordedWinTakesTheImperiumsCitadelAndReturnsToTheTraining
     EXPECT_EQ(seen.view, kKillsView);
     EXPECT_EQ(seen.stateAfter, kShellTrainingMenu);
     ASSERT_GE(sums.size(), 20u);
-
-    const ChildRun child =
-        RunChildTest(std::string(kRunSetting) + "=win " + kStepSetting + "=" + std::to_string(kSecondStepMs),
-                     "MissionEnd.ChildRun");
     EXPECT_EQ(child.status, 0);
     EXPECT_EQ(child.Line("CHECKSUMS"), JoinChecksums(sums));
     EXPECT_EQ(child.Line("OUTCOME"), seen.Text());

@@ -84,7 +84,7 @@ bool StartSdlBackend(const PlatformConfig& config) {
     }
     gWindowBackend = std::make_unique<sdl::SdlWindowBackend>();
     if (config.frameStepMs) {
-        auto stepped = std::make_unique<SdlSteppedClock>(config.frameStepMs);
+        auto stepped = std::make_unique<SdlSteppedClock>(config.frameStepMs, config.framePaced);
         gWindowBackend->SetSteppedClock(stepped.get());
         gClock = std::move(stepped);
     } else {

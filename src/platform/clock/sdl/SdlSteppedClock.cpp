@@ -4,11 +4,12 @@
 
 namespace plat {
 
-SdlSteppedClock::SdlSteppedClock(uint32_t stepMs)
-    : m_stepMs(stepMs), m_startMs(NowMs()), m_realStart(std::chrono::steady_clock::now()) {}
+SdlSteppedClock::SdlSteppedClock(uint32_t stepMs, bool paced)
+    : m_stepMs(stepMs), m_paced(paced), m_startMs(NowMs()), m_realStart(std::chrono::steady_clock::now()) {}
 
 void SdlSteppedClock::Step() {
     Advance(m_stepMs);
+    if (!m_paced) return;
     const auto now = std::chrono::steady_clock::now();
     const std::chrono::milliseconds ahead =
         std::chrono::milliseconds(NowMs() - m_startMs) -

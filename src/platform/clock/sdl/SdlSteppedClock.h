@@ -14,16 +14,19 @@ namespace plat {
 // idle turn that would waits for it), and once a slow stretch has left it behind it goes on at real
 // speed from there rather than racing to catch up, so a person sees the game at its speed and a
 // program watching the window sees each screen for as long as it lasts; a slow machine only makes the
-// run take longer. A timeline's entries then fall in the same tick in every run.
+// run take longer. A timeline's entries then fall in the same tick in every run. Unpaced, it never
+// waits: a watcher that takes the frames handed to it (HALVOREN_FRAME_HANDOFF) sees every screen
+// however fast the frames come, and the run lasts as long as its frames take to draw.
 class SdlSteppedClock : public VirtualClock {
 public:
-    explicit SdlSteppedClock(uint32_t stepMs);
+    explicit SdlSteppedClock(uint32_t stepMs, bool paced = true);
     uint32_t StepMs() const { return m_stepMs; }
     // An idle turn of the message loop.
     void Step();
 
 private:
     uint32_t m_stepMs;
+    bool m_paced;
     // The clock's reading and the real time it is paced from.
     uint32_t m_startMs;
     std::chrono::steady_clock::time_point m_realStart;

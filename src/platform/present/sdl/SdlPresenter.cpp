@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 
 #include "platform/window/sdl/SdlWindow.h"
 
@@ -74,9 +76,17 @@ private:
     // With HALVOREN_FRAME_DUMP set, every shown frame is also written there as a BMP (for smoke
     // runs on machines whose screen nobody looks at). The frame is written beside it and renamed
     // over it, so whoever reads the dump while the game runs finds a whole frame, never a half-written one.
+    // With HALVOREN_FRAME_HANDOFF=N as well, every Nth frame is handed over instead: it is written
+    // only once the watcher has taken the one before (removed the file), so a watcher sees each of
+    // them however fast the frames come, and the program waits for a slow one.
     void DumpFrame(int32_t w, int32_t h) {
         const char* path = SDL_getenv("HALVOREN_FRAME_DUMP");
         if (!path || !*path) return;
+        if (const uint32_t every = HandoffEvery()) {
+            if (m_count % every != 0) return;
+            struct stat taken {};
+            while (stat(path, &taken) == 0) SDL_Delay(kHandoffWaitMs);
+        }
         SDL_Surface* s =
             SDL_CreateRGBSurfaceWithFormatFrom(m_frame.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
         if (!s) return;
@@ -85,6 +95,14 @@ private:
             std::remove(part.c_str());
         SDL_FreeSurface(s);
     }
+
+    // HALVOREN_FRAME_HANDOFF's N, or 0 when the frames are not handed over.
+    static uint32_t HandoffEvery() {
+        const char* every = SDL_getenv("HALVOREN_FRAME_HANDOFF");
+        const long n = every ? std::strtol(every, nullptr, 10) : 0;
+        return n > 0 ? static_cast<uint32_t>(n) : 0;
+    }
+    static constexpr uint32_t kHandoffWaitMs = 1;
 
     SDL_Window* m_window = nullptr;
     bool m_ownWindow = false;
