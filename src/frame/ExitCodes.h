@@ -19,6 +19,7 @@ constexpr int32_t kExitNoMouse = static_cast<int32_t>(0xf000000d);
 constexpr int32_t kExitNoScreenshotFolder = 32; // the screenshot folder's path cannot be found
 constexpr int32_t kExitStickSilent = 33;        // the force-feedback stick answered but gave no position
 constexpr int32_t kExitNoGameData = 34;         // the window was started outside a folder of game data
+constexpr int32_t kExitNoResourcePack = 39;     // the resource pack is missing or holds nothing
 
 // The world and its objects.
 constexpr int32_t kExitOutsideWorld = 666;     // an object left the world grid

@@ -13,6 +13,7 @@
 #include "frame/DebugPrint.h"
 #include "frame/Display.h"
 #include "frame/ExitCodes.h"
+#include "frame/FatalError.h"
 #include "frame/GameFile.h"
 #include "frame/Palettes.h"
 #include "frame/SaveStream.h"
@@ -41,7 +42,6 @@
 #include "objects/WreckModels.h"
 #include "platform/clock/Clock.h"
 #include "platform/display2d/Display2D.h"
-#include "platform/process/Process.h"
 #include "platform/voodoo/Voodoo3D.h"
 #include "render/DepthGrid.h"
 #include "render/FixedReciprocalTable.h"
@@ -146,9 +146,9 @@ void ReadMissionPalette() {
     uint8_t table[kPaletteTableBytes];
     if (!(gLevel.palettePath[0] && ReadBitmapPalette(gLevel.palettePath, table)) &&
         !ReadBitmapPalette("data\\bg.bmp", table)) {
-        DebugPrint("No mission palette: neither the level's \"%s\" nor data\\bg.bmp reads\n",
+        FatalError(kExitNoMissionPalette,
+                   "No mission palette: neither the level's \"%s\" nor data\\bg.bmp reads\n",
                    gLevel.palettePath);
-        plat::Terminate(kExitNoMissionPalette);
     }
     for (int32_t i = 0; i < 256; ++i) {
         const uint8_t* e = table + 4 * i;
@@ -330,8 +330,8 @@ void LoadMissionDescription() {
 void AssignStartSlots() {
     gStartSlotCount = CountSlkSlots(gGridFileName);
     if (gPlayerCount > gStartSlotCount) {
-        DebugPrint("Fatal error: %d players and only %d slots\n", gPlayerCount, gStartSlotCount);
-        plat::Terminate(kExitTooManyPlayers);
+        FatalError(kExitTooManyPlayers, "Fatal error: %d players and only %d slots\n", gPlayerCount,
+                   gStartSlotCount);
     }
     for (int32_t& slot : gStartSlotSide) slot = -1;
     if (gMissionSwitches[kSwitchImperium]) {
@@ -399,8 +399,7 @@ int32_t PersistentDataInit() {
     LoadGlideHudBitmaps();
     LoadGlideMapBitmap();
     if (!LoadShadowTexture()) {
-        DebugPrint("The shadow texture does not load\n");
-        plat::Terminate(kExitNoShadowTexture);
+        FatalError(kExitNoShadowTexture, "The shadow texture does not load\n");
     }
     ResetBitmapManager();
     InitPockMarkTexture();
@@ -448,7 +447,7 @@ int32_t PersistentDataInit() {
     for (int32_t side = 0; side < kSideCount; ++side) Step("Unit");
 
     Step("Loading Level File");
-    if (!LoadSlkFile()) plat::Terminate(kExitNoGridFile);
+    if (!LoadSlkFile()) FatalExit(kExitNoGridFile);
     GroupUnitBuildings();
     if (gMissionSwitches[kSwitchImperium])
         static_cast<ImperiumPlayer*>(gPlayerTable[kImperiumSide])->StartStrategist();
@@ -607,7 +606,7 @@ void StartMission() {
         gMissionStartTime = plat::NowMs();
         gCurrentTick = WallClockTick();
         // The clock's reading at the start, which a timeline counted from it is shifted by.
-        DebugPrint("Mission started at %u ms\n", gMissionStartTime);
+        DebugLog("Mission started at %u ms\n", gMissionStartTime);
         PlayOnce(kSoundMissionStart);
     }
 

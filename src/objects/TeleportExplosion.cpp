@@ -3,13 +3,13 @@
 #include "audio/SoundManager.h"
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
+#include "frame/FatalError.h"
 #include "frame/SaveStream.h"
 #include "objects/CitadelTurretUpgrade.h"
 #include "objects/MovingStructure.h"
 #include "objects/NamedStructure.h"
 #include "objects/ProductionPad.h"
 #include "objects/UnitBuildings.h"
-#include "platform/process/Process.h"
 #include "render/Terrain.h"
 #include "units/CitadelTurret.h"
 #include "world/Mover.h"
@@ -137,10 +137,9 @@ void TeleportExplosion::Finish() {
             } else if (auto* moving = dynamic_cast<MovingStructure*>(target)) {
                 moving->RemoveQuietly();
             } else {
-                DebugPrint("%s",
+                FatalError(kExitUnknownUpgradeTeleport, "%s",
                            "Trying to teleport out an unknown type of upgrade - fix HandleUniverseTick in "
                            "Tprtexpl.cpp to remove this upgrade right.\n");
-                plat::Terminate(kExitUnknownUpgradeTeleport);
             }
         } else {
             target->Remove();
