@@ -51,14 +51,21 @@ static bool ShowSdlMessage(const std::string& text, const std::string& caption, 
 }
 
 // The box that says why the program ends. A full-screen window would hide it, so the window leaves
-// full screen first. Without a screen to show it on nothing more is said: the reason is on stderr.
+// full screen and lets the pointer go first. Without a screen to show it on nothing more is said: the reason
+// is on stderr.
 static void ShowSdlFailure(const std::string& text, const std::string& caption) {
     if (gBoxesOnStderr) {
         std::fprintf(stderr, "message box \"%s\": %s\n", caption.c_str(), text.c_str());
         return;
     }
+    // The pointer is the player's again, to close the box with.
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    SDL_ShowCursor(SDL_ENABLE);
     SDL_Window* window = sdl::GameSdlWindow();
-    if (window) SDL_SetWindowFullscreen(window, 0);
+    if (window) {
+        SDL_SetWindowGrab(window, SDL_FALSE);
+        SDL_SetWindowFullscreen(window, 0);
+    }
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), window);
 }
 
