@@ -193,9 +193,10 @@ struct SampleLevelOnScreen : ::testing::Test {
             out.ended = true;
             return out;
         }
-        std::vector<std::string> env = {"DISPLAY=" + display,         "SDL_VIDEODRIVER=x11",
-                                        "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy",
-                                        "HALVOREN_BACKEND=sdl",       "HALVOREN_FRAME_DUMP=" + dump.string()};
+        std::vector<std::string> env = {
+            "DISPLAY=" + display,           "SDL_VIDEODRIVER=x11",  "SDL_RENDER_DRIVER=software",
+            "SDL_AUDIODRIVER=dummy",        "HALVOREN_BACKEND=sdl", "HALVOREN_FRAME_DUMP=" + dump.string(),
+            "HALVOREN_MESSAGE_BOXES=stderr"};
         // Under the leak check, the window system's libraries (built without frame pointers) leave
         // blocks at the end that the check cannot trace to them; the headless runs of the same mission
         // check the game's own memory.

@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "app/StartUp.h"
+#include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
+#include "frame/FatalError.h"
 #include "frame/ResourcePack.h"
 #include "platform/Platform.h"
 #include "platform/cdaudio/FolderCdDrive.h"
@@ -62,13 +64,27 @@ const char* ProgramName(int argc, char** argv) {
     return slash ? slash + 1 : argv[0];
 }
 
-// What the game folder lacks of the game's data, or null: the levels' folder and, for the build that
-// reads one, the resource pack every picture and sound of the menus comes from.
+// What the game folder lacks of the game's data, or null: the levels' folder.
 const char* MissingGameData() {
     if (!plat::Fs().Exists("grids")) return "the grids folder";
-    const char* pack = ResourcePackFile();
-    if (pack && !plat::Fs().Exists(pack)) return pack;
     return nullptr;
+}
+
+// The build that reads a resource pack takes every picture and sound of its menus from it: without one
+// it would show a black window. A missing or empty pack ends the start, naming the pack.
+void RequireResourcePack() {
+    const char* pack = ResourcePackFile();
+    if (!pack) return;
+    if (!plat::Fs().Exists(pack))
+        FatalError(kExitNoResourcePack,
+                   "The resource pack \"%s\" is missing. Start the game in the folder that holds its data: "
+                   "scripts/play writes the sample data into build/gamedata and starts it there.\n",
+                   pack);
+    OpenResourcePack();
+    const bool holdsSome = gPackRoot != nullptr;
+    OpenResourcePackAt(nullptr);
+    if (!holdsSome)
+        FatalError(kExitNoResourcePack, "The resource pack \"%s\" holds nothing the game can read.\n", pack);
 }
 
 } // namespace
@@ -115,6 +131,25 @@ void RunProgram(int argc, char** argv) {
                      ProgramName(argc, argv), missing);
         std::exit(kExitNoGameData);
     }
+    // The developer's log (DebugLog): written on stderr only when HALVOREN_DEBUG_LOG is set (not empty
+    // or 0); warnings and the reasons of failures are written always.
+    const char* debugLog = std::getenv("HALVOREN_DEBUG_LOG");
+    const bool logging = debugLog && *debugLog && std::strcmp(debugLog, "0") != 0;
+    SetDebugLog(logging);
+    config.debugTextsOnStderr = logging;
+    // For a run no one sits at: the window's message boxes (the failure box too) are written on stderr
+    // instead of waiting for a click.
+    const char* boxes = std::getenv("HALVOREN_MESSAGE_BOXES");
+    if (boxes && *boxes) {
+        if (std::strcmp(boxes, "stderr") != 0) {
+            std::fprintf(stderr,
+                         "HALVOREN_MESSAGE_BOXES: \"%s\" is no choice (stderr writes the message "
+                         "boxes there instead of showing them)\n",
+                         boxes);
+            std::exit(kExitBadHeadlessSetting);
+        }
+        config.boxesOnStderr = true;
+    }
     if (!plat::StartPlatform(config)) std::exit(kExitNoPlatform);
     // The scripted timeline plays on either backend: on the window's as the events a player's
     // keyboard and mouse would make.
@@ -151,5 +186,6 @@ void RunProgram(int argc, char** argv) {
         harness->m_pollCloseRequest = [] { return gSignalled != 0 && (gSignalled = 0, true); };
     }
     plat::AtExit(plat::StopPlatform);
+    RequireResourcePack();
     plat::Terminate(GameWinMain(argc, argv));
 }

@@ -14,6 +14,7 @@
 #include "frame/DebugPrint.h"
 #include "frame/Display.h"
 #include "frame/ExitCodes.h"
+#include "frame/FatalError.h"
 #include "frame/GameHeap.h"
 #include "frame/HiddenScreen.h"
 #include "frame/KeyNavList.h"
@@ -285,14 +286,15 @@ void InitGame() {
     InstallSideSessionLink();
     // A mission's CD music plays only from the game's own CD.
     SetGameCdFinder(FindGameCd);
-    if (!InitReciprocalTable()) plat::Terminate(kExitNoReciprocalTable);
-    if (!InitGroundPools()) plat::Terminate(kExitInitFailed);
-    if (!InitRenderPools()) plat::Terminate(kExitNoRenderPools);
+    if (!InitReciprocalTable()) FatalError(kExitNoReciprocalTable, "No room for the reciprocal table\n");
+    if (!InitGroundPools()) FatalError(kExitInitFailed, "No room for the ground pools\n");
+    if (!InitRenderPools()) FatalError(kExitNoRenderPools, "No room for the drawing pools\n");
     BuildGlyphMap();
     InitWaveTables();
-    if (!InitDLights()) plat::Terminate(kExitInitFailed);
-    if (!CreateTransparentColorTable()) plat::Terminate(kExitInitFailed);
-    if (!InitShadow()) plat::Terminate(kExitInitFailed);
+    if (!InitDLights()) FatalError(kExitInitFailed, "No room for the lights' tables\n");
+    if (!CreateTransparentColorTable())
+        FatalError(kExitInitFailed, "No room for the see-through colour table\n");
+    if (!InitShadow()) FatalError(kExitInitFailed, "No room for the shadow tables\n");
     BuildViewConeTable();
     gPlayerName[0] = 0;
     gHudMessages = static_cast<HudMessages*>(GameAlloc(sizeof(HudMessages)));

@@ -4,6 +4,7 @@
 
 #include "frame/Display.h"
 #include "frame/ExitCodes.h"
+#include "frame/FatalError.h"
 #include "frame/GameFile.h"
 #include "frame/GameHeap.h"
 #include "frame/LoadingWindow.h"
@@ -12,7 +13,6 @@
 #include "platform/fs/GameFs.h"
 #include "platform/gdi/TextDraw.h"
 #include "platform/present/Presenter.h"
-#include "platform/process/Process.h"
 #include "platform/window/Window.h"
 
 AppWindow* gAppWindow = nullptr;
@@ -72,7 +72,7 @@ AppWindow::AppWindow(void*, int32_t, int32_t width, int32_t height, int32_t full
     CreateFonts();
     m_directDraw = plat::Display2D::Create().release();
     if (!m_directDraw || !m_directDraw->SetCooperativeLevel(plat::Display2D::kExclusive))
-        plat::Terminate(kExitNoDisplay);
+        FatalError(kExitNoDisplay, "The display could not be taken for the game's window\n");
     m_directDraw->SetPresenter(plat::Presenter::Current());
     SetDisplayObject(m_directDraw);
     SetMode(640, 480, 8);

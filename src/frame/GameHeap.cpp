@@ -586,13 +586,13 @@ void game_heap::Release(void* p) {
 void InitGameHeap(uint32_t bytes) {
     if (gLockSize != 0) AssertionFailed("gLockSize == 0");
     uint32_t probed = BrastelRAMProbe(bytes, nullptr);
-    DebugPrint("Minimized size : %d\n", static_cast<int>(probed));
+    DebugLog("Minimized size : %d\n", static_cast<int>(probed));
     if (probed < bytes) {
-        DebugPrint("Locked bytes   : %d\n", 0);
+        DebugLog("Locked bytes   : %d\n", 0);
         gOrigAllocLoc = kNoLockedBlock;
         return;
     }
-    DebugPrint("Locked bytes   : %d\n", static_cast<int>(bytes));
+    DebugLog("Locked bytes   : %d\n", static_cast<int>(bytes));
     uint32_t size = 0;
     int32_t error = 0;
     void* block = BrastelRAMAlloc(bytes, &size, &error, 1);

@@ -8,6 +8,7 @@
 
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
+#include "frame/FatalError.h"
 #include "frame/GameFile.h"
 #include "frame/TextCopy.h"
 #include "mission/DataLine.h"
@@ -15,7 +16,6 @@
 #include "mission/LevelSettings.h"
 #include "mission/StartSlots.h"
 #include "objects/Citadel.h"
-#include "platform/process/Process.h"
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
 #include "render/WorldSize.h"
@@ -568,14 +568,14 @@ int32_t ReadSlkFile(FILE* file, MissionFileResult* fatal) {
     int32_t terrainOffset = 0, slotsOffset = 0;
     if (!ReadSlkHeader(file, &version, &terrainOffset, &slotsOffset)) return RefusePart(r, "header lines");
     if (!SeekTo(r, terrainOffset) || !LoadTerrain(file)) return RefusePart(r, "terrain tiles");
-    DebugPrint("generating depth info...");
+    DebugLog("generating depth info...");
     LoadDepthGrid();
-    DebugPrint("depth info generated!!!");
+    DebugLog("depth info generated!!!");
     if (!SeekTo(r, slotsOffset) || !GetSlkStartLocs(r, fatal)) return RefusePart(r, "start slots");
     if (!GetSlkCitadels(r)) return RefusePart(r, "citadels");
-    DebugPrint("generating A* terrain info");
+    DebugLog("generating A* terrain info");
     BuildGridPathMaps();
-    DebugPrint("A* terrain info generated!!!");
+    DebugLog("A* terrain info generated!!!");
     if (!GetSlkAIObjects(r)) return RefusePart(r, "objects");
     if (!GetSlkMovementPaths(r)) return RefusePart(r, "movement paths");
     if (!GetSlkTeleporters(r)) return RefusePart(r, "teleporters");
@@ -593,7 +593,7 @@ int32_t LoadSlkFile() {
     MissionFileResult fatal;
     const int32_t loaded = ReadSlkFile(file, &fatal);
     std::fclose(file);
-    if (fatal.fatal) plat::Terminate(fatal.exitCode);
+    if (fatal.fatal) FatalExit(fatal.exitCode);
     return loaded;
 }
 
@@ -629,7 +629,7 @@ int32_t CountSlkSlots(const char* gridName) {
     MissionFileResult fatal;
     const int32_t slots = CountSlkSlotsIn(file, &fatal);
     if (file) std::fclose(file);
-    if (fatal.fatal) plat::Terminate(fatal.exitCode);
+    if (fatal.fatal) FatalExit(fatal.exitCode);
     return slots;
 }
 

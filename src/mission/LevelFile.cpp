@@ -5,12 +5,12 @@
 
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
+#include "frame/FatalError.h"
 #include "frame/TextCopy.h"
 #include "mission/DataLine.h"
 #include "mission/LevelSettings.h"
 #include "objects/PowerUp.h"
 #include "platform/fs/GameFs.h"
-#include "platform/process/Process.h"
 #include "render/TerrainLoad.h"
 #include "sides/ImperiumSettings.h"
 #include "sides/Player.h"
@@ -353,8 +353,7 @@ bool Matches(const char* line, const Key& k) {
 
 // The open failure of both entry points: a debug text, then the end of the program.
 [[noreturn]] void CannotOpen(const char* routine, const char* path) {
-    DebugPrint("Could not open lfl file %s in %s\n", path, routine);
-    plat::Terminate(kExitBadMissionFile);
+    FatalError(kExitBadMissionFile, "Could not open lfl file %s in %s\n", path, routine);
 }
 
 } // namespace
@@ -384,7 +383,7 @@ void ParseLflFile(const char* path) {
     if (!file) CannotOpen("ParseLflFile", path ? path : "");
     const MissionFileResult result = ReadLflFile(file, path);
     std::fclose(file);
-    if (result.fatal) plat::Terminate(result.exitCode);
+    if (result.fatal) FatalExit(result.exitCode);
 }
 
 namespace {

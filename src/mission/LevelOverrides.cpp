@@ -62,7 +62,7 @@ void ClearLflOverrides() {
         std::fill(gLocalSetupRecords[r], gLocalSetupRecords[r] + kSetupRecordInts, kNotSet);
         std::fill(gReceivedSetupRecords[r], gReceivedSetupRecords[r] + kReceivedRecordInts, kNotSet);
     }
-    DebugPrint("\nCLEARING LFL OVERRIDES\n\n");
+    DebugLog("\nCLEARING LFL OVERRIDES\n\n");
     std::fill(std::begin(gSwitchOverrides), std::end(gSwitchOverrides), kNotSet);
     std::fill(std::begin(gImperiumLevelOverrides), std::end(gImperiumLevelOverrides), kNotSet);
     std::fill(std::begin(gNativeLevelOverrides), std::end(gNativeLevelOverrides), kNotSet);

@@ -13,6 +13,7 @@
 #include "frame/DebugPrint.h"
 #include "frame/Display.h"
 #include "frame/ExitCodes.h"
+#include "frame/FatalError.h"
 #include "frame/GameFile.h"
 #include "frame/OwnedFile.h"
 #include "frame/Palettes.h"
@@ -41,7 +42,6 @@
 #include "objects/WeaponSpec.h"
 #include "platform/clock/Clock.h"
 #include "platform/display2d/Display2D.h"
-#include "platform/process/Process.h"
 #include "platform/voodoo/Voodoo3D.h"
 #include "render/DepthGrid.h"
 #include "render/FixedReciprocalTable.h"
@@ -180,9 +180,9 @@ void ReadMissionPalette() {
     uint8_t table[kPaletteTableBytes];
     if (!(gLevel.palettePath[0] && ReadBitmapPalette(gLevel.palettePath, table)) &&
         !ReadBitmapPalette("data\\bg.bmp", table)) {
-        DebugPrint("No mission palette: neither the level's \"%s\" nor data\\bg.bmp reads\n",
+        FatalError(kExitNoMissionPalette,
+                   "No mission palette: neither the level's \"%s\" nor data\\bg.bmp reads\n",
                    gLevel.palettePath);
-        plat::Terminate(kExitNoMissionPalette);
     }
     for (int32_t i = 0; i < 256; ++i) {
         const uint8_t* e = table + 4 * i;
@@ -197,8 +197,7 @@ void LoadMissionPictures() {
     LoadGlideHudBitmaps();
     LoadGlideMapBitmap();
     if (!LoadShadowTexture()) {
-        DebugPrint("The shadow texture does not load\n");
-        plat::Terminate(kExitNoShadowTexture);
+        FatalError(kExitNoShadowTexture, "The shadow texture does not load\n");
     }
     ResetBitmapManager();
     InitPockMarkTexture();
@@ -258,7 +257,7 @@ void PrepareSidesUnits() {
 // The grid file's objects, the units' buildings grouped, and the Imperium's strategist started.
 void LoadLevelObjects() {
     Step("Loading Level File");
-    if (!LoadSlkFile()) plat::Terminate(kExitNoGridFile);
+    if (!LoadSlkFile()) FatalExit(kExitNoGridFile);
     GroupUnitBuildings();
     if (gMissionSwitches[kSwitchImperium])
         static_cast<ImperiumPlayer*>(gPlayerTable[kImperiumSide])->StartStrategist();
@@ -507,8 +506,8 @@ void LoadMissionDescription() {
 void AssignStartSlots() {
     gStartSlotCount = CountSlkSlots(gGridFileName);
     if (gPlayerCount > gStartSlotCount) {
-        DebugPrint("Fatal error: %d players and only %d slots\n", gPlayerCount, gStartSlotCount);
-        plat::Terminate(kExitTooManyPlayers);
+        FatalError(kExitTooManyPlayers, "Fatal error: %d players and only %d slots\n", gPlayerCount,
+                   gStartSlotCount);
     }
     for (int32_t& slot : gStartSlotSide) slot = -1;
     if (gMissionSwitches[kSwitchImperium]) {
@@ -730,7 +729,7 @@ bool StartMissionClock(const SavedClock* saved) {
     gMissionStartTime = plat::NowMs();
     gCurrentTick = WallClockTick();
     // The clock's reading at the start, which a timeline counted from it is shifted by.
-    DebugPrint("Mission started at %u ms\n", gMissionStartTime);
+    DebugLog("Mission started at %u ms\n", gMissionStartTime);
     PlayOnce(kSoundMissionStart);
     return true;
 }

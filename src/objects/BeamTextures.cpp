@@ -6,7 +6,7 @@
 
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
-#include "platform/process/Process.h"
+#include "frame/FatalError.h"
 #include "render/PolygonRecord.h"
 #include "render/TextureImageLoad.h"
 
@@ -35,7 +35,7 @@ const TextureImage* LoadBeamTexture(const char* name) {
     if (!LoadTextureImage(&t->image, path, 0)) {
         DebugPrint("The beam picture \"%s\" does not load\n", path);
         delete t;
-        plat::Terminate(kExitNoBeamTexture);
+        FatalExit(kExitNoBeamTexture);
         return nullptr;
     }
     Loaded().push_back(t);

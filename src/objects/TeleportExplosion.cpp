@@ -3,11 +3,13 @@
 #include "audio/SoundManager.h"
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
+#include "frame/FatalError.h"
 #include "frame/SaveStream.h"
 #include "objects/CitadelTurretUpgrade.h"
 #include "objects/MovingStructure.h"
 #include "objects/NamedStructure.h"
 #include "objects/ProductionPad.h"
+#include "frame/FatalError.h"
 #include "objects/TowerBuilding.h"
 #include "objects/UnitsLink.h"
 #include "platform/process/Process.h"
@@ -137,10 +139,9 @@ void TeleportExplosion::Finish() {
             } else if (auto* moving = dynamic_cast<MovingStructure*>(target)) {
                 moving->RemoveQuietly();
             } else {
-                DebugPrint("%s",
+                FatalError(kExitUnknownUpgradeTeleport, "%s",
                            "Trying to teleport out an unknown type of upgrade - fix HandleUniverseTick in "
                            "Tprtexpl.cpp to remove this upgrade right.\n");
-                plat::Terminate(kExitUnknownUpgradeTeleport);
             }
         } else {
             target->Remove();

@@ -39,6 +39,7 @@ void StopPlatform() {
     GameWindow().Reset();
     SetClock(nullptr);
     SetMessagePresenter(nullptr);
+    SetFailurePresenter(nullptr);
     SetTerminateObserver(nullptr);
     SetDebugOutputSink(nullptr);
     StopSdlBackend();

@@ -15,6 +15,8 @@ struct PlatformConfig {
     std::string gameRoot;         // empty: the working folder
     uint32_t frameStepMs = 0;     // the window: 0 for the real clock, else the stepped clock's step
     bool framePaced = true;       // the stepped clock waits for real time rather than run ahead of it
+    bool boxesOnStderr = false;      // the window: message boxes are written to stderr, not shown
+    bool debugTextsOnStderr = false; // headless: the debug texts are written to stderr as well
 };
 
 // The volume label of the game's CD.

@@ -9,10 +9,10 @@
 
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
+#include "frame/FatalError.h"
 #include "frame/GameHeap.h"
 #include "frame/Matrix34.h"
 #include "frame/ResourcePack.h"
-#include "platform/process/Process.h"
 #include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
 #include "render/ModelMesh.h"
@@ -458,7 +458,7 @@ int32_t LoadLayout(const char* path, const char* name, BdmLayout layout, int32_t
     if (!ok) {
         o.Free();
         // The model cannot be drawn without its bitmap, and no other file stands in for it.
-        if (s.missingBitmap) plat::Terminate(kExitNoModelBitmap);
+        if (s.missingBitmap) FatalExit(kExitNoModelBitmap);
         Refuse(s, "the file ends early");
         DebugPrint("binobj: %s (%s) was refused\n", path, name);
         return 0;

@@ -10,9 +10,9 @@
 
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
+#include "frame/FatalError.h"
 #include "frame/GameHeap.h"
 #include "platform/fs/GameFs.h"
-#include "platform/process/Process.h"
 
 namespace {
 
@@ -306,8 +306,8 @@ CollisionPolygon* ParseCollisionFile(const char* fileName, float* radius, float*
         while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, got);
         std::fclose(f);
         if (ParseCollisionText(text.data(), text.size(), &shape) == CollisionStatus::kOpenOutline) {
-            DebugPrint("Error in ParseCollisionFile: an outline of \"%s\" cannot be followed\n", fileName);
-            plat::Terminate(kExitOpenOutline);
+            FatalError(kExitOpenOutline,
+                       "Error in ParseCollisionFile: an outline of \"%s\" cannot be followed\n", fileName);
         }
     }
     *radius = shape.radius;

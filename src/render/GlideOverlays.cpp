@@ -6,8 +6,8 @@
 #include "frame/Bitmaps.h"
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
+#include "frame/FatalError.h"
 #include "frame/GameHeap.h"
-#include "platform/process/Process.h"
 #include "platform/voodoo/Voodoo3D.h"
 #include "render/GlideBlits.h"
 #include "render/GlideFrame.h"
@@ -94,8 +94,7 @@ void NewMapTexture(OverlayMapTexture* texture, int32_t width, int32_t height, co
     FreeMapTexture(texture);
     texture->texBits = static_cast<uint8_t*>(GameAlloc(static_cast<uint32_t>(width) * height));
     if (!texture->texBits) {
-        DebugPrint("no mo memory for %s.texBits\n", what);
-        plat::Terminate(kExitNoMapTexture);
+        FatalError(kExitNoMapTexture, "no mo memory for %s.texBits\n", what);
     }
     texture->width = static_cast<int16_t>(width);
     texture->height = static_cast<int16_t>(height);

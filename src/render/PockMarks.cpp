@@ -5,8 +5,8 @@
 #include "frame/Bitmaps.h"
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
+#include "frame/FatalError.h"
 #include "frame/GameHeap.h"
-#include "platform/process/Process.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
 
@@ -38,8 +38,7 @@ int32_t SetPockMarkTexture(const char* name) {
     }
     BitmapInfo bitmap{};
     if (!LoadBitmapFile(&bitmap, name)) {
-        DebugPrint("The crater texture %s does not load\n", name);
-        plat::Terminate(kExitNoCraterTexture);
+        FatalError(kExitNoCraterTexture, "The crater texture %s does not load\n", name);
     }
     *gPockMarkTexture = PockMarkTexture{static_cast<int16_t>(bitmap.m_width),
                                         static_cast<int16_t>(bitmap.m_height), bitmap.m_pixels};

@@ -6,10 +6,10 @@
 #include "frame/DebugPrint.h"
 #include "frame/Display.h"
 #include "frame/ExitCodes.h"
+#include "frame/FatalError.h"
 #include "frame/GameHeap.h"
 #include "frame/LittleEndian.h"
 #include "platform/display2d/Surface8.h"
-#include "platform/process/Process.h"
 #include "render/GlideBlits.h"
 
 SpriteList<BlitSprite> gBlitSpriteList = {nullptr, nullptr};
@@ -118,17 +118,17 @@ int32_t PackRleRows(const uint8_t* rows, int32_t width, int32_t height, int32_t 
 void LoadNewRleSpriteData(RleSprite* sprite, const char* name) {
     BitmapInfo bitmap{};
     if (!LoadBitmapFile(&bitmap, name)) {
-        DebugPrint("Error loading bitmap %s in function LoadNewRleSpriteData\n", name);
-        plat::Terminate(kExitNoRleSpriteBitmap);
+        FatalError(kExitNoRleSpriteBitmap, "Error loading bitmap %s in function LoadNewRleSpriteData\n",
+                   name);
     }
     const uint64_t most =
         2ull * static_cast<uint64_t>(bitmap.m_width) * static_cast<uint64_t>(bitmap.m_height);
     auto* work = static_cast<uint8_t*>(GameAlloc(static_cast<uint32_t>(most)));
-    if (!work) plat::Terminate(kExitNoRleSpriteMemory);
+    if (!work) FatalError(kExitNoRleSpriteMemory, "No room to pack the sprite %s\n", name);
     const int32_t length =
         PackRleRows(bitmap.m_pixels, bitmap.m_width, bitmap.m_height, bitmap.m_pitch, work);
     auto* packed = static_cast<uint8_t*>(GameAlloc(static_cast<uint32_t>(length)));
-    if (!packed) plat::Terminate(kExitNoRleSpriteMemory);
+    if (!packed) FatalError(kExitNoRleSpriteMemory, "No room to pack the sprite %s\n", name);
     std::memcpy(packed, work, static_cast<size_t>(length));
     GameFree(work);
     sprite->width = static_cast<int16_t>(bitmap.m_width);

@@ -12,8 +12,8 @@
 
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
+#include "frame/FatalError.h"
 #include "platform/fs/GameFs.h"
-#include "platform/process/Process.h"
 #include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
 
@@ -575,7 +575,7 @@ int32_t ParseSDFFile(const char* fileName, ModelArt* root, int32_t reportOpenFai
     while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, got);
     std::fclose(f);
     const SdfStatus status = ParseSDFText(fileName, text.data(), text.size(), root);
-    if (status == SdfStatus::kFatal) plat::Terminate(kExitNoTextureName);
+    if (status == SdfStatus::kFatal) FatalExit(kExitNoTextureName);
     return status == SdfStatus::kRead ? 1 : 0;
 }
 

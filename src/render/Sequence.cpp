@@ -9,10 +9,10 @@
 #include "frame/DebugPrint.h"
 #include "frame/Display.h"
 #include "frame/ExitCodes.h"
+#include "frame/FatalError.h"
 #include "frame/GameFile.h"
 #include "frame/LittleEndian.h"
 #include "frame/ResourcePack.h"
-#include "platform/process/Process.h"
 #include "render/PolygonRecord.h"
 #include "render/Sprite3D.h"
 #include "render/TextureLoad.h"
@@ -66,7 +66,9 @@ Sequence::Sequence(const char* name, int32_t framesPerDirection, int32_t directi
     GameFree(entry);
     if (read) return;
     if (entry) DebugPrint("Sequence file %s does not fit its sequence: built from its bitmaps\n", path);
-    if (!BuildFromBitmaps(name)) plat::Terminate(kExitSequenceFrameMissing);
+    if (!BuildFromBitmaps(name))
+        FatalError(kExitSequenceFrameMissing, "The sequence %s has neither its file nor all its frames\n",
+                   name);
 }
 
 bool Sequence::SetShape(int32_t framesPerDirection, int32_t directions, int32_t loopTicks, float worldWidth,

@@ -49,10 +49,10 @@ void FindJoystick(plat::InputDevices& in) {
         gJoystickPresent = 1;
         // A joystick that can shake gets its shake now; one that cannot is used without it.
         gJoystickInfo.forceFeedback = OpenStickFireEffect();
-        DebugPrint("%s was detected...\n", gJoystickInfo.name.c_str());
+        DebugLog("%s was detected...\n", gJoystickInfo.name.c_str());
     } else {
         in.CloseJoystick();
-        DebugPrint("no joystick detected...\n");
+        DebugLog("no joystick detected...\n");
     }
 }
 

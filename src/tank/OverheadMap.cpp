@@ -322,7 +322,7 @@ const char* UpgradeTooltip(int32_t type) {
 } // namespace
 
 int32_t InitOverheadMap(const char* levelName, int32_t fogOfWar) {
-    DebugPrint("Initializing Overhead Map...\n");
+    DebugLog("Initializing Overhead Map...\n");
     const char* level = levelName ? levelName : "";
     ClearNavPoints();
     gFogOfWar = fogOfWar ? 1 : 0;
@@ -350,7 +350,7 @@ int32_t InitOverheadMap(const char* levelName, int32_t fogOfWar) {
     gOverheadMap.built =
         flag && gTankIcon && gNavigationButtonLow && gOverheadMap.upgradeButtonCount == BuyableKinds() ? 1
                                                                                                        : 0;
-    if (gOverheadMap.built) DebugPrint("Overhead Map Initialized!!!\n");
+    if (gOverheadMap.built) DebugLog("Overhead Map Initialized!!!\n");
     return gOverheadMap.built;
 }
 

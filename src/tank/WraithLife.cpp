@@ -6,6 +6,7 @@
 
 #include "audio/SoundManager.h"
 #include "frame/DebugPrint.h"
+#include "frame/FatalError.h"
 #include "frame/Palettes.h"
 #include "frame/SineTable.h"
 #include "objects/Citadel.h"
@@ -18,7 +19,6 @@
 #include "objects/WeaponMount.h"
 #include "objects/WeaponSpec.h"
 #include "objects/WreckDebris.h"
-#include "platform/process/Process.h"
 #include "render/BinaryModels.h"
 #include "render/DepthGrid.h"
 #include "render/ModelArt.h"
@@ -383,9 +383,8 @@ void Wraith::Revive(const float* point, int32_t yaw) {
         }
     }
     if (!found) {
-        DebugPrint("The Wraith found no free point to come back at near (%d, %d)\n",
+        FatalError(kExitNoRevivalPoint, "The Wraith found no free point to come back at near (%d, %d)\n",
                    static_cast<int32_t>(point[0]), static_cast<int32_t>(point[2]));
-        plat::Terminate(kExitNoRevivalPoint);
     }
     Player* side = SideOfId(m_id);
     Place(side ? side->NewObjectId() : m_id, at, yaw & 0x7ff, 0, 0);

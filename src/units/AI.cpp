@@ -2,7 +2,7 @@
 
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
-#include "platform/process/Process.h"
+#include "frame/FatalError.h"
 #include "render/Terrain.h"
 #include "units/OrderPool.h"
 #include "world/HumanSideState.h"
@@ -103,10 +103,10 @@ float AI::GetSpeed() {
 void EndIfUnitOnBlockedCell(const BasicObject* unit, int32_t id, const float* position) {
     if (unit->m_kind != kKindAITank && unit->m_kind != kKindSoldier) return;
     if (!IsCellBlocked(CellIndexOf(position[0]), CellIndexOf(position[2]))) return;
-    DebugPrint("AI object type %d, team %d added to world at a non-walkable location (%f, %f, %f)\n",
+    FatalError(kExitUnitOnBlockedCell,
+               "AI object type %d, team %d added to world at a non-walkable location (%f, %f, %f)\n",
                unit->m_kind, id & kIdSideMask, static_cast<double>(position[0]),
                static_cast<double>(position[1]), static_cast<double>(position[2]));
-    plat::Terminate(kExitUnitOnBlockedCell);
 }
 
 void AI::Place(int32_t id, const float* position, int32_t yaw, int32_t pitch, int32_t roll) {

@@ -6,10 +6,10 @@
 #include "audio/SoundManager.h"
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
+#include "frame/FatalError.h"
 #include "frame/SineTable.h"
 #include "objects/DebrisChunk.h"
 #include "objects/ParticleSpray.h"
-#include "platform/process/Process.h"
 #include "render/BinaryModels.h"
 #include "render/ModelArt.h"
 #include "render/ModelMesh.h"
@@ -80,8 +80,7 @@ void LoadMoleMineHumpModel() {
                          nullptr) ||
         !model || !model->m_mesh) {
         if (model) DestroyModelTree(model);
-        DebugPrint("Could not find mole mine hump model\n");
-        plat::Terminate(kExitNoMoleHumpModel);
+        FatalError(kExitNoMoleHumpModel, "Could not find mole mine hump model\n");
         return;
     }
     gHumpModel = model;

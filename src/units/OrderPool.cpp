@@ -2,7 +2,7 @@
 
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
-#include "platform/process/Process.h"
+#include "frame/FatalError.h"
 #include "units/AIOrder.h"
 
 namespace {
@@ -17,8 +17,7 @@ void GrowPool() {
     for (int32_t i = 0; i < kOrderBatch; ++i) {
         auto* order = new AIOrder();
         if (!order) {
-            DebugPrint("No room for order records\n");
-            plat::Terminate(kExitNoRoomForObject);
+            FatalError(kExitNoRoomForObject, "No room for order records\n");
         }
         ++gOrdersMade;
         ReleaseOrder(order);

@@ -6,6 +6,7 @@
 #include "frame/AppState.h"
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
+#include "frame/FatalError.h"
 #include "platform/process/Process.h"
 #include "world/BasicObject.h"
 #include "world/Mover.h"
@@ -171,21 +172,20 @@ BasicObject* MakeFromModels(uint8_t kind, int16_t modelIndex, bool missingEndsTh
     }
     if (!slot) return nullptr;
     if (gGamePhase == kPhaseMission) {
-        DebugPrint("Trying to make prototype of %d during gameplay.  Look in obbank.cpp\n", kind);
-        plat::Terminate(kExitPrototypeInPlay);
+        FatalError(kExitPrototypeInPlay,
+                   "Trying to make prototype of %d during gameplay.  Look in obbank.cpp\n", kind);
     }
     if (slot->prototype) return slot->prototype;
     std::string missing;
     slot->prototype = BuildPrototype(*entry, entry->single ? 0 : modelIndex, *slot, &missing);
     if (!missing.empty()) {
         DebugPrint("No model in \"%s\" for the prototype of kind %d\n", missing.c_str(), kind);
-        if (missingEndsTheGame) plat::Terminate(kExitMissingModelFile);
+        if (missingEndsTheGame) FatalExit(kExitMissingModelFile);
         FreeSlot(*slot);
         return nullptr;
     }
     if (!slot->prototype && entry->set != ModelSet::kNone) {
-        DebugPrint("No room for the prototype of kind %d\n", kind);
-        plat::Terminate(kExitNoRoomForObject);
+        FatalError(kExitNoRoomForObject, "No room for the prototype of kind %d\n", kind);
     }
     return slot->prototype;
 }
@@ -254,8 +254,7 @@ void ObjectBank::MakeInstances(uint8_t kind, int16_t modelIndex, int32_t count) 
     for (int32_t i = 0; i < count; ++i) {
         BasicObject* instance = slot->copy(prototype);
         if (!instance) {
-            DebugPrint("No room for an instance of kind %d\n", kind);
-            plat::Terminate(kExitNoRoomForObject);
+            FatalError(kExitNoRoomForObject, "No room for an instance of kind %d\n", kind);
         }
         Return(instance);
     }

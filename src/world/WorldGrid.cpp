@@ -4,7 +4,7 @@
 
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
-#include "platform/process/Process.h"
+#include "frame/FatalError.h"
 #include "render/AngleTables.h"
 #include "world/BasicObject.h"
 #include "world/ObjectKinds.h"
@@ -78,10 +78,10 @@ int32_t WorldGrid::IsEmpty() const {
 void Register(BasicObject* object) {
     const float x = object->m_position[0], z = object->m_position[2];
     if (!IsWorldPoint(x, z)) {
-        DebugPrint(
+        FatalError(
+            kExitOutsideWorld,
             "FatalError in Register: Object %d of type %d stepped out of the world with x-z coords %f, %f\n",
             object->m_id, object->m_kind, double(x), double(z));
-        plat::Terminate(kExitOutsideWorld);
     }
     const int32_t square =
         IndexOf(static_cast<int32_t>(x) >> kSquareShift, static_cast<int32_t>(z) >> kSquareShift);
@@ -103,10 +103,10 @@ void Unregister(BasicObject* object) {
 
 ListNode** GetSurroundingSquares(float x, float z) {
     if (!IsWorldPoint(x, z)) {
-        DebugPrint(
+        FatalError(
+            kExitOutsideWorld,
             "FatalError in GetSurroundingSquares: someone stepped out of the world with x-z coords %f, %f\n",
             double(x), double(z));
-        plat::Terminate(kExitOutsideWorld);
     }
     return gWorldGrid.m_neighbours[IndexOf(static_cast<int32_t>(x) >> kSquareShift,
                                            static_cast<int32_t>(z) >> kSquareShift)];

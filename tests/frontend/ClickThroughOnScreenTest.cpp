@@ -149,7 +149,7 @@ TEST(ClickThroughOnScreen, TheMenusShowTheButtonUnderThePointerRolledOver) {
         std::vector<std::string> env = {"DISPLAY=" + display,         "SDL_VIDEODRIVER=x11",
                                         "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy",
                                         "HALVOREN_BACKEND=sdl",       "HALVOREN_FRAME_DUMP=" + dump.string(),
-                                        "HALVOREN_SCRIPT=" + script};
+                                        "HALVOREN_SCRIPT=" + script,  "HALVOREN_MESSAGE_BOXES=stderr"};
 #ifdef __SANITIZE_ADDRESS__
         env.push_back("LSAN_OPTIONS=detect_leaks=0");
 #endif

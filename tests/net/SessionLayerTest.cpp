@@ -229,6 +229,55 @@ TEST_F(SessionLayerTest, ALobbyCreatesOrJoins) {
     EXPECT_EQ(Boxes().back().text, kTooLong);
 }
 
+// A lobby's join that is not made tells the player why in words: nobody at the address, a session
+// closed to newcomers, a session that holds its four players.
+TEST_F(SessionLayerTest, ALobbyJoinThatIsRefusedSaysWhy) {
+    plat::PlayerId hostPlayer = 0;
+    auto host = OtherHost("Full house", &hostPlayer); // the hub's first machine
+    plat::LobbyConnection join;
+    join.create = false;
+    const struct {
+        const char* address;
+        bool open;
+        const char* says;
+    } cases[] = {
+        {"10.0.0.99", true, "Could not connect: no session answered at \"10.0.0.99\""},
+        {"10.0.0.1", false, "Could not connect: the session at \"10.0.0.1\" takes no new players"},
+    };
+    for (const auto& c : cases) {
+        host->AllowNewPlayers(c.open);
+        join.address = c.address;
+        plat::SetLobbyConnection(&join);
+        EXPECT_EQ(StartFromLobby(), 0) << c.address;
+        EXPECT_EQ(gNetworkGame, 0);
+        ASSERT_FALSE(Boxes().empty());
+        EXPECT_EQ(Boxes().back().text.rfind(c.says, 0), 0u) << Boxes().back().text;
+        EXPECT_EQ(Boxes().back().caption, "Network Error");
+    }
+
+    // Three more machines with a player each fill the session.
+    host->AllowNewPlayers(true);
+    join.address = "10.0.0.1";
+    std::vector<std::unique_ptr<plat::SessionService>> others;
+    for (int32_t i = 0; i < 3; ++i) {
+        plat::ConnectFailure failure = plat::ConnectFailure::Refused;
+        others.push_back(plat::Sessions()->Connect(join, kApplicationGuid, &failure));
+        ASSERT_NE(others.back(), nullptr) << i;
+        EXPECT_EQ(failure, plat::ConnectFailure::None);
+        ASSERT_NE(others.back()->CreatePlayer("Guest " + std::to_string(i), nullptr), 0u);
+    }
+    plat::ConnectFailure failure = plat::ConnectFailure::None;
+    EXPECT_EQ(plat::Sessions()->Connect(join, kApplicationGuid, &failure), nullptr);
+    EXPECT_EQ(failure, plat::ConnectFailure::Full);
+    plat::SetLobbyConnection(&join);
+    const size_t boxes = Boxes().size();
+    EXPECT_EQ(StartFromLobby(), 0);
+    ASSERT_EQ(Boxes().size(), boxes + 1);
+    EXPECT_EQ(Boxes().back().text,
+              "Could not connect: the session at \"10.0.0.1\" is full (it holds 4 players)");
+    EXPECT_EQ(plat::Headless()->m_debugTexts.back(), Boxes().back().text + "\n");
+}
+
 TEST(SessionListTest, TheArrayDoublesAndTheRowsSortByName) {
     SessionList list;
     for (int32_t i = 0; i < 20; ++i)

@@ -75,6 +75,8 @@ std::string ToTheMission() {
 }
 
 // The program's log tells the mission's start on its clock; -1 while it has not.
+// The developer's log tells the tick the mission started in.
+constexpr const char* kDebugLog = "HALVOREN_DEBUG_LOG=1";
 constexpr const char* kMissionStarted = "Mission started at ";
 int64_t MissionStartIn(const std::string& log) {
     const size_t at = log.find(kMissionStarted);
@@ -276,7 +278,7 @@ TEST_F(PersonsPathOnScreen, FromTheLogoThroughTheSampleMissionToTheSlideShowAndE
                                     missionStart = MissionStartIn(ReadFile(root / "halvoren.log"));
                                     return missionStart >= 0;
                                 },
-                                {}, {"HALVOREN_SCRIPT=" + toTheMission, step, kUnpaced});
+                                {}, {"HALVOREN_SCRIPT=" + toTheMission, step, kUnpaced, kDebugLog});
     fs::remove_all(game);
     fs::remove(dump);
     game = watchedGame;
@@ -372,7 +374,7 @@ TEST_F(PersonsPathOnScreen, FromTheLogoThroughTheSampleMissionToTheSlideShowAndE
                   }
                   return false;
               },
-              {}, {"HALVOREN_SCRIPT=" + script, step, kUnpaced});
+              {}, {"HALVOREN_SCRIPT=" + script, step, kUnpaced, kDebugLog});
 
     std::string seen;
     for (int32_t s = 0; s < kScreens; ++s)

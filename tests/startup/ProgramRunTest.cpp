@@ -101,7 +101,9 @@ struct ProgramRun : ::testing::TestWithParam<const char*> {
 
 } // namespace
 
+// A quiet run says nothing but how it ended; the developer's log (the heap's sizes) only when asked.
 TEST_P(ProgramRun, HeadlessCloseRequestEndsInOrder) {
+    if (!UseGameData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     RunResult r = RunProgram(program, folder,
                              {"HALVOREN_BACKEND=headless", "HALVOREN_SCRIPT=focus-gained@10,close@200"}, 0);
     ASSERT_TRUE(WIFEXITED(r.status)) << r.err;
@@ -109,9 +111,19 @@ TEST_P(ProgramRun, HeadlessCloseRequestEndsInOrder) {
     EXPECT_EQ(r.err, "exit code 0x00000000\n");
     EXPECT_TRUE(std::filesystem::is_directory(folder / "saves"));
     EXPECT_TRUE(std::filesystem::is_directory(folder / "scrshts"));
+
+    r = RunProgram(
+        program, folder,
+        {"HALVOREN_BACKEND=headless", "HALVOREN_SCRIPT=focus-gained@10,close@200", "HALVOREN_DEBUG_LOG=1"},
+        0);
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.err;
+    EXPECT_EQ(WEXITSTATUS(r.status), kExitNormal) << r.err;
+    EXPECT_NE(r.err.find("Minimized size : "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Locked bytes   : "), std::string::npos) << r.err;
 }
 
 TEST_P(ProgramRun, HeadlessTerminateSignalIsACloseRequest) {
+    if (!UseGameData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     RunResult r = RunProgram(program, folder, {"HALVOREN_BACKEND=headless"}, 300);
     ASSERT_TRUE(WIFEXITED(r.status)) << r.err;
     EXPECT_EQ(WEXITSTATUS(r.status), kExitNormal) << r.err;
@@ -123,6 +135,7 @@ TEST_P(ProgramRun, WindowOnDummyVideoEndsOnTerminateSignal) {
     ASSERT_TRUE(WIFEXITED(r.status)) << r.err;
     EXPECT_EQ(WEXITSTATUS(r.status), kExitNormal) << r.err;
     EXPECT_NE(r.err.find("exit code 0x00000000"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Minimized size"), std::string::npos) << r.err;
 }
 
 TEST_P(ProgramRun, BadHeadlessSettingsAreRefusedClearly) {
@@ -138,7 +151,8 @@ TEST_P(ProgramRun, BadHeadlessSettingsAreRefusedClearly) {
                  {"HALVOREN_FRAME_STEP=-32", "not a step of 1 to 1000 ms"},
                  {"HALVOREN_FRAME_STEP=1001", "not a step of 1 to 1000 ms"},
                  {"HALVOREN_FRAME_PACE=2", "neither 0 (unpaced) nor 1 (real time)"},
-                 {"HALVOREN_FRAME_PACE=off", "neither 0 (unpaced) nor 1 (real time)"}};
+                 {"HALVOREN_FRAME_PACE=off", "neither 0 (unpaced) nor 1 (real time)"},
+                 {"HALVOREN_MESSAGE_BOXES=none", "is no choice"}};
     for (const auto& c : cases) {
         RunResult r = RunProgram(program, folder, {"HALVOREN_BACKEND=headless", c.setting}, 0);
         ASSERT_TRUE(WIFEXITED(r.status)) << c.setting;
@@ -147,13 +161,67 @@ TEST_P(ProgramRun, BadHeadlessSettingsAreRefusedClearly) {
     }
 }
 
-TEST_P(ProgramRun, WindowedFatalErrorIsToldOnStderrWithItsCode) {
+// A failure says why in every backend: the reason on stderr, once, before the exit code; the window
+// shows it in a box as well (written on stderr here, where no one would click it away).
+TEST_P(ProgramRun, AFatalErrorSaysWhyInEveryBackend) {
     if (!UseGameData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
-    RunResult r =
-        RunProgram(program, folder, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, 0, {"missing.lfl"});
-    ASSERT_TRUE(WIFEXITED(r.status)) << r.err;
-    EXPECT_EQ(WEXITSTATUS(r.status), kExitBadMissionFile & 0xff) << r.err;
-    EXPECT_NE(r.err.find("Could not open lfl file grids\\missing.lfl"), std::string::npos) << r.err;
+    const std::string reason = "Could not open lfl file grids\\missing.lfl in ParseLflFile";
+    const std::string box = std::string("message box \"") + GetParam() + " - Fatal error\": " + reason;
+    const struct {
+        std::vector<std::string> env;
+        bool box;
+    } cases[] = {
+        {{"HALVOREN_BACKEND=headless"}, false},
+        {{"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HALVOREN_MESSAGE_BOXES=stderr"}, true},
+    };
+    for (const auto& c : cases) {
+        RunResult r = RunProgram(program, folder, c.env, 0, {"missing.lfl"});
+        ASSERT_TRUE(WIFEXITED(r.status)) << r.err;
+        EXPECT_EQ(WEXITSTATUS(r.status), kExitBadMissionFile & 0xff) << r.err;
+        // The reason as a line of its own, once.
+        const std::string line = "\n" + reason + "\n";
+        const std::string err = "\n" + r.err;
+        const size_t said = err.find(line);
+        ASSERT_NE(said, std::string::npos) << r.err;
+        EXPECT_EQ(err.find(line, said + 1), std::string::npos) << "said twice:\n" << r.err;
+        const size_t boxed = err.find("\n" + box + "\n");
+        EXPECT_EQ(boxed != std::string::npos, c.box) << r.err;
+        const size_t ended = err.find("exit code 0x0000001a");
+        ASSERT_NE(ended, std::string::npos) << r.err;
+        EXPECT_LT(said, ended);
+        if (c.box) {
+            EXPECT_LT(boxed, ended);
+        }
+    }
+}
+
+// The build that takes its pictures from a resource pack refuses to start without one, or with one
+// that holds nothing, in either backend, naming the pack.
+TEST_P(ProgramRun, AMissingOrEmptyResourcePackIsFatal) {
+    if (std::string(GetParam()) != "Halvoren") GTEST_SKIP() << "the earlier build reads loose files";
+    const struct {
+        bool present;
+        std::string bytes; // what the pack holds
+        const char* says;
+    } packs[] = {{false, "", "The resource pack \"halvoren.cln\" is missing"},
+                 {true, "", "The resource pack \"halvoren.cln\" holds nothing"},
+                 {true, std::string(4, '\0'), "The resource pack \"halvoren.cln\" holds nothing"}};
+    const std::vector<std::string> backends[] = {
+        {"HALVOREN_BACKEND=headless"},
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HALVOREN_MESSAGE_BOXES=stderr"}};
+    for (const auto& p : packs) {
+        for (const auto& env : backends) {
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder);
+            if (!UseGameData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+            std::filesystem::remove(folder / "halvoren.cln");
+            if (p.present) std::ofstream(folder / "halvoren.cln", std::ios::binary) << p.bytes;
+            RunResult r = RunProgram(program, folder, env, 0);
+            ASSERT_TRUE(WIFEXITED(r.status)) << r.err;
+            EXPECT_EQ(WEXITSTATUS(r.status), kExitNoResourcePack) << r.err;
+            EXPECT_NE(r.err.find(p.says), std::string::npos) << r.err;
+        }
+    }
 }
 
 // A start that cannot show the game ends at once, with a failure code and a text that names the way

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "InputFixture.h"
+#include "frame/DebugPrint.h"
 #include "frame/EventDispatcher.h"
 #include "frame/Settings.h"
 #include "platform/input/InputDevices.h"
@@ -158,6 +159,7 @@ TEST_F(InputPumpTest, TheMouseWaitsWhileTheGameIsPausedButTheKeysDoNot) {
 }
 
 TEST_F(InputPumpTest, AStickIsFoundOnlyWhenTheSettingsAskForOne) {
+    SetDebugLog(true); // what was found is written to the developer's log
     plat::JoystickState resting;
     resting.sliders[0] = 40;
     resting.sliders[1] = -12;
@@ -182,4 +184,5 @@ TEST_F(InputPumpTest, AStickIsFoundOnlyWhenTheSettingsAskForOne) {
     ASSERT_EQ(InitDirectInput(plat::kGameWindow), 1);
     EXPECT_EQ(gJoystickPresent, 0);
     EXPECT_EQ(plat::Headless()->m_debugTexts.back(), "no joystick detected...\n");
+    SetDebugLog(false);
 }

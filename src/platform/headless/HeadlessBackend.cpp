@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "platform/Backends.h"
@@ -23,8 +24,14 @@ HeadlessHarness* Headless() {
     return gHarness.get();
 }
 
+static bool gDebugTextsOnStderr = false;
+
 static void CaptureDebugText(const char* text) {
     if (gHarness) gHarness->m_debugTexts.emplace_back(text);
+    if (!gDebugTextsOnStderr) return;
+    const size_t length = std::strlen(text);
+    std::fputs(text, stderr);
+    if (length == 0 || text[length - 1] != '\n') std::fputc('\n', stderr);
 }
 
 bool StartHeadlessBackend(const PlatformConfig& config) {
@@ -37,8 +44,12 @@ bool StartHeadlessBackend(const PlatformConfig& config) {
         h->m_boxes.push_back(MessageBoxRecord{text, caption, icon, true});
         return h->m_boxAnswer;
     });
+    SetFailurePresenter([h](const std::string& text, const std::string& caption) {
+        h->m_boxes.push_back(MessageBoxRecord{text, caption, MessageIcon::Error, true});
+    });
     SetTerminateObserver([h](int32_t code) { h->m_exitCodes.push_back(code); });
-    SetDebugOutputSink(CaptureDebugText);
+    gDebugTextsOnStderr = config.debugTextsOnStderr;
+    SetDebugOutputSink(CaptureDebugText, gDebugTextsOnStderr);
     StartHeadlessAudio();
     InputDevices::Get().SetJoystickSource(&h->m_joystick);
     StartHeadlessNet();

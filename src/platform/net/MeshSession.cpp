@@ -44,6 +44,7 @@ void MeshSession::Reset() {
     m_joinLink = 0;
     m_welcomed = false;
     m_refusal = 0;
+    m_joinLost = false;
     m_createdPlayer = 0;
 }
 
@@ -97,6 +98,7 @@ bool MeshSession::JoinAt(const NetAddress& host, const Guid& application) {
 }
 
 bool MeshSession::JoinThrough(const NetAddress& host, const Guid& instance, const Guid& application) {
+    m_joinFailure = ConnectFailure::NoAnswer;
     if (m_open) return false;
     if (!m_transport->IsOpen() && !m_transport->Open(false)) return false;
     Reset();
@@ -112,11 +114,17 @@ bool MeshSession::JoinThrough(const NetAddress& host, const Guid& instance, cons
         WaitFor([this] { return m_welcomed || m_refusal; }, kControlWaitMs);
     }
     if (!m_welcomed) {
+        m_joinFailure = m_joinLost                    ? ConnectFailure::NoAnswer
+                        : m_refusal == kRefusedFull   ? ConnectFailure::Full
+                        : m_refusal == kRefusedClosed ? ConnectFailure::Closed
+                        : m_refusal                   ? ConnectFailure::Refused
+                                                      : ConnectFailure::NoAnswer;
         m_transport->Disconnect(m_joinLink);
         Reset();
         return false;
     }
     m_instance = instance;
+    m_joinFailure = ConnectFailure::None;
     // The other machines say who they are as the links come up; a late one only misses datagrams.
     WaitFor([this] { return m_helloLinks.empty(); }, kControlWaitMs);
     return true;
@@ -405,7 +413,11 @@ void MeshSession::OnPlayerRequest(LinkId link, uint32_t node, const Frame& frame
 void MeshSession::OnDisconnected(LinkId link) {
     m_linksUp.erase(link);
     m_helloLinks.erase(link);
-    if (link == m_joinLink && !m_welcomed) m_refusal = kRefusedUnknown;
+    // A link that drops before the host answered: nobody there to join (a refusal, once given, stands).
+    if (link == m_joinLink && !m_welcomed && !m_refusal) {
+        m_refusal = kRefusedUnknown;
+        m_joinLost = true;
+    }
     auto known = m_linkNodes.find(link);
     if (known == m_linkNodes.end()) return;
     const uint32_t node = known->second;
@@ -490,6 +502,25 @@ void MeshSession::SendToNode(uint32_t node, const Frame& frame, bool reliable) {
 void MeshSession::SendToAll(const Frame& frame, bool reliable) {
     const std::vector<uint8_t> bytes = EncodeFrame(frame);
     for (const auto& [node, link] : m_nodeLinks) m_transport->Send(link, bytes, reliable);
+}
+
+std::unique_ptr<SessionService> ConnectMesh(std::unique_ptr<MeshSession> session,
+                                            const LobbyConnection& connection, uint16_t defaultPort,
+                                            const Guid& application, ConnectFailure* failure) {
+    ConnectFailure why = ConnectFailure::None;
+    NetAddress host;
+    if (connection.create) {
+        if (!session->Create(connection.sessionName, connection.maxPlayers, connection.migrateHost,
+                             application))
+            why = ConnectFailure::CannotHost;
+    } else if (!ParseNetAddress(connection.address, defaultPort, &host)) {
+        why = ConnectFailure::BadAddress;
+    } else if (!session->JoinAt(host, application)) {
+        why = session->JoinFailure();
+    }
+    if (failure) *failure = why;
+    if (why != ConnectFailure::None) return nullptr;
+    return session;
 }
 
 } // namespace plat

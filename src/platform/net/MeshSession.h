@@ -16,6 +16,14 @@ namespace plat {
 // to the machine of their addressee. The host (the creator, later the machine of the lowest remaining
 // player id) admits machines and players and tells everyone of them; each machine learns of a lost
 // link itself, so all agree on who left and who hosts next.
+class MeshSession;
+
+// A lobby's connection over a mesh session: `session` creates the session or joins the one at the
+// connection's address (`defaultPort` when it names none). Null when it could not, the reason in `failure`.
+std::unique_ptr<SessionService> ConnectMesh(std::unique_ptr<MeshSession> session,
+                                            const LobbyConnection& connection, uint16_t defaultPort,
+                                            const Guid& application, ConnectFailure* failure);
+
 class MeshSession : public SessionService {
 public:
     explicit MeshSession(std::unique_ptr<SessionTransport> transport);
@@ -35,6 +43,8 @@ public:
 
     // Joins whatever session of the application the machine at that address hosts (a lobby's join).
     bool JoinAt(const NetAddress& host, const Guid& application);
+    // Why the last join was not made (None after one that was).
+    ConnectFailure JoinFailure() const { return m_joinFailure; }
     // Handles everything the transport has brought: the session's own frames at once, the game's
     // datagrams and the system messages into the queue Receive reads.
     void Service();
@@ -107,7 +117,9 @@ private:
     LinkId m_joinLink = 0;
     bool m_welcomed = false;
     uint8_t m_refusal = 0;
+    bool m_joinLost = false; // the join's link dropped with no answer from a host
     PlayerId m_createdPlayer = 0;
+    ConnectFailure m_joinFailure = ConnectFailure::None;
 };
 
 } // namespace plat

@@ -106,15 +106,27 @@ struct LobbyConnection {
     bool migrateHost = false;
 };
 
+// Why a lobby's connection was not made.
+enum class ConnectFailure {
+    None,
+    CannotHost, // the session could not be opened on this machine
+    BadAddress, // the join's address does not read
+    NoAnswer,   // no session answered at the address
+    Full,       // the session holds all the players it takes
+    Closed,     // the session takes no new players (its game has begun)
+    Refused,    // the host refused for another reason (another game's session)
+};
+
 // The backend's network: its providers, and a session service for one of them.
 class SessionProvider {
 public:
     virtual ~SessionProvider() = default;
     virtual std::vector<ProviderInfo> Providers() = 0;
     virtual std::unique_ptr<SessionService> Open(const Guid& provider) = 0;
-    // A session service already connected as the lobby asked; null when it could not be.
+    // A session service already connected as the lobby asked; null when it could not be, with the
+    // reason in `failure` (when given).
     virtual std::unique_ptr<SessionService> Connect(const LobbyConnection& connection,
-                                                    const Guid& application) = 0;
+                                                    const Guid& application, ConnectFailure* failure) = 0;
 };
 
 // The backend's provider, installed by the backend; null before.

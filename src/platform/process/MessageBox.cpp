@@ -7,6 +7,15 @@
 namespace plat {
 
 static MessagePresenter gPresenter;
+static FailurePresenter gFailurePresenter;
+
+void SetFailurePresenter(FailurePresenter presenter) {
+    gFailurePresenter = std::move(presenter);
+}
+
+void ShowFailure(const std::string& text, const std::string& caption) {
+    if (gFailurePresenter) gFailurePresenter(text, caption);
+}
 
 void SetMessagePresenter(MessagePresenter presenter) {
     gPresenter = std::move(presenter);

@@ -15,4 +15,11 @@ using MessagePresenter =
     std::function<bool(const std::string& text, const std::string& caption, MessageIcon)>;
 void SetMessagePresenter(MessagePresenter presenter);
 
+// The box that tells why the program ends. It is shown whatever the window policy says (the program is
+// going anyway) and returns when the user has closed it. With no presenter set nothing is shown: the
+// reason is on stderr already.
+using FailurePresenter = std::function<void(const std::string& text, const std::string& caption)>;
+void SetFailurePresenter(FailurePresenter presenter);
+void ShowFailure(const std::string& text, const std::string& caption);
+
 } // namespace plat

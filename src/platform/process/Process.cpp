@@ -5,6 +5,9 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/process/DebugOutput.h"
+#include "platform/process/MessageBox.h"
+
 namespace plat {
 
 static std::mutex gExitMutex;
@@ -51,6 +54,16 @@ void Terminate(int32_t code) {
     if (throws) throw ProcessExit{code};
     std::fflush(nullptr);
     std::exit(code);
+}
+
+void Fail(int32_t code, const std::string& reason, const std::string& caption) {
+    std::string line = reason;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    // The window writes its debug texts on stderr as they come: a reason it has just written stands.
+    if (!LastDebugTextOnStderr(line)) std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    ShowFailure(line, caption);
+    Terminate(code);
 }
 
 } // namespace plat

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace plat {
 
@@ -14,6 +15,9 @@ struct ProcessExit {
 // the process exits - or, when SetTerminateThrows(true), ProcessExit{code} is thrown for the test.
 [[noreturn]] void Terminate(int32_t code);
 void SetTerminateThrows(bool throws);
+// Ends the process for a failure: the reason goes to stderr, then to the backend's failure box (the
+// window shows one and waits until it is closed), then Terminate(code).
+[[noreturn]] void Fail(int32_t code, const std::string& reason, const std::string& caption);
 // Watches every Terminate (the headless harness records the codes).
 void SetTerminateObserver(std::function<void(int32_t)> observer);
 

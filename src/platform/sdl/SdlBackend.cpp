@@ -32,7 +32,14 @@ static std::unique_ptr<FolderCdDrive> gCdDrive;
 static std::unique_ptr<sdl::SdlRecorder> gRecorder;
 static int gRecorderListener = 0;
 
+// Message boxes written to stderr instead of shown, for a run no one sits at (a test).
+static bool gBoxesOnStderr = false;
+
 static bool ShowSdlMessage(const std::string& text, const std::string& caption, MessageIcon icon) {
+    if (gBoxesOnStderr) {
+        std::fprintf(stderr, "message box \"%s\": %s\n", caption.c_str(), text.c_str());
+        return true;
+    }
     uint32_t flags = icon == MessageIcon::Error     ? SDL_MESSAGEBOX_ERROR
                      : icon == MessageIcon::Warning ? SDL_MESSAGEBOX_WARNING
                                                     : SDL_MESSAGEBOX_INFORMATION;
@@ -41,6 +48,25 @@ static bool ShowSdlMessage(const std::string& text, const std::string& caption, 
     // No screen to show it on (a dummy video driver): the text still reaches the user.
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     return true;
+}
+
+// The box that says why the program ends. A full-screen window would hide it, so the window leaves
+// full screen and lets the pointer go first. Without a screen to show it on nothing more is said: the reason
+// is on stderr.
+static void ShowSdlFailure(const std::string& text, const std::string& caption) {
+    if (gBoxesOnStderr) {
+        std::fprintf(stderr, "message box \"%s\": %s\n", caption.c_str(), text.c_str());
+        return;
+    }
+    // The pointer is the player's again, to close the box with.
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    SDL_ShowCursor(SDL_ENABLE);
+    SDL_Window* window = sdl::GameSdlWindow();
+    if (window) {
+        SDL_SetWindowGrab(window, SDL_FALSE);
+        SDL_SetWindowFullscreen(window, 0);
+    }
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), window);
 }
 
 // The debug texts go where a debugger's output window would show them on the original system: here
@@ -92,8 +118,10 @@ bool StartSdlBackend(const PlatformConfig& config) {
     }
     SetClock(gClock.get());
     GameWindow().SetBackend(gWindowBackend.get());
+    gBoxesOnStderr = config.boxesOnStderr;
     SetMessagePresenter(ShowSdlMessage);
-    SetDebugOutputSink(WriteDebugText);
+    SetFailurePresenter(ShowSdlFailure);
+    SetDebugOutputSink(WriteDebugText, true);
     Presenter::SetMaker(MakeSdlPresenter);
     sdl::AttachInput(); // records collect only while the game has a device acquired
     gJoystick = std::make_unique<sdl::SdlJoystick>();

@@ -163,15 +163,10 @@ public:
     std::unique_ptr<SessionService> Open(const Guid& provider) override {
         return provider == kTcpIpProvider ? m_hub.MakeSession() : nullptr;
     }
-    std::unique_ptr<SessionService> Connect(const LobbyConnection& connection,
-                                            const Guid& application) override {
-        auto session = std::make_unique<MeshSession>(m_hub.MakeTransport());
-        NetAddress host;
-        bool ok = connection.create ? session->Create(connection.sessionName, connection.maxPlayers,
-                                                      connection.migrateHost, application)
-                                    : ParseNetAddress(connection.address, LoopbackHub::kSessionPort, &host) &&
-                                          session->JoinAt(host, application);
-        return ok ? std::move(session) : nullptr;
+    std::unique_ptr<SessionService> Connect(const LobbyConnection& connection, const Guid& application,
+                                            ConnectFailure* failure) override {
+        return ConnectMesh(std::make_unique<MeshSession>(m_hub.MakeTransport()), connection,
+                           LoopbackHub::kSessionPort, application, failure);
     }
     LoopbackHub m_hub;
 };

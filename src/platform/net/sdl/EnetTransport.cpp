@@ -54,17 +54,10 @@ public:
         if (provider != kTcpIpProvider) return nullptr;
         return MakeEnetSession(EnetTransport::FromEnvironment());
     }
-    std::unique_ptr<SessionService> Connect(const LobbyConnection& connection,
-                                            const Guid& application) override {
+    std::unique_ptr<SessionService> Connect(const LobbyConnection& connection, const Guid& application,
+                                            ConnectFailure* failure) override {
         EnetTransport::Config config = EnetTransport::FromEnvironment();
-        std::unique_ptr<MeshSession> session = MakeEnetSession(config);
-        NetAddress host;
-        bool ok = connection.create ? session->Create(connection.sessionName, connection.maxPlayers,
-                                                      connection.migrateHost, application)
-                                    : ParseNetAddress(connection.address, config.sessionPort, &host) &&
-                                          session->JoinAt(host, application);
-        if (!ok) return nullptr;
-        return session;
+        return ConnectMesh(MakeEnetSession(config), connection, config.sessionPort, application, failure);
     }
 };
 
