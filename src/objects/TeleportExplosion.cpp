@@ -9,7 +9,6 @@
 #include "objects/MovingStructure.h"
 #include "objects/NamedStructure.h"
 #include "objects/ProductionPad.h"
-#include "frame/FatalError.h"
 #include "objects/TowerBuilding.h"
 #include "objects/UnitsLink.h"
 #include "platform/process/Process.h"

@@ -10,11 +10,11 @@ enum class Backend { Headless, Sdl };
 
 struct PlatformConfig {
     Backend backend = Backend::Headless;
-    uint32_t clockStart = 0;      // headless: the virtual clock's first value
-    bool terminateThrows = false; // Terminate throws ProcessExit instead of ending the process
-    std::string gameRoot;         // empty: the working folder
-    uint32_t frameStepMs = 0;     // the window: 0 for the real clock, else the stepped clock's step
-    bool framePaced = true;       // the stepped clock waits for real time rather than run ahead of it
+    uint32_t clockStart = 0;         // headless: the virtual clock's first value
+    bool terminateThrows = false;    // Terminate throws ProcessExit instead of ending the process
+    std::string gameRoot;            // empty: the working folder
+    uint32_t frameStepMs = 0;        // the window: 0 for the real clock, else the stepped clock's step
+    bool framePaced = true;          // the stepped clock waits for real time rather than run ahead of it
     bool boxesOnStderr = false;      // the window: message boxes are written to stderr, not shown
     bool debugTextsOnStderr = false; // headless: the debug texts are written to stderr as well
 };
