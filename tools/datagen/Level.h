@@ -7,6 +7,20 @@
 
 class PackWriter;
 
+// The grid file's record of the neutral citadel on the flat base square, with its claim and its three
+// hard points, as the sample world's levels place it. A literal, so that it joins the levels' texts.
+#define BASE_SQUARE_CITADEL                                                                                  \
+    "citadel -1 2 3 5000\n"                                                                                  \
+    "56 56 72 64\n"                                                                                          \
+    "72 72 56 64\n"                                                                                          \
+    "claim\n"                                                                                                \
+    "48 48 80 80\n"                                                                                          \
+    "base 64 64 0\n"                                                                                         \
+    "upgrades\n"                                                                                             \
+    "60 60 0 0\n"                                                                                            \
+    "68 60 90 0\n"                                                                                           \
+    "64 68 180 0\n"
+
 // Writes "grids/sahara.lfl" and "grids/sahara.grd" (with the tile pack and tile bitmaps), and the HUD's
 // test level "grids/hudtest.lfl" with its grid file on the same terrain.
 bool AddLevel(PackWriter& pack, const std::filesystem::path& out);

@@ -97,18 +97,7 @@ const Lesson kLessons[] = {
      "USE_RABBLE: 0\n"
      "INIT_ENERGY: 3000\n"
      "INIT_LIVES: 3\n",
-     "num_citadels 1\n"
-     "citadel -1 2 3 5000\n"
-     "56 56 72 64\n"
-     "72 72 56 64\n"
-     "claim\n"
-     "48 48 80 80\n"
-     "base 64 64 0\n"
-     "upgrades\n"
-     "60 60 0 0\n"
-     "68 60 90 0\n"
-     "64 68 180 0\n"
-     "objects 0\n"
+     "num_citadels 1\n" BASE_SQUARE_CITADEL "objects 0\n"
      "movement_paths 0\n",
      "Drive onto the citadel's platform and call in a tower to make the citadel yours.",
      "VDECL VINT told 0\n"
