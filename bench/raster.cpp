@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BenchCard.h"
 #include "frame/Display.h"
 #include "platform/voodoo/Voodoo3D.h"
 #include "render/FrameRender.h"
@@ -209,35 +210,10 @@ plat::VVertex CardVertex(float x, float y, float oow, float s, float t) {
     return v;
 }
 
-struct Card {
-    plat::Voodoo3D card;
-    std::vector<uint8_t> texels = std::vector<uint8_t>(256 * 256);
+struct Card : BenchCard {
     Card() {
-        using namespace plat;
-        card.SetThreadCount(1);
-        card.Open();
-        std::vector<uint8_t> palette(1024);
-        for (int i = 0; i < 256; ++i) {
-            palette[4 * i + 0] = uint8_t(i * 7);
-            palette[4 * i + 1] = uint8_t(i * 3);
-            palette[4 * i + 2] = uint8_t(255 - i);
-        }
-        card.Tmu().DownloadPalette(0, 255, palette.data());
-        for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t((i * 2654435761u) >> 24);
-        TexInfo info{0, 0, 3, TexFormat::P8, texels.data()};
-        card.Tmu().DownloadMipMap(0, info);
-        card.SetTextureSource(0, info);
-        card.SetChromaValue(0xFF00FF);
-        card.SetChromaKey(true);
-        card.SetDither(false);
-        card.SetAlphaBlend(false);
-        card.SetAlphaTest(Cmp::Always);
-        card.SetDepthMode(DepthMode::WBuffer);
-        card.SetDepthFunction(Cmp::Always);
-        card.SetDepthMask(true);
-        card.SetKernelPath(Voodoo3D::BestKernelPath());
-        card.SetTextureFilter(TexFilter::Point);
-        card.Clear(0xAF9471, 0, 0xFFFF);
+        card.SetKernelPath(plat::Voodoo3D::BestKernelPath());
+        card.SetTextureFilter(plat::TexFilter::Point);
     }
 };
 

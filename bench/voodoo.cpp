@@ -2,6 +2,7 @@
 // of one frame of 3,000 small textured triangles: on one core, and (the _AllCores cases) on the
 // threads the card picks for this machine. The "threads" counter names the threads drawing.
 
+#include "BenchCard.h"
 #include "platform/voodoo/Voodoo3D.h"
 
 #include <benchmark/benchmark.h>
@@ -28,35 +29,8 @@ VVertex Vx(float x, float y, float oow, float s, float t, float r, float g, floa
     return v;
 }
 
-struct Card {
-    Voodoo3D card;
-    std::vector<uint8_t> texels;
-
-    explicit Card(int threads = 1) {
-        card.SetThreadCount(threads);
-        card.Open();
-        std::vector<uint8_t> palette(1024);
-        for (int i = 0; i < 256; ++i) {
-            palette[4 * i + 0] = uint8_t(i * 7);
-            palette[4 * i + 1] = uint8_t(i * 3);
-            palette[4 * i + 2] = uint8_t(255 - i);
-        }
-        card.Tmu().DownloadPalette(0, 255, palette.data());
-        texels.resize(256 * 256);
-        for (size_t i = 0; i < texels.size(); ++i) texels[i] = uint8_t((i * 2654435761u) >> 24);
-        TexInfo info{0, 0, 3, TexFormat::P8, texels.data()};
-        card.Tmu().DownloadMipMap(0, info);
-        card.SetTextureSource(0, info);
-        card.SetChromaValue(0xFF00FF);
-        card.SetChromaKey(true);
-        card.SetDither(false);
-        card.SetAlphaBlend(false);
-        card.SetAlphaTest(Cmp::Always);
-        card.SetDepthMode(DepthMode::WBuffer);
-        card.SetDepthFunction(Cmp::Always);
-        card.SetDepthMask(true);
-        card.Clear(0xAF9471, 0, 0xFFFF);
-    }
+struct Card : BenchCard {
+    using BenchCard::BenchCard;
 
     void ColorFrom(CombineOther other, CombineFactor factor = CombineFactor::One) {
         card.SetColorCombine(CombineFn::ScaleOther, factor, CombineLocal::Iterated, other, false);
