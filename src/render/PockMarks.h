@@ -9,7 +9,7 @@ void FreePockMarkTexture();
 void AddPockMark(float x, float z, int32_t size);
 // Darkens the ground under a crater: every cell of the width x depth box round (x, z), visited in
 // whole cells, whose offset lies inside the ellipse dx^2 + dz^2 < 0.8 ((width / 2)^2 + (depth / 2)^2)
-// gets the crater light value. The grid wraps at its edges as the terrain does.
+// gets the crater light value. Cells past the grid's edges are left out: a mark does not wrap.
 void MarkCraterCells(float x, float z, float width, float depth);
 
 // The light byte of a cratered cell.
