@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "frame/SaveStream.h"
+#include "objects/Citadel.h"
 #include "objects/Upgrade.h"
 #include "objects/UpgradePool.h"
 #include "sides/AI.h"
-#include "sides/CitadelPort.h"
 #include "sides/ImperiumPlayer.h"
 #include "sides/ImperiumSettings.h"
 #include "sides/Player.h"
@@ -31,18 +31,21 @@
 namespace {
 
 // The bank makes any kind but 250; the mission has four citadels.
-class FuzzServices : public WorldObjectPort, public CitadelPort {
+class FuzzServices : public WorldObjectPort {
 public:
     FuzzServices() {
-        for (int32_t i = 0; i < 4; ++i) m_citadels[i].m_index = i;
+        for (int32_t i = 0; i < 4; ++i) {
+            m_citadels[i].m_index = i;
+            m_table[i] = &m_citadels[i];
+        }
+        SetMissionCitadels(m_table, 4);
     }
+    ~FuzzServices() override { SetMissionCitadels(nullptr, 0); }
     BasicObject* TakeObject(int32_t kind, int32_t) override {
         return kind == 250 ? nullptr : new SavedPiece(static_cast<uint8_t>(kind), FlagsOfKind(kind));
     }
     bool PrepareSavedKind(int32_t kind, int32_t) override { return kind != 250; }
     int32_t SubtypeOf(const BasicObject*) override { return 0; }
-    int32_t CitadelCount() override { return 4; }
-    Citadel* CitadelByNumber(int32_t n) override { return n >= 0 && n < 4 ? &m_citadels[n] : nullptr; }
     // The citadels are bare records, which leave what a load put in their slots to their maker.
     void FreeSlots() {
         for (Citadel& citadel : m_citadels)
@@ -56,6 +59,7 @@ public:
         FreeUpgradePool();
     }
     Citadel m_citadels[4];
+    Citadel* m_table[4] = {};
 };
 
 SavedPiece gWraith(kKindWraith, kFlagMoves | kFlagUnit);
@@ -152,7 +156,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     FuzzServices services;
     SetWorldObjectPort(&services);
-    SetCitadelPort(&services);
     const int32_t index = data[0] % kSideCount;
     const bool damageAWrittenRecord = data[1] & 1;
     const bool strategist = damageAWrittenRecord && index == kSideImperium && (data[1] & 2);
@@ -226,6 +229,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (SavedPiece* o : gGivenBack) delete o;
     gGivenBack.clear();
     SetWorldObjectPort(nullptr);
-    SetCitadelPort(nullptr);
     return 0;
 }

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "frame/DebugPrint.h"
+#include "objects/Citadel.h"
 #include "objects/WeaponMount.h"
-#include "sides/CitadelPort.h"
 #include "sides/ImperiumPlayer.h"
 #include "sides/ImperiumSettings.h"
 #include "units/PathPools.h"
@@ -127,7 +127,7 @@ void CommanderAI::StartUp() {
     m_miningRow = 0;
     m_mineQueue = 0;
 
-    const int32_t n = Citadels().CitadelCount();
+    const int32_t n = CitadelCount();
     m_citadelCount = n;
     m_assessment.AllocateLists(n);
     m_ownCitadels = m_assessment.m_own.data();

@@ -5,7 +5,6 @@
 #include "frame/SaveStream.h"
 #include "objects/Citadel.h"
 #include "sides/CitadelAssessment.h"
-#include "sides/CitadelPort.h"
 #include "units/GridPathFinder.h"
 #include "world/AngleHelpers.h"
 #include "world/PlayerBase.h"
@@ -66,7 +65,7 @@ void CitadelAssessment::Classify(bool force) {
     m_ownCount = m_neutralCount = m_enemyCount = 0;
     const int32_t n = CitadelCount();
     for (int32_t i = 0; i < n; ++i) {
-        Citadel* citadel = Citadels().CitadelByNumber(i);
+        Citadel* citadel = CitadelByNumber(i);
         m_neutral[i] = m_own[i] = m_enemy[i] = nullptr;
         if (!citadel) continue;
         if (!citadel->m_owner) {
@@ -324,7 +323,7 @@ int32_t CitadelAssessment::Load(SaveStream& stream) {
             *bad = true;
             return nullptr;
         }
-        return Citadels().CitadelByNumber(index);
+        return CitadelByNumber(index);
     };
     bool bad = false;
     std::vector<Citadel*> lists[4];

@@ -4,7 +4,6 @@
 #include "objects/WeaponMount.h"
 #include "render/WorldSize.h"
 #include "sides/AI.h"
-#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "sides/ImperiumPlayer.h"
 #include "sides/SquareMap.h"
@@ -69,7 +68,7 @@ void CommanderAI::LayMines() {
         m_miningCitadel = lowest;
         m_miningRow = 0;
     }
-    Citadel* citadel = Citadels().CitadelByNumber(m_miningCitadel);
+    Citadel* citadel = CitadelByNumber(m_miningCitadel);
     ImperiumPlayer* side = Imperium();
     // A citadel without a mine pattern, or a strategist without its mine weapon, has nothing to lay.
     if (!citadel || !side || !m_mineLayer || m_miningCitadel >= gBaseAreaMaps.Count()) {
@@ -167,7 +166,7 @@ void CommanderAI::WatchCitadelHealth(int32_t index, int32_t start) {
     if (index < 0 || index >= m_citadelCount) return;
     const size_t i = static_cast<size_t>(index);
     if (start && m_healthSince[i] >= 0) return;
-    const Citadel* citadel = Citadels().CitadelByNumber(index);
+    const Citadel* citadel = CitadelByNumber(index);
     int64_t current = 0, most = 0;
     if (citadel && citadel->m_owner && !gAlliances[kSideImperium][citadel->m_owner->m_side]) {
         for (int32_t s = 0; s < citadel->m_slotCount && s < kCitadelSlots; ++s) {
@@ -247,7 +246,7 @@ int32_t CommanderAI::CanRaidSide(int32_t sideIndex) {
 
 void CommanderAI::NoteTurretLost(int32_t id) {
     for (int32_t i = 0; i < m_citadelCount; ++i) {
-        const Citadel* citadel = Citadels().CitadelByNumber(i);
+        const Citadel* citadel = CitadelByNumber(i);
         if (!citadel || !citadel->m_owner || citadel->m_owner->m_side != kSideImperium) continue;
         const Upgrade* tower = citadel->m_slots[0];
         if (tower && tower->m_structure && tower->m_structure->m_id == id) {

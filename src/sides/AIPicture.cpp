@@ -3,7 +3,6 @@
 #include "objects/Shot.h"
 #include "objects/Upgrade.h"
 #include "sides/AI.h"
-#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "world/AngleHelpers.h"
 #include "world/ObjectKinds.h"
@@ -178,7 +177,7 @@ int32_t CommanderAI::IsCitadelSafe(int32_t index) {
     if (index < 0 || index >= m_citadelCount) return 1;
     const int32_t attacked = m_attackedTick[static_cast<size_t>(index)];
     if (attacked <= 0 || gCurrentTick >= TickPlus(attacked, kUnsafeAttackTicks)) return 1;
-    const Citadel* citadel = Citadels().CitadelByNumber(index);
+    const Citadel* citadel = CitadelByNumber(index);
     if (!citadel) return 1;
     float nearest = kFarWraithDistance;
     for (int32_t s = 0; s < kThreatSides; ++s) {

@@ -1,7 +1,6 @@
 #include "objects/Citadel.h"
 #include "objects/Upgrade.h"
 #include "sides/AI.h"
-#include "sides/CitadelPort.h"
 #include "sides/ImperiumPlayer.h"
 #include "sides/ImperiumSettings.h"
 #include "world/TickLoop.h"
@@ -32,7 +31,7 @@ bool OwnedByImperium(const Citadel* citadel) {
 }
 
 int32_t Install(Citadel* citadel, int32_t type) {
-    return Citadels().InstallUpgrade(citadel, type, -1) == 0 ? type : -1;
+    return citadel->InstallUpgrade(type, -1) == 0 ? type : -1;
 }
 
 } // namespace
@@ -43,7 +42,7 @@ int32_t CommanderAI::BuyUpgrade(int32_t type) {
     m_assessment.Classify(false);
     Citadel* remembered = nullptr;
     for (int32_t i = 0; i < m_citadelCount; ++i) {
-        Citadel* citadel = Citadels().CitadelByNumber(i);
+        Citadel* citadel = CitadelByNumber(i);
         if (!citadel || citadel->m_owner != gCurrentPlayer || !HasFreeSlot(citadel) || !IsCitadelSafe(i))
             continue;
         if (type == kUpgradeEnergyBuilding) {
@@ -58,13 +57,13 @@ int32_t CommanderAI::BuyUpgrade(int32_t type) {
 
 void CommanderAI::MakeRoomForEnergy() {
     for (int32_t i = 0; i < m_citadelCount; ++i) {
-        Citadel* citadel = Citadels().CitadelByNumber(i);
+        Citadel* citadel = CitadelByNumber(i);
         if (!OwnedByImperium(citadel) || citadel->m_baseValue == 0 || !IsCitadelSafe(i)) continue;
         for (int32_t s = 1; s < citadel->m_slotCount && s < kCitadelSlots; ++s) {
             const Upgrade* upgrade = citadel->m_slots[s];
             if (!upgrade || upgrade->m_type == kUpgradeEnergyBuilding) continue;
             const int32_t sold = upgrade->m_type;
-            Citadels().SellUpgrade(citadel, s);
+            citadel->SellUpgrade(s);
             BuyUpgrade(kUpgradeEnergyBuilding);
             BuyUpgrade(sold);
             return;
@@ -79,7 +78,7 @@ void CommanderAI::SellThenBuy(int32_t sold, int32_t wanted, int32_t lodeTest) {
         if (lodeTest && citadel->m_baseValue <= 0) continue;
         for (int32_t s = 1; s < citadel->m_slotCount && s < kCitadelSlots; ++s) {
             if (!citadel->m_slots[s] || citadel->m_slots[s]->m_type != sold) continue;
-            Citadels().SellUpgrade(citadel, s);
+            citadel->SellUpgrade(s);
             BuyUpgrade(wanted);
             return;
         }
@@ -92,7 +91,7 @@ int32_t CommanderAI::PickPersonalityUpgrade() {
     if (kPersonalityUpgrade[row] == kUpgradeKsatDish) {
         bool room = false;
         for (int32_t i = 0; i < m_citadelCount && !room; ++i) {
-            const Citadel* citadel = Citadels().CitadelByNumber(i);
+            const Citadel* citadel = CitadelByNumber(i);
             room = OwnedByImperium(citadel) && citadel->m_slots[0] && citadel->m_baseValue != 0 &&
                    HasFreeSlot(citadel);
         }
@@ -173,7 +172,7 @@ void CommanderAI::BuyUpgradesStep() {
                 if (!citadel || citadel->m_installed <= 1 || !IsCitadelSafe(i)) continue;
                 for (int32_t s = 1; s < citadel->m_slotCount && s < kCitadelSlots; ++s) {
                     if (!citadel->m_slots[s] || citadel->m_slots[s]->m_type != r) continue;
-                    Citadels().SellUpgrade(citadel, s);
+                    citadel->SellUpgrade(s);
                     soldOne = true;
                     break;
                 }

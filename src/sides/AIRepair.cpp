@@ -1,8 +1,8 @@
 #include <algorithm>
 
+#include "objects/Citadel.h"
 #include "sides/AI.h"
 #include "sides/AITaskSupport.h"
-#include "sides/CitadelPort.h"
 #include "sides/ImperiumSettings.h"
 #include "world/AngleHelpers.h"
 #include "world/TickLoop.h"
@@ -277,8 +277,7 @@ void CommanderAI::SellSpentEnergy() {
         Citadel* c = m_ownCitadels[i];
         if (!c || c->m_baseValue > 0) continue;
         for (int32_t s = 1; s < SlotCount(*c); ++s)
-            if (c->m_slots[s] && c->m_slots[s]->m_type == kUpgradeEnergyBuilding)
-                Citadels().SellUpgrade(c, s);
+            if (c->m_slots[s] && c->m_slots[s]->m_type == kUpgradeEnergyBuilding) c->SellUpgrade(s);
     }
     m_tasks[m_currentTask].NextPhase();
 }

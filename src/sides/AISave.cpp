@@ -5,7 +5,6 @@
 #include "objects/Citadel.h"
 #include "objects/WeaponMount.h"
 #include "sides/AI.h"
-#include "sides/CitadelPort.h"
 #include "units/BaseAreaMaps.h"
 #include "units/Path.h"
 #include "world/PlayerBase.h"
@@ -224,7 +223,7 @@ int32_t CommanderAI::Load(SaveStream& stream) {
     for (int32_t t = 0; t < kTaskCount; ++t) {
         const int32_t index = taskCitadels[t];
         if (index < kNoCitadelIndex || index >= n) return Refuse(stream, "task citadel", index);
-        if (index >= 0) m_tasks[t].m_citadel = Citadels().CitadelByNumber(index);
+        if (index >= 0) m_tasks[t].m_citadel = CitadelByNumber(index);
     }
 
     ReadEveryTask(stream, &SaveStream::ReadIntArray, m_tasks, &AITask::m_value);

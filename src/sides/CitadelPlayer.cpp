@@ -1,8 +1,8 @@
 #include "sides/CitadelPlayer.h"
 
+#include "objects/Citadel.h"
 #include "objects/Upgrade.h"
 #include "objects/WeaponSpec.h"
-#include "sides/CitadelPort.h"
 #include "sides/UpgradePort.h"
 #include "sides/WorldObjectPort.h"
 #include "world/ObjectBank.h"
@@ -30,12 +30,12 @@ void CitadelPlayer::ThinkCitadelItems() {
 }
 
 void CitadelPlayer::UpdateCitadels() {
-    for (Citadel* citadel : m_citadels) Citadels().UpdateCitadel(citadel);
+    for (Citadel* citadel : m_citadels) citadel->UpdateAll();
 }
 
 int32_t CitadelPlayer::SumCitadels() {
     uint32_t sum = 0;
-    for (Citadel* citadel : m_citadels) sum += static_cast<uint32_t>(Citadels().SumUpgrades(citadel));
+    for (Citadel* citadel : m_citadels) sum += static_cast<uint32_t>(citadel->SumUpgrades());
     return static_cast<int32_t>(sum);
 }
 

@@ -1,5 +1,5 @@
+#include "objects/Citadel.h"
 #include "objects/Upgrade.h"
-#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "sides/LocalScreenPort.h"
 #include "sides/UnitOrderPort.h"
@@ -132,14 +132,14 @@ void HumanPlayer::UpdateAutoCallIn() {
     }
     const bool inTower = m_vehicle->m_kind == kKindCitadelTurret;
     bool found = false;
-    const int32_t citadels = Citadels().CitadelCount();
+    const int32_t citadels = CitadelCount();
     for (int32_t n = 0; n < citadels; ++n) {
-        Citadel* citadel = Citadels().CitadelByNumber(n);
+        Citadel* citadel = CitadelByNumber(n);
         if (!citadel) continue;
         float square[4];
-        if (!inTower && m_wraith && Citadels().CallInSquare(citadel, square) &&
-            square[0] <= m_wraith->m_position[0] && m_wraith->m_position[0] <= square[2] &&
-            square[1] <= m_wraith->m_position[2] && m_wraith->m_position[2] <= square[3]) {
+        if (!inTower && m_wraith && CallInSquare(citadel, square) && square[0] <= m_wraith->m_position[0] &&
+            m_wraith->m_position[0] <= square[2] && square[1] <= m_wraith->m_position[2] &&
+            m_wraith->m_position[2] <= square[3]) {
             if (citadel->m_owner == this && citadel->m_slots[0] &&
                 m_wraith->GetMaxHitPoints() > m_wraith->m_hitPoints) {
                 m_adviceCode = kAdviceRepairWraith;
@@ -154,10 +154,10 @@ void HumanPlayer::UpdateAutoCallIn() {
         if (found || citadel->m_owner != this || !tower) continue;
         const int32_t available = Upgrades().TurretsAvailable(tower);
         if (available == 0) continue;
-        const int32_t points = Citadels().HardPointCount(citadel);
+        const int32_t points = citadel->m_slotCount;
         for (int32_t j = 0; j < points; ++j) {
             float xz[2];
-            Citadels().HardPointPosition(citadel, j, xz);
+            citadel->HardPointPosition(j, xz);
             if ((inTower && tower->m_structure == m_vehicle) ||
                 ApproxDistance2D(xz[0], xz[1], m_vehicle->m_position[0], m_vehicle->m_position[2]) <
                     kTowerReach) {
@@ -192,11 +192,11 @@ void HumanPlayer::UpdateAutoCallIn() {
 // The first damaged item of the world's citadels, in number and slot order, whoever owns it;
 // the repair itself acts only on the side's own citadels.
 bool HumanPlayer::RepairFirstDamaged() {
-    const int32_t citadels = Citadels().CitadelCount();
+    const int32_t citadels = CitadelCount();
     for (int32_t n = 0; n < citadels; ++n) {
-        Citadel* citadel = Citadels().CitadelByNumber(n);
+        Citadel* citadel = CitadelByNumber(n);
         if (!citadel) continue;
-        const int32_t points = Citadels().HardPointCount(citadel);
+        const int32_t points = citadel->m_slotCount;
         for (int32_t slot = 0; slot < points && slot < kSlots; ++slot) {
             Upgrade* item = citadel->m_slots[slot];
             if (!item || Upgrades().UpgradeHitPoints(item) >= Upgrades().UpgradeMaxHitPoints(item)) continue;

@@ -1,8 +1,8 @@
 #include <cfloat>
 #include <cstdio>
 
+#include "objects/Citadel.h"
 #include "objects/Upgrade.h"
-#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "sides/LocalScreenPort.h"
 #include "sides/UnitOrderPort.h"
@@ -56,7 +56,7 @@ bool IsTurretKind(int32_t kind) {
 
 // Slots a walk may look at: the citadel's hard points, as far as the record holds them.
 int32_t SlotCount(Citadel* citadel) {
-    const int32_t n = Citadels().HardPointCount(citadel);
+    const int32_t n = citadel->m_slotCount;
     return n < kSlots ? n : kSlots;
 }
 
@@ -113,10 +113,10 @@ int32_t HumanPlayer::CallInTurret(int32_t kind, int32_t a, int32_t b, int32_t pr
         if (!tower) continue;
         ownsTower = true;
         if (!m_vehicle) continue;
-        const int32_t points = Citadels().HardPointCount(citadel);
+        const int32_t points = citadel->m_slotCount;
         for (int32_t j = 0; j < points; ++j) {
             float xz[2];
-            Citadels().HardPointPosition(citadel, j, xz);
+            citadel->HardPointPosition(j, xz);
             const float d =
                 ApproxDistance2D(xz[0], xz[1], m_vehicle->m_position[0], m_vehicle->m_position[2]);
             if (d > best) continue;
@@ -149,7 +149,7 @@ int32_t HumanPlayer::ProduceCallIn(int32_t kind, int32_t a, int32_t b, int32_t p
             if (kind == kKindBomber) {
                 // The building stands on its hard point.
                 float at[2];
-                Citadels().HardPointPosition(citadel, slot, at);
+                citadel->HardPointPosition(slot, at);
                 const float dx = at[0] - static_cast<float>(a);
                 const float dz = at[1] - static_cast<float>(b);
                 if (dx * dx + dz * dz < nearestSq) {

@@ -1,7 +1,7 @@
 #include <cstring>
 
+#include "objects/Citadel.h"
 #include "objects/Upgrade.h"
-#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "sides/LocalScreenPort.h"
 #include "sides/UnitOrderPort.h"
@@ -149,19 +149,19 @@ void HumanPlayer::ExecuteCommand(CommandNode* record) {
 // The citadel number comes from a command, perhaps a peer's: a number of no citadel is treated
 // like a citadel of another side.
 void HumanPlayer::InstallUpgradeCommand(int32_t type, int32_t citadelNumber) {
-    Citadel* citadel = Citadels().CitadelByNumber(citadelNumber);
+    Citadel* citadel = CitadelByNumber(citadelNumber);
     if (!citadel || citadel->m_owner != this) {
         if (IsLocal()) LocalScreen().LocalText("You don't own this citadel");
         return;
     }
-    const int32_t status = Citadels().InstallUpgrade(citadel, type, -1);
+    const int32_t status = citadel->InstallUpgrade(type, -1);
     if (IsLocal()) LocalScreen().ReportUpgradeResult(status, type);
 }
 
 void HumanPlayer::SellUpgradeCommand(int32_t citadelNumber, int32_t slot) {
-    Citadel* citadel = Citadels().CitadelByNumber(citadelNumber);
+    Citadel* citadel = CitadelByNumber(citadelNumber);
     if (!citadel || citadel->m_owner != this || slot >= kHudSlots || !citadel->m_slots[slot]) return;
-    Citadels().SellUpgrade(citadel, slot);
+    citadel->SellUpgrade(slot);
 }
 
 // Only the side's own objects are found; what it is worth comes back as credits and as

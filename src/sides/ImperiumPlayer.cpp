@@ -2,9 +2,9 @@
 
 #include "frame/DebugPrint.h"
 #include "frame/SaveStream.h"
+#include "objects/Citadel.h"
 #include "objects/WeaponSpec.h"
 #include "sides/AI.h"
-#include "sides/CitadelPort.h"
 #include "sides/ImperiumSettings.h"
 #include "sides/UnitOrderPort.h"
 #include "sides/WorldObjectPort.h"

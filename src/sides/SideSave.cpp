@@ -12,9 +12,9 @@
 
 #include "frame/DebugPrint.h"
 #include "frame/SaveStream.h"
+#include "objects/Citadel.h"
 #include "objects/Upgrade.h"
 #include "sides/CitadelPlayer.h"
-#include "sides/CitadelPort.h"
 #include "sides/WorldObjectPort.h"
 #include "world/BasicObject.h"
 #include "world/ObjectKinds.h"
@@ -201,7 +201,7 @@ void CitadelPlayer::Save(SaveStream& stream) {
         for (Citadel* citadel : m_citadels) numbers.push_back(citadel->m_index);
         stream.WriteIntArray(numbers.data(), n);
     }
-    for (int32_t i = n - 1; i >= 0; --i) Citadels().SaveCitadel(m_citadels[i], stream);
+    for (int32_t i = n - 1; i >= 0; --i) m_citadels[i]->Save(stream);
     Player::Save(stream);
 }
 
@@ -211,21 +211,20 @@ int32_t CitadelPlayer::Load(SaveStream& stream) {
     int32_t credits = 0, n = 0;
     stream.ReadInt(credits).ReadInt(n);
     if (stream.m_failed) return 0;
-    CitadelPort& citadels = Citadels();
-    if (n < 0 || n > citadels.CitadelCount()) return Refuse(stream, "citadel count", n);
+    if (n < 0 || n > CitadelCount()) return Refuse(stream, "citadel count", n);
     std::vector<int32_t> numbers(static_cast<size_t>(n));
     if (n != 0) stream.ReadIntArray(numbers.data(), n);
     if (stream.m_failed) return 0;
     std::vector<Citadel*> owned;
     for (int32_t number : numbers) {
-        Citadel* citadel = citadels.CitadelByNumber(number);
+        Citadel* citadel = CitadelByNumber(number);
         if (!citadel) return Refuse(stream, "citadel number", number);
         for (Citadel* seen : owned)
             if (seen == citadel) return Refuse(stream, "citadel number", number);
         owned.push_back(citadel);
     }
     for (int32_t i = n - 1; i >= 0; --i)
-        if (!citadels.LoadCitadel(owned[i], stream, *this) || stream.m_failed)
+        if (!owned[i]->Load(stream, this) || stream.m_failed)
             return Refuse(stream, "citadel record", numbers[i]);
     // The loads give the citadels back last first; the chain keeps the order it was saved in.
     std::vector<Citadel*> chain = owned;

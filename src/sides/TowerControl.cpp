@@ -6,9 +6,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "objects/Citadel.h"
+#include "objects/CitadelTurretUpgrade.h"
 #include "objects/Upgrade.h"
 #include "render/WorldSize.h"
-#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "sides/LocalScreenPort.h"
 #include "sides/WraithPort.h"
@@ -40,7 +41,7 @@ int32_t MapRow(float z) {
 // The tower of a citadel's slot 0 when it is online, else null.
 BasicObject* OnlineTower(Citadel* citadel) {
     Upgrade* item = citadel ? citadel->m_slots[0] : nullptr;
-    if (!item || !item->m_structure || !Citadels().IsTowerOnline(item)) return nullptr;
+    if (!item || !item->m_structure || !IsTowerOnline(item)) return nullptr;
     return item->m_structure;
 }
 
@@ -61,7 +62,7 @@ bool HumanPlayer::IsLocal() const {
 }
 
 Citadel* HumanPlayer::OwnedCitadel(int32_t number) {
-    Citadel* citadel = Citadels().CitadelByNumber(number);
+    Citadel* citadel = CitadelByNumber(number);
     for (Citadel* owned : m_citadels)
         if (owned == citadel && citadel) return citadel;
     return nullptr;
@@ -177,7 +178,7 @@ void HumanPlayer::ReviveWraith(int32_t code, int16_t heading) {
         float best = 0.0f;
         for (Citadel* citadel : m_citadels) {
             float centre[3];
-            Citadels().CitadelCentre(citadel, centre);
+            CitadelCentre(citadel, centre);
             const float dx = centre[0] - m_wraith->m_position[0];
             const float dz = centre[2] - m_wraith->m_position[2];
             const float d = dx * dx + dz * dz;
@@ -189,7 +190,7 @@ void HumanPlayer::ReviveWraith(int32_t code, int16_t heading) {
     } else if (code == kCommandReviveAtNewestCitadel) {
         int32_t newest = 0;
         for (Citadel* citadel : m_citadels) {
-            const int32_t tick = Citadels().CaptureTick(citadel);
+            const int32_t tick = citadel->m_captureTick;
             if (!chosen || tick > newest) {
                 chosen = citadel;
                 newest = tick;
@@ -199,7 +200,7 @@ void HumanPlayer::ReviveWraith(int32_t code, int16_t heading) {
     if (code == kCommandReviveAtSafePlace) {
         Wraiths().LastSafePosition(*this, point);
     } else if (chosen) {
-        Citadels().CitadelCentre(chosen, point);
+        CitadelCentre(chosen, point);
     } else {
         Wraiths().StartPoint(m_colourIndex, point, &heading);
     }

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "frame/AppState.h"
+#include "objects/UpgradePool.h"
 #include "sides/AITaskFixture.h"
+#include "sides/PlainBuildings.h"
 #include "sides/UnitStats.h"
 
 namespace {
@@ -17,43 +20,49 @@ struct HoldingPlan {
                                 // kCitadelSlots
 };
 
-// A citadel port that installs into the first free hard point and sells at once, keeping the side's
-// counts, and writes down each sale and purchase as "sell c.s" and "buy t at c.s".
-class TradeRecorder : public CitadelPort {
+// The citadels' trades as a step leaves them: each hard point whose item went is "sell c.s", each that
+// holds a new item "buy t at c.s". The test's own buildings are put in directly, keeping the side's
+// counts.
+class TradeRecorder {
 public:
-    int32_t InstallUpgrade(Citadel* citadel, int32_t type, int32_t slot) override {
-        for (int32_t s = slot < 0 ? 1 : slot; s < citadel->m_slotCount; ++s) {
-            if (citadel->m_slots[s]) continue;
-            auto* item = new Upgrade();
-            item->m_citadel = citadel;
-            item->m_slot = static_cast<int16_t>(s);
-            item->m_type = static_cast<int16_t>(type);
-            item->m_structure = new HardPointPiece(kUpgradeTypeKinds[type], 100, 100);
-            citadel->m_slots[s] = item;
-            ++citadel->m_installed;
-            Count(citadel, type, 1);
-            m_log.push_back("buy " + std::to_string(type) + " at " + Place(citadel, s));
-            return 0;
-        }
-        return 1;
+    static void Install(Citadel* citadel, int32_t type, int32_t slot) {
+        auto* item = new Upgrade();
+        item->m_citadel = citadel;
+        item->m_slot = static_cast<int16_t>(slot);
+        item->m_type = static_cast<int16_t>(type);
+        item->m_structure = new HardPointPiece(kUpgradeTypeKinds[type], 100, 100);
+        citadel->m_slots[slot] = item;
+        ++citadel->m_installed;
+        if (auto* side = dynamic_cast<CitadelPlayer*>(citadel->m_owner)) side->m_upgradeCounts[type] += 1;
     }
-    void SellUpgrade(Citadel* citadel, int32_t slot) override {
-        Upgrade* item = citadel->m_slots[slot];
-        m_log.push_back("sell " + Place(citadel, slot));
-        Count(citadel, item->m_type, -1);
-        delete item->m_structure;
-        delete item;
-        citadel->m_slots[slot] = nullptr;
-        --citadel->m_installed;
+    // What the citadels hold now, to compare after a step.
+    void Look(const std::vector<Citadel*>& citadels) {
+        m_held.clear();
+        for (Citadel* c : citadels)
+            for (int32_t s = 0; s < c->m_slotCount; ++s) m_held.push_back(c->m_slots[s]);
+    }
+    void Record(const std::vector<Citadel*>& citadels) {
+        size_t i = 0;
+        for (Citadel* c : citadels) {
+            for (int32_t s = 0; s < c->m_slotCount; ++s, ++i) {
+                Upgrade* before = m_held[i];
+                Upgrade* now = c->m_slots[s];
+                if (before == now) continue;
+                if (before) {
+                    m_log.push_back("sell " + Place(c, s));
+                    m_sold.push_back(before->m_structure);
+                }
+                if (now) m_log.push_back("buy " + std::to_string(now->m_type) + " at " + Place(c, s));
+            }
+        }
+        Look(citadels);
     }
     static std::string Place(const Citadel* citadel, int32_t slot) {
         return std::to_string(citadel->m_index) + "." + std::to_string(slot);
     }
-    static void Count(const Citadel* citadel, int32_t type, int32_t change) {
-        if (auto* side = dynamic_cast<CitadelPlayer*>(citadel->m_owner))
-            side->m_upgradeCounts[type] += change;
-    }
     std::vector<std::string> m_log;
+    std::vector<Upgrade*> m_held;
+    std::vector<BasicObject*> m_sold; // the test's buildings of the items sold
 };
 
 class PurchaseTest : public AITaskTest {
@@ -63,11 +72,24 @@ protected:
         InitUnitStats();
         Imperium().ResetLevels();
         Imperium().m_credits = 1000000;
+        m_phase = gGamePhase;
+        gGamePhase = kPhaseMission; // the purchases are made in play
+        FilePlainBuildings(Imperium());
     }
     void TearDown() override {
-        SetCitadelPort(nullptr);
+        gGamePhase = m_phase;
+        FreeUpgradePool();
         AITaskTest::TearDown();
         m_citadels.clear();
+        for (BasicObject* building : m_trades.m_sold) delete building;
+        m_trades = TradeRecorder();
+        ObjectBank::FreeAll();
+    }
+    // A purchase step, its trades written down.
+    void Trade() {
+        m_trades.Look(m_citadels);
+        Step(kTaskBuyUpgrades, &CommanderAI::BuyUpgradesStep);
+        m_trades.Record(m_citadels);
     }
     // The citadels, the strategist over them, and its picture as its planning would see it.
     CommanderAI& Build(const std::vector<HoldingPlan>& plans) {
@@ -78,11 +100,9 @@ protected:
             EXPECT_LE(plan.slots.size(), size_t{kCitadelSlots}) << "a citadel has no more slots";
             c->m_slotCount = static_cast<int16_t>(std::min(plan.slots.size(), size_t{kCitadelSlots}));
             for (size_t s = 0; s < static_cast<size_t>(c->m_slotCount); ++s)
-                if (plan.slots[s] >= 0) m_trades.InstallUpgrade(c, plan.slots[s], static_cast<int32_t>(s));
+                if (plan.slots[s] >= 0) TradeRecorder::Install(c, plan.slots[s], static_cast<int32_t>(s));
         }
-        m_trades.m_log.clear();
         CommanderAI& ai = Start();
-        SetCitadelPort(&m_trades);
         Picture();
         return ai;
     }
@@ -98,6 +118,7 @@ protected:
     }
 
     TradeRecorder m_trades;
+    int32_t m_phase = 0;
 };
 
 TEST_F(PurchaseTest, AStepBuysWhereTheRulesSayAndSellsOnlyToMakeRoom) {
@@ -149,7 +170,7 @@ TEST_F(PurchaseTest, AStepBuysWhereTheRulesSayAndSellsOnlyToMakeRoom) {
         CommanderAI& ai = Build(c.citadels);
         gImperiumSettings.m_ksatAttackRate = 4000;
         gCurrentTick = 1000;
-        Step(kTaskBuyUpgrades, &CommanderAI::BuyUpgradesStep);
+        Trade();
         EXPECT_EQ(m_trades.m_log, c.trades) << c.what;
         EXPECT_EQ(ai.m_nextKsatTick, c.nextKsat) << c.what;
         EXPECT_EQ(ai.m_nextPurchaseTick, 1160) << c.what;
@@ -164,17 +185,17 @@ TEST_F(PurchaseTest, AStepActsEvery160TicksAndEndsWithoutCitadels) {
     CommanderAI& ai = Build({{kSideImperium, 0, {0, -1, -1, -1}}, {kSideImperium, 0, {0, -1, -1, -1}}});
     for (gCurrentTick = 1000; gCurrentTick < 1330; ++gCurrentTick) {
         Picture();
-        Step(kTaskBuyUpgrades, &CommanderAI::BuyUpgradesStep);
+        Trade();
     }
     EXPECT_EQ(m_trades.m_log, (std::vector<std::string>{"buy 2 at 0.1", "buy 4 at 0.2", "buy 1 at 0.3"}));
     Imperium().m_credits = 0;
     gCurrentTick = 1480;
-    Step(kTaskBuyUpgrades, &CommanderAI::BuyUpgradesStep);
+    Trade();
     EXPECT_EQ(m_trades.m_log.size(), 3u);
     EXPECT_EQ(ai.m_nextPurchaseTick, 1640);
     ai.m_ownCount = 0;
     gCurrentTick = 1640;
-    Step(kTaskBuyUpgrades, &CommanderAI::BuyUpgradesStep);
+    Trade();
     EXPECT_FALSE(ai.IsTaskActive(kTaskBuyUpgrades));
 }
 

@@ -9,7 +9,6 @@
 #include "objects/Citadel.h"
 #include "sides/AI.h"
 #include "sides/AISpawnFixture.h"
-#include "sides/CitadelPort.h"
 #include "sides/ImperiumPlayer.h"
 #include "sides/ImperiumSettings.h"
 #include "sides/SideFixture.h"

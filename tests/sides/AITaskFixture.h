@@ -7,7 +7,6 @@
 #include "objects/Citadel.h"
 #include "objects/Upgrade.h"
 #include "sides/AI.h"
-#include "sides/CitadelPort.h"
 #include "sides/ImperiumSettings.h"
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"

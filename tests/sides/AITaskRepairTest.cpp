@@ -1,5 +1,8 @@
 // The strategist's small tasks for its own citadels: paid repairs, and selling energy buildings on
 // spent lode.
+#include <algorithm>
+
+#include "objects/UpgradePool.h"
 #include "sides/AITaskFixture.h"
 
 namespace {
@@ -37,26 +40,37 @@ TEST_F(RepairTest, RepairsBadlyDamagedUpgradesUpToTheTurretLevel) {
     EXPECT_EQ(Imperium().m_credits, 1000) << "repairs of a free upgrade cost nothing";
 }
 
-// A citadel port that records the sales instead of making them.
-class SaleRecorder : public CitadelPort {
-public:
-    void SellUpgrade(Citadel* citadel, int32_t slot) override { m_sold.push_back({citadel->m_index, slot}); }
-    std::vector<std::pair<int32_t, int32_t>> m_sold;
-};
-
 TEST_F(RepairTest, SpentLodeSellsEveryEnergyBuildingButNeverTheTower) {
     MakeCitadel(kSideImperium, 20000.0f, 20000.0f, {{kUpgradeEnergyBuilding}, {10}, {1}, {10}}, 0);
     MakeCitadel(kSideImperium, 40000.0f, 20000.0f, {{0}, {10}}, 1);
     MakeCitadel(kSideImperium, 60000.0f, 20000.0f, {{0}, {10}}, -5);
     MakeCitadel(1, 80000.0f, 20000.0f, {{0}, {10}}, 0);
-    SaleRecorder sales;
+    std::vector<std::pair<int32_t, int32_t>> held;
+    std::vector<BasicObject*> buildings; // the sold items' buildings are the test's to free
+    for (Citadel* c : m_citadels) {
+        for (int32_t s = 0; s < c->m_slotCount; ++s) {
+            if (!c->m_slots[s]) continue;
+            ++c->m_installed;
+            held.push_back({c->m_index, s});
+            buildings.push_back(c->m_slots[s]->m_structure);
+        }
+    }
     CommanderAI& ai = Start();
-    SetCitadelPort(&sales);
     Classify();
     Step(kTaskSellSpentEnergy, &CommanderAI::SellSpentEnergy);
-    SetCitadelPort(nullptr);
+    // The hard points sold are empty now.
+    std::vector<std::pair<int32_t, int32_t>> sold;
+    for (const auto& [index, s] : held) {
+        const Upgrade* item = m_citadels[static_cast<size_t>(index)]->m_slots[s];
+        if (item)
+            buildings.erase(std::find(buildings.begin(), buildings.end(), item->m_structure));
+        else
+            sold.push_back({index, s});
+    }
+    FreeUpgradePool();
+    for (BasicObject* building : buildings) delete building;
     const std::vector<std::pair<int32_t, int32_t>> expected = {{0, 1}, {0, 3}, {2, 1}};
-    EXPECT_EQ(sales.m_sold, expected);
+    EXPECT_EQ(sold, expected);
     EXPECT_EQ(ai.m_tasks[kTaskSellSpentEnergy].m_phase, 1);
 }
 

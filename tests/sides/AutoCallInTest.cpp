@@ -43,7 +43,8 @@ TEST_F(AutoCallInTest, WithoutALockATurretWinsAndABomberFindsNoTarget) {
     Press();
     EXPECT_EQ(S().m_placed, (std::vector<std::vector<int32_t>>{{34, 200, 400}}));
     // Out of reach, the turret counts are cleared and the AAV comes next.
-    tower.x = m_positions[0][0] = 90000.0f;
+    tower.building->m_position[0] = 90000.0f;
+    MoveCitadel(0, 90000.0f);
     EXPECT_EQ(Advice(), 3);
     EXPECT_EQ(Side().m_callInCounts[5], 0);
     Ready(0, 0, 0, 1, 0);
@@ -100,7 +101,7 @@ TEST_F(AutoCallInTest, CallInSquaresAdviseCaptureOrRepair) {
     Piece* target = Unit(4);
     Side().SetTargetById(target->m_id);
     Ready(1, 1, 1, 1, 1);
-    S().m_squares[&m_citadels[1]] = {59000.0f, 59000.0f, 60000.0f, 61000.0f};
+    Claim(1, {59000.0f, 59000.0f, 60000.0f, 61000.0f});
     EXPECT_EQ(Advice(), 8);
     Press();
     EXPECT_EQ(S().m_grabs, 1);

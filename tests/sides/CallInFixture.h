@@ -1,7 +1,9 @@
 #pragma once
-// Citadels of side 2 whose items say what they produce, how long they still wait and what their
-// production answers; the turret placing and the repairs are written down.
+// Citadels of side 2 with four hard points each, whose items say what they produce, how long they
+// still wait and what their production answers; the turret placing and the repairs are written down.
+// An item's building stands where the item is; a hard point without one where its citadel stands.
 #include <map>
+#include <memory>
 
 #include "sides/CommandFixture.h"
 
@@ -10,20 +12,8 @@ public:
     struct Item {
         int32_t kind = -1, wait = 0, produce = 0, turrets = 0, place = 0, price = 0, hitPoints = 100,
                 most = 100, pending = 0;
-        float x = 0.0f, z = 0.0f;
+        BasicObject* building = nullptr;
     };
-    int32_t HardPointCount(Citadel*) override { return 4; }
-    void HardPointPosition(Citadel* citadel, int32_t j, float* xz) override {
-        Upgrade* u = citadel->m_slots[j];
-        xz[0] = u ? m_items[u].x : citadel->m_position[0];
-        xz[1] = u ? m_items[u].z : citadel->m_position[2];
-    }
-    int32_t CallInSquare(Citadel* citadel, float* bounds) override {
-        auto it = m_squares.find(citadel);
-        if (it == m_squares.end()) return 0;
-        for (int32_t i = 0; i < 4; ++i) bounds[i] = it->second[static_cast<size_t>(i)];
-        return 1;
-    }
     int32_t ProducedKind(Upgrade* u) override { return m_items[u].kind; }
     int32_t ProductionWait(Upgrade* u) override { return m_items[u].wait; }
     int32_t Produce(Upgrade* u, HumanPlayer&, int32_t a, int32_t b) override {
@@ -52,7 +42,6 @@ public:
         int32_t a, b;
     };
     std::map<Upgrade*, Item> m_items;
-    std::map<Citadel*, std::vector<float>> m_squares;
     std::vector<Produced> m_produced;
     std::vector<std::vector<int32_t>> m_placed;
     std::vector<std::pair<Upgrade*, int32_t>> m_repairs;
@@ -66,11 +55,22 @@ protected:
         CommandTest::SetUp();
         for (int32_t i = 0; i < 4; ++i) {
             m_citadels[i].m_index = i;
-            m_citadels[i].m_position = m_positions[i];
-            m_positions[i][0] = 60000.0f + 20000.0f * static_cast<float>(i);
-            m_positions[i][2] = 60000.0f;
-            m_callIns.m_citadels.push_back(&m_citadels[i]);
+            m_citadels[i].m_slotCount = kHardPoints;
+            MoveCitadel(i, 60000.0f + 20000.0f * static_cast<float>(i));
+            m_services.m_citadels.push_back(&m_citadels[i]);
         }
+        Stamp();
+    }
+    // Moves a citadel along x, its hard points with it.
+    void MoveCitadel(int32_t citadel, float x) {
+        for (int32_t j = 0; j < kHardPoints; ++j) {
+            m_citadels[citadel].m_slotPositions[j][0] = x;
+            m_citadels[citadel].m_slotPositions[j][2] = 60000.0f;
+        }
+    }
+    // The square in which the Wraith calls on a citadel: low x, low z, high x, high z.
+    void Claim(int32_t citadel, std::vector<float> square) {
+        for (size_t i = 0; i < 4; ++i) m_citadels[citadel].m_claim[i] = square[i];
     }
     void TearDown() override {
         for (Citadel& c : m_citadels)
@@ -90,8 +90,10 @@ protected:
         if (type >= 0) Side().AddUpgradeCount(type);
         CallInServices::Item& item = m_callIns.m_items[&u];
         item.kind = kind;
-        item.x = c.m_position[0];
-        item.z = c.m_position[2];
+        m_buildings.push_back(std::make_unique<Piece>(kKindCitadelTurret, kFlagHardPoint));
+        item.building = u.m_structure = m_buildings.back().get();
+        item.building->m_position[0] = c.m_position[0];
+        item.building->m_position[2] = c.m_position[2];
         return item;
     }
     Upgrade* UpgradeAt(int32_t citadel, int32_t slot) { return &m_upgrades[citadel][slot]; }
@@ -99,7 +101,8 @@ protected:
 
     // Made after the fixture's own services, so the side asks these.
     CallInServices m_callIns;
+    static constexpr int32_t kHardPoints = 4;
     Citadel m_citadels[4];
     Upgrade m_upgrades[4][4];
-    float m_positions[4][3] = {};
+    std::vector<std::unique_ptr<Piece>> m_buildings;
 };

@@ -133,9 +133,9 @@ TEST_F(CallInTest, TurretsNeedANearCitadelTurretWithTurretsLeft) {
     };
     EXPECT_EQ(call(), "You don't own a citadel tower");
     CallInServices::Item& tower = Give(1, 0, kUpgradeCitadelTurret, -1);
-    tower.x = 80000.0f; // 20000 from the Wraith at 60000
+    tower.building->m_position[0] = 80000.0f; // 20000 from the Wraith at 60000
     EXPECT_EQ(call(), "Citadel tower too far away");
-    tower.x = 74000.0f;
+    tower.building->m_position[0] = 74000.0f;
     EXPECT_EQ(call(), "No turrets available");
     tower.turrets = 3;
     EXPECT_EQ(call(), "");
@@ -144,9 +144,9 @@ TEST_F(CallInTest, TurretsNeedANearCitadelTurretWithTurretsLeft) {
     tower.place = 6;
     EXPECT_EQ(call(), "No room to place unit");
     EXPECT_EQ(Side().m_credits, 9 * price + 10);
-    tower.x = 74001.0f;
+    tower.building->m_position[0] = 74001.0f;
     EXPECT_EQ(call(), "Citadel tower too far away");
-    tower.x = 74000.0f;
+    tower.building->m_position[0] = 74000.0f;
     Side().m_credits = price - 1;
     EXPECT_EQ(call(), "Unit costs $" + std::to_string(price) + " to produce");
     // A SAM site takes the same path.

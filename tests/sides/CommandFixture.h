@@ -1,11 +1,12 @@
 #pragma once
 // Human side 2 with a live Wraith that keeps its own vehicle queue, and ports that write down
-// the texts, sounds, orders, teleports and citadel work a side asks for.
+// the texts, sounds, orders and teleports a side asks for; the mission's citadels are the test's.
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "frame/SineTable.h"
+#include "objects/Citadel.h"
 #include "objects/Upgrade.h"
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
@@ -29,7 +30,7 @@ public:
     int32_t m_maxHitPoints = 100;
 };
 
-class CommandServices : public RecordingServices, public TestCitadels, public TestUnitOrders {
+class CommandServices : public RecordingServices, public TestUnitOrders {
 public:
     struct Order {
         BasicObject* unit;
@@ -51,16 +52,7 @@ public:
         m_guardPoint[1] = point[2];
     }
     void BeginDeparture(BasicObject* wraith) override { m_departed.push_back(wraith); }
-    int32_t InstallUpgrade(Citadel* citadel, int32_t type, int32_t slot) override {
-        m_installs.push_back({citadel->m_index, type, slot});
-        return m_installStatus;
-    }
     void ReportUpgradeResult(int32_t status, int32_t type) override { m_reports.push_back({status, type}); }
-    void SellUpgrade(Citadel* citadel, int32_t slot) override { m_sales.push_back({citadel->m_index, slot}); }
-    int32_t CitadelCount() override { return static_cast<int32_t>(m_citadels.size()); }
-    Citadel* CitadelByNumber(int32_t n) override {
-        return n >= 0 && n < CitadelCount() ? m_citadels[static_cast<size_t>(n)] : nullptr;
-    }
     float BombLoadFraction(BasicObject*) override { return m_bombLoad; }
     void SetWraithTarget(BasicObject*, BasicObject* target, int32_t id) override {
         m_wraithTarget = target;
@@ -98,13 +90,12 @@ public:
     std::vector<int32_t> m_sounds, m_taken;
     std::vector<Order> m_orders;
     std::vector<BasicObject*> m_departed;
-    std::vector<std::vector<int32_t>> m_installs, m_reports, m_sales;
+    std::vector<std::vector<int32_t>> m_reports;
     std::vector<std::pair<BasicObject*, int32_t>> m_teleports;
     std::vector<Citadel*> m_citadels;
     std::vector<std::vector<float>> m_bombers;
     bool m_bankUnits = true;
     int32_t m_returned = 0;
-    int32_t m_installStatus = 0;
     float m_bombLoad = 1.0f;
     float m_guardPoint[2] = {};
     BasicObject* m_wraithTarget = nullptr;
@@ -128,6 +119,7 @@ protected:
     }
     void TearDown() override {
         Side().m_wraith = nullptr; // the test owns it
+        SetMissionCitadels(nullptr, 0);
         Side().ClearMission();
         m_wraith.FlushCommands();
         SideTest::TearDown();
@@ -162,7 +154,11 @@ protected:
         Side().QueueCommandTwoInts(code, a, b);
         Side().RunCommands();
     }
-    void Stamp() { Clock().Set(static_cast<uint32_t>(gCurrentTick) * 32); }
+    // The citadels of m_services are the mission's.
+    void Stamp() {
+        Clock().Set(static_cast<uint32_t>(gCurrentTick) * 32);
+        SetMissionCitadels(m_services.m_citadels.data(), static_cast<int32_t>(m_services.m_citadels.size()));
+    }
     // A unit of a side, in the side's lists.
     Piece* Unit(int32_t side, uint8_t kind = 33) { return Add(side, kind, kFlagMoves | kFlagUnit); }
 

@@ -70,8 +70,8 @@ protected:
         Place(0, 33);
         Place(0, 136);
         FillHumanFields(side);
-        side.AddOwnedCitadel(m_services.CitadelByNumber(2));
-        side.AddOwnedCitadel(m_services.CitadelByNumber(0));
+        side.AddOwnedCitadel(&m_services.m_citadels[2]);
+        side.AddOwnedCitadel(&m_services.m_citadels[0]);
         return side;
     }
     // The test owns the Wraiths: the side's mission end would delete its Wraith.
@@ -163,8 +163,20 @@ TEST_F(HumanSaveTest, TheRecordHoldsItsValuesInTheirOrder) {
     word(kTagIntArray);
     word(2);
     word(0);
-    value(kTagInt, 100); // citadel 0's record, then citadel 2's
-    value(kTagInt, 102);
+    // Citadel 0's own record, then citadel 2's, as the citadels write them.
+    std::FILE* records = std::tmpfile();
+    ASSERT_NE(records, nullptr);
+    SaveStream stream;
+    stream.m_file = records;
+    m_services.m_citadels[0].Save(stream);
+    m_services.m_citadels[2].Save(stream);
+    const long recordBytes = std::ftell(records);
+    std::rewind(records);
+    const size_t prefix = expected.size();
+    expected.resize(prefix + static_cast<size_t>(recordBytes));
+    ASSERT_EQ(std::fread(expected.data() + prefix, 1, static_cast<size_t>(recordBytes), records),
+              static_cast<size_t>(recordBytes));
+    std::fclose(records);
 
     Save(side);
     ASSERT_GT(m_length, static_cast<long>(expected.size()));

@@ -1,6 +1,5 @@
 #pragma once
 // A port of the test's own, put in for as long as it lives; the default comes back after.
-#include "sides/CitadelPort.h"
 #include "sides/LocalScreenPort.h"
 #include "sides/UnitOrderPort.h"
 #include "sides/UpgradePort.h"
@@ -13,7 +12,6 @@ public:
     ~InstalledPort() override { Install(nullptr); }
 };
 
-using TestCitadels = InstalledPort<CitadelPort, SetCitadelPort>;
 using TestLocalScreen = InstalledPort<LocalScreenPort, SetLocalScreenPort>;
 using TestUnitOrders = InstalledPort<UnitOrderPort, SetUnitOrderPort>;
 using TestUpgrades = InstalledPort<UpgradePort, SetUpgradePort>;

@@ -1,7 +1,7 @@
 #pragma once
 // Sides written to and read back from a temporary file. The bank hands out small objects whose
-// own record is their id and hit points; the mission's citadels are a few plain records whose own
-// saved record is one int, so the order they are read in shows.
+// own record is their id and hit points; the mission's citadels each hold a bare item in hard point 1
+// whose pending repair names the citadel, so the order their records are read in shows.
 #include <cstdio>
 #include <ostream>
 #include <vector>
@@ -12,12 +12,23 @@
 #include "sides/SideFixture.h"
 #include "world/ObjectKinds.h"
 
-class SaveServices : public RecordingServices, public TestCitadels {
+class SaveServices : public RecordingServices {
 public:
     SaveServices() {
-        for (int32_t i = 0; i < 4; ++i) m_citadels[i].m_index = i;
+        for (int32_t i = 0; i < 4; ++i) {
+            m_citadels[i].m_index = i;
+            m_items[i].m_citadel = &m_citadels[i];
+            m_items[i].m_slot = 1;
+            m_items[i].m_type = 1;
+            m_citadels[i].m_slots[1] = &m_items[i];
+            m_table[i] = &m_citadels[i];
+        }
+        SetMissionCitadels(m_table, 4);
+        Mark();
     }
     ~SaveServices() override {
+        SetMissionCitadels(nullptr, 0);
+        for (Citadel& citadel : m_citadels) citadel.m_slots[1] = nullptr;
         for (SavedPiece* piece : gGivenBack) delete piece;
         gGivenBack.clear();
     }
@@ -33,25 +44,25 @@ public:
     int32_t SubtypeOf(const BasicObject* object) override {
         return static_cast<const SavedPiece*>(object)->m_subtype;
     }
-    int32_t CitadelCount() override { return 4; }
-    Citadel* CitadelByNumber(int32_t number) override {
-        return number >= 0 && number < 4 ? &m_citadels[number] : nullptr;
+    static int32_t Marker(int32_t number) { return 100 + number; }
+    // Marks every citadel's item before a save and wipes the markers before a load; a citadel whose
+    // own record came back answers its number.
+    void Mark() {
+        for (int32_t i = 0; i < 4; ++i) m_items[i].m_pendingRepair = Marker(i);
     }
-    void SaveCitadel(Citadel* citadel, SaveStream& stream) override {
-        stream.WriteInt(100 + citadel->m_index);
+    void WipeMarkers() {
+        for (Upgrade& item : m_items) item.m_pendingRepair = 0;
     }
-    int32_t LoadCitadel(Citadel* citadel, SaveStream& stream, CitadelPlayer& side) override {
-        int32_t record = 0;
-        stream.ReadInt(record);
-        if (stream.m_failed || record != 100 + citadel->m_index) return 0;
-        m_citadelsRead.push_back(citadel->m_index);
-        // The fixture writes a marker in place of the citadel's own record: only the owner comes back.
-        citadel->CaptureAs(&side, 0, false);
-        return 1;
+    std::vector<int32_t> CitadelsRead() const {
+        std::vector<int32_t> read;
+        for (int32_t i = 0; i < 4; ++i)
+            if (m_items[i].m_pendingRepair == Marker(i)) read.push_back(i);
+        return read;
     }
 
     Citadel m_citadels[4];
-    std::vector<int32_t> m_citadelsRead;
+    Upgrade m_items[4];
+    Citadel* m_table[4] = {};
 };
 
 // Everything a side's record restores, to compare a side before saving with one loaded afresh.

@@ -1,4 +1,8 @@
+#include "frame/AppState.h"
+#include "objects/Citadel.h"
+#include "objects/UpgradePool.h"
 #include "sides/CommandFixture.h"
+#include "sides/PlainBuildings.h"
 #include "world/ObjectKinds.h"
 
 namespace {
@@ -8,39 +12,73 @@ using SideCommandExecutionTest = CommandTest;
 // Install: only on an own citadel; the result goes to the local player's report. Citadel numbers
 // from a peer that name no citadel count as foreign.
 TEST_F(SideCommandExecutionTest, UpgradesGoOnlyOnOwnCitadels) {
+    // The own citadel has its tower and a hard point free; with no credits an install cannot pay.
     Citadel own, foreign;
+    Upgrade tower;
     own.m_index = 0;
     own.m_owner = &Side();
+    own.m_slots[0] = &tower;
+    own.m_installed = 1;
     foreign.m_index = 1;
     foreign.m_owner = gPlayerTable[1];
+    foreign.m_slots[0] = &tower;
     m_services.m_citadels = {&own, &foreign};
-    m_services.m_installStatus = 2;
+    Side().m_credits = 0;
+    const int32_t phase = gGamePhase;
+    gGamePhase = kPhaseMission;
+    FilePlainBuildings(Side());
     RunBytes(26, 4, 0);
-    ASSERT_EQ(m_services.m_installs.size(), 1u);
-    EXPECT_EQ(m_services.m_installs[0], (std::vector<int32_t>{0, 4, -1}));
-    EXPECT_EQ(m_services.m_reports[0], (std::vector<int32_t>{2, 4}));
+    ASSERT_EQ(m_services.m_reports.size(), 1u);
+    EXPECT_EQ(m_services.m_reports[0], (std::vector<int32_t>{kInstallCannotPay, 4}));
     for (uint8_t number : {1, 2, 255}) RunBytes(26, 4, number);
-    EXPECT_EQ(m_services.m_installs.size(), 1u);
+    EXPECT_EQ(m_services.m_reports.size(), 1u);
     EXPECT_EQ(m_services.m_texts, std::vector<std::string>(3, "You don't own this citadel"));
-    // Another machine's side: the same install, nothing shown here.
+    // Another machine's side: the same install, nothing shown here; it goes on the own citadel only.
     gLocalPlayer = gPlayerTable[0];
+    Side().m_credits = 1000000;
     RunBytes(26, 1, 0);
     RunBytes(26, 1, 1);
-    EXPECT_EQ(m_services.m_installs.size(), 2u);
+    ASSERT_NE(own.m_slots[1], nullptr);
+    EXPECT_EQ(own.m_slots[1]->m_type, 1);
+    EXPECT_EQ(foreign.m_slots[1], nullptr);
     EXPECT_EQ(m_services.m_reports.size(), 1u);
     EXPECT_EQ(m_services.m_texts.size(), 3u);
     // Selling: own citadel, a slot that holds an item, a live Wraith.
-    Upgrade item;
-    own.m_slots[2] = &item;
-    RunBytes(41, 0, 1);
+    auto* item = new Upgrade; // freed by the sale
+    item->m_citadel = &own;
+    item->m_slot = 2;
+    own.m_slots[2] = item;
+    ++own.m_installed;
+    RunBytes(41, 0, 4);
     RunBytes(41, 0, 9);
     RunBytes(41, 1, 2);
+    EXPECT_EQ(own.m_slots[2], item);
     RunBytes(41, 0, 2);
+    EXPECT_EQ(own.m_slots[2], nullptr);
+    own.m_slots[3] = item = new Upgrade;
+    item->m_citadel = &own;
+    item->m_slot = 3;
+    ++own.m_installed;
     m_wraith.m_hitPoints = 0;
-    RunBytes(41, 0, 2);
+    RunBytes(41, 0, 3);
+    const int32_t credits = Side().m_credits;
     RunBytes(26, 4, 0);
-    EXPECT_EQ(m_services.m_sales, (std::vector<std::vector<int32_t>>{{0, 2}}));
-    EXPECT_EQ(m_services.m_installs.size(), 2u);
+    EXPECT_EQ(own.m_slots[3], item);
+    EXPECT_EQ(own.m_slots[2], nullptr);
+    EXPECT_EQ(Side().m_credits, credits);
+    gGamePhase = phase;
+    own.m_slots[0] = foreign.m_slots[0] = nullptr;
+    for (Upgrade*& slot : own.m_slots) {
+        if (!slot) continue;
+        slot->Remove(0);
+        delete slot;
+        slot = nullptr;
+    }
+    // The carrier that brought the building is the side's: it goes before the bank that made it.
+    Side().m_wraith = nullptr; // the test owns it
+    Side().ClearMission();
+    FreeUpgradePool();
+    ObjectBank::FreeAll();
 }
 
 // 47 locks only an existing lockable object of the side its id names; 46 clears; the Wraith
@@ -163,7 +201,7 @@ TEST_F(SideCommandExecutionTest, UnknownCodesAndWrongRecordsDoNothing) {
     for (uint8_t code : {0, 24, 53, 54, 55, 200}) RunInt(code, 0);
     for (uint8_t code : {26, 41, 42, 45, 47, 51, 52}) Run(code);
     EXPECT_EQ(Side().m_target, tank);
-    EXPECT_TRUE(m_services.m_installs.empty());
+    EXPECT_TRUE(m_services.m_reports.empty());
     EXPECT_EQ(gAlliances[2][0], 0);
 }
 

@@ -1,10 +1,12 @@
 // Citadel towers, the overhead map and revival, driven through the side's own
 // operations with the citadels, the towers' power state and the local screen
 // recorded by the services.
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "objects/Upgrade.h"
+#include "objects/Citadel.h"
+#include "objects/CitadelTurretUpgrade.h"
 #include "render/WorldSize.h"
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
@@ -34,21 +36,8 @@ public:
     int32_t m_latchedClears = 0, m_heldClears = 0;
 };
 
-class TowerServices : public RecordingServices, public TestCitadels {
+class TowerServices : public RecordingServices {
 public:
-    int32_t IsTowerOnline(Upgrade* item) override {
-        for (Upgrade* off : m_offline)
-            if (off == item) return 0;
-        return item->m_structure ? 1 : 0;
-    }
-    int32_t CitadelCount() override { return 4; }
-    Citadel* CitadelByNumber(int32_t n) override { return n >= 0 && n < 4 ? m_citadels[n] : nullptr; }
-    void CitadelCentre(Citadel* citadel, float* point) override {
-        point[0] = m_centres[citadel->m_index][0];
-        point[1] = 7.0f;
-        point[2] = m_centres[citadel->m_index][1];
-    }
-    int32_t CaptureTick(Citadel* citadel) override { return m_captured[citadel->m_index]; }
     void LastSafePosition(HumanPlayer&, float* point) override { point[0] = point[1] = point[2] = 11.0f; }
     void ClearWraithControls(HumanPlayer&) override { ++m_wraithClears; }
     void RespawnWraith(HumanPlayer&, const float* point, int16_t heading) override {
@@ -67,10 +56,6 @@ public:
         LocalPlayerScreen().FollowWithTargetCamera(object);
     }
 
-    Citadel* m_citadels[4] = {};
-    std::vector<Upgrade*> m_offline;
-    float m_centres[4][2] = {};
-    int32_t m_captured[4] = {};
     int32_t m_wraithClears = 0;
     std::vector<std::vector<float>> m_respawns;
     std::vector<int32_t> m_effects;
@@ -83,11 +68,15 @@ protected:
         SideTest::SetUp();
         for (int32_t i = 0; i < 4; ++i) {
             m_citadel[i].m_index = i;
-            m_item[i].m_citadel = &m_citadel[i];
-            m_item[i].m_structure = &m_tower[i];
+            // A claimed square: the citadel's centre is where revival puts the Wraith.
+            m_citadel[i].m_claim[0] = 0.0f;
+            m_citadel[i].m_centre[0] = m_citadel[i].m_centre[2] = 0.0f;
+            m_citadel[i].m_centre[1] = 7.0f;
+            m_item[i] = std::make_unique<CitadelTurretUpgrade>(&m_citadel[i], &m_tower[i]);
             m_tower[i].m_id = Human(0).NewObjectId();
-            m_services.m_citadels[i] = &m_citadel[i];
+            m_table[i] = &m_citadel[i];
         }
+        SetMissionCitadels(m_table, 4);
         m_wraith.m_id = Human(0).NewObjectId();
         HumanPlayer& side = Human(0);
         side.m_wraith = side.m_vehicle = side.m_viewed = &m_wraith;
@@ -96,19 +85,26 @@ protected:
         HumanPlayer& side = Human(0);
         for (Citadel& c : m_citadel) side.RemoveOwnedCitadel(&c);
         side.m_wraith = side.m_vehicle = side.m_viewed = nullptr;
+        SetMissionCitadels(nullptr, 0);
         SideTest::TearDown();
     }
     // The side owns citadels in this order (newest first), each with its tower in
     // slot 0.
     void Own(std::initializer_list<int32_t> numbers) {
         for (int32_t n : numbers) {
-            m_citadel[n].m_slots[0] = &m_item[n];
+            m_citadel[n].m_slots[0] = m_item[n].get();
             Human(0).AddOwnedCitadel(&m_citadel[n]);
         }
     }
+    // Only these towers are still coming down (not online); the others stand.
+    void Offline(std::initializer_list<int32_t> numbers) {
+        for (auto& item : m_item) item->m_state = Upgrade::kInstalled;
+        for (int32_t n : numbers) m_item[n]->m_state = Upgrade::kArriving;
+    }
     TowerServices m_services;
     Citadel m_citadel[4];
-    Upgrade m_item[4];
+    Citadel* m_table[4] = {};
+    std::unique_ptr<CitadelTurretUpgrade> m_item[4];
     Tower m_tower[4];
     Piece m_wraith{kKindWraith, kFlagMoves | kFlagUnit};
 };
@@ -118,12 +114,12 @@ TEST_F(TowerControlTest, FirstTowerTakesTheNewestOnlineTowerAndNamesItsSquare) {
     side.JumpToFirstTower();
     EXPECT_EQ(m_services.m_texts, std::vector<std::string>{"YOU OWN NO CITADEL TOWERS"});
     Own({2, 1});
-    m_services.m_offline = {&m_item[2], &m_item[1]};
+    Offline({2, 1});
     side.JumpToFirstTower();
     EXPECT_EQ(m_services.m_texts.back(), "NO CITADELS ONLINE");
     EXPECT_EQ(side.m_vehicle, &m_wraith);
 
-    m_services.m_offline = {&m_item[2]};
+    Offline({2});
     m_tower[1].m_position[0] = 0.0f;
     m_tower[1].m_position[2] = kWorldSize - 1.0f;
     side.JumpToFirstTower();
@@ -158,21 +154,21 @@ TEST_F(TowerControlTest, OnlyTheLocalSideSeesAndHears) {
 TEST_F(TowerControlTest, NextTowerGoesRoundTheListOnce) {
     HumanPlayer& side = Human(0);
     Own({0, 1, 2, 3});
-    m_services.m_offline = {&m_item[3], &m_item[0]};
+    Offline({3, 0});
     side.ControlTower(&m_tower[2]);
     side.NextTower();
     EXPECT_EQ(side.m_vehicle, &m_tower[1]) << "past the offline 3 and 0, round to 1";
     EXPECT_EQ(m_services.m_texts.back(), "CITADEL TOWER: 1");
     EXPECT_EQ(m_tower[2].m_heldClears, 1);
 
-    m_services.m_offline = {&m_item[0], &m_item[2], &m_item[3]};
+    Offline({0, 2, 3});
     const size_t texts = m_services.m_texts.size();
     side.NextTower();
     EXPECT_EQ(side.m_vehicle, &m_tower[1]) << "the only online tower is the current one";
     EXPECT_EQ(m_services.m_texts.size(), texts);
 
     side.RemoveOwnedCitadel(&m_citadel[1]);
-    m_services.m_offline.clear();
+    Offline({});
     side.NextTower();
     EXPECT_EQ(side.m_vehicle, &m_tower[1]) << "the current tower's citadel was lost: nothing";
 }
@@ -200,7 +196,7 @@ TEST_F(TowerControlTest, OverheadMapRemembersTheTowerItLeft) {
 
     // A citadel still powering up, one not owned and a number from nowhere all
     // lead to the Wraith.
-    m_services.m_offline = {&m_item[0]};
+    Offline({0});
     for (uint8_t number : {uint8_t{0}, uint8_t{1}, uint8_t{200}}) {
         side.OpenOverheadMap();
         side.OverheadMapChoice(2, number);
@@ -215,7 +211,7 @@ TEST_F(TowerControlTest, OverheadMapRemembersTheTowerItLeft) {
 TEST_F(TowerControlTest, ViewingACitadelOnlyFromTheMap) {
     HumanPlayer& side = Human(0);
     Own({1});
-    m_services.m_offline = {&m_item[1]};
+    Offline({1});
     gCurrentTick = 50;
     side.ViewCitadel(1);
     EXPECT_EQ(side.m_viewed, &m_wraith) << "map closed";
@@ -249,12 +245,12 @@ TEST_F(TowerControlTest, RevivalChoosesItsPlaceAndSpendsALife) {
         << "no citadel: the start";
 
     Own({2, 0, 1});
-    m_services.m_centres[2][0] = 200.0f; // equal distance with citadel 0: the earlier in the list
-    m_services.m_centres[0][0] = 0.0f;
-    m_services.m_centres[1][0] = 5000.0f;
-    m_services.m_captured[0] = 30;
-    m_services.m_captured[1] = 30;
-    m_services.m_captured[2] = 10;
+    m_citadel[2].m_centre[0] = 200.0f; // equal distance with citadel 0: the earlier in the list
+    m_citadel[0].m_centre[0] = 0.0f;
+    m_citadel[1].m_centre[0] = 5000.0f;
+    m_citadel[0].m_captureTick = 30;
+    m_citadel[1].m_captureTick = 30;
+    m_citadel[2].m_captureTick = 10;
     side.ReviveWraith(kCommandReviveAtNearestCitadel, 77);
     side.ReviveWraith(kCommandReviveAtNewestCitadel, 78);
     side.ReviveWraith(kCommandReviveAtSafePlace, 79);

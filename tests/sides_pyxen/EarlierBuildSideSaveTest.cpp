@@ -19,7 +19,15 @@ TEST_F(SideSaveTest, EarlierBuildWritesTheRecordBareAndReadsItBack) {
     // serial counter and the unit count; the unit's kind, id and hit points; the static and mover
     // counts; the outcome, earned credits and 18 counters; the alliance row.
     const long human = 32 + 4 + 4 * 4 + 9 * 8 + 4 + 8 + 8 + 4 + 14 * 4;
-    EXPECT_EQ(m_length, human + 4 + 4 + 4 + 4 + 4 + 4 + (1 + 4 + 4) + 4 + 4 + (4 + 4 + 18 * 4) + 6 * 4);
+    // The citadel's own record, as the citadel writes it.
+    std::FILE* records = std::tmpfile();
+    ASSERT_NE(records, nullptr);
+    SaveStream stream;
+    stream.m_file = records;
+    services.m_citadels[1].Save(stream);
+    const long record = std::ftell(records);
+    std::fclose(records);
+    EXPECT_EQ(m_length, human + 4 + 4 + 4 + record + 4 + 4 + (1 + 4 + 4) + 4 + 4 + (4 + 4 + 18 * 4) + 6 * 4);
     std::fseek(m_file, human, SEEK_SET);
     uint8_t head[4] = {};
     ASSERT_EQ(std::fread(head, 1, 4, m_file), 4u);
