@@ -8,7 +8,6 @@
 #include "frame/SaveStream.h"
 #include "objects/Citadel.h"
 #include "render/GlideOverlays.h"
-#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "tank/GameMode.h"
 #include "tank/NavPoints.h"
@@ -108,11 +107,10 @@ void ResetCitadelPoints(int32_t count) {
 }
 
 void PlaceCitadelPoints() {
-    CitadelPort& citadels = Citadels();
     const HumanPlayer* local = LocalHumanSide();
-    const int32_t count = std::min(citadels.CitadelCount(), static_cast<int32_t>(gCitadelPoints.size()));
+    const int32_t count = std::min(CitadelCount(), static_cast<int32_t>(gCitadelPoints.size()));
     for (int32_t i = 0; i < count; ++i) {
-        const Citadel* citadel = citadels.CitadelByNumber(i);
+        const Citadel* citadel = CitadelByNumber(i);
         CitadelPoint& point = gCitadelPoints[static_cast<size_t>(i)];
         if (!citadel) continue;
         const float* tower = citadel->m_slotPositions[0];

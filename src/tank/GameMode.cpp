@@ -6,12 +6,12 @@
 #include "frame/AppState.h"
 #include "frame/Display.h"
 #include "frame/EventDispatcher.h"
+#include "objects/Citadel.h"
 #include "objects/Upgrade.h"
 #include "platform/fs/GameFs.h"
 #include "render/GlideServices.h"
 #include "render/SkyLayer.h"
 #include "render/SkyTexture.h"
-#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "tank/CameraSet.h"
 #include "tank/Hud.h"
@@ -48,9 +48,8 @@ constexpr int32_t kUntilCleared = -1;
 constexpr int32_t kScreenshotSearchLimit = 100000;
 
 bool OwnsACitadel(const HumanPlayer* side) {
-    CitadelPort& citadels = Citadels();
-    for (int32_t i = 0; i < citadels.CitadelCount(); ++i)
-        if (Citadel* c = citadels.CitadelByNumber(i); c && c->m_owner == side) return true;
+    for (int32_t i = 0; i < CitadelCount(); ++i)
+        if (Citadel* c = CitadelByNumber(i); c && c->m_owner == side) return true;
     return false;
 }
 

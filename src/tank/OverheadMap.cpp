@@ -25,7 +25,6 @@
 #include "render/SkyLayer.h"
 #include "render/Sprite3D.h"
 #include "render/TextureManager.h"
-#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "tank/CameraSet.h"
 #include "tank/CenterMessage.h"
@@ -122,7 +121,7 @@ HumanPlayer* Local() {
 }
 
 Citadel* CitadelOf(int32_t number) {
-    return number < 0 ? nullptr : Citadels().CitadelByNumber(number);
+    return number < 0 ? nullptr : CitadelByNumber(number);
 }
 
 Citadel* Selected() {
@@ -340,7 +339,7 @@ int32_t InitOverheadMap(const char* levelName, int32_t fogOfWar) {
     if (flag) BuildButtons(level);
     gOverheadMap.selectedCitadel = 0;
     gOverheadMap.selectedSlot = -1;
-    ResetCitadelPoints(Citadels().CitadelCount());
+    ResetCitadelPoints(CitadelCount());
     LayoutOverheadMap(1);
     const int32_t window[4] = {gMapWindow.left, gMapWindow.top, gMapWindow.right, gMapWindow.bottom};
     AllocGlideOverlayTextures(picture, window, gFogOfWar);
@@ -389,7 +388,7 @@ void OpenOverheadMap() {
         gSoundManager.Play(kSoundTankLoop, 0.0f, 0.88f, 1.0f, kSoundPlayLoop, 0);
     gOverheadMap.gridShown = 0;
     gOverheadMap.selectedSlot = -1;
-    if (Citadels().CitadelCount() > 0) {
+    if (CitadelCount() > 0) {
         gOverheadMap.selectedCitadel = NearestOwnedCitadel(0);
         if (OwnedByLocal(Selected())) gOverheadMap.selectedSlot = 0;
     }
@@ -635,11 +634,10 @@ namespace {
 void SelectCitadelUnderView() {
     const BasicObject* view = ViewObject();
     if (!view) return;
-    CitadelPort& citadels = Citadels();
-    for (int32_t n = 0; n < citadels.CitadelCount(); ++n) {
+    for (int32_t n = 0; n < CitadelCount(); ++n) {
         float square[4];
-        Citadel* citadel = citadels.CitadelByNumber(n);
-        if (!citadel || !citadels.CallInSquare(citadel, square)) continue;
+        Citadel* citadel = CitadelByNumber(n);
+        if (!citadel || !CallInSquare(citadel, square)) continue;
         const float x = view->m_position[0], z = view->m_position[2];
         if (square[0] <= x && x <= square[2] && square[1] <= z && z <= square[3]) {
             gOverheadMap.selectedCitadel = n;
@@ -706,10 +704,9 @@ void DrawTankIcon() {
 }
 
 void DrawMapCitadels(int32_t tick) {
-    CitadelPort& citadels = Citadels();
     for (size_t k = 0; k < gCitadelPoints.size(); ++k) {
         const CitadelPoint& p = gCitadelPoints[k];
-        const Citadel* citadel = citadels.CitadelByNumber(static_cast<int32_t>(k));
+        const Citadel* citadel = CitadelByNumber(static_cast<int32_t>(k));
         if (!p.revealed || !citadel || !citadel->m_owner) continue;
         if (CitadelBlinks(static_cast<int32_t>(k), tick)) continue;
         DrawFlagAt(p.x, p.y, citadel->m_owner->m_colours);

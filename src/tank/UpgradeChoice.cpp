@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "objects/Citadel.h"
-#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "tank/GameMode.h"
 #include "tank/Hud.h"
@@ -31,21 +30,20 @@ constexpr const char* kUpgradeTexts[kUpgradeTypeCount] = {
 int32_t NearestOwnedCitadel(int32_t type) {
     HumanPlayer* side = LocalHumanSide();
     if (!side) return -1;
-    CitadelPort& citadels = Citadels();
     if (side->m_overheadMapOpen && side->m_rememberedCitadel != -1) {
-        Citadel* current = citadels.CitadelByNumber(side->m_rememberedCitadel);
+        Citadel* current = CitadelByNumber(side->m_rememberedCitadel);
         if (current && current->m_owner == side) return side->m_rememberedCitadel;
     }
     const BasicObject* viewer = side->m_viewed ? side->m_viewed : side->m_wraith;
     if (!viewer) return -1;
     int32_t best = -1;
     float bestDistance = 0.0f;
-    for (int32_t n = 0; n < citadels.CitadelCount(); ++n) {
-        Citadel* c = citadels.CitadelByNumber(n);
+    for (int32_t n = 0; n < CitadelCount(); ++n) {
+        Citadel* c = CitadelByNumber(n);
         int32_t slot = -1;
         if (!c || c->m_owner != side || (type != 0 && c->CanInstall(type, &slot) != kInstallDone)) continue;
         float centre[3];
-        citadels.CitadelCentre(c, centre);
+        CitadelCentre(c, centre);
         const float dx = centre[0] - viewer->m_position[0], dz = centre[2] - viewer->m_position[2];
         const float distance = dx * dx + dz * dz;
         if (best < 0 || distance < bestDistance) {

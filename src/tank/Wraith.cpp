@@ -10,6 +10,7 @@
 #include "frame/SaveStream.h"
 #include "frame/SineTable.h"
 #include "objects/BeamShot.h"
+#include "objects/Citadel.h"
 #include "objects/GunMount.h"
 #include "objects/Shot.h"
 #include "objects/WeaponSpec.h"
@@ -17,7 +18,6 @@
 #include "render/DepthGrid.h"
 #include "render/ModelArt.h"
 #include "render/Terrain.h"
-#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "tank/GameMode.h"
 #include "world/Geometry.h"
@@ -409,7 +409,7 @@ void Wraith::Recharge() {
     if (auto* side = OwningSide()) {
         for (Citadel* citadel : side->OwnedCitadels()) {
             float b[4];
-            if (!Citadels().CallInSquare(citadel, b)) continue;
+            if (!CallInSquare(citadel, b)) continue;
             if (m_position[0] >= b[0] && m_position[2] >= b[1] && m_position[0] <= b[2] &&
                 m_position[2] <= b[3])
                 inside = true;

@@ -22,7 +22,6 @@
 #include "render/BinaryModels.h"
 #include "render/DepthGrid.h"
 #include "render/ModelArt.h"
-#include "sides/CitadelPort.h"
 #include "sides/HumanPlayer.h"
 #include "tank/CameraSet.h"
 #include "tank/GameMode.h"
@@ -462,11 +461,10 @@ void Wraith::ArriveByTeleport(const float* point) {
 
 void Wraith::GrabCitadel() {
     Citadel* citadel = nullptr;
-    CitadelPort& citadels = Citadels();
-    for (int32_t n = 0; n < citadels.CitadelCount() && !citadel; ++n) {
-        Citadel* c = citadels.CitadelByNumber(n);
+    for (int32_t n = 0; n < CitadelCount() && !citadel; ++n) {
+        Citadel* c = CitadelByNumber(n);
         float b[4];
-        if (c && citadels.CallInSquare(c, b) && m_position[0] >= b[0] && m_position[2] >= b[1] &&
+        if (c && CallInSquare(c, b) && m_position[0] >= b[0] && m_position[2] >= b[1] &&
             m_position[0] <= b[2] && m_position[2] <= b[3])
             citadel = c;
     }
@@ -510,7 +508,7 @@ void Wraith::Repair() {
     Citadel* own = nullptr;
     for (Citadel* c : side->OwnedCitadels()) {
         float b[4];
-        if (!own && Citadels().CallInSquare(c, b) && m_position[0] >= b[0] && m_position[2] >= b[1] &&
+        if (!own && CallInSquare(c, b) && m_position[0] >= b[0] && m_position[2] >= b[1] &&
             m_position[0] <= b[2] && m_position[2] <= b[3])
             own = c;
     }

@@ -1,10 +1,10 @@
 #pragma once
 // Plain buildings and upgrade carriers in the object bank, of the models a side names, so that
 // buildings installed in play come without model files. ObjectBank::FreeAll takes them down again.
+#include "world/BasicObject.h"
 #include "world/CitadelSideState.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
-#include "world/BasicObject.h"
 #include "world/PlayerBase.h"
 
 inline void FilePlainBuildings(Player& side) {
