@@ -54,7 +54,6 @@
 #include "sides/ImperiumPlayer.h"
 #include "sides/NativePlayer.h"
 #include "sides/Player.h"
-#include "sides/UnitOrderPort.h"
 #include "sides/UnitStats.h"
 #include "tank/ExploredMap.h"
 #include "tests/objects/CitadelScene.h"
@@ -186,7 +185,7 @@ void PlaceFighters() {
         ObjectBank::Take(kKindBomber, static_cast<int16_t>(imperium->GetStat(kKindBomber, kStatModel, 0))));
     if (!bomber) std::abort();
     const float start[3] = {30000.0f, 0.0f, 30000.0f};
-    UnitOrders().LaunchBomber(bomber, imperium->NewObjectId(), start, 40000.0f, 41000.0f);
+    LaunchBomber(bomber, imperium->NewObjectId(), start, 40000.0f, 41000.0f);
     imperium->AddObject(bomber);
     bomber->m_flaresLeft = 2;
     gCurrentTick = 0;

@@ -12,7 +12,7 @@
 #include "sides/AITaskSupport.h"
 #include "sides/ImperiumSettings.h"
 #include "sides/SquareMap.h"
-#include "sides/UnitOrderPort.h"
+#include "units/Bomber.h"
 #include "units/Turret.h"
 #include "world/LineTests.h"
 #include "world/ObjectBank.h"
@@ -167,7 +167,7 @@ AI* CommanderAI::SpawnUnit(int32_t kind, const float* point, int32_t lineTest, f
 
     const int32_t id = side->NewObjectId();
     if (kind == kKindBomber) {
-        UnitOrders().LaunchBomber(unit, id, p, -1.0f, -1.0f);
+        LaunchBomber(unit, id, p, -1.0f, -1.0f);
         side->AddObject(unit);
     } else {
         effect->Begin(id, p, 0, unit, TeleportExplosion::kIn, 0);

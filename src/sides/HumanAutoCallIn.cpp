@@ -3,8 +3,8 @@
 #include "objects/Upgrade.h"
 #include "sides/HumanPlayer.h"
 #include "sides/LocalScreenPort.h"
-#include "sides/UnitOrderPort.h"
 #include "sides/WraithPort.h"
+#include "units/AI.h"
 #include "world/AngleHelpers.h"
 #include "world/ObjectKinds.h"
 
@@ -222,7 +222,7 @@ void HumanPlayer::AutoCallIn(uint16_t s0, uint16_t s1, uint16_t s2, uint16_t s3)
             BasicObject* unit = m_groupUnits[i];
             if (!unit || unit->m_id != m_groupIds[i]) continue;
             if (IsLocal()) LocalScreen().PlaySound(kSoundBeep);
-            UnitOrders().OrderGuardPoint(unit, groundPoint, kOrderPriority);
+            if (auto* ai = dynamic_cast<AI*>(unit)) ai->ResetOrdersAt(kOrderPriority, groundPoint);
         }
         EmptyGroup();
         return;

@@ -6,8 +6,8 @@
 #include "objects/Upgrade.h"
 #include "sides/HumanPlayer.h"
 #include "sides/LocalScreenPort.h"
-#include "sides/UnitOrderPort.h"
 #include "sides/WorldObjectPort.h"
+#include "units/Bomber.h"
 #include "world/AngleHelpers.h"
 #include "world/ObjectKinds.h"
 #include "world/RandomPoints.h"
@@ -195,8 +195,7 @@ int32_t HumanPlayer::CallInFreeUnit(int32_t kind, int32_t a, int32_t b, int32_t 
         RandomPointNear(static_cast<float>(a), static_cast<float>(b), kFreeBomberRing, &start[0], &start[2]);
         BasicObject* bomber = WorldObjects().TakeObject(kKindBomber, GetStat(kKindBomber, kStatModel, 0));
         if (bomber) {
-            UnitOrders().LaunchBomber(bomber, NewObjectId(), start, static_cast<float>(a),
-                                      static_cast<float>(b));
+            LaunchBomber(bomber, NewObjectId(), start, static_cast<float>(a), static_cast<float>(b));
             AddObject(bomber);
         }
         DecreaseReady(kKindBomber);

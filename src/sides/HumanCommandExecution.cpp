@@ -4,9 +4,10 @@
 #include "objects/Upgrade.h"
 #include "sides/HumanPlayer.h"
 #include "sides/LocalScreenPort.h"
-#include "sides/UnitOrderPort.h"
 #include "sides/WorldObjectPort.h"
 #include "sides/WraithPort.h"
+#include "units/AI.h"
+#include "units/Bomber.h"
 #include "world/CommandNode.h"
 #include "world/MissionLink.h"
 #include "world/ObjectKinds.h"
@@ -178,8 +179,12 @@ void HumanPlayer::Recycle(int32_t id) {
         float share = most != 0 ? static_cast<float>(object->m_hitPoints) / static_cast<float>(most) : 0.0f;
         if (object->m_kind == kKindSoldier) share *= kSoldierRefundShare;
         CreditProductionTime(object->m_kind, share);
-        const float refundShare =
-            object->m_kind == kKindBomber ? UnitOrders().BombLoadFraction(object) : share;
+        float refundShare = share;
+        if (object->m_kind == kKindBomber) {
+            // A bomber gives back the share of its load it still carries.
+            const auto* bomber = dynamic_cast<const Bomber*>(object);
+            refundShare = bomber ? bomber->BombLoadFraction() : 1.0f;
+        }
         EarnCredits(Truncate(static_cast<float>(GetUnitPrice(object->m_kind)) * refundShare));
     }
     BasicObject* effect = WorldObjects().TakeObject(kKindTeleportExplosion, 0);
@@ -201,10 +206,12 @@ void HumanPlayer::OrderGroup(BasicObject* object, bool guard) {
     for (int32_t i = 0; i < m_groupCount; ++i) {
         BasicObject* unit = m_groupUnits[i];
         if (!unit || unit->m_id != m_groupIds[i]) continue;
-        if (guard)
-            UnitOrders().OrderGuardObject(unit, object, kOrderPriority);
-        else
-            UnitOrders().OrderAttack(unit, object, kOrderPriority);
+        if (auto* ai = dynamic_cast<AI*>(unit)) {
+            if (guard)
+                ai->ResetOrdersOn(kOrderPriority, object);
+            else
+                ai->AttackIfHostile(kOrderPriority, object);
+        }
         if (IsLocal()) LocalScreen().PlaySound(kSoundBeep);
     }
     EmptyGroup();

@@ -6,9 +6,9 @@
 #include "sides/HumanPlayer.h"
 #include "sides/LocalScreenPort.h"
 #include "sides/SquareMap.h"
-#include "sides/UnitOrderPort.h"
 #include "sides/WorldObjectPort.h"
 #include "sides/WraithPort.h"
+#include "units/Bomber.h"
 #include "world/Geometry.h"
 #include "world/LineTests.h"
 #include "world/ObjectKinds.h"
@@ -156,7 +156,7 @@ int32_t HumanPlayer::DeliverUnit(uint8_t kind, int32_t count, int32_t spread, fl
 int32_t HumanPlayer::BuildUnitAt(const float* start, float x, float z) {
     BasicObject* bomber = WorldObjects().TakeObject(kKindBomber, GetStat(kKindBomber, kStatModel, 0));
     if (bomber) {
-        UnitOrders().LaunchBomber(bomber, NewObjectId(), start, x, z);
+        LaunchBomber(bomber, NewObjectId(), start, x, z);
         AddObject(bomber);
     }
     DecreaseReady(kKindBomber);

@@ -6,9 +6,10 @@
 #include "objects/WeaponSpec.h"
 #include "sides/AI.h"
 #include "sides/ImperiumSettings.h"
-#include "sides/UnitOrderPort.h"
 #include "sides/WorldObjectPort.h"
+#include "units/AStarPathFinder.h"
 #include "units/BaseAreaMaps.h"
+#include "units/GridPathFinder.h"
 #include "world/ObjectKinds.h"
 #include "world/StatRecords.h"
 
@@ -45,7 +46,8 @@ int32_t ImperiumPlayer::Checksum() {
     uint32_t sum = 0;
     for (int32_t i = 0; i < kImperiumLevelCount; ++i)
         sum += static_cast<uint32_t>(i) * static_cast<uint32_t>(m_levels[i]);
-    sum += static_cast<uint32_t>(UnitOrders().PathFindersChecksum());
+    sum += static_cast<uint32_t>(gAStarPathFinder.Checksum());
+    sum += static_cast<uint32_t>(gGridPathFinder.Checksum());
     if (m_strategist) sum += static_cast<uint32_t>(m_strategist->Checksum());
     sum += static_cast<uint32_t>(SumCitadels());
     sum += static_cast<uint32_t>(Player::Checksum());

@@ -138,9 +138,9 @@ TEST_F(AutoCallInTest, ALockedDamagedOwnBuildingIsRepaired) {
 
 // Groups: guard a friendly target, attack an enemy, or move to the ground point.
 TEST_F(AutoCallInTest, GroupsGuardAttackOrMove) {
-    Piece* a = Unit(2);
-    Piece* b = Unit(2);
-    auto join = [&](Piece* unit) {
+    OrderedUnit* a = Member(2);
+    OrderedUnit* b = Member(2);
+    auto join = [&](BasicObject* unit) {
         RunInt(47, unit->m_id);
         Run(48);
     };

@@ -88,6 +88,7 @@ protected:
     }
     CallInItem* UpgradeAt(int32_t citadel, int32_t slot) { return &m_upgrades[citadel][slot]; }
     CallInServices& S() { return m_callIns; }
+    CommandServices& Recorder() override { return m_callIns; }
     // The teleports bringing turrets in, in the order they were sent.
     std::vector<TeleportExplosion*> TurretTeleports() {
         std::vector<TeleportExplosion*> found;

@@ -115,9 +115,10 @@ TEST_F(CallInTest, BombersGoFromTheReadyBuildingNearestTheTarget) {
     const int32_t credits = Side().m_credits;
     RunFloats(30, 30000.0f, 40000.0f);
     ASSERT_EQ(S().m_bombers.size(), 1u);
-    const auto& b = S().m_bombers[0];
-    EXPECT_NEAR(std::hypot(b[0] - 30000.0f, b[1] - 40000.0f), 15000.0f, 2.0f);
-    EXPECT_EQ(b[2], 30000.0f);
+    const ParkedBomber* b = S().m_bombers[0];
+    EXPECT_NEAR(std::hypot(b->m_position[0] - 30000.0f, b->m_position[2] - 40000.0f), 15000.0f, 2.0f);
+    EXPECT_EQ(b->RunX(), 30000.0f);
+    EXPECT_EQ(b->RunZ(), 40000.0f);
     EXPECT_EQ(Side().m_freeBombers, 0);
     EXPECT_EQ(Side().m_credits, credits);
 }
@@ -240,10 +241,10 @@ TEST_F(CallInTest, RecyclingRefundsWhatIsLeftAndCarriesTheObjectOff) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.kind));
-        Piece* object = Add(c.side, c.kind, c.flags);
+        BasicObject* object = c.kind == kKindBomber ? static_cast<BasicObject*>(AddBomber(c.side, c.load))
+                                                    : Add(c.side, c.kind, c.flags);
         const int32_t most = object->GetMaxHitPoints();
         object->m_hitPoints = static_cast<int32_t>(static_cast<float>(most) * c.hitShare);
-        S().m_bombLoad = c.load;
         S().m_teleports.clear();
         S().m_sounds.clear();
         S().m_credited.clear();

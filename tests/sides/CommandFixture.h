@@ -11,6 +11,8 @@
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
 #include "sides/UnitStats.h"
+#include "units/AI.h"
+#include "units/Bomber.h"
 #include "world/ObjectKinds.h"
 #include "world/PassabilityGrid.h"
 #include "world/TurretControl.h"
@@ -30,30 +32,63 @@ public:
     int32_t m_maxHitPoints = 100;
 };
 
-class CommandServices : public RecordingServices, public TestUnitOrders {
+// What a group member was told: attack or guard an object, or guard a point (no object).
+struct UnitOrder {
+    BasicObject* unit;
+    BasicObject* object;
+    bool attack;
+};
+
+// A unit of the side that writes down the orders the side gives it, and the point of the last
+// guard order.
+class OrderedUnit : public AI {
 public:
-    struct Order {
-        BasicObject* unit;
-        BasicObject* object;
-        bool attack;
-    };
-    void LocalText(const char* text) override { m_texts.push_back(text); }
-    void ShowCenterText(int32_t, const char* text) override { m_centre.push_back(text); }
-    void PlaySound(int32_t row) override { m_sounds.push_back(row); }
-    void OrderAttack(BasicObject* unit, BasicObject* target, int32_t) override {
-        m_orders.push_back({unit, target, true});
+    OrderedUnit(std::vector<UnitOrder>* orders, float* guardPoint, uint8_t kind)
+        : m_orders(orders), m_guardPoint(guardPoint) {
+        m_kind = kind;
+        m_flags = kFlagMoves | kFlagUnit;
+        m_hitPoints = 100;
     }
-    void OrderGuardObject(BasicObject* unit, BasicObject* object, int32_t) override {
-        m_orders.push_back({unit, object, false});
+    int32_t AttackIfHostile(uint8_t, BasicObject* target) override {
+        m_orders->push_back({this, target, true});
+        return 1;
     }
-    void OrderGuardPoint(BasicObject* unit, const float* point, int32_t) override {
-        m_orders.push_back({unit, nullptr, false});
+    void ResetOrdersOn(uint8_t, BasicObject* object) override { m_orders->push_back({this, object, false}); }
+    void ResetOrdersAt(uint8_t, const float* point) override {
+        m_orders->push_back({this, nullptr, false});
         m_guardPoint[0] = point[0];
         m_guardPoint[1] = point[2];
     }
+
+private:
+    std::vector<UnitOrder>* m_orders;
+    float* m_guardPoint;
+};
+
+// A bomber parked where the side launches it: its run's orders are kept, not flown. The head of
+// its chain is the attack at the run's end.
+class ParkedBomber : public Bomber {
+public:
+    ParkedBomber() : Bomber(kExtents, 300.0f, nullptr, 0, nullptr) {}
+    void Place(int32_t id, const float* position, int32_t, int32_t, int32_t) override {
+        m_id = id;
+        for (int32_t i = 0; i < 3; ++i) m_position[i] = position[i];
+    }
+    void BeginOrder() override {}
+    float RunX() const { return m_order ? m_order->m_position[0] : -1.0f; }
+    float RunZ() const { return m_order ? m_order->m_position[2] : -1.0f; }
+
+private:
+    static constexpr float kExtents[3] = {200.0f, 60.0f, 300.0f};
+};
+
+class CommandServices : public RecordingServices {
+public:
+    void LocalText(const char* text) override { m_texts.push_back(text); }
+    void ShowCenterText(int32_t, const char* text) override { m_centre.push_back(text); }
+    void PlaySound(int32_t row) override { m_sounds.push_back(row); }
     void BeginDeparture(BasicObject* wraith) override { m_departed.push_back(wraith); }
     void ReportUpgradeResult(int32_t status, int32_t type) override { m_reports.push_back({status, type}); }
-    float BombLoadFraction(BasicObject*) override { return m_bombLoad; }
     void SetWraithTarget(BasicObject*, BasicObject* target, int32_t id) override {
         m_wraithTarget = target;
         m_wraithTargetId = id;
@@ -73,6 +108,10 @@ public:
         m_taken.push_back(kind);
         if (kind == kKindPowerUp) return RecordingServices::TakeObject(kind, model);
         if (!m_bankUnits || kind == kKindTeleportExplosion) return nullptr;
+        if (kind == kKindBomber) {
+            m_bombers.push_back(new ParkedBomber());
+            return m_bombers.back();
+        }
         auto* unit = new Piece(static_cast<uint8_t>(kind), kFlagMoves | kFlagUnit);
         unit->m_radius = 300.0f;
         return unit;
@@ -81,22 +120,17 @@ public:
         ++m_returned;
         delete object;
     }
-    void LaunchBomber(BasicObject* bomber, int32_t id, const float* start, float x, float z) override {
-        m_bombers.push_back({start[0], start[2], x, z});
-        UnitOrderPort::LaunchBomber(bomber, id, start, x, z);
-    }
 
     std::vector<std::string> m_texts, m_centre;
     std::vector<int32_t> m_sounds, m_taken;
-    std::vector<Order> m_orders;
+    std::vector<UnitOrder> m_orders; // what the side's group members were told, in order
     std::vector<BasicObject*> m_departed;
     std::vector<std::vector<int32_t>> m_reports;
     std::vector<std::pair<BasicObject*, int32_t>> m_teleports;
     std::vector<Citadel*> m_citadels;
-    std::vector<std::vector<float>> m_bombers;
+    std::vector<ParkedBomber*> m_bombers; // bombers the bank handed out, in order
     bool m_bankUnits = true;
     int32_t m_returned = 0;
-    float m_bombLoad = 1.0f;
     float m_guardPoint[2] = {};
     BasicObject* m_wraithTarget = nullptr;
     int32_t m_wraithTargetId = -1;
@@ -161,6 +195,26 @@ protected:
     }
     // A unit of a side, in the side's lists.
     Piece* Unit(int32_t side, uint8_t kind = 33) { return Add(side, kind, kFlagMoves | kFlagUnit); }
+    // The services whose ports are in: those of the fixture, or a derived fixture's own.
+    virtual CommandServices& Recorder() { return m_services; }
+    // A unit of a side that writes down the orders it is given into the recorder.
+    OrderedUnit* Member(int32_t side, uint8_t kind = 33) {
+        auto* unit = new OrderedUnit(&Recorder().m_orders, Recorder().m_guardPoint, kind);
+        unit->m_id = gPlayerTable[side]->NewObjectId();
+        gPlayerTable[side]->AddObject(unit);
+        return unit;
+    }
+    // A bomber of a side carrying a share of its load.
+    Bomber* AddBomber(int32_t side, float load) {
+        constexpr int32_t kLoad = 8;
+        auto* bomber = new ParkedBomber();
+        bomber->m_bombLoad = kLoad;
+        bomber->m_bombsLeft = static_cast<int32_t>(load * kLoad);
+        bomber->m_hitPoints = 100;
+        bomber->m_id = gPlayerTable[side]->NewObjectId();
+        gPlayerTable[side]->AddObject(bomber);
+        return bomber;
+    }
 
     CommandServices m_services;
     ControlledWraith m_wraith;

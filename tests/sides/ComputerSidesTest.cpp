@@ -10,6 +10,8 @@
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
 #include "sides/UnitStats.h"
+#include "units/AStarPathFinder.h"
+#include "units/GridPathFinder.h"
 #include "units/UnitBuildingGroup.h"
 #include "world/ObjectKinds.h"
 #include "world/PrototypeModels.h"
@@ -23,14 +25,8 @@ protected:
     NativePlayer& Natives() { return *static_cast<NativePlayer*>(gPlayerTable[kSideNatives]); }
 };
 
-class GroupServices : public RecordingServices, public TestUnitOrders {
-public:
-    int32_t PathFindersChecksum() override { return m_paths; }
-    int32_t m_paths = 0;
-};
-
 TEST_F(ComputerSidesTest, NativesCountSearchAndSumTheirLevels) {
-    GroupServices services;
+    RecordingServices services;
     NativePlayer& natives = Natives();
     natives.ResetLevels();
     Piece* tank = Add(5, kKindAITank, kFlagMoves | kFlagUnit);
@@ -128,17 +124,25 @@ TEST_F(ComputerSidesTest, StrategistTasksDecidePresence) {
 }
 
 TEST_F(ComputerSidesTest, ImperiumChecksumAddsLevelsPathsAndStrategist) {
-    GroupServices services;
+    RecordingServices services;
     ImperiumPlayer& imperium = Imperium();
     imperium.ResetLevels();
     Piece* unit = Add(4, kKindAITank, kFlagMoves | kFlagUnit);
     unit->m_sum = 9;
-    EXPECT_EQ(imperium.Checksum(), 9);
+    const auto paths = [] {
+        return static_cast<int32_t>(static_cast<uint32_t>(gAStarPathFinder.Checksum()) +
+                                    static_cast<uint32_t>(gGridPathFinder.Checksum()));
+    };
+    EXPECT_EQ(imperium.Checksum(), 9 + paths());
     imperium.m_levels[16] = 2;
-    services.m_paths = 100;
+    gAStarPathFinder.m_searchCounter += 60; // both path finders count
+    gGridPathFinder.m_searchCounter += 40;
     imperium.StartStrategist();
     imperium.m_strategist->m_activeTasks = 0x40;
-    EXPECT_EQ(imperium.Checksum(), 9 + 16 * 2 + 100 + imperium.m_strategist->Checksum());
+    const int32_t sum = imperium.Checksum();
+    gAStarPathFinder.m_searchCounter -= 60;
+    gGridPathFinder.m_searchCounter -= 40;
+    EXPECT_EQ(sum, 9 + 16 * 2 + 100 + paths() + imperium.m_strategist->Checksum());
 }
 
 TEST_F(ComputerSidesTest, ImperiumLaysMinesOnlyWithAMineLevel) {

@@ -121,7 +121,11 @@ TEST_F(DeliveryTest, BombersLaunchFromTheBuildingWithoutLimit) {
     const float start[3] = {1000.0f, 50.0f, 2000.0f};
     for (int32_t i = 0; i < 12; ++i) EXPECT_EQ(Side().BuildUnitAt(start, 9000.0f, 8000.0f), 0);
     ASSERT_EQ(m_services.m_bombers.size(), 12u);
-    EXPECT_EQ(m_services.m_bombers[0], (std::vector<float>{1000.0f, 2000.0f, 9000.0f, 8000.0f}));
+    const ParkedBomber* b = m_services.m_bombers[0];
+    EXPECT_EQ(b->m_position[0], 1000.0f);
+    EXPECT_EQ(b->m_position[2], 2000.0f);
+    EXPECT_EQ(b->RunX(), 9000.0f);
+    EXPECT_EQ(b->RunZ(), 8000.0f);
     EXPECT_EQ(Units(38).size(), 12u);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // A port of the test's own, put in for as long as it lives; the default comes back after.
 #include "sides/LocalScreenPort.h"
-#include "sides/UnitOrderPort.h"
 #include "sides/WorldObjectPort.h"
 #include "sides/WraithPort.h"
 
@@ -12,6 +11,5 @@ public:
 };
 
 using TestLocalScreen = InstalledPort<LocalScreenPort, SetLocalScreenPort>;
-using TestUnitOrders = InstalledPort<UnitOrderPort, SetUnitOrderPort>;
 using TestWorldObjects = InstalledPort<WorldObjectPort, SetWorldObjectPort>;
 using TestWraith = InstalledPort<WraithPort, SetWraithPort>;

@@ -110,9 +110,9 @@ TEST_F(SideCommandExecutionTest, TargetLockFollowsTheIdAndTheWraithTakesIt) {
 
 // Five tanks join one by one, an enemy lock sends them all to attack and disbands the group.
 TEST_F(SideCommandExecutionTest, GroupJoinsThenAttacksTheLockedEnemy) {
-    std::vector<Piece*> tanks;
+    std::vector<BasicObject*> tanks;
     for (int32_t i = 0; i < 5; ++i) {
-        tanks.push_back(Unit(2));
+        tanks.push_back(Member(2));
         RunInt(47, tanks.back()->m_id);
         Run(48);
     }
@@ -135,9 +135,9 @@ TEST_F(SideCommandExecutionTest, GroupJoinsThenAttacksTheLockedEnemy) {
 }
 
 TEST_F(SideCommandExecutionTest, GroupRemovesMembersRefusesATenthAndLeavesAlliesAlone) {
-    std::vector<Piece*> tanks;
+    std::vector<BasicObject*> tanks;
     for (int32_t i = 0; i < 10; ++i) {
-        tanks.push_back(Unit(2));
+        tanks.push_back(Member(2));
         RunInt(47, tanks.back()->m_id);
         Run(48);
     }

@@ -5,7 +5,6 @@
 #include "Battle.h"
 #include "objects/Bomb.h"
 #include "objects/Flare.h"
-#include "sides/UnitOrderPort.h"
 #include "units/Bomber.h"
 #include "units/MissionState.h"
 #include "world/Targeting.h"
@@ -45,7 +44,7 @@ inline Bomber* LaunchBomber(int32_t side, float x, float z, float toX, float toZ
         ObjectBank::Take(kKindBomber, static_cast<int16_t>(owner->GetStat(kKindBomber, kStatModel, 0))));
     if (!bomber) return nullptr;
     const float at[3] = {x, 0.0f, z};
-    UnitOrders().LaunchBomber(bomber, owner->NewObjectId(), at, toX, toZ);
+    ::LaunchBomber(bomber, owner->NewObjectId(), at, toX, toZ);
     owner->AddObject(bomber);
     return bomber;
 }
