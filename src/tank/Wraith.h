@@ -200,6 +200,7 @@ private:
     int32_t SpecialWeaponPowerUp(HumanPlayer* side, int32_t amount);
     void FillAmmo(int32_t first, int32_t last);
     void FollowFromBehind();
+    void AnnounceRevival();
     bool IsLocal() const;
     void Departure();
     void TeleportBlast();

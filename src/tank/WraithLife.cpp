@@ -26,7 +26,9 @@
 #include "tank/CameraSet.h"
 #include "tank/GameMode.h"
 #include "tank/Hud.h"
+#include "tank/HudLayout.h"
 #include "tank/HudMessages.h"
+#include "tank/HudTarget.h"
 #include "tank/MissionState.h"
 #include "tank/OtherCameras.h"
 #include "tank/VehicleCameras.h"
@@ -62,6 +64,9 @@ constexpr float kTeleportRingStep = 500.0f;
 constexpr int32_t kTeleportRingPoints = 20;
 constexpr int32_t kTeleportRingsMost = 371;
 constexpr int32_t kWreckBodyFlags = 694, kWreckPartFlags = 1814, kWreckLooseFlags = 23;
+// The voice that tells a player where his Wraith came back: a pause, "at", then the overhead map's
+// column and row.
+constexpr int32_t kSayPause = 127, kSayAt = 93;
 
 int32_t TableDraw(int32_t scale, int32_t offset) {
     return static_cast<int32_t>(NextRandomValue() * static_cast<float>(scale)) + offset;
@@ -71,9 +76,20 @@ void Post(const char* text) {
     if (gHudMessages) gHudMessages->Post(text, 1);
 }
 
+// What the HUD's hit reaction is told hit the Wraith: a weapon's shot by its weapon's shot kind, a
+// satellite strike as itself, and anything else that hurts (a blast, a wreck piece, a building falling
+// in) as a blast.
+int32_t HitterKindForHud(const BasicObject* hitter) {
+    if (hitter->m_flags & kFlagWeaponShot) {
+        const auto* shot = dynamic_cast<const Shot*>(hitter);
+        return shot && shot->m_spec ? shot->m_spec->m_shotKind : hitter->m_kind;
+    }
+    return hitter->m_kind == kKindKsatStrike ? kKindKsatStrike : kKindExplosion;
+}
+
 } // namespace
 
-void Wraith::TakeHit(BasicObject* hitter, float xSpeed, float, float zSpeed, const float*) {
+void Wraith::TakeHit(BasicObject* hitter, float xSpeed, float, float zSpeed, const float* contact) {
     if (m_hitPoints < 1 || !hitter) return;
     const uint8_t k = hitter->m_kind;
     const bool damaging = IsFallingUpgrade(hitter) || (hitter->m_flags & kFlagWeaponShot) ||
@@ -86,6 +102,8 @@ void Wraith::TakeHit(BasicObject* hitter, float xSpeed, float, float zSpeed, con
             // The jolt changes sign after every hit.
             m_lean = static_cast<int16_t>(m_lean + gTankMission.hitJolt);
             gTankMission.hitJolt = -gTankMission.hitJolt;
+            // The gun camera shakes with the hit: drawing only, the tick never reads it.
+            if (contact) ReactToHit(contact, HitterKindForHud(hitter), damage);
             const float h = std::sqrt(xSpeed * xSpeed + zSpeed * zSpeed);
             if (damage > 1 && h > 0.0f) {
                 m_velocity[0] += static_cast<float>(damage) * 0.1f * xSpeed / h;
@@ -104,8 +122,10 @@ void Wraith::TakeHit(BasicObject* hitter, float xSpeed, float, float zSpeed, con
     // A teleporter takes the Wraith once, when it is on and serves the Wraith's side.
     if (k == kKindTeleporter && !(m_wraithFlags & kWraithTeleporting)) {
         const auto* teleporter = dynamic_cast<const Teleporter*>(hitter);
-        if (teleporter && teleporter->Carries(Side()))
+        if (teleporter && teleporter->Carries(Side())) {
             Teleport(teleporter->m_destination[0], teleporter->m_destination[2]);
+            if (IsLocal()) StartWhitePaletteFlash();
+        }
     }
 }
 
@@ -390,8 +410,24 @@ void Wraith::Revive(const float* point, int32_t yaw) {
     for (int32_t i = kSlotRemoteHealth; i < kWraithSlotCount; ++i)
         if (m_mounts[i]) m_mounts[i]->m_ammo = m_savedAmmo[i];
     if (IsLocal()) {
-        SetGameMode(kModeDriving);
+        // The gun camera first: the driving mode and the tank HUD fit the view to it.
         if (gMountedView) SetCurrentCamera(gMountedView);
+        SetGameMode(kModeDriving);
+        SetHudSize(0);
+        AnnounceRevival();
+    }
+}
+
+// The voice says where the Wraith came back, cutting off whatever it was saying.
+void Wraith::AnnounceRevival() {
+    HumanPlayer* side = OwningSide();
+    if (!side) return;
+    int32_t column = 0, row = 0;
+    WorldToOverheadCell(this, &column, &row);
+    gSoundManager.StopSpeech();
+    if (gSoundManager.StartSpeech(kSayPause, kSayAt, column, row)) {
+        side->m_lastSpeech = static_cast<int16_t>(kSayPause);
+        side->m_lastSpeechTick = gCurrentTick;
     }
 }
 

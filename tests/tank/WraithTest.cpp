@@ -15,6 +15,7 @@
 #include "objects/GunMount.h"
 #include "objects/Shot.h"
 #include "objects/Structure.h"
+#include "objects/Teleporter.h"
 #include "objects/WeaponSpec.h"
 #include "platform/audio/headless/HeadlessAudio.h"
 #include "render/CollisionFile.h"
@@ -22,11 +23,13 @@
 #include "sides/HumanPlayer.h"
 #include "tank/CameraSet.h"
 #include "tank/GameMode.h"
+#include "tank/HudLayout.h"
 #include "tank/HudSetUp.h"
 #include "tank/MissionState.h"
 #include "tank/OtherCameras.h"
 #include "tank/Wraith.h"
 #include "world/CommandNode.h"
+#include "world/Geometry.h"
 #include "world/RandomTable.h"
 #include "world/StatRecords.h"
 #include "world/TickLoop.h"
@@ -440,6 +443,75 @@ TEST_F(WraithTest, EveryMissionsFirstHitJoltsTheLeanTheSameWay) {
     gLocalPlayer = wasLocal;
 }
 
+// A hit on the local player's Wraith shakes his gun camera by half the damage, along the way from the
+// contact to the Wraith in the Wraith's own frame; a hit seen through another camera, or on another
+// machine's Wraith, shakes nothing.
+TEST_F(WraithTest, AHitShakesOnlyTheLocalPlayersGunCamera) {
+    CreateCameras(m_wraith);
+    Player* const wasLocal = gLocalPlayer;
+    WeaponSpec spec;
+    spec.m_damage = 40;
+    Shot shot;
+    shot.m_spec = &spec;
+    shot.m_ownerId = gPlayerTable[1]->NewObjectId();
+    const float contact[3] = {kAt + m_wraith->m_radius, 0.0f, kAt}; // one radius out along x
+    struct Case {
+        Player* local;
+        bool gunCamera;
+        int16_t yaw;
+        float across, along; // the shake's first two values, per point of damage
+    };
+    // Tick 32 has bit 4 clear: the 0.85 swing.
+    const Case cases[] = {
+        {m_side, true, 0, 0.85f / 2.0f, 0.0f},
+        {m_side, true, 512, 0.0f, 0.85f / 2.0f * 0.4f}, // a quarter turn takes it into the other axis
+        {m_side, false, 0, 0.0f, 0.0f},
+        {gPlayerTable[1], true, 0, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        const int n = static_cast<int>(&c - cases);
+        gLocalPlayer = c.local;
+        SetCurrentCamera(c.gunCamera ? static_cast<CameraView*>(gMountedView) : gObjectView);
+        gMountedView->m_shakeStart = -1;
+        gCurrentTick = 32;
+        m_wraith->m_yaw = c.yaw;
+        m_wraith->m_hitPoints = 1000;
+        m_wraith->TakeHit(&shot, 0.0f, 0.0f, 0.0f, contact);
+        const float damage = static_cast<float>(1000 - m_wraith->m_hitPoints);
+        ASSERT_GT(damage, 1.0f) << n;
+        if (c.local != m_side || !c.gunCamera) {
+            EXPECT_EQ(gMountedView->m_shakeStart, -1) << n;
+            continue;
+        }
+        EXPECT_EQ(gMountedView->m_shakeStart, 32) << n;
+        EXPECT_NEAR(gMountedView->m_shake[0], c.across * damage, 0.01f) << n;
+        EXPECT_NEAR(gMountedView->m_shake[1], c.along * damage, 0.01f) << n;
+        EXPECT_LE(std::fabs(gMountedView->m_shake[2]), 2.0f) << n;
+    }
+    gLocalPlayer = wasLocal;
+    FreeCameras();
+}
+
+// A teleporter that takes the Wraith flashes the local player's screen as a pick-up does.
+TEST_F(WraithTest, ATeleporterJumpFlashesOnlyTheLocalPlayersScreen) {
+    scenario::FileEffects();
+    Teleporter teleporter;
+    teleporter.m_destination[0] = kAt + 8000.0f;
+    teleporter.m_destination[2] = kAt;
+    Player* const wasLocal = gLocalPlayer;
+    SetPaletteFlashTickSource(CountFlashStart);
+    for (Player* local : {static_cast<Player*>(m_side), gPlayerTable[1]}) {
+        gLocalPlayer = local;
+        m_wraith->m_wraithFlags &= ~kWraithTeleporting;
+        gFlashStarts = 0;
+        m_wraith->TakeHit(&teleporter, 0.0f, 0.0f, 0.0f, m_wraith->m_position);
+        EXPECT_NE(m_wraith->m_wraithFlags & kWraithTeleporting, 0u);
+        EXPECT_EQ(gFlashStarts, local == m_side ? 1 : 0);
+    }
+    SetPaletteFlashTickSource(nullptr);
+    gLocalPlayer = wasLocal;
+}
+
 TEST_F(WraithTest, TheLaserRechargesOutsideACallInSquare) {
     WeaponMount* laser = m_wraith->MountAt(kSlotLaser);
     ASSERT_NE(laser, nullptr);
@@ -532,6 +604,47 @@ TEST_F(WraithTest, DeathDrawsTwelveTimesAndRevivalFindsRoom) {
     EXPECT_EQ(m_wraith->MountAt(kSlotCupid)->m_ammo, 33) << "special weapons keep their rounds";
     EXPECT_EQ(gGameMode, kModeDriving);
     EXPECT_EQ(gCurrentCamera->m_kind, kMountedView);
+    FreeCameras();
+}
+
+// Back in play, the local player has the tank's HUD again, and the voice, cut off whatever it said,
+// tells where the Wraith came back; the side keeps that as its last speech. Another machine's revival
+// changes neither here.
+TEST_F(WraithTest, ARevivalSaysWhereTheLocalWraithCameBack) {
+    CreateCameras(m_wraith);
+    constexpr int16_t kEarlierSpeech = 40;
+    const int32_t wasEnabled = gSoundManager.m_enabled;
+    gSoundManager.m_enabled = 1; // speech starts without a device: its rows are only recorded
+    Player* const wasLocal = gLocalPlayer;
+    const float at[3] = {kAt, 0.0f, kAt};
+    for (Player* local : {gPlayerTable[1], static_cast<Player*>(m_side)}) {
+        const bool here = local == m_side;
+        gLocalPlayer = local;
+        SetHudSize(1);
+        gSoundManager.StopSpeech();
+        ASSERT_EQ(gSoundManager.StartSpeech(kEarlierSpeech), 1);
+        m_side->m_lastSpeech = 0;
+        m_side->m_lastSpeechTick = 0;
+        gCurrentTick = 500;
+        m_wraith->RemoveFromPlay();
+        m_wraith->Revive(at, 0);
+        ASSERT_GT(m_wraith->m_hitPoints, 0);
+        int32_t column = 0, row = 0;
+        WorldToOverheadCell(m_wraith, &column, &row);
+        EXPECT_EQ(gTowerHud, here ? 0 : 1);
+        if (here) {
+            const int16_t said[] = {127, 93, static_cast<int16_t>(column), static_cast<int16_t>(row),
+                                    kNoSound};
+            for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(gSoundManager.m_speech[i], said[i]) << i;
+        } else {
+            EXPECT_EQ(gSoundManager.m_speech[0], kEarlierSpeech);
+        }
+        EXPECT_EQ(m_side->m_lastSpeech, here ? 127 : 0);
+        EXPECT_EQ(m_side->m_lastSpeechTick, here ? 500 : 0);
+    }
+    gSoundManager.StopSpeech();
+    gSoundManager.m_enabled = wasEnabled;
+    gLocalPlayer = wasLocal;
     FreeCameras();
 }
 
