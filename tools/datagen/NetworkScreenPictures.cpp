@@ -48,16 +48,18 @@ struct Button {
 };
 
 const Button kButtons[] = {
-    {"media\\dibs\\mp\\playconn\\create", "CREATE"},   {"media\\dibs\\mp\\playconn\\join", "JOIN"},
-    {"media\\dibs\\mp\\playconn\\cancel", "CANCEL"},   {"media\\dibs\\mp\\available\\join", "JOIN"},
-    {"media\\dibs\\mp\\available\\cancel", "CANCEL"},  {"media\\dibs\\mp\\setup\\launch", "LAUNCH"},
-    {"media\\dibs\\mp\\setup\\cancel", "CANCEL"},      {"media\\dibs\\mp\\setup\\customize", "CUSTOMIZE"},
+    {"media\\dibs\\mp\\playconn\\create", "CREATE"},  {"media\\dibs\\mp\\playconn\\join", "JOIN"},
+    {"media\\dibs\\mp\\playconn\\cancel", "CANCEL"},  {"media\\dibs\\mp\\available\\join", "JOIN"},
+    {"media\\dibs\\mp\\available\\cancel", "CANCEL"}, {"media\\dibs\\mp\\setup\\launch", "LAUNCH"},
+    {"media\\dibs\\mp\\setup\\cancel", "CANCEL"},     {"media\\dibs\\mp\\setup\\customize", "CUSTOMIZE"},
 };
 
 constexpr int kHandleW = 14, kHandleH = 24;
 constexpr int kDropW = 16, kDropH = 16;
 constexpr int kMissionBoxW = 123, kMissionBoxH = 248;
-constexpr int kPuntBoxW = 100, kPuntBoxH = 80;
+// The punt box frames its three 60 x 15 buttons, which the set-up screen puts 10 pixels in from its
+// left and top edges, 20 pixels apart.
+constexpr int kPuntBoxW = 80, kPuntBoxH = 72;
 constexpr int kPuntButtonW = 10, kPuntButtonH = 13;
 
 void Framed(Canvas& c, int x0, int y0, int x1, int y1, uint8_t face) {
@@ -98,8 +100,8 @@ Canvas ButtonPicture(int w, int h, const char* label, int state, int scale) {
     c.Fill(0, 0, w, 2, state == 2 ? kBlack : kWhite);
     c.Fill(0, h - 2, w, h, state == 2 ? kWhite : kBlack);
     const int shift = state == 2 ? 1 : 0;
-    c.Label((w - Canvas::LabelWidth(label, scale)) / 2 + shift, (h - 5 * scale) / 2 + shift, label, ink[state],
-            scale);
+    c.Label((w - Canvas::LabelWidth(label, scale)) / 2 + shift, (h - 5 * scale) / 2 + shift, label,
+            ink[state], scale);
     return c;
 }
 
@@ -108,8 +110,8 @@ Canvas ReadyPicture(int state) {
     Canvas c = ButtonPicture(kReadyWidth, kReadyHeight, "READY", state, 2);
     if (state < 2) return c;
     c.Fill(0, 2, kReadyWidth, kReadyHeight - 2, static_cast<uint8_t>(kGreenRamp + 10));
-    c.Label((kReadyWidth - Canvas::LabelWidth("READY", 2)) / 2 + 1, (kReadyHeight - 10) / 2 + 1, "READY", kWhite,
-            2);
+    c.Label((kReadyWidth - Canvas::LabelWidth("READY", 2)) / 2 + 1, (kReadyHeight - 10) / 2 + 1, "READY",
+            kWhite, 2);
     return c;
 }
 
@@ -138,7 +140,7 @@ Canvas PuntButton() {
 
 Canvas PuntBox() {
     Canvas c = Plain(kPuntBoxW, kPuntBoxH, kStrip);
-    c.Label(6, 6, "PLAYER", kText, 1);
+    c.Label(10, 3, "PLAYER", kText, 1);
     return c;
 }
 
@@ -152,7 +154,8 @@ bool AddNetworkScreenPictures(PackWriter& pack, const plat::PaletteEntry* palett
             if (!w.Add(std::string(b.stem) + kEndings[state],
                        ButtonPicture(kNetButtonWidth, kNetButtonHeight, b.label, state, 2)))
                 return false;
-    const char* const readyNames[3] = {"media\\dibs\\mp\\setup\\readyoff.bmp", "media\\dibs\\mp\\setup\\readyroll.bmp",
+    const char* const readyNames[3] = {"media\\dibs\\mp\\setup\\readyoff.bmp",
+                                       "media\\dibs\\mp\\setup\\readyroll.bmp",
                                        "media\\dibs\\mp\\setup\\readyon.bmp"};
     for (int state = 0; state < 3; ++state)
         if (!w.Add(readyNames[state], ReadyPicture(state))) return false;
