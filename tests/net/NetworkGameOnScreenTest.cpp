@@ -56,8 +56,8 @@ std::string ClickAt(int64_t ms, int32_t x, int32_t y) {
     char entry[192];
     std::snprintf(entry, sizeof entry,
                   "mouse-move:-2000:-2000@%lld,mouse-move:%d:%d@%lld,mouse-down:0@%lld,mouse-up:0@%lld,",
-                  static_cast<long long>(ms), x, y, static_cast<long long>(ms), static_cast<long long>(ms + 100),
-                  static_cast<long long>(ms + 200));
+                  static_cast<long long>(ms), x, y, static_cast<long long>(ms),
+                  static_cast<long long>(ms + 100), static_cast<long long>(ms + 200));
     return entry;
 }
 
@@ -76,8 +76,9 @@ int32_t LevelRow(const fs::path& game) {
             ReadFile(entry.path()).find("MULTIPLAYER") != std::string::npos)
             names.push_back(name.substr(0, name.size() - 4));
     }
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; });
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return strcasecmp(a.c_str(), b.c_str()) < 0;
+    });
     const auto at = std::find(names.begin(), names.end(), kLevel);
     return at == names.end() ? -1 : static_cast<int32_t>(at - names.begin());
 }
@@ -122,7 +123,7 @@ SetupPictures ReadSetupPictures(const fs::path& pack) {
 // Whether the frame shows the set-up screen with Launch and every slot's Ready toggle, in any of
 // their states (the pointer may rest on one).
 bool ShowsSetupScreen(const Frame& f, const SetupPictures& p) {
-    auto anyOf = [&](const PackPicture (&states)[3], int32_t x, int32_t y) {
+    auto anyOf = [&](const PackPicture(&states)[3], int32_t x, int32_t y) {
         return Shows(f, states[0], x, y) || Shows(f, states[1], x, y) || Shows(f, states[2], x, y);
     };
     if (!ShowsTopRows(f, p.background, kTopRows) || !anyOf(p.launch, kLaunchX, kLaunchY)) return false;
@@ -297,22 +298,28 @@ TEST_F(NetworkGameOnScreen, FourPlayersSetUpClickReadyAndLaunchAndPlayInStep) {
     ASSERT_TRUE(Start(0, "create:Twin holds", HostTimeline(levelRow)));
     std::string last;
     ASSERT_TRUE(SeeSetupScreen(0, pictures, &last)) << "the host's set-up screen never came: " << last;
-    const int64_t hostStartUp =
-        std::chrono::duration_cast<milliseconds>(Clock::now() - hostStart).count();
+    const int64_t hostStartUp = std::chrono::duration_cast<milliseconds>(Clock::now() - hostStart).count();
     const int64_t readyAt = std::max(kLeastReadyAt, kReadyAfterHostStartUps * hostStartUp);
 
     // The joiners one after another; each takes the slot the host gives it, and clicks every slot's
     // Ready toggle: only its own takes the click.
     std::string ready;
     for (int32_t slot = 1; slot < kMachines; ++slot)
-        ready += ClickAt(readyAt + slot * kBetweenReadyClicks, kReadyX + kIntoButton, ReadyY(slot) + kIntoButton);
+        ready +=
+            ClickAt(readyAt + slot * kBetweenReadyClicks, kReadyX + kIntoButton, ReadyY(slot) + kIntoButton);
     ready = WithoutLastComma(ready);
+    const Clock::time_point firstJoinerStart = Clock::now();
     for (int32_t i = 1; i < kMachines; ++i) {
         ASSERT_TRUE(Start(i, "join:127.0.0.1:" + std::to_string(port), ready));
         std::this_thread::sleep_for(kBetweenJoiners);
     }
     for (int32_t i = 1; i < kMachines; ++i)
-        ASSERT_TRUE(SeeSetupScreen(i, pictures, &last)) << kRoles[i] << "'s set-up screen never came: " << last;
+        ASSERT_TRUE(SeeSetupScreen(i, pictures, &last))
+            << kRoles[i] << "'s set-up screen never came: " << last;
+    // Every joiner is in before the first of them is ready, so the host's launch takes all four.
+    const int64_t joined = std::chrono::duration_cast<milliseconds>(Clock::now() - firstJoinerStart).count();
+    ASSERT_LT(joined, readyAt) << "the joiners took " << joined << " ms to come in, the host " << hostStartUp
+                               << " ms to start";
 
     // Everyone ready, the host launches, and the four play on until each has logged its last sum.
     const bool played = WaitFor(kWholeRun, [&] {
