@@ -35,13 +35,15 @@ constexpr int32_t kLevelListX = 98, kLevelListY = 129, kLevelRowHeight = 18;
 constexpr int32_t kIntoButton = 10; // from a control's corner to the point clicked
 constexpr int32_t kTopRows = 100;   // of the set-up background: above every control
 
-// The host clicks the level and then Launch every second for three minutes of its clock.
-constexpr int64_t kHostClicksFrom = 3000, kHostClickEvery = 1000, kHostClicks = 180;
+// The host clicks the level and then Launch every second for five minutes of its clock (the
+// timeline stays well inside the longest setting the system takes).
+constexpr int64_t kHostClicksFrom = 3000, kHostClickEvery = 1000, kHostClicks = 300;
 constexpr int64_t kBetweenReadyClicks = 400;
 constexpr milliseconds kBetweenJoiners{1000};
-// A joiner clicks Ready once, well after the host took to show its screen and at the least this.
-constexpr int64_t kLeastReadyAt = 10000;
-constexpr int64_t kReadyAfterHostStartUps = 3;
+// A joiner clicks Ready once, well after the host took to show its screen (three joiners starting
+// together take several times as long) and at the least this.
+constexpr int64_t kLeastReadyAt = 15000;
+constexpr int64_t kReadyAfterHostStartUps = 6;
 
 // The game runs 2,000 ticks; the sums are sent every 128th.
 constexpr int32_t kTicks = 2000, kChecksumEvery = 128;
