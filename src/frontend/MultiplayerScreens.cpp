@@ -43,6 +43,7 @@ constexpr int32_t kLevelFont = 3;
 constexpr int32_t kPictureNameSize = 128;
 constexpr int32_t kCaptionScheme = 2;
 constexpr int32_t kCaptionHeight = 5;
+constexpr int32_t kPuntBoxX = 250, kPuntBoxY = 190;
 const char kSetupPalette[] = "media\\palettes\\mpsetuppal.bmp";
 
 struct Colour {
@@ -277,6 +278,8 @@ void BuildSlotRows() {
 void BuildPuntDialog() {
     SetupScreen& s = gSetupScreen;
     s.puntBox = new Picture("media\\dibs\\mp\\setup\\puntbox.bmp");
+    // The box frames its three buttons.
+    s.puntBox->MoveTo(kPuntBoxX, kPuntBoxY, kListDepth - 1);
     const char* captions[3] = {"PUNT", "CLOSE", "OPEN"};
     const SlotCommand commands[3] = {SlotCommand::Kick, SlotCommand::Close, SlotCommand::Open};
     for (int32_t i = 0; i < 3; ++i) {

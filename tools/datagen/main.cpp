@@ -17,6 +17,7 @@
 #include "MenuPictures.h"
 #include "ModelFiles.h"
 #include "NetworkLevel.h"
+#include "NetworkScreenPictures.h"
 #include "OverheadPictures.h"
 #include "PackWriter.h"
 #include "PanelPictures.h"
@@ -62,7 +63,8 @@ public:
                   AddRenderPictures(m_pack) && AddHudPictures(m_pack) && AddDepthCache(m_out) &&
                   AddPanelPictures(m_pack, m_palette, m_scratch) && AddOverheadPictures(m_pack, m_out);
         ok = ok && AddSoakLevels(m_out) && AddTrainingLevels(m_out) && AddNetworkLevel(m_out);
-        ok = ok && AddSharedPictures(m_pack, m_palette, m_scratch);
+        ok = ok && AddSharedPictures(m_pack, m_palette, m_scratch) &&
+             AddNetworkScreenPictures(m_pack, m_palette, m_scratch);
         ok = ok && m_pack.Write((m_out / "halvoren.cln").string());
         fs::remove(m_scratch);
         ok = ok && WriteSettings() && WriteCdFolder(m_out) && WriteVideos(m_out, m_palette);
@@ -81,7 +83,7 @@ public:
             ok = false;
         if (!VerifyMenuPictures()) ok = false;
         if (!VerifyPanelPictures()) ok = false;
-        if (!VerifySharedPictures()) ok = false;
+        if (!VerifySharedPictures() || !VerifyNetworkScreenPictures()) ok = false;
         if (!LoadPalette("media\\palettes\\loadpal.bmp") || gDisplayPalette->Entries()[254].blue != 255)
             ok = false;
         ReleasePalette(gDisplayPalette);
