@@ -4,16 +4,19 @@
 #include "frame/AppWindow.h"
 #include "frame/BitmapButton.h"
 #include "frame/EventDispatcher.h"
+#include "frame/Palettes.h"
 #include "frame/Picture.h"
 #include "frame/TextLabel.h"
 #include "frame/TextListBox.h"
 #include "frontend/CustomizeItems.h"
 #include "frontend/MenuActions.h"
+#include "frontend/MultiplayerScreens.h"
 #include "frontend/PanelSlide.h"
 #include "frontend/QuickStartScreen.h"
 #include "frontend/SharedControls.h"
 #include "frontend/Shell.h"
 #include "net/NetSession.h"
+#include "net/NetSetup.h"
 #include "platform/display2d/Surface8.h"
 
 namespace {
@@ -59,6 +62,26 @@ void MovePanelBy(int32_t dx) {
 }
 
 const PanelSlide kCustomizeSlide{MovePanelBy, ActivateCustomizeControls, DeactivateCustomizeControls, true};
+
+// Over the network set-up the session goes on while the panel stands: the set-up's messages are
+// pumped once it has slid in, until it starts to slide out.
+void ActivateNetworkCustomize() {
+    ActivateCustomizeControls();
+    StartSetupTicks();
+}
+
+void DeactivateNetworkCustomize() {
+    StopSetupTicks();
+    DeactivateCustomizeControls();
+}
+
+const PanelSlide kNetworkCustomizeSlide{MovePanelBy, ActivateNetworkCustomize, DeactivateNetworkCustomize,
+                                        true};
+
+// What lies under the panel: the dimmed quick-start screen, or the network set-up's background.
+Picture* Backdrop() {
+    return GetShellState() == kShellNetworkCustomize ? SetupBackground() : gDimBackground;
+}
 
 ScreenRect Clip(const ScreenRect& a, const ScreenRect& b) {
     return {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
@@ -199,6 +222,12 @@ void StepCustomize(int32_t kind) {
                    kind == kChangeEnterStep ? gShell->m_enterCounter : gShell->m_leaveCounter);
 }
 
+void StepNetworkCustomize(int32_t kind) {
+    if (!gShell) return;
+    StepPanelSlide(kNetworkCustomizeSlide, kind,
+                   kind == kChangeEnterStep ? gShell->m_enterCounter : gShell->m_leaveCounter);
+}
+
 void LeaveCustomize() {
     SharedControlSet& s = Shared();
     delete gDimBackground;
@@ -215,6 +244,7 @@ void LeaveCustomize() {
 
 void EnterNetworkCustomize() {
     SharedControlSet& s = Shared();
+    SuspendSetupControls();
     if (s.information) s.information->Show();
     ResetCustomizeTabs();
     MoveCustomizePanel(kPanelStartX, kPanelY, kPanelDepth);
@@ -227,13 +257,25 @@ void EnterNetworkCustomize() {
     ArmPanelAnimations();
 }
 
-void LeaveNetworkCustomize() {
+void LeaveNetworkCustomize(int32_t next) {
     SharedControlSet& s = Shared();
+    StopSetupTicks(); // a leave without the slide out (the program's end) stops them here
     if (s.itemList) s.itemList->Clear();
     HideCustomizePanel();
     if (s.information) s.information->Hide();
     if (s.gear) s.gear->Hide();
     gPanelSliding = 0;
+    if (next == kShellNetworkSetUp) {
+        RestoreSetupControls();
+        return;
+    }
+    // Anywhere but the set-up screen or the mission (the player was kicked, the host left, the
+    // program ends) the session is over, and the menus' colours come back with their screens.
+    if (next != kShellNetworkMission) {
+        NetCloseSession();
+        LoadPalette(kShellPalette);
+    }
+    ClosePlayerSetupScreen();
 }
 
 int32_t RedrawCustomizePanel() {
@@ -242,11 +284,12 @@ int32_t RedrawCustomizePanel() {
     plat::Surface8* back = gAppWindow->m_back;
     const ScreenRect screen{0, 0, 640, 480};
     const ScreenRect was = Clip(gPanelWas, screen);
+    Picture* backdrop = Backdrop();
     if (!IsEmpty(was)) {
-        DrawInto(back, gDimBackground, was);
-        DrawInto(back, s.levelList, was);
+        DrawInto(back, backdrop, was);
+        if (GetShellState() == kShellCustomize) DrawInto(back, s.levelList, was);
     }
-    if (s.gear) DrawInto(back, gDimBackground, Clip(s.gear->m_rect, screen));
+    if (s.gear) DrawInto(back, backdrop, Clip(s.gear->m_rect, screen));
     DrawInto(back, s.panel, screen);
     if (s.panel) s.panel->Validate();
     DrawInto(back, s.gear, screen);

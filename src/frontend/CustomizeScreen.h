@@ -8,9 +8,12 @@ void StepCustomize(int32_t kind);
 void LeaveCustomize();
 
 // The network customize screen (state 22): the same panel over the network set-up screen, whose
-// own controls that screen hides and brings back itself.
+// controls take no clicks while it stands; the set-up's messages go on once it has slid in. Left for
+// the set-up screen it gives the controls back, for the mission it deletes them, and for anything
+// else it also closes the session.
 void EnterNetworkCustomize();
-void LeaveNetworkCustomize();
+void StepNetworkCustomize(int32_t kind);
+void LeaveNetworkCustomize(int32_t next);
 
 // The panel and its controls, placed relative to its top-left corner.
 void MoveCustomizePanel(int32_t x, int32_t y, int32_t depth);

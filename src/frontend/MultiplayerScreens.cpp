@@ -14,6 +14,7 @@
 #include "frame/Settings.h"
 #include "frame/TextLabel.h"
 #include "frontend/MenuActions.h"
+#include "frontend/QuickStartTexts.h"
 #include "frontend/SharedControls.h"
 #include "frontend/Shell.h"
 #include "mission/LevelFileLists.h"
@@ -44,6 +45,7 @@ constexpr int32_t kPictureNameSize = 128;
 constexpr int32_t kCaptionScheme = 2;
 constexpr int32_t kCaptionHeight = 5;
 constexpr int32_t kPuntBoxX = 250, kPuntBoxY = 190;
+constexpr int32_t kInformationX = 250, kInformationY = 127;
 const char kSetupPalette[] = "media\\palettes\\mpsetuppal.bmp";
 
 struct Colour {
@@ -229,6 +231,7 @@ int32_t OnLevelRow(BitmapButton*, int32_t, int32_t row) {
     char name[kLevelNameSlotBytes + 8];
     std::snprintf(name, sizeof name, "%s.lfl", gLevelNames[row]);
     ChooseSetupLevel(name);
+    ShowLevelDescription();
     RefreshSetupScreen(1);
     return 1;
 }
@@ -273,6 +276,18 @@ void BuildSlotRows() {
             row.line->TakeFocus();
         }
     }
+}
+
+template <class Element> void Reveal(Element* element, bool active) {
+    if (!element) return;
+    element->Show();
+    active ? element->Activate() : element->Deactivate();
+}
+
+template <class Element> void Conceal(Element* element) {
+    if (!element) return;
+    element->Hide();
+    element->Deactivate();
 }
 
 void BuildPuntDialog() {
@@ -376,8 +391,12 @@ void LeaveAvailableGames() {
 
 void EnterSetupScreen(int32_t previous) {
     SetupScreen& s = gSetupScreen;
+    TextLabel* information = Shared().information;
     if (previous == kShellNetworkCustomize && s.background) {
+        // The customize panel has given the controls back already.
+        if (s.customize) s.customize->SetState(kStateNormal);
         s.background->Show();
+        s.background->Invalidate();
     } else {
         gCustomizeConfirmed = 0;
         s.background = MakeBackground("media\\dibs\\mp\\setup\\multisetup.bmp");
@@ -402,25 +421,71 @@ void EnterSetupScreen(int32_t previous) {
             s.levelLabel->MoveTo(98, 129, kListDepth);
             s.levelLabel->Show();
         }
+        if (information) information->MoveTo(kInformationX, kInformationY, kControlDepth);
         BuildPuntDialog();
         BuildSlotRows();
         LoadPalette(kSetupPalette);
     }
     ShowGear();
-    SetSetupScreenRefresh(RefreshSetupScreen);
-    if (gDispatcher) gDispatcher->AddTickFunction(PumpSetup, 0);
+    if (information) information->Show();
+    StartSetupTicks();
     RefreshSetupScreen(1);
 }
 
 void LeaveSetupScreen(int32_t next) {
-    if (gDispatcher) gDispatcher->RemoveTickFunction(PumpSetup);
-    SetSetupScreenRefresh(nullptr);
+    StopSetupTicks();
     HideGear();
+    if (TextLabel* information = Shared().information) information->Hide();
     if (next != kShellNetworkMission && next != kShellNetworkCustomize) {
         NetCloseSession();
         LoadPalette(kShellPalette);
     }
     if (next != kShellNetworkCustomize) ClosePlayerSetupScreen();
+}
+
+void StartSetupTicks() {
+    SetSetupScreenRefresh(RefreshSetupScreen);
+    if (!gDispatcher) return;
+    gDispatcher->RemoveTickFunction(PumpSetup); // never pumped twice a frame
+    gDispatcher->AddTickFunction(PumpSetup, 0);
+}
+
+void StopSetupTicks() {
+    if (gDispatcher) gDispatcher->RemoveTickFunction(PumpSetup);
+    SetSetupScreenRefresh(nullptr);
+}
+
+void SuspendSetupControls() {
+    SetupScreen& s = gSetupScreen;
+    if (s.levelList) s.levelList->Deactivate();
+    for (BitmapButton* b : {s.launch, s.customize, s.cancel}) Conceal(b);
+    for (SlotRow& row : s.rows) {
+        if (row.name) row.name->Hide();
+        Conceal(row.punt);
+        Conceal(row.ready);
+        Conceal(row.line);
+    }
+}
+
+void RestoreSetupControls() {
+    SetupScreen& s = gSetupScreen;
+    Reveal(s.levelList, true);
+    Reveal(s.customize, true);
+    Reveal(s.cancel, true);
+    Reveal(s.launch, gIsHost != 0);
+    const int32_t local = LocalSideIndex();
+    for (int32_t i = 0; i < kSlots; ++i) {
+        SlotRow& row = s.rows[i];
+        if (row.name) row.name->Show();
+        Reveal(row.punt, true);
+        Reveal(row.ready, i == local);
+        Reveal(row.line, i == local);
+        if (row.line && i == local) row.line->TakeFocus();
+    }
+}
+
+Picture* SetupBackground() {
+    return gSetupScreen.background;
 }
 
 void RefreshSetupScreen(int32_t whole) {
@@ -431,8 +496,13 @@ void RefreshSetupScreen(int32_t whole) {
         if (char* dot = std::strstr(level, ".lfl")) *dot = 0;
         s.levelLabel->SetText(level, 0);
     }
-    // A client's customize list follows the host's level and funds.
-    if (!gIsHost && whole && gDispatcher) gDispatcher->Send(kCustomizeListReceiver, kListCallbackMessage, 0);
+    // A client's texts and customize list follow the host's level and funds. (Only when they changed:
+    // the panel's own texts share the information label.)
+    if (!gIsHost && whole) {
+        ShowLevelDescription();
+        ShowFundsTexts();
+        if (gDispatcher) gDispatcher->Send(kCustomizeListReceiver, kListCallbackMessage, 0);
+    }
     if (whole) gSetup.levelSetupChanged = false;
     if (!s.rows[0].name) return;
     const int32_t local = LocalSideIndex();

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 class ListBox;
+class Picture;
 
 // The three screens that prepare a network game: the connection screen (player name, provider,
 // create or join), the available games (the sessions found) and the set-up screen (level, the four
@@ -12,6 +13,18 @@ void EnterAvailableGames();
 void LeaveAvailableGames();
 void EnterSetupScreen(int32_t previous);
 void LeaveSetupScreen(int32_t next);
+
+// The set-up's messages, pumped every frame with the screen following them: the set-up screen runs
+// them, and the network customize screen while its panel stands still.
+void StartSetupTicks();
+void StopSetupTicks();
+// Under the network customize panel the set-up screen's controls take no clicks: the level list is
+// deactivated, the buttons and the slot rows hidden as well. Restoring shows and activates them as
+// the set-up screen built them.
+void SuspendSetupControls();
+void RestoreSetupControls();
+// The set-up screen's background; null while the screen is not built.
+Picture* SetupBackground();
 
 // Redraws the set-up screen from the session data; whole: every row, and the customize list refills.
 void RefreshSetupScreen(int32_t whole);

@@ -253,13 +253,15 @@ void OnPlayerDestroyed(const plat::SystemMessage& message) {
     }
 }
 
-// A host-only type is taken from the host's player alone. Before a client knows the host, the host
-// makes itself known with the record of its own side (the first of a total update).
+// A host-only type is taken from the host's player alone. Before a joiner knows the host's side, the
+// session tells it which player is the host's: only that player may refuse the joiner, or make itself
+// known with the record of its own side (the first of a total update). Any other peer could otherwise
+// end the wait of every joiner with a refusal, or pose as the host.
 bool FromHost(uint32_t sender, const uint8_t* m, size_t size) {
     if (gIsHost || sender == 0) return false;
     if (const uint32_t host = HostDpid()) return sender == host;
-    // A refusal reaches a player that knows no one yet; it only ends that player's own wait.
-    if ((m[0] == kSetupNoRoom || m[0] == kSetupOtherVersion) && gGamePhase == kPhaseJoining) return true;
+    if (!gDirectPlay || !gDirectPlay->IsHostPlayer(sender)) return false;
+    if (m[0] == kSetupNoRoom || m[0] == kSetupOtherVersion) return gGamePhase == kPhaseJoining;
     return m[0] == kSetupAdmitted && size >= kSetupRecordBytes && m[kRecordSide] == gHostSide &&
            static_cast<uint32_t>(GetInt(m + kRecordId)) == sender;
 }

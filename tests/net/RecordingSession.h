@@ -27,6 +27,7 @@ public:
     plat::SessionCaps Caps() override { return {}; }
     void AllowNewPlayers(bool allow) override { open = allow; }
     void Close() override {}
+    bool IsHostPlayer(plat::PlayerId player) override { return player && player == host; }
     bool SentTo(plat::PlayerId to, uint8_t type, int32_t side) const {
         for (const Sent& s : sent)
             if (s.to == to && !s.bytes.empty() && s.bytes[0] == type &&
@@ -36,4 +37,5 @@ public:
     }
     std::vector<Sent> sent;
     bool open = true;
+    plat::PlayerId host = 100; // the player of the hosting machine
 };

@@ -12,6 +12,7 @@
 #include "net/NetSetup.h"
 #include "net/SessionLayer.h"
 #include "net/SessionList.h"
+#include "net/SetupMessages.h"
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessHarness.h"
 #include "platform/net/MeshSession.h"
@@ -119,6 +120,47 @@ TEST_F(SessionLayerTest, AJoinThatTheHostNeverAnswersGivesUpAfterTwentySeconds) 
         EXPECT_FALSE(Human(side).m_present);
         EXPECT_TRUE(Human(side).m_seatOpen);
     }
+}
+
+// Another player of the session refuses a joiner while it waits to be admitted: the wait goes on,
+// and ends only with the host's own refusal.
+TEST_F(SessionLayerTest, OnlyTheHostsRefusalEndsAJoinersWait) {
+    plat::PlayerId hostPlayer = 0;
+    auto host = OtherHost("Zulu", &hostPlayer);
+    auto other = Hub().MakeSession();
+    std::vector<plat::SessionInfo> found = other->Enumerate(kApplicationGuid);
+    ASSERT_EQ(found.size(), 1u);
+    ASSERT_TRUE(other->Join(found[0].instance, kApplicationGuid));
+    const plat::PlayerId otherPlayer = other->CreatePlayer("Other", nullptr);
+    ASSERT_NE(otherPlayer, 0u);
+
+    ASSERT_TRUE(ChooseJoin());
+    CreateSessionList();
+    RefreshSessionList(nullptr);
+    ChooseSessionRow(0);
+    ASSERT_TRUE(gDirectPlay->Join(gSelectedSession, kApplicationGuid));
+    plat::VirtualClock& clock = plat::Headless()->m_clock;
+    const uint32_t start = clock.NowMs();
+    const uint8_t noRoom[1] = {kSetupNoRoom}, otherVersion[1] = {kSetupOtherVersion};
+    bool forged = false, refused = false;
+    clock.m_onAdvance = [&](uint32_t now) {
+        const auto joiner = static_cast<plat::PlayerId>(gLocalDpid);
+        if (!forged && now - start >= 1000) {
+            forged = true;
+            EXPECT_TRUE(other->Send(otherPlayer, joiner, otherVersion, sizeof otherVersion));
+            EXPECT_TRUE(other->Send(otherPlayer, plat::kAllPlayers, noRoom, sizeof noRoom));
+        }
+        if (!refused && now - start >= 3000) {
+            refused = true;
+            EXPECT_TRUE(host->Send(hostPlayer, joiner, noRoom, sizeof noRoom));
+        }
+    };
+    EXPECT_EQ(JoinSession(), 0);
+    EXPECT_TRUE(refused);
+    EXPECT_GE(clock.NowMs() - start, 3000u);
+    EXPECT_LT(clock.NowMs() - start, 4000u);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "Could not connect: No room for you in the game");
 }
 
 TEST_F(SessionLayerTest, AFailedJoinClosesTheSessionAndAnUnlistedOneIsNotTried) {

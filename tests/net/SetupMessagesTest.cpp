@@ -274,11 +274,15 @@ TEST_F(SetupMessagesTest, TheHostsMasksKickAndItsLossEndsTheSetUp) {
 }
 
 TEST_F(SetupMessagesTest, AJoinerLearnsOfItsSlotOrOfItsRefusalFromTheHost) {
-    // Nobody is known while the join waits: the host makes itself known with its own side's record.
+    // No side is known while the join waits, but the session knows the host's player: the host makes
+    // itself known with its own side's record.
+    gDirectPlay = std::make_unique<RecordingSession>();
     gIsHost = 0;
     gGamePhase = kPhaseJoining;
     gLocalDpid = static_cast<int32_t>(kLocalId);
-    EXPECT_EQ(Handle(kOtherId, Record(kSetupAdmitted, 0, kHostId, "IMPOSTOR")), 0); // not its own id
+    EXPECT_EQ(Handle(kOtherId, Record(kSetupAdmitted, 0, kHostId, "IMPOSTOR")), 0);  // not its own id
+    EXPECT_EQ(Handle(kOtherId, Record(kSetupAdmitted, 0, kOtherId, "IMPOSTOR")), 0); // not the host's
+    EXPECT_FALSE(Human(0).m_present);
     EXPECT_EQ(Handle(kHostId, Record(kSetupAdmitted, 0, kHostId, "HOST")), 1);
     EXPECT_EQ(Handle(kOtherId, Record(kSetupAdmitted, 1, kLocalId, "ME")), 0); // the host is known now
     EXPECT_EQ(gGamePhase, kPhaseJoining);
@@ -290,6 +294,9 @@ TEST_F(SetupMessagesTest, AJoinerLearnsOfItsSlotOrOfItsRefusalFromTheHost) {
         for (Player* side : gPlayerTable)
             if (auto* human = dynamic_cast<HumanPlayer*>(side)) human->ClearIdentity();
         gGamePhase = kPhaseJoining;
+        // Only the host refuses: another player's refusal leaves the wait as it was.
+        EXPECT_EQ(Handle(kOtherId, {type}), 0);
+        EXPECT_EQ(gGamePhase, kPhaseJoining);
         EXPECT_EQ(Handle(kHostId, {type}), 1);
         EXPECT_EQ(gGamePhase, type == kSetupNoRoom ? kPhaseRefusedNoRoom : kPhaseRefusedVersion);
     }

@@ -181,6 +181,13 @@ TEST_F(HubTest, TheHostMovesToTheLowestRemainingPlayer) {
     auto third = ClientWithPlayer("3", &p3);
     ReceiveAll(*second);
     ReceiveAll(*third);
+    // Every machine knows which player is the host's.
+    for (MeshSession* machine : {host.get(), second.get(), third.get()}) {
+        EXPECT_TRUE(machine->IsHostPlayer(p1));
+        EXPECT_FALSE(machine->IsHostPlayer(p2));
+        EXPECT_FALSE(machine->IsHostPlayer(p3));
+        EXPECT_FALSE(machine->IsHostPlayer(999));
+    }
 
     host->Close();
     // Both hear that the host's player left; only the machine of the lowest id left is told it hosts.
@@ -195,6 +202,8 @@ TEST_F(HubTest, TheHostMovesToTheLowestRemainingPlayer) {
     ASSERT_EQ(atThird.size(), 1u);
     EXPECT_EQ(System(atThird[0]).type, kSystemDestroyPlayer);
     EXPECT_FALSE(third->Caps().isHost);
+    EXPECT_TRUE(third->IsHostPlayer(p2));
+    EXPECT_FALSE(third->IsHostPlayer(p1));
 
     // The new host does the host's work: it admits players and removes them.
     PlayerId p4 = third->CreatePlayer("4b", nullptr);

@@ -246,6 +246,11 @@ void MeshSession::AllowNewPlayers(bool allow) {
     m_allowNew = allow;
 }
 
+bool MeshSession::IsHostPlayer(PlayerId player) {
+    auto found = m_players.find(player);
+    return m_open && found != m_players.end() && found->second.node == m_hostNode;
+}
+
 void MeshSession::Close() {
     if (m_open) m_transport->Shut();
     Reset();

@@ -39,6 +39,7 @@ public:
     ReceiveResult Receive(void* buffer, size_t capacity) override;
     SessionCaps Caps() override;
     void AllowNewPlayers(bool allow) override;
+    bool IsHostPlayer(PlayerId player) override;
     void Close() override;
 
     // Joins whatever session of the application the machine at that address hosts (a lobby's join).

@@ -94,6 +94,9 @@ public:
     virtual SessionCaps Caps() = 0;
     // The host's switch for admitting new players.
     virtual void AllowNewPlayers(bool allow) = 0;
+    // Whether the player belongs to the machine that hosts the session now; false for a player the
+    // session does not know.
+    virtual bool IsHostPlayer(PlayerId player) = 0;
     virtual void Close() = 0;
 };
 

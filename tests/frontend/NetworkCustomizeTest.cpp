@@ -1,0 +1,244 @@
+// The customize panel over the network set-up screen, on the whole program over the sample data: the
+// session goes on while the panel stands, and the set-up screen's own controls take nothing meant for
+// the panel. The other machines of the session are plain sessions of the headless network.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FrontEndFixture.h"
+#include "frontend/Shell.h"
+#include "net/NetSession.h"
+#include "net/SessionLayer.h"
+#include "net/SetupLink.h"
+#include "net/SetupMessages.h"
+#include "platform/net/headless/LoopbackHub.h"
+#include "sides/HumanPlayer.h"
+#include "sides/Player.h"
+
+namespace {
+
+struct Arrived {
+    uint32_t at; // ms into the run
+    plat::PlayerId from;
+    std::vector<uint8_t> bytes;
+};
+
+// Another machine of the session, with one player, keeping what reaches it.
+struct Peer {
+    std::unique_ptr<plat::SessionService> session;
+    plat::PlayerId player = 0;
+    std::vector<Arrived> heard;
+    uint32_t start = plat::NowMs();
+
+    bool Join(const char* name) {
+        session = plat::HeadlessNetwork()->MakeSession();
+        std::vector<plat::SessionInfo> found = session->Enumerate(kApplicationGuid);
+        if (found.size() != 1 || !session->Join(found[0].instance, kApplicationGuid)) return false;
+        const uint8_t options[plat::kPlayerDataSize] = {0xB0, 0x36, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+        player = session->CreatePlayer(name, options);
+        return player != 0;
+    }
+    void Take() {
+        uint8_t buffer[plat::kMaxMessageSize];
+        for (plat::ReceiveResult r; session && (r = session->Receive(buffer, sizeof buffer)).status ==
+                                                   plat::ReceiveStatus::Ok;)
+            heard.push_back({plat::NowMs() - start, r.from, std::vector<uint8_t>(buffer, buffer + r.size)});
+    }
+    // The game's messages of a type (the session's own come from player 0).
+    std::vector<Arrived> OfType(uint8_t type) const {
+        std::vector<Arrived> out;
+        for (const Arrived& m : heard)
+            if (m.from != plat::kSystemPlayer && !m.bytes.empty() && m.bytes[0] == type) out.push_back(m);
+        return out;
+    }
+    std::vector<plat::SystemMessage> SystemMessages() const {
+        std::vector<plat::SystemMessage> out;
+        for (const Arrived& m : heard) {
+            plat::SystemMessage s;
+            if (m.from == plat::kSystemPlayer && plat::DecodeSystemMessage(m.bytes.data(), m.bytes.size(), &s))
+                out.push_back(s);
+        }
+        return out;
+    }
+    void Send(plat::PlayerId to, const std::vector<uint8_t>& bytes) {
+        EXPECT_TRUE(session->Send(player, to, bytes.data(), bytes.size()));
+    }
+};
+
+// The host's messages, as a host would build them.
+std::vector<uint8_t> Record(uint8_t type, int32_t side, plat::PlayerId id, const char* name, bool ready) {
+    std::vector<uint8_t> m(kSetupRecordBytes, 0);
+    m[0] = type;
+    std::snprintf(reinterpret_cast<char*>(&m[1]), 35, "%s", name);
+    for (int32_t i = 0; i < 4; ++i) m[36 + i] = static_cast<uint8_t>(id >> (8 * i));
+    m[40] = static_cast<uint8_t>(side);
+    m[48] = 5;
+    m[50] = ready ? 1 : 0;
+    return m;
+}
+
+std::vector<uint8_t> Text(uint8_t type, size_t size, size_t at, const char* text) {
+    std::vector<uint8_t> m(size, 0);
+    m[0] = type;
+    std::memcpy(&m[at], text, std::strlen(text));
+    return m;
+}
+
+std::vector<uint8_t> SettingsMessage(int32_t funds) {
+    std::vector<uint8_t> m(kSettingsBytes, 0);
+    m[0] = kSetupSettings;
+    for (int32_t i = 0; i < 10; ++i) m[4 + 4 * i] = 0xBB, m[5 + 4 * i] = m[6 + 4 * i] = m[7 + 4 * i] = 0xFF;
+    m[44] = static_cast<uint8_t>(funds);
+    return m;
+}
+
+HumanPlayer& Human(int32_t side) {
+    return *static_cast<HumanPlayer*>(gPlayerTable[side]);
+}
+
+bool Holds(const std::vector<Arrived>& lines, const char* text) {
+    for (const Arrived& m : lines)
+        if (std::strstr(reinterpret_cast<const char*>(&m.bytes[2]), text)) return true;
+    return false;
+}
+
+// Keys typed into whatever takes them, then Enter.
+void Type(plat::HeadlessHarness* h, uint32_t at, const char* text) {
+    for (const char* c = text; *c; ++c, at += 100) h->KeyAt(at, *c, false, static_cast<uint32_t>(*c));
+    h->KeyAt(at, plat::VK_RETURN, false, '\r');
+}
+
+struct NetworkCustomize : FrontEnd {
+    void TearDown() override {
+        plat::SetLobbyConnection(nullptr);
+        FrontEnd::TearDown();
+    }
+};
+
+// The panel is opened at 1 s and has slid in well before 4 s.
+constexpr uint32_t kPanelOpenAt = 1000, kPanelInAt = 4000;
+
+} // namespace
+
+TEST_F(NetworkCustomize, TheHostWithThePanelOpenAdmitsAJoinerAndRepeatsLevelAndSettings) {
+    if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    plat::LobbyConnection create;
+    create.sessionName = "Panel";
+    plat::SetLobbyConnection(&create);
+    Peer joiner;
+    int32_t stateWithPanel = -1, stateAfter = -1;
+    std::string lineWithPanel, side1;
+    h->At(500, [] { ChooseSetupLevel("sahara.lfl"); });
+    h->At(kPanelOpenAt, [] { SendShellState(kShellNetworkCustomize); });
+    // Typed under the panel: the set-up's message line takes none of it.
+    Type(h, kPanelInAt, "HI");
+    h->At(5000, [&] { EXPECT_TRUE(joiner.Join("Joiner")); });
+    for (uint32_t t = 5000; t <= 15000; t += 100) h->At(t, [&] { joiner.Take(); });
+    h->At(10000, [&] {
+        stateWithPanel = GetShellState();
+        lineWithPanel = gMessageLines[0];
+        if (Human(1).m_present) side1 = Human(1).m_name;
+        SendShellState(kShellNetworkSetUp);
+    });
+    // Back on the set-up screen its line has the keyboard again.
+    Type(h, 13000, "BYE");
+    h->At(15000, [&] { stateAfter = GetShellState(); });
+    RunFor({}, 15100);
+
+    EXPECT_EQ(stateWithPanel, kShellNetworkCustomize);
+    EXPECT_EQ(stateAfter, kShellNetworkSetUp);
+    ASSERT_NE(joiner.player, 0u);
+    // Admitted to side 1 while the panel stood.
+    EXPECT_EQ(side1, "Joiner");
+    bool admitted = false;
+    for (const Arrived& m : joiner.OfType(kSetupAdmitted))
+        admitted = admitted || (m.at < 10000 && m.bytes[40] == 1 && m.bytes[36] == joiner.player);
+    EXPECT_TRUE(admitted);
+    // The level once a second, and the settings.
+    int32_t levels = 0;
+    for (const Arrived& m : joiner.OfType(kSetupLevel))
+        if (m.at < 10000 && std::strcmp(reinterpret_cast<const char*>(&m.bytes[1]), "sahara.lfl") == 0) ++levels;
+    EXPECT_GE(levels, 3);
+    EXPECT_FALSE(joiner.OfType(kSetupSettings).empty());
+    EXPECT_FALSE(joiner.OfType(kSetupMasks).empty());
+    // Nothing typed under the panel reached the line; what was typed after it did.
+    EXPECT_EQ(lineWithPanel.find("HI"), std::string::npos);
+    EXPECT_FALSE(Holds(joiner.OfType(kSetupMessageLine), "HI"));
+    EXPECT_TRUE(Holds(joiner.OfType(kSetupMessageLine), "BYE"));
+}
+
+TEST_F(NetworkCustomize, AClientWithThePanelOpenSeesTheOthersRecordsAndLeavesTheSessionWhenKicked) {
+    if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    Peer host, third;
+    host.session = plat::HeadlessNetwork()->MakeSession();
+    ASSERT_TRUE(host.session->Create("Panel", plat::kSessionMaxPlayers, true, kApplicationGuid));
+    host.player = host.session->CreatePlayer("Boss", nullptr);
+    plat::LobbyConnection join;
+    join.create = false;
+    join.address = "10.0.0.1"; // the hub's first machine
+    plat::SetLobbyConnection(&join);
+
+    // The host admits the program's player to side 1 as soon as it hears of it.
+    plat::PlayerId client = 0;
+    plat::VirtualClock& clock = h->m_clock;
+    auto before = clock.m_onAdvance;
+    clock.m_onAdvance = [&, before](uint32_t now) {
+        if (before) before(now);
+        if (client) return;
+        host.Take();
+        for (const plat::SystemMessage& s : host.SystemMessages())
+            if (s.type == plat::kSystemCreatePlayer) client = s.player;
+        if (!client) return;
+        host.Send(client, Record(kSetupAdmitted, 0, host.player, "BOSS", false));
+        host.Send(client, Record(kSetupAdmitted, 1, client, "CLIENT", false));
+        host.Send(client, {kSetupMasks, 0x03 | 0xF0});
+        host.Send(client, Text(kSetupLevel, kLevelMessageBytes, 1, "sahara.lfl"));
+        host.Send(client, SettingsMessage(100));
+    };
+    h->At(0, [&, before] { clock.m_onAdvance = before; });
+    h->At(kPanelOpenAt, [] { SendShellState(kShellNetworkCustomize); });
+    // A third player comes and the host passes on its record, ready, and its message line.
+    h->At(kPanelInAt, [&] {
+        ASSERT_TRUE(third.Join("Third"));
+        host.Send(client, Record(kSetupAdmitted, 2, third.player, "THIRD", false));
+        host.Send(client, {kSetupMasks, 0x07 | 0xF0});
+        host.Send(client, Record(kSetupRecord, 2, third.player, "THIRD", true));
+        std::vector<uint8_t> line = Text(kSetupMessageLine, kMessageLineMessageBytes, 2, "HELLO THERE");
+        line[1] = 2; // the side
+        host.Send(client, line);
+    });
+    int32_t stateWithPanel = -1, stateAfter = -1, phaseAfter = -1;
+    bool thirdSeen = false, thirdReady = false;
+    std::string thirdLine;
+    h->At(6000, [&] {
+        stateWithPanel = GetShellState();
+        thirdSeen = Human(2).m_present && std::strcmp(Human(2).m_name, "THIRD") == 0;
+        thirdReady = Human(2).m_setupFlag != 0;
+        thirdLine = gMessageLines[2];
+        // The host shows side 1 no more: the client was kicked.
+        host.Send(client, {kSetupMasks, 0x05 | 0xF0});
+    });
+    h->At(9000, [&] {
+        stateAfter = GetShellState();
+        phaseAfter = gGamePhase;
+        host.Take();
+    });
+    RunFor({}, 9100);
+
+    ASSERT_NE(client, 0u);
+    EXPECT_EQ(stateWithPanel, kShellNetworkCustomize);
+    EXPECT_TRUE(thirdSeen);
+    EXPECT_TRUE(thirdReady);
+    EXPECT_EQ(thirdLine, "HELLO THERE");
+    // Kicked from under the panel: on to the available games, the session left.
+    EXPECT_EQ(stateAfter, kShellAvailableGames);
+    EXPECT_EQ(phaseAfter, kPhaseNotConnected);
+    bool left = false;
+    for (const plat::SystemMessage& s : host.SystemMessages())
+        left = left || (s.type == plat::kSystemDestroyPlayer && s.player == client);
+    EXPECT_TRUE(left);
+}
