@@ -10,6 +10,7 @@
 
 #include "CitadelScene.h"
 #include "EffectsFixture.h"
+#include "frame/GameHeap.h"
 #include "objects/EnergyBuilding.h"
 #include "objects/Explosion.h"
 #include "objects/FireEffect.h"
@@ -19,7 +20,6 @@
 #include "render/CollisionSphere.h"
 #include "render/ModelArt.h"
 #include "world/ObjectKinds.h"
-#include "frame/GameHeap.h"
 #include "world/PrototypeModels.h"
 #include "world/WorldGrid.h"
 
@@ -46,7 +46,8 @@ CollisionSphere* PumpSpheres() {
 }
 // Base spheres: the second reaching farthest along x; head spheres: the first the highest.
 CollisionSphere* DishSpheres() {
-    return Spheres({{{}, {10, 0, 0}, 20}, {{}, {50, 0, 0}, 40}, {{}, {0, 300, 0}, 40}, {{}, {0, 250, 0}, 60}});
+    return Spheres(
+        {{{}, {10, 0, 0}, 20}, {{}, {50, 0, 0}, 40}, {{}, {0, 300, 0}, 40}, {{}, {0, 250, 0}, 60}});
 }
 
 PlungerModelSet PumpSet() {
@@ -133,7 +134,7 @@ TEST_F(MovingBuildingsTest, TheEnergyBuildingBurnsByHealth) {
         int32_t hitPoints;
         bool fire1, fires23;
     } cases[] = {
-        {most, false, false},      {(most + 1) / 2, false, false}, {(most + 1) / 2 - 1, true, false},
+        {most, false, false},          {(most + 1) / 2, false, false},   {(most + 1) / 2 - 1, true, false},
         {(most + 3) / 4, true, false}, {(most + 3) / 4 - 1, true, true}, {most, false, false},
     };
     for (const Case& c : cases) {
@@ -171,7 +172,9 @@ TEST_F(MovingBuildingsTest, TheDishBurnsByHealth) {
         int32_t hitPoints;
         bool fire1, fire2;
     } cases[] = {
-        {(most + 1) / 2, false, false}, {(most + 1) / 2 - 1, true, false}, {(most + 3) / 4 - 1, true, true},
+        {(most + 1) / 2, false, false},
+        {(most + 1) / 2 - 1, true, false},
+        {(most + 3) / 4 - 1, true, true},
         {most, false, false},
     };
     for (const Case& c : cases) {
@@ -314,7 +317,8 @@ TEST_F(FallingBuildingTest, ABoughtEnergyBuildingFallsToItsOwnHeightAndCrushesWh
         if (released || item->Carrier()) continue;
         released = true;
         const float drop = building->m_position[1] - (slot[1] + 300.0f);
-        const int32_t ticks = std::max(1, static_cast<int32_t>(std::sqrt(std::max(0.0f, 2.0f * drop / 3.5f))));
+        const int32_t ticks =
+            std::max(1, static_cast<int32_t>(std::sqrt(std::max(0.0f, 2.0f * drop / 3.5f))));
         const int32_t groundTicks =
             static_cast<int32_t>(std::sqrt(2.0f * (building->m_position[1] - slot[1]) / 3.5f));
         ASSERT_NE(ticks, groundTicks) << "the case tells the two heights apart";

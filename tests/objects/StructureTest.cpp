@@ -51,12 +51,13 @@ TEST_F(StructureTest, OneMoreFireBurnsForEachEighthLostBelowHalf) {
     struct Case {
         int32_t hitPoints, firePoints, fires;
     } cases[] = {
-        {kMost, 4, 0},   {kMost / 2, 4, 0}, // exactly half: none yet
-        {399, 4, 1},     {300, 4, 1},       {299, 4, 2}, {200, 4, 2}, {199, 4, 3},
-        {100, 4, 3},     {99, 4, 4},        {1, 4, 4},   {1, 2, 2}, // never more fires than points
+        {kMost, 4, 0}, {kMost / 2, 4, 0}, // exactly half: none yet
+        {399, 4, 1},   {300, 4, 1},       {299, 4, 2}, {200, 4, 2}, {199, 4, 3},
+        {100, 4, 3},   {99, 4, 4},        {1, 4, 4},   {1, 2, 2}, // never more fires than points
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.hitPoints << " of " << kMost << ", " << c.firePoints << " points");
+        SCOPED_TRACE(testing::Message()
+                     << c.hitPoints << " of " << kMost << ", " << c.firePoints << " points");
         Building few(c.firePoints, nullptr);
         Building b(c.firePoints == 4 ? &prototype : &few);
         Stand(b, c.hitPoints);
@@ -106,8 +107,12 @@ TEST_F(StructureTest, SomeKillersBurstTheBuildingAndTheRestLeaveABurningRuin) {
         BasicObject* object;
         bool ruin;
     } cases[] = {
-        {"none", nullptr, true},          {"a strike", &strike, false},    {"an anvil shot", &anvil, false},
-        {"blast class 4", &blast4, false}, {"blast class 10", &blast10, false}, {"blast class 3", &blast3, true},
+        {"none", nullptr, true},
+        {"a strike", &strike, false},
+        {"an anvil shot", &anvil, false},
+        {"blast class 4", &blast4, false},
+        {"blast class 10", &blast10, false},
+        {"blast class 3", &blast3, true},
         {"a tank", &tank, true},
     };
     for (const Case& c : cases) {
