@@ -6,17 +6,22 @@
 #include "frame/SaveStream.h"
 #include "frame/SineTable.h"
 #include "objects/Citadel.h"
+#include "objects/FireEffect.h"
 #include "objects/NamedStructure.h"
+#include "objects/SmokePuff.h"
 #include "objects/Upgrade.h"
 #include "objects/WeaponMount.h"
+#include "render/ModelArt.h"
 #include "render/PockMarks.h"
 #include "world/ContactRecord.h"
+#include "world/Geometry.h"
 #include "world/HumanSideState.h"
 #include "world/ObjectKinds.h"
 #include "world/PlayerBase.h"
 #include "world/PrototypeModels.h"
 #include "world/Targeting.h"
 #include "world/TickLoop.h"
+#include "world/VisibilityGrid.h"
 #include "world/WorldGrid.h"
 
 namespace {
@@ -29,6 +34,13 @@ constexpr int16_t kPumpSound = 128;
 constexpr int32_t kSpeechRow = 92;
 constexpr int32_t kCraterSize = 1024;
 constexpr int32_t kPhaseMask = 0x7ff; // 2048 phase units a full stroke
+constexpr int32_t kFireTickMask = 15; // fires follow the damage once every 16 ticks
+constexpr int32_t kSmokeTickMask = 3;
+constexpr int32_t kSmokeChance = 10;
+// Width and height of fires 1 (half health), 2 and 3 (quarter health).
+constexpr float kFireSizes[PowerBuilding::kFires][2] = {
+    {1000.0f, 800.0f}, {500.0f, 700.0f}, {400.0f, 400.0f}};
+constexpr int32_t kBounces = 3;
 
 // The arm's angle, 128 to 384, where the pump's phase puts it.
 int16_t ArmAngleAt(int32_t phase) {
@@ -90,6 +102,40 @@ PowerBuilding::PowerBuilding(const float* halfExtents, float radius, CollisionSp
     m_armLength2 = set.arm2Length;
     m_restPoint[1] -= kStrokeShare * (m_armLength1 + m_armLength2);
     TurnAbout(&m_armTurn, set.plungerCentre, kArmTurnAngle);
+    FindFirePoints(spheres, set.baseSpheres, set.plungerSpheres);
+}
+
+// Fire 1 stands on the base sphere reaching farthest along z, fire 2 on the one reaching highest (the
+// first wins ties), fire 3 on the plunger's largest sphere: the first one's centre, or a later larger
+// one's raised by half its radius.
+void PowerBuilding::FindFirePoints(const CollisionSphere* spheres, int32_t baseCount, int32_t plungerCount) {
+    if (!spheres) return;
+    for (int32_t i = 0, farthest = -1, highest = -1; i < baseCount; ++i) {
+        const CollisionSphere& b = spheres[i];
+        const float half = b.m_radius / 2.0f;
+        if (farthest < 0 ||
+            b.m_centre[2] + half > spheres[farthest].m_centre[2] + spheres[farthest].m_radius / 2.0f) {
+            farthest = i;
+            std::copy(b.m_centre, b.m_centre + 3, m_modelFirePoints[0]);
+            m_modelFirePoints[0][2] += half;
+        }
+        if (highest < 0 ||
+            b.m_centre[1] + half > spheres[highest].m_centre[1] + spheres[highest].m_radius / 2.0f) {
+            highest = i;
+            std::copy(b.m_centre, b.m_centre + 3, m_modelFirePoints[1]);
+            m_modelFirePoints[1][1] += half;
+        }
+    }
+    if (plungerCount <= 0) return;
+    const CollisionSphere* plunger = spheres + baseCount;
+    std::copy(plunger[0].m_centre, plunger[0].m_centre + 3, m_modelFirePoints[2]);
+    float largest = plunger[0].m_radius;
+    for (int32_t i = 1; i < plungerCount; ++i) {
+        if (plunger[i].m_radius <= largest) continue;
+        largest = plunger[i].m_radius;
+        std::copy(plunger[i].m_centre, plunger[i].m_centre + 3, m_modelFirePoints[2]);
+        m_modelFirePoints[2][1] += largest / 2.0f;
+    }
 }
 
 PowerBuilding::PowerBuilding(const PowerBuilding* prototype) : MovingStructure(prototype) {
@@ -108,6 +154,8 @@ PowerBuilding::PowerBuilding(const PowerBuilding* prototype) : MovingStructure(p
     std::copy(prototype->m_outerHinge, prototype->m_outerHinge + 3, m_outerHinge);
     m_armLength1 = prototype->m_armLength1;
     m_armLength2 = prototype->m_armLength2;
+    std::copy(&prototype->m_modelFirePoints[0][0], &prototype->m_modelFirePoints[0][0] + 3 * kFires,
+              &m_modelFirePoints[0][0]);
 }
 
 int32_t* PowerBuilding::Reserve() const {
@@ -128,6 +176,7 @@ void PowerBuilding::PlaceWithUpgrade(int32_t id, float* position, int32_t yaw, i
     m_stateTime = gCurrentTick;
     Player* side = SideOfId(id);
     m_drain = side ? side->GetStat(kKindEnergyBuilding, kStatDrain, 0) : 0;
+    for (FireEffect*& fire : m_fires) fire = nullptr;
 }
 
 void PowerBuilding::SetState(int32_t state) {
@@ -150,19 +199,57 @@ int32_t PowerBuilding::PumpSpeed() const {
     }
 }
 
-// The citadel's owner is paid; a human side only while its Wraith lives.
+// The citadel's owner is paid as income: a human side only while its Wraith lives, no other side.
 void PowerBuilding::Pay() {
     int32_t* reserve = Reserve();
     if (!reserve) return;
     const int32_t take = std::max(0, std::min(m_drain, *reserve));
     *reserve -= take;
-    Player* owner = m_upgrade->m_citadel->m_owner;
-    const HumanSideState* human = owner ? owner->Human() : nullptr;
-    if (owner && (!human || (human->m_wraith && human->m_wraith->m_hitPoints > 0))) owner->EarnCredits(take);
+    if (Player* owner = m_upgrade->m_citadel->m_owner) owner->AddIncome(take);
     if (*reserve <= 0) SetState(kStopping);
 }
 
+void PowerBuilding::KeepFires() {
+    const int32_t most = GetMaxHitPoints();
+    if (2 * m_hitPoints >= most)
+        BurnOutFire(m_fires[0]);
+    else
+        LightFire(m_fires[0], m_firePoints[0], kFireSizes[0][0], kFireSizes[0][1]);
+    if (4 * m_hitPoints >= most) {
+        if (m_fires[1]) {
+            BurnOutFire(m_fires[1]);
+            BurnOutFire(m_fires[2]);
+        }
+    } else if (!m_fires[1]) {
+        for (int32_t f = 1; f < kFires; ++f)
+            LightFire(m_fires[f], m_firePoints[f], kFireSizes[f][0], kFireSizes[f][1]);
+    }
+}
+
+// Each fire is put out on its own: one lit while another could not be is not left burning.
+void PowerBuilding::EndFires() {
+    for (FireEffect*& fire : m_fires) StopFire(fire);
+}
+
+void PowerBuilding::Remove() {
+    EndFires();
+    MovingStructure::Remove();
+}
+
+void PowerBuilding::RemoveQuietly() {
+    EndFires();
+    MovingStructure::RemoveQuietly();
+}
+
 void PowerBuilding::HandleUniverseTick() {
+    const bool seen = IsSeenByAnyPlayer(this) != 0;
+    if (seen && (gCurrentTick & kFireTickMask) == 0) KeepFires();
+    if (seen && m_fires[0]) {
+        if ((gCurrentTick & kSmokeTickMask) == 0)
+            SpawnSmokePuff(m_fires[0]->m_position, kSmokeChance, &kWreckSmoke);
+        else if ((gCurrentTick & kSmokeTickMask) == 2 && m_fires[1])
+            SpawnSmokePuff(m_fires[1]->m_position, kSmokeChance, &kWreckSmoke);
+    }
     const int32_t* reserve = Reserve();
     const int32_t r = reserve ? *reserve : 0;
     if (m_powerState == kIdle) {
@@ -189,6 +276,9 @@ void PowerBuilding::Move() {
     m_pumpPhase = static_cast<int16_t>(phase & kPhaseMask);
     m_armAngle = ArmAngleAt(m_pumpPhase);
     PoseAndPush();
+    // A building brought down by what it touched has put its fires out.
+    if (m_hitPoints <= 0 || m_id == 0) return;
+    for (int32_t f = 0; f < kFires; ++f) CarryFire(m_fires[f], m_firePoints[f]);
 }
 
 void PowerBuilding::UpdateOrientation() {
@@ -204,10 +294,13 @@ void PowerBuilding::UpdateOrientation() {
 }
 
 void PowerBuilding::UpdateCollisionShape() {
-    if (!m_worldSpheres || !m_spheres) return;
-    CarrySpheres(m_orientation, m_spheres, 0, m_firstPlungerSphere, m_worldSpheres);
     Matrix34 pose;
     MultiplyMatrix34(&pose, &m_orientation, &m_plungerMatrix);
+    MuzzlePoint(&m_orientation, m_modelFirePoints[0], m_firePoints[0]);
+    MuzzlePoint(&m_orientation, m_modelFirePoints[1], m_firePoints[1]);
+    MuzzlePoint(&pose, m_modelFirePoints[2], m_firePoints[2]);
+    if (!m_worldSpheres || !m_spheres) return;
+    CarrySpheres(m_orientation, m_spheres, 0, m_firstPlungerSphere, m_worldSpheres);
     CarrySpheres(pose, m_spheres, m_firstPlungerSphere, m_firstInnerSphere - m_firstPlungerSphere,
                  m_worldSpheres);
     for (int32_t arm = 0; arm < 3; ++arm) {
@@ -220,8 +313,33 @@ void PowerBuilding::UpdateCollisionShape() {
     }
 }
 
+// The loss is announced once, by the removal that follows.
 void PowerBuilding::Die(BasicObject* killer) {
-    MovingStructure::Die(killer);
+    BlowUp(killer);
+    // The inner piece of arm 1 and the outer pieces of arms 2 and 3 fly off.
+    const auto* root = dynamic_cast<const ModelArt*>(m_art);
+    const ModelArt* inner[3] = {};
+    const ModelArt* node =
+        root && root->m_firstChild ? root->m_firstChild->m_next : nullptr; // past the plunger
+    for (int32_t arm = 0; arm < 3 && node; ++arm, node = node->m_next) inner[arm] = node;
+    struct Piece {
+        const ModelArt* node;
+        int32_t arm;
+        bool outer;
+    };
+    const Piece pieces[3] = {{inner[0], 0, false},
+                             {inner[1] ? inner[1]->m_firstChild : nullptr, 1, true},
+                             {inner[2] ? inner[2]->m_firstChild : nullptr, 2, true}};
+    for (const Piece& p : pieces) {
+        Matrix34 pose;
+        MultiplyMatrix34(&pose, &m_orientation, &m_innerMatrices[p.arm]);
+        if (p.outer) MultiplyMatrix34(&pose, &pose, &m_outerMatrix);
+        int32_t yaw = 0, pitch = 0;
+        MatrixToYawPitch(&pose, &yaw, &pitch);
+        const int32_t first = p.outer ? m_firstOuterSphere + p.arm * m_outerSpheres : m_firstInnerSphere;
+        ThrowPiece(p.node, pose, yaw, pitch, first, p.outer ? m_outerSpheres : m_innerSpheres, kBounces,
+                   true);
+    }
     AddPockMark(m_position[0], m_position[2], kCraterSize);
 }
 
@@ -243,6 +361,7 @@ void PowerBuilding::Save(SaveStream& stream) {
 }
 
 int32_t PowerBuilding::Load(SaveStream& stream) {
+    for (FireEffect*& fire : m_fires) fire = nullptr;
     int32_t state = 0, time = 0, phase = 0;
     stream.ReadInt(state).ReadInt(time).ReadInt(phase);
     if (stream.m_failed || state < kWaiting || state > kIdle || phase < 0 || phase > kPhaseMask) {

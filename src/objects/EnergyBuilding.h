@@ -27,6 +27,8 @@ public:
     void UpdateCollisionShape() override;
     void HandleUniverseTick() override;
     void Die(BasicObject* killer) override;
+    void Remove() override;
+    void RemoveQuietly() override;
     void Announce(int32_t event) override;
     int32_t Checksum() override;
     void Save(SaveStream& stream) override;
@@ -60,12 +62,22 @@ public:
     int32_t m_drain = 0;
     int32_t m_powerState = kWaiting;
     int32_t m_stateTime = 0;
+    // Fire 1 burns below half health at the base's far end; fires 2 (on the base's top) and 3 (riding
+    // on the plunger) below a quarter. Model space in the prototype, world space in an instance.
+    static constexpr int32_t kFires = 3;
+    FireEffect* m_fires[kFires] = {};
+    float m_modelFirePoints[kFires][3] = {};
+    float m_firePoints[kFires][3] = {};
 
 private:
     // The citadel reserve this building drains, or null without an upgrade or a citadel.
     int32_t* Reserve() const;
     void SetState(int32_t state);
     void Pay();
+    // Fires follow the damage on every 16th tick, smoke rises from them, when some side sees it.
+    void FindFirePoints(const CollisionSphere* spheres, int32_t baseCount, int32_t plungerCount);
+    void KeepFires();
+    void EndFires();
 };
 
 // A 3 x 4 turn by an angle about the line parallel to x through the hinge's y and z, after a

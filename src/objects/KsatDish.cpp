@@ -7,10 +7,13 @@
 #include "frame/SineTable.h"
 #include "objects/Citadel.h"
 #include "objects/EnergyBuilding.h"
+#include "objects/FireEffect.h"
 #include "objects/KsatStrike.h"
 #include "objects/NamedStructure.h"
+#include "objects/SmokePuff.h"
 #include "objects/Upgrade.h"
 #include "objects/WeaponMount.h"
+#include "render/ModelArt.h"
 #include "render/PockMarks.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
@@ -24,6 +27,7 @@
 #include "world/RandomTable.h"
 #include "world/Targeting.h"
 #include "world/TickLoop.h"
+#include "world/VisibilityGrid.h"
 
 namespace {
 
@@ -36,6 +40,12 @@ constexpr int32_t kSpeechRow = 89;
 constexpr int32_t kCraterSize = 1024;
 // The entry of a human side's ready call-ins that counts its ready strikes.
 constexpr int32_t kReadyStrikesEntry = 7;
+constexpr int32_t kFireTickMask = 15; // fires follow the damage once every 16 ticks
+constexpr int32_t kSmokeTickMask = 3;
+constexpr int32_t kSmokeChance = 10;
+constexpr float kFireWidth = 900.0f;
+constexpr float kFireHeight = 600.0f;
+constexpr int32_t kHeadBounces = 3;
 
 void CarrySpheres(const Matrix34& pose, const CollisionSphere* spheres, int32_t first, int32_t end,
                   float* out) {
@@ -55,6 +65,26 @@ KsatBuilding::KsatBuilding(const float* halfExtents, float radius, CollisionSphe
     std::copy(set.turretPivot, set.turretPivot + 3, m_headOffset);
     std::copy(set.gunPivot, set.gunPivot + 3, m_dishOffset);
     std::copy(set.hinge, set.hinge + 3, m_dishHinge);
+    FindFirePoints(spheres, set.baseSpheres, set.turretSpheres);
+}
+
+// Fire 1 on the base sphere reaching farthest along x, fire 2 on the head's highest sphere, each raised
+// by half that sphere's radius.
+void KsatBuilding::FindFirePoints(const CollisionSphere* spheres, int32_t baseCount, int32_t headCount) {
+    if (!spheres) return;
+    for (int32_t i = 0; i < baseCount; ++i) {
+        const CollisionSphere& b = spheres[i];
+        if (i > 0 && !(b.m_centre[0] > m_modelFirePoints[0][0])) continue;
+        std::copy(b.m_centre, b.m_centre + 3, m_modelFirePoints[0]);
+        m_modelFirePoints[0][1] += b.m_radius / 2.0f;
+    }
+    for (int32_t i = 0; i < headCount; ++i) {
+        const CollisionSphere& h = spheres[baseCount + i];
+        const float top = h.m_centre[1] + h.m_radius / 2.0f;
+        if (i > 0 && !(top > m_modelFirePoints[1][1])) continue;
+        std::copy(h.m_centre, h.m_centre + 3, m_modelFirePoints[1]);
+        m_modelFirePoints[1][1] = top;
+    }
 }
 
 KsatBuilding::KsatBuilding(const KsatBuilding* prototype) : MovingStructure(prototype) {
@@ -65,6 +95,8 @@ KsatBuilding::KsatBuilding(const KsatBuilding* prototype) : MovingStructure(prot
     std::copy(prototype->m_headOffset, prototype->m_headOffset + 3, m_headOffset);
     std::copy(prototype->m_dishOffset, prototype->m_dishOffset + 3, m_dishOffset);
     std::copy(prototype->m_dishHinge, prototype->m_dishHinge + 3, m_dishHinge);
+    std::copy(&prototype->m_modelFirePoints[0][0], &prototype->m_modelFirePoints[0][0] + 3 * kFires,
+              &m_modelFirePoints[0][0]);
 }
 
 void KsatBuilding::PlaceWithUpgrade(int32_t id, float* position, int32_t yaw, int32_t pitch, int32_t roll,
@@ -79,6 +111,7 @@ void KsatBuilding::PlaceWithUpgrade(int32_t id, float* position, int32_t yaw, in
     // A dish installed with its level stands from the start: it charges at once. One that comes down
     // under a carrier waits for its landing.
     m_charge = upgrade && upgrade->m_state == Upgrade::kInstalled ? 0.0f : kNotCharging;
+    for (FireEffect*& fire : m_fires) fire = nullptr;
 }
 
 void KsatBuilding::HandleUniverseTick() {
@@ -86,9 +119,29 @@ void KsatBuilding::HandleUniverseTick() {
         m_motionMode = static_cast<int16_t>(RandomScaled(kMotionModes));
         m_nextModeChange = gCurrentTick + RandomScaled(kModeSpanRandom) + kModeSpanLeast;
     }
+    const bool seen = IsSeenByAnyPlayer(this) != 0;
+    if (seen && (gCurrentTick & kFireTickMask) == 0) KeepFires();
+    if (seen && m_fires[0]) {
+        if ((gCurrentTick & kSmokeTickMask) == 0)
+            SpawnSmokePuff(m_fires[0]->m_position, kSmokeChance, &kWreckSmoke);
+        else if ((gCurrentTick & kSmokeTickMask) == 2 && m_fires[1])
+            SpawnSmokePuff(m_fires[1]->m_position, kSmokeChance, &kWreckSmoke);
+    }
     Move();
     if (m_hitPoints <= 0 || m_id == 0) return;
     Charge();
+}
+
+void KsatBuilding::KeepFires() {
+    const int32_t most = GetMaxHitPoints();
+    for (int32_t f = 0; f < kFires; ++f) {
+        // Fire 1 below half health, fire 2 below a quarter.
+        const int32_t share = f == 0 ? 2 : 4;
+        if (share * m_hitPoints >= most)
+            BurnOutFire(m_fires[f]);
+        else
+            LightFire(m_fires[f], m_firePoints[f], kFireWidth, kFireHeight);
+    }
 }
 
 // The side's energy buildings share their charge among its dishes still charging.
@@ -137,11 +190,13 @@ void KsatBuilding::UncountCharged() {
 }
 
 void KsatBuilding::Remove() {
+    for (FireEffect*& fire : m_fires) StopFire(fire);
     UncountCharged();
     MovingStructure::Remove();
 }
 
 void KsatBuilding::RemoveQuietly() {
+    for (FireEffect*& fire : m_fires) StopFire(fire);
     UncountCharged();
     MovingStructure::RemoveQuietly();
 }
@@ -178,6 +233,9 @@ void KsatBuilding::Move() {
     }
     m_headYaw = static_cast<int16_t>(m_headYaw & 0x7ff);
     PoseAndPush();
+    // A building brought down by what it touched has put its fires out.
+    if (m_hitPoints <= 0 || m_id == 0) return;
+    for (int32_t f = 0; f < kFires; ++f) CarryFire(m_fires[f], m_firePoints[f]);
 }
 
 void KsatBuilding::UpdateOrientation() {
@@ -189,17 +247,32 @@ void KsatBuilding::UpdateOrientation() {
 }
 
 void KsatBuilding::UpdateCollisionShape() {
-    if (!m_worldSpheres || !m_spheres) return;
     Matrix34 head, dish;
     MultiplyMatrix34(&head, &m_orientation, &m_headMatrix);
     MultiplyMatrix34(&dish, &head, &m_dishMatrix);
+    MuzzlePoint(&m_orientation, m_modelFirePoints[0], m_firePoints[0]);
+    MuzzlePoint(&head, m_modelFirePoints[1], m_firePoints[1]);
+    if (!m_worldSpheres || !m_spheres) return;
     CarrySpheres(m_orientation, m_spheres, 0, m_firstHeadSphere, m_worldSpheres);
     CarrySpheres(head, m_spheres, m_firstHeadSphere, m_firstDishSphere, m_worldSpheres);
     CarrySpheres(dish, m_spheres, m_firstDishSphere, m_sphereCount, m_worldSpheres);
 }
 
+// The loss is announced once, by the removal that follows.
 void KsatBuilding::Die(BasicObject* killer) {
-    MovingStructure::Die(killer);
+    BlowUp(killer);
+    const auto* root = dynamic_cast<const ModelArt*>(m_art);
+    const ModelArt* headNode = root ? root->m_firstChild : nullptr;
+    const ModelArt* dishNode = headNode ? headNode->m_firstChild : nullptr;
+    Matrix34 head, dish;
+    MultiplyMatrix34(&head, &m_orientation, &m_headMatrix);
+    MultiplyMatrix34(&dish, &head, &m_dishMatrix);
+    const int32_t yaw = (m_yaw + m_headYaw) & 0x7ff;
+    // The head tumbles off and burns out; the dish blows up where it lands.
+    ThrowPiece(headNode, head, yaw, 0, m_firstHeadSphere, m_firstDishSphere - m_firstHeadSphere, kHeadBounces,
+               true);
+    ThrowPiece(dishNode, dish, yaw, m_elevation, m_firstDishSphere, m_sphereCount - m_firstDishSphere, 0,
+               false);
     AddPockMark(m_position[0], m_position[2], kCraterSize);
 }
 
@@ -213,6 +286,7 @@ void KsatBuilding::Save(SaveStream& stream) {
 }
 
 int32_t KsatBuilding::Load(SaveStream& stream) {
+    for (FireEffect*& fire : m_fires) fire = nullptr;
     float charge = 0.0f, capacity = 0.0f;
     stream.ReadFloat(charge).ReadFloat(capacity);
     // A charge that is no number, or beyond what charging can reach, is refused.

@@ -61,8 +61,17 @@ public:
     int16_t m_firstDishSphere = 0;
     int16_t m_headYaw = 0;
     int16_t m_firstHeadSphere = 0;
+    // Fire 1 burns below half health at the base's far end along x, fire 2 below a quarter on the
+    // head's highest sphere, turning with it. Model space in the prototype, world space in an instance.
+    static constexpr int32_t kFires = 2;
+    FireEffect* m_fires[kFires] = {};
+    float m_modelFirePoints[kFires][3] = {};
+    float m_firePoints[kFires][3] = {};
 
 private:
     void Charge();
     void UncountCharged();
+    void FindFirePoints(const CollisionSphere* spheres, int32_t baseCount, int32_t headCount);
+    // Fires follow the damage on every 16th tick, smoke rises from them, when some side sees it.
+    void KeepFires();
 };

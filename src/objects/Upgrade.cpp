@@ -349,6 +349,9 @@ void StructureUpgrade::Begin(int32_t tick, int32_t instant) {
     Upgrade::Begin(tick, instant);
     m_pendingRepair = 0;
     if (!m_structure) return;
+    // A moving building stands on its slot raised by its own height offset, so its fall aims there, as
+    // the tower's does; a unit structure is fitted to the ground where it lands.
+    m_fallLift = dynamic_cast<MovingStructure*>(m_structure) ? m_structure->m_halfExtents[1] : 0.0f;
     const float* slot = SlotPosition();
     if (instant) {
         PlaceBuilding(slot, SlotHeading(), 1);
@@ -364,9 +367,19 @@ void StructureUpgrade::Begin(int32_t tick, int32_t instant) {
     m_repairRate = std::max(1, m_structure->GetMaxHitPoints() / kRepairPeriod);
 }
 
+// Each kind finds what it touches its own way: a unit structure by its faces, a moving building by the
+// movers' search around its position.
 void StructureUpgrade::HitContacts() {
-    auto* named = dynamic_cast<NamedStructure*>(m_structure);
-    TradeLandingHits(m_structure, named ? named->FindContacts() : nullptr);
+    ContactRecord* contacts = nullptr;
+    if (auto* named = dynamic_cast<NamedStructure*>(m_structure)) {
+        contacts = named->FindContacts();
+    } else if (auto* moving = dynamic_cast<MovingStructure*>(m_structure);
+               moving && IsWorldPoint(moving->m_position[0], moving->m_position[2])) {
+        moving->CollideWithNeighbours(moving->m_position);
+        contacts = moving->m_contacts;
+        moving->m_contacts = nullptr;
+    }
+    TradeLandingHits(m_structure, contacts);
 }
 
 void StructureUpgrade::Land() {

@@ -20,8 +20,6 @@ namespace {
 
 constexpr int32_t kCameraCatchUpTicks = 218;
 constexpr int32_t kIncomeInterval = 30;
-// A citadel turret's stat 5 is what its citadel earns every 30 ticks.
-constexpr int32_t kStatCitadelIncome = 5;
 constexpr int32_t kGroupLifetime = 640;
 constexpr int32_t kSpecialWeaponPlaces = 13;
 constexpr int32_t kPowerUpSpecialWeapon = 4;
@@ -74,10 +72,8 @@ void HumanPlayer::HandleUniverseTick() {
         QueueCommand(kCommandQuit);
     }
     if (gNetworkGame && m_heldHead) DeliverHeldCommands();
-    if (gCurrentTick % kIncomeInterval == 0) {
-        for (Citadel* citadel : m_citadels)
-            EarnBounty(citadel->m_slots[0] ? GetStat(kKindCitadelTurret, kStatCitadelIncome, 0) : 0);
-    }
+    if (gCurrentTick % kIncomeInterval == 0)
+        for (Citadel* citadel : m_citadels) AddIncome(citadel->TowerIncome());
     RandomPowerUps();
     RunCommands();
     if (m_wraith) m_wraith->HandleUniverseTick();
@@ -221,9 +217,13 @@ void HumanPlayer::SetLevel(int32_t entry, int32_t level) {
     if (entry >= 0 && entry < kHumanLevelCount) m_levels[entry] = ClampToRange(level, HumanLevelRange(entry));
 }
 
-// Bounties are paid only while the Wraith flies; citadel income comes through here too.
+// Bounties are paid only while the Wraith flies.
 void HumanPlayer::EarnBounty(int32_t amount) {
     if (WraithAlive()) CitadelPlayer::EarnBounty(amount);
+}
+
+void HumanPlayer::AddIncome(int32_t amount) {
+    if (WraithAlive()) EarnCredits(amount);
 }
 
 void HumanPlayer::SetIdentity(int32_t netId, const char* name, const char* longName) {

@@ -83,6 +83,7 @@ public:
     int32_t ResetLevels() override;
     HumanSideState* Human() override { return this; }
     void EarnBounty(int32_t amount) override;
+    void AddIncome(int32_t amount) override;
     int32_t GetUnitPrice(int32_t kind) override;
     int32_t GetStat(int32_t kind, int32_t stat, int32_t boosted) override;
     int32_t GetWeaponStat(int32_t shotKind, int32_t ownerKind, int32_t word) override;

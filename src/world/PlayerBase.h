@@ -57,6 +57,9 @@ public:
     virtual int32_t Spend(int32_t) { return 0; }
     virtual void EarnBounty(int32_t) {}
     virtual int32_t EarnCredits(int32_t) { return 0; }
+    // What a side's citadels earn (the towers' income, the energy buildings' pumping): only a human
+    // side whose Wraith lives gains it; the other sides ignore it.
+    virtual void AddIncome(int32_t) {}
     virtual void SetMoney(int32_t) {}
     virtual void CreditProductionTime(int32_t, float) {}
     // The side's stat look-ups: a value, a weapon row's word, the record and the level of a kind.

@@ -239,21 +239,38 @@ TEST_F(CitadelBuildingsTest, TheEnergyBuildingPaysTheReserveEvery30TicksAndRamps
     EXPECT_EQ(pump.PumpSpeed(), PowerBuilding::kFullSpeed);
 }
 
-// A side whose Wraith is lost is paid nothing, though the reserve still drains.
-TEST_F(CitadelBuildingsTest, AHumanSideWithoutItsWraithGainsNothing) {
-    gCurrentTick = 1019;
-    StructureUpgrade item(m_citadel, 1, kUpgradeEnergyBuilding, nullptr);
-    Pump pump;
-    float at[3];
-    Point(at);
-    pump.PlaceWithUpgrade(Human().NewObjectId(), at, 0, 0, 0, &item, 1);
-    pump.m_drain = 40;
-    m_wraith.m_hitPoints = 0;
-    Human().m_credits = 0;
-    ++gCurrentTick;
-    pump.HandleUniverseTick();
-    EXPECT_EQ(Human().m_credits, 0);
-    EXPECT_EQ(m_citadel->m_baseValue, kCitadelDefaultBaseValue - 40);
+// The pumping is income: a human side whose Wraith is lost is paid nothing, and neither is a computer
+// side, though the reserve still drains.
+TEST_F(CitadelBuildingsTest, OnlyAHumanSideWhoseWraithLivesGainsTheIncome) {
+    struct Case {
+        const char* name;
+        int32_t side, wraithHitPoints, paid;
+    } cases[] = {
+        {"a human side, its Wraith alive", 0, 100, 40},
+        {"a human side, its Wraith lost", 0, 0, 0},
+        {"the Imperium", 4, 100, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& side = *static_cast<CitadelPlayer*>(gPlayerTable[c.side]);
+        m_citadel->m_owner = &side;
+        m_citadel->m_baseValue = kCitadelDefaultBaseValue;
+        gCurrentTick = 1019;
+        StructureUpgrade item(m_citadel, 1, kUpgradeEnergyBuilding, nullptr);
+        Pump pump;
+        float at[3];
+        Point(at);
+        pump.PlaceWithUpgrade(side.NewObjectId(), at, 0, 0, 0, &item, 1);
+        pump.m_drain = 40;
+        m_wraith.m_hitPoints = c.wraithHitPoints;
+        side.m_credits = 0;
+        ++gCurrentTick;
+        pump.HandleUniverseTick();
+        EXPECT_EQ(side.m_credits, c.paid);
+        EXPECT_EQ(m_citadel->m_baseValue, kCitadelDefaultBaseValue - 40);
+        pump.RemoveQuietly();
+    }
+    m_citadel->m_owner = &Human();
 }
 
 class Dish : public KsatBuilding {

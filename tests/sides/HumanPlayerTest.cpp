@@ -146,6 +146,7 @@ TEST_F(HumanPlayerTest, FindObjectLooksAtTheWraithThenTheCitadelsThenTheLists) {
 TEST_F(HumanPlayerTest, CitadelIncomeOnlyEvery30TicksWithATurretAndALiveWraith) {
     HumanPlayer& side = Side();
     side.AddOwnedCitadel(&m_citadel);
+    m_citadel.m_owner = &side;
     // The game's own citadel turrets earn nothing; this one is given an income at the side's level.
     InitUnitStats();
     side.m_levels[13] = 2;
@@ -165,6 +166,7 @@ TEST_F(HumanPlayerTest, CitadelIncomeOnlyEvery30TicksWithATurretAndALiveWraith) 
     RunTick(90);
     EXPECT_EQ(side.m_credits, income);
     m_citadel.m_slots[0] = nullptr;
+    m_citadel.m_owner = nullptr;
     InitUnitStats();
 }
 

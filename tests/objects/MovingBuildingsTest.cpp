@@ -1,0 +1,334 @@
+// The hard-point buildings with moving parts, the energy building and the satellite dish: they burn
+// as their health falls, blow up flinging their moving parts, announce their loss once, and when
+// bought they fall onto their slot at their own height and crush what stands there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+#include "CitadelScene.h"
+#include "EffectsFixture.h"
+#include "frame/GameHeap.h"
+#include "objects/EnergyBuilding.h"
+#include "objects/Explosion.h"
+#include "objects/FireEffect.h"
+#include "objects/KsatDish.h"
+#include "objects/Upgrade.h"
+#include "objects/WreckDebris.h"
+#include "render/CollisionSphere.h"
+#include "render/ModelArt.h"
+#include "world/ObjectKinds.h"
+#include "world/PrototypeModels.h"
+#include "world/WorldGrid.h"
+
+using namespace effects;
+
+namespace {
+
+constexpr float kExtents[3] = {100, 100, 100};
+constexpr float kAt[3] = {60000.0f, 0.0f, 60000.0f};
+
+// A sphere list of the game's heap, which the prototype takes over.
+CollisionSphere* Spheres(std::initializer_list<CollisionSphere> list) {
+    auto* s = static_cast<CollisionSphere*>(GameAlloc(list.size() * sizeof(CollisionSphere)));
+    std::copy(list.begin(), list.end(), s);
+    return s;
+}
+// Base spheres: one reaching farthest along z, one highest; plunger spheres: the second the largest.
+CollisionSphere* PumpSpheres() {
+    return Spheres({{{}, {0, 0, 100}, 40},
+                    {{}, {0, 200, 0}, 100},
+                    {{}, {0, 10, 0}, 10},
+                    {{}, {0, 20, 0}, 30},
+                    {{}, {0, 30, 0}, 20}});
+}
+// Base spheres: the second reaching farthest along x; head spheres: the first the highest.
+CollisionSphere* DishSpheres() {
+    return Spheres(
+        {{{}, {10, 0, 0}, 20}, {{}, {50, 0, 0}, 40}, {{}, {0, 300, 0}, 40}, {{}, {0, 250, 0}, 60}});
+}
+
+PlungerModelSet PumpSet() {
+    PlungerModelSet set;
+    set.baseSpheres = 2;
+    set.plungerSpheres = 3;
+    return set;
+}
+
+TurretModelSet DishSet() {
+    TurretModelSet set;
+    set.baseSpheres = 2;
+    set.turretSpheres = 2;
+    return set;
+}
+
+// The energy building's tree: the base with the plunger and three arms, each an inner piece holding
+// its outer piece.
+ModelArt* PumpTree() {
+    ModelArt* base = FragmentNode(100.0f);
+    base->AppendChild(FragmentNode(20.0f));
+    for (int32_t arm = 0; arm < 3; ++arm) {
+        ModelArt* inner = FragmentNode(30.0f);
+        inner->AppendChild(FragmentNode(25.0f));
+        base->AppendChild(inner);
+    }
+    return base;
+}
+
+// The dish's tree: the base holding the head, which holds the dish.
+ModelArt* DishTree() {
+    ModelArt* base = FragmentNode(100.0f);
+    ModelArt* head = FragmentNode(40.0f);
+    head->AppendChild(FragmentNode(35.0f));
+    base->AppendChild(head);
+    return base;
+}
+
+// Each building counts its announcements instead of speaking them.
+class Pump : public PowerBuilding {
+public:
+    using PowerBuilding::PowerBuilding;
+    void Announce(int32_t event) override { m_losses += event == 1; }
+    int32_t m_losses = 0;
+};
+
+class Dish : public KsatBuilding {
+public:
+    using KsatBuilding::KsatBuilding;
+    void Announce(int32_t event) override { m_losses += event == 1; }
+    int32_t m_losses = 0;
+};
+
+class MovingBuildingsTest : public EffectsTest {
+protected:
+    void SetUp() override {
+        EffectsTest::SetUp();
+        gCurrentTick = 1000;
+    }
+    template <typename B> void Stand(B& b) {
+        float at[3] = {kAt[0], kAt[1], kAt[2]};
+        b.PlaceWithUpgrade(gPlayerTable[0]->NewObjectId(), at, 0, 0, 0, nullptr, 0);
+        gPlayerTable[0]->AddObject(&b);
+    }
+    // The next tick on which fires follow the damage.
+    template <typename B> static void FireTick(B& b) {
+        gCurrentTick = (gCurrentTick | 15) + 1;
+        b.HandleUniverseTick();
+    }
+};
+
+// Fire 1 below half health, fires 2 and 3 below a quarter, on the points the spheres give, of the
+// sizes the building gives them; a repair burns them out again.
+TEST_F(MovingBuildingsTest, TheEnergyBuildingBurnsByHealth) {
+    Pump prototype(kExtents, 200.0f, PumpSpheres(), PumpSet(), nullptr);
+    EXPECT_FLOAT_EQ(prototype.m_modelFirePoints[0][2], 120.0f) << "farthest along z, raised by r/2";
+    EXPECT_FLOAT_EQ(prototype.m_modelFirePoints[1][1], 250.0f) << "highest, raised by r/2";
+    EXPECT_FLOAT_EQ(prototype.m_modelFirePoints[2][1], 35.0f) << "the largest plunger sphere, raised by r/2";
+    Pump b(&prototype);
+    Stand(b);
+    const int32_t most = b.GetMaxHitPoints();
+    ASSERT_GE(most, 8);
+    struct Case {
+        int32_t hitPoints;
+        bool fire1, fires23;
+    } cases[] = {
+        {most, false, false},          {(most + 1) / 2, false, false},   {(most + 1) / 2 - 1, true, false},
+        {(most + 3) / 4, true, false}, {(most + 3) / 4 - 1, true, true}, {most, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hitPoints << " of " << most);
+        b.m_hitPoints = c.hitPoints;
+        FireTick(b);
+        EXPECT_EQ(b.m_fires[0] != nullptr, c.fire1);
+        EXPECT_EQ(b.m_fires[1] != nullptr, c.fires23);
+        EXPECT_EQ(b.m_fires[2] != nullptr, c.fires23);
+    }
+    b.m_hitPoints = 1;
+    FireTick(b);
+    const float sizes[3][2] = {{1000, 800}, {500, 700}, {400, 400}};
+    for (int32_t f = 0; f < 3; ++f) {
+        ASSERT_NE(b.m_fires[f], nullptr);
+        EXPECT_FLOAT_EQ(b.m_fires[f]->m_width, sizes[f][0]);
+        EXPECT_FLOAT_EQ(b.m_fires[f]->m_height, sizes[f][1]);
+    }
+    EXPECT_FLOAT_EQ(b.m_fires[0]->m_position[2], kAt[2] + 120.0f);
+    FireEffect* fire = b.m_fires[0];
+    b.Remove();
+    EXPECT_EQ(fire->m_state, FireEffect::kEnded) << "its removal puts the fires out at once";
+}
+
+TEST_F(MovingBuildingsTest, TheDishBurnsByHealth) {
+    Dish prototype(kExtents, 200.0f, DishSpheres(), DishSet(), nullptr);
+    EXPECT_FLOAT_EQ(prototype.m_modelFirePoints[0][0], 50.0f) << "farthest along x";
+    EXPECT_FLOAT_EQ(prototype.m_modelFirePoints[0][1], 20.0f);
+    EXPECT_FLOAT_EQ(prototype.m_modelFirePoints[1][1], 320.0f) << "the head's highest, raised by r/2";
+    Dish b(&prototype);
+    Stand(b);
+    const int32_t most = b.GetMaxHitPoints();
+    ASSERT_GE(most, 8);
+    struct Case {
+        int32_t hitPoints;
+        bool fire1, fire2;
+    } cases[] = {
+        {(most + 1) / 2, false, false},
+        {(most + 1) / 2 - 1, true, false},
+        {(most + 3) / 4 - 1, true, true},
+        {most, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hitPoints << " of " << most);
+        b.m_hitPoints = c.hitPoints;
+        FireTick(b);
+        EXPECT_EQ(b.m_fires[0] != nullptr, c.fire1);
+        EXPECT_EQ(b.m_fires[1] != nullptr, c.fire2);
+        for (FireEffect* fire : b.m_fires)
+            if (fire) {
+                EXPECT_FLOAT_EQ(fire->m_width, 900.0f);
+                EXPECT_FLOAT_EQ(fire->m_height, 600.0f);
+            }
+    }
+    b.Remove();
+}
+
+int32_t Count(uint8_t kind) {
+    int32_t n = 0;
+    for (BasicObject* o = gPlayerTable[0]->m_otherMovers.m_sideNext; o; o = o->m_sideNext)
+        n += o->m_kind == kind;
+    return n;
+}
+
+// The kills side 1 has counted.
+int32_t Kills() {
+    int32_t n = 0;
+    for (int32_t k : gPlayerTable[1]->m_stats.m_kills) n += k;
+    return n;
+}
+
+// Destroyed, the building credits its killer, blows up with five more blasts and flings its moving
+// parts as wreck pieces; its loss is spoken once, by its removal.
+TEST_F(MovingBuildingsTest, ADestroyedBuildingBlowsUpFlingsItsPartsAndAnnouncesItsLossOnce) {
+    Pump pumpPrototype(kExtents, 200.0f, nullptr, PlungerModelSet{}, PumpTree());
+    Dish dishPrototype(kExtents, 200.0f, nullptr, TurretModelSet{}, DishTree());
+    Pump pump(&pumpPrototype);
+    Dish dish(&dishPrototype);
+    Thing killer(kKindAITank, 0, 0, 0);
+    killer.m_id = gPlayerTable[1]->NewObjectId();
+    struct Case {
+        const char* name;
+        MovingStructure* building;
+        const int32_t* losses;
+        std::vector<std::pair<int32_t, int32_t>> pieces; // bounces and wreck flags of each piece
+    } cases[] = {
+        {"energy building", &pump, &pump.m_losses, {{3, 0x17}, {3, 0x17}, {3, 0x17}}},
+        {"dish", &dish, &dish.m_losses, {{3, 0x17}, {0, 0x17}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.building == &pump)
+            Stand(pump);
+        else
+            Stand(dish);
+        const int32_t kills = Kills();
+        const int32_t blasts = Count(kKindExplosion);
+        const std::vector<WreckDebris*> before = MadeBy<WreckDebris>(0);
+        c.building->m_hitPoints = 0;
+        c.building->Die(&killer);
+        c.building->Remove();
+        EXPECT_EQ(*c.losses, 1) << "announced once";
+        EXPECT_EQ(Count(kKindExplosion) - blasts, 6) << "one blast and five more";
+        EXPECT_EQ(Kills(), kills + 1) << "the killer's side counts the kill";
+        std::vector<WreckDebris*> pieces = MadeBy<WreckDebris>(0);
+        pieces.erase(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(before.size()));
+        ASSERT_EQ(pieces.size(), c.pieces.size());
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            EXPECT_EQ(pieces[i]->m_bounces, c.pieces[i].first) << "piece " << i;
+            EXPECT_EQ(pieces[i]->m_wreckFlags, c.pieces[i].second) << "piece " << i;
+            EXPECT_EQ(pieces[i]->m_sourceId != 0, true);
+        }
+    }
+}
+
+// A unit that keeps the damage a falling building deals it.
+class Victim : public Mover {
+public:
+    Victim() : Mover(kVictimExtents, 50.0f, nullptr, 0, nullptr) {
+        m_kind = kKindAITank;
+        m_flags |= kFlagUnit;
+        m_hitPoints = 400;
+    }
+    void TakeHit(BasicObject* hitter, float, float, float, const float*) override {
+        if (IsFallingUpgrade(hitter)) ++m_hits;
+    }
+    static constexpr float kVictimExtents[3] = {50, 50, 50};
+    int32_t m_hits = 0;
+};
+
+BasicObject* CopyTallPump(const BasicObject* p) {
+    return new PowerBuilding(static_cast<const PowerBuilding*>(p));
+}
+
+class FallingBuildingTest : public MovingBuildingsTest {
+protected:
+    void TearDown() override {
+        citadel_scene::FreeCitadels();
+        gGamePhase = 0;
+        MovingBuildingsTest::TearDown();
+    }
+};
+
+// A bought energy building falls to its slot raised by its own height (300 here): its fall is timed
+// for that drop, and it crushes the unit standing under it.
+TEST_F(FallingBuildingTest, ABoughtEnergyBuildingFallsToItsOwnHeightAndCrushesWhatItLandsOn) {
+    constexpr float kTall[3] = {100, 300, 100};
+    for (int16_t model = 0; model < citadel_scene::ModelsOf(kKindEnergyBuilding); ++model) {
+        auto* p = new PowerBuilding(kTall, 600.0f, nullptr, PlungerModelSet{}, nullptr);
+        p->m_hitPoints = 3000;
+        ObjectBank::AddPrototype(kKindEnergyBuilding, model, p, CopyTallPump);
+    }
+    citadel_scene::FilePrototypes();
+    citadel_scene::MakeCitadels(50000.0f, 50000.0f);
+    auto& side = *static_cast<CitadelPlayer*>(gPlayerTable[0]);
+    gGamePhase = 0;
+    ASSERT_EQ(citadel_scene::gTable[0]->Capture(&side, 1), kCaptureDone);
+    gGamePhase = kPhaseMission;
+    side.SetMoney(10000000);
+    ASSERT_EQ(citadel_scene::gTable[0]->InstallUpgrade(kUpgradeEnergyBuilding, -1), kInstallDone);
+    Upgrade* item = nullptr;
+    for (int32_t s = 1; s < citadel_scene::gTable[0]->m_slotCount && !item; ++s)
+        item = citadel_scene::gTable[0]->m_slots[s];
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(item->Carrier(), nullptr);
+    BasicObject* building = item->m_structure;
+    const float* slot = item->SlotPosition();
+
+    Victim victim;
+    victim.m_position[0] = slot[0];
+    victim.m_position[1] = slot[1] + 50.0f;
+    victim.m_position[2] = slot[2];
+    victim.m_id = gPlayerTable[1]->NewObjectId();
+    victim.UpdateCollisionShape();
+    Register(&victim);
+
+    bool released = false;
+    for (int32_t n = 0; n < 4000 && item->m_state == Upgrade::kArriving; ++n) {
+        citadel_scene::Tick();
+        if (released || item->Carrier()) continue;
+        released = true;
+        const float drop = building->m_position[1] - (slot[1] + 300.0f);
+        const int32_t ticks =
+            std::max(1, static_cast<int32_t>(std::sqrt(std::max(0.0f, 2.0f * drop / 3.5f))));
+        const int32_t groundTicks =
+            static_cast<int32_t>(std::sqrt(2.0f * (building->m_position[1] - slot[1]) / 3.5f));
+        ASSERT_NE(ticks, groundTicks) << "the case tells the two heights apart";
+        EXPECT_EQ(item->m_fallDuration, ticks);
+    }
+    EXPECT_TRUE(released);
+    EXPECT_EQ(item->m_state, Upgrade::kInstalled);
+    EXPECT_FLOAT_EQ(building->m_position[1], slot[1] + 300.0f);
+    EXPECT_GE(victim.m_hits, 1) << "the building landed on the unit";
+    Unregister(&victim);
+}
+
+} // namespace
