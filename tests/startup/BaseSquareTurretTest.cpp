@@ -44,7 +44,8 @@ TEST_F(SampleLevelRun, TheIdleWraithIsNeitherAimedAtNorHitInTheMissionsFirstMinu
     };
     RunMission(play);
 
-    ASSERT_GE(lastTick * static_cast<int32_t>(kTickMs), static_cast<int32_t>(kSafeMs)) << "the run ended early";
+    ASSERT_GE(lastTick * static_cast<int32_t>(kTickMs), static_cast<int32_t>(kSafeMs))
+        << "the run ended early";
     std::string who;
     for (const Aimer& a : aimers)
         who += " side " + std::to_string(a.side) + " kind " + std::to_string(a.kind) + " at tick " +

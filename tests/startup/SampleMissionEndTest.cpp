@@ -286,8 +286,8 @@ struct MissionEnd : FrontEnd {
     Ending seen;
     int32_t next = kChecksumEvery;
     bool started = false, wasDown = false, inDebriefing = false;
-    std::string timeline;            // the keys played from the mission's start; empty for none
-    PlanRecorder* recorder = nullptr; // plays the win's plan instead, when recording it
+    std::string timeline;             // the keys played from the mission's start; empty for none
+    PlanRecorder* recorder = nullptr; // plays a plan (the win's or the loss's) instead, when recording it
 
     uint32_t Step() const {
         const char* step = std::getenv(kStepSetting);

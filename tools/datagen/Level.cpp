@@ -228,11 +228,12 @@ bool StartOutOfReach() {
     for (int32_t side : {static_cast<int32_t>(kSideImperium), static_cast<int32_t>(kSideNatives)})
         for (const BasicObject* head : {&gPlayerTable[side]->m_units, &gPlayerTable[side]->m_statics})
             for (const BasicObject* o = head->m_sideNext; o; o = o->m_sideNext) {
-                const float reach = o->m_kind == kKindTurret              ? kTurretReach
+                const float reach = o->m_kind == kKindTurret             ? kTurretReach
                                     : o->m_kind == kKindSoldierGenerator ? kNativeSearch
                                                                          : 0.0f;
                 if (Distance(o->m_position, start) <= reach) {
-                    std::fprintf(stderr, "datagen: an object of kind %d reaches the Wraith's start\n", o->m_kind);
+                    std::fprintf(stderr, "datagen: an object of kind %d reaches the Wraith's start\n",
+                                 o->m_kind);
                     return false;
                 }
             }
@@ -392,9 +393,8 @@ bool VerifyGridFile(const fs::path& out) {
         gCitadelTable[1]->m_owner == gPlayerTable[4] && CountObjects(4) == 10 && CountLedUnits(4) == 5 &&
         CountObjects(0) == 2 + kGateBlockers && CountObjects(kSideNatives) == 2 + 2 * kTeleporterCount &&
         human->m_wraith && HumanCitadelFurnished() && TurretWatchesCitadel() && PadNearCitadel() &&
-        StartOutOfReach() &&
-        gMovementPathCount == 1 && gMovementPaths[0]->pointCount == 3 && gTerrainCols == kTerrainSize &&
-        UnitsStandFree() && BasesPartedAndJoined() && TeleportersAndGateFit();
+        StartOutOfReach() && gMovementPathCount == 1 && gMovementPaths[0]->pointCount == 3 &&
+        gTerrainCols == kTerrainSize && UnitsStandFree() && BasesPartedAndJoined() && TeleportersAndGateFit();
 
     EndGridCheck(keptModel);
     return ok;
