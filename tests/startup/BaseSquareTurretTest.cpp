@@ -1,8 +1,9 @@
-// The sample mission with the Wraith left idle at its start: no unit of the player's own side takes it
-// as its target. The turret that watches the base square is the Imperium's (the level puts it there)
-// and the first to aim at the Wraith, before its first hit; the natives' soldiers come for it later.
+// The sample mission with the Wraith left idle at its start: for its first minute nothing aims at it or
+// hits it, so a new player has time to look round; the Imperium's turret watches the neutral citadel
+// from beyond the start's reach. No unit of the player's own side takes the Wraith as its target.
 #include <cstdint>
 #include <set>
+#include <string>
 
 #include "SampleLevelRun.h"
 #include "sides/Player.h"
@@ -12,22 +13,24 @@
 
 namespace {
 
-constexpr uint32_t kIdleMs = 30000; // past the Wraith's first hit and its end under the turret's fire
+constexpr uint32_t kSafeMs = 60000; // the first minute of the mission
+constexpr uint32_t kTickMs = 32;
 
 struct Aimer {
     int32_t side, kind, tick;
 };
 
-TEST_F(SampleLevelRun, TheBaseSquaresTurretThatHitsTheIdleWraithIsTheImperiumsAndNoOwnUnitAimsAtIt) {
+TEST_F(SampleLevelRun, TheIdleWraithIsNeitherAimedAtNorHitInTheMissionsFirstMinute) {
     if (!UseSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     std::vector<Aimer> aimers;
     std::set<const BasicObject*> seen;
-    int32_t firstHit = -1;
+    int32_t firstHit = -1, lastTick = -1;
     Play play;
-    play.mostMs = kIdleMs;
+    play.mostMs = kSafeMs + kTickMs;
     play.look = [&] {
         Wraith* wraith = LocalWraith();
         if (!wraith) return;
+        lastTick = gCurrentTick;
         if (firstHit < 0 && wraith->m_hitPoints < wraith->GetMaxHitPoints()) firstHit = gCurrentTick;
         for (int32_t side = 0; side < kSideCount; ++side) {
             if (!gPlayerTable[side]) continue;
@@ -41,11 +44,14 @@ TEST_F(SampleLevelRun, TheBaseSquaresTurretThatHitsTheIdleWraithIsTheImperiumsAn
     };
     RunMission(play);
 
-    ASSERT_GE(firstHit, 0) << "nothing hit the idle Wraith";
-    ASSERT_FALSE(aimers.empty());
-    EXPECT_EQ(aimers[0].side, kSideImperium);
-    EXPECT_EQ(aimers[0].kind, kKindTurret);
-    EXPECT_LT(aimers[0].tick, firstHit);
+    ASSERT_GE(lastTick * static_cast<int32_t>(kTickMs), static_cast<int32_t>(kSafeMs))
+        << "the run ended early";
+    std::string who;
+    for (const Aimer& a : aimers)
+        who += " side " + std::to_string(a.side) + " kind " + std::to_string(a.kind) + " at tick " +
+               std::to_string(a.tick) + ";";
+    EXPECT_EQ(firstHit, -1) << "the idle Wraith was hit at tick " << firstHit << "; aimed at by" << who;
+    EXPECT_TRUE(aimers.empty()) << "aimed at by" << who;
     for (const Aimer& a : aimers)
         EXPECT_NE(a.side, 0) << "a unit of kind " << a.kind << " of the player's own side";
 }

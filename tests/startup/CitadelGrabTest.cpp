@@ -1,7 +1,8 @@
 // The sample level played as a player would: the Wraith drives a little way over the base square, the
 // call-in key grabs the neutral citadel there and the Q key buys an infantry building, which comes
-// down under its carrier onto the first hard point. Meanwhile the Imperium's turret by the citadel
-// fires at the Wraith and the natives' infantry pad sends soldiers in by teleport. Two processes play
+// down under its carrier onto the first hard point. The Wraith drives on toward the citadel, where the
+// Imperium's turret that watches it fires at the Wraith and the natives' infantry pad sends soldiers in
+// by teleport. Two processes play
 // it and must agree.
 #include <algorithm>
 #include <cmath>
@@ -28,10 +29,12 @@
 namespace {
 
 // From the mission's first frame: forward a short way, let go, the call-in key (F9) on the citadel,
-// then the infantry building's key (Q).
+// the infantry building's key (Q), then on toward the citadel, within reach of the turret that
+// watches it and of the natives' soldiers.
 constexpr const char* kPlay = "key-down:UP@300,key-up:UP@900,"
                               "key-down:F9@1500,key-up:F9@1600,"
-                              "key-down:Q@2500,key-up:Q@2600";
+                              "key-down:Q@2500,key-up:Q@2600,"
+                              "key-down:UP@3000,key-up:UP@3800";
 constexpr uint32_t kMissionMs = 40000; // 1250 ticks: checksums every 128th
 constexpr int32_t kHomeCitadel = 0;    // the neutral one on the base square
 constexpr int32_t kInfantryType = 1;

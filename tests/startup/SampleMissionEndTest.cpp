@@ -2,10 +2,11 @@
 // starts it, both ways it can end.
 //
 // Lost: quick start is entered through the timeline's state entry, the sample level chosen among the
-// campaign levels and launched; the Wraith is left alone under the Imperium's turret by the base
-// square and the script's ten minutes run out. The mission is lost with the script's text, the
-// failure's sound and HUD line, and the debriefing shows the failure banner before a click goes back
-// to quick start.
+// campaign levels and launched; the Wraith is left alone at its start and the script's ten minutes run
+// out. The mission is lost with the script's text, the failure's sound and HUD line, and the
+// debriefing shows the failure banner before a click goes back to quick start. Lost by lives: the
+// recorded timeline sample-lives.timeline drives the Wraith under the Imperium's turret by the base
+// square from its start and after every revival; MissionEnd.RecordTheLoss records it again.
 //
 // Won: single, play demo and the training menu's sample mission are clicked, then the recorded
 // timeline beside this file (sample-win.timeline, its times counted from the mission's start) plays
@@ -109,13 +110,19 @@ struct Point {
 constexpr Point kRoute[] = {{46270, 42082}, {57462, 50194}, {62732, 53914}, {69556, 53100}, {79738, 50398}};
 constexpr Point kFirstStandOff = {91900, 47150}, kStandOff = {89084, 47894};
 constexpr Point kToPlatform[] = {{94158, 46976}, {101180, 47088}, {102144, 47078}};
+// The loss's plan: from its start and after every revival the Wraith drives under the Imperium's
+// turret that watches the base square's citadel and waits there to be destroyed, until the side's
+// lives run out. MissionEnd.RecordTheLoss records it with HALVOREN_RECORD_LIVES=<file>, in the lost
+// run's own way (nothing drawn after the first frame, so the plan steers by the simulated heading).
+constexpr const char* kRecordLivesSetting = "HALVOREN_RECORD_LIVES";
+constexpr Point kUnderTheTurret = {29696, 36864};
 
-struct WinRecorder {
+struct PlanRecorder {
     std::string timeline;
     std::set<std::string> held, want;
     int32_t lastTick = -1, deadSince = -1, revivals = 0, waypoint = 0, platformPoint = 0, bought = 0;
     Citadel* base = nullptr;
-    bool standing = false;
+    bool standing = false, lose = false;
     std::string phase;
 
     // The keys wanted this tick go down, the others up, each change at the next tick's start.
@@ -147,7 +154,8 @@ struct WinRecorder {
     void DriveTo(const Wraith* w, Point to) {
         const float dx = to.x - w->m_position[0], dz = to.z - w->m_position[2];
         const int32_t heading = static_cast<int32_t>(std::lround(std::atan2(dx, dz) * 1024.0 / M_PI)) & 0x7ff;
-        const int32_t error = ((heading - (w->m_drawnYaw & 0x7ff) + 1024) & 0x7ff) - 1024;
+        const int32_t yaw = lose ? w->m_yaw : w->m_drawnYaw;
+        const int32_t error = ((heading - (yaw & 0x7ff) + 1024) & 0x7ff) - 1024;
         if (error < -kTurnDeadBand) want.insert("NUM0");
         if (error > kTurnDeadBand) want.insert("RCNTRL");
         if (std::abs(error) < kDriveWithin) want.insert("UP");
@@ -178,6 +186,10 @@ struct WinRecorder {
     void Decide(HumanPlayer* side, Wraith* w) {
         const int32_t t = gCurrentTick;
         if (t < kGrabBaseTick) return;
+        if (lose) {
+            Lose(w);
+            return;
+        }
         // The neutral citadel on the base square: grabbed, its tower waited for (the Wraith keeps the
         // square), then three tank buildings bought there, each with nothing else held (with Ctrl or
         // Shift held the key buys something else).
@@ -245,6 +257,28 @@ struct WinRecorder {
         if (t % (kFireOn + kFireOff) < kFireOn) want.insert("LSHIFT");
         if (t % kCallInEvery == 0) want.insert("F2");
     }
+
+    // Revives the destroyed Wraith, else drives it under the turret and waits there.
+    void Lose(Wraith* w) {
+        const int32_t t = gCurrentTick;
+        if (w->m_hitPoints <= 0) {
+            Say("destroyed");
+            if (deadSince < 0) deadSince = t;
+            if ((t - deadSince) % kReviveEvery == kReviveAfter) want.insert("SPACE");
+            return;
+        }
+        if (deadSince >= 0) {
+            deadSince = -1;
+            standing = false;
+        }
+        if (!standing && !Near(w, kUnderTheTurret, kStandOffReached)) {
+            Say("to the turret");
+            DriveTo(w, kUnderTheTurret);
+            return;
+        }
+        standing = true;
+        Say("under the turret");
+    }
 };
 
 struct MissionEnd : FrontEnd {
@@ -252,8 +286,8 @@ struct MissionEnd : FrontEnd {
     Ending seen;
     int32_t next = kChecksumEvery;
     bool started = false, wasDown = false, inDebriefing = false;
-    std::string timeline;            // the keys played from the mission's start; empty for none
-    WinRecorder* recorder = nullptr; // plays the win's plan instead, when recording it
+    std::string timeline;             // the keys played from the mission's start; empty for none
+    PlanRecorder* recorder = nullptr; // plays a plan (the win's or the loss's) instead, when recording it
 
     uint32_t Step() const {
         const char* step = std::getenv(kStepSetting);
@@ -332,7 +366,8 @@ struct MissionEnd : FrontEnd {
     // The whole program from its start at this process's frame step, quick start's sample mission
     // launched (and the recorded timeline `keys`, if any, played in it), until the debriefing has
     // been left.
-    void Play(const char* keys = nullptr) {
+    void Play(const char* keys = nullptr, PlanRecorder* plan = nullptr) {
+        recorder = plan;
         if (keys) {
             std::string why;
             timeline = RecordedTimeline(__FILE__, keys, &why);
@@ -362,7 +397,7 @@ struct MissionEnd : FrontEnd {
     // mission clicked and the recorded win played (or, when recording it, the win's plan), until the
     // debriefing has been left. Every frame is drawn, as in a window: the view decides the player's
     // target, and no drawn pose may decide anything else.
-    void PlayWin(WinRecorder* plan = nullptr) {
+    void PlayWin(PlanRecorder* plan = nullptr) {
         recorder = plan;
         if (!plan) {
             std::string why;
@@ -388,11 +423,24 @@ TEST_F(MissionEnd, RecordTheWin) {
     const char* file = std::getenv(kRecordSetting);
     if (!file) GTEST_SKIP() << "records only with " << kRecordSetting << "=<file>";
     if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures";
-    WinRecorder plan;
+    PlanRecorder plan;
     PlayWin(&plan);
     Report();
     EXPECT_EQ(seen.succeeded, 1) << "the plan did not win: nothing written";
     if (seen.succeeded == 1) std::ofstream(file, std::ios::trunc) << plan.timeline << "\n";
+}
+
+TEST_F(MissionEnd, RecordTheLoss) {
+    const char* file = std::getenv(kRecordLivesSetting);
+    if (!file) GTEST_SKIP() << "records only with " << kRecordLivesSetting << "=<file>";
+    if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures";
+    PlanRecorder plan;
+    plan.lose = true;
+    Play(nullptr, &plan);
+    Report();
+    const bool lost = seen.succeeded == 0 && seen.endText == "You lose because you ran out of lives.";
+    EXPECT_TRUE(lost) << "the plan did not lose by lives: nothing written";
+    if (lost) std::ofstream(file, std::ios::trunc) << plan.timeline << "\n";
 }
 
 TEST_F(MissionEnd, ChildRun) {

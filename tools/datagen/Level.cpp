@@ -78,9 +78,10 @@ const char* const kMapText = "CAMPAIGN_RANKING\n"
 
 // The text sections after the terrain: the Imperium's home and one human slot, the player's neutral
 // citadel on the flat base square and an Imperial one across the valley with its tower, infantry
-// building, gun turret and SAM site, a guarded patrol; an Imperial turret on the base square that sees the
-// Wraith set out, and the natives' infantry pad (slot 8) at the square's far corner, near enough to the
-// Wraith's way to the citadel to send its soldiers out.
+// building, gun turret and SAM site, a guarded patrol; an Imperial turret on the base square's north edge
+// that watches the neutral citadel, and the natives' infantry pad (slot 8) north of the square, near
+// enough to the citadel to send its soldiers out. Neither reaches the Wraith's start, so a new player
+// has the first minute to look round.
 const char* const kGridText =
     "# start slots: the Imperium, then the human slots\n"
     "slots 2\n"
@@ -117,8 +118,8 @@ const char* const kGridText =
     "64 4 186 93 0 90 NULL NULL squad 0 0 0\n"
     "34 4 198 80 0 0 gun NULL NULL 0 0 0\n"
     "36 4 214 90 0 270 sam NULL NULL 0 0 0\n"
-    "34 4 66 54 0 225 watch NULL NULL 0 0 0\n"
-    "96 8 74 54 0 180 rabble NULL NULL 0 0 0\n"
+    "34 4 56 76 0 145 watch NULL NULL 0 0 0\n"
+    "96 8 54 98 0 180 rabble NULL NULL 0 0 0\n"
     "176 0 40 70 0 0 NULL NULL NULL 0 0 0\n"
     "177 0 70 40 0 45 NULL NULL NULL 0 0 0\n"
     "# a scenery building of the natives off the base square\n"
@@ -193,34 +194,50 @@ int32_t CountLedUnits(int32_t side) {
     return n;
 }
 
-// The base square's Imperial turret stands within its reach of the neutral citadel.
+// How far a medium turret looks for targets, and how far the natives' soldier group around its
+// infantry pad looks for an enemy to send its soldiers at.
+constexpr float kTurretReach = 11000.0f;
+constexpr float kNativeSearch = 21900.0f;
+
+float Distance(const float* a, const float* b) {
+    return std::hypot(a[0] - b[0], a[2] - b[2]);
+}
+
+// An Imperial turret stands within its reach of the neutral citadel on the base square.
 bool TurretWatchesCitadel() {
-    constexpr float kReach = 11000.0f;
     const Citadel* home = gCitadelTable[0];
     for (const BasicObject* o = gPlayerTable[4]->m_units.m_sideNext; o; o = o->m_sideNext)
-        if (o->m_kind == kKindTurret &&
-            std::hypot(o->m_position[0] - home->m_centre[0], o->m_position[2] - home->m_centre[2]) <= kReach)
-            return true;
+        if (o->m_kind == kKindTurret && Distance(o->m_position, home->m_centre) <= kTurretReach) return true;
     std::fprintf(stderr, "datagen: no Imperial turret stands by the neutral citadel\n");
     return false;
 }
 
-// The natives' infantry pad stands within its group's search range of the Wraith's way from its start
-// to the neutral citadel, so the Wraith draws its soldiers out.
-bool PadNearWraithWay() {
-    constexpr float kSearch = 21900.0f;
-    const BasicObject* wraith = static_cast<HumanPlayer*>(gPlayerTable[0])->m_wraith;
-    const float* to = gCitadelTable[0]->m_centre;
-    const float ax = wraith->m_position[0], az = wraith->m_position[2];
-    const float dx = to[0] - ax, dz = to[2] - az;
-    for (const BasicObject* o = gPlayerTable[kSideNatives]->m_statics.m_sideNext; o; o = o->m_sideNext) {
-        if (o->m_kind != kKindSoldierGenerator) continue;
-        const float px = o->m_position[0] - ax, pz = o->m_position[2] - az;
-        const float along = std::clamp((px * dx + pz * dz) / (dx * dx + dz * dz), 0.0f, 1.0f);
-        if (std::hypot(px - along * dx, pz - along * dz) <= kSearch) return true;
-    }
-    std::fprintf(stderr, "datagen: no native infantry pad near the Wraith's way to the citadel\n");
+// The natives' infantry pad sends its soldiers out once the Wraith reaches the neutral citadel.
+bool PadNearCitadel() {
+    const float* at = gCitadelTable[0]->m_centre;
+    for (const BasicObject* o = gPlayerTable[kSideNatives]->m_statics.m_sideNext; o; o = o->m_sideNext)
+        if (o->m_kind == kKindSoldierGenerator && Distance(o->m_position, at) <= kNativeSearch) return true;
+    std::fprintf(stderr, "datagen: no native infantry pad near the neutral citadel\n");
     return false;
+}
+
+// The Wraith's start lies beyond the reach of every Imperial turret and native infantry pad, so a
+// Wraith left idle there is not fired at in the mission's first minute.
+bool StartOutOfReach() {
+    const float* start = static_cast<HumanPlayer*>(gPlayerTable[0])->m_wraith->m_position;
+    for (int32_t side : {static_cast<int32_t>(kSideImperium), static_cast<int32_t>(kSideNatives)})
+        for (const BasicObject* head : {&gPlayerTable[side]->m_units, &gPlayerTable[side]->m_statics})
+            for (const BasicObject* o = head->m_sideNext; o; o = o->m_sideNext) {
+                const float reach = o->m_kind == kKindTurret             ? kTurretReach
+                                    : o->m_kind == kKindSoldierGenerator ? kNativeSearch
+                                                                         : 0.0f;
+                if (Distance(o->m_position, start) <= reach) {
+                    std::fprintf(stderr, "datagen: an object of kind %d reaches the Wraith's start\n",
+                                 o->m_kind);
+                    return false;
+                }
+            }
+    return true;
 }
 
 // The player's own citadel stands in the human slot's hands with its two energy buildings and its
@@ -375,9 +392,9 @@ bool VerifyGridFile(const fs::path& out) {
         loaded == 1 && slots == 1 && gCitadelCount == 3 && gCitadelLayouts[0].hardPoints == 3 &&
         gCitadelTable[1]->m_owner == gPlayerTable[4] && CountObjects(4) == 10 && CountLedUnits(4) == 5 &&
         CountObjects(0) == 2 + kGateBlockers && CountObjects(kSideNatives) == 2 + 2 * kTeleporterCount &&
-        human->m_wraith && HumanCitadelFurnished() && TurretWatchesCitadel() && PadNearWraithWay() &&
-        gMovementPathCount == 1 && gMovementPaths[0]->pointCount == 3 && gTerrainCols == kTerrainSize &&
-        UnitsStandFree() && BasesPartedAndJoined() && TeleportersAndGateFit();
+        human->m_wraith && HumanCitadelFurnished() && TurretWatchesCitadel() && PadNearCitadel() &&
+        StartOutOfReach() && gMovementPathCount == 1 && gMovementPaths[0]->pointCount == 3 &&
+        gTerrainCols == kTerrainSize && UnitsStandFree() && BasesPartedAndJoined() && TeleportersAndGateFit();
 
     EndGridCheck(keptModel);
     return ok;
