@@ -117,11 +117,12 @@ void MakeMissionColourTables(const char* levelPalette, int32_t fogColour) {
     const bool loaded = levelPalette && levelPalette[0] ? LoadPalette(kMissionPalette, levelPalette)
                                                         : LoadPalette(kMissionPalette);
     if (!loaded)
-        FatalError(kExitNoSoftwarePalette, "The mission palette %s with \"%s\" does not load\n", kMissionPalette,
-                   levelPalette ? levelPalette : "");
+        FatalError(kExitNoSoftwarePalette, "The mission palette %s with \"%s\" does not load\n",
+                   kMissionPalette, levelPalette ? levelPalette : "");
     if (!CreateFogTable(fogColour)) FatalError(kExitNoFogTable, "No room for the fog table\n");
     if (!InitBlinkTables()) FatalError(kExitNoFlashTables, "No room for the flash palettes\n");
-    if (!CreateTranslucencyTable()) FatalError(kExitNoTranslucencyTable, "The translucency table was not made\n");
+    if (!CreateTranslucencyTable())
+        FatalError(kExitNoTranslucencyTable, "The translucency table was not made\n");
     UseColourTables();
 }
 

@@ -14,7 +14,8 @@ namespace {
 
 TEST(CardFrameDrawer, MakesNoSoftwareColourTables) {
     EXPECT_TRUE(MissionDrawsOnCard());
-    std::vector<uint8_t> before(&gTranslucencyBlock[0][0], &gTranslucencyBlock[0][0] + sizeof gTranslucencyBlock);
+    std::vector<uint8_t> before(&gTranslucencyBlock[0][0],
+                                &gTranslucencyBlock[0][0] + sizeof gTranslucencyBlock);
     const uint8_t* fog = gFogTable;
     const uint8_t* block = CurrentRasterTables().translucency;
     InitDrawingTables();

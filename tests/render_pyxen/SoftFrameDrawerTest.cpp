@@ -41,7 +41,8 @@ protected:
     }
     // A flat square of the colour at depth, corners counter-clockwise on the screen.
     void FileSquare(float left, float top, float size, float depth) {
-        const float xs[4] = {left, left, left + size, left + size}, ys[4] = {top, top + size, top + size, top};
+        const float xs[4] = {left, left, left + size, left + size},
+                    ys[4] = {top, top + size, top + size, top};
         for (int i = 0; i < 4; ++i) {
             m_corners[i] = ScreenVertex{xs[i], ys[i], depth, 0.0f};
             m_cornerList[i] = &m_corners[i];
@@ -131,7 +132,7 @@ TEST(SoftColourTables, StartUpFillsTheTranslucencyBlockAndTheFogRows) {
     EXPECT_EQ(tables.fogRows, gFogDepthLookup);
     EXPECT_EQ(&gShadeTable[0][0], &gTranslucencyBlock[0][0]);
     EXPECT_EQ(&gRampShiftTable[0][0], &gTranslucencyBlock[16][0]);
-    EXPECT_EQ(gRampShiftTable[16][0x25], 0x25);           // no shift
+    EXPECT_EQ(gRampShiftTable[16][0x25], 0x25);             // no shift
     EXPECT_EQ(gTranslucencyBlock[16 + 16 + 3][0x25], 0x28); // three steps up its ramp
     bool restZero = true;
     for (int32_t row = 48; row < kTranslucencyRows; ++row)
