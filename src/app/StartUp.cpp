@@ -33,7 +33,6 @@
 #include "net/SideSessionService.h"
 #include "objects/BezierTable.h"
 #include "objects/PrototypeOrigin.h"
-#include "objects/ReciprocalTable.h"
 #include "objects/WeaponSpec.h"
 #include "platform/fs/GameFs.h"
 #include "platform/process/CrtRandom.h"
@@ -42,10 +41,12 @@
 #include "platform/process/SystemInfo.h"
 #include "render/AngleTables.h"
 #include "render/DLights.h"
+#include "render/FrameDrawer.h"
 #include "render/GlideStart.h"
 #include "render/GroundPools.h"
 #include "render/RenderPools.h"
 #include "render/Shadow.h"
+#include "render/SpanReciprocals.h"
 #include "render/SpriteShapes.h"
 #include "render/TerrainRenderBuffers.h"
 #include "render/WaveTables.h"
@@ -294,6 +295,7 @@ void InitGame() {
     if (!InitDLights()) FatalError(kExitInitFailed, "No room for the lights' tables\n");
     if (!CreateTransparentColorTable())
         FatalError(kExitInitFailed, "No room for the see-through colour table\n");
+    InitDrawingTables();
     if (!InitShadow()) FatalError(kExitInitFailed, "No room for the shadow tables\n");
     BuildViewConeTable();
     gPlayerName[0] = 0;

@@ -137,6 +137,9 @@ void PopClipRect() {
     gClipBottom = gSavedClip[3];
 }
 
+void BeginScene() {}
+void EndScene() {}
+
 void LockBackBuffer(plat::Surface8* surface) {
     plat::Surface8::Locked locked;
     if (!surface || !surface->Lock(&locked)) return;

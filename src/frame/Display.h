@@ -83,6 +83,9 @@ plat::Surface8* GetOffscreenSurface(int32_t which);
 void SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
 void PushFullScreenClip();
 void PopClipRect();
+// The brackets of a frame's drawing; they do nothing.
+void BeginScene();
+void EndScene();
 void LockBackBuffer(plat::Surface8* surface);
 void UnlockBackBuffer(plat::Surface8* surface);
 void GetSurfaceDesc(SurfaceDesc* destination);

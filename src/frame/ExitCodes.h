@@ -45,6 +45,11 @@ constexpr int32_t kExitBadEnvironment = 12; // a level file's environment name i
 constexpr int32_t kExitBadScript = 27;      // the level's script is missing or refused
 constexpr int32_t kExitNoMissionPalette = 28;
 constexpr int32_t kExitNoShadowTexture = 29;
+// The software renderer's colour tables, at start-up and at every mission start.
+constexpr int32_t kExitNoSoftwarePalette = 42; // "data\\bg.bmp" with the level's palette does not load
+constexpr int32_t kExitNoFogTable = 43;        // no room for the fog table
+constexpr int32_t kExitNoFlashTables = 44;     // no room for the flash palettes
+constexpr int32_t kExitNoTranslucencyTable = 46;
 constexpr int32_t kExitTooManyPlayers = 30;
 constexpr int32_t kExitNoGridFile = 31;
 constexpr int32_t kExitNoCraterTexture = 13579; // "data\\pockmark.bmp" does not load

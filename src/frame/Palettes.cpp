@@ -14,8 +14,9 @@
 #include "platform/gdi/Canvas8.h"
 
 plat::Palette8* gDisplayPalette = nullptr;
-uint8_t gShadeTable[16][256];
-uint8_t gRampShiftTable[32][256];
+alignas(64) uint8_t gTranslucencyBlock[kTranslucencyRows][256];
+uint8_t (&gShadeTable)[16][256] = *reinterpret_cast<uint8_t (*)[16][256]>(gTranslucencyBlock[0]);
+uint8_t (&gRampShiftTable)[32][256] = *reinterpret_cast<uint8_t (*)[32][256]>(gTranslucencyBlock[16]);
 uint8_t gTransparentColorTable[256];
 uint8_t* gFogTable = nullptr;
 uint8_t* gFogDepthLookup[256];

@@ -9,8 +9,13 @@ constexpr int32_t kPaletteBlack = 0;
 constexpr int32_t kTransparentIndex = 254;
 
 extern plat::Palette8* gDisplayPalette; // the current palette, attached to the primary surface
-extern uint8_t gShadeTable[16][256];
-extern uint8_t gRampShiftTable[32][256]; // row d + 16 for d = -16 .. 15
+// The software renderer's 64 KB translucency block, row (span colour) x 256 + frame colour: rows 0 to
+// 15 are the shade table, rows 16 to 47 the ramp-shift table, the rest stay zero. All zero until
+// CreateTranslucencyTable fills it (only the software renderer's program does).
+constexpr int32_t kTranslucencyRows = 256;
+extern uint8_t gTranslucencyBlock[kTranslucencyRows][256];
+extern uint8_t (&gShadeTable)[16][256];
+extern uint8_t (&gRampShiftTable)[32][256]; // row d + 16 for d = -16 .. 15
 extern uint8_t gTransparentColorTable[256];
 extern uint8_t* gFogTable;            // 8 rows of 256, null until made
 extern uint8_t* gFogDepthLookup[256]; // one row pointer per 256 units of depth

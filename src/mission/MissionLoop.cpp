@@ -17,9 +17,8 @@
 #include "objects/Explosion.h"
 #include "platform/clock/Clock.h"
 #include "platform/window/Window.h"
+#include "render/FrameDrawer.h"
 #include "render/FrameRender.h"
-#include "render/GlideFrame.h"
-#include "render/GroundPools.h"
 #include "sides/Player.h"
 #include "tank/CameraSet.h"
 #include "tank/Hud.h"
@@ -226,22 +225,22 @@ void DrawPaletteTest() {
     GetScreenSize(&w, &h);
     SetTextWindow(0, 0, w, h);
     ResetRenderPools();
-    BeginGlideFrame();
+    BeginBareFrame();
     BeginScene();
     // With Shift held every cell also shows its number, white on a black label at the cell's middle.
     const bool numbered = GetKeyStateHeld(plat::VK_SHIFT);
     const int32_t cw = w >> 4, ch = h >> 4;
     for (int32_t i = 0; i < 256; ++i) {
         const int32_t c = i & 15, r = i >> 4;
-        GlideFillRect2D(cw * c + 1, ch * r + 1, cw * (c + 1) - 1, ch * (r + 1) - 1, i);
+        FillScreenRect(cw * c + 1, ch * r + 1, cw * (c + 1) - 1, ch * (r + 1) - 1, i);
         if (numbered) {
             const int32_t middle = cw * c + (w >> 5);
-            GlideFillRect2D(middle - 6, ch * r + 4, middle + 6, ch * r + 8, kPaletteBlack);
+            FillScreenRect(middle - 6, ch * r + 4, middle + 6, ch * r + 8, kPaletteBlack);
             PrintTextAt(middle - 5, ch * r + 4, "\v255%3d", i);
         }
     }
     EndScene();
-    SwapBuffers();
+    SwapFrame();
 }
 
 void RenderWorld() {
@@ -249,7 +248,7 @@ void RenderWorld() {
     ResetRenderPools();
     ResetDLights();
     ResetShadowLists();
-    ClearPendingGlideSprites();
+    ResetFrameSprites();
     if (gCurrentCamera) gCurrentCamera->Apply();
     auto* local = LocalHumanSide();
     if (local && local->m_wraith)
@@ -277,7 +276,7 @@ void RenderWorld() {
         }
     }
     SelectTarget();
-    BuildGroundPolygons(&gViewPyramid, &gViewMatrix, gCurrentTick);
+    BuildFrameGround(gCurrentTick);
     if (FrameHas2DPolygonsOrRects()) MarkPolygonsInScreenRects();
 }
 
@@ -295,13 +294,10 @@ void DrawFrame() {
                       fh - fh / 2 * (1 - s) - hud, fw / 2 * (1 - s), fw - fw / 2 * (1 - s));
     RenderWorld();
     StepTextFade();
-    DrawGlideView();
+    DrawView3D();
     BeginScene();
-    GlideDrawPolyList();
-    DrawShadowPolygons();
-    DrawLightSpots();
-    DrawLightPolygons();
-    DrawPendingGlideSprites();
+    DrawFrame2DList();
+    DrawViewDecals();
     ResetPolyList2D();
     EndScene();
     bool anyPanel = false;
@@ -335,10 +331,10 @@ void DrawFrame() {
     if (gPauseScreen) {
         if (!GetKeyStateHeld(plat::VK_CONTROL)) RefreshPauseScreen();
         PushFullScreenClip();
-        DrawCursorCross();
+        DrawFrameCursor();
         PopClipRect();
     }
-    SwapBuffers();
+    SwapFrame();
 }
 
 void PauseGame() {

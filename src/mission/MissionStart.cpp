@@ -42,16 +42,15 @@
 #include "objects/WeaponSpec.h"
 #include "platform/clock/Clock.h"
 #include "platform/display2d/Display2D.h"
-#include "platform/voodoo/Voodoo3D.h"
 #include "render/DepthGrid.h"
 #include "render/FixedReciprocalTable.h"
-#include "render/GlideServices.h"
-#include "render/GlideStart.h"
-#include "render/ModelBitmapCache.h" // gGlideTextures
+#include "render/FrameDrawer.h"
+#include "render/ModelBitmapCache.h"
 #include "render/PockMarks.h"
 #include "render/Sequence.h"
 #include "render/Shadow.h"
 #include "render/SkyLayer.h"
+#include "render/SoftFrameBuffer.h"
 #include "render/TerrainLoad.h"
 #include "render/TerrainRenderBuffers.h"
 #include "render/TextureImageLoad.h"
@@ -194,8 +193,8 @@ void ReadMissionPalette() {
 // The palette, the HUD's and the map's pictures, the shadow's texture and the craters' marks.
 void LoadMissionPictures() {
     ReadMissionPalette();
-    LoadGlideHudBitmaps();
-    LoadGlideMapBitmap();
+    MakeMissionColourTables(gLevel.palettePath, gLevel.fogColour);
+    LoadMissionDisplayPictures();
     if (!LoadShadowTexture()) {
         FatalError(kExitNoShadowTexture, "The shadow texture does not load\n");
     }
@@ -380,7 +379,7 @@ void FreeHudAndPictures() {
     FreeTerrainRenderBuffers();
     FreeAllBitmaps();
     FreeScratchBuffer();
-    FreeGlideOverlays();
+    FreeMissionDisplayMemory();
 }
 
 // The menus' music and display come back.
@@ -390,16 +389,10 @@ void BackToShellScreen() {
     RecreateDirectDraw();
 }
 
-// The card's window and the mission's textures go, then everything else the mission holds.
+// The mission's display and textures go, then everything else the mission holds.
 void TearDownMission() {
     gSystemMemorySurfaces = 0;
-    gGlideTextures = 0;
-    gGlideDrawing = 0;
-    CloseGlideWindow();
-    FreeOverlayTileTexture();
-    FreeGlideHudBitmaps();
-    FreeGlideMapBitmaps();
-    FreeTextureManager();
+    CloseMissionDisplay();
     gGamePhase = kPhaseMissionOver;
     if (gPauseScreen) ShowPauseMainScreen(4);
     EndMission();
@@ -656,9 +649,7 @@ bool BuildMission(SavedClock* clock, bool* restored) {
         RefuseSave();
         return false;
     }
-    InitTextureManager();
-    LoadScreenTileTextures();
-    gGlideTextures = 1;
+    PrepareMissionDrawing();
 
     SaveBeingLoaded loading(save.get());
     PersistentDataInit();
@@ -682,19 +673,17 @@ bool BuildMission(SavedClock* clock, bool* restored) {
     return true;
 }
 
-// The display left to the card, and the card's window with the mission palette in texture memory
-// and the sky; false when either does not open (without the sky, no mission).
+// The mission's display: on the card, the 2D display is left to it and its window opens with the
+// mission palette in texture memory and the sky (without the sky, no mission); in software the 2D
+// display stays and the depth buffer joins it. False when the display does not open.
 bool OpenMissionScreen() {
     FreeModelBitmapCache();
-    ReleaseDisplaySurfaces();
-    if (!gDirectDraw || !gDirectDraw->SetCooperativeLevel(plat::Display2D::kNormal)) return false;
-    if (!OpenMissionGlide()) return false;
-    if (gHudMode != 0)
-        GlideShowOverlayScreen();
-    else
-        GlideSwapBuffers();
-    gGlideDrawing = 1;
-    gSystemMemorySurfaces = 1;
+    if (MissionDrawsOnCard()) {
+        ReleaseDisplaySurfaces();
+        if (!gDirectDraw || !gDirectDraw->SetCooperativeLevel(plat::Display2D::kNormal)) return false;
+    }
+    if (!OpenMissionDisplay(gHudMode != 0)) return false;
+    gSystemMemorySurfaces = MissionDrawsOnCard() ? 1 : 0;
     gGamePhase = kPhaseMissionSetUp;
     return true;
 }

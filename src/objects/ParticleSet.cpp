@@ -1,8 +1,12 @@
 #include "objects/ParticleSet.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "frame/GameHeap.h"
 #include "frame/SineTable.h"
 #include "objects/ParticleSpray.h"
+#include "render/FrameDrawer.h"
 #include "render/ViewMatrix.h"
 #include "world/RandomTable.h"
 
@@ -118,6 +122,12 @@ void ParticleSet::Draw() {
     }
     m_record.vertexCount = m_activeCount;
     m_record.texture = reinterpret_cast<const TextureImage*>(static_cast<uintptr_t>((m_colour >> 16) & 0xff));
-    m_record.next = gObjectPolygonList;
-    gObjectPolygonList = &m_record;
+    // The points stay inside the unit sphere of the set's own space: the pose's longest axis bounds them.
+    const float position[3] = {m_modelMatrix.m[0][3], m_modelMatrix.m[1][3], m_modelMatrix.m[2][3]};
+    float radius = 0.0f;
+    for (int c = 0; c < 3; ++c) {
+        const float x = m_modelMatrix.m[0][c], y = m_modelMatrix.m[1][c], z = m_modelMatrix.m[2][c];
+        radius = std::max(radius, std::sqrt(x * x + y * y + z * z));
+    }
+    FileObjectPolygons(&m_record, &m_record, position, radius);
 }

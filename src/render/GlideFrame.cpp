@@ -115,9 +115,6 @@ void SetCardAreasHook(CardAreasHook hook) {
     gCardAreasHook = hook;
 }
 
-void BeginScene() {}
-void EndScene() {}
-
 void SwapBuffers() {
     GameCard().Swap(true);
     if (gPrimarySurface && gDirectDraw) gDirectDraw->Flip();

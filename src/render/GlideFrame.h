@@ -8,8 +8,6 @@ void BeginGlideFrame(); // new texture frame, the view cleared, the cloud layer 
 // it is on). The layer goes on the pixels the opaque ground and models leave clear, after them, when
 // every one of its polygons can be drawn at the farthest depth; else first, under everything.
 void DrawGlideView();
-void BeginScene();
-void EndScene();
 void SwapBuffers();
 // With 0 clears the whole card; with 1 only the 3D view and the areas the HUD leaves to the card,
 // leaving what an overlay drew in front.

@@ -1,12 +1,14 @@
 #include "render/ModelSubmit.h"
 
+#include "render/FrameDrawer.h"
 #include "render/FrameRender.h"
 #include "render/RenderPools.h"
 #include "render/Transform.h"
 
-void SubmitModelPolygons(const Matrix34* composite, uint32_t flags, float farDistance, const float*, float,
-                         const float* vertices, ScreenVertex* work, int32_t vertexCount, PolygonRecord* faces,
-                         int32_t faceCount, const void* shadeTable, const uint8_t* remapTable) {
+void SubmitModelPolygons(const Matrix34* composite, uint32_t flags, float farDistance, const float* position,
+                         float radius, const float* vertices, ScreenVertex* work, int32_t vertexCount,
+                         PolygonRecord* faces, int32_t faceCount, const void* shadeTable,
+                         const uint8_t* remapTable) {
     if (vertexCount < 0 || faceCount < 0) return;
     TransformVertices(composite, vertices, vertices + 3 * vertexCount, work);
     ScreenVertex* const made = gRenderPools.vertices.cursor;
@@ -19,9 +21,7 @@ void SubmitModelPolygons(const Matrix34* composite, uint32_t flags, float farDis
     list = CullBackFaces(list);
     PolygonRecord* tail = nullptr;
     ClipPolygonsToWindow(&list, &tail, w.left, w.top, w.right, w.bottom, gRenderPools);
-    if (!list) return;
-    tail->next = gObjectPolygonList;
-    gObjectPolygonList = list;
+    if (list) FileObjectPolygons(list, tail, position, radius);
 }
 
 void SubmitModelPolygonsDirect(const Matrix34* composite, const float* vertices, ScreenVertex* work,

@@ -7,8 +7,8 @@
 
 // Transforms a mesh's corners (three floats each) with the composite (view x model) matrix into the work
 // slots, clips its faces at the near plane, sets their flags and tables, projects, culls and window-clips
-// them, and puts the survivors at the head of gObjectPolygonList. Clipping rewrites a face's count and lists;
-// the caller restores them before the next call. The position and radius are not read.
+// them, and files the survivors with the object's position and radius (FileObjectPolygons). Clipping
+// rewrites a face's count and lists; the caller restores them before the next call.
 void SubmitModelPolygons(const Matrix34* composite, uint32_t flags, float farDistance, const float* position,
                          float radius, const float* vertices, ScreenVertex* work, int32_t vertexCount,
                          PolygonRecord* faces, int32_t faceCount, const void* shadeTable,

@@ -89,13 +89,19 @@ private:
     void SetSizes(int32_t width, int32_t height);
 };
 
-// The depth shapes of the earlier build's sequences; this build adds none, so the cache stays empty.
+// The depth shapes of the earlier build's sequences, cached by four keys: a new record takes its pixels
+// from BuildSequenceShapePixels. This build adds none, so the cache stays empty.
 struct SequenceShape {
     int16_t width, height;
     uint8_t* pixels;
 };
 SequenceShape* FindSequenceShape(int32_t a, int32_t b, int32_t c, float d);
+// A width x height block (GameAlloc) holding a hemisphere of radius c / 2 whose depth grows with d;
+// null when the block cannot be had.
 uint8_t* BuildSequenceShapePixels(int32_t width, int32_t height, int32_t c, float d);
+// Reads count whole numbers from a z-map width file (text) into values: 1, or 0 when the file does
+// not open or a number is missing or does not fit 16 bits (the values read so far stay).
+int32_t LoadZMapSequence(const char* name, int32_t count, int16_t* values);
 void ClearSequenceCache();
 void FreeSequenceCache();
 int32_t SequenceCacheCount();

@@ -14,3 +14,9 @@ constexpr std::array<float, kSpanReciprocalEntries> MakeSpanReciprocals() {
 }
 
 inline constexpr std::array<float, kSpanReciprocalEntries> kSpanReciprocals = MakeSpanReciprocals();
+
+// The start-up's call for the span tables (the reciprocals above and the all-pass mask of the span
+// passes): the compiler makes both, so there is nothing left to fail. 1.
+inline int32_t InitReciprocalTable() {
+    return 1;
+}

@@ -31,6 +31,11 @@ bool Busy(const TextureBlock* block) {
 
 int32_t gTextureFrame = 0;
 
+bool IsTextureRecord(const void* p) {
+    const auto* record = static_cast<const TextureRecord*>(p);
+    return gRecords && record >= gRecords && record < gRecords + kTextureRecordCount;
+}
+
 int32_t InitTextureManager() {
     FreeTextureManager();
     gRecords = new (std::nothrow) TextureRecord[kTextureRecordCount]();

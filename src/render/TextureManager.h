@@ -51,6 +51,8 @@ int32_t DownloadTexture(TextureRecord* texture);
 // The next record of the table, cleared; null when all are handed out or there is no table.
 TextureRecord* NewTextureRecord();
 int32_t TextureRecordsUsed();
+// Whether the pointer is one of the table's records (an image that holds a card record, not texels).
+bool IsTextureRecord(const void* p);
 
 // The free space of the ring, for checks: the number of blocks, and the bytes not held by a texture.
 int32_t TextureRingBlocks();

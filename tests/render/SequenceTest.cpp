@@ -9,6 +9,7 @@
 #include "display/TestSupport.h"
 #include "frame/Display.h"
 #include "frame/ExitCodes.h"
+#include "frame/GameHeap.h"
 #include "frame/LittleEndian.h"
 #include "platform/process/Process.h"
 #include "render/Sequence.h"
@@ -263,9 +264,66 @@ TEST(SequenceShapeCache, FindsByAllFourKeysAndFrees) {
     EXPECT_EQ(FindSequenceShape(32, 32, 16, 100.0f), a);
     EXPECT_NE(FindSequenceShape(32, 32, 16, 100.5f), a);
     EXPECT_EQ(SequenceCacheCount(), 2);
+    EXPECT_NE(a->pixels, nullptr); // a new record gets its depth shape
     FreeSequenceCache();
     EXPECT_EQ(SequenceCacheCount(), 0);
-    EXPECT_EQ(BuildSequenceShapePixels(32, 32, 16, 100.0f), nullptr);
+}
+
+// The depth shape is a hemisphere of radius c / 2 whose rim is 0; a radius or a depth that is not
+// there gives a flat shape, never a division by zero or a byte out of range.
+TEST(SequenceShapePixels, AHemisphereWhoseRimIsZero) {
+    struct Case {
+        int32_t width, height, c;
+        float d;
+        int32_t row, column, expected;
+    };
+    const Case cases[] = {
+        {8, 8, 8, 100.0f, 4, 4, 24},   // the centre: sqrt(16 - 0.5) x 6.25
+        {8, 8, 8, 100.0f, 0, 0, 0},    // outside the rim
+        {8, 8, 8, 100.0f, 4, 1, 11},   // sqrt(16 - 12.5) x 6.25
+        {8, 8, 8, 5000.0f, 4, 4, 250}, // the depth stops growing at 1020
+        {8, 8, 1, 100.0f, 4, 4, 0},    // no radius
+        {8, 8, 8, -3.0f, 4, 4, 0},     // no depth
+        {8, 8, 8, __builtin_nanf(""), 4, 4, 0},
+        {16, 4, 16, 200.0f, 1, 2, 17}, // a wide block: the rows measured from half its width
+        {16, 4, 16, 200.0f, 1, 8, 0},
+    };
+    for (const Case& c : cases) {
+        uint8_t* pixels = BuildSequenceShapePixels(c.width, c.height, c.c, c.d);
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_EQ(pixels[c.row * c.width + c.column], c.expected)
+            << c.width << "x" << c.height << " c " << c.c << " d " << c.d << " at " << c.row << ","
+            << c.column;
+        GameFree(pixels);
+    }
+    EXPECT_EQ(BuildSequenceShapePixels(0, 8, 8, 100.0f), nullptr);
+}
+
+class ZMapWidthsTest : public InTempFolder {};
+
+TEST_F(ZMapWidthsTest, ReadsTheCountAskedForAndRefusesWhatIsMissingOrTooLarge) {
+    struct Case {
+        const char* text;
+        int32_t count, result;
+        std::vector<int16_t> values; // what the slots hold after the call (they start at 99)
+    };
+    const Case cases[] = {
+        {"16 14 12 10\n", 4, 1, {16, 14, 12, 10, 99}},
+        {"16 14 12 10 8\n", 2, 1, {16, 14, 99}},
+        {"", 2, 0, {99, 99}},
+        {"16 14 12\n", 4, 0, {16, 14, 12, 99, 99}},
+        {"-5\n", 1, 1, {-5, 99}},
+        {"1099511627776\n", 1, 0, {99, 99}},
+        {"99999999999999999999999999\n", 1, 0, {99}},
+        {"7 x 9", 3, 0, {7, 99, 99}},
+    };
+    for (const Case& c : cases) {
+        WriteFile("sprites/walker.zmw", std::vector<uint8_t>(c.text, c.text + std::strlen(c.text)));
+        std::vector<int16_t> slots(c.values.size(), 99);
+        EXPECT_EQ(LoadZMapSequence("sprites\\walker.zmw", c.count, slots.data()), c.result) << c.text;
+        EXPECT_EQ(slots, c.values) << c.text;
+    }
+    EXPECT_EQ(LoadZMapSequence("sprites\\none.zmw", 1, nullptr), 0);
 }
 
 } // namespace

@@ -205,6 +205,10 @@ TEST(ExitCodes, FailuresAreNonZeroAndDistinctInTheShellsByte) {
         kExitSequenceFrameMissing,
         kExitUnitOnBlockedCell,
         kExitPortNotInstalled,
+        kExitNoSoftwarePalette,
+        kExitNoFogTable,
+        kExitNoFlashTables,
+        kExitNoTranslucencyTable,
     };
     std::vector<int32_t> seen;
     for (int32_t code : failures) {

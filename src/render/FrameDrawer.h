@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+
+#include "render/PolygonRecord.h"
+
+// The mission's drawing, as the mission frame drives it. Each program links one form: the card's
+// (the 3D board draws the lists, the 2D pictures live in system memory) or the software one (the
+// rasterizer draws the lists into the locked 8-bit back buffer over a 16-bit depth buffer).
+
+// True when the mission draws through the 3D card.
+bool MissionDrawsOnCard();
+
+// The colour tables the drawing needs for the whole run, made at start-up (a failure ends the program).
+void InitDrawingTables();
+
+// Mission set-up, in this order: the drawing's textures once the level is read, the pictures the
+// display needs once the mission palette is known, then the display itself (showOverlay: the HUD's
+// overlay screen goes up at once). False when the display does not open: no mission then.
+void PrepareMissionDrawing();
+// The mission's colour tables from its palette (the level's palette file over the default one, empty:
+// none) and its fog colour index; a failure ends the program.
+void MakeMissionColourTables(const char* levelPalette, int32_t fogColour);
+void LoadMissionDisplayPictures();
+bool OpenMissionDisplay(bool showOverlay);
+// Mission end: the display and the textures go, then, with the HUD's pictures, the display's
+// memory.
+void CloseMissionDisplay();
+void FreeMissionDisplayMemory();
+
+// The ground of the view behind the frame's object polygons: after the ground step the frame's whole
+// list (gFramePolygonList) holds everything the 3D view draws.
+void BuildFrameGround(int32_t tick);
+
+// The frame's camera-facing sprites let go, at the start of the lists' filling.
+void ResetFrameSprites();
+
+// Files an object's projected polygons (head to tail, linked) for this frame. Every producer files
+// through here. The object's world position and radius say where it stands (null: nowhere).
+void FileObjectPolygons(PolygonRecord* head, PolygonRecord* tail, const float* position, float radius);
+
+// The frame, in this order: the 3D view (the view cleared and the frame's list drawn), the frame's 2D
+// polygon list, what goes over both (shadows, ground spots, lights, camera-facing sprites, glows),
+// and the finished frame shown.
+void DrawView3D();
+void DrawFrame2DList();
+void DrawViewDecals();
+void SwapFrame();
+
+// The palette test: a bare frame, then filled screen rectangles in palette colours (inclusive).
+void BeginBareFrame();
+void FillScreenRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour);
+// The mouse position as a small cross over the finished picture.
+void DrawFrameCursor();

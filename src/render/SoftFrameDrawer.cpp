@@ -1,0 +1,207 @@
+#include "render/FrameDrawer.h"
+
+#include <algorithm>
+
+#include "frame/Display.h"
+#include "frame/ExitCodes.h"
+#include "frame/FatalError.h"
+#include "frame/Palettes.h"
+#include "platform/window/Window.h"
+#include "render/DLights.h"
+#include "render/FrameRender.h"
+#include "render/PolyList2D.h"
+#include "render/PolygonFillers.h"
+#include "render/Rasterizer.h"
+#include "render/SoftFrameBuffer.h"
+#include "render/TextureManager.h"
+
+// The software form: the rasterizer draws the mission into the locked 8-bit back buffer over the
+// 640 x 480 depth buffer, and the flip shows it. The 3D card is never opened.
+
+namespace {
+
+constexpr uint8_t kViewBackground = 0; // the view's colour where nothing is drawn
+constexpr uint8_t kCursorColour = 169;
+constexpr int32_t kCursorArm = 5;
+
+constexpr const char* kMissionPalette = "data\\bg.bmp";
+constexpr int32_t kDefaultFogColour = -1; // the fog table's own default colour
+
+// The rasterizer reads the translucency block and the fog rows from now on.
+void UseColourTables() {
+    RasterTables tables = CurrentRasterTables();
+    tables.translucency = &gTranslucencyBlock[0][0];
+    tables.fogRows = gFogDepthLookup;
+    SetRasterTables(tables);
+}
+
+// The back buffer stays locked from the view's start until the flip: the HUD and the texts draw into
+// it meanwhile (gSurfaceDesc).
+bool gFrameLocked = false;
+
+bool LockFrame() {
+    if (gFrameLocked) return true;
+    if (!gBackSurface || gBackSurface->IsLocked()) return false;
+    LockBackBuffer(gBackSurface);
+    gFrameLocked = gBackSurface->IsLocked();
+    return gFrameLocked;
+}
+
+void UnlockFrame() {
+    if (!gFrameLocked) return;
+    UnlockBackBuffer(gBackSurface);
+    gFrameLocked = false;
+}
+
+// The locked frame as the rasterizer's target, cut to the depth buffer's size.
+RasterTarget FrameTarget() {
+    RasterTarget target;
+    if (!gFrameLocked) return target;
+    target.frame = gSurfaceDesc.m_surface;
+    target.pitch = gSurfaceDesc.m_pitch;
+    target.width = std::min(gSurfaceDesc.m_width, kFrameBufferWidth);
+    target.height = std::min(gSurfaceDesc.m_height, kFrameBufferHeight);
+    target.depth = FrameDepthBuffer();
+    target.depthEntries = kFrameBufferWidth;
+    return target;
+}
+
+// The pixels x0..x1, y0..y1 (inclusive) of the locked frame that lie inside it.
+void FillFrame(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour) {
+    const RasterTarget t = FrameTarget();
+    if (!t.frame) return;
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+    x1 = std::min(x1, t.width - 1), y1 = std::min(y1, t.height - 1);
+    if (x0 > x1) return;
+    for (int32_t y = y0; y <= y1; ++y) {
+        uint8_t* row = t.frame + static_cast<int64_t>(y) * t.pitch;
+        std::fill(row + x0, row + x1 + 1, colour);
+    }
+}
+
+// Whether an image the polygon samples holds a card record instead of 8-bit texels.
+bool SamplesCardRecord(const PolygonRecord* p) {
+    if (p->flags & (kPolyPointKind | kPolyPointKind2)) return false;
+    const bool first = (p->flags & kPolyTextured) && p->texture && IsTextureRecord(p->texture->pixels);
+    const bool second = (p->flags & (kPolyLayerDepth | kPolyLayerLight)) && p->texture2 &&
+                        IsTextureRecord(p->texture2->pixels);
+    return first || second;
+}
+
+// The list without the polygons whose images are still card records (loaders that have no 8-bit form
+// yet): the rasterizer would read a record as texels.
+PolygonRecord* WithoutCardRecords(PolygonRecord* list) {
+    PolygonRecord** link = &list;
+    while (*link) {
+        if (SamplesCardRecord(*link))
+            *link = (*link)->next;
+        else
+            link = &(*link)->next;
+    }
+    return list;
+}
+
+} // namespace
+
+bool MissionDrawsOnCard() {
+    return false;
+}
+
+void InitDrawingTables() {
+    CreateTranslucencyTable();
+    if (!CreateFogTable(kDefaultFogColour)) FatalError(kExitNoFogTable, "No room for the fog table\n");
+    UseColourTables();
+}
+
+void MakeMissionColourTables(const char* levelPalette, int32_t fogColour) {
+    const bool loaded = levelPalette && levelPalette[0] ? LoadPalette(kMissionPalette, levelPalette)
+                                                        : LoadPalette(kMissionPalette);
+    if (!loaded)
+        FatalError(kExitNoSoftwarePalette, "The mission palette %s with \"%s\" does not load\n",
+                   kMissionPalette, levelPalette ? levelPalette : "");
+    if (!CreateFogTable(fogColour)) FatalError(kExitNoFogTable, "No room for the fog table\n");
+    if (!InitBlinkTables()) FatalError(kExitNoFlashTables, "No room for the flash palettes\n");
+    if (!CreateTranslucencyTable())
+        FatalError(kExitNoTranslucencyTable, "The translucency table was not made\n");
+    UseColourTables();
+}
+
+// The loaders that still make texture records (the spot texture, until its software images) find
+// the manager; the card stays closed, so nothing reaches texture memory.
+void PrepareMissionDrawing() {
+    InitTextureManager();
+}
+
+void LoadMissionDisplayPictures() {}
+
+bool OpenMissionDisplay(bool) {
+    return AllocFrameBuffer();
+}
+
+void CloseMissionDisplay() {
+    UnlockFrame();
+    FreeTextureManager();
+}
+
+void FreeMissionDisplayMemory() {}
+
+// The software ground comes with the landscape walk; until then the view shows the objects alone.
+void BuildFrameGround(int32_t) {
+    gFramePolygonList = gObjectPolygonList;
+}
+
+void ResetFrameSprites() {
+    ClearPendingGlideSprites();
+}
+
+// Every object's list goes into the one frame list, the newest first.
+void FileObjectPolygons(PolygonRecord* head, PolygonRecord* tail, const float*, float) {
+    tail->next = gObjectPolygonList;
+    gObjectPolygonList = head;
+}
+
+void DrawView3D() {
+    if (!LockFrame()) return;
+    ClearFrameDepthBuffer();
+    FillFrame(gViewWindow.leftInt, gViewWindow.topInt, gViewWindow.rightInt - 1, gViewWindow.bottomInt - 1,
+              kViewBackground);
+    const RasterTarget target = FrameTarget();
+    gFramePolygonList = WithoutCardRecords(gFramePolygonList);
+    if (target.depth) RasterizePolygonList(target, gFramePolygonList);
+}
+
+void DrawFrame2DList() {
+    const RasterTarget t = FrameTarget();
+    if (!t.frame || !t.depth) return;
+    DrawPolygonListFlat(t.frame, t.pitch, t.depth, t.depthEntries, gPolyList2DHead);
+}
+
+// Shadows, spots and the camera-facing sprites come with their software forms; the glows brighten
+// what the rasterizer left.
+void DrawViewDecals() {
+    const RasterTarget t = FrameTarget();
+    if (!t.frame || !t.depth) return;
+    DrawDLights(t.frame, t.pitch, t.depth, t.depthEntries);
+}
+
+void SwapFrame() {
+    UnlockFrame();
+    if (gPrimarySurface && gDirectDraw) gDirectDraw->Flip();
+}
+
+void BeginBareFrame() {
+    LockFrame();
+}
+
+void FillScreenRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour) {
+    FillFrame(x0, y0, x1, y1, static_cast<uint8_t>(colour));
+}
+
+void DrawFrameCursor() {
+    int32_t x, y;
+    plat::GameWindow().GetCursorPos(x, y);
+    x = std::clamp(x, 0, gScreenWidth - 1);
+    y = std::clamp(y, 0, gScreenHeight - 1);
+    FillFrame(x - kCursorArm, y, x + kCursorArm - 1, y, kCursorColour);
+    FillFrame(x, y - kCursorArm, x, y + kCursorArm - 1, kCursorColour);
+}
