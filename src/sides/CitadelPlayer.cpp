@@ -3,7 +3,6 @@
 #include "objects/Citadel.h"
 #include "objects/Upgrade.h"
 #include "objects/WeaponSpec.h"
-#include "sides/UpgradePort.h"
 #include "sides/WorldObjectPort.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
@@ -19,14 +18,14 @@ BasicObject* CitadelPlayer::FindInCitadels(int32_t id) {
     for (Citadel* citadel : m_citadels)
         for (Upgrade* item : citadel->m_slots)
             if (item)
-                if (BasicObject* found = Upgrades().FindUpgradeObject(item, id)) return found;
+                if (BasicObject* found = item->FindStructure(id)) return found;
     return nullptr;
 }
 
 void CitadelPlayer::ThinkCitadelItems() {
     for (Citadel* citadel : m_citadels)
         for (Upgrade* item : citadel->m_slots)
-            if (item) Upgrades().ThinkUpgrade(item);
+            if (item) item->Think();
 }
 
 void CitadelPlayer::UpdateCitadels() {

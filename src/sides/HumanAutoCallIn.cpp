@@ -1,9 +1,9 @@
 #include "objects/Citadel.h"
+#include "objects/CitadelTurretUpgrade.h"
 #include "objects/Upgrade.h"
 #include "sides/HumanPlayer.h"
 #include "sides/LocalScreenPort.h"
 #include "sides/UnitOrderPort.h"
-#include "sides/UpgradePort.h"
 #include "sides/WraithPort.h"
 #include "world/AngleHelpers.h"
 #include "world/ObjectKinds.h"
@@ -152,7 +152,7 @@ void HumanPlayer::UpdateAutoCallIn() {
         }
         Upgrade* tower = citadel->m_slots[0];
         if (found || citadel->m_owner != this || !tower) continue;
-        const int32_t available = Upgrades().TurretsAvailable(tower);
+        const int32_t available = TurretsAvailable(tower);
         if (available == 0) continue;
         const int32_t points = citadel->m_slotCount;
         for (int32_t j = 0; j < points; ++j) {
@@ -199,7 +199,7 @@ bool HumanPlayer::RepairFirstDamaged() {
         const int32_t points = citadel->m_slotCount;
         for (int32_t slot = 0; slot < points && slot < kSlots; ++slot) {
             Upgrade* item = citadel->m_slots[slot];
-            if (!item || Upgrades().UpgradeHitPoints(item) >= Upgrades().UpgradeMaxHitPoints(item)) continue;
+            if (!item || item->GetHitPoints() >= item->GetMaxHitPoints()) continue;
             RepairUpgrade(static_cast<uint8_t>(n), static_cast<uint8_t>(slot));
             return true;
         }

@@ -2,11 +2,11 @@
 #include <cstdio>
 
 #include "objects/Citadel.h"
+#include "objects/CitadelTurretUpgrade.h"
 #include "objects/Upgrade.h"
 #include "sides/HumanPlayer.h"
 #include "sides/LocalScreenPort.h"
 #include "sides/UnitOrderPort.h"
-#include "sides/UpgradePort.h"
 #include "sides/WorldObjectPort.h"
 #include "world/AngleHelpers.h"
 #include "world/ObjectKinds.h"
@@ -121,14 +121,14 @@ int32_t HumanPlayer::CallInTurret(int32_t kind, int32_t a, int32_t b, int32_t pr
                 ApproxDistance2D(xz[0], xz[1], m_vehicle->m_position[0], m_vehicle->m_position[2]);
             if (d > best) continue;
             near = true;
-            if (Upgrades().TurretsAvailable(tower) == 0) continue;
+            if (TurretsAvailable(tower) == 0) continue;
             if (!CanAfford(price)) return kNoCredits;
             best = d;
             chosen = tower;
         }
     }
     if (!chosen) return !ownsTower ? kNoTower : near ? kNoTurrets : kTowerTooFar;
-    const int32_t result = Upgrades().PlaceTurret(chosen, *this, kind, a, b);
+    const int32_t result = PlaceTurret(chosen, kind, a, b);
     if (result == kDone) Spend(price);
     return result;
 }
@@ -143,8 +143,8 @@ int32_t HumanPlayer::ProduceCallIn(int32_t kind, int32_t a, int32_t b, int32_t p
     for (Citadel* citadel : m_citadels) {
         for (int32_t slot = 1; slot < SlotCount(citadel); ++slot) {
             Upgrade* item = citadel->m_slots[slot];
-            if (!item || Upgrades().ProducedKind(item) != kind) continue;
-            lastWait = Upgrades().ProductionWait(item);
+            if (!item || item->GetProducedKind() != kind) continue;
+            lastWait = item->ProductionWait();
             if (lastWait != 0) continue;
             if (kind == kKindBomber) {
                 // The building stands on its hard point.
@@ -158,7 +158,7 @@ int32_t HumanPlayer::ProduceCallIn(int32_t kind, int32_t a, int32_t b, int32_t p
                 }
                 continue;
             }
-            result = Upgrades().Produce(item, *this, a, b);
+            result = item->Produce(*this, a, b);
             if (result == kDone) {
                 Spend(price);
                 return kDone;
@@ -166,7 +166,7 @@ int32_t HumanPlayer::ProduceCallIn(int32_t kind, int32_t a, int32_t b, int32_t p
         }
     }
     if (nearest) {
-        result = Upgrades().Produce(nearest, *this, a, b);
+        result = nearest->Produce(*this, a, b);
         if (result == kDone) Spend(price);
         return result;
     }
@@ -240,14 +240,13 @@ void HumanPlayer::RepairUpgrade(uint8_t citadelNumber, uint8_t slot) {
         if (c->m_index == citadelNumber) citadel = c;
     if (!citadel || slot >= SlotCount(citadel) || !citadel->m_slots[slot]) return;
     Upgrade* item = citadel->m_slots[slot];
-    const int32_t most = Upgrades().UpgradeMaxHitPoints(item);
-    const int32_t missing = most - Upgrades().UpgradeHitPoints(item) - Upgrades().PendingRepair(item);
+    const int32_t most = item->GetMaxHitPoints();
+    const int32_t missing = most - item->GetHitPoints() - item->m_pendingRepair;
     if (missing <= 0 || most <= 0) {
         if (IsLocal()) LocalScreen().LocalText("no repair needed");
         return;
     }
-    const float rate =
-        static_cast<float>(Upgrades().UpgradePrice(item, *this)) / static_cast<float>(most) * kRepairShare;
+    const float rate = static_cast<float>(item->GetPrice(this)) / static_cast<float>(most) * kRepairShare;
     int32_t cost = Trunc(static_cast<float>(missing) * rate);
     int32_t amount = missing;
     if (cost > m_credits) {
@@ -255,7 +254,7 @@ void HumanPlayer::RepairUpgrade(uint8_t citadelNumber, uint8_t slot) {
         amount = Trunc(static_cast<float>(m_credits) / rate);
     }
     if (amount <= 0 || cost < 0) return;
-    Upgrades().AddRepair(item, amount);
+    item->AddRepair(amount);
     Spend(cost);
     if (IsLocal()) {
         char text[64];

@@ -4,7 +4,6 @@
 #include "objects/Upgrade.h"
 #include "sides/HumanPlayer.h"
 #include "sides/LocalScreenPort.h"
-#include "sides/UpgradePort.h"
 #include "world/CommandNode.h"
 #include "world/MissionLink.h"
 #include "world/TickLoop.h"
@@ -184,7 +183,7 @@ void HumanPlayer::SellBackObject(BasicObject* object, int32_t recordedId) {
         for (Citadel* citadel : m_citadels)
             for (int32_t slot = 0; slot < 4; ++slot) {
                 Upgrade* item = citadel->m_slots[slot];
-                if (item && Upgrades().FindUpgradeObject(item, object->m_id) == object) {
+                if (item && item->FindStructure(object->m_id) == object) {
                     QueueCommandTwoBytes(kCommandSellUpgrade, static_cast<uint8_t>(citadel->m_index),
                                          static_cast<uint8_t>(slot));
                     return;

@@ -1,6 +1,6 @@
 #include "sides/NativePlayer.h"
 
-#include "sides/UpgradePort.h"
+#include "units/UnitBuildingGroup.h"
 #include "world/ObjectKinds.h"
 
 namespace {
@@ -16,7 +16,7 @@ bool IsUnitBuildingKind(int32_t kind) {
 BasicObject* NativePlayer::FindObject(int32_t id) {
     for (BasicObject* o = m_statics.m_sideNext; o; o = o->m_sideNext) {
         if (!(o->m_flags & kFlagUnitBuilding)) continue;
-        BasicObject* group = Upgrades().UnitBuildingGroupOf(o);
+        BasicObject* group = UnitBuildingGroupOf(o);
         if (group && group->m_id == id) return group;
     }
     return Player::FindObject(id);

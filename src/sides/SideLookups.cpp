@@ -2,7 +2,6 @@
 
 #include "objects/Upgrade.h"
 #include "sides/Player.h"
-#include "sides/UpgradePort.h"
 #include "world/ObjectKinds.h"
 
 namespace {
@@ -137,8 +136,8 @@ void CitadelPlayer::CreditProductionTime(int32_t kind, float fraction) {
     const int32_t wanted = kind & 0xff;
     for (Citadel* citadel : m_citadels) {
         for (Upgrade* item : citadel->m_slots) {
-            if (!item || Upgrades().ProducedKind(item) != wanted) continue;
-            fraction = Upgrades().CreditProduction(item, fraction);
+            if (!item || item->GetProducedKind() != wanted) continue;
+            fraction = item->Boost(fraction);
             if (fraction == 0.0f) return;
         }
     }

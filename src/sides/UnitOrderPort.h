@@ -4,8 +4,8 @@
 class BasicObject;
 
 // What a side asks of its units: the orders it gives them, its bombers' loads and flights, and the
-// path finders' part of its checksum. The answers are the units' own; the port stays for the objects'
-// production pads, which launch their bombers through it, and for the tests, which put their own in.
+// path finders' part of its checksum. The answers are the units' own; the tests put their own in to
+// see what a side asked for.
 class UnitOrderPort {
 public:
     virtual ~UnitOrderPort() = default;

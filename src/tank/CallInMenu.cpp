@@ -5,11 +5,11 @@
 
 #include "frame/Display.h"
 #include "frame/ScreenFont.h"
+#include "objects/CitadelTurretUpgrade.h"
 #include "objects/Upgrade.h"
 #include "render/GlideBlits.h"
 #include "render/GlideStart.h"
 #include "sides/HumanPlayer.h"
-#include "sides/UpgradePort.h"
 #include "tank/GameMode.h"
 #include "tank/Hud.h"
 #include "tank/HudLayout.h"
@@ -150,7 +150,7 @@ void CountReadyCallIns(int32_t* counts) {
                 item->GetPosition(at);
                 if (ApproxDistance2D(at[0], at[2], viewer->m_position[0], viewer->m_position[2]) <=
                     kTowerReach) {
-                    const int32_t turrets = Upgrades().TurretsAvailable(item);
+                    const int32_t turrets = TurretsAvailable(item);
                     counts[kCallInTurret] += turrets;
                     counts[kCallInSams] += turrets;
                 }

@@ -35,15 +35,20 @@ protected:
 // needs a target, and the command says so.
 TEST_F(AutoCallInTest, WithoutALockATurretWinsAndABomberFindsNoTarget) {
     Ready(1, 1, 1, 1, 1);
-    CallInServices::Item& tower = Give(0, 0, kUpgradeCitadelTurret, -1);
-    tower.turrets = 2;
+    CitadelTurretUpgrade& tower = GiveTower(0);
+    tower.m_turretsAvailable = 2;
     EXPECT_EQ(Advice(), 5);
     EXPECT_EQ(Side().m_callInCounts[5], 2);
     EXPECT_EQ(Side().m_callInCounts[6], 2);
     Press();
-    EXPECT_EQ(S().m_placed, (std::vector<std::vector<int32_t>>{{34, 200, 400}}));
+    // A turret at the centre of the cell of (200, 400).
+    ASSERT_EQ(TurretTeleports().size(), 1u);
+    EXPECT_EQ(TurretTeleports()[0]->m_target->m_kind, 34);
+    EXPECT_EQ(TurretTeleports()[0]->m_position[0], 256.0f);
+    EXPECT_EQ(TurretTeleports()[0]->m_position[2], 256.0f);
+    EXPECT_EQ(tower.m_turretsAvailable, 1);
     // Out of reach, the turret counts are cleared and the AAV comes next.
-    tower.building->m_position[0] = 90000.0f;
+    tower.m_structure->m_position[0] = 90000.0f;
     MoveCitadel(0, 90000.0f);
     EXPECT_EQ(Advice(), 3);
     EXPECT_EQ(Side().m_callInCounts[5], 0);
@@ -59,8 +64,7 @@ TEST_F(AutoCallInTest, WithoutALockATurretWinsAndABomberFindsNoTarget) {
 
 // Against each locked kind the table's first available force is advised.
 TEST_F(AutoCallInTest, AdviceFollowsTheResponseRowOfTheLockedTarget) {
-    CallInServices::Item& tower = Give(0, 0, kUpgradeCitadelTurret, -1);
-    tower.turrets = 1;
+    GiveTower(0).m_turretsAvailable = 1;
     struct Case {
         uint8_t kind;
         int32_t side;
@@ -105,7 +109,7 @@ TEST_F(AutoCallInTest, CallInSquaresAdviseCaptureOrRepair) {
     EXPECT_EQ(Advice(), 8);
     Press();
     EXPECT_EQ(S().m_grabs, 1);
-    Give(1, 0, kUpgradeCitadelTurret, -1);
+    GiveTower(1);
     m_wraith.m_hitPoints = 99;
     EXPECT_EQ(Advice(), 9);
     Press();
@@ -122,16 +126,14 @@ TEST_F(AutoCallInTest, CallInSquaresAdviseCaptureOrRepair) {
 
 // A damaged building of the side's own locked: code 10 and the command pays for a repair.
 TEST_F(AutoCallInTest, ALockedDamagedOwnBuildingIsRepaired) {
-    CallInServices::Item& item = Give(0, 1, kUpgradeTankBuilding, 33);
-    item.hitPoints = 50;
-    item.price = 600;
+    CallInItem& item = Give(0, 1, kUpgradeTankBuilding, 33);
+    item.m_structure->m_hitPoints = item.GetMaxHitPoints() / 2;
     Piece* building = Add(2, kKindTankUpgrade, 0x80, 1);
     Side().SetTargetById(building->m_id);
     Ready(1, 1, 1, 1, 1);
     EXPECT_EQ(Advice(), 10);
     Press();
-    ASSERT_EQ(S().m_repairs.size(), 1u);
-    EXPECT_EQ(S().m_repairs[0].first, UpgradeAt(0, 1));
+    EXPECT_EQ(item.m_pendingRepair, item.GetMaxHitPoints() - item.GetHitPoints());
 }
 
 // Groups: guard a friendly target, attack an enemy, or move to the ground point.

@@ -42,7 +42,7 @@ TEST_F(CallInTest, TankCallInsByCreditsFreeUnitsAndBuildings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (int32_t i = 0; i < static_cast<int32_t>(c.buildings.size()); ++i) {
-            CallInServices::Item& item = Give(0, 1 + i, kUpgradeTankBuilding, 33);
+            CallInItem& item = Give(0, 1 + i, kUpgradeTankBuilding, 33);
             item.wait = c.buildings[static_cast<size_t>(i)].wait;
             item.produce = c.buildings[static_cast<size_t>(i)].produce;
         }
@@ -110,7 +110,7 @@ TEST_F(CallInTest, BombersGoFromTheReadyBuildingNearestTheTarget) {
     EXPECT_EQ(S().m_produced[0].a, 110000);
     EXPECT_EQ(S().m_produced[0].b, 60000);
     // Free bomber: launched from 15000 units round the target, no credits taken.
-    for (int32_t c : {0, 2}) m_callIns.m_items[UpgradeAt(c, 1)].wait = 3;
+    for (int32_t c : {0, 2}) UpgradeAt(c, 1)->wait = 3;
     Side().m_freeBombers = 1;
     const int32_t credits = Side().m_credits;
     RunFloats(30, 30000.0f, 40000.0f);
@@ -132,28 +132,43 @@ TEST_F(CallInTest, TurretsNeedANearCitadelTurretWithTurretsLeft) {
         return S().m_texts.empty() ? std::string() : S().m_texts[0];
     };
     EXPECT_EQ(call(), "You don't own a citadel tower");
-    CallInServices::Item& tower = Give(1, 0, kUpgradeCitadelTurret, -1);
-    tower.building->m_position[0] = 80000.0f; // 20000 from the Wraith at 60000
+    CitadelTurretUpgrade& tower = GiveTower(1);
+    BasicObject* building = tower.m_structure;
+    building->m_position[0] = 80000.0f; // 20000 from the Wraith at 60000
     EXPECT_EQ(call(), "Citadel tower too far away");
-    tower.building->m_position[0] = 74000.0f;
+    building->m_position[0] = 74000.0f;
+    tower.m_turretsAvailable = 0;
     EXPECT_EQ(call(), "No turrets available");
-    tower.turrets = 3;
+    tower.m_turretsAvailable = 3;
     EXPECT_EQ(call(), "");
-    EXPECT_EQ(S().m_placed.back(), (std::vector<int32_t>{34, 61234, 70000}));
+    // The turret comes in at the centre of the cell asked for.
+    ASSERT_EQ(TurretTeleports().size(), 1u);
+    const TeleportExplosion* sent = TurretTeleports().back();
+    EXPECT_EQ(sent->m_target->m_kind, 34);
+    EXPECT_EQ(sent->m_position[0], 60928.0f + 256.0f);
+    EXPECT_EQ(sent->m_position[2], 69632.0f + 256.0f);
+    EXPECT_EQ(tower.m_turretsAvailable, 2);
     EXPECT_EQ(Side().m_credits, 9 * price + 10);
-    tower.place = 6;
+    // No free cell anywhere: no room, nothing paid.
+    for (int32_t x = 0; x < 256; ++x)
+        for (int32_t z = 0; z < 256; ++z) SetPlacementBit(x, z, kPlacementSet);
     EXPECT_EQ(call(), "No room to place unit");
     EXPECT_EQ(Side().m_credits, 9 * price + 10);
-    tower.building->m_position[0] = 74001.0f;
+    EXPECT_EQ(tower.m_turretsAvailable, 2);
+    ClearPassabilityGrid();
+    building->m_position[0] = 74001.0f;
     EXPECT_EQ(call(), "Citadel tower too far away");
-    tower.building->m_position[0] = 74000.0f;
+    building->m_position[0] = 74000.0f;
     Side().m_credits = price - 1;
     EXPECT_EQ(call(), "Unit costs $" + std::to_string(price) + " to produce");
     // A SAM site takes the same path.
     Side().m_credits = 10 * price;
-    tower.place = 0;
     RunFloats(44, 1.0f, 2.0f);
-    EXPECT_EQ(S().m_placed.back(), (std::vector<int32_t>{36, 1, 2}));
+    ASSERT_EQ(TurretTeleports().size(), 2u);
+    sent = TurretTeleports().back();
+    EXPECT_EQ(sent->m_target->m_kind, 36);
+    EXPECT_EQ(sent->m_position[0], 256.0f);
+    EXPECT_EQ(sent->m_position[2], 256.0f);
 }
 
 TEST_F(CallInTest, StrikeWithoutADishUsesNoFreeUnit) {
@@ -167,33 +182,39 @@ TEST_F(CallInTest, StrikeWithoutADishUsesNoFreeUnit) {
 // Repairs: the missing hit points at 0.6 of the price per maximum hit point, as far as the
 // credits go.
 TEST_F(CallInTest, RepairsBuyTheMissingHitPointsAsFarAsTheCreditsGo) {
-    CallInServices::Item& item = Give(0, 2, kUpgradeTankBuilding, 33);
-    item.price = 1000;
-    item.most = 600;
-    item.hitPoints = 600;
+    CallInItem& item = Give(0, 2, kUpgradeTankBuilding, 33);
+    const int32_t price = item.GetPrice(&Side());
+    const int32_t most = item.GetMaxHitPoints();
+    ASSERT_GT(price, 0);
+    ASSERT_GT(most, 300);
     RunBytes(42, 0, 2);
     EXPECT_EQ(S().m_texts, std::vector<std::string>{"no repair needed"});
-    item.hitPoints = 400;
-    item.pending = 100;
-    const float rate = 1000.0f / 600.0f * 0.6f;
+    EXPECT_EQ(item.m_pendingRepair, 0);
+    item.m_structure->m_hitPoints = most - 200;
+    item.m_pendingRepair = 100;
+    const float rate = static_cast<float>(price) / static_cast<float>(most) * 0.6f;
     const int32_t cost = static_cast<int32_t>(100.0f * rate);
-    Side().m_credits = 500;
+    Side().m_credits = cost + 500;
     RunBytes(42, 0, 2);
-    ASSERT_EQ(S().m_repairs.size(), 1u);
-    EXPECT_EQ(S().m_repairs[0].second, 100);
-    EXPECT_EQ(Side().m_credits, 500 - cost);
+    EXPECT_EQ(item.m_pendingRepair, 200) << "the missing 100 bought";
+    EXPECT_EQ(Side().m_credits, 500);
     EXPECT_EQ(S().m_texts.back(), "Repaired upgrade for $" + std::to_string(cost));
     // Short of credits: all of them, for what they buy.
-    Side().m_credits = 30;
+    item.m_structure->m_hitPoints = 0;
+    item.m_pendingRepair = 100;
+    const int32_t few = static_cast<int32_t>(static_cast<float>(most - 100) * rate) / 2;
+    ASSERT_GT(static_cast<int32_t>(static_cast<float>(few) / rate), 0);
+    Side().m_credits = few;
     RunBytes(42, 0, 2);
-    EXPECT_EQ(S().m_repairs.back().second, static_cast<int32_t>(30.0f / rate));
+    EXPECT_EQ(item.m_pendingRepair, 100 + static_cast<int32_t>(static_cast<float>(few) / rate));
     EXPECT_EQ(Side().m_credits, 0);
     // Nothing to pay with, another side's citadel, an empty slot: nothing.
+    const int32_t pending = item.m_pendingRepair;
     RunBytes(42, 0, 2);
     RunBytes(42, 1, 2);
     RunBytes(42, 0, 3);
     RunBytes(42, 0, 200);
-    EXPECT_EQ(S().m_repairs.size(), 2u);
+    EXPECT_EQ(item.m_pendingRepair, pending);
 }
 
 // Recycling: what is left of the unit comes back in credits and in production time of its

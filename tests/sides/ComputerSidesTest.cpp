@@ -4,12 +4,15 @@
 #include <cstring>
 
 #include "frame/SaveStream.h"
+#include "objects/ProductionPad.h"
 #include "sides/AI.h"
 #include "sides/ImperiumSettings.h"
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
 #include "sides/UnitStats.h"
+#include "units/UnitBuildingGroup.h"
 #include "world/ObjectKinds.h"
+#include "world/PrototypeModels.h"
 #include "world/StatTables.h"
 
 namespace {
@@ -20,15 +23,9 @@ protected:
     NativePlayer& Natives() { return *static_cast<NativePlayer*>(gPlayerTable[kSideNatives]); }
 };
 
-// Unit buildings that hold a group controller.
-class GroupServices : public RecordingServices, public TestUpgrades, public TestUnitOrders {
+class GroupServices : public RecordingServices, public TestUnitOrders {
 public:
-    BasicObject* UnitBuildingGroupOf(BasicObject* building) override {
-        return building == m_building ? m_group : nullptr;
-    }
     int32_t PathFindersChecksum() override { return m_paths; }
-    BasicObject* m_building = nullptr;
-    BasicObject* m_group = nullptr;
     int32_t m_paths = 0;
 };
 
@@ -52,14 +49,20 @@ TEST_F(ComputerSidesTest, NativesCountSearchAndSumTheirLevels) {
     natives.m_levels[12] = 1;
     EXPECT_EQ(natives.Checksum(), objects + 3 * 2 + 12 * 1);
 
-    Piece group(kKindUnitBuildingGroup, 0);
-    group.m_id = natives.NewObjectId();
-    services.m_building = building;
-    services.m_group = &group;
-    EXPECT_EQ(natives.FindObject(group.m_id), &group);
+    // A unit building holding its group controller, which is in no list of the side.
+    const float extents[3] = {100.0f, 100.0f, 100.0f};
+    auto* pad = new TankBuilding(extents, 150.0f, nullptr, 0, PointList{}, PointList{}, nullptr);
+    pad->m_kind = kKindTankGenerator;
+    pad->m_flags = kFlagUnitBuilding;
+    pad->m_id = natives.NewObjectId();
+    natives.AddObject(pad);
+    auto* group = new UnitBuildingGroup(pad->m_position);
+    group->m_id = natives.NewObjectId();
+    pad->AdoptGroup(group);
+    EXPECT_EQ(natives.FindObject(group->m_id), group);
     EXPECT_EQ(natives.FindObject(tank->m_id), tank);
-    building->m_flags = 0; // not a unit building: its controller is not asked for
-    EXPECT_EQ(natives.FindObject(group.m_id), nullptr);
+    pad->m_flags = 0; // not a unit building: its controller is not asked for
+    EXPECT_EQ(natives.FindObject(group->m_id), nullptr);
 }
 
 TEST_F(ComputerSidesTest, NativeBountiesAreLost) {

@@ -2,7 +2,6 @@
 // A port of the test's own, put in for as long as it lives; the default comes back after.
 #include "sides/LocalScreenPort.h"
 #include "sides/UnitOrderPort.h"
-#include "sides/UpgradePort.h"
 #include "sides/WorldObjectPort.h"
 #include "sides/WraithPort.h"
 
@@ -14,6 +13,5 @@ public:
 
 using TestLocalScreen = InstalledPort<LocalScreenPort, SetLocalScreenPort>;
 using TestUnitOrders = InstalledPort<UnitOrderPort, SetUnitOrderPort>;
-using TestUpgrades = InstalledPort<UpgradePort, SetUpgradePort>;
 using TestWorldObjects = InstalledPort<WorldObjectPort, SetWorldObjectPort>;
 using TestWraith = InstalledPort<WraithPort, SetWraithPort>;

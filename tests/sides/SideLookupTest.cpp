@@ -146,21 +146,24 @@ TEST_F(SideLookupPrices, CreditsAndCounts) {
         EXPECT_EQ(human.m_levels[e], (e == 23 || e == 28 || e == 31) ? -1 : 0) << e;
 }
 
-// Hard-point items that produce a kind and use part of each fraction they are handed.
-class ProducingServices : public RecordingServices, public TestUpgrades {
-public:
-    int32_t ProducedKind(Upgrade* item) override { return item->m_structure ? 33 : 39; }
-    float CreditProduction(Upgrade* item, float fraction) override {
-        m_handed.push_back({item, fraction});
+// A hard-point item that produces tanks while it has a building and AAVs without, and uses part of
+// each fraction it is handed; the fractions are written down.
+struct ProducingItem : Upgrade {
+    int32_t GetProducedKind() const override { return m_structure ? 33 : 39; }
+    float Boost(float fraction) override {
+        handed->push_back({this, fraction});
         return fraction > 0.25f ? fraction - 0.25f : 0.0f;
     }
-    std::vector<std::pair<Upgrade*, float>> m_handed;
+    std::vector<std::pair<Upgrade*, float>>* handed = nullptr;
 };
 
 TEST_F(SideLookupPrices, ProductionTimeGoesToMatchingItemsUntilUsedUp) {
-    ProducingServices services;
+    struct {
+        std::vector<std::pair<Upgrade*, float>> m_handed;
+    } services;
     Piece structure(kKindTankGenerator, 0);
-    Upgrade tank1, tank2, tank3, aav;
+    ProducingItem tank1, tank2, tank3, aav;
+    for (ProducingItem* item : {&tank1, &tank2, &tank3, &aav}) item->handed = &services.m_handed;
     tank1.m_structure = tank2.m_structure = tank3.m_structure = &structure;
     Citadel first, second;
     first.m_slots[0] = &aav;

@@ -6,8 +6,8 @@
 
 #include "HudPanelFixture.h"
 #include "objects/Citadel.h"
+#include "objects/CitadelTurretUpgrade.h"
 #include "objects/Upgrade.h"
-#include "sides/UpgradePort.h"
 #include "tank/CallInMenu.h"
 #include "tank/HudMessages.h"
 #include "tank/HudSetUp.h"
@@ -175,19 +175,11 @@ TEST_F(PanelTest, ChoosingAWeaponSelectsItsSlotAndClosesThePanel) {
     for (int32_t k = 0; k < WeaponPanel().Count(); ++k) EXPECT_EQ(WeaponPanel().Button(k).Pressed(), 0);
 }
 
-// A port whose towers have turrets to place.
-class TurretsPort : public UpgradePort {
-public:
-    int32_t TurretsAvailable(Upgrade* item) override { return item && item->m_type == 0 ? 3 : 0; }
-};
-
 class CallInTest : public PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
-        SetUpgradePort(&m_port);
         m_citadel.m_owner = &Side();
-        m_tower.m_type = 0;
         m_tankBuilding.m_type = 2;
         m_arriving.m_type = 1;
         m_arriving.m_state = Upgrade::kArriving;
@@ -199,7 +191,6 @@ protected:
     void TearDown() override {
         Side().RemoveOwnedCitadel(&m_citadel);
         for (Upgrade*& slot : m_citadel.m_slots) slot = nullptr;
-        SetUpgradePort(nullptr);
         PanelTest::TearDown();
     }
     // The ready counts as the menu draws them, with the Wraith this far from the tower (at the origin).
@@ -211,9 +202,9 @@ protected:
         return std::vector<int32_t>(counts, counts + kCallInEntryCount);
     }
 
-    TurretsPort m_port;
     Citadel m_citadel;
-    Upgrade m_tower, m_tankBuilding, m_arriving;
+    CitadelTurretUpgrade m_tower{&m_citadel, nullptr}; // three turrets to place
+    Upgrade m_tankBuilding, m_arriving;
 };
 
 TEST_F(CallInTest, MenuHoldsTheEntriesTheSideCanCallIn) {
