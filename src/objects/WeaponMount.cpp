@@ -28,6 +28,8 @@ constexpr int32_t kShotJoltDirection = 0;
 constexpr int32_t kShotJoltMs = 50;
 // The weapon records whose entry 4 is the price of a land mine and of a mine-layer drone.
 constexpr int32_t kPriceEntry = 4;
+// A land mine names the Wraith as what laid it, whoever carries the dropper (the strategist too).
+constexpr int32_t kLandMinePlacer = kKindWraith;
 // A dropped repair kit: within 64 angle units either side of the turret, a falling pick-up of
 // type 1 (health).
 constexpr int16_t kDropArc = 128;
@@ -140,13 +142,11 @@ void AimedWeaponMount::Launch(const float* muzzle, const Matrix34* matrix, int32
                               int32_t roll) {
     float point[3];
     if (BasicObject* mine = TakeLaunchedObject(m_spec, matrix, muzzle, point)) {
-        // The mine records the kind of what laid it (the Wraith's is 32).
-        const int32_t placer = m_owner ? int32_t{m_owner->m_kind} : int32_t{kKindWraith};
         auto* groundMine = dynamic_cast<GroundMine*>(mine);
-        const int32_t laid =
-            groundMine
-                ? groundMine->Deploy(gCurrentPlayer->NewObjectId(), point, yaw, pitch, roll, m_spec, placer)
-                : DeployGroundMine(mine, gCurrentPlayer->NewObjectId(), point, m_spec, placer);
+        const int32_t laid = groundMine ? groundMine->Deploy(gCurrentPlayer->NewObjectId(), point, yaw, pitch,
+                                                             roll, m_spec, kLandMinePlacer)
+                                        : DeployGroundMine(mine, gCurrentPlayer->NewObjectId(), point, m_spec,
+                                                           kLandMinePlacer);
         if (laid)
             gCurrentPlayer->AddObject(mine);
         else

@@ -8,6 +8,7 @@
 #include "frame/ScreenFont.h"
 #include "frame/SineTable.h"
 #include "objects/LocalRandom.h"
+#include "objects/Scenery.h"
 #include "render/Art.h"
 #include "render/FrameRender.h"
 #include "render/Glide2D.h"
@@ -434,11 +435,16 @@ const char* TargetKindName(int32_t kind, int32_t subtype) {
     }
 }
 
+int32_t TargetSubtype(const BasicObject* target) {
+    const auto* building = dynamic_cast<const Scenery*>(target);
+    return building ? building->m_subtype : 0;
+}
+
 void DrawTargetPicture() {
     BasicObject* target = HudTarget(nullptr);
     if (!target) return;
-    DrawHudSprite(IdPicture(TargetPictureIndex(target->m_kind, 0)), gHudLayout.idPicture.x,
-                  gHudLayout.idPicture.y);
+    DrawHudSprite(IdPicture(TargetPictureIndex(target->m_kind, TargetSubtype(target))),
+                  gHudLayout.idPicture.x, gHudLayout.idPicture.y);
 }
 
 void DrawTargetLabels() {
@@ -449,7 +455,7 @@ void DrawTargetLabels() {
     SetTextColor(kColourLabel);
     PrintTextAt(px + 23, py + 4, "tech");
     PrintTextAt(px + 40, py + 4, "%d", (side ? side->GetLevel(target->m_kind) : 0) + 1);
-    PrintTextAt(px + 3, py + 20, "%s", TargetKindName(target->m_kind, 0));
+    PrintTextAt(px + 3, py + 20, "%s", TargetKindName(target->m_kind, TargetSubtype(target)));
     const char* name = "";
     if (target->Side() == 5)
         name = "native";

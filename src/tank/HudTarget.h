@@ -44,6 +44,8 @@ void DrawTargetLabels();
 // The index of a kind's id picture and the name the panel gives it (kind 119 by its subtype).
 int32_t TargetPictureIndex(int32_t kind, int32_t subtype);
 const char* TargetKindName(int32_t kind, int32_t subtype);
+// The subtype the panel names and pictures a target by: a scenery building's own, else 0.
+int32_t TargetSubtype(const BasicObject* target);
 
 // A horizontal level bar: a ramp from the first colour over the filled part, the rest blinking from
 // the base colour. Clipped to the clip rectangle.

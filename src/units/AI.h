@@ -108,6 +108,10 @@ public:
     bool TradeContactHits();
     // Runs after the step of the movement state, before the collision test (the tank turns its turret).
     virtual void AfterStep() {}
+    // Whether a move that ran into a neighbour stands: a piloted unit's does, and so does a unit's
+    // that rises out of its pad. Otherwise the move is taken back and OnMoveTakenBack runs.
+    virtual bool KeepsCollidingMove();
+    virtual void OnMoveTakenBack() {}
     virtual void OnShotAt(BasicObject* shooter, int32_t damage);
     void OnCitadelAttacked() override { m_ticksSinceHit = 0; }
     virtual void NextOrder();
@@ -205,6 +209,9 @@ protected:
     // The A* search from a point to the unit, at most the bound of calls: 1 when it found a way
     // (its end within a cell of the unit), 0 when not, -1 when the finder was busy.
     int32_t SearchPathFrom(const float* from, Path* path, int32_t mostCalls);
+    // Whether the path finder can join the point's cell to the unit's through free cells; never
+    // asked while a search runs (it works on the search's grid).
+    bool PathConnectsFrom(const float* from);
     static constexpr int32_t kMostSearchCalls = 20;
 
     // The spot search: the nearest of the eight directions at 32, 48 and 64 ticks of travel (the first

@@ -89,18 +89,22 @@ void AI::Move() {
     Unregister(this);
     UpdateOrientation();
     UpdateCollisionShape();
-    const bool emerging = m_order && m_order->m_code == kOrderEmerge;
-    if (CollideWithNeighbours(keptPosition) && !emerging && !(m_status & kUnitPiloted)) {
+    if (CollideWithNeighbours(keptPosition) && !KeepsCollidingMove()) {
         std::memcpy(m_position, keptPosition, sizeof m_position);
         m_yaw = keptYaw;
         m_pitch = keptPitch;
         m_roll = keptRoll;
         m_orientation = keptOrientation;
+        OnMoveTakenBack();
         UpdateCollisionShape();
     }
     if (m_contacts && !TradeContactHits()) return;
     AfterContacts();
     Register(this);
+}
+
+bool AI::KeepsCollidingMove() {
+    return (m_order && m_order->m_code == kOrderEmerge) || (m_status & kUnitPiloted);
 }
 
 void AI::StepTowardGoal() {
@@ -312,6 +316,12 @@ int32_t AI::SearchPathFrom(const float* from, Path* path, int32_t mostCalls) {
         }
     }
     return calls <= mostCalls && path->m_heuristic <= kReachedHeuristic ? 1 : 0;
+}
+
+bool AI::PathConnectsFrom(const float* from) {
+    const auto cell = [](float v) { return static_cast<uint8_t>(MapCell(v)); };
+    return gAStarPathFinder.IsReachable(cell(from[0]), cell(from[2]), cell(m_position[0]),
+                                        cell(m_position[2])) != 0;
 }
 
 int32_t AI::FollowFoundPath(const float* destination, int32_t wayPointRule) {

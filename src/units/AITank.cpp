@@ -399,6 +399,13 @@ void AITank::ThinkOrder11() {
     OrderDone();
 }
 
+// Held back while it rises, the tank's lift falls silent.
+void AITank::OnMoveTakenBack() {
+    if (m_lastTickInstruction != kStepEmerging) return;
+    if (m_liftSound != -1) gSoundManager.Stop(kSoundLift, m_liftSound);
+    m_liftSound = -1;
+}
+
 void AITank::StepEmerging() {
     m_status |= kUnitMoved;
     if (m_liftSound != -1 && gSoundManager.IsPlaying(kSoundLift, m_liftSound))

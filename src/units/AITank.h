@@ -43,6 +43,9 @@ public:
     void StepTowardGoal() override;
     void StepEmerging() override;
     void AfterStep() override;
+    // A tank is put back whatever its order, rising out of its pad too; only a pilot drives it on.
+    bool KeepsCollidingMove() override { return (m_status & kUnitPiloted) != 0; }
+    void OnMoveTakenBack() override;
     void Engage(BasicObject* target) override;
     int32_t AttackIfHostile(uint8_t priority, BasicObject* object) override;
     int32_t AttackById(uint8_t priority, int32_t id) override;

@@ -6,6 +6,7 @@
 #include "objects/GunMount.h"
 #include "objects/WeaponSpec.h"
 #include "units/AITank.h"
+#include "units/AStarPathFinder.h"
 #include "units/AimAngles.h"
 #include "units/Path.h"
 #include "units/PathPools.h"
@@ -281,6 +282,13 @@ void AITank::think_attack() {
         const float hz = (m_position[2] + target->m_position[2]) / 2.0f;
         if (CanWalkStraightTo(hx, hz)) {
             SetGoal(hx, hz);
+            return;
+        }
+        // In sight but cut off: when no way joins the two cells the search is not started, and the
+        // order ends as a failed search ends it.
+        if (gAStarPathFinder.IsSearching()) return;
+        if (!PathConnectsFrom(target->m_position)) {
+            OrderDone();
             return;
         }
         FollowPathToTarget(target);

@@ -38,7 +38,7 @@ constexpr int32_t kDirectionOrders[kDirections][kDirections] = {
     {1, 2, 3, 4, 5, 6, 7, 0}, {3, 7, 0, 5, 6, 4, 2, 1}, {6, 1, 4, 0, 5, 2, 3, 7}, {0, 4, 5, 1, 7, 2, 3, 6},
     {4, 5, 3, 6, 7, 1, 2, 0}, {2, 4, 1, 5, 7, 0, 6, 3}, {5, 3, 2, 0, 7, 6, 1, 4}, {7, 0, 6, 5, 4, 3, 2, 1}};
 constexpr float kDiagonalStretch = 1.3f;
-constexpr float kStandoffReach = 2.25f; // squared: 1.5 x the stand-off range
+constexpr float kStandoffReach = 2.25f; // squared: 1.5 x the unit's range
 constexpr float kClimbAway = 5000.0f;
 constexpr int32_t kClimbAwayScatter = 1000;
 constexpr float kNearRange = 6000.0f, kWeaponBLeast = 7000.0f, kWeaponBHeight = 5000.0f;
@@ -109,6 +109,7 @@ int32_t Aav::PickAttackPoint() {
     m_cruiseY = GetUnitGroundHeight(m_position[0], m_position[2]) + kCruiseHeight;
     ChooseRanges();
     const BasicObject* target = m_orderTarget;
+    const float range = static_cast<float>(m_searchRange);
     for (int32_t i = 0; i < kDirections && target; ++i) {
         int32_t dir = kDirectionOrders[RandomScaled(kDirections)][i];
         if (m_lastAttackDir >= 0 && m_lastAttackDir < kDirections && RandomScaled(kDirections) != 0) {
@@ -119,7 +120,7 @@ int32_t Aav::PickAttackPoint() {
         float c[3] = {m_position[0] + static_cast<float>(kDirectionX[dir]) * reach, m_cruiseY,
                       m_position[2] + static_cast<float>(kDirectionZ[dir]) * reach};
         c[1] = std::fmax(m_cruiseY, GetUnitGroundHeight(c[0], c[2]) + kCruiseHeight);
-        if (DistanceSq(c, target->m_position) > kStandoffReach * m_standoffRange * m_standoffRange) continue;
+        if (DistanceSq(c, target->m_position) > kStandoffReach * range * range) continue;
         if (!CanWalkStraightTo(c[0], c[2])) continue;
         if (!HasTerrainLineOfSight(c, target->m_position) || !HasTerrainLineOfSight(m_position, c)) continue;
         m_lastAttackDir = dir;

@@ -104,12 +104,8 @@ void Soldier::think_attack() {
     }
     if (gAStarPathFinder.IsSearching()) return;
     Path* path = TakePath();
-    const uint8_t tx = static_cast<uint8_t>((TruncateToInt(target->m_position[0]) >> 9) & 255);
-    const uint8_t tz = static_cast<uint8_t>((TruncateToInt(target->m_position[2]) >> 9) & 255);
-    const uint8_t ux = static_cast<uint8_t>((TruncateToInt(m_position[0]) >> 9) & 255);
-    const uint8_t uz = static_cast<uint8_t>((TruncateToInt(m_position[2]) >> 9) & 255);
     bool found = false;
-    if (gAStarPathFinder.IsReachable(tx, tz, ux, uz))
+    if (PathConnectsFrom(target->m_position))
         found = SearchPathFrom(target->m_position, path, kMostPathSteps) == 1;
     if (found || HeadToward(target->m_position)) {
         path->Simplify(0.0f);

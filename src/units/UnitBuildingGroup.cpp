@@ -333,7 +333,9 @@ int32_t UnitBuildingGroup::PlaceVehicle(AI* unit, ProductionPad* pad, const floa
     }
     if (aav) {
         const int32_t heading = pad->m_yaw - kAavSpotTurn;
-        float spot[3] = {pad->m_position[0] + kAavSpotDistance * SinOf(heading), pad->m_position[1],
+        // On the pad's base, not at its centre's height.
+        float spot[3] = {pad->m_position[0] + kAavSpotDistance * SinOf(heading),
+                         pad->m_position[1] - pad->m_halfExtents[1],
                          pad->m_position[2] + kAavSpotDistance * CosOf(heading)};
         bool clear = unit->IsSpaceFreeExcept(spot, pad) && IsCellOpen(spot);
         spot[1] -= 3.0f * unit->m_halfExtents[0];

@@ -15,6 +15,8 @@
 #include "objects/MineLayerDrone.h"
 #include "objects/MineShot.h"
 #include "objects/MortarShell.h"
+#include "objects/WeaponMount.h"
+#include "world/Mover.h"
 #include "world/ObjectKinds.h"
 #include "world/PassabilityGrid.h"
 #include "world/RandomTable.h"
@@ -127,6 +129,23 @@ TEST_F(MineWeaponsTest, AnythingThatHitsAMineSetsItOff) {
     ASSERT_EQ(blasts.size(), 1u);
     EXPECT_EQ(blasts[0]->m_damage, 40);
     EXPECT_EQ(blasts[0]->m_sourceKind, kKindSoldier);
+}
+
+// A land-mine dropper records the Wraith's kind as the layer, whoever carries it: the strategist's
+// dropper too, so its mines' blasts read as the Wraith's.
+TEST_F(MineWeaponsTest, ADroppersMineNamesTheWraithAsItsLayerWhoeverCarriesIt) {
+    const float muzzle[3] = {0.0f, 0.0f, -100.0f};
+    for (uint8_t carrier : {kKindWraith, kKindUnitBuildingGroup}) {
+        Target owner(carrier, kSide, 40000.0f, 40000.0f);
+        AimedWeaponMount dropper(&owner, &m_landMines, -1, muzzle);
+        Matrix34 pose;
+        MakePoseMatrix(&pose, 0, 0, 0, owner.m_position);
+        dropper.Launch(muzzle, &pose, 0, 0, 0);
+        auto* mine = dynamic_cast<GroundMine*>(m_human->m_statics.m_sideNext);
+        ASSERT_NE(mine, nullptr) << int{carrier};
+        EXPECT_EQ(mine->m_placerKind, kKindWraith) << int{carrier};
+        mine->Remove();
+    }
 }
 
 // A point from a script, a level or a peer may lie anywhere: outside the world the mine is not laid.

@@ -2,6 +2,7 @@
 // are sent, the Wraith-proximity rule, the bomber pad's citadel mask, and the group's saved record.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -106,7 +107,7 @@ protected:
         return c;
     }
 
-    static constexpr uint8_t kUnitKinds[] = {kKindSoldier, kKindAITank, kKindBomber, kKindWraith};
+    static constexpr uint8_t kUnitKinds[] = {kKindSoldier, kKindAITank, kKindAav, kKindBomber, kKindWraith};
     struct SavedModel {
         UnitStatRecord* record;
         int32_t base, boosted;
@@ -183,6 +184,30 @@ TEST_F(ProductionPadTest, PadWaitsForItsRateAndNeedsATarget) {
     for (int32_t s = 0; s < UnitBuildingGroup::kSquads; ++s) placed += UnitBuildingGroupOf(pad)->m_sizes[s];
     EXPECT_GE(placed, 1);
     EXPECT_LE(placed, 4); // an infantry pad makes at most four attempts a tick
+}
+
+// An AAV lifts off beside its pad from the pad's base, not from its centre's height: 750 out, lowered
+// by three times its own first half extent, nose up, ordered to emerge from the pad.
+TEST_F(ProductionPadTest, AnAavLiftsOffFromThePadsBase) {
+    pad_scene::FileKind<AavBuilding>(kKindAavGenerator);
+    const float raised[3] = {kPadAt[0], 400.0f, kPadAt[2]};
+    ProductionPad* pad = PlacePad(kKindAavGenerator, kSideNatives, raised);
+    ASSERT_NE(pad, nullptr);
+    GroupUnitBuildings();
+    PlaceUnit(kKindAITank, kSideImperium, 70000, 60000);
+    gCurrentPlayer = gPlayerTable[kSideNatives];
+    UnitBuildingGroup* group = UnitBuildingGroupOf(pad);
+    ASSERT_EQ(group->Release(pad), 0);
+    const AI* aav = group->m_heads[0];
+    ASSERT_NE(aav, nullptr);
+    EXPECT_EQ(aav->m_kind, kKindAav);
+    const float base = pad->m_position[1] - pad->m_halfExtents[1];
+    EXPECT_FLOAT_EQ(aav->m_position[1], base - 3.0f * aav->m_halfExtents[0]);
+    const float dx = aav->m_position[0] - pad->m_position[0], dz = aav->m_position[2] - pad->m_position[2];
+    EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), 750.0f, 1.0f);
+    EXPECT_EQ(aav->m_pitch, 1536);
+    ASSERT_NE(aav->m_order, nullptr);
+    EXPECT_EQ(aav->m_order->m_code, kOrderEmerge);
 }
 
 // Another side's pad releases near a human Wraith only: nearer than 16000, 581 ticks apart, at most

@@ -5,12 +5,14 @@
 #include "frame/AppState.h"
 #include "frame/Display.h"
 #include "frame/SineTable.h"
+#include "objects/Scenery.h"
 #include "render/AngleTables.h"
 #include "render/FrameRender.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
 #include "tank/CameraSet.h"
 #include "tank/GameMode.h"
+#include "tank/HudBitmaps.h"
 #include "tank/HudDraw.h"
 #include "tank/HudLayout.h"
 #include "tank/HudMode.h"
@@ -21,6 +23,7 @@
 #include "units/CameraMount.h"
 #include "world/Mover.h"
 #include "world/ObjectKinds.h"
+#include "world/PrototypeModels.h"
 #include "world/TickLoop.h"
 
 namespace {
@@ -200,6 +203,25 @@ TEST_F(HudTest, ALockHolds320TicksAndEndsAtOnceOnARecycledId) {
     EXPECT_EQ(TargetLocked(), 0);
     ToggleTargetLock(); // nothing to lock
     EXPECT_EQ(TargetLocked(), 0);
+}
+
+// The panel names and pictures a landscape building by its subtype; other kinds have none.
+TEST_F(HudTest, ThePanelTellsALandscapeBuildingByItsSubtype) {
+    const float extents[3] = {100.0f, 100.0f, 100.0f};
+    struct Case {
+        int32_t subtype;
+        const char* name;
+        int32_t picture;
+    };
+    for (const Case& c :
+         {Case{0, "genrtr", kIdKsat}, Case{1, "needle", kIdKsat}, Case{2, "techcenter", kIdTech},
+          Case{3, "powerplant", kIdPowerPlant}, Case{4, "warehouse", kIdKsat}}) {
+        Scenery building(extents, 100.0f, nullptr, 0, PointList{}, PointList{}, nullptr, c.subtype);
+        EXPECT_STREQ(TargetKindName(building.m_kind, TargetSubtype(&building)), c.name);
+        EXPECT_EQ(TargetPictureIndex(building.m_kind, TargetSubtype(&building)), c.picture) << c.name;
+    }
+    Thing tank(0x41, 5000.0f, 9000.0f);
+    EXPECT_EQ(TargetSubtype(&tank), 0);
 }
 
 TEST_F(HudTest, TheRadarRangeStaysWithinTwoAndSixteen) {

@@ -120,6 +120,26 @@ TEST_F(ReactionsTest, AShotIsAnsweredByTheOrderItInterrupts) {
     EXPECT_EQ(chain::Describe(guard->m_order), "3/0");
 }
 
+// A hide order keeps its shooter as the order's own target only (the unit's order target stays
+// empty): the hiding unit's think must not take that for a lost target and drop the order.
+TEST_F(ReactionsTest, AHidingUnitKeepsItsOrderWhileItsShooterLives) {
+    Rater* shooter = PlaceRater(2, 14000.0f, 10000.0f);
+    Rater* hider = PlaceRater(1, 10000.0f, 10000.0f);
+    hider->SetOrderOn(0, kOrderHide, shooter);
+    ASSERT_EQ(chain::Describe(hider->m_order), "13/0 3/0");
+    EXPECT_EQ(hider->m_orderTarget, nullptr);
+    EXPECT_EQ(hider->m_target, shooter);
+    hider->m_ticksSinceHit = 100;
+    FillRandom(0.99f); // no draw closes in, retaliates or engages
+    hider->ThinkHide();
+    EXPECT_EQ(chain::Describe(hider->m_order), "13/0 3/0");
+    EXPECT_EQ(hider->m_engaged, nullptr);
+    // Once the shooter is gone, the order ends.
+    hider->m_target = nullptr;
+    hider->ThinkHide();
+    EXPECT_EQ(chain::Describe(hider->m_order), "3/0");
+}
+
 TEST_F(ReactionsTest, ATargetShootingAgainSevenToSixteenTicksOnChangesNothing) {
     struct Case {
         int32_t since;

@@ -1,13 +1,19 @@
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "UnitFixture.h"
 #include "render/PockMarks.h"
 #include "render/Terrain.h"
 #include "units/AITank.h"
+#include "units/AStarPathFinder.h"
 #include "world/TickLoop.h"
 
 namespace {
+
+float Centre(int32_t cell) {
+    return static_cast<float>(cell * 512 + 256);
+}
 
 // A tank with the turn rates the test gives it and the speed of its side's record.
 class TestTank : public AITank {
@@ -140,3 +146,58 @@ TEST_F(AITankTest, ADestroyedTankLeavesACraterWhereItStood) {
 }
 
 } // namespace
+
+// A target in sight beyond 2000 that the tank cannot drive halfway to: the path finder is asked
+// first whether the two cells join at all. Walled in, the order ends without a search; through a
+// gap in the wall the search runs and lays the way in.
+TEST_F(AITankTest, ATargetInSightButWalledInEndsTheAttackWithoutASearch) {
+    gAStarPathFinder.Clear();
+    // A ring of blocked cells round the target's cell (30, 30); its near side crosses the halfway
+    // point (25, 30).
+    constexpr int32_t kLow = 24, kHigh = 36;
+    for (int32_t i = kLow; i <= kHigh; ++i)
+        for (const auto& [x, z] :
+             {std::pair{kLow, i}, std::pair{kHigh, i}, std::pair{i, kLow}, std::pair{i, kHigh}})
+            SetPlacementBit(x, z, kPlacementSet);
+    TestTank* tank = PlaceTank(1, Centre(20), Centre(30));
+    TestUnit* target = Place(0, Centre(30), Centre(30));
+    tank->SetOrderOn(1, kOrderAttack, target);
+    ASSERT_EQ(tank->m_order->m_code, kOrderAttack);
+    ASSERT_EQ(tank->m_lastTickInstruction, kStepIdle);
+    const int32_t searches = gAStarPathFinder.m_searchCounter;
+    tank->think_attack();
+    EXPECT_EQ(gAStarPathFinder.m_searchCounter, searches);
+    EXPECT_TRUE(!tank->m_order || tank->m_order->m_code != kOrderAttack);
+
+    SetPlacementBit(kLow, 27, kPlacementClear); // a gap in the near side, off the straight line
+    tank->SetOrderOn(1, kOrderAttack, target);
+    tank->think_attack();
+    EXPECT_EQ(gAStarPathFinder.m_searchCounter, searches + 1);
+    ASSERT_NE(tank->m_order, nullptr);
+    EXPECT_EQ(tank->m_order->m_code, kOrderMoveTo);
+    EXPECT_NE(tank->m_order->m_flags & kOrderTransient, 0);
+    gAStarPathFinder.Clear();
+}
+
+// A tank is put back from a neighbour whatever its order: rising out of its pad too, when its lift
+// falls silent. Only a piloted tank drives on.
+TEST_F(AITankTest, ARisingTankIsHeldBackByANeighbourAndItsLiftFallsSilent) {
+    constexpr int32_t kLiftChannel = 3;
+    constexpr float kBelow = -100.0f;
+    for (bool piloted : {false, true}) {
+        TestTank* tank = PlaceTank(1, 20000.0f, 20000.0f);
+        TestUnit* pad = Place(1, 20150.0f, 20000.0f); // touching the tank's radius
+        tank->SetOrderOn(0, kOrderEmerge, pad);
+        ASSERT_EQ(tank->m_order->m_code, kOrderEmerge);
+        tank->m_position[1] = kBelow;
+        tank->m_lastTickInstruction = kStepEmerging;
+        tank->m_liftSound = kLiftChannel;
+        if (piloted) tank->m_status |= kUnitPiloted;
+        tank->HandleUniverseTick();
+        EXPECT_EQ(tank->m_position[1], piloted ? kBelow + 5.0f : kBelow) << piloted;
+        EXPECT_EQ(tank->m_liftSound, piloted ? kLiftChannel : -1) << piloted;
+        EXPECT_EQ(tank->m_lastTickInstruction, kStepEmerging) << piloted;
+        tank->Remove();
+        pad->Remove();
+    }
+}

@@ -7,6 +7,7 @@
 #include "world/ObjectKinds.h"
 #include "world/PlayerBase.h"
 #include "world/RandomTable.h"
+#include "world/Targeting.h"
 #include "world/TickLoop.h"
 
 namespace {
@@ -131,8 +132,9 @@ TEST_F(AavTest, GoalsAtTheWorldsEdgeAreRefused) {
 
 TEST_F(AavTest, WithEveryStandOffPointOutOfReachItClimbsAwayAtRandom) {
     TestAav* aav = PlaceAav(1, 30000.0f, 30000.0f);
-    // A ground target far beyond 1.5 x the stand-off range of every direction.
+    // A ground target far beyond 1.5 x the unit's range (11000) from every direction's point.
     TestUnit* target = Place(0, 90000.0f, 90000.0f);
+    EXPECT_EQ(aav->m_searchRange, 11000);
     aav->m_orderTarget = target;
     aav->m_orderTargetId = target->m_id;
     aav->m_lastAttackDir = 3;
@@ -144,6 +146,19 @@ TEST_F(AavTest, WithEveryStandOffPointOutOfReachItClimbsAwayAtRandom) {
     EXPECT_LT(aav->m_goal[0], at[0] + 500.0f);
     EXPECT_GE(aav->m_goal[2], at[2] - 500.0f);
     EXPECT_LT(aav->m_goal[2], at[2] + 500.0f);
+
+    // The reach is 1.5 x the unit's range, not the stand-off distance: with the shortest stand-off
+    // (draws of 0) only the point toward a target 22000 away is near enough, 14500 from it.
+    for (float& value : gRandomTable) value = 0.0f;
+    TestUnit* ahead = Place(0, 52000.0f, 30000.0f);
+    ahead->m_flags &= ~uint32_t{kFlagTargetable}; // stand-off 6000 to 13000
+    aav->m_orderTarget = ahead;
+    aav->m_orderTargetId = ahead->m_id;
+    aav->m_lastAttackDir = -1;
+    EXPECT_EQ(aav->PickAttackPoint(), 1);
+    EXPECT_LT(aav->m_standoffRange, 10000.0f);
+    EXPECT_GT(aav->m_goal[0], aav->m_position[0] + 5000.0f);
+    EXPECT_FLOAT_EQ(aav->m_goal[2], aav->m_position[2]);
 
     // A target nearby gives a stand-off point in one of the eight directions.
     TestUnit* near = Place(0, 36000.0f, 30000.0f);
