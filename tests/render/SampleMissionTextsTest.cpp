@@ -1,7 +1,8 @@
 // The sample mission's texts and its overhead map as a new player sees them: the HUD's text colour
 // stands out from the boxes it is written in, the centred box frames its text (a line too wide for
 // the screen wrapped), and the map shows the explored ground and its citadels with nothing drawn on the
-// picture round its panels. The reviewed frames are kept by their hashes; HALVOREN_RENDER_DUMP writes them out.
+// picture round its panels. The reviewed frames are kept by their hashes; HALVOREN_RENDER_DUMP writes them
+// out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -128,8 +129,8 @@ TEST_F(SampleMissionTextsTest, HudTextsAndTheCentredBoxReadClearly) {
         const uint16_t text = Palette565(kHudText);
         // The box's text stands inside it, the edges round it.
         textInBox = CountIn(box, text);
-        textOutside = CountIn(CenterBox{box.left - 3, box.top - 3, box.right + 3, box.bottom + 3}, text) -
-                      textInBox;
+        textOutside =
+            CountIn(CenterBox{box.left - 3, box.top - 3, box.right + 3, box.bottom + 3}, text) - textInBox;
         for (int32_t x = box.left; x <= box.right; ++x) {
             lightEdge += Near565(Shown(x, box.top - 1), Palette565(kBoxLight));
             shadeEdge += Near565(Shown(x, box.bottom + 1), Palette565(kBoxShade));
