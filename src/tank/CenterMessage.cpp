@@ -23,6 +23,7 @@ namespace {
 
 constexpr int32_t kLinePitch = 6;                     // pixels from one text line to the next
 constexpr int32_t kMaxLines = 480 / (2 * kLinePitch); // more would reach above the screen's top
+constexpr int32_t kSideMargin = 8;                    // pixels kept clear at either side of a wrapped box
 constexpr double kRampShare = 0.1;                    // of the box's time spent growing, and again shrinking
 constexpr double kRampLimit = 16.0;                   // ticks
 constexpr double kFillLevels = 24.0; // translucency of a box that is still growing or shrinking
@@ -31,17 +32,40 @@ constexpr int32_t kChatSeconds = 4;
 constexpr uint8_t kShadeColour = 5;
 constexpr uint8_t kLightColour = 13;
 constexpr uint8_t kInsideColour = 0;
+constexpr uint8_t kTextColour = 246; // the HUD's text colour
 
-// The text's lines, at most as many as fit on the screen.
+// Breaks a line wider than the screen allows at the last blank that lets it fit, and so on down the
+// rest of it; a single word wider than that stays whole.
+void WrapLine(char* line, int32_t widest) {
+    while (MeasureText("%s", line) > widest) {
+        char* cut = nullptr;
+        for (char* blank = std::strchr(line, ' '); blank; blank = std::strchr(blank + 1, ' ')) {
+            if (cut && MeasureText("%.*s", static_cast<int>(blank - line), line) > widest) break;
+            cut = blank;
+        }
+        if (!cut) return;
+        *cut = 0;
+        line = cut + 1;
+    }
+}
+
+// The text's lines, at most as many as fit on the screen; a line too wide for the screen is wrapped.
 int32_t SplitLines(char* text, const char** lines) {
+    const int32_t widest = gScreenWidth - 2 * kSideMargin;
+    const char* end = text + std::strlen(text);
+    for (char* line = text; line < end; line += std::strlen(line) + 1) {
+        char* cut = std::strchr(line, '\n');
+        if (cut) *cut = 0;
+        WrapLine(line, widest);
+    }
+    // Every line now ends at a terminator; the last one at the text's own.
     int32_t count = 0;
     char* line = text;
     while (count < kMaxLines) {
         lines[count++] = line;
-        char* cut = std::strchr(line, '\n');
-        if (!cut) break;
-        *cut = 0;
-        line = cut + 1;
+        line += std::strlen(line);
+        if (line >= end) break;
+        ++line;
     }
     return count;
 }
@@ -70,6 +94,9 @@ void DrawLines(const CenterBox& b, const char* text) {
     CopyTextInto(copy, text);
     const char* lines[kMaxLines];
     const int32_t n = SplitLines(copy, lines);
+    // The box's own colour: whatever was written last (the chat lines' black ink, say) would vanish
+    // on its black.
+    SetTextColor(kTextColour);
     SetTextClipping(0);
     for (int32_t i = 0; i < n; ++i) DrawTextAt(b.left + 1, b.top + 1 + kLinePitch * i, lines[i]);
     SetTextClipping(1);
@@ -151,12 +178,13 @@ void DrawCenterMessage() {
     if (gGameMode == kModeOverheadMap) d.left -= kMapShift, d.right -= kMapShift;
 
     if (gFrameDrawn) {
+        // The edges stand one pixel outside the box; its inside, the text with a pixel round it,
+        // is filled up to them and never over them.
         DrawEdges(d);
         if (box.fillLevel != 0)
-            GlideFillTranslucentRect(d.left - 1, d.top - 1, d.right - 1, d.bottom - 1, box.fillLevel,
-                                     box.fillLevel);
+            GlideFillTranslucentRect(d.left, d.top, d.right, d.bottom, box.fillLevel, box.fillLevel);
         else
-            GlideFillRect2D(d.left - 1, d.top - 1, d.right - 1, d.bottom - 1, kInsideColour);
+            GlideFillRect2D(d.left, d.top, d.right, d.bottom, kInsideColour);
     }
     if (box.textDrawn) DrawLines(d, box.text);
 
@@ -178,8 +206,7 @@ void DrawBoxedMessageNow(const char* text) {
     if (gFrameDrawn) {
         DrawEdges(box.target);
         const CenterBox& t = box.target;
-        GlideFillTranslucentRect(t.left - 1, t.top - 1, t.right - 1, t.bottom - 1, box.fillLevel,
-                                 box.fillLevel);
+        GlideFillTranslucentRect(t.left, t.top, t.right, t.bottom, box.fillLevel, box.fillLevel);
     }
     DrawLines(box.target, copy);
     EndScene();

@@ -933,7 +933,9 @@ void DrawOverheadMap() {
                      static_cast<float>(target->m_hitPoints) / most);
     }
     DrawMapCitadels(tick);
-    PrintTextAt(0, 0, "\v255%.1f", static_cast<double>(gOverheadMap.frameRate));
+    // The frame rate is the developer's reading, shown only with the debug log on: it stands on the
+    // picture's border, outside every panel of the screen.
+    if (DebugLogOn()) PrintTextAt(0, 0, "\v255%.1f", static_cast<double>(gOverheadMap.frameRate));
     DrawSellFixButtons();
     DrawPowerMiniTriangle(599, 320, 583, 346, 614, 346);
     DrawNavPoints(tick);

@@ -107,6 +107,7 @@ TEST_F(HudFrameTest, TankAndTowerHudFramesMatchTheReviewedPictures) {
     int32_t targetKind = -1, imperialTanks = 0;
     h->At(2000, [&] {
         tank = CardBufferHash(plat::FrameBuffer::Front);
+        DumpCardBuffer(plat::FrameBuffer::Front, "hud-tank");
         if (BasicObject* target = HudTarget(nullptr)) targetKind = target->m_kind;
         for (BasicObject* o = gPlayerTable[kSideImperium]->m_units.m_sideNext; o; o = o->m_sideNext)
             imperialTanks += o->m_kind == kKindAITank;
@@ -118,14 +119,17 @@ TEST_F(HudFrameTest, TankAndTowerHudFramesMatchTheReviewedPictures) {
         LocalScreen().LocalEffect(kEffectTowerLayout, nullptr);
         SetGameMode(kModeTowerView);
     });
-    h->At(3000, [&] { tower = CardBufferHash(plat::FrameBuffer::Front); });
+    h->At(3000, [&] {
+        tower = CardBufferHash(plat::FrameBuffer::Front);
+        DumpCardBuffer(plat::FrameBuffer::Front, "hud-tower");
+    });
     h->At(3100, [] { PostLeaveLoop(); });
     StartMission();
     EXPECT_EQ(drawsAfter, drawsBefore);
     EXPECT_GE(imperialTanks, 1) << "the level's Imperial tank is in the world";
     EXPECT_EQ(targetKind, kKindAITank) << "the Imperial tank ahead is in the Wraith's sight";
-    EXPECT_EQ(tank, 11559661994860530044ull);
-    EXPECT_EQ(tower, 7984712328405910629ull);
+    EXPECT_EQ(tank, 8055811957726307063ull);
+    EXPECT_EQ(tower, 1494091417111170694ull);
 }
 
 } // namespace

@@ -334,9 +334,13 @@ TEST_F(MissionStartTest, SampleMissionFramesMatchTheReviewedPictures) {
         uint32_t ms;
         uint64_t hash;
     } frames[] = {
-        {1000, 9402541029208433647ull}, {3000, 13475715716577751255ull}, {6000, 5758399635092179754ull}};
+        {1000, 6095160656942525857ull}, {3000, 13294842154619888006ull}, {6000, 1434445769917959213ull}};
     uint64_t seen[3] = {};
-    for (int32_t i = 0; i < 3; ++i) h->At(frames[i].ms, [&seen, i] { seen[i] = ShownFrameHash(); });
+    for (int32_t i = 0; i < 3; ++i)
+        h->At(frames[i].ms, [&seen, i] {
+            seen[i] = ShownFrameHash();
+            DumpCardBuffer(plat::FrameBuffer::Front, "sample-mission-" + std::to_string(i));
+        });
     h->At(6100, [] { PostLeaveLoop(); });
     gCloudOffset = 0.0f; // the drift carries on from mission to mission
     StartMission();

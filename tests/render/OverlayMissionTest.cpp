@@ -66,7 +66,10 @@ TEST_F(OverlayMissionTest, EveryShownFrameKeepsThePictureAndShowsTheTerrainInIts
                 std::copy(gOverlayPalette, gOverlayPalette + 256, palette);
             }
             if (!picture.empty()) checks.push_back(CheckShownFrame(picture, palette));
-            if (ms == 3000) golden = CardBufferHash(plat::FrameBuffer::Front);
+            if (ms == 3000) {
+                golden = CardBufferHash(plat::FrameBuffer::Front);
+                DumpCardBuffer(plat::FrameBuffer::Front, "overlay-mission");
+            }
         });
     h->At(6100, [] { PostLeaveLoop(); });
     gCloudOffset = 0.0f;
@@ -79,7 +82,7 @@ TEST_F(OverlayMissionTest, EveryShownFrameKeepsThePictureAndShowsTheTerrainInIts
     }
     // The reviewed frame: the HUD's frame round the sample ground under the sky, with the HUD's
     // pieces drawn in its windows.
-    EXPECT_EQ(golden, 12304274245194712898ull);
+    EXPECT_EQ(golden, 6207626318119891065ull);
     SetHudMode(3);
 }
 

@@ -141,26 +141,7 @@ public:
     static uint64_t BackBufferHash() { return CardBufferHash(plat::FrameBuffer::Back); }
 
     // With HALVOREN_RENDER_DUMP naming a folder, the back buffer goes there as <name>.ppm.
-    static void DumpBackBuffer(const std::string& name) {
-        const char* folder = std::getenv("HALVOREN_RENDER_DUMP");
-        if (!folder || !*folder) return;
-        const std::string path = std::string(folder) + "/" + name + ".ppm";
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) return;
-        std::fprintf(f, "P6\n%d %d\n255\n", plat::Voodoo3D::kWidth, plat::Voodoo3D::kHeight);
-        const uint16_t* px = GameCard().Pixels(plat::FrameBuffer::Back);
-        std::vector<uint8_t> row(3 * plat::Voodoo3D::kWidth);
-        for (int32_t y = 0; y < plat::Voodoo3D::kHeight; ++y) {
-            for (int32_t x = 0; x < plat::Voodoo3D::kWidth; ++x) {
-                const uint16_t p = px[y * plat::Voodoo3D::kStridePixels + x];
-                row[3 * x] = static_cast<uint8_t>(((p >> 11) & 31) * 255 / 31);
-                row[3 * x + 1] = static_cast<uint8_t>(((p >> 5) & 63) * 255 / 63);
-                row[3 * x + 2] = static_cast<uint8_t>((p & 31) * 255 / 31);
-            }
-            std::fwrite(row.data(), 1, row.size(), f);
-        }
-        std::fclose(f);
-    }
+    static void DumpBackBuffer(const std::string& name) { DumpCardBuffer(plat::FrameBuffer::Back, name); }
 
 private:
     // Rolling hills from integer sums of table sines, a ridge and a valley; the light of each corner

@@ -140,6 +140,29 @@ TEST_F(CenterMessageTest, OutsideTextIsNeverAFormatAndStaysOnTheScreen) {
     EXPECT_EQ(std::string(gCenterMessage.text).size(), 255u);
 }
 
+// A line wider than the screen is wrapped at its blanks, the box staying clear of the screen's sides;
+// the text kept for comparisons is the one given.
+TEST_F(CenterMessageTest, ALineTooWideForTheScreenIsWrappedAtItsBlanks) {
+    At(0);
+    std::string words;
+    for (int i = 0; i < 20; ++i) words += "valley ford ";
+    words += "end";
+    ASSERT_GT(MeasureText("%s", words.c_str()), 640);
+    ShowCenterMessage(kCenterUntilCleared, words.c_str());
+    EXPECT_EQ(std::string(gCenterMessage.text), words);
+    const CenterBox& t = gCenterMessage.target;
+    EXPECT_EQ((t.bottom - t.top) / 6, 2);
+    EXPECT_GE(t.left, 8);
+    EXPECT_LE(t.right, 640 - 8);
+
+    // A word that cannot be broken stays whole on a line of its own.
+    const std::string word(200, 'W');
+    ShowCenterMessage(kCenterUntilCleared, ("a " + word + " b").c_str());
+    EXPECT_EQ((gCenterMessage.target.bottom - gCenterMessage.target.top) / 6, 3);
+    ShowCenterMessage(kCenterUntilCleared, "short\nlines stay");
+    EXPECT_EQ(gCenterMessage.target.bottom - gCenterMessage.target.top, 12);
+}
+
 TEST_F(CenterMessageTest, OverheadMapKeepsTheBoxToTheLeft) {
     At(0);
     ShowCenterMessage(kCenterUntilCleared, "map");

@@ -8,6 +8,7 @@
 #include "Canvas.h"
 #include "GamePalette.h"
 #include "PackWriter.h"
+#include "Terrain.h"
 #include "frame/Bitmaps.h"
 #include "frame/GameHeap.h"
 #include "frame/ResourcePack.h"
@@ -46,9 +47,10 @@ std::string OverheadPath(const char* name) {
     return std::string("data\\overhead\\hi\\") + name + ".bmp";
 }
 
-uint8_t OverviewPixel(int32_t x, int32_t row) {
-    const int32_t half = kOverviewSide / 2;
-    return kOverviewColours[(row < half ? 0 : 2) + (x < half ? 0 : 1)];
+// The sample ground from above, made once.
+const std::vector<uint8_t>& Overview() {
+    static const std::vector<uint8_t> picture = SampleOverview();
+    return picture;
 }
 
 Canvas Flag() {
@@ -87,10 +89,7 @@ bool AddOverheadPictures(PackWriter& pack, const fs::path& out) {
     for (const char* name : kStripButtons)
         pack.Add(OverheadPath(name), Bmp(Canvas(kStripWidth, kStripHeight, colour--)), true);
 
-    std::vector<uint8_t> overview(static_cast<size_t>(kOverviewSide) * kOverviewSide);
-    for (int32_t row = 0; row < kOverviewSide; ++row)
-        for (int32_t x = 0; x < kOverviewSide; ++x)
-            overview[static_cast<size_t>(row) * kOverviewSide + x] = OverviewPixel(x, row);
+    const std::vector<uint8_t>& overview = Overview();
     plat::PaletteEntry palette[256];
     MakeGamePalette(palette);
     std::error_code error;
@@ -109,8 +108,9 @@ bool VerifyOverheadPictures(const fs::path& out) {
     fs::current_path(out);
     int32_t w = 0, h = 0;
     uint8_t* pixels = nullptr;
-    bool ok = ReadTga8(&w, &h, &pixels, kOverviewName) && w == kOverviewSide && h == kOverviewSide;
-    for (int32_t i = 0; ok && i < w * h; i += 97) ok = pixels[i] == OverviewPixel(i % w, i / w);
+    bool ok = ReadTga8(&w, &h, &pixels, kOverviewName) && w == kOverviewSide && h == kOverviewSide &&
+              Overview().size() == static_cast<size_t>(w) * h;
+    for (int32_t i = 0; ok && i < w * h; ++i) ok = pixels[i] == Overview()[static_cast<size_t>(i)];
     GameFree(pixels);
     fs::current_path(keep);
     if (!ok) std::fprintf(stderr, "datagen: the overview picture does not read back\n");

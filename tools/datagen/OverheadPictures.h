@@ -2,15 +2,13 @@
 // The overhead map's pictures: the sample level's overview picture beside the grid file, and the
 // flag, the tank icon, the switch and navigation toggles and the upgrade strip's buttons in the
 // resource pack. Each button is filled with a palette colour of its own, so that a dumped frame shows
-// which one sits where; the overview's four quarters differ, so a turned or mirrored map shows. The
-// flag's cloth is painted in the four side-colour keys, which the map swaps for its owner's colours.
+// which one sits where; the overview is the sample ground seen from above. The flag's cloth is painted in the
+// four side-colour keys, which the map swaps for its owner's colours.
 #include <cstdint>
 #include <filesystem>
 
 class PackWriter;
 
-// The overview's quarters, top left, top right, bottom left, bottom right as the file's rows run.
-constexpr uint8_t kOverviewColours[4] = {100, 52, 180, 36};
 constexpr int32_t kOverviewSide = 256;
 // The flag, 12 x 10: a pole down its left two columns and the cloth beside it, whose field (the
 // flag's centre among it) is the first side-colour key; its top and bottom rows take the second, its

@@ -1,5 +1,6 @@
 #include "Terrain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -234,6 +235,23 @@ int LoadSection(const fs::path& out, const std::vector<uint8_t>& bytes) {
 }
 
 } // namespace
+
+std::vector<uint8_t> SampleOverview() {
+    // Heights as stored run from below the water to 4000: 16 shades would wash the ramps out, so
+    // the picture keeps to the middle of each.
+    constexpr int kDarkest = 4, kLightest = 13, kStoredPerShade = 400;
+    const std::vector<Cell> cells = MakeCells();
+    std::vector<uint8_t> picture(static_cast<size_t>(kSide) * kSide);
+    for (int z = 0; z < kSide; ++z)
+        for (int x = 0; x < kSide; ++x) {
+            const Cell& c = cells[z * kSide + x];
+            const int tile = c.tile & kTerrainTileMask;
+            const int shade = std::clamp(kDarkest + c.stored / kStoredPerShade, kDarkest, kLightest);
+            picture[static_cast<size_t>(z) * kSide + (kSide - 1 - x)] =
+                static_cast<uint8_t>(kTileRamp[tile < kTileCount ? tile : kGrass] + shade);
+        }
+    return picture;
+}
 
 bool AnyStraightLineBetweenBases() {
     for (const SampleCell& a : kPlayerBase)

@@ -10,6 +10,10 @@ class PackWriter;
 // Writes "grids/packs/sahara_01.pak" under out, adds "tiles1\\*" to the pack and gives the terrain
 // section for the grid file (empty, with a message, when it cannot be made).
 std::vector<uint8_t> MakeTerrainSection(PackWriter& pack, const std::filesystem::path& out);
+// The sample ground seen from above, one palette index a cell: its tiles' colours, lighter with
+// height. Rows run with the world's z from 0 and columns against its x, as the overhead map's
+// picture is stored (the map mirrors x and turns the rows over).
+std::vector<uint8_t> SampleOverview();
 // A cell of the sample world.
 struct SampleCell {
     int x, z;
