@@ -223,14 +223,19 @@ bool DroppedAt(const std::string& output, int32_t side, int32_t* now, int32_t* h
     return false;
 }
 
-void ExpectDroppedAfterSilence(const Machines& m, const std::vector<int32_t>& live, int32_t side) {
+void ExpectDroppedAfterSilence(const Machines& m, const std::vector<int32_t>& live, int32_t side,
+                               int32_t victim) {
+    // The tick the victim died at: a frame on a loaded machine may run it some way past its orders.
+    const std::vector<std::string> killed = LinesWith(m.out[victim], "KILLED ");
+    ASSERT_EQ(killed.size(), 1u) << m.out[victim];
+    const int32_t diedAt = std::atoi(killed[0].c_str() + 7);
     for (int32_t i : live) {
         SCOPED_TRACE(kRoles[i]);
         int32_t now = 0, heard = 0;
         ASSERT_TRUE(DroppedAt(m.out[i], side, &now, &heard)) << m.out[i];
-        // Heard up to about the kill, and dropped once 625 ticks had passed without a word.
+        // Heard up to about its death, and dropped once 625 ticks had passed without a word.
         EXPECT_GE(heard, kKillTick - 2 * NetSession::kFlushLead);
-        EXPECT_LE(heard, kKillTick + 64);
+        EXPECT_LE(heard, diedAt + 64);
         EXPECT_GT(now - heard, NetSession::kSilentTicks);
         EXPECT_LE(now - heard, NetSession::kSilentTicks + 32); // a frame may run several ticks
     }
@@ -251,7 +256,7 @@ TEST(LockStepProcesses, AKilledClientIsDroppedAndTheOthersPlayOnInStep) {
     EXPECT_FALSE(Has(m.out[2], "DONE ")) << m.out[2];
     const int32_t gone = SideOf(m.out[2]);
     ASSERT_GE(gone, 1);
-    ExpectDroppedAfterSilence(m, {0, 1, 3}, gone);
+    ExpectDroppedAfterSilence(m, {0, 1, 3}, gone, 2);
     // The host's dead-guy check agreed with every client's count of the dropped side's messages.
     ExpectInStep(m, {0, 1, 3}, kShortGameTicks);
 }
@@ -267,7 +272,7 @@ TEST(LockStepProcesses, AKilledHostIsReplacedAndTheNewHostPausesAndResumesEveryo
     Play(game, &m);
     if (m.root.empty()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     ASSERT_TRUE(m.finished) << Outputs(m);
-    ExpectDroppedAfterSilence(m, {1, 2, 3}, 0);
+    ExpectDroppedAfterSilence(m, {1, 2, 3}, 0, 0);
     int32_t hosts = 0;
     for (int32_t i : {1, 2, 3}) {
         SCOPED_TRACE(kRoles[i]);
