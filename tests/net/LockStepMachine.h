@@ -10,6 +10,7 @@
 //   PAUSED <tick>, RESUMED <tick>
 //   MOVED a b c d    at the last tick, 1 for each side whose Wraith was seen away from its start
 //                    (a Wraith that dies comes back there)
+//   KILLED <tick>    this machine dies here (a slow frame may have run past the tick it was given)
 //   DONE <tick>      the last tick is reached; it plays on until the test's stop file appears.
 //   LEFT <tick> state <n>   the mission ended on this machine before the stop, and the shell went on
 //                           to state n
@@ -213,7 +214,7 @@ protected:
         }
         const int32_t tick = gCurrentTick;
         if (m_orders.killTick && tick >= m_orders.killTick) {
-            std::fflush(stdout);
+            Say("KILLED " + std::to_string(tick));
             raise(SIGKILL);
         }
         if (gIsHost && !m_wasHost) {

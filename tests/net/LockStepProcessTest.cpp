@@ -24,6 +24,10 @@ constexpr int32_t kSpeed = 4;
 constexpr int32_t kLongGameTicks = 10000;
 constexpr int32_t kChecksumEvery = 128;
 constexpr const char* kRoles[] = {"host", "J1", "J2", "J3"};
+// Bounds on a loaded machine's slowness, well inside the test's own limit: each machine's start and
+// join, and the set-up and the game beyond the game's own length of shared time.
+constexpr std::chrono::seconds kStartLimit{60};
+constexpr std::chrono::seconds kSlack{150};
 
 // Each player's own hands on the keys, from the first mission frame (ms of the shared clock).
 constexpr const char* kKeys[] = {
@@ -86,22 +90,41 @@ void Play(const Game& game, Machines* m) {
         ASSERT_NE(joinPort, 0);
     }
     const int64_t epoch = nettest::SteadyMs();
-    for (int32_t i = 0; i < 4; ++i) {
+    const auto settings = [&](int32_t i) {
         const bool host = i == 0;
         const std::string lobby = host ? "create:Step" : "join:127.0.0.1:" + std::to_string(joinPort);
-        m->group.Start({"HALVOREN_LOCKSTEP_ROLE=" + std::string(kRoles[i]),
-                        "HALVOREN_LOCKSTEP_ROOT=" + m->root.string(),
-                        "HALVOREN_LOCKSTEP_EPOCH=" + std::to_string(epoch),
-                        "HALVOREN_LOCKSTEP_SPEED=" + std::to_string(kSpeed),
-                        "HALVOREN_LOCKSTEP_TICKS=" + std::to_string(game.lastTick),
-                        "HALVOREN_LOCKSTEP_KILL=" + std::to_string(game.killTick[i]),
-                        "HALVOREN_LOCKSTEP_PAUSE=" + std::to_string(game.pauseTick[i]),
-                        "HALVOREN_LOCKSTEP_KEYS=" + std::string(kKeys[i]), "HALVOREN_LOBBY=" + lobby,
-                        "HALVOREN_NET_PORT=" + std::to_string(host ? port : 0),
-                        "HALVOREN_NET_QUERY=127.0.0.1:" + std::to_string(joinPort)},
-                       "LockStepMachineRun.ChildRun");
-        // The host first, and each joiner after the one before has had its turn.
-        std::this_thread::sleep_for(std::chrono::milliseconds(host ? 500 : 300));
+        return std::vector<std::string>{"HALVOREN_LOCKSTEP_ROLE=" + std::string(kRoles[i]),
+                                        "HALVOREN_LOCKSTEP_ROOT=" + m->root.string(),
+                                        "HALVOREN_LOCKSTEP_EPOCH=" + std::to_string(epoch),
+                                        "HALVOREN_LOCKSTEP_SPEED=" + std::to_string(kSpeed),
+                                        "HALVOREN_LOCKSTEP_TICKS=" + std::to_string(game.lastTick),
+                                        "HALVOREN_LOCKSTEP_KILL=" + std::to_string(game.killTick[i]),
+                                        "HALVOREN_LOCKSTEP_PAUSE=" + std::to_string(game.pauseTick[i]),
+                                        "HALVOREN_LOCKSTEP_KEYS=" + std::string(kKeys[i]),
+                                        "HALVOREN_LOBBY=" + lobby,
+                                        "HALVOREN_NET_PORT=" + std::to_string(host ? port : 0),
+                                        "HALVOREN_NET_QUERY=127.0.0.1:" + std::to_string(joinPort)};
+    };
+    // The host first; each joiner once the host has its session up and has admitted the one before.
+    // A joiner the host did not answer in time (a loaded machine) tries again.
+    const auto hostHolds = [&](int32_t players) {
+        const std::vector<std::string> lines = LinesWith(m->group[0].output, "PLAYERS ");
+        return !lines.empty() && std::atoi(lines.back().c_str() + 8) >= players;
+    };
+    m->group.Start(settings(0), "LockStepMachineRun.ChildRun");
+    m->group.Watch(kStartLimit, [&] { return hostHolds(1); });
+    bool allIn = hostHolds(1);
+    for (int32_t i = 1; i < 4 && allIn; ++i) {
+        m->group.Start(settings(i), "LockStepMachineRun.ChildRun");
+        const auto refused = [&] { return Has(m->group[i].output, "BOX Could not connect"); };
+        const auto end = std::chrono::steady_clock::now() + kStartLimit;
+        while (std::chrono::steady_clock::now() < end) {
+            m->group.Watch(std::chrono::seconds(1), [&] { return hostHolds(i + 1) || refused(); });
+            if (hostHolds(i + 1)) break;
+            if (refused() || m->group[i].ended)
+                m->group.Restart(static_cast<size_t>(i), settings(i), "LockStepMachineRun.ChildRun");
+        }
+        allIn = hostHolds(i + 1);
     }
     // Every machine that is not killed plays to the last tick; then all stop together.
     // The set-up's own datagrams pass the relay unspoiled; the game's meet its faults once every
@@ -111,14 +134,14 @@ void Play(const Game& game, Machines* m) {
             if (!Has(m->group[i].output, "SIDE ")) return false;
         return true;
     };
-    if (relay && m->group.Watch(std::chrono::seconds(60), inMission) && inMission()) relay->Spoil();
+    if (allIn && relay && m->group.Watch(kSlack, inMission) && inMission()) relay->Spoil();
     const auto liveDone = [&] {
         for (int32_t i = 0; i < 4; ++i)
             if (!game.killTick[i] && !Has(m->group[i].output, "DONE ")) return false;
         return true;
     };
     const int32_t gameSeconds = game.lastTick * 32 / 1000 / kSpeed;
-    m->finished = m->group.Watch(std::chrono::seconds(60 + gameSeconds), liveDone) && liveDone();
+    m->finished = allIn && m->group.Watch(kSlack + std::chrono::seconds(gameSeconds), liveDone) && liveDone();
     std::ofstream(m->root / "stop") << "stop\n";
     m->group.Watch(std::chrono::seconds(20));
     for (size_t i = 0; i < m->group.Size(); ++i) m->out.push_back(m->group[i].output);
@@ -200,14 +223,19 @@ bool DroppedAt(const std::string& output, int32_t side, int32_t* now, int32_t* h
     return false;
 }
 
-void ExpectDroppedAfterSilence(const Machines& m, const std::vector<int32_t>& live, int32_t side) {
+void ExpectDroppedAfterSilence(const Machines& m, const std::vector<int32_t>& live, int32_t side,
+                               int32_t victim) {
+    // The tick the victim died at: a frame on a loaded machine may run it some way past its orders.
+    const std::vector<std::string> killed = LinesWith(m.out[victim], "KILLED ");
+    ASSERT_EQ(killed.size(), 1u) << m.out[victim];
+    const int32_t diedAt = std::atoi(killed[0].c_str() + 7);
     for (int32_t i : live) {
         SCOPED_TRACE(kRoles[i]);
         int32_t now = 0, heard = 0;
         ASSERT_TRUE(DroppedAt(m.out[i], side, &now, &heard)) << m.out[i];
-        // Heard up to about the kill, and dropped once 625 ticks had passed without a word.
+        // Heard up to about its death, and dropped once 625 ticks had passed without a word.
         EXPECT_GE(heard, kKillTick - 2 * NetSession::kFlushLead);
-        EXPECT_LE(heard, kKillTick + 64);
+        EXPECT_LE(heard, diedAt + 64);
         EXPECT_GT(now - heard, NetSession::kSilentTicks);
         EXPECT_LE(now - heard, NetSession::kSilentTicks + 32); // a frame may run several ticks
     }
@@ -228,7 +256,7 @@ TEST(LockStepProcesses, AKilledClientIsDroppedAndTheOthersPlayOnInStep) {
     EXPECT_FALSE(Has(m.out[2], "DONE ")) << m.out[2];
     const int32_t gone = SideOf(m.out[2]);
     ASSERT_GE(gone, 1);
-    ExpectDroppedAfterSilence(m, {0, 1, 3}, gone);
+    ExpectDroppedAfterSilence(m, {0, 1, 3}, gone, 2);
     // The host's dead-guy check agreed with every client's count of the dropped side's messages.
     ExpectInStep(m, {0, 1, 3}, kShortGameTicks);
 }
@@ -244,7 +272,7 @@ TEST(LockStepProcesses, AKilledHostIsReplacedAndTheNewHostPausesAndResumesEveryo
     Play(game, &m);
     if (m.root.empty()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     ASSERT_TRUE(m.finished) << Outputs(m);
-    ExpectDroppedAfterSilence(m, {1, 2, 3}, 0);
+    ExpectDroppedAfterSilence(m, {1, 2, 3}, 0, 0);
     int32_t hosts = 0;
     for (int32_t i : {1, 2, 3}) {
         SCOPED_TRACE(kRoles[i]);

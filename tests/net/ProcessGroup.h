@@ -121,6 +121,18 @@ public:
         return false;
     }
 
+    // Kills child `i` and starts `test` with `settings` in its place.
+    void Restart(size_t i, const std::vector<std::string>& settings, const std::string& test) {
+        Child& old = m_children[i];
+        if (!old.ended && old.pid > 0) {
+            kill(old.pid, SIGKILL);
+            Reap(old);
+        }
+        Start(settings, test);
+        m_children[i] = m_children.back();
+        m_children.pop_back();
+    }
+
     Child& operator[](size_t i) { return m_children[i]; }
     size_t Size() const { return m_children.size(); }
 

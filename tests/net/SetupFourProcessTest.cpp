@@ -50,6 +50,11 @@ struct StateCatcher : ScreenObject {
     int32_t last = -1;
 };
 
+// Bounds on a loaded machine's slowness, well inside the test's own limit: each machine's start and
+// join, and the set-up from the last join to the launch.
+constexpr std::chrono::seconds kJoinLimit{60};
+constexpr std::chrono::seconds kSetUpLimit{240};
+
 int32_t Players() {
     int32_t n = 0;
     for (int32_t side = 0; side < 4; ++side) n += static_cast<HumanPlayer*>(gPlayerTable[side])->m_present;
@@ -91,7 +96,7 @@ TEST(SetupFourProcessTest, ChildRun) {
     }
     std::printf("JOINED host=%d side=%d\n", gIsHost, PlayerIndexFromDpid(gLocalDpid));
     std::fflush(stdout);
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    const auto limit = std::chrono::steady_clock::now() + kSetUpLimit;
     bool levelChosen = false, ready = false;
     while (shell.last != kNetworkMissionState && std::chrono::steady_clock::now() < limit) {
         SetupPump();
@@ -124,52 +129,40 @@ TEST(SetupFourProcessTest, FourMachinesSetUpAndStartTogether) {
     // The sample level with four human start slots (the fixtures' has two).
     const fs::path root = nettest::FourSlotSampleData("setup4");
     if (root.empty()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
-    char self[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
     const int port = 21000 + static_cast<int>(getpid() % 20000);
-    struct Child {
-        std::FILE* pipe;
-        std::string output;
-        bool ended = false;
-    };
-    std::vector<Child> children;
     const char* roles[] = {"host", "J1", "J2", "J3"};
-    for (const char* role : roles) {
-        const bool host = std::string(role) == "host";
+    const auto settings = [&](int32_t i) {
+        const bool host = i == 0;
         const std::string lobby = host ? "create:Four" : "join:127.0.0.1:" + std::to_string(port);
-        const std::string command = std::string("HALVOREN_SETUP_ROLE=") + role +
-                                    " HALVOREN_SETUP_ROOT=" + root.string() + " HALVOREN_LOBBY=" + lobby +
-                                    " HALVOREN_NET_PORT=" + (host ? std::to_string(port) : "0") +
-                                    " HALVOREN_NET_QUERY=127.0.0.1:" + std::to_string(port) + " " + self +
-                                    " --gtest_filter=SetupFourProcessTest.ChildRun 2>/dev/null";
-        std::FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        fcntl(fileno(pipe), F_SETFL, fcntl(fileno(pipe), F_GETFL) | O_NONBLOCK);
-        children.push_back({pipe, "", false});
-        // The host first, and each joiner after the one before has had its turn.
-        std::this_thread::sleep_for(std::chrono::milliseconds(host ? 500 : 300));
-    }
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (bool all = false; !all && std::chrono::steady_clock::now() < limit;) {
-        all = true;
-        for (Child& c : children) {
-            if (c.ended) continue;
-            all = false;
-            char chunk[512];
-            ssize_t n = read(fileno(c.pipe), chunk, sizeof chunk);
-            if (n > 0) c.output.append(chunk, static_cast<size_t>(n));
-            if (n == 0) c.ended = true;
+        return std::vector<std::string>{std::string("HALVOREN_SETUP_ROLE=") + roles[i],
+                                        "HALVOREN_SETUP_ROOT=" + root.string(), "HALVOREN_LOBBY=" + lobby,
+                                        "HALVOREN_NET_PORT=" + (host ? std::to_string(port) : "0"),
+                                        "HALVOREN_NET_QUERY=127.0.0.1:" + std::to_string(port)};
+    };
+    constexpr const char* kChild = "SetupFourProcessTest.ChildRun";
+    nettest::ProcessGroup group;
+    // The host first; each joiner once the one before is in. A joiner the host did not answer in time
+    // (a loaded machine) tries again.
+    const auto joined = [&](size_t i) { return group[i].output.find("JOINED ") != std::string::npos; };
+    for (int32_t i = 0; i < 4; ++i) {
+        group.Start(settings(i), kChild);
+        const auto end = std::chrono::steady_clock::now() + kJoinLimit;
+        while (!joined(i) && std::chrono::steady_clock::now() < end) {
+            group.Watch(std::chrono::seconds(1), [&] { return joined(i) || group[i].ended; });
+            if (i > 0 && !joined(i) && group[i].ended)
+                group.Restart(static_cast<size_t>(i), settings(i), kChild);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    for (Child& c : children) pclose(c.pipe);
+    group.Watch(kSetUpLimit);
+    std::vector<std::string> outputs;
+    for (int32_t i = 0; i < 4; ++i) outputs.push_back(group[i].output);
     fs::remove_all(root);
     auto has = [](const std::string& out, const std::string& line) {
         return out.find(line + "\n") != std::string::npos;
     };
-    EXPECT_TRUE(has(children[0].output, "JOINED host=1 side=0")) << children[0].output;
+    EXPECT_TRUE(has(outputs[0], "JOINED host=1 side=0")) << outputs[0];
     for (int32_t i = 0; i < 4; ++i) {
-        const std::string& out = children[i].output;
+        const std::string& out = outputs[i];
         SCOPED_TRACE(roles[i]);
         if (i > 0) {
             // The joiners take slots 1 to 3 in the order the host heard them; each knows its own.
@@ -185,7 +178,7 @@ TEST(SetupFourProcessTest, FourMachinesSetUpAndStartTogether) {
         EXPECT_TRUE(has(out, "OPTIONS 10000 2 1")) << out;
         EXPECT_TRUE(has(out, "SIDE 0 1 HOST lives=5")) << out;
         // Every machine holds the host's table of players, each ready.
-        EXPECT_EQ(Table(out), Table(children[0].output));
+        EXPECT_EQ(Table(out), Table(outputs[0]));
         for (int32_t side = 1; side <= 3; ++side)
             EXPECT_TRUE(has(out, "READY " + std::to_string(side) + " 1 ")) << out;
     }

@@ -17,6 +17,7 @@
 #include "net/SetupLink.h"
 #include "net/SetupMessages.h"
 #include "platform/Platform.h"
+#include "platform/fs/GameFs.h"
 #include "platform/headless/HeadlessHarness.h"
 #include "platform/net/MeshSession.h"
 #include "platform/net/headless/LoopbackHub.h"
@@ -417,6 +418,28 @@ TEST_F(SetupMessagesTest, LaunchNeedsTwoReadyPlayersAndEnoughStartSlots) {
     EXPECT_STREQ(gMessageLines[0], " is 0 player - you have 2!");
     EXPECT_TRUE(gSetup.lineChanged);
     EXPECT_TRUE(m_shell.states.empty());
+}
+
+// A level is launched only with no more players than it has start slots for people: the sample world
+// has one besides the Imperium's, the four-player level four.
+TEST_F(SetupMessagesTest, ALaunchTakesNoMorePlayersThanTheLevelHasHumanStartSlots) {
+    const char* fixtures = std::getenv("HALVOREN_FIXTURES");
+    if (!fixtures) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    plat::Fs().SetRoot(fixtures);
+    Seat(0);
+    Human(2).ClearIdentity();
+    Human(1).m_setupFlag = 1;
+    ChooseSetupLevel("sahara.lfl");
+    ASSERT_STREQ(SetupLink().LevelName(), "sahara.lfl");
+    EXPECT_EQ(SetupLink().CountStartSlots(), 1);
+    EXPECT_EQ(LaunchSetup(), 0);
+    EXPECT_STREQ(gMessageLines[0], "sahara.lfl is 1 player - you have 2!");
+    EXPECT_TRUE(m_shell.states.empty());
+    ChooseSetupLevel("twinholds.lfl");
+    Human(1).m_setupFlag = 1; // a new level asks everyone to be ready again
+    EXPECT_EQ(SetupLink().CountStartSlots(), 4);
+    EXPECT_EQ(LaunchSetup(), 1);
+    EXPECT_EQ(m_shell.states, std::vector<int32_t>{kNetworkMissionState});
 }
 
 } // namespace
