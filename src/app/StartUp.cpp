@@ -13,6 +13,7 @@
 #include "frame/AppState.h"
 #include "frame/DebugPrint.h"
 #include "frame/Display.h"
+#include "frame/ErrorLog.h"
 #include "frame/ExitCodes.h"
 #include "frame/FatalError.h"
 #include "frame/GameHeap.h"
@@ -155,6 +156,8 @@ bool EndsWithLfl(const char* name) {
 }
 
 int32_t GameWinMain(int argc, char** argv) {
+    // Pyxen's log comes first, emptied each start, so that every text of this run is in it.
+    StartProgramErrorLog();
     if (plat::Fs().MakeDir("saves") != 0 && errno == ENOENT) return kExitNoSavesFolder;
 
     if (!plat::GetSystemInfo().mousePresent) {

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "frame/ErrorLog.h"
 #include "platform/process/DebugOutput.h"
 
 static std::atomic<bool> gDebugLog{false};
@@ -12,6 +13,7 @@ static void OutputFormatted(const char* format, va_list args) {
     char text[1024];
     std::vsnprintf(text, sizeof text, format, args);
     plat::OutputDebugText(text);
+    AppendErrorLog(text);
 }
 
 // Formatted even when nobody listens: the last text is the reason a failure that follows gives.

@@ -1,7 +1,9 @@
 #pragma once
 
 // Diagnostic texts of every subsystem. Halvoren shows nothing itself: each formatted text goes to the
-// platform's debug output, which the window writes on stderr and the headless harness keeps.
+// platform's debug output, which the window writes on stderr and the headless harness keeps, and to
+// the error log while it is open (Pyxen's "ERRORFILE.TXT", frame/ErrorLog.h). Text from a file, a
+// peer or the player goes in through "%s", never as the format.
 
 // Warnings (a damaged file, a refused setting) and the reasons failures give: always written.
 void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));

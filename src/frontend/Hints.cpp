@@ -22,10 +22,10 @@ bool IsHintLine(const char* line) {
 
 } // namespace
 
-void LoadHints() {
+void LoadHints(const char* path) {
     if (!gSettings || gSettings->m_hintIndex == kHintsOff) return;
     FreeHints();
-    FILE* file = plat::Fs().Open("fonts\\hints.txt", "r");
+    FILE* file = plat::Fs().Open(path, "r");
     char line[kLineLimit];
     int32_t count = 0;
     if (file) {

@@ -13,6 +13,7 @@
 #include "frontend/ControlsState.h"
 #include "frontend/CustomizeScreen.h"
 #include "frontend/DebriefingScreen.h"
+#include "frontend/Hints.h"
 #include "frontend/IntroScreens.h"
 #include "frontend/MainMenus.h"
 #include "frontend/MultiplayerScreens.h"
@@ -171,4 +172,5 @@ void EnterStartUp(Shell& shell, int32_t) {
     InitCdAndWaveVolumes();
     if (gSettings && gSettings->m_cdVolume != kNoVolume) SetAuxVolume(gSettings->m_cdVolume);
     if (gSettings && gSettings->m_waveVolume != kNoVolume) SetWaveVolume(gSettings->m_waveVolume);
+    LoadStartUpHints();
 }

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
+#include "frontend/Hints.h"
 #include "platform/forcekit/ForceKit.h"
 #include "sides/Player.h"
 
@@ -171,4 +173,25 @@ TEST_F(StartUpFixture, ForceFeedbackKitWithoutAStickLeavesTheGameRunning) {
                                                   "I-FORCE joystick was not detected!\n"}));
     EXPECT_EQ(gIForceBound, 0);
     plat::SetForceKitFolder("");
+}
+
+// Halvoren keeps no error file: its texts go to the debug output alone.
+TEST_F(StartUpFixture, HalvorenWritesNoErrorFile) {
+    QuitAtStart();
+    EXPECT_EQ(Run({"-bogus"}), 0);
+    EXPECT_TRUE(SawDebugText("unknown command: \"-bogus\"\n"));
+    EXPECT_FALSE(std::filesystem::exists(root / "ERRORFILE.TXT"));
+    EXPECT_FALSE(std::filesystem::exists(root / "errorfile.txt"));
+}
+
+// Halvoren loads no hints, wherever a hints file lies.
+TEST_F(StartUpFixture, HalvorenLoadsNoHints) {
+    for (const char* folder : {"media", "fonts"}) {
+        std::filesystem::create_directories(root / folder);
+        std::ofstream(root / folder / "hints.txt") << "a hint\n";
+    }
+    int32_t count = -1;
+    QuitAtStart([&] { count = HintCount(); });
+    EXPECT_EQ(Run({}), 0);
+    EXPECT_EQ(count, 0);
 }
