@@ -44,8 +44,8 @@ struct Peer {
     }
     void Take() {
         uint8_t buffer[plat::kMaxMessageSize];
-        for (plat::ReceiveResult r; session && (r = session->Receive(buffer, sizeof buffer)).status ==
-                                                   plat::ReceiveStatus::Ok;)
+        for (plat::ReceiveResult r;
+             session && (r = session->Receive(buffer, sizeof buffer)).status == plat::ReceiveStatus::Ok;)
             heard.push_back({plat::NowMs() - start, r.from, std::vector<uint8_t>(buffer, buffer + r.size)});
     }
     // The game's messages of a type (the session's own come from player 0).
@@ -59,7 +59,8 @@ struct Peer {
         std::vector<plat::SystemMessage> out;
         for (const Arrived& m : heard) {
             plat::SystemMessage s;
-            if (m.from == plat::kSystemPlayer && plat::DecodeSystemMessage(m.bytes.data(), m.bytes.size(), &s))
+            if (m.from == plat::kSystemPlayer &&
+                plat::DecodeSystemMessage(m.bytes.data(), m.bytes.size(), &s))
                 out.push_back(s);
         }
         return out;
@@ -161,7 +162,8 @@ TEST_F(NetworkCustomize, TheHostWithThePanelOpenAdmitsAJoinerAndRepeatsLevelAndS
     // The level once a second, and the settings.
     int32_t levels = 0;
     for (const Arrived& m : joiner.OfType(kSetupLevel))
-        if (m.at < 10000 && std::strcmp(reinterpret_cast<const char*>(&m.bytes[1]), "sahara.lfl") == 0) ++levels;
+        if (m.at < 10000 && std::strcmp(reinterpret_cast<const char*>(&m.bytes[1]), "sahara.lfl") == 0)
+            ++levels;
     EXPECT_GE(levels, 3);
     EXPECT_FALSE(joiner.OfType(kSetupSettings).empty());
     EXPECT_FALSE(joiner.OfType(kSetupMasks).empty());
