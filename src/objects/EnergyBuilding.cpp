@@ -8,7 +8,6 @@
 #include "objects/Citadel.h"
 #include "objects/FireEffect.h"
 #include "objects/NamedStructure.h"
-#include "objects/SmokePuff.h"
 #include "objects/Upgrade.h"
 #include "objects/WeaponMount.h"
 #include "render/ModelArt.h"
@@ -35,8 +34,6 @@ constexpr int32_t kSpeechRow = 92;
 constexpr int32_t kCraterSize = 1024;
 constexpr int32_t kPhaseMask = 0x7ff; // 2048 phase units a full stroke
 constexpr int32_t kFireTickMask = 15; // fires follow the damage once every 16 ticks
-constexpr int32_t kSmokeTickMask = 3;
-constexpr int32_t kSmokeChance = 10;
 // Width and height of fires 1 (half health), 2 and 3 (quarter health).
 constexpr float kFireSizes[PowerBuilding::kFires][2] = {
     {1000.0f, 800.0f}, {500.0f, 700.0f}, {400.0f, 400.0f}};
@@ -244,12 +241,7 @@ void PowerBuilding::RemoveQuietly() {
 void PowerBuilding::HandleUniverseTick() {
     const bool seen = IsSeenByAnyPlayer(this) != 0;
     if (seen && (gCurrentTick & kFireTickMask) == 0) KeepFires();
-    if (seen && m_fires[0]) {
-        if ((gCurrentTick & kSmokeTickMask) == 0)
-            SpawnSmokePuff(m_fires[0]->m_position, kSmokeChance, &kWreckSmoke);
-        else if ((gCurrentTick & kSmokeTickMask) == 2 && m_fires[1])
-            SpawnSmokePuff(m_fires[1]->m_position, kSmokeChance, &kWreckSmoke);
-    }
+    if (seen) SmokeFromFires(m_fires[0], m_fires[1]);
     const int32_t* reserve = Reserve();
     const int32_t r = reserve ? *reserve : 0;
     if (m_powerState == kIdle) {

@@ -10,7 +10,6 @@
 #include "objects/FireEffect.h"
 #include "objects/KsatStrike.h"
 #include "objects/NamedStructure.h"
-#include "objects/SmokePuff.h"
 #include "objects/Upgrade.h"
 #include "objects/WeaponMount.h"
 #include "render/ModelArt.h"
@@ -41,8 +40,6 @@ constexpr int32_t kCraterSize = 1024;
 // The entry of a human side's ready call-ins that counts its ready strikes.
 constexpr int32_t kReadyStrikesEntry = 7;
 constexpr int32_t kFireTickMask = 15; // fires follow the damage once every 16 ticks
-constexpr int32_t kSmokeTickMask = 3;
-constexpr int32_t kSmokeChance = 10;
 constexpr float kFireWidth = 900.0f;
 constexpr float kFireHeight = 600.0f;
 constexpr int32_t kHeadBounces = 3;
@@ -121,12 +118,7 @@ void KsatBuilding::HandleUniverseTick() {
     }
     const bool seen = IsSeenByAnyPlayer(this) != 0;
     if (seen && (gCurrentTick & kFireTickMask) == 0) KeepFires();
-    if (seen && m_fires[0]) {
-        if ((gCurrentTick & kSmokeTickMask) == 0)
-            SpawnSmokePuff(m_fires[0]->m_position, kSmokeChance, &kWreckSmoke);
-        else if ((gCurrentTick & kSmokeTickMask) == 2 && m_fires[1])
-            SpawnSmokePuff(m_fires[1]->m_position, kSmokeChance, &kWreckSmoke);
-    }
+    if (seen) SmokeFromFires(m_fires[0], m_fires[1]);
     Move();
     if (m_hitPoints <= 0 || m_id == 0) return;
     Charge();

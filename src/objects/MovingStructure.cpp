@@ -4,6 +4,7 @@
 #include "frame/SaveStream.h"
 #include "objects/FireEffect.h"
 #include "objects/NamedStructure.h"
+#include "objects/SmokePuff.h"
 #include "objects/Structure.h"
 #include "objects/Upgrade.h"
 #include "objects/WeaponMount.h"
@@ -38,6 +39,8 @@ constexpr float kDebrisLift = 40.0f;
 constexpr int32_t kDebrisStep = 3; // a chunk from every third vertex
 constexpr float kFragmentLift = 100.0f;
 constexpr int32_t kModelIndexStat = 3;
+constexpr int32_t kSmokeTickMask = 3;
+constexpr int32_t kSmokeChance = 10;
 
 // A flung piece: 30 to 39 sideways each way, 40 to 59 up, 60 to 239 ticks of life.
 constexpr int32_t kPieceSideSpread = 10, kPieceSideLeast = 30;
@@ -177,6 +180,14 @@ void MovingStructure::BurnOutFire(FireEffect*& fire) {
 void MovingStructure::StopFire(FireEffect*& fire) {
     if (fire && fire->m_id != 0) fire->Stop();
     fire = nullptr;
+}
+
+void MovingStructure::SmokeFromFires(const FireEffect* first, const FireEffect* second) {
+    if (!first) return;
+    if ((gCurrentTick & kSmokeTickMask) == 0)
+        SpawnSmokePuff(first->m_position, kSmokeChance, &kWreckSmoke);
+    else if ((gCurrentTick & kSmokeTickMask) == 2 && second)
+        SpawnSmokePuff(second->m_position, kSmokeChance, &kWreckSmoke);
 }
 
 void MovingStructure::CarryFire(FireEffect* fire, const float* point) {

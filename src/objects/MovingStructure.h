@@ -56,4 +56,6 @@ protected:
     static void BurnOutFire(FireEffect*& fire);
     static void StopFire(FireEffect*& fire);
     static void CarryFire(FireEffect* fire, const float* point);
+    // Smoke rises from the first fire on the first tick of every four and from the second on the third.
+    void SmokeFromFires(const FireEffect* first, const FireEffect* second);
 };
