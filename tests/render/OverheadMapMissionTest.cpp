@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "ImperiumOnTheMap.h"
 #include "SampleWorld.h"
 #include "frame/TextCopy.h"
 #include "mission/GridFile.h"
@@ -99,15 +100,7 @@ TEST_F(OverheadMapMissionTest, FlagsShowTheirOwnersColours) {
     bool handed = false;
     h->At(1000, [&] {
         LocalHumanSide()->OpenOverheadMap();
-        // The headless start leaves the Imperium out of play, without its citadel or its colours: the
-        // map is shown them as a mission with the Imperium has them.
-        Citadel* imperial = gCitadelTable[kImperial];
-        handed = !imperial->m_owner;
-        if (handed) {
-            imperial->m_owner = gPlayerTable[4];
-            gPlayerTable[4]->SetColour(4);
-        }
-        RevealExploredMap(imperial->m_centre[0], imperial->m_centre[2], 15000.0f);
+        handed = ShowTheImperiumOnTheMap(gCitadelTable[kImperial]);
     });
     for (uint32_t at = 1500; at < 2500; at += 32)
         h->At(at, [&] {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "CardHash.h"
+#include "ImperiumOnTheMap.h"
 #include "frame/TextCopy.h"
 #include "mission/GridFile.h"
 #include "mission/HeadlessGame.h"
@@ -176,16 +177,7 @@ TEST_F(SampleMissionTextsTest, TheOverheadMapShowsTheValleyAndItsCitadelsInsideI
     h->At(1000, [&] {
         LocalHumanSide()->OpenOverheadMap();
         gPointerX = 320, gPointerY = 240;
-        // The headless start leaves the Imperium out of play: its citadel is handed to it, as a
-        // mission with the Imperium has it, so that its flag shows.
-        Citadel* imperial = gCitadelTable[kImperial];
-        handed = !imperial->m_owner;
-        if (handed) {
-            imperial->m_owner = gPlayerTable[4];
-            gPlayerTable[4]->SetColour(4);
-        }
-        // The fog of war is on: the ground round the Imperium's citadel is shown as once explored.
-        RevealExploredMap(imperial->m_centre[0], imperial->m_centre[2], 15000.0f);
+        handed = ShowTheImperiumOnTheMap(gCitadelTable[kImperial]);
     });
     // The own citadel's flag blinks while its tower slot is empty: the frame is the first one after
     // the map has settled that shows it.

@@ -151,6 +151,15 @@ struct PlanRecorder {
         return dx * dx + dz * dz < within * within;
     }
     // Turns toward the point, driving on while the heading is near.
+    // While the Wraith is destroyed: SPACE revives it a while after its end, and again until it is
+    // back. True while it waits.
+    bool WaitForRevival(const Wraith* w, int32_t t) {
+        if (w->m_hitPoints > 0) return false;
+        Say("destroyed");
+        if (deadSince < 0) deadSince = t;
+        if ((t - deadSince) % kReviveEvery == kReviveAfter) want.insert("SPACE");
+        return true;
+    }
     void DriveTo(const Wraith* w, Point to) {
         const float dx = to.x - w->m_position[0], dz = to.z - w->m_position[2];
         const int32_t heading = static_cast<int32_t>(std::lround(std::atan2(dx, dz) * 1024.0 / M_PI)) & 0x7ff;
@@ -214,12 +223,7 @@ struct PlanRecorder {
             Say("grabbed");
             return; // the Wraith departs
         }
-        if (w->m_hitPoints <= 0) {
-            Say("destroyed");
-            if (deadSince < 0) deadSince = t;
-            if ((t - deadSince) % kReviveEvery == kReviveAfter) want.insert("SPACE");
-            return;
-        }
+        if (WaitForRevival(w, t)) return;
         if (deadSince >= 0) {
             deadSince = -1;
             ++revivals;
@@ -261,12 +265,7 @@ struct PlanRecorder {
     // Revives the destroyed Wraith, else drives it under the turret and waits there.
     void Lose(Wraith* w) {
         const int32_t t = gCurrentTick;
-        if (w->m_hitPoints <= 0) {
-            Say("destroyed");
-            if (deadSince < 0) deadSince = t;
-            if ((t - deadSince) % kReviveEvery == kReviveAfter) want.insert("SPACE");
-            return;
-        }
+        if (WaitForRevival(w, t)) return;
         if (deadSince >= 0) {
             deadSince = -1;
             standing = false;
