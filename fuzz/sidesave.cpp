@@ -22,30 +22,54 @@
 #include "sides/ImperiumPlayer.h"
 #include "sides/ImperiumSettings.h"
 #include "sides/Player.h"
-#include "sides/WorldObjectPort.h"
+#include "sides/UnitStats.h"
 #include "tests/sides/Pieces.h"
 #include "units/Path.h"
+#include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/StatRecords.h"
 #include "world/TickLoop.h"
 
 namespace {
 
-// The bank makes any kind but 250; the mission has four citadels.
-class FuzzServices : public WorldObjectPort {
+// An object the bank hands out: a saved piece that goes back to the bank when removed.
+class BankPiece : public SavedPiece {
 public:
-    FuzzServices() {
+    using SavedPiece::SavedPiece;
+    void Remove() override { BasicObject::Remove(); }
+};
+BasicObject* CopyBankPiece(const BasicObject* p) {
+    auto* piece = new BankPiece(p->m_kind, p->m_flags);
+    piece->m_prototype = const_cast<BasicObject*>(p);
+    return piece;
+}
+
+// The bank holds a piece of every kind but 250 at model 0 and at the model the side's tables give
+// (a subtype from the file names a model it has no files for); the mission has four citadels.
+class FuzzServices {
+public:
+    explicit FuzzServices(Player& side) {
+        for (int32_t kind = 1; kind <= UINT8_MAX; ++kind) {
+            if (kind == 250) continue;
+            const auto kind8 = static_cast<uint8_t>(kind);
+            for (int32_t model : {0, side.GetStat(kind, kStatModel, 0)}) {
+                const auto model16 = static_cast<int16_t>(model);
+                if (model < 0 || model > INT16_MAX || ObjectBank::FindPrototype(kind8, model16)) continue;
+                ObjectBank::AddPrototype(kind8, model16, new BankPiece(kind8, FlagsOfKind(kind)),
+                                         CopyBankPiece);
+            }
+        }
         for (int32_t i = 0; i < 4; ++i) {
             m_citadels[i].m_index = i;
             m_table[i] = &m_citadels[i];
         }
         SetMissionCitadels(m_table, 4);
     }
-    ~FuzzServices() override { SetMissionCitadels(nullptr, 0); }
-    BasicObject* TakeObject(int32_t kind, int32_t) override {
-        return kind == 250 ? nullptr : new SavedPiece(static_cast<uint8_t>(kind), FlagsOfKind(kind));
+    ~FuzzServices() {
+        SetMissionCitadels(nullptr, 0);
+        ObjectBank::FreeAll();
     }
-    bool PrepareSavedKind(int32_t kind, int32_t) override { return kind != 250; }
-    int32_t SubtypeOf(const BasicObject*) override { return 0; }
+    BasicObject* TakeObject(int32_t kind, int32_t) { return ObjectBank::Take(static_cast<uint8_t>(kind), 0); }
     // The citadels are bare records, which leave what a load put in their slots to their maker.
     void FreeSlots() {
         for (Citadel& citadel : m_citadels)
@@ -154,14 +178,15 @@ void Clear(Player*& side) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
-    FuzzServices services;
-    SetWorldObjectPort(&services);
+    static const bool statsBuilt = (InitUnitStats(), true); // the sides' models come from their tables
+    (void)statsBuilt;
     const int32_t index = data[0] % kSideCount;
     const bool damageAWrittenRecord = data[1] & 1;
     const bool strategist = damageAWrittenRecord && index == kSideImperium && (data[1] & 2);
     for (Player*& side : gPlayerTable) side = nullptr;
     gPlayerTable[index] = NewSide(index);
     ResetAlliances();
+    FuzzServices services(*gPlayerTable[index]);
 
     std::FILE* file = std::tmpfile();
     if (!file) std::abort();
@@ -226,8 +251,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(file);
     services.FreeSlots();
     Clear(gPlayerTable[index]);
-    for (SavedPiece* o : gGivenBack) delete o;
-    gGivenBack.clear();
-    SetWorldObjectPort(nullptr);
     return 0;
 }

@@ -38,6 +38,7 @@
 #include "objects/DebrisChunk.h"
 #include "objects/LocalRandom.h"
 #include "objects/ParticleSet.h"
+#include "objects/PowerUp.h"
 #include "objects/UpgradePool.h"
 #include "objects/WeaponSpec.h"
 #include "platform/clock/Clock.h"
@@ -61,7 +62,6 @@
 #include "sides/Player.h"
 #include "sides/SideMission.h"
 #include "sides/UnitStats.h"
-#include "sides/WorldObjectPort.h"
 #include "tank/CameraSet.h"
 #include "tank/GameMode.h"
 #include "tank/HudLayout.h"
@@ -668,7 +668,7 @@ bool BuildMission(SavedClock* clock, bool* restored) {
     RebuildVisibilityGrid();
     if (auto* local = LocalHumanSide())
         for (int32_t type = 0; type < kPowerUpTypeCount; ++type)
-            if (local->m_powerupWeights[type].m_weight != 0) WorldObjects().LoadPowerUpModel(type);
+            if (local->m_powerupWeights[type].m_weight != 0) ::LoadPowerUpModel(type);
     *restored = true;
     return true;
 }

@@ -10,6 +10,7 @@
 #include "mission/GridServices.h"
 #include "mission/ScriptNames.h"
 #include "objects/KsatStrike.h"
+#include "objects/PowerUp.h"
 #include "objects/RisingBlocker.h"
 #include "objects/TeleportExplosion.h"
 #include "objects/Teleporter.h"
@@ -17,7 +18,6 @@
 #include "render/WorldSize.h"
 #include "sides/CitadelPlayer.h"
 #include "sides/HumanPlayer.h"
-#include "sides/WorldObjectPort.h"
 #include "tank/ExploredMap.h"
 #include "tank/GameMode.h"
 #include "tank/Hud.h"
@@ -83,7 +83,7 @@ int32_t ScriptServices::PickRandomItem(HumanPlayer& side, int32_t* type, int32_t
 }
 
 void ScriptServices::LoadPowerUpModel(int32_t type) {
-    WorldObjects().LoadPowerUpModel(type);
+    ::LoadPowerUpModel(type);
 }
 
 BasicObject* ScriptServices::SpawnScripted(HumanPlayer& side, const float* point, int32_t type,

@@ -215,3 +215,29 @@ int32_t TeleportModeOf(const BasicObject* object) {
     const auto* effect = dynamic_cast<const TeleportExplosion*>(object);
     return effect ? effect->m_mode : -1;
 }
+
+// The effect places an arriving object on the ground under the point and shows it when the
+// transfer ends; a leaving one gets its leaving mark at once and goes when the transfer ends.
+void BeginTeleport(BasicObject* effect, int32_t id, const float* point, int32_t heading, BasicObject* object,
+                   int32_t mode) {
+    if (auto* teleport = dynamic_cast<TeleportExplosion*>(effect)) {
+        teleport->Begin(id, point, heading, object, mode, 0);
+        return;
+    }
+    if (effect) {
+        effect->m_id = id;
+        for (int32_t i = 0; i < 3; ++i) effect->m_position[i] = point[i];
+    }
+    if (!object) return;
+    if (mode != TeleportExplosion::kIn) {
+        object->Remove();
+        return;
+    }
+    Player* side = SideOfId(id);
+    if (!side) {
+        ObjectBank::Return(object);
+        return;
+    }
+    object->Place(side->NewObjectId(), point, heading, 0, 0);
+    side->AddObject(object);
+}

@@ -41,6 +41,11 @@ public:
 // The mode of a teleport effect (kIn arriving), -1 for any other object.
 int32_t TeleportModeOf(const BasicObject* object);
 
+// A teleport effect the bank gave, with its own id at a point, carrying an object in (kIn) or out
+// (kOut). Without an effect the transfer is made at once, so the object still arrives or leaves.
+void BeginTeleport(BasicObject* effect, int32_t id, const float* point, int32_t heading, BasicObject* object,
+                   int32_t mode);
+
 // What finishing a move does with the Wraith, and what a mission script's names learn of an object
 // that left; the tank and the mission install theirs.
 using TeleportArrival = void (*)(BasicObject* wraith, const float* point);

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <set>
 
+#include "objects/TeleportExplosion.h"
 #include "objects/WeaponSpec.h"
 #include "sides/WorldObjectPort.h"
 #include "units/AI.h"
@@ -105,8 +106,7 @@ int32_t Player::HasForcesLeft() {
     for (BasicObject* o = m_statics.m_sideNext; o; o = o->m_sideNext)
         if (o->m_flags & kFlagReportsAttacks) return 1;
     for (BasicObject* o = m_otherMovers.m_sideNext; o; o = o->m_sideNext)
-        if (o->m_kind == kKindTeleportExplosion && WorldObjects().TeleportModeOf(o) == kTeleportArriving)
-            return 1;
+        if (o->m_kind == kKindTeleportExplosion && TeleportModeOf(o) == kTeleportArriving) return 1;
     return 0;
 }
 

@@ -4,7 +4,6 @@
 #include "objects/PowerUp.h"
 #include "objects/TeleportExplosion.h"
 #include "objects/WeaponSpec.h"
-#include "sides/Player.h"
 #include "world/BasicObject.h"
 #include "world/ObjectBank.h"
 
@@ -51,13 +50,9 @@ void WorldObjectPort::LoadPowerUpModel(int32_t type) {
     ::LoadPowerUpModel(type);
 }
 
-// The mode is the placing's flags: 3 falling and timed, 2 timed.
 void WorldObjectPort::LaunchPowerUp(BasicObject* powerUp, int32_t id, const float* point, int32_t type,
                                     int32_t amount, int32_t mode) {
-    if (auto* p = dynamic_cast<PowerUp*>(powerUp))
-        p->PlacePowerUp(id, point, type, amount, mode);
-    else if (powerUp)
-        powerUp->Place(id, point, 0, 0, 0);
+    PlacePowerUp(powerUp, id, point, type, amount, mode);
 }
 
 int32_t WorldObjectPort::SubtypeOf(const BasicObject* object) {
@@ -65,34 +60,10 @@ int32_t WorldObjectPort::SubtypeOf(const BasicObject* object) {
 }
 
 int32_t WorldObjectPort::TeleportModeOf(const BasicObject* object) {
-    const auto* effect = dynamic_cast<const TeleportExplosion*>(object);
-    return effect ? effect->m_mode : -1;
+    return ::TeleportModeOf(object);
 }
 
-// The effect places an arriving object on the ground under the point and shows it when the
-// transfer ends; a leaving one gets its leaving mark at once and goes when the transfer ends.
-// Without an effect from the bank the transfer is made at once, so the object still arrives or
-// leaves.
 void WorldObjectPort::BeginTeleport(BasicObject* effect, int32_t id, const float* point, int32_t heading,
                                     BasicObject* object, int32_t mode) {
-    if (auto* teleport = dynamic_cast<TeleportExplosion*>(effect)) {
-        teleport->Begin(id, point, heading, object, mode, 0);
-        return;
-    }
-    if (effect) {
-        effect->m_id = id;
-        for (int32_t i = 0; i < 3; ++i) effect->m_position[i] = point[i];
-    }
-    if (!object) return;
-    if (mode != TeleportExplosion::kIn) {
-        object->Remove();
-        return;
-    }
-    Player* side = SideOfId(id);
-    if (!side) {
-        ReturnObject(object);
-        return;
-    }
-    object->Place(side->NewObjectId(), point, heading, 0, 0);
-    side->AddObject(object);
+    ::BeginTeleport(effect, id, point, heading, object, mode);
 }

@@ -3,7 +3,6 @@
 
 #include "ScriptTestBase.h"
 #include "audio/SoundList.h"
-#include "sides/WorldObjectPort.h"
 
 namespace {
 
@@ -142,17 +141,16 @@ std::string RuleText(ScriptAction* rule) {
     return "?";
 }
 
-// The power-up actions load their models as they are read; this world has no model files, and the
-// models are not the parser's to judge.
-class NoModelFiles : public WorldObjectPort {
-public:
-    NoModelFiles() { SetWorldObjectPort(this); }
-    ~NoModelFiles() override { SetWorldObjectPort(nullptr); }
-    void LoadPowerUpModel(int32_t) override {}
-};
+// The power-up actions load their models as they are read; this world has no model files, so the
+// loader's notes of the missing model files are all the debug text there may be.
+bool OnlyMissingModelNotes(const std::vector<std::string>& texts) {
+    for (const std::string& text : texts)
+        if (text.rfind("No power-up model", 0) != 0 && text.rfind("Error in ParseSDFFile", 0) != 0)
+            return false;
+    return true;
+}
 
 TEST_F(ScriptParserTest, EveryActionAndConditionKeywordIsRead) {
-    NoModelFiles port;
     for (const char* action : kEveryAction) {
         EXPECT_EQ(ParseRules(action), 1) << action;
         EXPECT_EQ(Rules().size(), 1u) << action;
@@ -166,13 +164,12 @@ TEST_F(ScriptParserTest, EveryActionAndConditionKeywordIsRead) {
     for (const char* action : kEveryAction) all += std::string(action) + "\n";
     ASSERT_EQ(ParseRules(all), 1);
     EXPECT_EQ(Rules().size(), std::size(kEveryAction));
-    EXPECT_TRUE(DebugTexts().empty());
+    EXPECT_TRUE(OnlyMissingModelNotes(DebugTexts()));
 }
 
 // Every operand form of each action, read into the rule as written; an optional operand that is not
 // there leaves its token to the next rule.
 TEST_F(ScriptParserTest, EachActionKeepsItsOperandsAndLeavesTheRestToTheNextRule) {
-    NoModelFiles port;
     struct Case {
         const char* rules;
         const char* read;

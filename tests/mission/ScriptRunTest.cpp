@@ -7,10 +7,10 @@
 #include "mission/LevelSettings.h"
 #include "mission/ScriptServices.h"
 #include "mission/ScriptValues.h"
+#include "objects/PowerUp.h"
 #include "objects/TeleportExplosion.h"
 #include "render/WorldSize.h"
 #include "sides/ImperiumSettings.h"
-#include "sides/WorldObjectPort.h"
 #include "tank/HudMessages.h"
 #include "world/MissionLink.h"
 #include "world/ObjectBank.h"
@@ -443,18 +443,13 @@ TEST_F(ScriptRunTest, PlayMessageReachesTheHudsMessageLines) {
     gHudMessages = kept;
 }
 
-// What the side's power-ups asked of the world's objects: the models loaded and each launch.
-class PowerUpLaunches : public WorldObjectPort {
-public:
-    void LoadPowerUpModel(int32_t type) override { m_said.push_back("model " + std::to_string(type)); }
-    void LaunchPowerUp(BasicObject* powerUp, int32_t id, const float* point, int32_t type, int32_t amount,
-                       int32_t mode) override {
-        m_said.push_back("launch " + std::to_string(type) + " " + std::to_string(amount) + " " +
-                         std::to_string(mode));
-        WorldObjectPort::LaunchPowerUp(powerUp, id, point, type, amount, mode);
-    }
-    std::vector<std::string> m_said;
-};
+// What became of a power-up the side made: type, amount and placing flags ("" when none was made).
+std::string PowerUpMade(const BasicObject* made) {
+    const auto* p = dynamic_cast<const PowerUp*>(made);
+    if (!p) return "";
+    return "launch " + std::to_string(p->m_type) + " " + std::to_string(p->m_amount) + " " +
+           std::to_string(p->m_placeFlags);
+}
 
 // The scripted power-ups go through the side: a fixed one at its point with no draw, a falling one
 // round the Wraith with two draws for its place, PU_RANDOM one draw more for its type; each binds
@@ -462,9 +457,9 @@ public:
 // outside the world.
 TEST_F(ScriptRunTest, ScriptedPowerUpsAreMadeByTheSideAndBindTheirName) {
     SetScriptServices(nullptr);
-    PowerUpLaunches port;
-    SetWorldObjectPort(&port);
-    ObjectBank::AddPlainPrototype(kKindPowerUp, 0, 0, true);
+    ObjectBank::AddPrototype(kKindPowerUp, 0, new PowerUp(), CopyPowerUp);
+    // Placing a power-up draws its heading and tilt, and a falling one its three spins.
+    constexpr int32_t kPlacingDraws = 3, kFallingDraws = 6;
     struct Case {
         const char* action;
         int32_t weightTotal, draws;
@@ -484,14 +479,13 @@ TEST_F(ScriptRunTest, ScriptedPowerUpsAreMadeByTheSideAndBindTheirName) {
         Human(0)->m_powerupWeights[kPowerUpMoney] = {c.weightTotal, 700};
         Human(0)->m_powerupWeightTotal = c.weightTotal;
         Load(c.action);
-        port.m_said.clear();
         const int32_t before = gRandomIndex;
         ScriptEngineRun();
-        EXPECT_EQ(gRandomIndex - before, c.draws) << c.action;
-        const std::string said = port.m_said.empty() ? "" : port.m_said.back();
-        EXPECT_EQ(said, c.said) << c.action;
         BasicObject* made = FindScriptName("gift")->LiveObject();
-        EXPECT_EQ(made != nullptr, said != "") << c.action;
+        const bool falling = std::string(c.action).find("FALLING") != std::string::npos;
+        const int32_t placing = !made ? 0 : falling ? kFallingDraws : kPlacingDraws;
+        EXPECT_EQ(gRandomIndex - before, c.draws + placing) << c.action;
+        EXPECT_EQ(PowerUpMade(made), c.said) << c.action;
         if (!made) continue;
         EXPECT_EQ(made->m_kind, kKindPowerUp) << c.action;
         EXPECT_EQ(made->Side(), 0) << c.action;
@@ -508,12 +502,16 @@ TEST_F(ScriptRunTest, ScriptedPowerUpsAreMadeByTheSideAndBindTheirName) {
         }
         made->Remove();
     }
-    // The model of a named type is loaded as the script is read; PU_RANDOM's is the side's own.
-    port.m_said.clear();
+    // The model of a named type is loaded as the script is read; PU_RANDOM's is the side's own. This
+    // world has no model files, so the loader's one note of a missing model shows what it was asked.
+    plat::Headless()->m_debugTexts.clear();
     Load("CREATE_FIXED_PU gift 0 LOC(10, 20, 0) PU_TANKS 1 CREATE_FIXED_PU other 0 LOC(10, 20, 0) PU_RANDOM "
          "0");
-    EXPECT_EQ(port.m_said, (std::vector<std::string>{"model 6"}));
-    SetWorldObjectPort(nullptr);
+    std::vector<std::string> missing;
+    for (const std::string& text : DebugTexts())
+        if (text.rfind("No power-up model", 0) == 0) missing.push_back(text);
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_NE(missing[0].find("wpu4mdl"), std::string::npos) << missing[0];
 }
 
 TEST_F(ScriptRunTest, ValuesReadAndChangeWithinTheirRanges) {

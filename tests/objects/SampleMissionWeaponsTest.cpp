@@ -30,10 +30,10 @@
 #include "objects/SmokePuff.h"
 #include "objects/WreckDebris.h"
 #include "platform/present/Presenter.h"
+#include "platform/window/Window.h"
 #include "render/ModelArt.h"
 #include "render/Terrain.h"
 #include "sides/Player.h"
-#include "sides/WorldObjectPort.h"
 #include "startup/StartUpFixture.h"
 #include "units/AI.h"
 #include "units/AITank.h"
@@ -351,21 +351,44 @@ private:
     bool m_staged = false;
 };
 
-// The port of the mission start: on the first prototype it is asked for, the mission's link is wrapped.
-class DuelPort : public WorldObjectPort {
-public:
-    void MakePrototype(int32_t kind, int32_t modelIndex) override {
-        if (!m_link) {
-            m_link = std::make_unique<DuelLink>(&Mission());
-            SetMissionLink(m_link.get());
-        }
-        WorldObjectPort::MakePrototype(kind, modelIndex);
+// The duel's link wraps the mission's own once the mission runs.
+struct DuelStage {
+    void WrapOnce() {
+        if (m_link || gGamePhase != kPhaseMission) return;
+        m_link = std::make_unique<DuelLink>(&Mission());
+        SetMissionLink(m_link.get());
     }
     std::unique_ptr<DuelLink> m_link;
 };
 
+// The game window's event source, which looks at the game each time it is pumped: the windowed run
+// has no timeline to watch the mission from.
+class WatchingBackend : public plat::WindowBackend {
+public:
+    WatchingBackend(plat::WindowBackend* inner, DuelStage* stage) : m_inner(inner), m_stage(stage) {}
+    void Pump(plat::GameWindowQueue& queue) override {
+        m_stage->WrapOnce();
+        m_inner->Pump(queue);
+    }
+    void Wait(plat::GameWindowQueue& queue, uint32_t timeoutMs) override { m_inner->Wait(queue, timeoutMs); }
+    void OnIdlePeek(plat::GameWindowQueue& queue, bool endsDrain) override {
+        m_inner->OnIdlePeek(queue, endsDrain);
+    }
+    void WarpCursor(int32_t x, int32_t y) override { m_inner->WarpCursor(x, y); }
+    void SetCursorVisible(bool visible) override { m_inner->SetCursorVisible(visible); }
+    void ClipCursor(const plat::CursorRect* rect) override { m_inner->ClipCursor(rect); }
+    void OnRefusedRequest(plat::WindowRequest request) override { m_inner->OnRefusedRequest(request); }
+    void Activate() override { m_inner->Activate(); }
+    bool WantsFrame() override { return m_inner->WantsFrame(); }
+    plat::WindowBackend* Inner() const { return m_inner; }
+
+private:
+    plat::WindowBackend* m_inner;
+    DuelStage* m_stage;
+};
+
 struct SampleMissionWeapons : StartUpFixture {
-    DuelPort m_port;
+    DuelStage m_stage;
     bool UseSampleData() {
         const char* folder = std::getenv("HALVOREN_FIXTURES");
         if (!folder || !std::filesystem::exists(std::filesystem::path(folder) / "grids" / "sahara.lfl"))
@@ -375,17 +398,17 @@ struct SampleMissionWeapons : StartUpFixture {
         return true;
     }
     void TearDown() override {
-        SetWorldObjectPort(nullptr);
+        SetMissionLink(nullptr);
         StartUpFixture::TearDown();
     }
     // The checksums of every 128th tick; the record watches the effects as the mission runs.
     std::vector<int32_t> RunMission(int32_t* exitCode) {
         gRecord = DuelRecord{};
-        SetWorldObjectPort(&m_port);
         std::vector<int32_t> sums;
         int32_t next = 128;
         std::function<void()> watch = [&] {
             if (gGamePhase == kPhaseMission) {
+                m_stage.WrapOnce();
                 if (gCurrentTick >= next) {
                     sums.push_back(ComputeWorldChecksum());
                     next += 128;
@@ -410,7 +433,6 @@ struct SampleMissionWeapons : StartUpFixture {
         h->At(0, watch);
         h->At(kMissionMs, [] { plat::GameWindow().PostQuit(0); });
         *exitCode = Run({"sahara.lfl"});
-        SetWorldObjectPort(nullptr);
         return sums;
     }
 };
@@ -443,9 +465,10 @@ TEST_F(SampleMissionWeapons, WindowChild) {
     h = nullptr;
     gRecord = DuelRecord{};
     gRecord.quitAfterDeath = true;
-    SetWorldObjectPort(&m_port);
+    WatchingBackend watching(plat::GameWindow().Backend(), &m_stage);
+    plat::GameWindow().SetBackend(&watching);
     const int32_t code = Run({"sahara.lfl"});
-    SetWorldObjectPort(nullptr);
+    plat::GameWindow().SetBackend(watching.Inner());
     std::printf("WINDOW death %d exit %d\n", gRecord.deathTick, code);
 }
 

@@ -66,8 +66,8 @@ TEST_F(TeleportCallInTest, ACalledInUnitArrivesWithItsIdAndShowsWhenTheTransferE
     ASSERT_NE(tank, nullptr);
     TeleportExplosion* effect = Effect();
     ASSERT_NE(effect, nullptr);
-    EXPECT_EQ(WorldObjects().TeleportModeOf(effect), TeleportExplosion::kIn);
-    EXPECT_EQ(WorldObjects().TeleportModeOf(tank), -1);
+    EXPECT_EQ(TeleportModeOf(effect), TeleportExplosion::kIn);
+    EXPECT_EQ(TeleportModeOf(tank), -1);
     EXPECT_EQ(effect->m_startTick, tick);
     // Listed with an id of its own side, apart from the effect's, and hidden while it arrives.
     const int32_t id = tank->m_id;
@@ -107,7 +107,7 @@ TEST_F(TeleportCallInTest, ARecycledUnitIsRefundedAndLeavesWhenTheTransferEnds) 
         if (auto* e = dynamic_cast<TeleportExplosion*>(o); e && e->m_mode == TeleportExplosion::kOut)
             effect = e;
     ASSERT_NE(effect, nullptr);
-    EXPECT_EQ(WorldObjects().TeleportModeOf(effect), TeleportExplosion::kOut);
+    EXPECT_EQ(TeleportModeOf(effect), TeleportExplosion::kOut);
     EXPECT_EQ(effect->m_targetId, id);
     EXPECT_NE(tank->m_flags & kFlagLeavingWorld, 0u);
     EXPECT_TRUE(Listed(tank));
@@ -127,15 +127,15 @@ TEST_F(TeleportCallInTest, ARecycledUnitIsRefundedAndLeavesWhenTheTransferEnds) 
 TEST_F(TeleportCallInTest, WithoutAnEffectTheTransferIsMadeAtOnce) {
     BasicObject* tank = ObjectBank::Take(kKindAITank, 0);
     const float point[3] = {30000.0f, 0.0f, 30000.0f};
-    WorldObjects().BeginTeleport(nullptr, Side().NewObjectId(), point, 0, tank, TeleportExplosion::kIn);
+    BeginTeleport(nullptr, Side().NewObjectId(), point, 0, tank, TeleportExplosion::kIn);
     EXPECT_TRUE(Listed(tank));
     EXPECT_EQ(tank->m_flags & kFlagHidden, 0u);
     EXPECT_EQ(tank->m_position[0], 30000.0f);
-    WorldObjects().BeginTeleport(nullptr, Side().NewObjectId(), point, 0, tank, TeleportExplosion::kOut);
+    BeginTeleport(nullptr, Side().NewObjectId(), point, 0, tank, TeleportExplosion::kOut);
     EXPECT_FALSE(Listed(tank));
     BasicObject* stray = ObjectBank::Take(kKindAITank, 0);
     ListNode* next = ObjectBank::FindPrototype(kKindAITank, 0)->m_next;
-    WorldObjects().BeginTeleport(nullptr, kIdSideMask, point, 0, stray, TeleportExplosion::kIn);
+    BeginTeleport(nullptr, kIdSideMask, point, 0, stray, TeleportExplosion::kIn);
     EXPECT_EQ(ObjectBank::FindPrototype(kKindAITank, 0)->m_next, stray);
     EXPECT_EQ(stray->m_next, next);
 }

@@ -15,7 +15,6 @@
 #include "ChildRun.h"
 #include "net/NetSession.h"
 #include "sides/HumanPlayer.h"
-#include "sides/WorldObjectPort.h"
 #include "startup/StartUpFixture.h"
 #include "units/AI.h"
 #include "units/AITank.h"
@@ -154,21 +153,8 @@ private:
     bool m_staged = false;
 };
 
-// The mission start asks the port for its prototypes: the first request wraps the mission's link.
-class FightPort : public WorldObjectPort {
-public:
-    void MakePrototype(int32_t kind, int32_t modelIndex) override {
-        if (!m_link) {
-            m_link = std::make_unique<FightLink>(&Mission());
-            SetMissionLink(m_link.get());
-        }
-        WorldObjectPort::MakePrototype(kind, modelIndex);
-    }
-    std::unique_ptr<FightLink> m_link;
-};
-
 struct SampleBattle : StartUpFixture {
-    FightPort m_port;
+    std::unique_ptr<FightLink> m_link;
     bool UseSampleData() {
         const char* folder = std::getenv("HALVOREN_FIXTURES");
         if (!folder || !std::filesystem::exists(std::filesystem::path(folder) / "grids" / "sahara.lfl"))
@@ -178,16 +164,20 @@ struct SampleBattle : StartUpFixture {
         return true;
     }
     void TearDown() override {
-        SetWorldObjectPort(nullptr);
+        SetMissionLink(nullptr);
         StartUpFixture::TearDown();
     }
     std::vector<int32_t> RunMission(int32_t* exitCode) {
         gFight = FightRecord{};
-        SetWorldObjectPort(&m_port);
         std::vector<int32_t> sums;
         int32_t next = 128;
         std::function<void()> watch = [&] {
             if (gGamePhase == kPhaseMission) {
+                // The fight's link wraps the mission's own once the mission runs.
+                if (!m_link) {
+                    m_link = std::make_unique<FightLink>(&Mission());
+                    SetMissionLink(m_link.get());
+                }
                 if (gCurrentTick >= next) {
                     sums.push_back(ComputeWorldChecksum());
                     next += 128;
@@ -215,7 +205,6 @@ struct SampleBattle : StartUpFixture {
         h->At(0, watch);
         h->At(kMissionMs, [] { plat::GameWindow().PostQuit(0); });
         *exitCode = Run({"sahara.lfl"});
-        SetWorldObjectPort(nullptr);
         return sums;
     }
 };

@@ -16,7 +16,6 @@
 #include "objects/LocalRandom.h"
 #include "objects/Upgrade.h"
 #include "render/WorldSize.h"
-#include "sides/WorldObjectPort.h"
 #include "units/AStarPathFinder.h"
 #include "units/Aav.h"
 #include "units/ConvoyTruck.h"
@@ -67,22 +66,33 @@ void QueueSideCommands(int32_t tick) {
     }
 }
 
-// Called-in units come from the bank as the scenario's tanks; arrivals are counted.
-class CallInServices : public WorldObjectPort {
-public:
-    BasicObject* TakeObject(int32_t kind, int32_t) override {
-        return kind == kKindAITank || kind == kKindBomber || kind == kKindAav || kind == kKindSoldier
-                   ? ObjectBank::Take(kKindAITank, 0)
-                   : nullptr;
-    }
-    void BeginTeleport(BasicObject* effect, int32_t id, const float* point, int32_t heading,
-                       BasicObject* object, int32_t mode) override {
-        m_arrivals += mode == 0;
-        WorldObjectPort::BeginTeleport(effect, id, point, heading, object, mode);
-    }
-    int32_t m_arrivals = 0;
-};
-CallInServices gCallIns;
+// Called-in units come from the bank as tanks of the scenario, whatever kind was called. Each
+// arrival brings a plain teleport effect, made anew as none goes back: the arrivals are counted as
+// they are made, and each unit arrives at once.
+int32_t gArrivals = 0;
+BasicObject* CopyArrivalEffect(const BasicObject* p) {
+    ++gArrivals;
+    return CopyMover(p);
+}
+
+void FileCallIns() {
+    const float extents[3] = {120.0f, 100.0f, 160.0f};
+    for (int32_t s = 0; s < 4; ++s)
+        for (uint8_t kind : {kKindAITank, kKindBomber, kKindAav, kKindSoldier}) {
+            const auto model = static_cast<int16_t>(gPlayerTable[s]->GetStat(kind, kStatModel, 0));
+            if (ObjectBank::FindPrototype(kind, model)) continue;
+            auto* tank =
+                new scenario::Wanderer(extents, 170.0f, scenario::TankSpheres(), 2, new scenario::TestArt());
+            tank->m_kind = kKindAITank;
+            tank->m_flags |= kFlagUnit | 0x2000;
+            ObjectBank::AddPrototype(kind, model, tank, scenario::CopyWanderer);
+        }
+    const float effectExtents[3] = {50.0f, 50.0f, 50.0f};
+    auto* effect = new Mover(effectExtents, 60.0f, nullptr, 0, nullptr);
+    effect->m_kind = kKindTeleportExplosion;
+    effect->m_flags |= kFlagMoves;
+    ObjectBank::AddPrototype(kKindTeleportExplosion, 0, effect, CopyArrivalEffect);
+}
 
 // The scene's buildings are plain objects that stand ready at every call: each serves the unit its
 // kind makes, as a ready unit building does.
@@ -252,9 +262,9 @@ std::vector<int32_t> RunScenario(bool sideCommands = true) {
     // The human sides answer from the stat tables: built here, whichever test of the process ran first.
     InitUnitStats();
     gEffectsSeen = EffectsSeen{};
-    SetWorldObjectPort(&gCallIns);
-    gCallIns.m_arrivals = 0;
+    gArrivals = 0;
     Populate(kMovers, kSpan);
+    FileCallIns();
     gAStarPathFinder.Clear();
     BuildWalls();
     gDestinationSeed = 1;
@@ -279,7 +289,6 @@ std::vector<int32_t> RunScenario(bool sideCommands = true) {
         if (sample) sums.push_back(ComputeWorldChecksum());
         if ((t & 7) == 0) gEffectsSeen.Sample();
     }
-    SetWorldObjectPort(nullptr);
     ClearPassabilityGrid();
     return sums;
 }
@@ -626,7 +635,7 @@ TEST_F(DeterminismTest, SameChecksumsEveryRunAndInAnotherProcess) {
     EXPECT_GT(gEffectsSeen.fires, 0);
     const int32_t shells = CountLive(kKindMortarShell);
     const int32_t tanks = CountLive(kKindAITank);
-    const int32_t arrivals = gCallIns.m_arrivals;
+    const int32_t arrivals = gArrivals;
     EXPECT_GT(shells, 20);
     // Called-in units arrived, and all of them are tanks of the scenario.
     EXPECT_GT(arrivals, 100);
@@ -645,7 +654,7 @@ TEST_F(DeterminismTest, SameChecksumsEveryRunAndInAnotherProcess) {
     scenario::StartWorld();
     const std::vector<int32_t> second = RunScenario();
     EXPECT_EQ(first, second);
-    EXPECT_EQ(gCallIns.m_arrivals, arrivals);
+    EXPECT_EQ(gArrivals, arrivals);
     EXPECT_EQ(gUnitsArrived, arrived);
     EXPECT_EQ(gUnitsUnstuck, unstuck);
 
