@@ -145,7 +145,8 @@ void CloseMissionDisplay() {
 
 void FreeMissionDisplayMemory() {}
 
-// The software ground comes with the landscape walk; until then the view shows the objects alone.
+// Stand-in: built with the software terrain. Until its landscape walk lands, the view shows the
+// objects alone.
 void BuildFrameGround(int32_t) {
     gFramePolygonList = gObjectPolygonList;
 }
