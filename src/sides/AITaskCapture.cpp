@@ -4,7 +4,7 @@
 #include "sides/AI.h"
 #include "sides/AIStart.h"
 #include "sides/AITaskSupport.h"
-#include "sides/WorldObjectPort.h"
+#include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
@@ -45,11 +45,11 @@ void LayRandomMines(const Citadel& c) {
         const float z = cz + static_cast<float>(RandomScaled(extent) - (extent >> 1));
         if (x < c.m_box[0] || x > c.m_box[2] || z < c.m_box[1] || z > c.m_box[3]) continue;
         const float point[3] = {x, GetUnitGroundHeight(x, z), z};
-        BasicObject* mine = WorldObjects().TakeObject(kKindGroundMine, model);
+        BasicObject* mine = ObjectBank::Take(kKindGroundMine, static_cast<int16_t>(model));
         if (!mine) continue;
         if (!mine->IsSpaceFree(point) ||
             !DeployGroundMine(mine, side->NewObjectId(), point, side->m_mineWeapon, kMineBlastCode)) {
-            WorldObjects().ReturnObject(mine);
+            ObjectBank::Return(mine);
             continue;
         }
         side->AddObject(mine);

@@ -3,7 +3,6 @@
 #include "objects/Citadel.h"
 #include "objects/Upgrade.h"
 #include "objects/WeaponSpec.h"
-#include "sides/WorldObjectPort.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 #include "world/StatRecords.h"
@@ -73,25 +72,23 @@ void CitadelPlayer::ClearMission() {
 void CitadelPlayer::PrepareUnits() {
     Player::PrepareUnits();
     for (int32_t& count : m_upgradeCounts) count = 0;
-    WorldObjectPort& bank = WorldObjects();
-    bank.MakePrototype(kKindUpgradeCarrier, GetStat(kKindUpgradeCarrier, kStatModel, 0));
-    bank.MakePrototype(kKindCitadelTurret, GetStat(kKindCitadelTurret, kStatModel, 0));
-    const int32_t shotKind = GetStat(kKindCitadelTurret, kStatShotKind, 0);
-    const int32_t shotModel = GetStat(kKindCitadelTurret, kStatShotModel, 0);
-    bank.MakePrototype(shotKind, shotModel);
-    bank.MakeInstances(shotKind, shotModel, 2);
+    auto prototype = [](int32_t kind, int32_t model, int32_t spares) {
+        const auto kind8 = static_cast<uint8_t>(kind);
+        const auto model16 = static_cast<int16_t>(model);
+        ObjectBank::MakePrototype(kind8, model16);
+        if (spares > 0) ObjectBank::MakeInstances(kind8, model16, spares);
+    };
+    prototype(kKindUpgradeCarrier, GetStat(kKindUpgradeCarrier, kStatModel, 0), 0);
+    prototype(kKindCitadelTurret, GetStat(kKindCitadelTurret, kStatModel, 0), 0);
+    prototype(GetStat(kKindCitadelTurret, kStatShotKind, 0), GetStat(kKindCitadelTurret, kStatShotModel, 0),
+              2);
     TakeRecordSpec(kCitadelTurretSpecEntry, 0, kKindCitadelTurret, 0);
     for (int32_t kind :
          {kKindInfantryUpgrade, kKindTankUpgrade, kKindAavUpgrade, kKindBomberUpgrade, kKindInfantryBooster,
           kKindTankBooster, kKindAavBooster, kKindBomberBooster, kKindKsatDish, kKindEnergyBuilding}) {
         if (GetLevel(kind) < 0) continue;
-        const int32_t model = GetStat(kind, kStatModel, 0);
-        bank.MakePrototype(kind, model);
-        bank.MakeInstances(kind, model, 2);
-        if (kind == kKindKsatDish) {
-            bank.MakePrototype(kKindKsatStrike, 0);
-            bank.MakeInstances(kKindKsatStrike, 0, 2);
-        }
+        prototype(kind, GetStat(kind, kStatModel, 0), 2);
+        if (kind == kKindKsatDish) prototype(kKindKsatStrike, 0, 2);
     }
 }
 

@@ -6,9 +6,9 @@
 #include "objects/Upgrade.h"
 #include "sides/HumanPlayer.h"
 #include "sides/LocalScreenPort.h"
-#include "sides/WorldObjectPort.h"
 #include "units/Bomber.h"
 #include "world/AngleHelpers.h"
+#include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 #include "world/RandomPoints.h"
 #include "world/StatRecords.h"
@@ -193,7 +193,8 @@ int32_t HumanPlayer::CallInFreeUnit(int32_t kind, int32_t a, int32_t b, int32_t 
         if (!m_freeBombers) return result;
         float start[3] = {0.0f, 0.0f, 0.0f};
         RandomPointNear(static_cast<float>(a), static_cast<float>(b), kFreeBomberRing, &start[0], &start[2]);
-        BasicObject* bomber = WorldObjects().TakeObject(kKindBomber, GetStat(kKindBomber, kStatModel, 0));
+        BasicObject* bomber =
+            ObjectBank::Take(kKindBomber, static_cast<int16_t>(GetStat(kKindBomber, kStatModel, 0)));
         if (bomber) {
             LaunchBomber(bomber, NewObjectId(), start, static_cast<float>(a), static_cast<float>(b));
             AddObject(bomber);

@@ -1,15 +1,16 @@
 #include <cstring>
 
 #include "objects/Citadel.h"
+#include "objects/TeleportExplosion.h"
 #include "objects/Upgrade.h"
 #include "sides/HumanPlayer.h"
 #include "sides/LocalScreenPort.h"
-#include "sides/WorldObjectPort.h"
 #include "sides/WraithPort.h"
 #include "units/AI.h"
 #include "units/Bomber.h"
 #include "world/CommandNode.h"
 #include "world/MissionLink.h"
+#include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 #include "world/Targeting.h"
 #include "world/TickLoop.h"
@@ -21,7 +22,6 @@ constexpr uint32_t kLockableFlags = kFlagUnit | kFlagReportsAttacks | kFlagHardP
 constexpr int32_t kGroupMost = 9;
 constexpr int32_t kOrderPriority = 2;
 constexpr int32_t kSoundBeep = 123;
-constexpr int32_t kTeleportOut = 1;
 constexpr int32_t kHudSlots = 4;
 // Ally masks name the human sides only.
 constexpr int32_t kHumanSides = 4;
@@ -187,9 +187,9 @@ void HumanPlayer::Recycle(int32_t id) {
         }
         EarnCredits(Truncate(static_cast<float>(GetUnitPrice(object->m_kind)) * refundShare));
     }
-    BasicObject* effect = WorldObjects().TakeObject(kKindTeleportExplosion, 0);
+    BasicObject* effect = ObjectBank::Take(kKindTeleportExplosion, 0);
     const int32_t effectId = NewObjectId();
-    WorldObjects().BeginTeleport(effect, effectId, object->m_position, 0, object, kTeleportOut);
+    BeginTeleport(effect, effectId, object->m_position, 0, object, TeleportExplosion::kOut);
     if (effect) AddObject(effect);
 }
 

@@ -1,16 +1,18 @@
 #include <algorithm>
 
 #include "frame/SineTable.h"
+#include "objects/PowerUp.h"
+#include "objects/TeleportExplosion.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
 #include "sides/HumanPlayer.h"
 #include "sides/LocalScreenPort.h"
 #include "sides/SquareMap.h"
-#include "sides/WorldObjectPort.h"
 #include "sides/WraithPort.h"
 #include "units/Bomber.h"
 #include "world/Geometry.h"
 #include "world/LineTests.h"
+#include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 #include "world/RandomPoints.h"
 #include "world/RandomTable.h"
@@ -35,7 +37,6 @@ constexpr float kFlattestSlope = 0.85f;
 constexpr int32_t kLaunchDropped = 3;
 constexpr int32_t kLaunchPlaced = 2;
 constexpr int32_t kSoundSwoosh = 125;
-constexpr int32_t kTeleportArriving = 0;
 constexpr int32_t kSpecialWeaponPlaces = 13;
 constexpr int32_t kPowerUpSpecialWeapon = 4;
 
@@ -138,14 +139,14 @@ int32_t HumanPlayer::DeliverUnit(uint8_t kind, int32_t count, int32_t spread, fl
     int32_t* live = LiveCounter(kind, &limit);
     for (int32_t placed = 0; placed < count; ++placed) {
         if (live && *live >= limit) return placed == 0 ? kResultLimit : kResultDone;
-        BasicObject* unit = WorldObjects().TakeObject(kind, GetStat(kind, kStatModel, 0));
+        BasicObject* unit = ObjectBank::Take(kind, static_cast<int16_t>(GetStat(kind, kStatModel, 0)));
         float point[3] = {};
         if (!unit || !FindDeliveryPoint(unit, kind, spread, distance, step, point)) {
-            if (unit) WorldObjects().ReturnObject(unit);
+            if (unit) ObjectBank::Return(unit);
             return placed == 0 ? kResultNoRoom : kResultDone;
         }
-        BasicObject* effect = WorldObjects().TakeObject(kKindTeleportExplosion, 0);
-        WorldObjects().BeginTeleport(effect, NewObjectId(), point, 0, unit, kTeleportArriving);
+        BasicObject* effect = ObjectBank::Take(kKindTeleportExplosion, 0);
+        BeginTeleport(effect, NewObjectId(), point, 0, unit, TeleportExplosion::kIn);
         if (effect) AddObject(effect);
         if (live) ++*live;
     }
@@ -154,7 +155,8 @@ int32_t HumanPlayer::DeliverUnit(uint8_t kind, int32_t count, int32_t spread, fl
 }
 
 int32_t HumanPlayer::BuildUnitAt(const float* start, float x, float z) {
-    BasicObject* bomber = WorldObjects().TakeObject(kKindBomber, GetStat(kKindBomber, kStatModel, 0));
+    BasicObject* bomber =
+        ObjectBank::Take(kKindBomber, static_cast<int16_t>(GetStat(kKindBomber, kStatModel, 0)));
     if (bomber) {
         LaunchBomber(bomber, NewObjectId(), start, x, z);
         AddObject(bomber);
@@ -166,7 +168,7 @@ int32_t HumanPlayer::BuildUnitAt(const float* start, float x, float z) {
 BasicObject* HumanPlayer::DropObject(int32_t flag, int16_t spread, int32_t minDistance, int32_t maxDistance,
                                      int32_t type, int32_t amount) {
     if (!m_wraith || m_wraith->m_hitPoints <= 0) return nullptr;
-    BasicObject* powerUp = WorldObjects().TakeObject(kKindPowerUp, 0);
+    BasicObject* powerUp = ObjectBank::Take(kKindPowerUp, 0);
     if (!powerUp) return nullptr;
     float point[3] = {};
     bool found = false;
@@ -187,7 +189,7 @@ BasicObject* HumanPlayer::DropObject(int32_t flag, int16_t spread, int32_t minDi
                 normal[1] > kFlattestSlope;
     }
     if (!found) {
-        WorldObjects().ReturnObject(powerUp);
+        ObjectBank::Return(powerUp);
         return nullptr;
     }
     return LaunchPowerUp(powerUp, flag, point, type, amount);
@@ -196,15 +198,14 @@ BasicObject* HumanPlayer::DropObject(int32_t flag, int16_t spread, int32_t minDi
 BasicObject* HumanPlayer::SpawnScripted(int32_t flag, const float* point, int32_t type, int32_t amount) {
     // A script's point outside the world places nothing.
     if (!point || !IsWorldPoint(point[0], point[2])) return nullptr;
-    BasicObject* powerUp = WorldObjects().TakeObject(kKindPowerUp, 0);
+    BasicObject* powerUp = ObjectBank::Take(kKindPowerUp, 0);
     if (!powerUp) return nullptr;
     return LaunchPowerUp(powerUp, flag, point, type, amount);
 }
 
 BasicObject* HumanPlayer::LaunchPowerUp(BasicObject* powerUp, int32_t flag, const float* point, int32_t type,
                                         int32_t amount) {
-    WorldObjects().LaunchPowerUp(powerUp, NewObjectId(), point, type, amount,
-                                 flag ? kLaunchDropped : kLaunchPlaced);
+    PlacePowerUp(powerUp, NewObjectId(), point, type, amount, flag ? kLaunchDropped : kLaunchPlaced);
     AddObject(powerUp);
     if (this == gLocalPlayer) LocalScreen().PlaySound(kSoundSwoosh);
     return powerUp;

@@ -1,8 +1,8 @@
 #include <initializer_list>
 
+#include "objects/PowerUp.h"
 #include "objects/WeaponSpec.h"
 #include "sides/HumanPlayer.h"
-#include "sides/WorldObjectPort.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 #include "world/RandomTable.h"
@@ -30,7 +30,7 @@ WeaponSpec* HumanPlayer::TakeWraithSpec(int32_t shotKind, int32_t ownerKind, boo
                                   w[6],     w[7], w[9], w[10], w[8], w[11], 0};
     const int32_t repairing[14] = {0, 0, w[0], w[4], 0, w[3], 0, w[6], 0, 0, 0, 0, 0, 0};
     auto* spec = static_cast<WeaponSpec*>(gWeaponSpecPool.Get());
-    WorldObjects().SetWeaponSpec(spec, repair ? repairing : standard);
+    if (spec) spec->Set(repair ? repairing : standard);
     return spec;
 }
 
@@ -46,10 +46,9 @@ void HumanPlayer::PrepareUnits() {
     m_adviceCode = m_quitQueued = m_dropped = 0;
     m_liveSoldiers = m_liveTanks = m_liveAavs = 0;
     m_seenEnemySoldiers = m_seenEnemyTanks = m_seenEnemyAavs = 0;
-    WorldObjectPort& objects = WorldObjects();
     InitCallIns();
     for (int32_t type = 0; type < kPowerUpTypeCount; ++type)
-        if (m_powerupWeights[type].m_weight != 0) objects.LoadPowerUpModel(type);
+        if (m_powerupWeights[type].m_weight != 0) LoadPowerUpModel(type);
     m_overheadMapOpen = 0;
     // The one draw of the shared table a human side makes at mission start.
     m_powerupNextTick = m_powerupInterval[0] + RandomScaled(m_powerupInterval[1] - m_powerupInterval[0]);
@@ -58,9 +57,11 @@ void HumanPlayer::PrepareUnits() {
     m_attackWarnTick = 0;
 
     auto has = [&](int32_t slot) { return m_levels[slot] >= 0; };
-    auto prototype = [&](int32_t kind, int32_t model, int32_t count) {
-        objects.MakePrototype(kind, model);
-        objects.MakeInstances(kind, model, count);
+    auto prototype = [](int32_t kind, int32_t model, int32_t count) {
+        const auto kind8 = static_cast<uint8_t>(kind);
+        const auto model16 = static_cast<int16_t>(model);
+        ObjectBank::MakePrototype(kind8, model16);
+        ObjectBank::MakeInstances(kind8, model16, count);
     };
     auto shot = [&](int32_t kind, int32_t owner, int32_t count) {
         prototype(kind, GetWeaponStat(kind, owner, kWeaponModel), count);
@@ -89,10 +90,10 @@ void HumanPlayer::PrepareUnits() {
     m_wraithSpecs[2] = TakeWraithSpec(kKindMissile, kKindWraith);
     const int32_t constant[14] = {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
     m_wraithSpecs[13] = static_cast<WeaponSpec*>(gWeaponSpecPool.Get());
-    objects.SetWeaponSpec(m_wraithSpecs[13], constant);
+    if (m_wraithSpecs[13]) m_wraithSpecs[13]->Set(constant);
     if (has(kSlotRemoteRepair)) {
         m_wraithSpecs[14] = TakeWraithSpec(0, kKindWraith, true);
-        objects.LoadPowerUpModel(kPowerUpHealth);
+        LoadPowerUpModel(kPowerUpHealth);
     }
     // Position, shot kind and level slot of the weapons that exist only with their level.
     const int32_t optional[][3] = {

@@ -8,7 +8,7 @@
 #include "frame/SaveStream.h"
 #include "sides/HumanPlayer.h"
 #include "sides/LocalScreenPort.h"
-#include "sides/WorldObjectPort.h"
+#include "world/ObjectBank.h"
 #include "world/StatRecords.h"
 
 namespace {
@@ -67,7 +67,8 @@ int32_t Check(const HumanRecord& r, SaveStream& stream) {
 // record is checked, and the stream stands behind it, without the live Wraith taking any of it.
 bool CheckWraithRecord(HumanPlayer& side, SaveStream& stream) {
     const int32_t kind = side.m_wraith->m_kind;
-    BasicObject* spare = WorldObjects().TakeObject(kind, side.GetStat(kind, kStatModel, 0));
+    BasicObject* spare =
+        ObjectBank::Take(static_cast<uint8_t>(kind), static_cast<int16_t>(side.GetStat(kind, kStatModel, 0)));
     if (!spare) return false;
     const bool read = spare->Load(stream) && !stream.m_failed;
     GiveBackSavedObject(spare);

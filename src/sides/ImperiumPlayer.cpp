@@ -6,10 +6,10 @@
 #include "objects/WeaponSpec.h"
 #include "sides/AI.h"
 #include "sides/ImperiumSettings.h"
-#include "sides/WorldObjectPort.h"
 #include "units/AStarPathFinder.h"
 #include "units/BaseAreaMaps.h"
 #include "units/GridPathFinder.h"
+#include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 #include "world/StatRecords.h"
 
@@ -78,9 +78,9 @@ void ImperiumPlayer::ClearMission() {
 // The Imperium lays the Wraith's kind of mine at its own mine level, when it has one.
 void ImperiumPlayer::PrepareUnits() {
     if (m_levels[kMineLevelEntry] >= 0) {
-        const int32_t model = GetWeaponStat(kKindGroundMine, kKindWraith, kWeaponModel);
-        WorldObjects().MakePrototype(kKindGroundMine, model);
-        WorldObjects().MakeInstances(kKindGroundMine, model, kMineSpares);
+        const auto model = static_cast<int16_t>(GetWeaponStat(kKindGroundMine, kKindWraith, kWeaponModel));
+        ObjectBank::MakePrototype(kKindGroundMine, model);
+        ObjectBank::MakeInstances(kKindGroundMine, model, kMineSpares);
         int32_t w[kWeaponStatCount];
         for (int32_t i = 0; i < kWeaponStatCount; ++i) w[i] = GetWeaponStat(kKindGroundMine, kKindWraith, i);
         const int32_t p[14] = {kKindGroundMine, w[5], w[0],  w[4], w[1], w[3], w[2], w[6], w[7], w[9],
@@ -88,7 +88,7 @@ void ImperiumPlayer::PrepareUnits() {
         if (m_mineWeapon) gWeaponSpecPool.Release(m_mineWeapon);
         gWeaponSpecPool.SetTag(kMineSpecTag);
         m_mineWeapon = static_cast<WeaponSpec*>(gWeaponSpecPool.Get());
-        WorldObjects().SetWeaponSpec(m_mineWeapon, p);
+        if (m_mineWeapon) m_mineWeapon->Set(p);
     }
     CitadelPlayer::PrepareUnits();
 }

@@ -5,7 +5,6 @@
 
 #include "objects/TeleportExplosion.h"
 #include "objects/WeaponSpec.h"
-#include "sides/WorldObjectPort.h"
 #include "units/AI.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
@@ -20,12 +19,6 @@ uint8_t gSidesInPlay = 0;
 const uint8_t gSideColours[kSideCount][4] = {{246, 247, 246, 247}, {165, 168, 165, 168},
                                              {82, 83, 82, 83},     {10, 15, 10, 15},
                                              {251, 252, 251, 252}, {148, 152, 148, 152}};
-
-namespace {
-
-constexpr int32_t kTeleportArriving = 0;
-
-} // namespace
 
 Player::Player(int32_t side) : m_side(static_cast<uint16_t>(side)) {}
 
@@ -106,7 +99,7 @@ int32_t Player::HasForcesLeft() {
     for (BasicObject* o = m_statics.m_sideNext; o; o = o->m_sideNext)
         if (o->m_flags & kFlagReportsAttacks) return 1;
     for (BasicObject* o = m_otherMovers.m_sideNext; o; o = o->m_sideNext)
-        if (o->m_kind == kKindTeleportExplosion && TeleportModeOf(o) == kTeleportArriving) return 1;
+        if (o->m_kind == kKindTeleportExplosion && TeleportModeOf(o) == TeleportExplosion::kIn) return 1;
     return 0;
 }
 
@@ -117,7 +110,7 @@ int32_t Player::CountObjects(int32_t kind) {
     } else if (kind >= kKindSceneryBuilding && kind <= kLastSceneryBuildingModelKind) {
         for (BasicObject* o = m_statics.m_sideNext; o; o = o->m_sideNext)
             n += o->m_kind == kKindSceneryBuilding &&
-                 WorldObjects().SubtypeOf(o) == kind - kKindSceneryBuilding;
+                 ObjectBank::ModelIndexOf(o) == kind - kKindSceneryBuilding;
     }
     return n;
 }
@@ -137,7 +130,7 @@ void Player::TakeRecordSpec(int32_t entry, int32_t tag, int32_t kind, int32_t bo
     gWeaponSpecPool.SetTag(tag);
     auto* spec = static_cast<WeaponSpec*>(gWeaponSpecPool.Get());
     m_weaponSpecs[entry - 1] = spec;
-    WorldObjects().SetWeaponSpec(spec, p);
+    if (spec) spec->Set(p);
 }
 
 void Player::TakeTableSpec(int32_t entry, int32_t tag, int32_t shotKind, int32_t ownerKind, int32_t boosted) {
@@ -150,14 +143,15 @@ void Player::TakeTableSpec(int32_t entry, int32_t tag, int32_t shotKind, int32_t
     gWeaponSpecPool.SetTag(tag);
     auto* spec = static_cast<WeaponSpec*>(gWeaponSpecPool.Get());
     m_weaponSpecs[entry - 1] = spec;
-    WorldObjects().SetWeaponSpec(spec, p);
+    if (spec) spec->Set(p);
 }
 
 void Player::PrepareUnits() {
-    WorldObjectPort& bank = WorldObjects();
-    auto prototype = [&](int32_t kind, int32_t model, int32_t spares) {
-        bank.MakePrototype(kind, model);
-        if (spares > 0) bank.MakeInstances(kind, model, spares);
+    auto prototype = [](int32_t kind, int32_t model, int32_t spares) {
+        const auto kind8 = static_cast<uint8_t>(kind);
+        const auto model16 = static_cast<int16_t>(model);
+        ObjectBank::MakePrototype(kind8, model16);
+        if (spares > 0) ObjectBank::MakeInstances(kind8, model16, spares);
     };
     auto unitAndShot = [&](int32_t kind) {
         prototype(kind, GetStat(kind, kStatModel, 0), 0);

@@ -7,6 +7,7 @@
 // anything taken for the faulty record goes back to the bank, and the scalars (credits,
 // statistics, alliances) keep their values from before the load.
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -15,8 +16,8 @@
 #include "objects/Citadel.h"
 #include "objects/Upgrade.h"
 #include "sides/CitadelPlayer.h"
-#include "sides/WorldObjectPort.h"
 #include "world/BasicObject.h"
+#include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 #include "world/StatRecords.h"
 
@@ -30,6 +31,16 @@ enum SavedList : int32_t { kSavedUnits, kSavedStatics, kSavedOtherMovers };
 // Kinds whose saved record carries the object's subtype, which is also its model index.
 bool SavesSubtype(int32_t kind) {
     return kind == kKindSceneryBuilding || kind == kKindSceneryProp;
+}
+
+// Makes the prototype of a kind and model a saved game names, unless the bank holds it: false when
+// the bank cannot make it (no such kind or model, or its model files are missing), which refuses the
+// save rather than ending the game.
+bool PrepareSavedKind(int32_t kind, int32_t modelIndex) {
+    if (kind < 0 || kind > UINT8_MAX || modelIndex < INT16_MIN || modelIndex > INT16_MAX) return false;
+    const auto kind8 = static_cast<uint8_t>(kind);
+    const auto model16 = static_cast<int16_t>(modelIndex);
+    return ObjectBank::FindPrototype(kind8, model16) || ObjectBank::TryMakePrototype(kind8, model16);
 }
 
 bool IsSavedStatic(const BasicObject* o) {
@@ -97,8 +108,8 @@ int32_t LoadObjects(Player& side, SaveStream& stream, int32_t list, int32_t save
         if (kind == 0 || !MayBeIn(list, kind)) return Refuse(stream, "object kind", kind);
         // A subtype comes from the file; a model from the side's own tables is the bank's to judge.
         if (subtyped && (model < 0 || model > INT16_MAX)) return Refuse(stream, "subtype", model);
-        if (!WorldObjects().PrepareSavedKind(kind, model)) return Refuse(stream, "object kind", kind);
-        BasicObject* o = WorldObjects().TakeObject(kind, model);
+        if (!PrepareSavedKind(kind, model)) return Refuse(stream, "object kind", kind);
+        BasicObject* o = ObjectBank::Take(static_cast<uint8_t>(kind), static_cast<int16_t>(model));
         if (!o) return Refuse(stream, "object kind", kind);
         if (o->m_kind != kind || !BelongsIn(list, o)) {
             GiveBackSavedObject(o);
@@ -154,7 +165,7 @@ void Player::Save(SaveStream& stream) {
     for (BasicObject* o = m_statics.m_sideNext; o; o = o->m_sideNext) {
         if (!IsSavedStatic(o)) continue;
         stream.WriteChar(static_cast<char>(o->m_kind));
-        if (SavesSubtype(o->m_kind)) stream.WriteInt(WorldObjects().SubtypeOf(o));
+        if (SavesSubtype(o->m_kind)) stream.WriteInt(ObjectBank::ModelIndexOf(o));
         o->Save(stream);
     }
 

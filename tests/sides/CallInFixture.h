@@ -52,8 +52,12 @@ protected:
             m_services.m_citadels.push_back(&m_citadels[i]);
             for (CallInItem& item : m_upgrades[i]) item.log = &m_callIns;
         }
-        spawn_fixture::FileSpawnPrototypes();
         Stamp();
+    }
+    // The turrets come in with their teleport effects, and so do the units the side calls in.
+    void FileBank() override {
+        command_fixture::FileCallInPrototypes();
+        spawn_fixture::FileSpawnPrototypes();
     }
     // Moves a citadel along x, its hard points with it.
     void MoveCitadel(int32_t citadel, float x) {
@@ -70,7 +74,6 @@ protected:
         for (Citadel& c : m_citadels)
             if (c.m_owner == &Side()) Side().RemoveOwnedCitadel(&c);
         CommandTest::TearDown();
-        ObjectBank::FreeAll();
     }
     // An item of a citadel given to the side, producing a kind; its building at full hit points.
     CallInItem& Give(int32_t citadel, int32_t slot, int32_t type, int32_t kind) {
@@ -89,6 +92,15 @@ protected:
     CallInItem* UpgradeAt(int32_t citadel, int32_t slot) { return &m_upgrades[citadel][slot]; }
     CallInServices& S() { return m_callIns; }
     CommandServices& Recorder() override { return m_callIns; }
+    // Whether a teleport effect of the side carries an object off.
+    bool CarriedOff(const BasicObject* object) {
+        for (BasicObject* o = Side().m_otherMovers.m_sideNext; o; o = o->m_sideNext)
+            if (auto* teleport = dynamic_cast<TeleportExplosion*>(o);
+                teleport && teleport->m_mode == TeleportExplosion::kOut &&
+                teleport->m_targetId == object->m_id)
+                return true;
+        return false;
+    }
     // The teleports bringing turrets in, in the order they were sent.
     std::vector<TeleportExplosion*> TurretTeleports() {
         std::vector<TeleportExplosion*> found;

@@ -114,8 +114,8 @@ TEST_F(CallInTest, BombersGoFromTheReadyBuildingNearestTheTarget) {
     Side().m_freeBombers = 1;
     const int32_t credits = Side().m_credits;
     RunFloats(30, 30000.0f, 40000.0f);
-    ASSERT_EQ(S().m_bombers.size(), 1u);
-    const ParkedBomber* b = S().m_bombers[0];
+    ASSERT_EQ(Launched().size(), 1u);
+    const ParkedBomber* b = Launched()[0];
     EXPECT_NEAR(std::hypot(b->m_position[0] - 30000.0f, b->m_position[2] - 40000.0f), 15000.0f, 2.0f);
     EXPECT_EQ(b->RunX(), 30000.0f);
     EXPECT_EQ(b->RunZ(), 40000.0f);
@@ -244,18 +244,18 @@ TEST_F(CallInTest, RecyclingRefundsWhatIsLeftAndCarriesTheObjectOff) {
         BasicObject* object = c.kind == kKindBomber ? static_cast<BasicObject*>(AddBomber(c.side, c.load))
                                                     : Add(c.side, c.kind, c.flags);
         const int32_t most = object->GetMaxHitPoints();
-        object->m_hitPoints = static_cast<int32_t>(static_cast<float>(most) * c.hitShare);
-        S().m_teleports.clear();
+        const int32_t hitPoints = static_cast<int32_t>(static_cast<float>(most) * c.hitShare);
+        object->m_hitPoints = hitPoints;
         S().m_sounds.clear();
         S().m_credited.clear();
         Side().m_credits = 0;
         RunInt(45, object->m_id);
         const int32_t price = Side().GetUnitPrice(c.kind);
-        const float hitShare = static_cast<float>(object->m_hitPoints) / static_cast<float>(most);
+        const float hitShare = static_cast<float>(hitPoints) / static_cast<float>(most);
         const float unitShare = hitShare * (c.kind == kKindSoldier ? 0.25f : 1.0f);
         const float share = c.share == 0.0f ? 0.0f : c.kind == kKindBomber ? c.load : unitShare;
         EXPECT_EQ(Side().m_credits, static_cast<int32_t>(static_cast<float>(price) * share));
-        EXPECT_EQ(S().m_teleports.size(), c.leaves ? 1u : 0u);
+        EXPECT_EQ(CarriedOff(object), c.leaves);
         EXPECT_EQ(S().m_sounds,
                   c.kind == kKindConvoyTruck ? std::vector<int32_t>{123} : std::vector<int32_t>{});
         const bool credited = c.leaves && !(c.flags & 0x80);

@@ -1,9 +1,10 @@
-#include <algorithm>
+#include <map>
 #include <string>
 
 #include "objects/Upgrade.h"
-#include "sides/RecordingServices.h"
+#include "sides/BankFixture.h"
 #include "sides/SideFixture.h"
+#include "sides/UnitStats.h"
 #include "world/ObjectKinds.h"
 
 namespace {
@@ -102,17 +103,21 @@ public:
 };
 
 TEST_F(CitadelPlayerTest, PreparationSkipsKindsTheSideCannotBuildAndClearsTheCounts) {
+    InitUnitStats(); // the models the side names
     delete gPlayerTable[4];
     gPlayerTable[4] = new NoKsatImperium(4);
     CitadelPlayer& side = Imperium();
     side.AddUpgradeCount(kUpgradeTankBooster);
-    RecordingServices record;
+    bank_fixture::FilePlainPrototypes();
     side.PrepareUnits();
-    const auto& made = record.m_prototypes;
-    EXPECT_EQ(std::count(made.begin(), made.end(), 137), 0);
-    EXPECT_EQ(std::count(made.begin(), made.end(), 11), 0);
-    for (int32_t kind : {42, 35, 128, 131, 132, 135, 136})
-        EXPECT_EQ(std::count(made.begin(), made.end(), kind), 1) << kind;
+    // Each kind the side builds comes with two spares; the dish and its strike, which it cannot
+    // build, with none.
+    std::map<int32_t, int32_t> spares;
+    for (const auto& [made, count] : bank_fixture::Spares()) spares[made.first] += count;
+    EXPECT_EQ(spares.count(kKindKsatDish), 0u);
+    EXPECT_EQ(spares.count(kKindKsatStrike), 0u);
+    for (int32_t kind = kKindInfantryUpgrade; kind <= kKindEnergyBuilding; ++kind)
+        EXPECT_EQ(spares[kind], 2) << kind;
     EXPECT_EQ(side.m_upgradeCounts[kUpgradeTankBooster], 0);
     // Every WeaponSpec entry is taken, the citadel turret's among them, and all go back at the end.
     for (WeaponSpec* spec : side.m_weaponSpecs) EXPECT_NE(spec, nullptr);

@@ -1,6 +1,7 @@
 #pragma once
-// Human side 2 with a live Wraith that keeps its own vehicle queue, and ports that write down
-// the texts, sounds, orders and teleports a side asks for; the mission's citadels are the test's.
+// Human side 2 with a live Wraith that keeps its own vehicle queue, ports that write down the
+// texts, sounds and orders a side asks for, and an object bank its call-ins draw on; the mission's
+// citadels are the test's.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "frame/SineTable.h"
 #include "objects/Citadel.h"
 #include "objects/Upgrade.h"
+#include "sides/BankFixture.h"
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
 #include "sides/UnitStats.h"
@@ -70,6 +72,7 @@ private:
 class ParkedBomber : public Bomber {
 public:
     ParkedBomber() : Bomber(kExtents, 300.0f, nullptr, 0, nullptr) {}
+    explicit ParkedBomber(const ParkedBomber* prototype) : Bomber(prototype) {}
     void Place(int32_t id, const float* position, int32_t, int32_t, int32_t) override {
         m_id = id;
         for (int32_t i = 0; i < 3; ++i) m_position[i] = position[i];
@@ -93,48 +96,43 @@ public:
         m_wraithTarget = target;
         m_wraithTargetId = id;
     }
-    // Leaving objects are written down and unlinked; the test owns them.
-    void BeginTeleport(BasicObject* effect, int32_t id, const float* point, int32_t heading,
-                       BasicObject* object, int32_t mode) override {
-        m_teleports.push_back({object, mode});
-        if (mode != 0 && object) {
-            object->UnlinkFromList();
-            return;
-        }
-        WorldObjectPort::BeginTeleport(effect, id, point, heading, object, mode);
-    }
-    // The bank hands out plain units of radius 300 while m_bankUnits is set; effects never.
-    BasicObject* TakeObject(int32_t kind, int32_t model) override {
-        m_taken.push_back(kind);
-        if (kind == kKindPowerUp) return RecordingServices::TakeObject(kind, model);
-        if (!m_bankUnits || kind == kKindTeleportExplosion) return nullptr;
-        if (kind == kKindBomber) {
-            m_bombers.push_back(new ParkedBomber());
-            return m_bombers.back();
-        }
-        auto* unit = new Piece(static_cast<uint8_t>(kind), kFlagMoves | kFlagUnit);
-        unit->m_radius = 300.0f;
-        return unit;
-    }
-    void ReturnObject(BasicObject* object) override {
-        ++m_returned;
-        delete object;
-    }
 
     std::vector<std::string> m_texts, m_centre;
-    std::vector<int32_t> m_sounds, m_taken;
+    std::vector<int32_t> m_sounds;
     std::vector<UnitOrder> m_orders; // what the side's group members were told, in order
     std::vector<BasicObject*> m_departed;
     std::vector<std::vector<int32_t>> m_reports;
-    std::vector<std::pair<BasicObject*, int32_t>> m_teleports;
     std::vector<Citadel*> m_citadels;
-    std::vector<ParkedBomber*> m_bombers; // bombers the bank handed out, in order
-    bool m_bankUnits = true;
-    int32_t m_returned = 0;
     float m_guardPoint[2] = {};
     BasicObject* m_wraithTarget = nullptr;
     int32_t m_wraithTargetId = -1;
 };
+
+namespace command_fixture {
+
+constexpr float kUnitRadius = 300.0f;
+
+template <typename T> BasicObject* CopyOf(const BasicObject* prototype) {
+    return new T(static_cast<const T*>(prototype));
+}
+
+// What the side's call-ins draw on: units of radius 300 for every model index, bombers that park
+// where they are launched, and power-ups of their own class.
+inline void FileCallInPrototypes() {
+    const float extents[3] = {50.0f, 40.0f, 50.0f};
+    bank_fixture::ForEachModel([&](uint8_t kind, int16_t model) {
+        if (kind == kKindSoldier || kind == kKindAITank || kind == kKindAav) {
+            auto* unit = new AI(extents, kUnitRadius, nullptr, 0, nullptr);
+            unit->m_kind = kind;
+            ObjectBank::AddPrototype(kind, model, unit, CopyOf<AI>);
+        } else if (kind == kKindBomber) {
+            ObjectBank::AddPrototype(kind, model, new ParkedBomber(), CopyOf<ParkedBomber>);
+        }
+    });
+    bank_fixture::FilePowerUps();
+}
+
+} // namespace command_fixture
 
 class CommandTest : public SideTest {
 protected:
@@ -150,6 +148,7 @@ protected:
         InitUnitStats();
         gLocalPlayer = &Side();
         gCurrentPlayer = &Side();
+        FileBank();
     }
     void TearDown() override {
         Side().m_wraith = nullptr; // the test owns it
@@ -159,6 +158,12 @@ protected:
         SideTest::TearDown();
     }
     HumanPlayer& Side() { return Human(2); }
+    // The object bank of the side's call-ins, and a plain teleport effect: with it a transfer is made
+    // at once, and what leaves is removed.
+    virtual void FileBank() {
+        command_fixture::FileCallInPrototypes();
+        ObjectBank::AddPlainPrototype(kKindTeleportExplosion, 0, 0, true);
+    }
     // Runs one command of the side at the current tick.
     void Run(uint8_t code) {
         Stamp();
@@ -203,6 +208,14 @@ protected:
         unit->m_id = gPlayerTable[side]->NewObjectId();
         gPlayerTable[side]->AddObject(unit);
         return unit;
+    }
+    // The bombers the side launched from the bank, oldest first.
+    std::vector<ParkedBomber*> Launched() {
+        std::vector<ParkedBomber*> found;
+        for (BasicObject* o = Side().m_units.m_sideNext; o; o = o->m_sideNext)
+            if (auto* bomber = dynamic_cast<ParkedBomber*>(o); bomber && bomber->m_prototype)
+                found.insert(found.begin(), bomber);
+        return found;
     }
     // A bomber of a side carrying a share of its load.
     Bomber* AddBomber(int32_t side, float load) {

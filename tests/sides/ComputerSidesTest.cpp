@@ -2,12 +2,13 @@
 // the strategist's place in the side, and the Imperium's level settings.
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "frame/SaveStream.h"
 #include "objects/ProductionPad.h"
 #include "sides/AI.h"
+#include "sides/BankFixture.h"
 #include "sides/ImperiumSettings.h"
-#include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
 #include "sides/UnitStats.h"
 #include "units/AStarPathFinder.h"
@@ -26,7 +27,6 @@ protected:
 };
 
 TEST_F(ComputerSidesTest, NativesCountSearchAndSumTheirLevels) {
-    RecordingServices services;
     NativePlayer& natives = Natives();
     natives.ResetLevels();
     Piece* tank = Add(5, kKindAITank, kFlagMoves | kFlagUnit);
@@ -124,7 +124,6 @@ TEST_F(ComputerSidesTest, StrategistTasksDecidePresence) {
 }
 
 TEST_F(ComputerSidesTest, ImperiumChecksumAddsLevelsPathsAndStrategist) {
-    RecordingServices services;
     ImperiumPlayer& imperium = Imperium();
     imperium.ResetLevels();
     Piece* unit = Add(4, kKindAITank, kFlagMoves | kFlagUnit);
@@ -148,28 +147,30 @@ TEST_F(ComputerSidesTest, ImperiumChecksumAddsLevelsPathsAndStrategist) {
 TEST_F(ComputerSidesTest, ImperiumLaysMinesOnlyWithAMineLevel) {
     InitUnitStats();
     ImperiumPlayer& imperium = Imperium();
+    const int32_t* mine = gHumanWraithMineStats[2].m_base;
+    std::map<int32_t, bank_fixture::SpareCounts> spares;
     for (int32_t mineLevel : {-1, 2}) {
-        RecordingServices record;
         imperium.ResetLevels();
         imperium.m_levels[16] = mineLevel;
+        bank_fixture::FilePlainPrototypes();
         imperium.PrepareUnits();
+        spares[mineLevel] = bank_fixture::Spares();
         const bool mines = mineLevel >= 0;
-        EXPECT_EQ(imperium.m_mineWeapon != nullptr, mines);
-        ASSERT_FALSE(record.m_prototypes.empty());
-        EXPECT_EQ(record.m_prototypes[0] == kKindGroundMine &&
-                      record.m_models[0] == gHumanWraithMineStats[2].m_base[kWeaponModel],
-                  mines)
-            << "the mine prototype comes first, at the side's mine level";
+        ASSERT_EQ(imperium.m_mineWeapon != nullptr, mines);
         if (mines) {
-            ASSERT_FALSE(record.m_specs.empty());
-            const std::vector<int32_t>& p = record.m_specs[0];
-            EXPECT_EQ(p[0], kKindGroundMine);
-            EXPECT_EQ(p[2], gHumanWraithMineStats[2].m_base[kWeaponDamage]);
-            EXPECT_EQ(p[7], gHumanWraithMineStats[2].m_base[kWeaponAmmunition]);
+            const WeaponSpec& spec = *imperium.m_mineWeapon;
+            EXPECT_EQ(spec.m_shotKind, kKindGroundMine);
+            EXPECT_EQ(spec.m_shotModel, mine[kWeaponModel]);
+            EXPECT_EQ(spec.m_damage, mine[kWeaponDamage]);
+            EXPECT_EQ(spec.m_ammo, mine[kWeaponAmmunition]);
         }
         imperium.ClearMission();
+        ObjectBank::FreeAll();
         EXPECT_EQ(imperium.m_mineWeapon, nullptr);
     }
+    // The mine level brings five spare mines of the model its row names.
+    EXPECT_EQ(bank_fixture::Added(spares[-1], spares[2]),
+              (bank_fixture::SpareCounts{{{kKindGroundMine, mine[kWeaponModel]}, 5}}));
 }
 
 TEST_F(ComputerSidesTest, StrategistRecordComesFirstAndIsChecked) {

@@ -5,6 +5,7 @@
 #include "sides/SquareMap.h"
 #include "world/LineTests.h"
 #include "world/ObjectKinds.h"
+#include "world/StatRecords.h"
 
 namespace {
 
@@ -87,7 +88,8 @@ TEST_F(DeliveryTest, NoRoomReturnsTheUnitAfterItsCandidates) {
     gRandomIndex = 0;
     EXPECT_EQ(Side().DeliverUnit(kKindSoldier, 4, 128, 6000.0f, 500.0f), 6);
     EXPECT_EQ(gRandomIndex, 220);
-    EXPECT_EQ(m_services.m_returned, 1);
+    const auto model = static_cast<int16_t>(Side().GetStat(kKindSoldier, kStatModel, 0));
+    EXPECT_EQ(bank_fixture::SparesOf(kKindSoldier, model), 1) << "the unit went back to the bank";
     EXPECT_TRUE(Units(64).empty());
     EXPECT_EQ(Side().m_liveSoldiers, 0);
     // AAVs fly in: the ground map does not stop them.
@@ -120,8 +122,8 @@ TEST_F(DeliveryTest, AavsGoToTheLockedTarget) {
 TEST_F(DeliveryTest, BombersLaunchFromTheBuildingWithoutLimit) {
     const float start[3] = {1000.0f, 50.0f, 2000.0f};
     for (int32_t i = 0; i < 12; ++i) EXPECT_EQ(Side().BuildUnitAt(start, 9000.0f, 8000.0f), 0);
-    ASSERT_EQ(m_services.m_bombers.size(), 12u);
-    const ParkedBomber* b = m_services.m_bombers[0];
+    ASSERT_EQ(Launched().size(), 12u);
+    const ParkedBomber* b = Launched()[0];
     EXPECT_EQ(b->m_position[0], 1000.0f);
     EXPECT_EQ(b->m_position[2], 2000.0f);
     EXPECT_EQ(b->RunX(), 9000.0f);
@@ -131,6 +133,8 @@ TEST_F(DeliveryTest, BombersLaunchFromTheBuildingWithoutLimit) {
 
 // Power-ups: near a live Wraith within the distances, with a swoosh for the local side only.
 TEST_F(DeliveryTest, PowerUpsDropNearALiveWraith) {
+    // A dropped power-up draws its heading, its tilt and its three spins as it is placed.
+    constexpr int32_t kFallingDraws = 6;
     m_wraith.m_hitPoints = 0;
     gRandomIndex = 0;
     EXPECT_EQ(Side().DropObject(1, 2048, 1000, 3000, 2, 50), nullptr);
@@ -141,8 +145,8 @@ TEST_F(DeliveryTest, PowerUpsDropNearALiveWraith) {
     const float d = std::hypot(p->m_position[0] - 60000.0f, p->m_position[2] - 60000.0f);
     EXPECT_GE(d, 999.0f);
     EXPECT_LE(d, 3001.0f);
-    EXPECT_EQ(gRandomIndex, 2);
-    EXPECT_EQ(m_services.m_drops, std::vector<int32_t>{2050});
+    EXPECT_EQ(gRandomIndex, 2 + kFallingDraws);
+    EXPECT_EQ(bank_fixture::Drops(Side()), std::vector<int32_t>{2050});
     EXPECT_EQ(m_services.m_sounds, std::vector<int32_t>{125});
     gLocalPlayer = gPlayerTable[0];
     const float point[3] = {7000.0f, 0.0f, 8000.0f};
@@ -156,7 +160,7 @@ TEST_F(DeliveryTest, PowerUpsDropNearALiveWraith) {
     gRandomIndex = 0;
     EXPECT_EQ(Side().DropObject(1, 128, 5, 10, 2, 50), nullptr);
     EXPECT_EQ(gRandomIndex, 20);
-    EXPECT_EQ(m_services.m_returned, 1);
+    EXPECT_EQ(bank_fixture::SparesOf(kKindPowerUp, 0), 1) << "the power-up went back to the bank";
 }
 
 TEST_F(DeliveryTest, RandomItemsAreDrawnByWeight) {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "objects/Upgrade.h"
+#include "sides/BankFixture.h"
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
 #include "sides/UnitStats.h"
@@ -239,24 +240,23 @@ TEST_F(HumanPlayerTest, RandomPowerUpsReArmTheTimerWhenNothingIsChosen) {
     side.m_powerupInterval[1] = 100;
     RunTick(1);
     EXPECT_EQ(side.m_powerupNextTick, 101) << "weights all 0: re-armed, nothing dropped";
-    EXPECT_TRUE(record.m_drops.empty());
+    EXPECT_TRUE(bank_fixture::Drops(side).empty());
 
     side.m_powerupWeights[4] = {5, 2};
     side.m_powerupWeightTotal = 5;
     RunTick(102);
-    EXPECT_TRUE(record.m_drops.empty()) << "the Wraith lacks the special weapon drawn";
+    EXPECT_TRUE(bank_fixture::Drops(side).empty()) << "the Wraith lacks the special weapon drawn";
     EXPECT_EQ(side.m_powerupNextTick, 202);
 
     record.m_hasSpecialWeapon = 1;
-    record.m_dropPlaces = 0;
+    bank_fixture::FilePowerUps(false);
     RunTick(203);
-    EXPECT_EQ(record.m_powerUpTakes, 1);
-    EXPECT_TRUE(record.m_drops.empty());
+    EXPECT_TRUE(bank_fixture::Drops(side).empty()) << "the bank had none to give";
     EXPECT_EQ(side.m_powerupNextTick, 202) << "nothing placed: tried again next tick";
-    record.m_dropPlaces = 1;
+    bank_fixture::FilePowerUps();
     m_wraith.m_position[0] = m_wraith.m_position[2] = 5000.0f;
     RunTick(204);
-    EXPECT_EQ(record.m_drops.back(), 4002);
+    EXPECT_EQ(bank_fixture::Drops(side), std::vector<int32_t>{4002});
     EXPECT_EQ(side.m_powerupNextTick, 304);
     gUseRandomPowerUps = 0;
 }

@@ -1,7 +1,6 @@
 #pragma once
 // A port of the test's own, put in for as long as it lives; the default comes back after.
 #include "sides/LocalScreenPort.h"
-#include "sides/WorldObjectPort.h"
 #include "sides/WraithPort.h"
 
 template <typename Port, void (*Install)(Port*)> class InstalledPort : public Port {
@@ -11,5 +10,4 @@ public:
 };
 
 using TestLocalScreen = InstalledPort<LocalScreenPort, SetLocalScreenPort>;
-using TestWorldObjects = InstalledPort<WorldObjectPort, SetWorldObjectPort>;
 using TestWraith = InstalledPort<WraithPort, SetWraithPort>;

@@ -1,16 +1,45 @@
 #pragma once
 // Sides written to and read back from a temporary file. The bank hands out small objects whose
-// own record is their id and hit points; the mission's citadels each hold a bare item in hard point 1
-// whose pending repair names the citadel, so the order their records are read in shows.
+// own record is their id and hit points, of every kind but the convoy truck, whose model files are
+// missing; the mission's citadels each hold a bare item in hard point 1 whose pending repair names
+// the citadel, so the order their records are read in shows.
 #include <cstdio>
 #include <ostream>
 #include <vector>
 
 #include "frame/SaveStream.h"
 #include "objects/Upgrade.h"
+#include "sides/BankFixture.h"
 #include "sides/RecordingServices.h"
 #include "sides/SideFixture.h"
+#include "sides/UnitStats.h"
+#include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+
+// An object of the bank: a saved piece that goes back to the bank when removed. A building's or a
+// prop's subtype is the model index it was made under.
+class BankPiece : public SavedPiece {
+public:
+    BankPiece(uint8_t kind, int16_t model)
+        : SavedPiece(kind, FlagsOfKind(kind),
+                     kind == kKindSceneryBuilding || kind == kKindSceneryProp ? model : 0) {}
+    explicit BankPiece(const BankPiece* prototype)
+        : SavedPiece(prototype->m_kind, prototype->m_flags, prototype->m_subtype) {
+        m_prototype = const_cast<BankPiece*>(prototype);
+    }
+    void Remove() override { BasicObject::Remove(); }
+};
+
+inline BasicObject* CopyBankPiece(const BasicObject* prototype) {
+    return new BankPiece(static_cast<const BankPiece*>(prototype));
+}
+
+inline void FileBankPieces() {
+    bank_fixture::ForEachModel([](uint8_t kind, int16_t model) {
+        if (kind != kKindConvoyTruck && !ObjectBank::FindPrototype(kind, model))
+            ObjectBank::AddPrototype(kind, model, new BankPiece(kind, model), CopyBankPiece);
+    });
+}
 
 class SaveServices : public RecordingServices {
 public:
@@ -31,18 +60,6 @@ public:
         for (Citadel& citadel : m_citadels) citadel.m_slots[1] = nullptr;
         for (SavedPiece* piece : gGivenBack) delete piece;
         gGivenBack.clear();
-    }
-    BasicObject* TakeObject(int32_t kind, int32_t model) override {
-        if (kind == 250) return nullptr; // a kind the bank cannot make
-        // Only the buildings and props take their subtype for a model index.
-        const int32_t subtype = kind == kKindSceneryBuilding || kind == kKindSceneryProp ? model : 0;
-        auto* piece = new SavedPiece(static_cast<uint8_t>(kind), FlagsOfKind(kind), subtype);
-        return piece;
-    }
-    // The bank can make every kind but the convoy truck, whose model files are missing.
-    bool PrepareSavedKind(int32_t kind, int32_t) override { return kind != kKindConvoyTruck; }
-    int32_t SubtypeOf(const BasicObject* object) override {
-        return static_cast<const SavedPiece*>(object)->m_subtype;
     }
     static int32_t Marker(int32_t number) { return 100 + number; }
     // Marks every citadel's item before a save and wipes the markers before a load; a citadel whose
@@ -129,6 +146,8 @@ class SideSaveTest : public SideTest {
 protected:
     void SetUp() override {
         SideTest::SetUp();
+        InitUnitStats(); // the models the sides name
+        FileBankPieces();
         m_file = std::tmpfile();
         ASSERT_NE(m_file, nullptr);
     }
@@ -136,8 +155,10 @@ protected:
         std::fclose(m_file);
         SideTest::TearDown();
     }
+    // An object of the bank of a kind (and for a building or prop, a subtype) in a side's lists.
     SavedPiece* Place(int32_t side, uint8_t kind, uint32_t extraFlags = 0, int32_t subtype = 0) {
-        auto* p = new SavedPiece(kind, FlagsOfKind(kind) | extraFlags, subtype);
+        auto* p = static_cast<SavedPiece*>(ObjectBank::Take(kind, static_cast<int16_t>(subtype)));
+        p->m_flags |= extraFlags;
         p->m_id = gPlayerTable[side]->NewObjectId();
         p->m_hitPoints = 10 + p->m_id;
         gPlayerTable[side]->AddObject(p);

@@ -1,6 +1,7 @@
 #pragma once
-// The six real sides on a headless platform, with the pools the sides take records from. Objects
-// are plain BasicObjects of a chosen kind and flags; the test owns what it does not hand a side.
+// The six real sides on a headless platform, with the pools the sides take records from; the object
+// bank is emptied after each test. Objects are plain BasicObjects of a chosen kind and flags; the test
+// owns what it does not hand a side.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,6 +13,7 @@
 #include "sides/Player.h"
 #include "world/CommandNode.h"
 #include "world/MissionLink.h"
+#include "world/ObjectBank.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
 
@@ -47,6 +49,7 @@ protected:
         for (ObjectPool* pool :
              {&gWeaponSpecPool, &gCommandPoolSmall, &gCommandPoolMedium, &gCommandPoolLarge})
             pool->DeleteAll();
+        ObjectBank::FreeAll(); // what the sides took from it went with their lists
         plat::StopPlatform();
     }
     plat::VirtualClock& Clock() { return plat::Headless()->m_clock; }

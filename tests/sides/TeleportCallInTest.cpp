@@ -9,26 +9,16 @@
 
 namespace {
 
-// Units and effects come from the object bank; the teleports are the game's own.
-class BankServices : public CommandServices {
-public:
-    BasicObject* TakeObject(int32_t kind, int32_t) override {
-        return ObjectBank::Take(static_cast<uint8_t>(kind), 0);
-    }
-    void ReturnObject(BasicObject* object) override { ObjectBank::Return(object); }
-    void BeginTeleport(BasicObject* effect, int32_t id, const float* point, int32_t heading,
-                       BasicObject* object, int32_t mode) override {
-        WorldObjectPort::BeginTeleport(effect, id, point, heading, object, mode);
-    }
-};
-
 class TeleportCallInTest : public CommandTest {
 protected:
     void SetUp() override {
         CommandTest::SetUp();
+        gCurrentTick = 500;
+    }
+    // Units and effects of the game's own classes: the teleports are the game's own.
+    void FileBank() override {
         scenario::FileEffects();
         spawn_fixture::FileSpawnPrototypes();
-        gCurrentTick = 500;
     }
     void TearDown() override {
         Side().m_wraith = nullptr;
@@ -56,7 +46,6 @@ protected:
             }
         }
     }
-    BankServices m_bank;
 };
 
 TEST_F(TeleportCallInTest, ACalledInUnitArrivesWithItsIdAndShowsWhenTheTransferEnds) {

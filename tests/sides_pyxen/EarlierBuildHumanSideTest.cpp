@@ -1,6 +1,6 @@
 // The earlier build's human side: its random power-up timer waits for a placement, and its quit
 // sender leaves the quit flag to the caller.
-#include "sides/RecordingServices.h"
+#include "sides/BankFixture.h"
 #include "sides/SideFixture.h"
 #include "world/ObjectKinds.h"
 
@@ -24,7 +24,7 @@ protected:
 
 TEST_F(EarlierBuildHumanSideTest, PowerUpTimerReArmsOnlyAfterAPlacement) {
     HumanPlayer& side = Human(0);
-    RecordingServices record;
+    bank_fixture::FilePowerUps();
     gUseRandomPowerUps = 1;
     side.m_powerupInterval[0] = side.m_powerupInterval[1] = 100;
     gCurrentTick = 1;
@@ -34,7 +34,7 @@ TEST_F(EarlierBuildHumanSideTest, PowerUpTimerReArmsOnlyAfterAPlacement) {
     side.m_powerupWeightTotal = 5;
     gCurrentTick = 2;
     side.HandleUniverseTick();
-    EXPECT_EQ(record.m_drops.size(), 1u) << "the special weapon boost is chosen without its test";
+    EXPECT_EQ(bank_fixture::Drops(side).size(), 1u) << "the special weapon boost is chosen without its test";
     EXPECT_EQ(side.m_powerupNextTick, 102);
 }
 
