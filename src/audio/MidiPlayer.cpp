@@ -44,8 +44,10 @@ void PostToGameWindow(uint32_t message, uintptr_t wParam) {
 void SendChannelVolumes() {
     if (!gMidi.stream) return;
     for (int32_t channel = 0; channel < kMidiChannels; ++channel) {
-        const uint32_t value = static_cast<uint32_t>(gMidi.volume * gMidi.channelVolumes[channel] / kMidiFullVolume);
-        gMidi.stream->ShortMsg((kControllerStatus | channel) | kVolumeController << 8 | std::min(value, 127u) << 16);
+        const uint32_t value =
+            static_cast<uint32_t>(gMidi.volume * gMidi.channelVolumes[channel] / kMidiFullVolume);
+        gMidi.stream->ShortMsg((kControllerStatus | channel) | kVolumeController << 8 |
+                               std::min(value, 127u) << 16);
     }
 }
 
@@ -81,8 +83,7 @@ void OnBufferDone(plat::MidiBlock*) {
         gMidi.playState = kMidiEnding; // the song ends when both buffers have drained
         return;
     }
-    if (result == MidiSong::Convert::Corrupt ||
-        !gMidi.stream->Queue(&gMidi.buffers[gMidi.current].header)) {
+    if (result == MidiSong::Convert::Corrupt || !gMidi.stream->Queue(&gMidi.buffers[gMidi.current].header)) {
         gMidi.song.Close();
         return;
     }
@@ -126,7 +127,8 @@ void StopAndWait(bool reset) {
         stream = gMidi.stream.get();
         if (!stream) return;
         // The returned buffers must end the play, not be refilled.
-        if (gMidi.playState != kMidiFinished && gMidi.playState != kMidiEnding) gMidi.playState = kMidiStopping;
+        if (gMidi.playState != kMidiFinished && gMidi.playState != kMidiEnding)
+            gMidi.playState = kMidiStopping;
         gMidi.playing = false;
     }
     stream->Stop();

@@ -1,6 +1,7 @@
 #include "audio/MidiSong.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/fs/GameFs.h"
@@ -153,7 +154,7 @@ MidiSong::Read MidiSong::GetTrackEvent(MidiTrack& track, MidiSongEvent& event) {
     event.time = track.nextTime;
     event.length = 0;
     event.metaType = 0;
-    event.block.clear();
+    event.hasTempo = false;
     uint8_t byte = 0;
     if (!NextByte(track, byte)) {
         track.finished = true;
@@ -176,8 +177,9 @@ MidiSong::Read MidiSong::GetTrackEvent(MidiTrack& track, MidiSongEvent& event) {
         for (uint32_t i = 0; i < event.length; ++i) {
             uint8_t data = 0;
             if (!NextByte(track, data)) return Read::Failed;
-            if (keep) event.block.push_back(data);
+            if (keep) event.tempo[i] = data;
         }
+        event.hasTempo = keep;
         if (byte == 0xFF && event.metaType == kMetaEndOfTrack) {
             track.finished = true;
             return Read::Event;
@@ -249,10 +251,10 @@ uint32_t MidiSong::ScaledTempo() const {
 
 bool MidiSong::Put(MidiStreamBuffer& buffer, uint32_t delta, uint32_t word) {
     if (buffer.maxLength - buffer.bytesRecorded < plat::kMidiEventBytes) return false;
-    uint8_t* at = buffer.data + buffer.bytesRecorded;
+    // The records are little-endian, as this machine is.
+    static_assert(std::endian::native == std::endian::little);
     const uint32_t fields[3] = {delta, 0, word};
-    for (int f = 0; f < 3; ++f)
-        for (int b = 0; b < 4; ++b) at[f * 4 + b] = static_cast<uint8_t>(fields[f] >> (8 * b));
+    std::memcpy(buffer.data + buffer.bytesRecorded, fields, sizeof fields);
     buffer.bytesRecorded += plat::kMidiEventBytes;
     return true;
 }
@@ -267,7 +269,7 @@ bool MidiSong::AddEvent(const MidiSongEvent& event, MidiStreamBuffer& buffer) {
         return false;
     }
     const bool channel = event.status >= 0x80 && event.status <= 0xEF;
-    const bool tempo = event.status == 0xFF && event.metaType == kMetaSetTempo && event.block.size() == 3;
+    const bool tempo = event.status == 0xFF && event.hasTempo;
     if (!channel && !tempo) return true; // system exclusive and other meta events play no part
     const uint32_t needed = (m_tempoPending ? 2 : 1) * plat::kMidiEventBytes;
     if (buffer.maxLength - buffer.bytesRecorded < needed) {
@@ -281,10 +283,11 @@ bool MidiSong::AddEvent(const MidiSongEvent& event, MidiStreamBuffer& buffer) {
     const uint32_t delta = event.time >= m_lastTime ? event.time - m_lastTime : 0;
     if (channel) {
         uint32_t word = event.status | event.data[0] << 8 | event.data[1] << 16;
-        if ((event.status & 0xF0) == 0xB0 && event.data[0] == kVolumeController) word |= plat::kMidiEventCallback;
+        if ((event.status & 0xF0) == 0xB0 && event.data[0] == kVolumeController)
+            word |= plat::kMidiEventCallback;
         Put(buffer, delta, plat::kMidiEventShort | word);
     } else {
-        const uint32_t value = BigEndian(event.block.data(), 3);
+        const uint32_t value = BigEndian(event.tempo, 3);
         if (value == 0) return true; // a tempo of 0 would stop the clock for ever: ignored
         m_tempo = value;
         Put(buffer, delta, plat::kMidiEventTempo | ScaledTempo());

@@ -42,9 +42,10 @@ struct MidiSongEvent {
     uint32_t time = 0;
     uint8_t status = 0;
     uint8_t data[2] = {};
-    uint32_t length = 0;         // of the data block (system exclusive, meta)
+    uint32_t length = 0; // of the data block (system exclusive, meta)
     uint8_t metaType = 0;
-    std::vector<uint8_t> block;  // Set Tempo's three bytes; other blocks are skipped unread
+    uint8_t tempo[3] = {}; // a Set Tempo's bytes; other blocks are skipped unread
+    bool hasTempo = false;
 };
 
 // A Standard MIDI File read track by track through small windows, its tracks' events merged in time

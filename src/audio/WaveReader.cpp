@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr uint32_t kFormatBytes = 16;      // the fixed part of a "fmt " chunk
+constexpr uint32_t kFormatBytes = 16; // the fixed part of a "fmt " chunk
 constexpr uint32_t kExtraCountBytes = 2;
-constexpr long kRiffHeaderBytes = 12;      // "RIFF", size, "WAVE"
+constexpr long kRiffHeaderBytes = 12; // "RIFF", size, "WAVE"
 constexpr long kChunkHeaderBytes = 8;
 
 uint32_t Le32(const uint8_t* p) {
@@ -95,7 +95,8 @@ std::unique_ptr<WaveFormatBlock> WaveReader::Open(const char* file) {
     if (f.samplesPerSec == 0 || f.blockAlign == 0 || f.avgBytesPerSec == 0) return fail();
     if (f.formatTag != plat::kWaveFormatPcm) {
         uint8_t count[kExtraCountBytes];
-        if (m_chunk.size < kFormatBytes + kExtraCountBytes || std::fread(count, 1, sizeof count, m_file) != sizeof count)
+        if (m_chunk.size < kFormatBytes + kExtraCountBytes ||
+            std::fread(count, 1, sizeof count, m_file) != sizeof count)
             return fail();
         const uint16_t extra = Le16(count);
         // The extra bytes must lie inside the "fmt " chunk.

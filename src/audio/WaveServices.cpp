@@ -29,8 +29,8 @@ struct StreamList {
 StreamList gStreams;
 
 NamedWave gNamedWaves[] = {{"Background", nullptr}, {"Explosion", nullptr}};
-bool gServicesOn = false;  // the sound device is taken and the timer runs
-bool gPrimary = false;     // the primary buffer exists
+bool gServicesOn = false;   // the sound device is taken and the timer runs
+bool gPrimary = false;      // the primary buffer exists
 int32_t gServicesState = 1; // the on/off word
 bool gRefilling = false;
 

@@ -56,11 +56,12 @@ protected:
 
 // Notes on two tracks with a tempo change between them, at 96 ticks a quarter.
 Bytes TimedSong() {
-    const Bytes tempo = Concat({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, // 500,000
+    const Bytes tempo = Concat({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,        // 500,000
                                  0x83, 0x00, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90}, // 250,000 at 384
                                 kEnd});
     Bytes notes;
-    for (int i = 0; i < 12; ++i) notes.insert(notes.end(), {0x40, 0x90, uint8_t(60 + i), 80}); // every 64 ticks
+    for (int i = 0; i < 12; ++i)
+        notes.insert(notes.end(), {0x40, 0x90, uint8_t(60 + i), 80});                        // every 64 ticks
     const Bytes other = Concat({{0x81, 0x20, 0x91, 40, 70, 0x81, 0x20, 0x81, 40, 0}, kEnd}); // 160 and 320
     return MidiFile({tempo, Concat({notes, kEnd}), other});
 }
@@ -78,7 +79,7 @@ TEST_F(MidiPlayerTest, EachEventReachesTheSynthesizerAtItsTimeToTheSample) {
         SCOPED_TRACE(percent);
         MidiSetTempoPercent(int32_t(percent));
         const uint64_t start = Start(Put("timed.mid", TimedSong()));
-        Advance(3500); // the last note is at 3 s
+        Advance(3500);                                    // the last note is at 3 s
         std::vector<std::pair<uint32_t, uint64_t>> notes; // (message, frame after the start)
         for (const plat::MidiLogEntry& e : Played())
             if ((e.event & plat::kMidiEventKindMask) == plat::kMidiEventShort && (e.event & 0xE0) == 0x80)
@@ -133,9 +134,14 @@ TEST_F(MidiPlayerTest, TheGameSongSoundsAndFallsSilentAfterAStop) {
     MidiSetVolume(50);
     std::vector<uint32_t> volumes(16, 0);
     for (const plat::MidiLogEntry& e : Played())
-        if ((e.event & 0xF0) == 0xB0 && ((e.event >> 8) & 0xFF) == 7) volumes[e.event & 0x0F] = (e.event >> 16) & 0x7F;
+        if ((e.event & 0xF0) == 0xB0 && ((e.event >> 8) & 0xFF) == 7)
+            volumes[e.event & 0x0F] = (e.event >> 16) & 0x7F;
     for (uint32_t channel = 0; channel < 16; ++channel)
-        EXPECT_EQ(volumes[channel], channel == 0 ? 50u : channel == 1 ? 45u : channel == 9 ? 40u : 50u) << channel;
+        EXPECT_EQ(volumes[channel], channel == 0   ? 50u
+                                    : channel == 1 ? 45u
+                                    : channel == 9 ? 40u
+                                                   : 50u)
+            << channel;
 
     const uint32_t before = plat::NowMs();
     MidiStop();

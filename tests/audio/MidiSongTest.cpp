@@ -47,10 +47,11 @@ protected:
 };
 
 TEST_F(MidiSongTest, RunningStatusGivesTheSameStreamAsExplicitStatus) {
-    const Bytes explicitStatus = Concat({{0x00, 0x90, 60, 100, 0x30, 0x90, 60, 0, 0x00, 0x90, 64, 90, 0x10, 0xC0, 5,
-                                          0x00, 0xC0, 6, 0x30, 0x90, 64, 0}, kEnd});
-    const Bytes running = Concat({{0x00, 0x90, 60, 100, 0x30, 60, 0, 0x00, 64, 90, 0x10, 0xC0, 5, 0x00, 6, 0x30,
-                                   0x90, 64, 0}, kEnd});
+    const Bytes explicitStatus = Concat({{0x00, 0x90, 60,   100, 0x30, 0x90, 60, 0,    0x00, 0x90, 64,
+                                          90,   0x10, 0xC0, 5,   0x00, 0xC0, 6,  0x30, 0x90, 64,   0},
+                                         kEnd});
+    const Bytes running = Concat(
+        {{0x00, 0x90, 60, 100, 0x30, 60, 0, 0x00, 64, 90, 0x10, 0xC0, 5, 0x00, 6, 0x30, 0x90, 64, 0}, kEnd});
     std::vector<StreamEvent> a, b;
     ConvertOnce(MidiFile({explicitStatus}), &a);
     ConvertOnce(MidiFile({running}), &b);
@@ -64,15 +65,18 @@ TEST_F(MidiSongTest, TracksMergeInTimeOrderLowestTrackFirstOnTies) {
     const Bytes t1 = Concat({{0x00, 0x91, 70, 2, 0x10, 0x91, 71, 2, 0x10, 0x91, 72, 2}, kEnd});
     std::vector<StreamEvent> events;
     ConvertOnce(MidiFile({t0, t1}), &events);
-    const std::vector<StreamEvent> expected = {{0, Short(0x90, 60, 1)}, {0, Short(0x91, 70, 2)},
-                                               {0x10, Short(0x91, 71, 2)}, {0x10, Short(0x90, 61, 1)},
+    const std::vector<StreamEvent> expected = {{0, Short(0x90, 60, 1)},
+                                               {0, Short(0x91, 70, 2)},
+                                               {0x10, Short(0x91, 71, 2)},
+                                               {0x10, Short(0x90, 61, 1)},
                                                {0, Short(0x91, 72, 2)}};
     EXPECT_EQ(events, expected);
 }
 
 TEST_F(MidiSongTest, TempoEventsAreScaledByThePercentAndVolumeChangesAreReported) {
     const Bytes track = Concat({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, // 500,000
-                                 0x00, 0xB2, 7, 90, 0x60, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90}, kEnd}); // 250,000
+                                 0x00, 0xB2, 7, 90, 0x60, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90},
+                                kEnd}); // 250,000
     std::vector<StreamEvent> events;
     m_song.SetTempoPercent(200);
     ConvertOnce(MidiFile({track}), &events);
@@ -122,22 +126,27 @@ TEST_F(MidiSongTest, BadFilesAreRefusedOrStopTheConversion) {
     const Case cases[] = {
         {"header length 5", MidiFile({Concat({note, kEnd})}, 96, 5), false, MidiSong::Convert::Corrupt, 0},
         {"header length 8", MidiFile({Concat({note, kEnd})}, 96, 8), true, MidiSong::Convert::Filled, 1},
-        {"not a MIDI file", Concat({{'R', 'I', 'F', 'F'}, MidiFile({note})}), false, MidiSong::Convert::Corrupt, 0},
-        {"track longer than the file", [&] {
+        {"not a MIDI file", Concat({{'R', 'I', 'F', 'F'}, MidiFile({note})}), false,
+         MidiSong::Convert::Corrupt, 0},
+        {"track longer than the file",
+         [&] {
              Bytes f = MidiFile({Concat({note, kEnd})});
              f[21] += 40;
              return f;
-         }(), false, MidiSong::Convert::Corrupt, 0},
+         }(),
+         false, MidiSong::Convert::Corrupt, 0},
         {"running status before any status", MidiFile({Concat({{0x00, 60, 100}, kEnd})}), true,
          MidiSong::Convert::Corrupt, 0},
-        {"system exclusive longer than the track", MidiFile({Concat({note, {0x00, 0xF0, 0x81, 0x80, 0x80, 0x00, 1}})}),
-         true, MidiSong::Convert::Corrupt, 1},
-        {"a length of five bytes", MidiFile({Concat({note, {0x00, 0xFF, 0x01, 0x81, 0x81, 0x81, 0x81, 0x01}})}),
-         true, MidiSong::Convert::Corrupt, 1},
+        {"system exclusive longer than the track",
+         MidiFile({Concat({note, {0x00, 0xF0, 0x81, 0x80, 0x80, 0x00, 1}})}), true,
+         MidiSong::Convert::Corrupt, 1},
+        {"a length of five bytes",
+         MidiFile({Concat({note, {0x00, 0xFF, 0x01, 0x81, 0x81, 0x81, 0x81, 0x01}})}), true,
+         MidiSong::Convert::Corrupt, 1},
         {"tempo 0 is ignored", MidiFile({Concat({{0x00, 0xFF, 0x51, 0x03, 0, 0, 0}, note, kEnd})}), true,
          MidiSong::Convert::Filled, 1},
-        {"a tempo of two bytes is skipped", MidiFile({Concat({{0x00, 0xFF, 0x51, 0x02, 1, 0}, note, kEnd})}), true,
-         MidiSong::Convert::Filled, 1},
+        {"a tempo of two bytes is skipped", MidiFile({Concat({{0x00, 0xFF, 0x51, 0x02, 1, 0}, note, kEnd})}),
+         true, MidiSong::Convert::Filled, 1},
         {"a note cut by the track's end", MidiFile({Concat({note, {0x00, 0x90, 62}})}), true,
          MidiSong::Convert::Filled, 1},
         {"status 0xF4", MidiFile({Concat({note, {0x00, 0xF4}, kEnd})}), true, MidiSong::Convert::Corrupt, 1},

@@ -24,7 +24,8 @@ inline void PutLittle(Bytes& out, uint32_t value, int bytes) {
 
 // A Standard MIDI File: the header (of `headerLength` bytes, the fields padded with zeros) and each
 // track body as given ("MTrk" and its length are added).
-inline Bytes MidiFile(std::initializer_list<Bytes> tracks, uint16_t division = 96, uint32_t headerLength = 6) {
+inline Bytes MidiFile(std::initializer_list<Bytes> tracks, uint16_t division = 96,
+                      uint32_t headerLength = 6) {
     Bytes out = {'M', 'T', 'h', 'd'};
     PutBig(out, headerLength, 4);
     Bytes fields;
@@ -54,8 +55,8 @@ struct WaveSpec {
     uint16_t channels = 1;
     uint32_t rate = 22050;
     uint16_t bits = 8;
-    Bytes fmtTail;          // after the 16 bytes
-    uint32_t fmtSize = 0;   // 0: 16 + the tail
+    Bytes fmtTail;        // after the 16 bytes
+    uint32_t fmtSize = 0; // 0: 16 + the tail
     Bytes samples;
     bool withData = true;
     const char* riff = "RIFF";

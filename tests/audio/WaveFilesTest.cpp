@@ -162,7 +162,8 @@ class FrontEndWavesTest : public MusicFilesTest {
 protected:
     void SetUp() override {
         const char* fixtures = std::getenv("HALVOREN_FIXTURES");
-        if (!fixtures || !std::filesystem::exists(std::filesystem::path(fixtures) / "media/audio/Background.wav"))
+        if (!fixtures ||
+            !std::filesystem::exists(std::filesystem::path(fixtures) / "media/audio/Background.wav"))
             GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
         MusicFilesTest::SetUp();
         std::filesystem::create_directories(m_root / "media" / "audio");

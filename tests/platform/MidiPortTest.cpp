@@ -61,7 +61,8 @@ TEST_F(MidiPortTest, BuffersPlayOnTheMixersClockAndComeBackOnThePortsThread) {
     PutEvent(b, 7, plat::kMidiEventShort | (0xB0 | 7 << 8 | 90 << 16) | plat::kMidiEventCallback);
     PutEvent(b, 0, plat::kMidiEventTempo | 220500);
     PutEvent(b, 3, plat::kMidiEventShort | (0x80 | 60 << 8));
-    plat::MidiBlock first{a.data(), uint32_t(a.size()), nullptr}, second{b.data(), uint32_t(b.size()), nullptr};
+    plat::MidiBlock first{a.data(), uint32_t(a.size()), nullptr},
+        second{b.data(), uint32_t(b.size()), nullptr};
     ASSERT_TRUE(port->Queue(&first));
     ASSERT_TRUE(port->Queue(&second));
     plat::MidiBlock odd{a.data(), 13, nullptr};
@@ -74,12 +75,11 @@ TEST_F(MidiPortTest, BuffersPlayOnTheMixersClockAndComeBackOnThePortsThread) {
     plat::HeadlessSound()->Advance(1000);
     const std::vector<plat::MidiLogEntry> log = port->TakeLog();
     // Ticks 10 and 17 at 441,000, then 3 more at 220,500: frames 972.4, 1653.1 and 1798.9.
-    const std::vector<std::pair<uint64_t, uint32_t>> expected = {
-        {0, plat::kMidiEventTempo | 441000},
-        {972, 0x90 | 60 << 8 | 100 << 16},
-        {1653, 0xB0 | 7 << 8 | 90 << 16},
-        {1653, plat::kMidiEventTempo | 220500},
-        {1798, 0x80 | 60 << 8}};
+    const std::vector<std::pair<uint64_t, uint32_t>> expected = {{0, plat::kMidiEventTempo | 441000},
+                                                                 {972, 0x90 | 60 << 8 | 100 << 16},
+                                                                 {1653, 0xB0 | 7 << 8 | 90 << 16},
+                                                                 {1653, plat::kMidiEventTempo | 220500},
+                                                                 {1798, 0x80 | 60 << 8}};
     ASSERT_EQ(log.size(), expected.size());
     for (size_t i = 0; i < log.size(); ++i) {
         EXPECT_EQ(log[i].frame - start, expected[i].first) << i;

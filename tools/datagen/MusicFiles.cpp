@@ -13,9 +13,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint16_t kDivision = 96;           // ticks a quarter note
-constexpr uint32_t kTempoStart = 500000;     // 120 beats a minute
-constexpr uint32_t kTempoLater = 400000;     // 150 from the third bar on
+constexpr uint16_t kDivision = 96;       // ticks a quarter note
+constexpr uint32_t kTempoStart = 500000; // 120 beats a minute
+constexpr uint32_t kTempoLater = 400000; // 150 from the third bar on
 constexpr uint32_t kTempoChangeTick = 8 * kDivision;
 constexpr uint32_t kBars = 4;
 constexpr double kPi = 3.14159265358979323846;
@@ -201,7 +201,8 @@ bool VerifyMusicFiles(const fs::path& out) {
     for (const char* name : {"media\\audio\\Background.wav", "media\\audio\\Explosion.wav"}) {
         const auto format = reader.Open(name);
         ok = ok && format && format->Bytes() == 18 && reader.StartData();
-        const bool streams = format && reader.DataBytes() > 65000 && format->format.avgBytesPerSec < reader.DataBytes();
+        const bool streams =
+            format && reader.DataBytes() > 65000 && format->format.avgBytesPerSec < reader.DataBytes();
         ok = ok && streams == (std::string(name).find("Background") != std::string::npos);
         reader.Close();
     }

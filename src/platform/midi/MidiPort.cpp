@@ -166,7 +166,8 @@ void MidiPort::ScheduleNext() {
     }
     m_tickMicros += delta * perTick;
     const unsigned __int128 at = static_cast<unsigned __int128>(m_tickMicros) * m_synth->Rate();
-    m_nextEventFrame = static_cast<uint64_t>(at / (static_cast<unsigned __int128>(kMicrosPerSecond) * divisor));
+    m_nextEventFrame =
+        static_cast<uint64_t>(at / (static_cast<unsigned __int128>(kMicrosPerSecond) * divisor));
     m_nextScheduled = true;
 }
 
@@ -197,7 +198,8 @@ void MidiPort::RenderInto(int32_t* sum, uint32_t frames, uint64_t firstFrame, fl
         PlayDueEvents(firstFrame + done);
         const bool clockRuns = m_running && m_nextScheduled;
         uint32_t run = frames - done;
-        if (clockRuns) run = static_cast<uint32_t>(std::min<uint64_t>(run, m_nextEventFrame - m_streamFrames));
+        if (clockRuns)
+            run = static_cast<uint32_t>(std::min<uint64_t>(run, m_nextEventFrame - m_streamFrames));
         float* out = m_scratch.data();
         m_synth->Render(out, run);
         int32_t* to = sum + static_cast<size_t>(done) * 2;

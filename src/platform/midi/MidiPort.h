@@ -104,7 +104,7 @@ private:
 
     std::mutex m_lock; // the stream and the synthesizer
     std::deque<MidiBlock*> m_queue;
-    uint32_t m_readOffset = 0;  // into the front buffer
+    uint32_t m_readOffset = 0; // into the front buffer
     bool m_running = false;
     uint32_t m_division = 96;
     uint32_t m_tempo = kMidiDefaultTempo;
