@@ -29,7 +29,8 @@ constexpr uint32_t kBlock = plat::HeadlessAudio::kBlockFrames;
 const std::string kFixtures = HALVOREN_BUILD_DIR "/fixtures";
 
 bool HaveSongAndFont() {
-    return std::filesystem::exists(kFixtures + "/MIDI/rizedeve.mid") && std::filesystem::exists(plat::kDefaultMidiFont);
+    return std::filesystem::exists(kFixtures + "/MIDI/rizedeve.mid") &&
+           std::filesystem::exists(plat::kDefaultMidiFont);
 }
 
 void StartSong() {
@@ -107,7 +108,8 @@ std::string WriteConvertSong() {
         std::vector<uint8_t> body;
         if (track == 0) body = {0x00, 0xFF, 0x51, 0x03, 0x00, 0xC3, 0x50}; // 50,000
         body.insert(body.end(), {uint8_t(track), uint8_t(0x90 | track), 60, 90});
-        for (uint32_t i = 1; i < kEventsPerTrack; ++i) body.insert(body.end(), {0x04, uint8_t(60 + i % 12), uint8_t(i & 1 ? 0 : 90)});
+        for (uint32_t i = 1; i < kEventsPerTrack; ++i)
+            body.insert(body.end(), {0x04, uint8_t(60 + i % 12), uint8_t(i & 1 ? 0 : 90)});
         body.insert(body.end(), {0x00, 0xFF, 0x2F, 0x00});
         song.insert(song.end(), {'M', 'T', 'r', 'k'});
         PutBig(song, static_cast<uint32_t>(body.size()), 4);
@@ -129,7 +131,8 @@ void MidiConvertBuffer(benchmark::State& state) {
     uint64_t events = 0, buffers = 0;
     for (auto _ : state) {
         buffer.Clear();
-        if (song.ConvertToBuffer(false, buffer) != MidiSong::Convert::Filled) state.SkipWithError("the song ended");
+        if (song.ConvertToBuffer(false, buffer) != MidiSong::Convert::Filled)
+            state.SkipWithError("the song ended");
         events += buffer.bytesRecorded / plat::kMidiEventBytes;
         ++buffers;
     }
@@ -144,8 +147,12 @@ int main(int argc, char** argv) {
         std::puts("skipped: no song in the fixtures or no General MIDI sound font");
         return 0;
     }
-    benchmark::RegisterBenchmark("MidiRender", MidiRender)->Unit(benchmark::kMillisecond)->MinTime(MinSeconds(1.0));
-    benchmark::RegisterBenchmark("MidiSynthOnly", MidiSynthOnly)->Unit(benchmark::kMillisecond)->MinTime(MinSeconds(1.0));
+    benchmark::RegisterBenchmark("MidiRender", MidiRender)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(MinSeconds(1.0));
+    benchmark::RegisterBenchmark("MidiSynthOnly", MidiSynthOnly)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(MinSeconds(1.0));
     benchmark::RegisterBenchmark("MidiConvertBuffer", MidiConvertBuffer)
         ->Unit(benchmark::kMicrosecond)
         ->MinTime(MinSeconds(0.5));

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int call = 0; call < 64; ++call) {
         buffer.Clear();
         const MidiSong::Convert result = song.ConvertToBuffer(call == 0, buffer);
-        if (buffer.bytesRecorded > kMidiBufferBytes || buffer.bytesRecorded % plat::kMidiEventBytes) std::abort();
+        if (buffer.bytesRecorded > kMidiBufferBytes || buffer.bytesRecorded % plat::kMidiEventBytes)
+            std::abort();
         for (uint32_t at = 0; at < buffer.bytesRecorded; at += plat::kMidiEventBytes) {
             const uint8_t* p = buffer.data + at + 8;
             const uint32_t word = p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;

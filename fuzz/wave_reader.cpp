@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (format->format.samplesPerSec == 0 || format->format.blockAlign == 0) std::abort();
-    if (format->Bytes() > size || (format->format.formatTag == plat::kWaveFormatPcm && !format->extra.empty()))
+    if (format->Bytes() > size ||
+        (format->format.formatTag == plat::kWaveFormatPcm && !format->extra.empty()))
         std::abort();
     if (!reader.StartData()) return 0;
     if (reader.DataBytes() > size) std::abort();

@@ -4,8 +4,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 #include "MusicFiles.h"
 #include "audio/MidiPlayer.h"
@@ -166,6 +168,42 @@ TEST_F(MidiPlayerTest, ABadFileStartsNothing) {
     EXPECT_EQ(MidiPlayFile(Put("bad.mid", MidiFile({kEnd}, 96, 5)).c_str(), 1), 0);
     EXPECT_EQ(MidiStreamPort(), nullptr);
     EXPECT_EQ(MidiPlayFile("missing.mid", 1), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The real backend with SDL's dummy sound driver: its audio thread pulls the song through the port.
+TEST(SdlMidiTest, TheSongPlaysThroughTheSdlMixer) {
+    const char* fixtures = std::getenv("HALVOREN_FIXTURES");
+    if (!fixtures || !std::filesystem::exists(std::filesystem::path(fixtures) / "MIDI" / "rizedeve.mid") ||
+        !std::filesystem::exists(plat::kDefaultMidiFont))
+        GTEST_SKIP() << "no generated fixtures or no General MIDI sound font";
+    plat::PlatformConfig config;
+    config.backend = plat::Backend::Sdl;
+    config.terminateThrows = true;
+    ASSERT_TRUE(plat::StartPlatform(config));
+    if (!plat::AudioDevice()) {
+        plat::StopPlatform();
+        GTEST_SKIP() << "SDL has no sound driver here";
+    }
+    plat::Fs().SetRoot(fixtures);
+    ASSERT_EQ(MidiPlayFile(kMidiSong, 0), 1);
+    MidiStreamPort()->SetLogging(true);
+    MidiResume();
+    // The dummy driver asks for blocks in real time: the first notes come within a moment.
+    size_t notes = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (notes < 4 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (const plat::MidiLogEntry& e : MidiStreamPort()->TakeLog()) notes += (e.event & 0xF0) == 0x90;
+    }
+    EXPECT_GE(notes, 4u);
+    EXPECT_EQ(MidiStop(), 1);
+    EXPECT_EQ(MidiStreamPort(), nullptr);
+    plat::Fs().SetRoot("");
+    plat::StopPlatform();
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -94,6 +96,28 @@ TEST_F(MidiPortTest, BuffersPlayOnTheMixersClockAndComeBackOnThePortsThread) {
     ASSERT_TRUE(port->Queue(&first));
     port->Stop();
     EXPECT_EQ(done, (std::vector<plat::MidiBlock*>{&first}));
+}
+
+TEST_F(MidiPortTest, AStopGivesUpWaitingForAStuckCallbackAfterTwoSeconds) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> handedBack{0};
+    auto port = plat::MidiPort::Open(
+        [&](plat::MidiBlock*) {
+            released.wait();
+            ++handedBack;
+        },
+        {});
+    ASSERT_TRUE(port);
+    plat::MidiBlock empty{nullptr, 0, nullptr}, other{nullptr, 0, nullptr};
+    ASSERT_TRUE(port->Queue(&empty)); // handed back at once: the callback now hangs
+    ASSERT_TRUE(port->Queue(&other));
+    const auto before = std::chrono::steady_clock::now();
+    port->Stop();
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1990));
+    release.set_value();
+    port->Settle();
+    EXPECT_EQ(handedBack, 2);
 }
 
 } // namespace
