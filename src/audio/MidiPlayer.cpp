@@ -224,7 +224,19 @@ int32_t MidiChangeFile(const char* file, int32_t start) {
         if (!gMidi.open) return 0;
     }
     MidiStop();
-    return MidiPlayFile(file, 1) && (start || MidiPause());
+    {
+        std::lock_guard<std::mutex> hold(gMidiLock);
+        gMidi.loop = true;
+    }
+    if (!MidiStreamSetup(file)) {
+        ReleaseEverything();
+        return 0;
+    }
+    std::lock_guard<std::mutex> hold(gMidiLock);
+    gMidi.open = gMidi.playing = true;
+    if (start) gMidi.stream->Restart();
+    SendChannelVolumes();
+    return 1;
 }
 
 int32_t MidiStop() {

@@ -164,6 +164,21 @@ TEST_F(MidiPlayerTest, WithoutASoundFontThereIsNoStreamAndNoMusic) {
     EXPECT_EQ(PlayMidiMusic(), 1);
 }
 
+TEST_F(MidiPlayerTest, ChangingTheFileNeedsAStartedPlayerAndPlaysTheNewSong) {
+    const std::string a = Put("a.mid", MidiFile({Concat({{0x00, 0x90, 60, 90, 0x30, 0x80, 60, 0}, kEnd})}));
+    const std::string b = Put("b.mid", MidiFile({Concat({{0x00, 0x90, 70, 90, 0x30, 0x80, 70, 0}, kEnd})}));
+    EXPECT_EQ(MidiChangeFile(b.c_str(), 1), 0);
+    ASSERT_EQ(MidiPlayFile(a.c_str(), 1), 1);
+    Advance(100);
+    ASSERT_EQ(MidiChangeFile(b.c_str(), 1), 1);
+    MidiStreamPort()->SetLogging(true);
+    Advance(600);
+    std::vector<uint32_t> keys;
+    for (const plat::MidiLogEntry& e : Played())
+        if ((e.event & 0xFF) == 0x90) keys.push_back((e.event >> 8) & 0x7F);
+    EXPECT_EQ(keys, (std::vector<uint32_t>{70, 70, 70}));
+}
+
 TEST_F(MidiPlayerTest, ABadFileStartsNothing) {
     EXPECT_EQ(MidiPlayFile(Put("bad.mid", MidiFile({kEnd}, 96, 5)).c_str(), 1), 0);
     EXPECT_EQ(MidiStreamPort(), nullptr);
