@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr uint32_t kHeaderMinLength = 6; // format, track count, time division
+constexpr uint32_t kHeaderMinLength = 6;  // format, track count, time division
+constexpr uint32_t kTrackHeaderBytes = 8; // "MTrk" and the length
 constexpr uint8_t kMetaEndOfTrack = 0x2F;
 constexpr uint8_t kMetaSetTempo = 0x51;
 constexpr uint32_t kSetTempoLength = 3;
@@ -52,13 +53,17 @@ bool MidiSong::Open(const char* gamePath) {
     const uint32_t headerLength = ok ? BigEndian(head + 4, 4) : 0;
     ok = ok && headerLength >= kHeaderMinLength && ReadExactly(m_file, fields, sizeof fields);
     long at = ok ? 8 + static_cast<long>(headerLength) : 0;
+    std::fseek(m_file, 0, SEEK_END);
+    const long fileSize = std::ftell(m_file);
     if (ok) {
         m_format = static_cast<uint16_t>(BigEndian(fields, 2));
         m_division = static_cast<uint16_t>(BigEndian(fields + 4, 2));
-        m_tracks.resize(BigEndian(fields + 2, 2));
+        // Each track needs its 8-byte header in the file: a count beyond that makes no windows.
+        const uint32_t trackCount = BigEndian(fields + 2, 2);
+        ok = static_cast<uint64_t>(trackCount) * kTrackHeaderBytes <=
+             static_cast<uint64_t>(std::max(fileSize - at, 0L));
+        if (ok) m_tracks.resize(trackCount);
     }
-    std::fseek(m_file, 0, SEEK_END);
-    const long fileSize = std::ftell(m_file);
     for (MidiTrack& track : m_tracks) {
         if (!ok) break;
         uint8_t trackHead[8];

@@ -44,6 +44,7 @@ int32_t WaveObject::Load(const char* file) {
         Release();
         return 0;
     }
+    m_mixer = mixer;
     m_mixerSerial = mixer->Serial();
     m_writePosition = 0;
     if (!Fill(0, m_bufferBytes)) {
@@ -62,11 +63,9 @@ int32_t WaveObject::Load(const char* file) {
 void WaveObject::Release() {
     RemoveFromStreamList(this);
     m_format.reset();
-    if (m_buffer && plat::MixerAlive(m_mixerSerial)) {
-        if (plat::Mixer* mixer = plat::AudioDevice(); mixer && mixer->Serial() == m_mixerSerial)
-            mixer->Release(m_buffer);
-    }
+    if (BufferAlive()) m_mixer->Release(m_buffer);
     m_buffer = nullptr;
+    m_mixer = nullptr;
     m_reader.Close();
     m_streaming = m_looping = false;
 }

@@ -5,8 +5,9 @@
 #include "audio/WaveReader.h"
 
 namespace plat {
+class Mixer;
 class SoundBuffer;
-}
+} // namespace plat
 
 // Waves longer than this many bytes (and longer than a second) stream through a ring buffer.
 constexpr uint32_t kWaveStreamMinBytes = 65000;
@@ -44,6 +45,7 @@ public:
 private:
     bool BufferAlive() const;
     uint8_t SilenceByte() const;
+    plat::Mixer* m_mixer = nullptr;
     uint64_t m_mixerSerial = 0;
 };
 

@@ -135,6 +135,14 @@ TEST_F(MidiSongTest, BadFilesAreRefusedOrStopTheConversion) {
              return f;
          }(),
          false, MidiSong::Convert::Corrupt, 0},
+        {"more tracks than the file holds",
+         [&] {
+             Bytes f = MidiFile({Concat({note, kEnd})});
+             f[10] = 0xFF;
+             f[11] = 0xFF;
+             return f;
+         }(),
+         false, MidiSong::Convert::Corrupt, 0},
         {"running status before any status", MidiFile({Concat({{0x00, 60, 100}, kEnd})}), true,
          MidiSong::Convert::Corrupt, 0},
         {"system exclusive longer than the track",
