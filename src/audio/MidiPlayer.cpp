@@ -51,7 +51,7 @@ void SendChannelVolumes() {
     }
 }
 
-// Converts the current buffer anew and queues it; false when the song has nothing more.
+// Converts the current buffer anew; its header then holds what was recorded.
 MidiSong::Convert RefillCurrent(bool reset) {
     MidiStreamBuffer& buffer = gMidi.buffers[gMidi.current];
     buffer.Clear();
