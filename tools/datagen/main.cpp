@@ -16,6 +16,7 @@
 #include "Level.h"
 #include "MenuPictures.h"
 #include "ModelFiles.h"
+#include "MusicFiles.h"
 #include "NetworkLevel.h"
 #include "NetworkScreenPictures.h"
 #include "OverheadPictures.h"
@@ -67,7 +68,8 @@ public:
              AddNetworkScreenPictures(m_pack, m_palette, m_scratch);
         ok = ok && m_pack.Write((m_out / "halvoren.cln").string());
         fs::remove(m_scratch);
-        ok = ok && WriteSettings() && WriteCdFolder(m_out) && WriteVideos(m_out, m_palette);
+        ok = ok && WriteSettings() && WriteCdFolder(m_out) && WriteVideos(m_out, m_palette) &&
+             WriteMusicFiles(m_out);
         return ok && Verify() && VerifyModelFiles(m_out);
     }
 
@@ -93,7 +95,7 @@ public:
         if (!VerifyTerrain(m_out) || !VerifyLevel(m_out) || !VerifyBinaryModels(m_out)) ok = false;
         if (!VerifyScript(m_out) || !VerifySky(m_out) || !VerifySprites(m_out)) ok = false;
         if (!VerifyHudPictures(m_out) || !VerifyRenderPictures(m_out) || !VerifyDepthCache(m_out)) ok = false;
-        if (!VerifyCdFolder(m_out) || !VerifyVideos(m_out)) ok = false;
+        if (!VerifyCdFolder(m_out) || !VerifyVideos(m_out) || !VerifyMusicFiles(m_out)) ok = false;
         if (!VerifyOverheadPictures(m_out)) ok = false;
         if (!VerifySoakLevels(m_out) || !VerifyTrainingLevels(m_out) || !VerifyNetworkLevel(m_out))
             ok = false;

@@ -82,12 +82,34 @@ size_t Mixer::BufferCount() const {
     return m_buffers.size();
 }
 
+void Mixer::AddSource(MixSource* source, MixGroup group) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_sources.emplace_back(source, group);
+}
+
+void Mixer::RemoveSource(MixSource* source) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::erase_if(m_sources, [&](auto& s) { return s.first == source; });
+}
+
+void Mixer::SettleSources() {
+    std::vector<std::pair<MixSource*, MixGroup>> sources;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        sources = m_sources;
+    }
+    for (auto& s : sources) s.first->Settle();
+}
+
 void Mixer::Mix(int16_t* out, uint32_t frames) {
     std::lock_guard<std::mutex> hold(m_lock);
     m_sum.assign(static_cast<size_t>(frames) * 2, 0);
     for (auto& buffer : m_buffers)
         buffer->MixInto(m_sum.data(), frames, m_outputRate,
                         m_groupLevels[static_cast<int>(buffer->m_group)] / float(kMixLevelFull));
+    for (auto& [source, group] : m_sources)
+        source->RenderInto(m_sum.data(), frames, m_mixedFrames,
+                           m_groupLevels[static_cast<int>(group)] / float(kMixLevelFull));
     for (size_t i = 0; i < m_sum.size(); ++i)
         out[i] = static_cast<int16_t>(std::clamp(m_sum[i], -32768, 32767));
     m_mixedFrames += frames;

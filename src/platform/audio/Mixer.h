@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/SoundBuffer.h"
@@ -19,6 +20,20 @@ struct AudioEvent {
     std::string label;
     int32_t value; // Play: 1 when looping; Volume, Pan: hundredths of a dB; Frequency: Hz; Position: bytes
     uint64_t frame;
+};
+
+// A voice the mixer renders on demand (a synthesizer): every block it adds its frames into the sum,
+// with the mixer's lock held. Whatever it hands to another thread while rendering (buffers it has
+// finished with) that thread handles outside the lock.
+class MixSource {
+public:
+    virtual ~MixSource() = default;
+    // Adds `frames` interleaved stereo frames, scaled by `gain`; `firstFrame` counts the frames the
+    // mixer made before this block.
+    virtual void RenderInto(int32_t* sum, uint32_t frames, uint64_t firstFrame, float gain) = 0;
+    // Waits until the work the last block handed to another thread is done (a test's output calls it
+    // between blocks, so a slow thread never leaves a gap that a sound device would not).
+    virtual void Settle() {}
 };
 
 // Sums every playing sound buffer into one stereo 16-bit stream at a fixed output rate. The game's
@@ -42,6 +57,13 @@ public:
     void Release(SoundBuffer* buffer);
     size_t BufferCount() const;
 
+    // A source renders from the next block on, in the given group, until it is removed; once
+    // RemoveSource has returned the mixer no longer calls it.
+    void AddSource(MixSource* source, MixGroup group);
+    void RemoveSource(MixSource* source);
+    // Settle of every source, without the lock.
+    void SettleSources();
+
     // Fills `frames` interleaved stereo frames.
     void Mix(int16_t* out, uint32_t frames);
     uint64_t MixedFrames() const;
@@ -61,6 +83,7 @@ private:
     const uint64_t m_serial;
     mutable std::mutex m_lock;
     std::vector<std::unique_ptr<SoundBuffer>> m_buffers;
+    std::vector<std::pair<MixSource*, MixGroup>> m_sources;
     std::vector<int32_t> m_sum;
     uint64_t m_mixedFrames = 0;
     uint32_t m_nextId = 1;

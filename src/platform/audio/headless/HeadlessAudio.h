@@ -11,6 +11,7 @@ namespace plat {
 class HeadlessAudio {
 public:
     static constexpr uint32_t kRate = 22050;
+    static constexpr uint32_t kBlockFrames = 512; // the SDL device's block
     HeadlessAudio();
 
     // Mixes the next `ms` milliseconds onto the end of the capture.

@@ -1,0 +1,39 @@
+// The WAVE file reader over arbitrary bytes: a file is refused or gives a format whose extra bytes
+// came from its "fmt " chunk, and the data it reads out lies inside the file.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "audio/WaveReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string path = "/tmp/fuzz-wave-" + std::to_string(::getpid()) + ".wav";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return 0;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    WaveReader reader;
+    const auto format = reader.Open(path.c_str());
+    if (!format) {
+        if (reader.IsOpen()) std::abort();
+        return 0;
+    }
+    if (format->format.samplesPerSec == 0 || format->format.blockAlign == 0) std::abort();
+    if (format->Bytes() > size ||
+        (format->format.formatTag == plat::kWaveFormatPcm && !format->extra.empty()))
+        std::abort();
+    if (!reader.StartData()) return 0;
+    if (reader.DataBytes() > size) std::abort();
+    std::vector<uint8_t> chunk(4096);
+    uint64_t total = 0;
+    for (uint32_t got = 1; got != 0;) {
+        if (!reader.Read(chunk.data(), static_cast<uint32_t>(chunk.size()), &got)) std::abort();
+        total += got;
+    }
+    if (total != reader.DataBytes()) std::abort();
+    return 0;
+}
