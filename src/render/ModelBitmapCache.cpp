@@ -21,6 +21,17 @@ Slot gSlots[kModelBitmapSlots];
 int32_t gCount = 0;
 bool gNeverReset = true;
 
+// A bitmap's rows are padded to whole 4-byte words; the rasterizer takes a texture's width as its
+// row pitch, so the rows move together in place.
+ModelTexture PackedTexture(const BitmapInfo& info) {
+    auto* pixels = static_cast<uint8_t*>(info.m_pixels);
+    if (pixels && info.m_pitch > info.m_width)
+        for (int32_t y = 1; y < info.m_height; ++y)
+            std::memmove(pixels + static_cast<size_t>(y) * info.m_width,
+                         pixels + static_cast<size_t>(y) * info.m_pitch, static_cast<size_t>(info.m_width));
+    return {static_cast<int16_t>(info.m_width), static_cast<int16_t>(info.m_height), pixels};
+}
+
 } // namespace
 
 int32_t gGlideTextures = 0;
@@ -72,9 +83,7 @@ ModelTexture* ModelBitmapForPath(const char* path) {
         if (!LoadTextureImage(&slot.texture, path, 0))
             DebugPrint("Error in ParseSDFFile: Trouble loading bitmap from %s.\n", path);
     } else if (LoadBitmapFile(&info, path)) {
-        slot.texture.width = static_cast<int16_t>(info.m_width);
-        slot.texture.height = static_cast<int16_t>(info.m_height);
-        slot.texture.pixels = info.m_pixels;
+        slot.texture = PackedTexture(info);
     } else {
         DebugPrint("Error in ParseSDFFile: Trouble loading bitmap from %s.\n", path);
     }
@@ -96,7 +105,7 @@ ModelTexture* LoadedModelBitmap(const char* path, bool alpha) {
     } else {
         BitmapInfo info{};
         if (!LoadBitmapFile(&info, path)) return nullptr;
-        texture = {static_cast<int16_t>(info.m_width), static_cast<int16_t>(info.m_height), info.m_pixels};
+        texture = PackedTexture(info);
     }
     Slot& slot = gSlots[gCount];
     slot.path = static_cast<char*>(GameAlloc(kPathBytes));
