@@ -80,8 +80,8 @@ void DrawMesh(const ModelArt* root, ModelMesh* mesh) {
                             mesh->m_work, mesh->m_vertexCount, mesh->m_faces, mesh->m_faceCount, nullptr,
                             nullptr);
     else if (root->m_directDraw)
-        SubmitModelPolygonsDirect(&composite, vertices, mesh->m_work, mesh->m_vertexCount, mesh->m_faces,
-                                  mesh->m_faceCount);
+        SubmitModelPolygonsDirect(&composite, position, mesh->m_radius, vertices, mesh->m_work,
+                                  mesh->m_vertexCount, mesh->m_faces, mesh->m_faceCount);
     else
         SubmitModelPolygons(&composite, kFlagsShaded, farDistance, position, mesh->m_radius, vertices,
                             mesh->m_work, mesh->m_vertexCount, mesh->m_faces, mesh->m_faceCount,

@@ -5,6 +5,7 @@
 #include "frame/GameHeap.h"
 
 PipelinePools gRenderPools;
+FramePool<PolygonRecord> gSplitRecords;
 const uint8_t* IdentityShadeTable = nullptr;
 const uint8_t* ZeroRemapTable = nullptr;
 int32_t gRenderPoolRefusals = 0;
@@ -28,6 +29,7 @@ int32_t InitRenderPools() {
     if (!gRenderPools.lists.Allocate(kRenderPoolPointers, "vertex lists")) return 0;
     if (!gRenderPools.pairs.Allocate(2 * kRenderPoolPairs, "pairs")) return 0;
     if (!gRenderPools.values.Allocate(kRenderPoolValues, "values")) return 0;
+    if (!gSplitRecords.Allocate(kRenderPoolSplitRecords, "split records")) return 0;
     gRects = static_cast<ScreenRect*>(GameAlloc(kScreenRectCapacity * sizeof(ScreenRect)));
     if (!gRects) return 0;
     for (int32_t i = 0; i < 256; ++i) {
@@ -45,6 +47,7 @@ void FreeRenderPools() {
     gRenderPools.lists.Free();
     gRenderPools.pairs.Free();
     gRenderPools.values.Free();
+    gSplitRecords.Free();
     GameFree(gRects);
     gRects = nullptr;
     gRectCount = 0;
@@ -55,6 +58,7 @@ void ResetRenderPools() {
     gRenderPools.lists.Reset();
     gRenderPools.pairs.Reset();
     gRenderPools.values.Reset();
+    gSplitRecords.Reset();
     gRectCount = 0;
     gRenderPoolRefusals = 0;
     gObjectPolygonList = nullptr;

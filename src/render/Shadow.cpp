@@ -72,7 +72,8 @@ void Queue(PolygonRecord* first, int32_t count, ScreenVertex* firstVertex, Polyg
     PipelinePools& pools = gShadowPools.pipeline;
     TransformScreenVertices(&gViewMatrix, firstVertex, pools.vertices.cursor, firstVertex);
     PolygonRecord* head =
-        NearClipPolygonArray(first, count, kNearDistance, static_cast<float>(gViewDistance) + 512.0f, pools);
+        NearClipPolygonArray(first, count, kNearDistance, static_cast<float>(gViewDistance) + 512.0f, pools,
+                             &gShadowPools.records);
     const ViewWindow& view = gViewWindow;
     ProjectVertices(firstVertex, pools.vertices.cursor, view.centreX, view.centreY, view.focal, view.aspect);
     head = CullBackFaces(head);
