@@ -7,6 +7,7 @@
 #include "render/MatrixStack.h"
 #include "render/ModelSubmit.h"
 #include "render/Shadow.h"
+#include "render/Terrain.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ void DrawMesh(const ModelArt* root, ModelMesh* mesh) {
     else
         SubmitModelPolygons(&composite, kFlagsShaded, farDistance, position, mesh->m_radius, vertices,
                             mesh->m_work, mesh->m_vertexCount, mesh->m_faces, mesh->m_faceCount,
-                            root->m_drawColours, nullptr);
+                            root->ShadeTable(), nullptr);
 }
 
 } // namespace
@@ -120,6 +121,7 @@ Art* ModelArt::Clone() const {
 }
 
 void ModelArt::Draw() {
+    SetLight(GetTerrainLight(m_modelMatrix.m[0][3], m_modelMatrix.m[1][3], m_modelMatrix.m[2][3]));
     MatrixMode(0);
     LoadIdentity();
     Enter(this);

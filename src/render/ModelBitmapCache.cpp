@@ -21,15 +21,10 @@ Slot gSlots[kModelBitmapSlots];
 int32_t gCount = 0;
 bool gNeverReset = true;
 
-// A bitmap's rows are padded to whole 4-byte words; the rasterizer takes a texture's width as its
-// row pitch, so the rows move together in place.
-ModelTexture PackedTexture(const BitmapInfo& info) {
-    auto* pixels = static_cast<uint8_t*>(info.m_pixels);
-    if (pixels && info.m_pitch > info.m_width)
-        for (int32_t y = 1; y < info.m_height; ++y)
-            std::memmove(pixels + static_cast<size_t>(y) * info.m_width,
-                         pixels + static_cast<size_t>(y) * info.m_pitch, static_cast<size_t>(info.m_width));
-    return {static_cast<int16_t>(info.m_width), static_cast<int16_t>(info.m_height), pixels};
+// The rasterizer takes a texture's width as its row pitch.
+ModelTexture PackedTexture(BitmapInfo& info) {
+    PackBitmapRows(&info);
+    return {static_cast<int16_t>(info.m_width), static_cast<int16_t>(info.m_height), info.m_pixels};
 }
 
 } // namespace
