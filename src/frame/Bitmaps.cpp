@@ -94,6 +94,15 @@ int32_t LoadBitmapFile(BitmapInfo* info, const char* name) {
     return 1;
 }
 
+void PackBitmapRows(BitmapInfo* info) {
+    if (!info->m_pixels || info->m_pitch <= info->m_width) return;
+    for (int32_t y = 1; y < info->m_height; ++y)
+        std::memmove(info->m_pixels + static_cast<size_t>(y) * info->m_width,
+                     info->m_pixels + static_cast<size_t>(y) * info->m_pitch,
+                     static_cast<size_t>(info->m_width));
+    info->m_pitch = info->m_width;
+}
+
 int32_t ReadBmpFile(BitmapInfo* info, const char* name) {
     FILE* f = OpenGameFile(name, "rb");
     if (!f) return 0;

@@ -59,6 +59,10 @@ std::vector<uint8_t> EncodeBmp8(int32_t width, int32_t height, const uint8_t* pi
 int32_t GrabScreenRect(ImageRecord* image, int32_t left, int32_t top, int32_t right, int32_t bottom);
 int32_t SaveScreenTga(const char* name);
 
+// Moves a loaded bitmap's rows together in place, so that its width is its row pitch (the software
+// drawing's textures are laid out so).
+void PackBitmapRows(BitmapInfo* info);
+
 int32_t RegisterBitmap(uint8_t* pixels);
 void ResetBitmapManager();
 void FreeAllBitmaps();

@@ -49,14 +49,12 @@
 #include "render/ModelBitmapCache.h"
 #include "render/PockMarks.h"
 #include "render/Sequence.h"
-#include "render/Shadow.h"
+#include "render/SideShading.h"
 #include "render/SkyLayer.h"
 #include "render/SoftFrameBuffer.h"
 #include "render/TerrainLoad.h"
 #include "render/TerrainRenderBuffers.h"
-#include "render/TextureImageLoad.h"
 #include "render/TextureManager.h"
-#include "render/TexturePalette.h"
 #include "sides/HumanPlayer.h"
 #include "sides/ImperiumPlayer.h"
 #include "sides/Player.h"
@@ -83,6 +81,7 @@
 #include "world/NoFireZones.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/RandomTable.h"
 #include "world/TickLoop.h"
 #include "world/VisibilityGrid.h"
@@ -173,33 +172,15 @@ void EnterDrivingMode() {
     SetViewCenter();
 }
 
-// The mission palette: the level's own when it names one and it reads, else the default.
-// The card gets it when its window opens.
-void ReadMissionPalette() {
-    uint8_t table[kPaletteTableBytes];
-    if (!(gLevel.palettePath[0] && ReadBitmapPalette(gLevel.palettePath, table)) &&
-        !ReadBitmapPalette("data\\bg.bmp", table)) {
-        FatalError(kExitNoMissionPalette,
-                   "No mission palette: neither the level's \"%s\" nor data\\bg.bmp reads\n",
-                   gLevel.palettePath);
-    }
-    for (int32_t i = 0; i < 256; ++i) {
-        const uint8_t* e = table + 4 * i;
-        gTexturePalette[i] = static_cast<uint32_t>(e[0]) | static_cast<uint32_t>(e[1]) << 8 |
-                             static_cast<uint32_t>(e[2]) << 16 | static_cast<uint32_t>(e[3]) << 24;
-    }
-}
+static_assert(kShadingSides == kSideCount, "every side has its shading tables");
 
-// The palette, the HUD's and the map's pictures, the shadow's texture and the craters' marks.
+// The palette, the colour tables, the HUD's and the map's pictures and the marks' textures.
 void LoadMissionPictures() {
-    ReadMissionPalette();
-    MakeMissionColourTables(gLevel.palettePath, gLevel.fogColour);
+    LoadMissionTexturePalette(gLevel.palettePath);
+    MakeMissionColourTables(gLevel.palettePath, gLevel.fogColour, gSideColours, kSideCount);
     LoadMissionDisplayPictures();
-    if (!LoadShadowTexture()) {
-        FatalError(kExitNoShadowTexture, "The shadow texture does not load\n");
-    }
     ResetBitmapManager();
-    InitPockMarkTexture();
+    LoadMissionMarkTextures();
 }
 
 void SetUpHudAndScripts() {

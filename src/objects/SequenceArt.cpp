@@ -102,7 +102,7 @@ void SequenceArt::Draw() {
         ClearSprite3DFlags(&m_sprite, kPolyShaded);
     } else {
         SetLight(GetTerrainLight(p[0], p[1], p[2]));
-        SetSprite3DFlags(&m_sprite, kPolyShaded, nullptr, m_drawColours, nullptr);
+        SetSprite3DFlags(&m_sprite, kPolyShaded, nullptr, ShadeTable(), nullptr);
     }
     DrawSprite3D(p, &m_sprite);
 }

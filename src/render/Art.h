@@ -24,8 +24,12 @@ public:
     // drawers read, which follows the terrain light.
     void SetTeamColorOffset(int32_t offset) { m_colourOffset = offset; }
     // The terrain light (0 to 4) at the drawable's position. Halvoren shades through the side's
-    // colour record and ignores it; the earlier build adds level x 256 to the side's offset.
+    // colour record and ignores it; the earlier build adds level x 256 to the side's offset (a level
+    // outside 0 to 4 taken as the nearer end, so the offset stays within the side's tables).
     void SetLight(int32_t level);
+    // The table the drawers shade through: Halvoren's side colour record; the earlier build's side
+    // shading table at the drawn offset.
+    const uint8_t* ShadeTable() const;
 
     GAME_HEAP_OPERATORS
 

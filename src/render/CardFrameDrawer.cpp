@@ -1,6 +1,8 @@
 #include "render/FrameDrawer.h"
 
 #include "frame/Display.h"
+#include "frame/ExitCodes.h"
+#include "frame/FatalError.h"
 #include "render/FrameRender.h"
 #include "render/GlideBlits.h"
 #include "render/GlideFrame.h"
@@ -10,7 +12,11 @@
 #include "render/GlideStart.h"
 #include "render/GroundPools.h"
 #include "render/ModelBitmapCache.h"
+#include "render/PockMarks.h"
+#include "render/Shadow.h"
+#include "render/TextureImageLoad.h"
 #include "render/TextureManager.h"
+#include "render/TexturePalette.h"
 #include "render/ViewMatrix.h"
 
 // The card's form: the 3D board draws the mission, the 2D pictures live in system memory.
@@ -22,7 +28,22 @@ bool MissionDrawsOnCard() {
 // The card fogs and blends by itself: the software tables stay unmade.
 void InitDrawingTables() {}
 
-void MakeMissionColourTables(const char*, int32_t) {}
+// The level's palette when it names one and it reads, else the default.
+void LoadMissionTexturePalette(const char* levelPalette) {
+    uint8_t table[kPaletteTableBytes];
+    if (!(levelPalette[0] && ReadBitmapPalette(levelPalette, table)) &&
+        !ReadBitmapPalette("data\\bg.bmp", table)) {
+        FatalError(kExitNoMissionPalette,
+                   "No mission palette: neither the level's \"%s\" nor data\\bg.bmp reads\n", levelPalette);
+    }
+    for (int32_t i = 0; i < 256; ++i) {
+        const uint8_t* e = table + 4 * i;
+        gTexturePalette[i] = static_cast<uint32_t>(e[0]) | static_cast<uint32_t>(e[1]) << 8 |
+                             static_cast<uint32_t>(e[2]) << 16 | static_cast<uint32_t>(e[3]) << 24;
+    }
+}
+
+void MakeMissionColourTables(const char*, int32_t, const uint8_t (*)[4], int32_t) {}
 
 void PrepareMissionDrawing() {
     InitTextureManager();
@@ -33,6 +54,11 @@ void PrepareMissionDrawing() {
 void LoadMissionDisplayPictures() {
     LoadGlideHudBitmaps();
     LoadGlideMapBitmap();
+    if (!LoadShadowTexture()) FatalError(kExitNoShadowTexture, "The shadow texture does not load\n");
+}
+
+void LoadMissionMarkTextures() {
+    InitPockMarkTexture();
 }
 
 bool OpenMissionDisplay(bool showOverlay) {

@@ -17,10 +17,18 @@ void InitDrawingTables();
 // display needs once the mission palette is known, then the display itself (showOverlay: the HUD's
 // overlay screen goes up at once). False when the display does not open: no mission then.
 void PrepareMissionDrawing();
+// The card's texture palette from the mission palette (the level's palette file, else "data\\bg.bmp");
+// the software drawing has none. A failure ends the program.
+void LoadMissionTexturePalette(const char* levelPalette);
 // The mission's colour tables from its palette (the level's palette file over the default one, empty:
-// none) and its fog colour index; a failure ends the program.
-void MakeMissionColourTables(const char* levelPalette, int32_t fogColour);
+// none) and its fog colour index, and the sides' shading from their four-colour records; a failure
+// ends the program.
+void MakeMissionColourTables(const char* levelPalette, int32_t fogColour,
+                             const uint8_t (*sideColours)[4] = nullptr, int32_t sides = 0);
+// The HUD's and the map's pictures (and the card's shadow texture: a failure ends the program).
 void LoadMissionDisplayPictures();
+// Once the bitmap manager is reset: the card's crater marks; the software drawing needs none.
+void LoadMissionMarkTextures();
 bool OpenMissionDisplay(bool showOverlay);
 // Mission end: the display and the textures go, then, with the HUD's pictures, the display's
 // memory.

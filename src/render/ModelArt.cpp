@@ -7,6 +7,7 @@
 #include "render/MatrixStack.h"
 #include "render/ModelSubmit.h"
 #include "render/Shadow.h"
+#include "render/Terrain.h"
 
 namespace {
 
@@ -80,12 +81,12 @@ void DrawMesh(const ModelArt* root, ModelMesh* mesh) {
                             mesh->m_work, mesh->m_vertexCount, mesh->m_faces, mesh->m_faceCount, nullptr,
                             nullptr);
     else if (root->m_directDraw)
-        SubmitModelPolygonsDirect(&composite, vertices, mesh->m_work, mesh->m_vertexCount, mesh->m_faces,
-                                  mesh->m_faceCount);
+        SubmitModelPolygonsDirect(&composite, position, mesh->m_radius, vertices, mesh->m_work,
+                                  mesh->m_vertexCount, mesh->m_faces, mesh->m_faceCount);
     else
         SubmitModelPolygons(&composite, kFlagsShaded, farDistance, position, mesh->m_radius, vertices,
                             mesh->m_work, mesh->m_vertexCount, mesh->m_faces, mesh->m_faceCount,
-                            root->m_drawColours, nullptr);
+                            root->ShadeTable(), nullptr);
 }
 
 } // namespace
@@ -120,6 +121,7 @@ Art* ModelArt::Clone() const {
 }
 
 void ModelArt::Draw() {
+    SetLight(GetTerrainLight(m_modelMatrix.m[0][3], m_modelMatrix.m[1][3], m_modelMatrix.m[2][3]));
     MatrixMode(0);
     LoadIdentity();
     Enter(this);

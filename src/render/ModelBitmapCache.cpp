@@ -21,6 +21,12 @@ Slot gSlots[kModelBitmapSlots];
 int32_t gCount = 0;
 bool gNeverReset = true;
 
+// The rasterizer takes a texture's width as its row pitch.
+ModelTexture PackedTexture(BitmapInfo& info) {
+    PackBitmapRows(&info);
+    return {static_cast<int16_t>(info.m_width), static_cast<int16_t>(info.m_height), info.m_pixels};
+}
+
 } // namespace
 
 int32_t gGlideTextures = 0;
@@ -72,9 +78,7 @@ ModelTexture* ModelBitmapForPath(const char* path) {
         if (!LoadTextureImage(&slot.texture, path, 0))
             DebugPrint("Error in ParseSDFFile: Trouble loading bitmap from %s.\n", path);
     } else if (LoadBitmapFile(&info, path)) {
-        slot.texture.width = static_cast<int16_t>(info.m_width);
-        slot.texture.height = static_cast<int16_t>(info.m_height);
-        slot.texture.pixels = info.m_pixels;
+        slot.texture = PackedTexture(info);
     } else {
         DebugPrint("Error in ParseSDFFile: Trouble loading bitmap from %s.\n", path);
     }
@@ -96,7 +100,7 @@ ModelTexture* LoadedModelBitmap(const char* path, bool alpha) {
     } else {
         BitmapInfo info{};
         if (!LoadBitmapFile(&info, path)) return nullptr;
-        texture = {static_cast<int16_t>(info.m_width), static_cast<int16_t>(info.m_height), info.m_pixels};
+        texture = PackedTexture(info);
     }
     Slot& slot = gSlots[gCount];
     slot.path = static_cast<char*>(GameAlloc(kPathBytes));

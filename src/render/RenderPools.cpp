@@ -5,6 +5,7 @@
 #include "frame/GameHeap.h"
 
 PipelinePools gRenderPools;
+FramePool<PolygonRecord> gSplitRecords;
 const uint8_t* IdentityShadeTable = nullptr;
 const uint8_t* ZeroRemapTable = nullptr;
 int32_t gRenderPoolRefusals = 0;
@@ -14,6 +15,9 @@ namespace {
 uint8_t gIdentity[256];
 uint8_t gZeros[256];
 ScreenRect* gRects = nullptr;
+// Outside the game heap: only the software build's clipping takes from it, and the card build's heap
+// stays laid out as it was.
+PolygonRecord gSplitStorage[kRenderPoolSplitRecords];
 int32_t gRectCount = 0;
 
 } // namespace
@@ -28,6 +32,9 @@ int32_t InitRenderPools() {
     if (!gRenderPools.lists.Allocate(kRenderPoolPointers, "vertex lists")) return 0;
     if (!gRenderPools.pairs.Allocate(2 * kRenderPoolPairs, "pairs")) return 0;
     if (!gRenderPools.values.Allocate(kRenderPoolValues, "values")) return 0;
+    gSplitRecords.start = gSplitRecords.cursor = gSplitStorage;
+    gSplitRecords.end = gSplitStorage + kRenderPoolSplitRecords;
+    gSplitRecords.name = "split records";
     gRects = static_cast<ScreenRect*>(GameAlloc(kScreenRectCapacity * sizeof(ScreenRect)));
     if (!gRects) return 0;
     for (int32_t i = 0; i < 256; ++i) {
@@ -45,6 +52,7 @@ void FreeRenderPools() {
     gRenderPools.lists.Free();
     gRenderPools.pairs.Free();
     gRenderPools.values.Free();
+    gSplitRecords = FramePool<PolygonRecord>{};
     GameFree(gRects);
     gRects = nullptr;
     gRectCount = 0;
@@ -55,6 +63,7 @@ void ResetRenderPools() {
     gRenderPools.lists.Reset();
     gRenderPools.pairs.Reset();
     gRenderPools.values.Reset();
+    gSplitRecords.Reset();
     gRectCount = 0;
     gRenderPoolRefusals = 0;
     gObjectPolygonList = nullptr;

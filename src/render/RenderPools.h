@@ -63,8 +63,11 @@ constexpr int32_t kRenderPoolPointers = 3000;
 constexpr int32_t kRenderPoolPairs = 3000;
 constexpr int32_t kRenderPoolValues = 3000;
 constexpr int32_t kScreenRectCapacity = 50;
+constexpr int32_t kRenderPoolSplitRecords = 1000;
 
 extern PipelinePools gRenderPools;
+// The triangles that clipping splits the objects' polygons into (the software build).
+extern FramePool<PolygonRecord> gSplitRecords;
 extern const uint8_t* IdentityShadeTable; // entry i = i
 extern const uint8_t* ZeroRemapTable;     // 256 zeros
 

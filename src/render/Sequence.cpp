@@ -20,7 +20,10 @@
 
 namespace {
 
+// The software build keeps its frames as 8-bit texels and gives depth-biased sequences a depth shape.
+constexpr bool kSoftwareFrames = PYXEN_BUILD;
 constexpr int32_t kNameLimit = 64;
+constexpr float kShapeGrowth = 0.7f, kShapeBase = 0.3f;
 
 struct DirectionShape {
     int16_t directions, shift, offset;
@@ -64,11 +67,76 @@ Sequence::Sequence(const char* name, int32_t framesPerDirection, int32_t directi
     auto* entry = static_cast<uint8_t*>(ReadPackEntry(path, &size, nullptr));
     const bool read = entry && ReadFrames(entry, size);
     GameFree(entry);
-    if (read) return;
+    if (read) {
+        if (kSoftwareFrames && (m_flags & kSequenceDepthBias)) MakeDepthShapes(name);
+        return;
+    }
     if (entry) DebugPrint("Sequence file %s does not fit its sequence: built from its bitmaps\n", path);
     if (!BuildFromBitmaps(name))
         FatalError(kExitSequenceFrameMissing, "The sequence %s has neither its file nor all its frames\n",
                    name);
+    if (kSoftwareFrames && (m_flags & kSequenceDepthBias)) MakeDepthShapes(name);
+}
+
+bool Sequence::KeepTexels(const uint8_t* frames, int32_t width, int32_t height) {
+    const size_t entries = static_cast<size_t>(m_directions) * static_cast<size_t>(m_framesPerDirection);
+    const size_t head = entries * sizeof(TextureRecord*) + m_framesPerDirection * sizeof(TextureImage);
+    const size_t frameSize = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const size_t bytes = frameSize * static_cast<size_t>(StoredFrames());
+    auto* block = static_cast<uint8_t*>(GameAlloc(static_cast<uint32_t>(head + bytes)));
+    if (!block) return false;
+    GameFree(m_frames);
+    m_frames = reinterpret_cast<TextureRecord**>(block);
+    m_flags |= kSequenceTexelsKept;
+    for (size_t i = 0; i < entries; ++i) m_frames[i] = nullptr;
+    for (int32_t k = 0; k < m_framesPerDirection; ++k) Shapes()[k] = TextureImage{};
+    uint8_t* texels = block + head;
+    std::memcpy(texels, frames, bytes);
+    for (int32_t d = 0; d <= m_directions / 2; ++d)
+        for (int32_t k = 0; k < m_framesPerDirection; ++k) {
+            const int32_t stored = d * m_framesPerDirection + k;
+            m_frames[stored] =
+                reinterpret_cast<TextureRecord*>(texels + frameSize * static_cast<size_t>(stored));
+        }
+    return true;
+}
+
+TextureImage* Sequence::Shapes() const {
+    if (!m_frames || !(m_flags & kSequenceTexelsKept)) return nullptr;
+    const size_t entries = static_cast<size_t>(m_directions) * static_cast<size_t>(m_framesPerDirection);
+    return reinterpret_cast<TextureImage*>(reinterpret_cast<uint8_t*>(m_frames) +
+                                           entries * sizeof(TextureRecord*));
+}
+
+void Sequence::MakeDepthShapes(const char* name) {
+    const int32_t n = m_framesPerDirection;
+    TextureImage* shapes = Shapes();
+    if (!shapes || m_width < 1) return;
+    std::vector<int16_t> widths(static_cast<size_t>(n), 0);
+    bool fromFile = false;
+    if (m_flags & kSequenceDepthShape) {
+        char path[kNameLimit + 32];
+        std::snprintf(path, sizeof path, "sprites\\%s.zmw", name);
+        fromFile = LoadZMapSequence(path, n, widths.data()) == 1;
+    }
+    const auto frameWidth = static_cast<float>(m_width);
+    for (int32_t k = 0; k < n; ++k) {
+        int32_t c = m_width;
+        float d = m_worldWidth;
+        if (m_flags & kSequenceDepthShape) {
+            const int32_t v = widths[static_cast<size_t>(k)];
+            if (fromFile && v >= 1 && v <= m_width) {
+                c = v;
+                d = static_cast<float>(v) * m_worldWidth / frameWidth;
+            } else {
+                const float f = static_cast<float>(k + 1) * kShapeGrowth / static_cast<float>(n) + kShapeBase;
+                c = static_cast<int32_t>(frameWidth * f);
+                d = m_worldWidth * f;
+            }
+        }
+        const SequenceShape* shape = FindSequenceShape(m_width, m_height, c, d);
+        shapes[k] = shape ? TextureImage{shape->width, shape->height, shape->pixels} : TextureImage{};
+    }
 }
 
 bool Sequence::SetShape(int32_t framesPerDirection, int32_t directions, int32_t loopTicks, float worldWidth,
@@ -86,7 +154,7 @@ bool Sequence::SetShape(int32_t framesPerDirection, int32_t directions, int32_t 
     m_offset = shape->offset;
     m_loopTicks = loopTicks;
     m_worldWidth = worldWidth;
-    m_flags = static_cast<uint8_t>(flags);
+    m_flags = static_cast<uint8_t>(flags & ~kSequenceTexelsKept);
     if (!gSpriteOption) m_flags &= static_cast<uint8_t>(~(kSequenceDepthBias | kSequenceDepthShape));
     m_rate = static_cast<float>(framesPerDirection) / static_cast<float>(loopTicks);
     const int32_t entries = directions * framesPerDirection;
@@ -124,6 +192,12 @@ void Sequence::MirrorDirections() {
 bool Sequence::ReadFrames(const uint8_t* data, uint32_t size) {
     SequenceFileView file;
     if (!m_frames || !ParseSequenceFile(data, size, StoredFrames(), &file)) return false;
+    if (kSoftwareFrames) {
+        if (!KeepTexels(file.frames, file.width, file.height)) return false;
+        MirrorDirections();
+        SetSizes(file.width, file.height);
+        return true;
+    }
     // The texture maker converts the texels into a buffer of its own and leaves these as they are.
     uint8_t* pixels = const_cast<uint8_t*>(file.frames);
     for (int32_t d = 0; d <= m_directions / 2; ++d)
@@ -150,7 +224,8 @@ bool Sequence::BuildFromBitmaps(const char* name) {
     uint8_t header[kSequenceHeaderBytes] = {};
     if (file) fileUsable = std::fwrite(header, 1, sizeof header, file) == sizeof header;
     int32_t width = 0, height = 0, firstWidth = 0, firstHeight = 0;
-    std::vector<uint8_t> rows;
+    std::vector<uint8_t> rows, kept;
+    bool sameSizes = true;
     bool complete = true;
     for (int32_t d = 0; d <= m_directions / 2 && complete; ++d)
         for (int32_t k = 0; k < m_framesPerDirection; ++k) {
@@ -175,11 +250,15 @@ bool Sequence::BuildFromBitmaps(const char* name) {
                             bitmap.m_pixels + static_cast<size_t>(y) * bitmap.m_pitch,
                             static_cast<size_t>(width));
             GameFree(bitmap.m_pixels);
-            TextureImage image{};
-            if (MakeTexture(&image, rows.data(), width, height, TextureFlags()))
-                m_frames[d * m_framesPerDirection + k] =
-                    static_cast<TextureRecord*>(const_cast<void*>(image.pixels));
-            if (width != firstWidth || height != firstHeight) fileUsable = false;
+            if (kSoftwareFrames) {
+                kept.insert(kept.end(), rows.begin(), rows.end());
+            } else {
+                TextureImage image{};
+                if (MakeTexture(&image, rows.data(), width, height, TextureFlags()))
+                    m_frames[d * m_framesPerDirection + k] =
+                        static_cast<TextureRecord*>(const_cast<void*>(image.pixels));
+            }
+            if (width != firstWidth || height != firstHeight) fileUsable = sameSizes = false;
             if (fileUsable) fileUsable = std::fwrite(rows.data(), 1, rows.size(), file) == rows.size();
         }
     if (file) {
@@ -194,6 +273,9 @@ bool Sequence::BuildFromBitmaps(const char* name) {
         if (!complete || !fileUsable) std::remove(ResolveGamePath(path).c_str());
     }
     if (!complete) return false;
+    // Frames of differing sizes cannot share one frame size: the software build then shows none.
+    if (kSoftwareFrames && sameSizes && !KeepTexels(kept.data(), width, height))
+        DebugPrint("No room for the frames of sequence %s\n", name);
     MirrorDirections();
     SetSizes(width, height);
     return true;
@@ -215,14 +297,23 @@ int32_t Sequence::SetFrame(Sprite3D* sprite, int16_t angle, uint32_t time) const
         k = m_framesPerDirection - 1;
     }
     SetSprite3DTexture(sprite, m_frames[d * m_framesPerDirection + k]);
-    if (m_flags & kSequenceDepthBias)
-        SetSprite3DFlags(sprite, kPolyLayerDepth, nullptr, nullptr, nullptr);
-    else
-        ClearSprite3DFlags(sprite, kPolyLayerDepth);
-    if (m_flags & kSequenceBright)
-        SetSprite3DFlags(sprite, kPolyTranslucent, nullptr, nullptr, nullptr);
-    else
-        ClearSprite3DFlags(sprite, kPolyTranslucent);
+    if (kSoftwareFrames) {
+        // The frame's depth shape lowers the sprite's depths; brightness plays no part here.
+        const TextureImage* shapes = Shapes();
+        if ((m_flags & kSequenceDepthBias) && shapes && shapes[k].pixels)
+            SetSprite3DFlags(sprite, kPolyLayerDepth, &shapes[k], nullptr, nullptr);
+        else
+            ClearSprite3DFlags(sprite, kPolyLayerDepth);
+    } else {
+        if (m_flags & kSequenceDepthBias)
+            SetSprite3DFlags(sprite, kPolyLayerDepth, nullptr, nullptr, nullptr);
+        else
+            ClearSprite3DFlags(sprite, kPolyLayerDepth);
+        if (m_flags & kSequenceBright)
+            SetSprite3DFlags(sprite, kPolyTranslucent, nullptr, nullptr, nullptr);
+        else
+            ClearSprite3DFlags(sprite, kPolyTranslucent);
+    }
     if (m_directions > 1) {
         if (m_directions - d < d)
             SetSprite3DFlags(sprite, kSpriteMirrored, nullptr, nullptr, nullptr);
@@ -235,4 +326,5 @@ int32_t Sequence::SetFrame(Sprite3D* sprite, int16_t angle, uint32_t time) const
 void Sequence::Release() {
     GameFree(m_frames);
     m_frames = nullptr;
+    m_flags &= static_cast<uint8_t>(~kSequenceTexelsKept);
 }

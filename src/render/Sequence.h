@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "frame/GameHeap.h"
+#include "render/PolygonRecord.h"
 
 struct Sprite3D;
 struct TextureRecord;
@@ -14,6 +15,7 @@ enum SequenceFlag : uint8_t {
     kSequenceDepthShape = 0x08, // cleared with 0x04
     kSequenceBright = 0x10,     // alpha from brightness; the sprite is translucent while shown
     kSequenceDark = 0x20,       // black with alpha from darkness (without 0x10)
+    kSequenceTexelsKept = 0x80, // the earlier build's frame block holds the texels and the shapes
 };
 
 // Largest frame side a sequence file may give: the largest texture side.
@@ -68,6 +70,8 @@ public:
         return m_frames ? m_frames[direction * m_framesPerDirection + frame] : nullptr;
     }
 
+    // The earlier build's entries point at 8-bit texels, kept in the same block behind the table and
+    // each frame's depth shape (see KeepTexels).
     TextureRecord** m_frames = nullptr;
     int16_t m_framesPerDirection = 0;
     int16_t m_directions = 0;
@@ -83,6 +87,15 @@ public:
 
 private:
     uint32_t TextureFlags() const;
+    // The frame table grown into one block: the entries, then each frame's depth shape, then the
+    // stored frames' texels, which the entries point at (stored frame i at i x frame size). False,
+    // the table left as it was, without memory.
+    bool KeepTexels(const uint8_t* frames, int32_t width, int32_t height);
+    TextureImage* Shapes() const;
+    // Each frame's depth shape: from the z-map width file "sprites\\<name>.zmw" with flag 0x08, else
+    // from the frame and world widths (a file that does not read, or a width outside 1 .. the frame
+    // width, takes the growing formula).
+    void MakeDepthShapes(const char* name);
     // Fills every direction's entries from the stored ones: direction d past the half turn takes the
     // entries of directions - d.
     void MirrorDirections();

@@ -28,6 +28,18 @@ using plat::CombineFn;
 using plat::CombineLocal;
 using plat::CombineOther;
 
+// The software build draws the decals with the rasterizer through two images of translucency rows,
+// and keeps each corner's view depth.
+constexpr bool kSoftwareDecals = PYXEN_BUILD;
+constexpr int32_t kDecalImageSide = 32;
+constexpr float kSpotTexelsLow = 0.1f, kSpotTexelsHigh = 31.9f; // the spot's pairs on the shadow image
+constexpr float kShadowCentre = 16.0f;                          // a box shadow takes the darkest texel
+constexpr float kDecalNearer = 100.0f; // the decals' depth test, as the card's depth bias
+constexpr uint8_t kRowUnchanged = 32;  // translucency row 32 leaves the frame colour as it is
+constexpr uint8_t kRowShadowDarkest = 24;
+constexpr float kShadowInnerRadius = 0.7f, kShadowFade = 24.0f, kShadowOuterSteps = 8.0f;
+constexpr float kLightCentreHigh = 0.9f, kLightFalloff = 0.005859375f, kLightSteps = 15.9f;
+
 constexpr uint32_t kDecalFlags = kPolyTextured | kPolyDepthTest | kPolyTranslucent; // 0x811
 constexpr float kSpotTexels = 256.0f;
 constexpr float kDecalAlpha = 128.0f;
@@ -36,6 +48,33 @@ constexpr float kShadowShrink = 0.9f;
 
 // Every decal points at this image; the drawers choose their texture themselves.
 const TextureImage kDecalImage{};
+
+uint8_t gShadowTexels[kDecalImageSide * kDecalImageSide];
+uint8_t gLightTexels[kDecalImageSide * kDecalImageSide];
+const TextureImage kShadowImage{kDecalImageSide, kDecalImageSide, gShadowTexels};
+const TextureImage kLightImage{kDecalImageSide, kDecalImageSide, gLightTexels};
+
+// The shadow image darkens most (row 24) within 0.7 of its radius of 16, fading to no change (row 32)
+// at the radius; the light image brightens up to 15 steps in the middle.
+void MakeDecalImages() {
+    for (int32_t i = 0; i < kDecalImageSide; ++i)
+        for (int32_t j = 0; j < kDecalImageSide; ++j) {
+            const float dj = static_cast<float>(j) - kShadowCentre,
+                        di = static_cast<float>(i) - kShadowCentre;
+            const float d = std::sqrt(dj * dj + di * di) * 0.0625f;
+            const float v =
+                d >= 1.0f ? kShadowOuterSteps : std::fmax(d - kShadowInnerRadius, 0.0f) * kShadowFade;
+            gShadowTexels[i * kDecalImageSide + j] = static_cast<uint8_t>(v + kRowShadowDarkest);
+            const float a = kLightCentreHigh - (kShadowCentre - static_cast<float>(i)) *
+                                                   (kShadowCentre - static_cast<float>(i)) * kLightFalloff;
+            const float b = kLightCentreHigh - (kShadowCentre - static_cast<float>(j)) *
+                                                   (kShadowCentre - static_cast<float>(j)) * kLightFalloff;
+            gLightTexels[i * kDecalImageSide + j] =
+                a >= 0.0f && b >= 0.0f
+                    ? static_cast<uint8_t>(std::fmin(a * b, 1.0f) * kLightSteps + kRowUnchanged)
+                    : kRowUnchanged;
+        }
+}
 
 // Room for one square: the record pool keeps its last two records unused. The other pools are asked
 // too, since clipping may have taken more of them than the records show.
@@ -62,7 +101,7 @@ PolygonRecord* NewTriangle(ScreenVertex* a, ScreenVertex* b, ScreenVertex* c, co
     for (int32_t i = 0; i < 6; ++i) pairs[i] = uv[i];
     p->coords = pairs;
     p->flags = kDecalFlags;
-    p->texture = &kDecalImage;
+    p->texture = kSoftwareDecals ? &kShadowImage : &kDecalImage;
     return p;
 }
 
@@ -72,9 +111,17 @@ void Queue(PolygonRecord* first, int32_t count, ScreenVertex* firstVertex, Polyg
     PipelinePools& pools = gShadowPools.pipeline;
     TransformScreenVertices(&gViewMatrix, firstVertex, pools.vertices.cursor, firstVertex);
     PolygonRecord* head =
-        NearClipPolygonArray(first, count, kNearDistance, static_cast<float>(gViewDistance) + 512.0f, pools);
+        NearClipPolygonArray(first, count, kNearDistance, static_cast<float>(gViewDistance) + 512.0f, pools,
+                             &gShadowPools.records);
     const ViewWindow& view = gViewWindow;
-    ProjectVertices(firstVertex, pools.vertices.cursor, view.centreX, view.centreY, view.focal, view.aspect);
+    if (kSoftwareDecals) {
+        ProjectVerticesKeepDepth(firstVertex, pools.vertices.cursor, view.centreX, view.centreY, view.focal,
+                                 view.aspect);
+        for (ScreenVertex* v = firstVertex; v < pools.vertices.cursor; ++v) v->z -= kDecalNearer;
+    } else {
+        ProjectVertices(firstVertex, pools.vertices.cursor, view.centreX, view.centreY, view.focal,
+                        view.aspect);
+    }
     head = CullBackFaces(head);
     PolygonRecord* tail = nullptr;
     ClipPolygonsToWindow(&head, &tail, view.left - 0.5f, view.top - 0.5f, view.right - 1.0f,
@@ -136,6 +183,7 @@ int32_t InitShadow() {
         std::sqrt(gLightDirection[0] * gLightDirection[0] + gLightDirection[1] * gLightDirection[1] +
                   gLightDirection[2] * gLightDirection[2]);
     for (float& v : gLightDirection) v /= length;
+    if (kSoftwareDecals) MakeDecalImages();
     ResetShadowLists();
     return 1;
 }
@@ -175,8 +223,9 @@ void AddGroundShadow(const float* p, float size) {
     SetWorldCorner(b, x + h, z - h);
     SetWorldCorner(c, x + h, z + h);
     SetWorldCorner(d, x - h, z + h);
-    const float s = kSpotTexels;
-    const float acb[6] = {0, 0, s, s, s, 0}, adc[6] = {0, 0, 0, s, s, s};
+    const float o = kSoftwareDecals ? kSpotTexelsLow : 0.0f,
+                s = kSoftwareDecals ? kSpotTexelsHigh : kSpotTexels;
+    const float acb[6] = {o, o, s, s, s, o}, adc[6] = {o, o, o, s, s, s};
     PolygonRecord* records = NewTriangle(a, c, b, acb);
     NewTriangle(a, d, c, adc);
     Queue(records, 2, first, &gSpotList);
@@ -202,7 +251,8 @@ void AddBoxShadow(const Matrix34* model, const float*, float, const float* light
     PipelinePools& pools = gShadowPools.pipeline;
     PolygonRecord* firstRecord = gShadowPools.records.cursor;
     ScreenVertex* firstVertex = pools.vertices.cursor;
-    const float half[6] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    const float c0 = kSoftwareDecals ? kShadowCentre : 0.5f;
+    const float half[6] = {c0, c0, c0, c0, c0, c0};
     for (const FacePair& pair : kPairs) {
         const float p[3] = {w[pair.u].x - w[0].x, w[pair.u].y - w[0].y, w[pair.u].z - w[0].z};
         const float q[3] = {w[pair.v].x - w[0].x, w[pair.v].y - w[0].y, w[pair.v].z - w[0].z};
@@ -223,6 +273,14 @@ void AddBoxShadow(const Matrix34* model, const float*, float, const float* light
         v->z += d * light[2] / light[1];
     }
     Queue(firstRecord, 6, firstVertex, &gShadowList);
+}
+
+const TextureImage* ShadowDecalImage() {
+    return &kShadowImage;
+}
+
+const TextureImage* LightDecalImage() {
+    return &kLightImage;
 }
 
 void DrawShadowPolygons() {

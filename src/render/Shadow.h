@@ -33,8 +33,14 @@ extern float gLightDirection[3];
 // The spot texture's record; null until LoadShadowTexture.
 extern TextureRecord* gSpotTexture;
 
-// The pools and the light direction; 1, or 0 when an allocation fails.
+// The pools and the light direction (and in the earlier build the two decal images); 1, or 0 when an
+// allocation fails.
 int32_t InitShadow();
+// The earlier build's decal images, 32 x 32 rows of the translucency block: the shadow (24, the
+// darkest, in the middle; 32, no change, from radius 16 out) for spots and box shadows, and the light
+// (up to 44 in the middle).
+const TextureImage* ShadowDecalImage();
+const TextureImage* LightDecalImage();
 void FreeShadow();
 // "data\\spot3dfx.bmp" as the spot texture; 1, or 0 when it cannot be loaded.
 int32_t LoadShadowTexture();

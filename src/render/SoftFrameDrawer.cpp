@@ -12,6 +12,8 @@
 #include "render/PolyList2D.h"
 #include "render/PolygonFillers.h"
 #include "render/Rasterizer.h"
+#include "render/Shadow.h"
+#include "render/SideShading.h"
 #include "render/SoftFrameBuffer.h"
 #include "render/TextureManager.h"
 
@@ -113,7 +115,10 @@ void InitDrawingTables() {
     UseColourTables();
 }
 
-void MakeMissionColourTables(const char* levelPalette, int32_t fogColour) {
+void LoadMissionTexturePalette(const char*) {}
+
+void MakeMissionColourTables(const char* levelPalette, int32_t fogColour, const uint8_t (*sideColours)[4],
+                             int32_t sides) {
     const bool loaded = levelPalette && levelPalette[0] ? LoadPalette(kMissionPalette, levelPalette)
                                                         : LoadPalette(kMissionPalette);
     if (!loaded)
@@ -124,15 +129,18 @@ void MakeMissionColourTables(const char* levelPalette, int32_t fogColour) {
     if (!CreateTranslucencyTable())
         FatalError(kExitNoTranslucencyTable, "The translucency table was not made\n");
     UseColourTables();
+    BuildSideShading(sideColours, sides);
 }
 
-// The loaders that still make texture records (the spot texture, until its software images) find
-// the manager; the card stays closed, so nothing reaches texture memory.
+// The loaders that still make texture records (the beams' pictures, the ground tiles, until their
+// software forms) find the manager; the card stays closed, so nothing reaches texture memory.
 void PrepareMissionDrawing() {
     InitTextureManager();
 }
 
 void LoadMissionDisplayPictures() {}
+
+void LoadMissionMarkTextures() {}
 
 bool OpenMissionDisplay(bool) {
     return AllocFrameBuffer();
@@ -177,11 +185,12 @@ void DrawFrame2DList() {
     DrawPolygonListFlat(t.frame, t.pitch, t.depth, t.depthEntries, gPolyList2DHead);
 }
 
-// Shadows, spots and the camera-facing sprites come with their software forms; the glows brighten
-// what the rasterizer left.
+// The shadows, the ground spots and the light polygons through the rasterizer (their depths already
+// brought nearer), then the glows brighten what it left.
 void DrawViewDecals() {
     const RasterTarget t = FrameTarget();
     if (!t.frame || !t.depth) return;
+    for (PolygonRecord* list : {gShadowList, gSpotList, gLightList}) RasterizePolygonList(t, list);
     DrawDLights(t.frame, t.pitch, t.depth, t.depthEntries);
 }
 

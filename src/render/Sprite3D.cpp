@@ -3,10 +3,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "frame/Bitmaps.h"
 #include "frame/DebugPrint.h"
 #include "frame/Display.h"
+#include "frame/FatalError.h"
 #include "frame/GameHeap.h"
+#include "frame/Palettes.h"
 #include "frame/SineTable.h"
+#include "render/FrameDrawer.h"
 #include "render/FrameRender.h"
 #include "render/GlideRenderList.h"
 #include "render/RenderPools.h"
@@ -18,6 +22,11 @@
 
 namespace {
 
+// The software build draws its sprites without perspective: the view depth in each corner, the pairs
+// undivided, depth-cued past the fog start; it loads their bitmaps as 8-bit pixels.
+constexpr bool kSoftwareSprites = PYXEN_BUILD;
+constexpr uint32_t kStartFlags = kSoftwareSprites ? kSpriteStartFlags & ~kPolyPerspective : kSpriteStartFlags;
+constexpr int32_t kExitSpriteBitmapMissing = 151617;
 constexpr uint32_t kTexturePointSampled = 2;
 // Depth every corner of a screen-flat sprite shares, the clipper's new ones included.
 constexpr float kGroundSpriteDepth = 0.5f;
@@ -66,6 +75,7 @@ void LinkSprite3DParts(Sprite3D* sprite) {
     sprite->polygon.vertices = sprite->cornerList;
     sprite->polygon.coords = sprite->coords;
     sprite->polygon.texture = &sprite->image;
+    if (kSoftwareSprites) sprite->polygon.coords2 = sprite->coords2;
     sprite->polygon.next = nullptr;
 }
 
@@ -78,7 +88,7 @@ Sprite3D* NewSprite3D() {
 }
 
 Sprite3D* InitSprite3D(Sprite3D* sprite) {
-    sprite->polygon.flags = kSpriteStartFlags;
+    sprite->polygon.flags = kStartFlags;
     return sprite;
 }
 
@@ -94,6 +104,16 @@ void SetSprite3DSize(Sprite3D* sprite, int32_t texelWidth, int32_t texelHeight, 
 }
 
 int32_t LoadNewSprite3DData(Sprite3D* sprite, float worldWidth, const char* name) {
+    if (kSoftwareSprites) {
+        BitmapInfo info{};
+        if (!name || !LoadBitmapFile(&info, name))
+            FatalError(kExitSpriteBitmapMissing, "Error loading bitmap %s in function LoadNewSprite3DData\n",
+                       name ? name : "(null)");
+        PackBitmapRows(&info);
+        sprite->image.pixels = info.m_pixels;
+        SetSprite3DSize(sprite, info.m_width, info.m_height, worldWidth);
+        return 1;
+    }
     TextureImage image{};
     if (!LoadTextureImage(&image, name, kTexturePointSampled)) {
         DebugPrint("Error loading texture %s for a sprite\n", name ? name : "(null)");
@@ -136,20 +156,31 @@ void DrawSprite3D(const float* p, Sprite3D* sprite) {
     const float w = sprite->worldWidth, h = sprite->worldHeight;
     const float a = w * c * k, b = h * s * view.aspect * k, e = w * s * k, d = h * c * view.aspect * k;
     const float oneOverZ = 1.0f / z;
-    SetCorner(sprite->corners[0], cx + a + b, cy + e - d, oneOverZ);
-    SetCorner(sprite->corners[1], cx - a + b, cy - e - d, oneOverZ);
-    SetCorner(sprite->corners[2], cx - a - b, cy - e + d, oneOverZ);
-    SetCorner(sprite->corners[3], cx + a - b, cy + e + d, oneOverZ);
+    const float third = kSoftwareSprites ? z : oneOverZ;
+    SetCorner(sprite->corners[0], cx + a + b, cy + e - d, third);
+    SetCorner(sprite->corners[1], cx - a + b, cy - e - d, third);
+    SetCorner(sprite->corners[2], cx - a - b, cy - e + d, third);
+    SetCorner(sprite->corners[3], cx + a - b, cy + e + d, third);
     // The texels are stored bottom row first, so the upper corners take v near the height.
     const float tw = sprite->image.width, th = sprite->image.height;
     float uLeft = 0.5f, uRight = tw - 0.5f;
     if (sprite->polygon.flags & kSpriteMirrored) std::swap(uLeft, uRight);
     const float pairs[8] = {uRight, th - 0.5f, uLeft, th - 0.5f, uLeft, 0.5f, uRight, 0.5f};
-    for (int32_t i = 0; i < 8; ++i) sprite->coords[i] = pairs[i] * oneOverZ;
     LinkSprite3DParts(sprite);
     sprite->polygon.vertexCount = 4;
     PolygonRecord* head = &sprite->polygon;
     PolygonRecord* tail = head;
+    if (kSoftwareSprites) {
+        // A second layer (a depth shape) covers the frame texel for texel.
+        std::memcpy(sprite->coords, pairs, sizeof pairs);
+        if (sprite->polygon.flags & kPolyLayerDepth) std::memcpy(sprite->coords2, pairs, sizeof pairs);
+        sprite->polygon.flags &= ~(kPolyPerspective | kPolyFar);
+        if (std::lround(z) > gFogStart) sprite->polygon.flags |= kPolyFar;
+        ClipPolygonsToWindow(&head, &tail, view.left, view.top, view.right, view.bottom, gRenderPools);
+        if (head) FileObjectPolygons(head, tail, p, sprite->radius);
+        return;
+    }
+    for (int32_t i = 0; i < 8; ++i) sprite->coords[i] = pairs[i] * oneOverZ;
     ClipPolygonsToWindow(&head, &tail, view.left, view.top, view.right, view.bottom, gRenderPools);
     if (!head) return;
     sprite->polygon.flags &= ~kPolyFar;

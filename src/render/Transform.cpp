@@ -5,6 +5,10 @@
 
 namespace {
 
+// The software build clips at the far plane too, carries the second (u, v) pairs through every
+// pass, and fans the clipped polygons that are not perspective-textured into triangles.
+constexpr bool kSoftwareClipping = PYXEN_BUILD;
+
 // What a polygon carries per corner besides its vertex: a (u, v) pair, one value, or nothing.
 int32_t CoordWidth(uint32_t flags) {
     if (flags & kPolyTextured) return 2;
@@ -12,9 +16,15 @@ int32_t CoordWidth(uint32_t flags) {
     return 0;
 }
 
+// The second layer's (u, v) pairs ride along in the software build.
+bool CarriesSecondPairs(const PolygonRecord* p) {
+    return kSoftwareClipping && (p->flags & (kPolyLayerDepth | kPolyLayerLight)) && p->coords2;
+}
+
 struct ClipBuffer {
     ScreenVertex* corners[kMaxClipCorners];
     float coords[kMaxClipCorners * 2];
+    float coords2[kMaxClipCorners * 2];
     int32_t count = 0;
 };
 
@@ -25,12 +35,18 @@ template <class Inside, class Cut>
 int32_t ClipPass(PolygonRecord* p, PipelinePools& pools, Inside inside, Cut cut) {
     const int32_t n = p->vertexCount;
     const int32_t width = CoordWidth(p->flags);
+    const bool second = CarriesSecondPairs(p);
     ClipBuffer out;
     bool made = false;
-    auto append = [&](ScreenVertex* v, const float* c) {
+    const float none[2] = {0, 0};
+    auto append = [&](ScreenVertex* v, const float* c, const float* c2) {
         if (out.count >= kMaxClipCorners) return false;
         out.corners[out.count] = v;
         for (int32_t k = 0; k < width; ++k) out.coords[out.count * width + k] = c[k];
+        if (second) {
+            out.coords2[out.count * 2] = c2[0];
+            out.coords2[out.count * 2 + 1] = c2[1];
+        }
         ++out.count;
         return true;
     };
@@ -38,23 +54,27 @@ int32_t ClipPass(PolygonRecord* p, PipelinePools& pools, Inside inside, Cut cut)
         ScreenVertex* v = pools.vertices.Take(1);
         if (!v) return false;
         const float t = cut(*p->vertices[prev], *p->vertices[cur], *v);
-        float c[2] = {0, 0};
+        float c[2] = {0, 0}, c2[2] = {0, 0};
         for (int32_t k = 0; k < width; ++k) {
             const float a = p->coords[prev * width + k], b = p->coords[cur * width + k];
             c[k] = a + (b - a) * t;
         }
+        for (int32_t k = 0; second && k < 2; ++k) {
+            const float a = p->coords2[prev * 2 + k], b = p->coords2[cur * 2 + k];
+            c2[k] = a + (b - a) * t;
+        }
         made = true;
-        return append(v, c);
+        return append(v, c, c2);
     };
-    const float none[2] = {0, 0};
     auto coordsOf = [&](int32_t i) { return width ? p->coords + i * width : none; };
+    auto coords2Of = [&](int32_t i) { return second ? p->coords2 + i * 2 : none; };
     if (n <= 0) return 0;
     bool prevIn = inside(*p->vertices[0]);
-    if (prevIn && !append(p->vertices[0], coordsOf(0))) return -1;
+    if (prevIn && !append(p->vertices[0], coordsOf(0), coords2Of(0))) return -1;
     for (int32_t j = 1; j < n; ++j) {
         const bool curIn = inside(*p->vertices[j]);
         if (curIn != prevIn && !crossing(j - 1, j)) return -1;
-        if (curIn && !append(p->vertices[j], coordsOf(j))) return -1;
+        if (curIn && !append(p->vertices[j], coordsOf(j), coords2Of(j))) return -1;
         prevIn = curIn;
     }
     if (n > 1 && prevIn != inside(*p->vertices[0]) && !crossing(n - 1, 0)) return -1;
@@ -66,34 +86,66 @@ int32_t ClipPass(PolygonRecord* p, PipelinePools& pools, Inside inside, Cut cut)
         if (width == 2) coords = pools.pairs.Take(out.count * 2);
         if (width == 1) coords = pools.values.Take(out.count);
         if (width && !coords) return -1;
+        float* coords2 = second ? pools.pairs.Take(out.count * 2) : nullptr;
+        if (second && !coords2) return -1;
         for (int32_t i = 0; i < out.count; ++i) list[i] = out.corners[i];
         for (int32_t i = 0; i < out.count * width; ++i) coords[i] = out.coords[i];
+        for (int32_t i = 0; second && i < out.count * 2; ++i) coords2[i] = out.coords2[i];
         p->vertices = list;
         if (width) p->coords = coords;
+        if (second) p->coords2 = coords2;
     }
     p->vertexCount = out.count;
     return out.count;
 }
 
-// Near clipping of one polygon: false when it is dropped.
+// The crossing of an edge with the plane z = bound: z exactly the bound.
+float CutAtDepth(float bound, const ScreenVertex& a, const ScreenVertex& b, ScreenVertex& o) {
+    const float t = (bound - a.z) / (b.z - a.z);
+    o.x = a.x + (b.x - a.x) * t;
+    o.y = a.y + (b.y - a.y) * t;
+    o.w = a.w + (b.w - a.w) * t;
+    o.z = bound;
+    return t;
+}
+
+// Near clipping of one polygon (and, in the software build, far clipping): false when it is dropped.
 bool NearClipOne(PolygonRecord* p, float nearZ, float farZ, PipelinePools& pools) {
     const int32_t left = ClipPass(
         p, pools, [nearZ](const ScreenVertex& v) { return v.z >= nearZ; },
         [nearZ](const ScreenVertex& a, const ScreenVertex& b, ScreenVertex& o) {
-            const float t = (nearZ - a.z) / (b.z - a.z);
-            o.x = a.x + (b.x - a.x) * t;
-            o.y = a.y + (b.y - a.y) * t;
-            o.w = a.w + (b.w - a.w) * t;
-            o.z = nearZ;
-            return t;
+            return CutAtDepth(nearZ, a, b, o);
         });
     if (left <= 0) return false;
+    if (kSoftwareClipping)
+        return ClipPass(
+                   p, pools, [farZ](const ScreenVertex& v) { return v.z <= farZ; },
+                   [farZ](const ScreenVertex& a, const ScreenVertex& b, ScreenVertex& o) {
+                       return CutAtDepth(farZ, a, b, o);
+                   }) > 0;
     for (int32_t i = 0; i < p->vertexCount; ++i)
         if (p->vertices[i]->z > farZ) {
             p->flags |= kPolyFar;
             break;
         }
     return true;
+}
+
+// Puts a clipped polygon at the head of a list: in the software build one of more than three corners
+// without perspective goes as its fan of triangles, records from the caller's pool (none named: the
+// polygon stays whole; the pool full: it is dropped).
+void KeepClipped(PolygonRecord* p, PolygonRecord** head, FramePool<PolygonRecord>* records,
+                 PipelinePools& pools) {
+    if (kSoftwareClipping && records && p->vertexCount > 3 && !(p->flags & kPolyPerspective)) {
+        PolygonRecord* fan = records->cursor;
+        const int32_t made = SplitPolygonToTriangles(p, *records, pools);
+        if (made <= 0) return;
+        fan[made - 1].next = *head;
+        *head = fan;
+        return;
+    }
+    p->next = *head;
+    *head = p;
 }
 
 void Project(ScreenVertex* first, ScreenVertex* end, float cx, float cy, float focal, float aspect,
@@ -149,25 +201,21 @@ void TransformScreenVertices(const Matrix34* m, const ScreenVertex* first, const
 }
 
 PolygonRecord* NearClipPolygonArray(PolygonRecord* polygons, int32_t count, float nearZ, float farZ,
-                                    PipelinePools& pools) {
+                                    PipelinePools& pools, FramePool<PolygonRecord>* records) {
     PolygonRecord* head = nullptr;
     for (int32_t i = 0; i < count; ++i) {
         PolygonRecord* p = &polygons[i];
-        if (!NearClipOne(p, nearZ, farZ, pools)) continue;
-        p->next = head;
-        head = p;
+        if (NearClipOne(p, nearZ, farZ, pools)) KeepClipped(p, &head, records, pools);
     }
     return head;
 }
 
-PolygonRecord* NearClipPolygonList(PolygonRecord* list, float nearZ, float farZ, PipelinePools& pools) {
+PolygonRecord* NearClipPolygonList(PolygonRecord* list, float nearZ, float farZ, PipelinePools& pools,
+                                   FramePool<PolygonRecord>* records) {
     PolygonRecord* head = nullptr;
     for (PolygonRecord* p = list; p;) {
         PolygonRecord* next = p->next;
-        if (NearClipOne(p, nearZ, farZ, pools)) {
-            p->next = head;
-            head = p;
-        }
+        if (NearClipOne(p, nearZ, farZ, pools)) KeepClipped(p, &head, records, pools);
         p = next;
     }
     return head;
@@ -270,6 +318,7 @@ int32_t SplitPolygonToTriangles(const PolygonRecord* polygon, FramePool<PolygonR
     const int32_t n = polygon->vertexCount;
     if (n < 3) return 0;
     const int32_t width = CoordWidth(polygon->flags);
+    const bool second = CarriesSecondPairs(polygon);
     PolygonRecord* out = records.Take(n - 2);
     if (!out) return 0;
     for (int32_t k = 0; k < n - 2; ++k) {
@@ -280,9 +329,11 @@ int32_t SplitPolygonToTriangles(const PolygonRecord* polygon, FramePool<PolygonR
         r.texture = polygon->texture;
         r.shadeTable = polygon->shadeTable;
         r.remapTable = polygon->remapTable;
+        r.texture2 = polygon->texture2;
         r.vertices = pools.lists.Take(3);
         r.coords = width == 2 ? pools.pairs.Take(6) : (width == 1 ? pools.values.Take(3) : nullptr);
-        if (!r.vertices || (width && !r.coords)) {
+        r.coords2 = second ? pools.pairs.Take(6) : nullptr;
+        if (!r.vertices || (width && !r.coords) || (second && !r.coords2)) {
             if (k > 0) out[k - 1].next = nullptr;
             return k;
         }
@@ -290,6 +341,7 @@ int32_t SplitPolygonToTriangles(const PolygonRecord* polygon, FramePool<PolygonR
         for (int32_t i = 0; i < 3; ++i) {
             r.vertices[i] = polygon->vertices[idx[i]];
             for (int32_t w = 0; w < width; ++w) r.coords[i * width + w] = polygon->coords[idx[i] * width + w];
+            for (int32_t w = 0; second && w < 2; ++w) r.coords2[i * 2 + w] = polygon->coords2[idx[i] * 2 + w];
         }
         r.next = k + 1 < n - 2 ? &out[k + 1] : nullptr;
     }

@@ -17,9 +17,14 @@ void TransformVertices(const Matrix34* m, const float* first, const float* end, 
 void TransformScreenVertices(const Matrix34* m, const ScreenVertex* first, const ScreenVertex* end,
                              ScreenVertex* out);
 
+// Keeps each corner at z >= nearZ; in the software build also z <= farZ (new corners at the plane
+// exactly), and a clipped polygon of more than three corners without perspective becomes its fan of
+// triangles from the records pool (none named: it stays whole). Elsewhere a polygon reaching past farZ
+// is marked far.
 PolygonRecord* NearClipPolygonArray(PolygonRecord* polygons, int32_t count, float nearZ, float farZ,
-                                    PipelinePools& pools);
-PolygonRecord* NearClipPolygonList(PolygonRecord* list, float nearZ, float farZ, PipelinePools& pools);
+                                    PipelinePools& pools, FramePool<PolygonRecord>* records = nullptr);
+PolygonRecord* NearClipPolygonList(PolygonRecord* list, float nearZ, float farZ, PipelinePools& pools,
+                                   FramePool<PolygonRecord>* records = nullptr);
 // Polygons with every corner at or beyond the near distance; nothing is clipped.
 PolygonRecord* SelectPolygonsInFront(PolygonRecord* polygons, int32_t count, float nearZ);
 

@@ -7,6 +7,7 @@
 #include "frame/SaveStream.h"
 #include "render/AngleTables.h"
 #include "render/Art.h"
+#include "render/SideShading.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
 #include "world/AttackWarning.h"
@@ -82,12 +83,20 @@ BasicObject::~BasicObject() {
     if (!m_prototype) GameFree(m_spheres);
 }
 
+namespace {
+
+// The drawable takes its side's colours: the colour record, and the earlier build's shading offset.
+void GiveSideColours(Art* art, int32_t id) {
+    const Player* side = SideOfId(id);
+    art->SetTeamColors(side ? side->m_artColours : nullptr);
+    art->SetTeamColorOffset(side ? SideShadingOffset(id & kIdSideMask) : 0);
+}
+
+} // namespace
+
 void BasicObject::Place(int32_t id, const float* position, int32_t yaw, int32_t pitch, int32_t roll) {
     m_id = id;
-    if (m_art) {
-        Player* side = SideOfId(id);
-        m_art->SetTeamColors(side ? side->m_artColours : nullptr);
-    }
+    if (m_art) GiveSideColours(m_art, id);
     for (int i = 0; i < 3; ++i) m_position[i] = position[i];
     m_yaw = static_cast<int16_t>(yaw & 0x7ff);
     m_pitch = static_cast<int16_t>(pitch & 0x7ff);
@@ -315,8 +324,7 @@ int32_t BasicObject::Load(SaveStream& stream) {
     m_damageReduction = reduction;
     m_armourLevel = armour;
     if (m_kind != kKindUnitBuildingGroup) {
-        Player* side = SideOfId(m_id);
-        if (m_art) m_art->SetTeamColors(side ? side->m_artColours : nullptr);
+        if (m_art) GiveSideColours(m_art, m_id);
         UpdateOrientation();
         UpdateCollisionShape();
     }

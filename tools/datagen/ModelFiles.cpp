@@ -189,6 +189,28 @@ std::vector<uint8_t> TextureBmp(uint8_t colour) {
     return EncodeBmp8(n, n, pixels.data(), grey);
 }
 
+// A texture whose width is not a multiple of 4, so its bitmap rows carry padding: columns in five
+// shades, a column's colour telling where it lies.
+constexpr int32_t kOddTextureWidth = 30;
+constexpr uint8_t kOddTextureBase = 120;
+constexpr const char* kOddTextureModel = "oddtex";
+
+uint8_t OddTexel(int32_t x, int32_t y) {
+    return static_cast<uint8_t>(kOddTextureBase + (x % 5) * 2 + (y == 0 ? 1 : 0));
+}
+
+std::vector<uint8_t> OddTextureBmp() {
+    std::vector<uint8_t> pixels(static_cast<size_t>(kOddTextureWidth) * kTextureSize);
+    for (int32_t y = 0; y < kTextureSize; ++y)
+        for (int32_t x = 0; x < kOddTextureWidth; ++x) pixels[y * kOddTextureWidth + x] = OddTexel(x, y);
+    plat::PaletteEntry grey[256];
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t v = static_cast<uint8_t>(i);
+        grey[i] = plat::PaletteEntry{v, v, v, 0};
+    }
+    return EncodeBmp8(kOddTextureWidth, kTextureSize, pixels.data(), grey);
+}
+
 std::vector<std::string>& Errors() {
     static std::vector<std::string> errors;
     return errors;
@@ -221,7 +243,19 @@ bool WriteModelFiles(const fs::path& out, PackWriter& pack) {
         std::fwrite(bmp.data(), 1, bmp.size(), f);
         std::fclose(f);
     }
+    // A box model for the tests whose texture is 30 texels wide.
+    const std::vector<uint8_t> odd = OddTextureBmp();
+    pack.Add("bitmaps\\odd.bmp", odd, true);
+    if (FILE* f = std::fopen((out / "bitmaps" / "odd.bmp").c_str(), "wb")) {
+        std::fwrite(odd.data(), 1, odd.size(), f);
+        std::fclose(f);
+    } else {
+        return false;
+    }
     Writer writer(out);
+    std::string oddModel = SdfFile({Box{{0, 30, 0}, {30, 30, 30}}});
+    oddModel.replace(oddModel.find("_side.tga"), 9, "_odd.tga");
+    if (!writer.Write(kOddTextureModel, "mdl.sdf", oddModel)) return false;
     // The power-up models, small boxes.
     for (const char* stem : {"wpu1", "wpu2", "wpu3", "wpu4", "wpu5"})
         if (!writer.Simple(stem, 60.0f)) return false;
@@ -312,6 +346,13 @@ bool VerifyModelFiles(const fs::path& out) {
             ++sets;
         }
     }
+    // The texture 30 texels wide reads back without its rows' padding: its width is its row pitch.
+    const ModelTexture* odd = ModelBitmapForPath("bitmaps\\odd.bmp");
+    bool oddGood = odd && odd->pixels && odd->width == kOddTextureWidth && odd->height == kTextureSize;
+    for (int32_t y = 0; oddGood && y < kTextureSize; ++y)
+        for (int32_t x = 0; oddGood && x < kOddTextureWidth; ++x)
+            oddGood = static_cast<const uint8_t*>(odd->pixels)[y * kOddTextureWidth + x] == OddTexel(x, y);
+    if (!oddGood) std::fprintf(stderr, "datagen: the 30-texel texture does not read back packed\n");
     // Every kind with a wreck table broke into registered fragments of a size class a piece can hold.
     bool wrecksFit = fragments > 0 && fragments == WreckModelCount();
     for (int32_t i = 0; i < WreckModelCount(); ++i) wrecksFit = wrecksFit && WreckSizeClass(i) >= 0;
@@ -324,7 +365,7 @@ bool VerifyModelFiles(const fs::path& out) {
     for (const std::string& m : missing) std::fprintf(stderr, "datagen: no model in %s\n", m.c_str());
     for (const std::string& e : Errors()) std::fprintf(stderr, "datagen: %s", e.c_str());
     if (!wrecksFit) std::fprintf(stderr, "datagen: the wreck models do not read back as fragments\n");
-    if (!missing.empty() || !Errors().empty() || !wrecksFit) return false;
+    if (!missing.empty() || !Errors().empty() || !wrecksFit || !oddGood) return false;
     std::printf("datagen: %d model sets and %d wreck fragments read back\n", static_cast<int>(sets),
                 static_cast<int>(fragments));
     return true;

@@ -1,8 +1,10 @@
 #include "Sprites.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,9 @@ const SequenceEntry kSequences[] = {
 };
 // The one sequence the pack holds only as frame bitmaps.
 constexpr const char* kBitmapSequence = "exp2";
+// The fire's depth-shape widths, one a frame, as a loose text file: the flames grow rounder.
+constexpr const char* kShapeWidthSequence = "lfja";
+const int16_t kFireShapeWidths[] = {8, 11, 14, 17, 20, 23, 26, 28, 30, 32};
 
 constexpr uint8_t kClear = 254;
 constexpr uint8_t kSideA = 251, kSideB = 252; // recoloured with the owner side's colours
@@ -235,6 +240,14 @@ bool AddSprites(PackWriter& pack) {
     return true;
 }
 
+bool WriteDepthShapeWidths(const fs::path& out) {
+    fs::create_directories(out / "sprites");
+    FILE* f = std::fopen((out / "sprites" / (std::string(kShapeWidthSequence) + ".zmw")).c_str(), "w");
+    if (!f) return false;
+    for (int16_t w : kFireShapeWidths) std::fprintf(f, "%d\n", w);
+    return std::fclose(f) == 0;
+}
+
 bool VerifySprites(const fs::path& out) {
     // The game writes the loose file of a sequence built from bitmaps into its folder.
     fs::create_directories(out / "media" / "sprites");
@@ -259,6 +272,14 @@ bool VerifySprites(const fs::path& out) {
         ok = false;
     }
     gSpotTexture = nullptr;
+    constexpr int32_t kShapeWidths = static_cast<int32_t>(std::size(kFireShapeWidths));
+    int16_t widths[kShapeWidths] = {};
+    const std::string zmw = std::string("sprites\\") + kShapeWidthSequence + ".zmw";
+    if (!LoadZMapSequence(zmw.c_str(), kShapeWidths, widths) ||
+        !std::equal(widths, widths + kShapeWidths, kFireShapeWidths)) {
+        std::fprintf(stderr, "datagen: the fire's depth-shape widths do not read back\n");
+        ok = false;
+    }
     // The loose file the bitmaps made holds what a written sequence file would.
     for (const SequenceEntry& s : kSequences) {
         if (std::strcmp(s.name, kBitmapSequence)) continue;

@@ -60,9 +60,10 @@ public:
         AddSounds(m_pack);
         bool ok = AddPalettes() && AddPictures() && AddMenuPictures(m_pack, m_palette, m_scratch) &&
                   WriteModelFiles(m_out, m_pack) && AddLevel(m_pack, m_out) && AddSky(m_out) &&
-                  AddBinaryModels(m_pack) && AddSprites(m_pack) && AddPropFile() && AddScript(m_out) &&
-                  AddRenderPictures(m_pack) && AddHudPictures(m_pack) && AddDepthCache(m_out) &&
-                  AddPanelPictures(m_pack, m_palette, m_scratch) && AddOverheadPictures(m_pack, m_out);
+                  AddBinaryModels(m_pack) && AddSprites(m_pack) && WriteDepthShapeWidths(m_out) &&
+                  AddPropFile() && AddScript(m_out) && AddRenderPictures(m_pack) && AddHudPictures(m_pack) &&
+                  AddDepthCache(m_out) && AddPanelPictures(m_pack, m_palette, m_scratch) &&
+                  AddOverheadPictures(m_pack, m_out);
         ok = ok && AddSoakLevels(m_out) && AddTrainingLevels(m_out) && AddNetworkLevel(m_out);
         ok = ok && AddSharedPictures(m_pack, m_palette, m_scratch) &&
              AddNetworkScreenPictures(m_pack, m_palette, m_scratch);
