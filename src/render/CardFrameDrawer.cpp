@@ -30,6 +30,8 @@ void PrepareMissionDrawing() {
     gGlideTextures = 1;
 }
 
+void SetMissionSky(const char*, float) {}
+
 void LoadMissionDisplayPictures() {
     LoadGlideHudBitmaps();
     LoadGlideMapBitmap();

@@ -21,6 +21,9 @@ void PrepareMissionDrawing();
 // none) and its fog colour index; a failure ends the program.
 void MakeMissionColourTables(const char* levelPalette, int32_t fogColour);
 void LoadMissionDisplayPictures();
+// The level's sky for the display to open with (its name, empty for the default, and its drift
+// speed): the software form draws it; the card's form has a sky of its own and ignores both.
+void SetMissionSky(const char* name, float driftSpeed);
 bool OpenMissionDisplay(bool showOverlay);
 // Mission end: the display and the textures go, then, with the HUD's pictures, the display's
 // memory.
