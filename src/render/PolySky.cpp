@@ -152,6 +152,13 @@ Matrix34 SkyMatrix(int32_t roll, int32_t pitch, int32_t heading) {
     return m;
 }
 
+// Screen x, y and 1/z; the rasterizer takes a perspective corner's 1/z from w, so it goes there too.
+void ProjectSky(ScreenVertex* first, ScreenVertex* end) {
+    const ViewWindow& view = gViewWindow;
+    ProjectVertices(first, end, view.centreX, view.centreY, view.focal, view.aspect);
+    for (ScreenVertex* v = first; v < end; ++v) v->w = v->z;
+}
+
 void SetCoords(const PolygonRecord& p, const float (&uv)[8]) {
     std::memcpy(p.coords, uv, sizeof uv);
 }
@@ -282,9 +289,8 @@ void SkyDraw() {
     ScreenVertex* const made = pools.vertices.cursor;
     PolygonRecord* list = NearClipPolygonArray(gSky.polygons, gSky.polygonCount, kNearSky, kFarSky, pools);
     const ViewWindow& view = gViewWindow;
-    ProjectVertices(gSky.slots, gSky.slots + used, view.centreX, view.centreY, view.focal, view.aspect);
-    if (made)
-        ProjectVertices(made, pools.vertices.cursor, view.centreX, view.centreY, view.focal, view.aspect);
+    ProjectSky(gSky.slots, gSky.slots + used);
+    if (made) ProjectSky(made, pools.vertices.cursor);
     DivideTexCoordsByDepth(list);
     list = CullBackFaces(list);
     PolygonRecord* tail = nullptr;

@@ -2,6 +2,7 @@
 // head of each frame's list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -11,8 +12,10 @@
 #include "frame/Display.h"
 #include "frame/GameHeap.h"
 #include "frame/SineTable.h"
+#include "render/FixedReciprocalTable.h"
 #include "render/FrameRender.h"
 #include "render/PolySky.h"
+#include "render/Rasterizer.h"
 #include "render/RenderPools.h"
 #include "render/SkyLayer.h"
 #include "render/ViewPose.h"
@@ -201,6 +204,61 @@ TEST_F(SkyFixture, TheSkyGoesAheadOfTheFramesList) {
     gSurfaceDesc = saved;
     gFramePolygonList = nullptr;
     FreeRenderPools();
+}
+
+// Looking a little up: the cloud plane's checked picture fills the top of the view in perspective, the
+// band's colours run along the horizon below it, and the background colour is left underneath.
+TEST_F(SkyFixture, TheRasterizerDrawsThePicturesOfTheSky) {
+    PackWriter pack;
+    pack.Add("grids\\skies\\tempsky.bmp",
+             PatternBmp(64, 64, [](int32_t x, int32_t y) { return (x / 8 + y / 8) % 2 ? 100 : 150; }));
+    pack.Add("grids\\skies\\tempsky2.bmp", SolidBmp(64, 64, 60));
+    pack.Add("grids\\skies\\tempskyt.bmp",
+             PatternBmp(256, 32, [](int32_t x, int32_t) { return 200 + x / 32; }));
+    OpenPackIn(m_folder.Path(), pack);
+    ASSERT_EQ(InitFixedReciprocalTable(), 1);
+    ASSERT_EQ(InitRenderPools(), 1);
+    ASSERT_TRUE(SkyInit("tempsky", 1.0f));
+    m_view.m_pitch = -60;
+    m_view.m_yaw = 100;
+    std::vector<uint8_t> frame(640 * 480);
+    const SurfaceDesc saved = gSurfaceDesc;
+    gSurfaceDesc.m_surface = frame.data(), gSurfaceDesc.m_pitch = 640, gSurfaceDesc.m_width = 640,
+    gSurfaceDesc.m_height = 480;
+    SetBackgroundColour(3);
+    SetSkyLayerEnabled(1);
+    ResetRenderPools();
+    gFramePolygonList = nullptr;
+    ClearFrameAndDrawSky(1);
+    uint8_t opaque[256];
+    std::fill(std::begin(opaque), std::end(opaque), uint8_t{0xFF});
+    const RasterTables before = CurrentRasterTables();
+    RasterTables tables = before;
+    tables.transparency = opaque;
+    SetRasterTables(tables);
+    RasterTarget target;
+    target.frame = frame.data(), target.pitch = 640, target.width = 640, target.height = 480;
+    RasterizePolygonList(target, gFramePolygonList);
+    SetRasterTables(before);
+
+    int32_t counts[256] = {};
+    int32_t lowestCloudRow = -1, highestBandRow = 480;
+    for (int32_t y = 0; y < 480; ++y)
+        for (int32_t x = 0; x < 640; ++x) {
+            const uint8_t c = frame[y * 640 + x];
+            ++counts[c];
+            if (c == 100 || c == 150) lowestCloudRow = std::max(lowestCloudRow, y);
+            if (c >= 200 && c < 208) highestBandRow = std::min(highestBandRow, y);
+        }
+    EXPECT_GT(counts[100], 20000);
+    EXPECT_GT(counts[150], 20000);
+    for (int32_t c = 200; c < 208; ++c) EXPECT_GT(counts[c], 500) << c;
+    EXPECT_GT(counts[3], 20000);
+    EXPECT_LE(lowestCloudRow, highestBandRow + 2);
+    gSurfaceDesc = saved;
+    gFramePolygonList = nullptr;
+    FreeRenderPools();
+    FreeFixedReciprocalTable();
 }
 
 // The pictures' pixels go back with the sky: a hundred rounds leave the heap as it was.
