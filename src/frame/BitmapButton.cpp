@@ -190,17 +190,6 @@ int32_t BitmapButton::MoveTo(int32_t x, int32_t y, int32_t depth) {
     return 1;
 }
 
-int32_t BitmapButton::Draw(plat::Surface8* target, int32_t, int32_t, const ScreenRect* clip) {
-    Picture* byState[] = {m_normal, m_rollover, m_pressed, m_disabled};
-    Picture* p = m_state >= 0 && m_state <= kStateDisabled ? byState[m_state] : nullptr;
-    if (!p) p = m_normal;
-    if (!p) return 1;
-    const ScreenRect own{std::max(clip->left, p->m_rect.left), std::max(clip->top, p->m_rect.top),
-                         std::min(clip->right, p->m_rect.right), std::min(clip->bottom, p->m_rect.bottom)};
-    if (own.left < own.right && own.top < own.bottom) p->Draw(target, 0, 0, &own);
-    return 1;
-}
-
 int32_t BitmapButton::Report(int32_t message, ButtonCallback callback, int32_t event, int32_t param) {
     if (message != kNoMessage) return gDispatcher ? gDispatcher->Send(m_receiver, message, param) : 0;
     if (callback) callback(this, event, param);

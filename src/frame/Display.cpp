@@ -32,6 +32,7 @@ float gFieldOfView = 60.0f, gHalfFieldOfView = 30.0f;
 int32_t gViewDistance = kStartViewDistance;
 int32_t gDynamicLights = 0;
 int32_t gSkyLayerOption = 1;
+uint8_t gBackgroundColour = 0;
 int32_t gSpotLightsOption = 1;
 int32_t gShadowsOption = 0;
 int32_t gSmokePuffs = 1;
@@ -106,6 +107,10 @@ void ReleaseDisplaySurfaces() {
         *slot = nullptr;
     }
     if (gCardOverlayRelease) gCardOverlayRelease();
+}
+
+void SetBackgroundColour(uint8_t colour) {
+    gBackgroundColour = colour;
 }
 
 void SetClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {

@@ -61,6 +61,9 @@ extern int32_t gViewDistance;
 constexpr int32_t kStartViewDistance = 17000;
 extern int32_t gDynamicLights;
 extern int32_t gSkyLayerOption;
+// The colour the earlier build clears each mission frame to before its sky; 0 until set.
+extern uint8_t gBackgroundColour;
+void SetBackgroundColour(uint8_t colour);
 extern int32_t gSpotLightsOption;
 extern int32_t gShadowsOption;
 extern int32_t gSmokePuffs;

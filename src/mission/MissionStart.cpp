@@ -663,6 +663,7 @@ bool OpenMissionScreen() {
         ReleaseDisplaySurfaces();
         if (!gDirectDraw || !gDirectDraw->SetCooperativeLevel(plat::Display2D::kNormal)) return false;
     }
+    SetMissionSky(gLevel.polySky, gLevel.skySpeed);
     if (!OpenMissionDisplay(gHudMode != 0)) return false;
     gSystemMemorySurfaces = MissionDrawsOnCard() ? 1 : 0;
     gGamePhase = kPhaseMissionSetUp;

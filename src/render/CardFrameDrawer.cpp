@@ -51,6 +51,8 @@ void PrepareMissionDrawing() {
     gGlideTextures = 1;
 }
 
+void SetMissionSky(const char*, float) {}
+
 void LoadMissionDisplayPictures() {
     LoadGlideHudBitmaps();
     LoadGlideMapBitmap();

@@ -29,6 +29,9 @@ void MakeMissionColourTables(const char* levelPalette, int32_t fogColour,
 void LoadMissionDisplayPictures();
 // Once the bitmap manager is reset: the card's crater marks; the software drawing needs none.
 void LoadMissionMarkTextures();
+// The level's sky for the display to open with (its name, empty for the default, and its drift
+// speed): the software form draws it; the card's form has a sky of its own and ignores both.
+void SetMissionSky(const char* name, float driftSpeed);
 bool OpenMissionDisplay(bool showOverlay);
 // Mission end: the display and the textures go, then, with the HUD's pictures, the display's
 // memory.

@@ -46,6 +46,31 @@ plat::VVertex Vertex(float x, float y, int32_t colour, float oneOverW) {
 
 } // namespace
 
+void GlideDrawLine2D(float x0, float y0, float x1, float y1, int32_t paletteIndex) {
+    int32_t ix0 = static_cast<int32_t>(x0), iy0 = static_cast<int32_t>(y0);
+    int32_t ix1 = static_cast<int32_t>(x1), iy1 = static_cast<int32_t>(y1);
+    // Wholly outside: no state is touched either.
+    if (!ClipLine(&ix0, &iy0, &ix1, &iy1)) return;
+    plat::Voodoo3D& card = GameCard();
+    card.SetColorCombine(plat::CombineFn::ScaleOther, plat::CombineFactor::One, plat::CombineLocal::Constant,
+                         plat::CombineOther::Iterated, false);
+    card.SetAlphaBlend(false);
+    card.SetDepthMode(plat::DepthMode::WBuffer);
+    card.SetDepthFunction(plat::Cmp::LEqual);
+    card.SetDepthMask(true);
+    const uint8_t index = static_cast<uint8_t>(paletteIndex);
+    plat::VVertex a, b;
+    a.r = b.r = PaletteRed(index);
+    a.g = b.g = PaletteGreen(index);
+    a.b = b.b = PaletteBlue(index);
+    a.oow = b.oow = 0.5f;
+    a.x = static_cast<float>(ix0);
+    a.y = static_cast<float>(iy0);
+    b.x = static_cast<float>(ix1);
+    b.y = static_cast<float>(iy1);
+    card.DrawLine(a, b);
+}
+
 void GlideDrawPoint2D(int32_t x, int32_t y, int32_t colour) {
     FlatState(true).DrawPoint(Vertex(static_cast<float>(x), static_cast<float>(y), colour, kScreenDepth));
 }

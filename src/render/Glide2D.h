@@ -4,7 +4,8 @@
 #include "render/PolygonRecord.h"
 
 // Screen-pixel drawing on top of the 3D view, in palette colours, each routine at its own fixed
-// depth and setting the whole state it needs at every call.
+// depth and setting the whole state it needs at every call. The earlier build draws the same pixels
+// into its locked 8-bit frame (render/Soft2D.cpp), 2D lists over its depth buffer.
 
 // One polygon of the frame's 2D list: corners index the vertex array (screen x, y and 1/w).
 struct Polygon2D {

@@ -5,7 +5,8 @@
 
 // 8-bit images on the card: cut into 32 x 32 tiles, each copied into a small texture that is sent to
 // the card again in place and drawn as one quad. The overhead map's 128 x 128 texture stays on the
-// card and goes again only when the map moves.
+// card and goes again only when the map moves. The earlier build copies the same pictures straight
+// into its locked 8-bit frame (render/SoftBlits.cpp) and has no tiles.
 
 // An 8-bit image as the blits read it, rows top first.
 struct BlitImage {

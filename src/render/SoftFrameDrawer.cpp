@@ -1,6 +1,7 @@
 #include "render/FrameDrawer.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "frame/Display.h"
 #include "frame/ExitCodes.h"
@@ -10,6 +11,7 @@
 #include "render/DLights.h"
 #include "render/FrameRender.h"
 #include "render/PolyList2D.h"
+#include "render/PolySky.h"
 #include "render/PolygonFillers.h"
 #include "render/Rasterizer.h"
 #include "render/Shadow.h"
@@ -22,7 +24,7 @@
 
 namespace {
 
-constexpr uint8_t kViewBackground = 0; // the view's colour where nothing is drawn
+constexpr size_t kSkyNameBytes = 64;
 constexpr uint8_t kCursorColour = 169;
 constexpr int32_t kCursorArm = 5;
 
@@ -40,6 +42,11 @@ void UseColourTables() {
 // The back buffer stays locked from the view's start until the flip: the HUD and the texts draw into
 // it meanwhile (gSurfaceDesc).
 bool gFrameLocked = false;
+
+// The level's sky, named before the display opens, and the tick of the frame being drawn.
+char gSkyName[kSkyNameBytes] = {};
+float gSkySpeed = 1.0f;
+int32_t gSkyTick = 0;
 
 bool LockFrame() {
     if (gFrameLocked) return true;
@@ -138,16 +145,22 @@ void PrepareMissionDrawing() {
     InitTextureManager();
 }
 
+void SetMissionSky(const char* name, float driftSpeed) {
+    std::snprintf(gSkyName, sizeof gSkyName, "%s", name ? name : "");
+    gSkySpeed = driftSpeed;
+}
+
 void LoadMissionDisplayPictures() {}
 
 void LoadMissionMarkTextures() {}
 
 bool OpenMissionDisplay(bool) {
-    return AllocFrameBuffer();
+    return AllocFrameBuffer() && SkyInit(gSkyName, gSkySpeed);
 }
 
 void CloseMissionDisplay() {
     UnlockFrame();
+    SkyFree();
     FreeTextureManager();
 }
 
@@ -155,7 +168,8 @@ void FreeMissionDisplayMemory() {}
 
 // Stand-in: built with the software terrain. Until its landscape walk lands, the view shows the
 // objects alone.
-void BuildFrameGround(int32_t) {
+void BuildFrameGround(int32_t tick) {
+    gSkyTick = tick;
     gFramePolygonList = gObjectPolygonList;
 }
 
@@ -172,8 +186,7 @@ void FileObjectPolygons(PolygonRecord* head, PolygonRecord* tail, const float*, 
 void DrawView3D() {
     if (!LockFrame()) return;
     ClearFrameDepthBuffer();
-    FillFrame(gViewWindow.leftInt, gViewWindow.topInt, gViewWindow.rightInt - 1, gViewWindow.bottomInt - 1,
-              kViewBackground);
+    ClearFrameAndDrawSky(gSkyTick);
     const RasterTarget target = FrameTarget();
     gFramePolygonList = WithoutCardRecords(gFramePolygonList);
     if (target.depth) RasterizePolygonList(target, gFramePolygonList);

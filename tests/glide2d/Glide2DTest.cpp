@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
+
+#include "Screen2DCases.h"
 
 #include "app/StartUp.h"
 #include "frame/AppState.h"
@@ -10,10 +13,12 @@
 #include "platform/voodoo/Voodoo3D.h"
 #include "platform/window/Window.h"
 #include "render/FrameRender.h"
+#include "render/GlideBlits.h"
 #include "render/GlideFrame.h"
 #include "render/GlideServices.h"
 #include "render/GlideStart.h"
 #include "render/PolygonRecord.h"
+#include "render/TextureManager.h"
 #include "render/TexturePalette.h"
 #include "tank/GameMode.h"
 #include "tank/HudLayout.h"
@@ -351,6 +356,34 @@ TEST_F(LayoutReset, BackToTheFullScreenLayout) {
         EXPECT_EQ(gRadarSize, 128);
         EXPECT_EQ(gWeaponPanelRect.left, 578);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The card's pixels of the shared screen-drawing calls: the earlier build finds the same in its frame.
+TEST_F(CardFixture, ScreenDrawingCallsLeaveTheSharedPixels) {
+    ClearGlideView(0);
+    ASSERT_EQ(InitTextureManager(), 1);
+    LoadScreenTileTextures();
+    screen2d::SetCasePalette();
+    card().Tmu().DownloadPalette(0, 255, reinterpret_cast<const uint8_t*>(gTexturePalette));
+    screen2d::DrawCases();
+    FreeTextureManager();
+    std::map<uint16_t, int32_t> byColour;
+    for (int32_t i = 0; i < screen2d::kIndexCount; ++i)
+        byColour[Palette565(static_cast<uint8_t>(screen2d::kFirstIndex + i))] = screen2d::kFirstIndex + i;
+    screen2d::Drawn drawn;
+    for (int32_t y = 0; y < 480; ++y)
+        for (int32_t x = 0; x < 640; ++x) {
+            const uint16_t c = Back(x, y);
+            if (c == kFog) continue;
+            ASSERT_TRUE(byColour.count(c)) << x << "," << y;
+            drawn[{x, y}] = byColour[c];
+        }
+    EXPECT_EQ(drawn.size(), screen2d::kExpectedPixels);
+    EXPECT_EQ(screen2d::Fingerprint(drawn), screen2d::kExpectedFingerprint);
 }
 
 } // namespace

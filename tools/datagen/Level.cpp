@@ -45,6 +45,7 @@ const char* const kLevelText = "Sahara: a valley, a citadel and the Imperium bey
                                "SCRIPT_FILE: sahara.scr\n"
                                "ENVIRONMENT_TYPE: DIRT_ENVIRONMENT\n"
                                "MAP_TEXT: sahara.txt\n"
+                               "POLY_SKY: tempsky\n"
                                "USE_CLAN_AI: 1\n"
                                "USE_RABBLE: 1\n"
                                "SOLDIER_RATE: 96\n"
@@ -325,12 +326,12 @@ bool VerifyLevelFile(const fs::path& out) {
     const bool read = f && !ReadLflFile(f, "grids\\sahara.lfl").fatal;
     if (f) std::fclose(f);
     return read && !std::strcmp(gGridFileName, "sahara.grd") &&
-           !std::strcmp(gLevel.scriptFile, "sahara.scr") && gMissionSwitches[kSwitchScript] == 1 &&
-           gLevel.environment == kEnvironmentDirt && gMissionSwitches[kSwitchImperium] == 1 &&
-           gMissionSwitches[kSwitchNatives] == 1 && gMissionSwitches[kSwitchSoldierRate] == 96 &&
-           gLevel.soldierBuilding.defenseSquads == 1 && gLevel.soldierBuilding.defensePerSquad == 2 &&
-           gLevel.soldierBuilding.attackPerSquad == 3 && gLevel.soldierBuilding.totalKept == 8 &&
-           gLevel.initEnergy == 3000 && gLevel.initLives == 3 &&
+           !std::strcmp(gLevel.scriptFile, "sahara.scr") && !std::strcmp(gLevel.polySky, "tempsky") &&
+           gMissionSwitches[kSwitchScript] == 1 && gLevel.environment == kEnvironmentDirt &&
+           gMissionSwitches[kSwitchImperium] == 1 && gMissionSwitches[kSwitchNatives] == 1 &&
+           gMissionSwitches[kSwitchSoldierRate] == 96 && gLevel.soldierBuilding.defenseSquads == 1 &&
+           gLevel.soldierBuilding.defensePerSquad == 2 && gLevel.soldierBuilding.attackPerSquad == 3 &&
+           gLevel.soldierBuilding.totalKept == 8 && gLevel.initEnergy == 3000 && gLevel.initLives == 3 &&
            gLevel.powerUps[kPowerUpMoney].amount == 500 && gLevel.fogOfWar == 1;
 }
 

@@ -1,0 +1,98 @@
+#include <cmath>
+#include <cstdint>
+
+#include "frame/Display.h"
+#include "frame/ScreenFont.h"
+#include "frame/ScreenPrimitives.h"
+#include "frame/SineTable.h"
+#include "render/FrameRender.h"
+#include "render/Glide2D.h"
+#include "render/GlideServices.h"
+#include "render/PolygonFillers.h"
+#include "render/SoftFrameBuffer.h"
+
+// The earlier build's bodies of the screen-pixel drawing: the same pixels the card's program draws,
+// written into the locked 8-bit frame (gSurfaceDesc). Everything is drawn on top: the HUD comes after
+// the 3D view, so the card's fixed depths change nothing here but the 2D lists, which keep theirs.
+
+namespace {
+
+constexpr int32_t kCircleSegments = 32;
+constexpr int32_t kCircleStep = 2048 / kCircleSegments; // 2048ths of a turn
+
+bool Locked() {
+    return gSurfaceDesc.m_surface != nullptr;
+}
+
+// A pixel anywhere on the frame, as the card plots one anywhere on its screen.
+void Dot(int32_t x, int32_t y, int32_t colour) {
+    if (!Locked() || x < 0 || y < 0 || x >= gSurfaceDesc.m_width || y >= gSurfaceDesc.m_height) return;
+    gSurfaceDesc.m_surface[static_cast<int64_t>(y) * gSurfaceDesc.m_pitch + x] = static_cast<uint8_t>(colour);
+}
+
+// The card's line: as many pixels as the longer side is long, from the first end up to the last
+// (which is left out), each at the floor of its evenly spaced point. A line of no length draws nothing.
+void CardLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour) {
+    const double xa = x0, ya = y0, dx = x1 - xa, dy = y1 - ya;
+    const int64_t n = std::llrint(std::fmax(std::fabs(dx), std::fabs(dy)));
+    for (int64_t i = 0; i < n; ++i) {
+        const double f = static_cast<double>(i) / static_cast<double>(n);
+        Dot(static_cast<int32_t>(std::floor(xa + dx * f)), static_cast<int32_t>(std::floor(ya + dy * f)),
+            colour);
+    }
+}
+
+void ClippedLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour) {
+    if (Locked() && ClipLine(&x0, &y0, &x1, &y1)) CardLine(x0, y0, x1, y1, colour);
+}
+
+} // namespace
+
+void GlideDrawLine2D(float x0, float y0, float x1, float y1, int32_t paletteIndex) {
+    ClippedLine(static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1),
+                static_cast<int32_t>(y1), paletteIndex);
+}
+
+void GlideDrawPoint2D(int32_t x, int32_t y, int32_t colour) {
+    Dot(x, y, colour);
+}
+
+void GlideDrawDotFront(int32_t x, int32_t y, int32_t colour) {
+    Dot(x, y, colour);
+}
+
+void GlideFillRectDepth(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour, float) {
+    FillScreenRect(x0, y0, x1, y1, static_cast<uint8_t>(colour));
+}
+
+void GlideFillRect2D(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour) {
+    FillScreenRect(x0, y0, x1, y1, static_cast<uint8_t>(colour));
+}
+
+void GlideDrawFrame2D(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour) {
+    ClippedLine(x0, y0, x1, y0, colour);
+    ClippedLine(x1, y0, x1, y1, colour);
+    ClippedLine(x1, y1, x0, y1, colour);
+    ClippedLine(x0, y1, x0, y0, colour);
+}
+
+// The card's 32 straight segments, each clipped on its own.
+void GlideDrawCircle2D(int32_t centreX, int32_t centreY, int32_t radius, int32_t colour) {
+    const float r = static_cast<float>(radius);
+    const int32_t firstX = centreX + radius, firstY = centreY;
+    int32_t x = firstX, y = firstY;
+    for (int32_t k = 1; k < kCircleSegments; ++k) {
+        const int32_t nx = centreX + static_cast<int32_t>(CosOf(kCircleStep * k) * r);
+        const int32_t ny = centreY + static_cast<int32_t>(SinOf(kCircleStep * k) * r);
+        ClippedLine(x, y, nx, ny, colour);
+        x = nx;
+        y = ny;
+    }
+    ClippedLine(x, y, firstX, firstY, colour);
+}
+
+void GlideDrawPolyList(const Polygon2D* list) {
+    uint16_t* depth = FrameDepthBuffer();
+    if (!Locked() || !depth) return;
+    DrawPolygonListFlat(gSurfaceDesc.m_surface, gSurfaceDesc.m_pitch, depth, kFrameBufferWidth, list);
+}

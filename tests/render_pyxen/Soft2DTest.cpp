@@ -1,0 +1,84 @@
+// The earlier build draws the HUD's lines, fills, circles and pictures into the locked 8-bit frame,
+// the same pixels the card's program draws on the card.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Screen2DCases.h"
+#include "frame/Display.h"
+#include "render/Glide2D.h"
+#include "render/GlideBlits.h"
+#include "render/GlideServices.h"
+#include "render/GlideStart.h"
+#include "render/TexturePalette.h"
+
+namespace {
+
+constexpr int32_t kW = 640, kH = 480;
+constexpr uint8_t kPaper = 3;
+
+class Soft2DTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_saved = gSurfaceDesc;
+        std::copy(std::begin(gTexturePalette), std::end(gTexturePalette), m_palette);
+        m_frame.assign(kW * kH, kPaper);
+        gSurfaceDesc.m_surface = m_frame.data();
+        gSurfaceDesc.m_pitch = kW;
+        gSurfaceDesc.m_width = kW;
+        gSurfaceDesc.m_height = kH;
+        SetClipRect(0, 0, kW, kH);
+    }
+    void TearDown() override {
+        gSurfaceDesc = m_saved;
+        std::copy(std::begin(m_palette), std::end(m_palette), gTexturePalette);
+        SetClipRect(0, 0, kW, kH);
+    }
+    uint8_t At(int32_t x, int32_t y) const { return m_frame[y * kW + x]; }
+
+    std::vector<uint8_t> m_frame;
+
+private:
+    SurfaceDesc m_saved;
+    uint32_t m_palette[256] = {};
+};
+
+TEST_F(Soft2DTest, TheSharedCallsLeaveTheCardsPixels) {
+    screen2d::SetCasePalette();
+    screen2d::DrawCases();
+    screen2d::Drawn drawn;
+    for (int32_t y = 0; y < kH; ++y)
+        for (int32_t x = 0; x < kW; ++x)
+            if (At(x, y) != kPaper) drawn[{x, y}] = At(x, y);
+    EXPECT_EQ(drawn.size(), screen2d::kExpectedPixels);
+    EXPECT_EQ(screen2d::Fingerprint(drawn), screen2d::kExpectedFingerprint);
+}
+
+TEST_F(Soft2DTest, PicturesLeaveOutTheKeyColourAndNeverReadOutsideThemselves) {
+    gTexturePalette[9] = kChromaKey;
+    const uint8_t picture[2 * 2] = {9, 40, 41, 9};
+    GlideBlitImage(10, 10, 14, 14, 0, 2, 2, 0, 0, picture); // each texel 2 x 2
+    EXPECT_EQ(At(10, 10), kPaper);
+    EXPECT_EQ(At(12, 11), 40);
+    EXPECT_EQ(At(11, 12), 41);
+    EXPECT_EQ(At(13, 13), kPaper);
+    EXPECT_EQ(At(14, 10), kPaper); // right and bottom lie outside
+    // A source rectangle reaching past the picture, or empty, draws nothing.
+    const std::vector<uint8_t> before = m_frame;
+    GlideBlitImageRect(BlitRect{0, 0, 3, 2}, BlitRect{0, 0, 30, 20}, BlitImage{2, 2, picture}, 0.5f);
+    GlideBlitImageRect(BlitRect{1, 0, 1, 2}, BlitRect{0, 0, 30, 20}, BlitImage{2, 2, picture}, 0.5f);
+    // Off the frame's edges: cut, nothing written outside.
+    GlideBlitImage(-3, 470, 700, 500, 0, 2, 2, 0, 0, picture);
+    EXPECT_EQ(At(400, 479), 40);
+    EXPECT_EQ(std::vector<uint8_t>(m_frame.begin(), m_frame.begin() + 460 * kW),
+              std::vector<uint8_t>(before.begin(), before.begin() + 460 * kW));
+}
+
+TEST_F(Soft2DTest, NothingDrawsWithoutALockedFrame) {
+    gSurfaceDesc.m_surface = nullptr;
+    screen2d::SetCasePalette();
+    screen2d::DrawCases();
+    for (uint8_t p : m_frame) ASSERT_EQ(p, kPaper);
+}
+
+} // namespace
