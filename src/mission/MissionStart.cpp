@@ -54,6 +54,7 @@
 #include "render/SoftFrameBuffer.h"
 #include "render/TerrainLoad.h"
 #include "render/TerrainRenderBuffers.h"
+#include "render/TerrainSettings.h"
 #include "render/TextureImageLoad.h"
 #include "render/TextureManager.h"
 #include "render/TexturePalette.h"
@@ -193,6 +194,8 @@ void ReadMissionPalette() {
 // The palette, the HUD's and the map's pictures, the shadow's texture and the craters' marks.
 void LoadMissionPictures() {
     ReadMissionPalette();
+    gDitherOn = gLevel.ditherOn;
+    gRandDcOn = gLevel.randomDetailColouring;
     MakeMissionColourTables(gLevel.palettePath, gLevel.fogColour);
     LoadMissionDisplayPictures();
     if (!LoadShadowTexture()) {
@@ -356,7 +359,7 @@ void FreeWorld() {
     gCommandPoolLarge.DeleteAll();
     FreeUpgradePool();
     FreeGridTables();
-    FreeTerrain();
+    FreeMissionTerrain();
     FreeDepthGrid();
     ScriptEngineShutdown();
 }

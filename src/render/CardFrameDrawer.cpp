@@ -10,6 +10,7 @@
 #include "render/GlideStart.h"
 #include "render/GroundPools.h"
 #include "render/ModelBitmapCache.h"
+#include "render/TerrainLoad.h"
 #include "render/TextureManager.h"
 #include "render/ViewMatrix.h"
 
@@ -23,6 +24,14 @@ bool MissionDrawsOnCard() {
 void InitDrawingTables() {}
 
 void MakeMissionColourTables(const char*, int32_t) {}
+
+int32_t LoadMissionTerrain(FILE* file) {
+    return LoadTerrain(file);
+}
+
+void FreeMissionTerrain() {
+    FreeTerrain();
+}
 
 void PrepareMissionDrawing() {
     InitTextureManager();
