@@ -109,8 +109,8 @@ void ComposeTileHighDitheredLevel0(benchmark::State& state) {
         node->dirtyCells = kAllCellsDirty;
         benchmark::DoNotOptimize(ComposeTileHighDithered(node, kAllTileCells));
     }
-    state.counters["texels/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 256 * 256,
-                                                    benchmark::Counter::kIsRate);
+    state.counters["texels/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 256 * 256, benchmark::Counter::kIsRate);
     FreeTerrainRenderBuffers();
     FreeTerrainInit();
 }
@@ -152,7 +152,8 @@ void LandscapeFrame(benchmark::State& state) {
         RasterizePolygonList(target, list);
         for (PolygonRecord* p = list; p; p = p->next) ++polygons;
     }
-    state.counters["polygons"] = benchmark::Counter(static_cast<double>(polygons), benchmark::Counter::kAvgIterations);
+    state.counters["polygons"] =
+        benchmark::Counter(static_cast<double>(polygons), benchmark::Counter::kAvgIterations);
     FreeTerrainTriGenerator();
     FreeTerrainRenderBuffers();
     FreeTerrainInit();

@@ -17,7 +17,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path folder = [] {
-        auto dir = std::filesystem::temp_directory_path() / ("halvoren-fuzz-tilepack-" + std::to_string(getpid()));
+        auto dir =
+            std::filesystem::temp_directory_path() / ("halvoren-fuzz-tilepack-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir / "media" / "packs");
         std::filesystem::current_path(dir);
         return dir;
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t level = 1; level <= 3; ++level) {
         uint32_t length = 0;
         if (size - at >= 4) {
-            length = data[at] | data[at + 1] << 8 | data[at + 2] << 16 | static_cast<uint32_t>(data[at + 3]) << 24;
+            length =
+                data[at] | data[at + 1] << 8 | data[at + 2] << 16 | static_cast<uint32_t>(data[at + 3]) << 24;
             at += 4;
         }
         const size_t bytes = std::min<size_t>(length, size - at);
@@ -41,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gUseTilePacks = 1;
     gWriteTilePacks = 0;
     const std::vector<uint8_t> section(data + at, data + size);
-    FILE* f = section.empty() ? nullptr : fmemopen(const_cast<uint8_t*>(section.data()), section.size(), "rb");
+    FILE* f =
+        section.empty() ? nullptr : fmemopen(const_cast<uint8_t*>(section.data()), section.size(), "rb");
     if (f) {
         TerrainInit(f);
         std::fclose(f);

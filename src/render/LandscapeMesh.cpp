@@ -19,10 +19,8 @@ constexpr uint32_t kFlatFirstCells = 0x137f, kFlatSecondCells = 0xfec8;
 
 // The split bit each grid point needs, [j][i].
 constexpr uint32_t kPointBits[kGrid][kGrid] = {
-    {kAlways, 0x10, 0x2, 0x20, kAlways},
-    {0x800000, 0x4, 0x40, 0x8, 0x400},
-    {0x80000, 0x1000000, 0x1, 0x1000, 0x80},
-    {0x400000, 0x100000, 0x40000, 0x4000, 0x800},
+    {kAlways, 0x10, 0x2, 0x20, kAlways},          {0x800000, 0x4, 0x40, 0x8, 0x400},
+    {0x80000, 0x1000000, 0x1, 0x1000, 0x80},      {0x400000, 0x100000, 0x40000, 0x4000, 0x800},
     {kAlways, 0x20000, 0x2000, 0x10000, kAlways},
 };
 
@@ -47,8 +45,8 @@ constexpr Wedge kWedges[4] = {
      {0x8cc8, 0xc8, 0x8c00, 0x88, 0xc0, 0xc00, 0x8800, 0x8, 0x80, 0x80, 0x40, 0x400, 0x800, 0x800, 0x8000}},
     {{{4, 4}, {3, 4}, {2, 4}, {1, 4}, {0, 4}, {3, 3}, {2, 3}, {1, 3}, {2, 2}},
      13,
-     {0xf600, 0xc400, 0x3200, 0xc000, 0x4400, 0x2200, 0x3000, 0x8000, 0x4000, 0x4000, 0x400, 0x200, 0x2000, 0x2000,
-      0x1000}},
+     {0xf600, 0xc400, 0x3200, 0xc000, 0x4400, 0x2200, 0x3000, 0x8000, 0x4000, 0x4000, 0x400, 0x200, 0x2000,
+      0x2000, 0x1000}},
     {{{0, 4}, {0, 3}, {0, 2}, {0, 1}, {0, 0}, {1, 3}, {1, 2}, {1, 1}, {2, 2}},
      19,
      {0x1331, 0x1300, 0x31, 0x1100, 0x300, 0x30, 0x11, 0x1000, 0x100, 0x100, 0x200, 0x20, 0x10, 0x10, 0x1}},
@@ -90,7 +88,8 @@ int16_t CornerHeight(const TileBuild& t, int32_t i, int32_t j, float x, float z)
 }
 
 float Height(const TileBuild& t, int32_t i, int32_t j) {
-    return CornerHeight(t, i, j, t.x0 + kCellUnitsF * static_cast<float>(i), t.z0 + kCellUnitsF * static_cast<float>(j));
+    return CornerHeight(t, i, j, t.x0 + kCellUnitsF * static_cast<float>(i),
+                        t.z0 + kCellUnitsF * static_cast<float>(j));
 }
 
 ScreenVertex* NewPoint(const TileBuild& t, int32_t i, int32_t j) {
@@ -248,7 +247,7 @@ int32_t TerrainTriGeneratorInit() {
     if (!b.pools.pairs.Allocate(2 * kLandscapeCornerPointers, "landscape coordinate")) return 0;
     if (!b.polygons.Allocate(kLandscapePolygons, "landscape polygon")) return 0;
     for (auto*& row : b.edgeRows) {
-        row = static_cast<ScreenVertex* (*)[kTileEdgePoints]>(
+        row = static_cast<ScreenVertex*(*)[kTileEdgePoints]>(
             GameAlloc(static_cast<uint32_t>(sizeof(ScreenVertex*) * kTileEdgePoints * kLandscapeRowTiles)));
         if (!row) return 0;
     }
@@ -282,8 +281,8 @@ void StartLandscapeRow() {
     for (auto& row : gGrid) row[4] = nullptr;
 }
 
-bool BuildLandscapeTile(ScreenVertex* const* below, ScreenVertex* const* belowNext, int32_t level, int32_t tileX,
-                        int32_t tileZ, const float* eyeOffset, bool beyondRange, bool marked,
+bool BuildLandscapeTile(ScreenVertex* const* below, ScreenVertex* const* belowNext, int32_t level,
+                        int32_t tileX, int32_t tileZ, const float* eyeOffset, bool beyondRange, bool marked,
                         ScreenVertex** saved) {
     if (!gLandscape.polygons.start || !RoomForATile()) return false;
     TileBuild t;

@@ -51,6 +51,6 @@ void StartLandscapeRow();
 // next) is the previous row's saved edge of column X (X + 1) or null, eye offset the eye's (x, z)
 // less the tile's centre. Writes the tile's bottom-to-top edge into saved (5 points). False, adding
 // nothing, when the buffers have no room for a whole tile.
-bool BuildLandscapeTile(ScreenVertex* const* below, ScreenVertex* const* belowNext, int32_t level, int32_t tileX,
-                        int32_t tileZ, const float* eyeOffset, bool beyondRange, bool marked,
+bool BuildLandscapeTile(ScreenVertex* const* below, ScreenVertex* const* belowNext, int32_t level,
+                        int32_t tileX, int32_t tileZ, const float* eyeOffset, bool beyondRange, bool marked,
                         ScreenVertex** saved);

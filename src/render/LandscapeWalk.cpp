@@ -116,7 +116,8 @@ int32_t BuildFootprintEdges(FootprintEdge* edges, const ViewPyramid& pyramid) {
                  {0x01, 1, 0}, {0x02, 2, 0}, {0x04, 3, 0}, {0x08, 4, 0}};
     int32_t n = 0;
     for (const auto& pair : pairs)
-        if ((mask & pair.bit) && n < kMostFootprintEdges) n += MakeFootprintEdge(&edges[n], p[pair.a], p[pair.b]);
+        if ((mask & pair.bit) && n < kMostFootprintEdges)
+            n += MakeFootprintEdge(&edges[n], p[pair.a], p[pair.b]);
     for (int32_t i = 0; i < n; ++i)
         for (int32_t j = 0; j + 1 < n - i; ++j)
             if (RoundDown(edges[j + 1].lowZ) < RoundDown(edges[j].lowZ)) std::swap(edges[j], edges[j + 1]);
@@ -172,7 +173,8 @@ int32_t BuildTileRows(const FootprintEdge* edges, int32_t n, float eyeX, float e
             const int32_t level = GetTileLevel(&beyond, column, row, eyeX, eyeZ);
             const bool marked = IsTileMarked(column & kTileMask, row & kTileMask) != 0;
             ScreenVertex* const* under = inPrevious(column) ? below[column - previousFirst] : nullptr;
-            ScreenVertex* const* underNext = inPrevious(column + 1) ? below[column + 1 - previousFirst] : nullptr;
+            ScreenVertex* const* underNext =
+                inPrevious(column + 1) ? below[column + 1 - previousFirst] : nullptr;
             const float offset[2] = {eyeX - (kTileUnits * static_cast<float>(column) + kHalfTile),
                                      eyeZ - (kTileUnits * static_cast<float>(row) + kHalfTile)};
             PolygonRecord* mark = gLandscape.polygons.cursor;
@@ -181,7 +183,8 @@ int32_t BuildTileRows(const FootprintEdge* edges, int32_t n, float eyeX, float e
                 break; // the buffers are full: the ground stops here
             PolygonRecord* made = gLandscape.polygons.cursor;
             for (PolygonRecord* p = mark; p < made; ++p) p->next = p + 1 < made ? p + 1 : nullptr;
-            gEntries[count++] = TileEntry{column, row, mark < made ? mark : nullptr, mark < made ? made - 1 : nullptr};
+            gEntries[count++] =
+                TileEntry{column, row, mark < made ? mark : nullptr, mark < made ? made - 1 : nullptr};
         }
         if (column < end) break;
         previousFirst = first;
@@ -248,13 +251,15 @@ PolygonRecord* BuildLandscape(const ViewPyramid& pyramid, const Matrix34& matrix
     for (int32_t i = 0; i < count; ++i)
         gEntries[i].head = NearClipPolygonList(gEntries[i].head, kNearDistance, far, pools);
     const ViewWindow& w = gViewWindow;
-    ProjectVerticesKeepDepth(pools.vertices.start, pools.vertices.cursor, w.centreX, w.centreY, w.focal, w.aspect);
+    ProjectVerticesKeepDepth(pools.vertices.start, pools.vertices.cursor, w.centreX, w.centreY, w.focal,
+                             w.aspect);
     for (int32_t i = 0; i < count; ++i) {
         TileEntry& e = gEntries[i];
         WeighCoordsByDepth(e.head);
         e.head = CullBackFaces(e.head);
         e.tail = nullptr;
-        ClipPolygonsToWindow(&e.head, &e.tail, w.left - 0.5f, w.top - 0.5f, w.right - 1.0f, w.bottom - 1.0f, pools);
+        ClipPolygonsToWindow(&e.head, &e.tail, w.left - 0.5f, w.top - 0.5f, w.right - 1.0f, w.bottom - 1.0f,
+                             pools);
         if (!e.head) e.tail = nullptr;
         ComposeTileTexturesForList(e.head);
     }

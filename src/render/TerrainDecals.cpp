@@ -45,7 +45,8 @@ TerrainDecal* TakePiece(int32_t tileX, int32_t tileZ) {
 }
 
 // One textured quad of the decal image into the texture, corners given in texel space.
-void DrawQuad(uint8_t* texels, int32_t width, int32_t height, const TextureImage* image, const float (*corners)[4]) {
+void DrawQuad(uint8_t* texels, int32_t width, int32_t height, const TextureImage* image,
+              const float (*corners)[4]) {
     ScreenVertex vertices[4];
     ScreenVertex* list[4];
     float coords[8];
@@ -83,7 +84,8 @@ void StampCells(float x, float z, float width, float depth, uint8_t light) {
     for (int32_t row = firstRow; row != endRow; row = (row + 1) & (kTerrainSize - 1), ++j) {
         const float dz = -hd + kCellSize * static_cast<float>(j);
         int32_t k = 0;
-        for (int32_t column = firstColumn; column != endColumn; column = (column + 1) & (kTerrainSize - 1), ++k) {
+        for (int32_t column = firstColumn; column != endColumn;
+             column = (column + 1) & (kTerrainSize - 1), ++k) {
             const float dx = -hw + kCellSize * static_cast<float>(k);
             if (dx * dx + dz * dz < reach) TerrainCellAt(column, row).light = light;
         }
@@ -143,8 +145,10 @@ void PaintDecalOnTile(uint8_t* texels, float w, float h, const TerrainDecal* pie
     const float vMin = piece->vStart + kImageInset, vMax = piece->vEnd - kImageInset;
     const int32_t width = static_cast<int32_t>(w), height = static_cast<int32_t>(h);
     if (composed == 0xffff) {
-        const float corners[4][4] = {
-            {xMax, yMax, uMax, vMax}, {xMin, yMax, uMin, vMax}, {xMin, yMin, uMin, vMin}, {xMax, yMin, uMax, vMin}};
+        const float corners[4][4] = {{xMax, yMax, uMax, vMax},
+                                     {xMin, yMax, uMin, vMax},
+                                     {xMin, yMin, uMin, vMin},
+                                     {xMax, yMin, uMax, vMin}};
         DrawQuad(texels, width, height, piece->image, corners);
         return;
     }
@@ -152,13 +156,17 @@ void PaintDecalOnTile(uint8_t* texels, float w, float h, const TerrainDecal* pie
     const auto v = [&](float y) { return vMin + (y - yMin) * (vMax - vMin) / (yMax - yMin); };
     for (int32_t r = 0; r < 4; ++r)
         for (int32_t c = 0; c < 4; ++c) {
-            const float cx0 = static_cast<float>(c) * W / 4 - kEdgeInset, cx1 = static_cast<float>(c + 1) * W / 4;
-            const float cy0 = static_cast<float>(r) * H / 4 - kEdgeInset, cy1 = static_cast<float>(r + 1) * H / 4;
+            const float cx0 = static_cast<float>(c) * W / 4 - kEdgeInset,
+                        cx1 = static_cast<float>(c + 1) * W / 4;
+            const float cy0 = static_cast<float>(r) * H / 4 - kEdgeInset,
+                        cy1 = static_cast<float>(r + 1) * H / 4;
             if (xMax < cx0 || xMin > cx1 || cy0 > yMax || cy1 < yMin) continue;
             const float X0 = std::max(xMin, cx0), X1 = std::min(xMax, cx1);
             const float Y0 = std::max(yMin, cy0), Y1 = std::min(yMax, cy1);
-            const float corners[4][4] = {
-                {X1, Y1, u(X1), v(Y1)}, {X0, Y1, u(X0), v(Y1)}, {X0, Y0, u(X0), v(Y0)}, {X1, Y0, u(X1), v(Y0)}};
+            const float corners[4][4] = {{X1, Y1, u(X1), v(Y1)},
+                                         {X0, Y1, u(X0), v(Y1)},
+                                         {X0, Y0, u(X0), v(Y0)},
+                                         {X1, Y0, u(X1), v(Y0)}};
             DrawQuad(texels, width, height, piece->image, corners);
         }
 }
@@ -185,7 +193,8 @@ void MarkCraterGround(float x, float z, int32_t size) {
         const float half = static_cast<float>(size >> 1);
         const TileSpan columns = TileColumnsOf(x - half, x + half), rows = TileColumnsOf(z - half, z + half);
         if (columns.first == columns.end) return;
-        for (int32_t column = columns.first; column != columns.end; column = (column + 1) & (kTilesPerSide - 1))
+        for (int32_t column = columns.first; column != columns.end;
+             column = (column + 1) & (kTilesPerSide - 1))
             for (int32_t row = rows.first; row != rows.end; row = (row + 1) & (kTilesPerSide - 1)) {
                 const int32_t key = TileKey(column, row);
                 const TerrainDecal* newest = nullptr;
@@ -200,7 +209,8 @@ void MarkCraterGround(float x, float z, int32_t size) {
                     for (TileCacheNode* node = level.buckets[TileBucket(column, row)].chainNext; node;
                          node = node->chainNext)
                         if (node->key == key)
-                            PaintDecalOnTile(node->texels, node->image.width, node->image.height, newest, 0xffff);
+                            PaintDecalOnTile(node->texels, node->image.width, node->image.height, newest,
+                                             0xffff);
             }
         return;
     }

@@ -15,7 +15,8 @@ void AddTerrainDecal(float x, float z, float width, float depth, const TextureIm
 // Paints every piece on the node's tile over what composed (the cells ComposeTile returned) left.
 void PaintTileDecals(TileCacheNode* node, uint32_t composed);
 // Paints one piece into a texture of the given size; with composed 0xffff as one quad, else per cell.
-void PaintDecalOnTile(uint8_t* texels, float width, float height, const TerrainDecal* piece, uint32_t composed);
+void PaintDecalOnTile(uint8_t* texels, float width, float height, const TerrainDecal* piece,
+                      uint32_t composed);
 // The cells inside the ellipse round (x, z) take the scorch light, or lose any light.
 void ScorchTerrainCells(float x, float z, float width, float depth);
 void ClearTerrainScorch(float x, float z, float width, float depth);

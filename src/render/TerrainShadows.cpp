@@ -33,8 +33,8 @@ void Normalise(float* v) {
 } // namespace
 
 uint8_t CastTerrainShadow(int32_t column, int32_t row, const float* d) {
-    float p[3] = {kCellSize * static_cast<float>(column), static_cast<float>(TerrainCellAt(column, row).height),
-                  kCellSize * static_cast<float>(row)};
+    float p[3] = {kCellSize * static_cast<float>(column),
+                  static_cast<float>(TerrainCellAt(column, row).height), kCellSize * static_cast<float>(row)};
     // The ray climbs every step, so it passes the highest ground in a bounded number of them.
     if (!(d[1] > 0.0f)) return 0;
     while (p[1] < static_cast<float>(gTerrainMaxHeight)) {

@@ -54,8 +54,8 @@ uint8_t* ReadTilePack(int32_t level, int32_t n) {
     uint8_t header[kPackHeaderBytes];
     uint8_t* texels = nullptr;
     const uint32_t bytes = TileBytes(level) * static_cast<uint32_t>(n);
-    if (std::fread(header, 1, kPackHeaderBytes, pack) == kPackHeaderBytes && Le16(header) == kTileSides[level] &&
-        Le16(header + 2) == kTileSides[level]) {
+    if (std::fread(header, 1, kPackHeaderBytes, pack) == kPackHeaderBytes &&
+        Le16(header) == kTileSides[level] && Le16(header + 2) == kTileSides[level]) {
         texels = static_cast<uint8_t*>(GameAlloc(bytes));
         if (texels && std::fread(texels, 1, bytes, pack) != bytes) {
             GameFree(texels);
@@ -63,8 +63,9 @@ uint8_t* ReadTilePack(int32_t level, int32_t n) {
         }
     }
     std::fclose(pack);
-    if (!texels) DebugPrint("The tile pack %s is not one of %d tiles of %d x %d: ignored\n", path, n,
-                            kTileSides[level], kTileSides[level]);
+    if (!texels)
+        DebugPrint("The tile pack %s is not one of %d tiles of %d x %d: ignored\n", path, n,
+                   kTileSides[level], kTileSides[level]);
     return texels;
 }
 
@@ -163,7 +164,8 @@ public:
             uint8_t* halved = static_cast<uint8_t*>(GameAlloc(TileBytes(level)));
             const uint8_t* above = static_cast<const uint8_t*>(LevelTable(level - 1)[i].pixels);
             if (halved) HalveTile(halved, above, 2, side * 2, side);
-            image = TextureImage{static_cast<int16_t>(side), static_cast<int16_t>(side), halved ? halved : gBlankTile};
+            image = TextureImage{static_cast<int16_t>(side), static_cast<int16_t>(side),
+                                 halved ? halved : gBlankTile};
             if (halved) DerivedFlags(level)[i] = kDerived;
         }
     }

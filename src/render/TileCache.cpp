@@ -92,9 +92,9 @@ uint32_t ComputeTileSplitFlags(int32_t column, int32_t row, int32_t t) {
         uint32_t bit;
     };
     static constexpr Test kQuarterPoints[] = {
-        {1, 0, 2, 0x10},      {3, 2, 4, 0x20},       {13, 12, 14, 0x1000},  {11, 10, 12, 0x1000000},
-        {21, 20, 22, 0x20000}, {23, 22, 24, 0x10000}, {9, 4, 14, 0x400},     {19, 14, 24, 0x800},
-        {7, 2, 12, 0x40},     {17, 12, 22, 0x40000}, {15, 10, 20, 0x400000}, {5, 0, 10, 0x800000},
+        {1, 0, 2, 0x10},       {3, 2, 4, 0x20},       {13, 12, 14, 0x1000},   {11, 10, 12, 0x1000000},
+        {21, 20, 22, 0x20000}, {23, 22, 24, 0x10000}, {9, 4, 14, 0x400},      {19, 14, 24, 0x800},
+        {7, 2, 12, 0x40},      {17, 12, 22, 0x40000}, {15, 10, 20, 0x400000}, {5, 0, 10, 0x800000},
     };
     for (const Test& q : kQuarterPoints)
         if (Deviates(s, q.m, q.a, q.b, t)) f |= q.bit;
@@ -133,8 +133,10 @@ void RefreshTileFlagsInArea(float x0, float z0, float x1, float z1) {
             const int32_t key = TileKey(x, z);
             for (TileCacheLevel& level : gTileCache) {
                 if (!level.buckets) continue;
-                for (TileCacheNode* node = level.buckets[TileBucket(x, z)].chainNext; node; node = node->chainNext)
-                    if (node->key == key) node->splitFlags = ComputeTileSplitFlags(4 * x, 4 * z, level.splitThreshold);
+                for (TileCacheNode* node = level.buckets[TileBucket(x, z)].chainNext; node;
+                     node = node->chainNext)
+                    if (node->key == key)
+                        node->splitFlags = ComputeTileSplitFlags(4 * x, 4 * z, level.splitThreshold);
             }
         }
 }

@@ -34,16 +34,22 @@ struct SourceWalk {
 
 SourceWalk TurnedSource(const uint8_t* texels, int32_t side, uint16_t turn) {
     switch (turn) {
-    case kThreeQuarterTurns: return {texels + (side - 1) * side, -side, 1};
-    case kHalfTurn: return {texels + side * side - 1, -1, -side};
-    case kQuarterTurn: return {texels + side - 1, side, -1};
-    default: return {texels, 1, side};
+    case kThreeQuarterTurns:
+        return {texels + (side - 1) * side, -side, 1};
+    case kHalfTurn:
+        return {texels + side * side - 1, -1, -side};
+    case kQuarterTurn:
+        return {texels + side - 1, side, -1};
+    default:
+        return {texels, 1, side};
     }
 }
 
 // The tile bitmap of a cell at the texture's cell size; an index the list does not have takes tile 0.
 const uint8_t* SourceTile(int32_t cellTexels, uint16_t word, int32_t* side) {
-    const TextureImage* table = cellTexels == 8 ? gTerrainTiles3 : cellTexels == 16 ? gTerrainTiles2 : gTerrainTiles;
+    const TextureImage* table = cellTexels == 8    ? gTerrainTiles3
+                                : cellTexels == 16 ? gTerrainTiles2
+                                                   : gTerrainTiles;
     if (!table || gTerrainTileCount < 1) return nullptr;
     int32_t index = word & kTerrainTileMask;
     if (index >= gTerrainTileCount) index = 0;
@@ -52,8 +58,8 @@ const uint8_t* SourceTile(int32_t cellTexels, uint16_t word, int32_t* side) {
 }
 
 template <bool kDither>
-void ComposeCell(TileCacheNode* node, int32_t firstColumn, int32_t firstRow, int32_t c, int32_t r, int32_t cellTexels,
-                 const uint8_t (*table)[256]) {
+void ComposeCell(TileCacheNode* node, int32_t firstColumn, int32_t firstRow, int32_t c, int32_t r,
+                 int32_t cellTexels, const uint8_t (*table)[256]) {
     const TerrainCell& cell = TerrainCellAt(firstColumn + c, firstRow + r);
     int32_t side = 0;
     const uint8_t* source = SourceTile(cellTexels, cell.tile, &side);
@@ -62,13 +68,16 @@ void ComposeCell(TileCacheNode* node, int32_t firstColumn, int32_t firstRow, int
     // A source smaller than the square is stretched: each of its texels covers a 2 x 2 block.
     const int32_t stretch = side < cellTexels ? 1 : 0;
     if (!source || (side << stretch) != cellTexels) {
-        for (int32_t y = 0; y < cellTexels; ++y) std::memset(out + y * width, 0, static_cast<size_t>(cellTexels));
+        for (int32_t y = 0; y < cellTexels; ++y)
+            std::memset(out + y * width, 0, static_cast<size_t>(cellTexels));
         return;
     }
     const SourceWalk walk = TurnedSource(source, side, static_cast<uint16_t>(cell.tile & kTurnMask));
     const int32_t s = Log2(cellTexels);
-    const int32_t l00 = ShadeOf(firstColumn + c, firstRow + r), l10 = ShadeOf(firstColumn + c + 1, firstRow + r);
-    const int32_t l01 = ShadeOf(firstColumn + c, firstRow + r + 1), l11 = ShadeOf(firstColumn + c + 1, firstRow + r + 1);
+    const int32_t l00 = ShadeOf(firstColumn + c, firstRow + r),
+                  l10 = ShadeOf(firstColumn + c + 1, firstRow + r);
+    const int32_t l01 = ShadeOf(firstColumn + c, firstRow + r + 1),
+                  l11 = ShadeOf(firstColumn + c + 1, firstRow + r + 1);
     const int32_t dLeft = (l01 - l00) >> s, dRight = (l11 - l10) >> s;
     int32_t left = l00, right = l10;
     for (int32_t y = 0; y < cellTexels; ++y, out += width) {
@@ -104,16 +113,18 @@ void WriteSeams(TileCacheNode* node, int32_t c, int32_t r, int32_t cellTexels, u
     if (c > 0 && (old & (bit >> 1)))
         for (int32_t y = 0; y < cellTexels; ++y) cell[y * width - 1] = cell[y * width];
     if (c < kCellsASide - 1 && (old & (bit << 1)))
-        for (int32_t y = 0; y < cellTexels; ++y) cell[y * width + cellTexels] = cell[y * width + cellTexels - 1];
+        for (int32_t y = 0; y < cellTexels; ++y)
+            cell[y * width + cellTexels] = cell[y * width + cellTexels - 1];
 }
 
 template <bool kDither> uint32_t Compose(TileCacheNode* node, uint32_t wanted) {
     const uint32_t old = node->dirtyCells;
     const uint32_t pending = wanted & old;
     if (!pending || !gShadeRampsClamped) return 0;
-    const uint8_t (*table)[256] = kDither && gRandDcOn ? gShadeRampsAlternating : gShadeRampsClamped;
+    const uint8_t(*table)[256] = kDither && gRandDcOn ? gShadeRampsAlternating : gShadeRampsClamped;
     const int32_t cellTexels = node->image.width / kCellsASide;
-    const int32_t firstColumn = (node->key >> 16) * kCellsASide, firstRow = (node->key & 0xffff) * kCellsASide;
+    const int32_t firstColumn = (node->key >> 16) * kCellsASide,
+                  firstRow = (node->key & 0xffff) * kCellsASide;
     for (int32_t r = 0; r < kCellsASide; ++r)
         for (int32_t c = 0; c < kCellsASide; ++c) {
             const uint32_t bit = 1u << (kCellsASide * r + c);
@@ -159,7 +170,8 @@ void RecomposeTileArea(float x0, float z0, float x1, float z1) {
             const int32_t key = TileKey(x, z);
             for (TileCacheLevel& level : gTileCache) {
                 if (!level.buckets) continue;
-                for (TileCacheNode* node = level.buckets[TileBucket(x, z)].chainNext; node; node = node->chainNext)
+                for (TileCacheNode* node = level.buckets[TileBucket(x, z)].chainNext; node;
+                     node = node->chainNext)
                     if (node->key == key) {
                         node->dirtyCells = kAllCellsDirty;
                         ComposeTile(node, kAllTileCells);

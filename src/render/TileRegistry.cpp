@@ -44,7 +44,8 @@ void MarkSightTiles(const float* p, float r, bool rowsWalk, float eyeY, float bo
     const float* eye = gViewPyramid.eye;
     const int32_t a = rowsWalk ? 2 : 0, b = rowsWalk ? 0 : 2;
     const auto tile = [&](int32_t along, int32_t across) {
-        return rowsWalk ? std::pair<int32_t, int32_t>{across, along} : std::pair<int32_t, int32_t>{along, across};
+        return rowsWalk ? std::pair<int32_t, int32_t>{across, along}
+                        : std::pair<int32_t, int32_t>{along, across};
     };
     const int32_t a0 = TileOf(p[a] - r), a1 = TileOf(p[a] + r), b0 = TileOf(p[b] - r), b1 = TileOf(p[b] + r);
     const int32_t ea = TileOf(eye[a]), eb = TileOf(eye[b]);
@@ -184,8 +185,8 @@ bool RegisterPolygonsWithTiles(const float* p, float r, PolygonRecord* head, Pol
     for (int32_t x = columns.first; x != columns.end; x = Wrap(x + 1))
         for (int32_t z = rows.first; z != rows.end; z = Wrap(z + 1)) {
             TileRegistryEntry* e = &gTileRegistryPool[gTileRegistryUsed++];
-            *e = TileRegistryEntry{TileKey(x, z), columns.first, columns.end, rows.first, rows.end, head, tail,
-                                   nullptr, nullptr};
+            *e = TileRegistryEntry{TileKey(x, z), columns.first, columns.end, rows.first, rows.end,
+                                   head,          tail,          nullptr,     nullptr};
             TileRegistryEntry& bucket = RegistryHead(x, z);
             e->prev = bucket.prev;
             e->next = &bucket;

@@ -94,13 +94,23 @@ TEST_F(LandscapeMeshTest, AMidpointOnlyTheLeftTileUsesIsLevelledForBoth) {
     const ScreenVertex* shared = nullptr;
     for (PolygonRecord* p = gLandscape.polygons.start; p < gLandscape.polygons.cursor; ++p)
         for (int32_t k = 0; k < 3; ++k)
-            if (p->vertices[k]->x == 11 * 2048.0f && p->vertices[k]->z == 10 * 2048.0f + 1024.0f) shared = p->vertices[k];
+            if (p->vertices[k]->x == 11 * 2048.0f && p->vertices[k]->z == 10 * 2048.0f + 1024.0f)
+                shared = p->vertices[k];
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(shared->y, 30.0f);
     PolygonRecord* second = gLandscape.polygons.cursor;
     Build(11, 10, 3); // threshold 60: the right tile does not need the point
     EXPECT_EQ(shared->y, 0.0f) << "levelled onto the edge, for the left tile's triangles too";
     EXPECT_EQ(gLandscape.polygons.cursor - second, 2);
+}
+
+TEST_F(LandscapeMeshTest, MarkedAndBeyondRangeTilesCarryTheirFlags) {
+    const float offset[2] = {0, 0};
+    ScreenVertex* saved[kTileEdgePoints];
+    ASSERT_TRUE(BuildLandscapeTile(nullptr, nullptr, 0, 1, 1, offset, true, true, saved));
+    EXPECT_EQ(gLandscape.polygons.start[0].flags, kLandscapeNearFlags | kPolyFar | kPolyDepthWrite);
+    ASSERT_TRUE(BuildLandscapeTile(nullptr, nullptr, 3, 2, 1, offset, false, false, saved));
+    EXPECT_EQ(gLandscape.polygons.start[2].flags, kLandscapeFarFlags);
 }
 
 TEST_F(LandscapeMeshTest, AFullBufferStopsAddingTiles) {

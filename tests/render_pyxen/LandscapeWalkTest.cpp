@@ -71,8 +71,8 @@ TEST_F(LandscapeWalkTest, LevelsByDistanceAndTheRange) {
         int32_t level;
         bool beyond;
     };
-    const Case cases[] = {{0, 0, false},      {3071, 0, false},    {3072, 1, false},  {6143, 1, false},
-                          {6144, 2, false},   {12287, 2, false},   {12288, 3, false}, {13000, 3, false},
+    const Case cases[] = {{0, 0, false},    {3071, 0, false},  {3072, 1, false},  {6143, 1, false},
+                          {6144, 2, false}, {12287, 2, false}, {12288, 3, false}, {13000, 3, false},
                           {13500, 3, true}}; // a far corner past 16000 - 1500
     const float centre = 10 * 2048 + 1024;
     for (const Case& c : cases) {
@@ -98,7 +98,8 @@ TEST_F(LandscapeWalkTest, RowsModeDrawsTheEyesRowLastAndItsTileLast) {
     const auto keys = TilesInOrder(list);
     ASSERT_GT(keys.size(), 4u);
     EXPECT_EQ(keys.back(), TileKey(32, 32));
-    for (size_t i = 1; i < keys.size(); ++i) EXPECT_LE(keys[i] & 0xffff, keys[i - 1] & 0xffff) << "far rows first";
+    for (size_t i = 1; i < keys.size(); ++i)
+        EXPECT_LE(keys[i] & 0xffff, keys[i - 1] & 0xffff) << "far rows first";
     std::set<int32_t> unique(keys.begin(), keys.end());
     EXPECT_EQ(unique.size(), keys.size()) << "each tile once";
 }
@@ -141,7 +142,8 @@ TEST_F(LandscapeWalkTest, PastTheWorldsEdgeTheGroundRepeatsAndOneRowBuildsNone) 
         EXPECT_LT(key & 0xffff, 64);
     }
     ViewPyramid flat{};
-    const float points[5][3] = {{1000, 500, 100}, {5000, 0, 1500}, {-3000, 0, 1500}, {-3000, 0, 1900}, {5000, 0, 1900}};
+    const float points[5][3] = {
+        {1000, 500, 100}, {5000, 0, 1500}, {-3000, 0, 1500}, {-3000, 0, 1900}, {5000, 0, 1900}};
     std::copy(points[0], points[0] + 3, flat.eye);
     for (int32_t i = 0; i < 4; ++i) std::copy(points[i + 1], points[i + 1] + 3, flat.corners[i]);
     EXPECT_EQ(BuildLandscape(flat, gViewMatrix, 0), nullptr);

@@ -76,7 +76,8 @@ TEST_F(TerrainDecalsTest, ADecalOnACornerIsFourPiecesThatShareTheImage) {
 TEST_F(TerrainDecalsTest, TheFortyFirstPieceReusesTheFirst) {
     AddTerrainDecal(1024, 1024, 256, 256, &m_image); // tile (0, 0)
     const TerrainDecal* first = List(0, 0).at(0);
-    for (int32_t i = 1; i < kDecalRingSize; ++i) AddTerrainDecal(1024 + 2048 * (i % 3 + 1), 1024, 256, 256, &m_image);
+    for (int32_t i = 1; i < kDecalRingSize; ++i)
+        AddTerrainDecal(1024 + 2048 * (i % 3 + 1), 1024, 256, 256, &m_image);
     EXPECT_EQ(List(0, 0).size(), 1u);
     AddTerrainDecal(2048 * 9 + 1024, 2048 * 2 + 1024, 256, 256, &m_image); // tile (9, 2), group 5
     EXPECT_TRUE(List(0, 0).empty()) << "the first piece left its list";
@@ -105,7 +106,8 @@ TEST_F(TerrainDecalsTest, PaintingShowsTheImageOnlyWhereThePieceLies) {
 TEST_F(TerrainDecalsTest, ScorchTakesTheCellsInsideTheEllipse) {
     ScorchTerrainCells(100 * 512, 100 * 512, 1024, 1024);
     int32_t scorched = 0;
-    for (int32_t i = 0; i < kTerrainSize * kTerrainSize; ++i) scorched += gTerrainCells[i].light == kScorchLight;
+    for (int32_t i = 0; i < kTerrainSize * kTerrainSize; ++i)
+        scorched += gTerrainCells[i].light == kScorchLight;
     EXPECT_EQ(scorched, 5);
     EXPECT_EQ(TerrainCellAt(100, 100).light, kScorchLight);
     EXPECT_EQ(TerrainCellAt(99, 100).light, kScorchLight);

@@ -28,7 +28,8 @@ TEST(TileCacheCapacities, FollowTheViewDistanceAndFieldOfView) {
         int32_t got[kTileCacheLevels];
         ComputeTileCacheCapacities(c.viewDistance, c.halfFieldOfView, got);
         for (int32_t i = 0; i < kTileCacheLevels; ++i)
-            EXPECT_EQ(got[i], c.capacities[i]) << c.viewDistance << " " << c.halfFieldOfView << " level " << i;
+            EXPECT_EQ(got[i], c.capacities[i])
+                << c.viewDistance << " " << c.halfFieldOfView << " level " << i;
     }
 }
 

@@ -26,7 +26,8 @@ void KeepText(const char* text) {
 // A terrain section of a columns x rows grid, every cell on tile 0, at height 0.
 std::vector<uint8_t> Section(int32_t columns, int32_t rows, const std::vector<std::string>& names,
                              const std::vector<int16_t>& heights = {}) {
-    std::string head = std::to_string(columns) + " " + std::to_string(rows) + " " + std::to_string(names.size()) + "\n";
+    std::string head =
+        std::to_string(columns) + " " + std::to_string(rows) + " " + std::to_string(names.size()) + "\n";
     for (const std::string& n : names) head += n + "\n";
     std::vector<uint8_t> b(head.begin(), head.end());
     b.insert(b.end(), static_cast<size_t>(columns) * rows * 2, 0); // tile words
@@ -161,7 +162,8 @@ TEST_F(TerrainTilesTest, PacksOfTheWrongSizeOrShortAreIgnored) {
     shortPack.resize(4 + 2 * 1024 - 1, 7);
     std::vector<uint8_t> sixteen = {16, 0, 16, 0};
     sixteen.resize(4 + 2 * 1024, 7);
-    const Case cases[] = {{"bare header", {32, 0, 32, 0}}, {"16 x 16 at level 1", sixteen}, {"one byte short", shortPack}};
+    const Case cases[] = {
+        {"bare header", {32, 0, 32, 0}}, {"16 x 16 at level 1", sixteen}, {"one byte short", shortPack}};
     for (const Case& c : cases) {
         WriteFile("media/packs/dunes_01.pak", c.pack);
         gTexts.clear();
@@ -216,7 +218,8 @@ TEST_F(TerrainTilesTest, AHillShadowsTheGroundBehindItAndLightingOffKeepsOnlySha
     for (int32_t r = 0; r < 16; ++r) heights[r * 16 + 4] = 4000;
     gUseTilePacks = 0;
     ASSERT_EQ(Load(Section(16, 16, {"a.bmp"}, heights)), 1);
-    EXPECT_EQ(CastTerrainShadow(6, 4, std::vector<float>{-0.57735f, 0.57735f, 0.57735f}.data()), kShadowLight);
+    EXPECT_EQ(CastTerrainShadow(6, 4, std::vector<float>{-0.57735f, 0.57735f, 0.57735f}.data()),
+              kShadowLight);
     EXPECT_EQ(CastTerrainShadow(2, 4, std::vector<float>{-0.57735f, 0.57735f, 0.57735f}.data()), 0);
     const uint8_t shadowed = TerrainCellAt(6, 4).light;
     EXPECT_GE(shadowed, 110 * 6 / 9);

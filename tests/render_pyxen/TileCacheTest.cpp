@@ -28,8 +28,9 @@ TEST_F(TileCacheTest, SplitFlagsByCase) {
         {"flat", 0, 0, 0, 0, 0},
         {"quarter point (1, 0)", 1, 0, 7, 0, 0x10 | 0x200004 | 0x2 | 0x80000 | 0x1},
         {"inside the threshold", 1, 0, 20, 20, 0},
-        {"raised centre", 2, 2, 50, 20, 0x40 | 0x1000 | 0x40000 | 0x1000000 | 0x200004 | 0x108 | 0x4200 |
-                                                0x108000 | 0x2 | 0x80 | 0x2000 | 0x80000 | 0x1},
+        {"raised centre", 2, 2, 50, 20,
+         0x40 | 0x1000 | 0x40000 | 0x1000000 | 0x200004 | 0x108 | 0x4200 | 0x108000 | 0x2 | 0x80 | 0x2000 |
+             0x80000 | 0x1},
         {"raised centre, under the threshold", 2, 2, 40, 20, 0x1},
     };
     for (const Case& c : cases) {

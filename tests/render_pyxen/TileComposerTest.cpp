@@ -29,8 +29,10 @@ protected:
             for (int32_t t = 0; t < kTiles; ++t) {
                 std::vector<uint8_t>& texels = m_texels[level][t];
                 texels.resize(static_cast<size_t>(side) * side);
-                for (int32_t i = 0; i < side * side; ++i) texels[i] = static_cast<uint8_t>(16 + (t * 7 + i) % 120);
-                m_tables[level][t] = TextureImage{static_cast<int16_t>(side), static_cast<int16_t>(side), texels.data()};
+                for (int32_t i = 0; i < side * side; ++i)
+                    texels[i] = static_cast<uint8_t>(16 + (t * 7 + i) % 120);
+                m_tables[level][t] =
+                    TextureImage{static_cast<int16_t>(side), static_cast<int16_t>(side), texels.data()};
             }
         }
         gTerrainTiles = m_tables[0];
@@ -109,7 +111,8 @@ TEST_F(TileComposerTest, QuarterTurnsAndStretchedLevelZero) {
     };
     const Case cases[] = {{0x0000, 1, 0}, {0x8000, 30, 31}, {0xc000, 0, 30}, {0x4000, 31, 1}};
     for (const Case& c : cases) {
-        for (int32_t i = 0; i < kTerrainSize * kTerrainSize; ++i) gTerrainCells[i].tile = static_cast<uint16_t>(1 | c.turn);
+        for (int32_t i = 0; i < kTerrainSize * kTerrainSize; ++i)
+            gTerrainCells[i].tile = static_cast<uint16_t>(1 | c.turn);
         TileCacheNode* node = GetCachedTile(4 * (c.turn >> 14), 40, 1);
         node->dirtyCells = kAllCellsDirty;
         ComposeTile(node, 1);
@@ -123,7 +126,8 @@ TEST_F(TileComposerTest, QuarterTurnsAndStretchedLevelZero) {
     TileCacheNode* big = GetCachedTile(0, 60, 0);
     ComposeTile(big, 1);
     for (int32_t y = 0; y < 64; ++y)
-        for (int32_t x = 0; x < 64; ++x) ASSERT_EQ(big->texels[256 * y + x], Tile(0, 1)[32 * (y / 2) + x / 2]);
+        for (int32_t x = 0; x < 64; ++x)
+            ASSERT_EQ(big->texels[256 * y + x], Tile(0, 1)[32 * (y / 2) + x / 2]);
 }
 
 TEST_F(TileComposerTest, AnIndexPastTheListComposesTileZero) {
@@ -178,8 +182,11 @@ TEST_F(TileComposerTest, RecomposingAnAreaRedoesEveryLevelsCachedTiles) {
     RecomposeTileArea(20480.0f, 20480.0f, 21000.0f, 21000.0f);
     for (TileCacheNode* n : nodes) {
         EXPECT_EQ(n->dirtyCells & kAllTileCells, 0u);
-        EXPECT_EQ(n->texels[0], gShadeRampsClamped[16][static_cast<const uint8_t*>(
-                                    n == nodes[0] ? Tile(0, 1) : n == nodes[1] ? Tile(0, 1) : n == nodes[2] ? Tile(1, 1) : Tile(2, 1))[0]]);
+        EXPECT_EQ(n->texels[0],
+                  gShadeRampsClamped[16][static_cast<const uint8_t*>(n == nodes[0]   ? Tile(0, 1)
+                                                                     : n == nodes[1] ? Tile(0, 1)
+                                                                     : n == nodes[2] ? Tile(1, 1)
+                                                                                     : Tile(2, 1))[0]]);
     }
     EXPECT_EQ(other->texels[0], Tile(0, 1)[0]) << "outside the area";
 }

@@ -55,7 +55,7 @@ TEST_F(TileRegistryTest, AnObjectInOneTileIsTakenOnce) {
 }
 
 TEST_F(TileRegistryTest, TwoObjectsOnATileComeBackNewestFirst) {
-    File(0, 3 * 2048 + 500, 4 * 2048 + 500, 100); // A
+    File(0, 3 * 2048 + 500, 4 * 2048 + 500, 100);   // A
     File(1, 3 * 2048 + 1500, 4 * 2048 + 1500, 100); // B
     PolygonRecord *head = nullptr, *tail = nullptr;
     TakeTilePolygons(&head, &tail, 3, 4);
@@ -112,7 +112,8 @@ TEST_F(TileRegistryTest, TheLimitsHold) {
     // An object that would overrun the 1000 entries is refused whole.
     ResetTileRegistry();
     int32_t filed = 0;
-    while (File(0, 2048.0f * (1 + 2 * (filed % 30)), 2048.0f * (1 + 2 * (filed / 30)), 500)) ++filed; // four each
+    while (File(0, 2048.0f * (1 + 2 * (filed % 30)), 2048.0f * (1 + 2 * (filed / 30)), 500))
+        ++filed; // four each
     EXPECT_EQ(filed, 250);
     PolygonRecord *head = nullptr, *tail = nullptr;
     TakeTilePolygons(&head, &tail, 0, 0);
