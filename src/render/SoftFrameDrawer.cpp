@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/DebugPrint.h"
 #include "frame/Display.h"
 #include "frame/ExitCodes.h"
 #include "frame/FatalError.h"
@@ -137,7 +138,9 @@ void MakeMissionColourTables(const char* levelPalette, int32_t fogColour) {
 }
 
 int32_t LoadMissionTerrain(FILE* file) {
-    return TerrainInit(file);
+    if (TerrainInit(file)) return 1;
+    DebugPrint("TerrainInit failed\n");
+    return 0;
 }
 
 void FreeMissionTerrain() {
