@@ -50,6 +50,7 @@
 #include "render/SpanReciprocals.h"
 #include "render/SpriteShapes.h"
 #include "render/TerrainRenderBuffers.h"
+#include "render/TerrainSettings.h"
 #include "render/WaveTables.h"
 #include "sides/Player.h"
 #include "sides/UnitStats.h"
@@ -73,8 +74,6 @@
 #include "world/WorldGrid.h"
 
 char gProgramPath[kProgramPathSize] = "";
-int32_t gUseBinaryTiles = 1;
-int32_t gGenerateBinaryTiles = 0;
 int32_t gShowIntro = 1;
 int32_t gTestScript = 0;
 
@@ -197,8 +196,8 @@ int32_t GameMain(int argc, char** argv) {
 
     OpenResourcePack();
 
-    gUseBinaryTiles = 1;
-    gGenerateBinaryTiles = 0;
+    gUseTilePacks = 1;
+    gWriteTilePacks = 0;
     gShowIntro = 1;
     gTestScript = 0;
     char level[kLevelArgSize] = "";
@@ -220,10 +219,10 @@ int32_t GameMain(int argc, char** argv) {
         } else if (strcasecmp(arg, "-iforce") == 0) {
             iforce = true;
         } else if (strcasecmp(arg, "-generatebinary") == 0) {
-            gGenerateBinaryTiles = 1;
-            gUseBinaryTiles = 0;
+            gWriteTilePacks = 1;
+            gUseTilePacks = 0;
         } else if (strcasecmp(arg, "-dontusebinary") == 0) {
-            gUseBinaryTiles = 0;
+            gUseTilePacks = 0;
         } else if (strcasecmp(arg, "-dontshowintro") == 0) {
             gShowIntro = 0;
         } else if (std::strstr(arg, "-testscript")) {

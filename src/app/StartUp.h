@@ -8,8 +8,6 @@
 constexpr size_t kProgramPathSize = 260;
 
 extern char gProgramPath[kProgramPathSize]; // the program's own path, cut to fit
-extern int32_t gUseBinaryTiles;
-extern int32_t gGenerateBinaryTiles;
 extern int32_t gShowIntro;
 extern int32_t gTestScript;
 

@@ -16,6 +16,7 @@
 #include "mission/LevelSettings.h"
 #include "mission/StartSlots.h"
 #include "objects/Citadel.h"
+#include "render/FrameDrawer.h"
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
 #include "render/WorldSize.h"
@@ -567,7 +568,7 @@ int32_t ReadSlkFile(FILE* file, MissionFileResult* fatal) {
     float version = 0;
     int32_t terrainOffset = 0, slotsOffset = 0;
     if (!ReadSlkHeader(file, &version, &terrainOffset, &slotsOffset)) return RefusePart(r, "header lines");
-    if (!SeekTo(r, terrainOffset) || !LoadTerrain(file)) return RefusePart(r, "terrain tiles");
+    if (!SeekTo(r, terrainOffset) || !LoadMissionTerrain(file)) return RefusePart(r, "terrain tiles");
     DebugLog("generating depth info...");
     LoadDepthGrid();
     DebugLog("depth info generated!!!");

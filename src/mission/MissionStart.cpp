@@ -54,6 +54,8 @@
 #include "render/SoftFrameBuffer.h"
 #include "render/TerrainLoad.h"
 #include "render/TerrainRenderBuffers.h"
+#include "render/TerrainSettings.h"
+#include "render/TextureImageLoad.h"
 #include "render/TextureManager.h"
 #include "sides/HumanPlayer.h"
 #include "sides/ImperiumPlayer.h"
@@ -177,6 +179,8 @@ static_assert(kShadingSides == kSideCount, "every side has its shading tables");
 // The palette, the colour tables, the HUD's and the map's pictures and the marks' textures.
 void LoadMissionPictures() {
     LoadMissionTexturePalette(gLevel.palettePath);
+    gDitherOn = gLevel.ditherOn;
+    gRandDcOn = gLevel.randomDetailColouring;
     MakeMissionColourTables(gLevel.palettePath, gLevel.fogColour, gSideColours, kSideCount);
     LoadMissionDisplayPictures();
     ResetBitmapManager();
@@ -337,7 +341,7 @@ void FreeWorld() {
     gCommandPoolLarge.DeleteAll();
     FreeUpgradePool();
     FreeGridTables();
-    FreeTerrain();
+    FreeMissionTerrain();
     FreeDepthGrid();
     ScriptEngineShutdown();
 }

@@ -14,6 +14,7 @@
 #include "render/ModelBitmapCache.h"
 #include "render/PockMarks.h"
 #include "render/Shadow.h"
+#include "render/TerrainLoad.h"
 #include "render/TextureImageLoad.h"
 #include "render/TextureManager.h"
 #include "render/TexturePalette.h"
@@ -44,6 +45,14 @@ void LoadMissionTexturePalette(const char* levelPalette) {
 }
 
 void MakeMissionColourTables(const char*, int32_t, const uint8_t (*)[4], int32_t) {}
+
+int32_t LoadMissionTerrain(FILE* file) {
+    return LoadTerrain(file);
+}
+
+void FreeMissionTerrain() {
+    FreeTerrain();
+}
 
 void PrepareMissionDrawing() {
     InitTextureManager();

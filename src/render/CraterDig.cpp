@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "render/Terrain.h"
+#include "render/TileCache.h"
 #include "render/WorldSize.h"
 
 namespace {
@@ -60,4 +61,6 @@ void DigCrater(const float* centre, float depth, int32_t radius) {
             if (amount > 0) cell.height = static_cast<int16_t>(std::max(cell.height - amount, INT16_MIN));
         }
     }
+    RefreshTileFlagsInArea(static_cast<float>(i0 * kCellUnits), static_cast<float>(j0 * kCellUnits),
+                           static_cast<float>(i1 * kCellUnits), static_cast<float>(j1 * kCellUnits));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 #include "render/PolygonRecord.h"
 
@@ -37,6 +38,11 @@ bool OpenMissionDisplay(bool showOverlay);
 // memory.
 void CloseMissionDisplay();
 void FreeMissionDisplayMemory();
+
+// The terrain section of the mission's grid file, read by this drawing's own loader: 1 when the grid
+// and its tiles stand, else 0. The free goes at mission end.
+int32_t LoadMissionTerrain(FILE* file);
+void FreeMissionTerrain();
 
 // The ground of the view behind the frame's object polygons: after the ground step the frame's whole
 // list (gFramePolygonList) holds everything the 3D view draws.

@@ -15,8 +15,6 @@ PockMarkTexture* gPockMarkTexture = nullptr;
 namespace {
 
 constexpr const char* kCraterTextureFile = "data\\pockmark.bmp";
-// Craters smaller than a cell leave no mark.
-constexpr int32_t kSmallestMark = 512;
 
 // The cell of a world coordinate; one outside the int range has none.
 bool CellOf(float v, int32_t* cell) {
@@ -66,8 +64,7 @@ void AddPockMark(float x, float z, int32_t size) {
             const uint8_t flags = TerrainCellAt(c, r).flags;
             if ((flags & kTerrainSolid) && !(flags & kTerrainBlocked)) return;
         }
-    if (size < kSmallestMark) return;
-    MarkCraterCells(x, z, static_cast<float>(size), static_cast<float>(size));
+    MarkCraterGround(x, z, size);
 }
 
 void MarkCraterCells(float x, float z, float width, float depth) {

@@ -7,6 +7,9 @@ void FreePockMarkTexture();
 
 // A crater of the given size (world units) stamped into the ground at (x, z).
 void AddPockMark(float x, float z, int32_t size);
+// The mark itself, once the crater's square lies on dry ground: the drawing's own (the card's ground
+// darkens its cells from a size of one cell up; the software ground pastes a decal or scorches).
+void MarkCraterGround(float x, float z, int32_t size);
 // Darkens the ground under a crater: every cell of the width x depth box round (x, z), visited in
 // whole cells, whose offset lies inside the ellipse dx^2 + dz^2 < 0.8 ((width / 2)^2 + (depth / 2)^2)
 // gets the crater light value. Cells past the grid's edges are left out: a mark does not wrap.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "frame/DebugPrint.h"
 #include "frame/Display.h"
 #include "frame/ExitCodes.h"
 #include "frame/FatalError.h"
@@ -10,6 +11,8 @@
 #include "platform/window/Window.h"
 #include "render/DLights.h"
 #include "render/FrameRender.h"
+#include "render/LandscapeMesh.h"
+#include "render/LandscapeWalk.h"
 #include "render/PolyList2D.h"
 #include "render/PolySky.h"
 #include "render/PolygonFillers.h"
@@ -17,7 +20,11 @@
 #include "render/Shadow.h"
 #include "render/SideShading.h"
 #include "render/SoftFrameBuffer.h"
+#include "render/TerrainRenderBuffers.h"
+#include "render/TerrainTiles.h"
 #include "render/TextureManager.h"
+#include "render/TileRegistry.h"
+#include "render/ViewMatrix.h"
 
 // The software form: the rasterizer draws the mission into the locked 8-bit back buffer over the
 // 640 x 480 depth buffer, and the flip shows it. The 3D card is never opened.
@@ -120,6 +127,8 @@ void InitDrawingTables() {
     CreateTranslucencyTable();
     if (!CreateFogTable(kDefaultFogColour)) FatalError(kExitNoFogTable, "No room for the fog table\n");
     UseColourTables();
+    if (!TerrainTriGeneratorInit())
+        FatalError(kExitNoTerrainMeshBuffers, "TerrainTriGeneratorInit() failed\n");
 }
 
 void LoadMissionTexturePalette(const char*) {}
@@ -137,6 +146,18 @@ void MakeMissionColourTables(const char* levelPalette, int32_t fogColour, const 
         FatalError(kExitNoTranslucencyTable, "The translucency table was not made\n");
     UseColourTables();
     BuildSideShading(sideColours, sides);
+    if (!InitTerrainRenderBuffers())
+        FatalError(kExitNoTerrainStorage, "No room for the ground's tile cache\n");
+}
+
+int32_t LoadMissionTerrain(FILE* file) {
+    if (TerrainInit(file)) return 1;
+    DebugPrint("TerrainInit failed\n");
+    return 0;
+}
+
+void FreeMissionTerrain() {
+    FreeTerrainInit();
 }
 
 // The loaders that still make texture records (the beams' pictures, the ground tiles, until their
@@ -166,19 +187,36 @@ void CloseMissionDisplay() {
 
 void FreeMissionDisplayMemory() {}
 
-// Stand-in: built with the software terrain. Until its landscape walk lands, the view shows the
-// objects alone.
+// The ground walked back to front with each object after its tile's ground, then the objects whose
+// tiles the ground did not reach and those that stand nowhere.
 void BuildFrameGround(int32_t tick) {
     gSkyTick = tick;
-    gFramePolygonList = gObjectPolygonList;
+    PolygonRecord* list = BuildLandscape(gViewPyramid, gViewMatrix, tick);
+    PolygonRecord *rest = nullptr, *restTail = nullptr;
+    TakeRemainingPolygons(&rest, &restTail);
+    if (restTail) {
+        restTail->next = gObjectPolygonList;
+        gObjectPolygonList = rest;
+    }
+    PolygonRecord* last = list;
+    while (last && last->next) last = last->next;
+    if (last)
+        last->next = gObjectPolygonList;
+    else
+        list = gObjectPolygonList;
+    gFramePolygonList = list;
 }
 
+// The objects of the frame file their polygons with the tiles under them from now on.
 void ResetFrameSprites() {
     ClearPendingGlideSprites();
+    ResetTileRegistry();
 }
 
-// Every object's list goes into the one frame list, the newest first.
-void FileObjectPolygons(PolygonRecord* head, PolygonRecord* tail, const float*, float) {
+// An object with a place goes under the tiles it covers; one without (or one the registry has no room
+// for) is drawn after the ground.
+void FileObjectPolygons(PolygonRecord* head, PolygonRecord* tail, const float* position, float radius) {
+    if (position && RegisterPolygonsWithTiles(position, radius, head, tail)) return;
     tail->next = gObjectPolygonList;
     gObjectPolygonList = head;
 }

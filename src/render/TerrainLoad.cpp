@@ -8,6 +8,7 @@
 #include "frame/GameFile.h"
 #include "frame/GameHeap.h"
 #include "render/Terrain.h"
+#include "render/TerrainSection.h"
 #include "render/TextureImageLoad.h"
 #include "render/TextureLoad.h"
 
@@ -18,10 +19,7 @@ uint8_t* gTilePackTexels = nullptr;
 namespace {
 
 constexpr float kSunScale = 1.0f / 1.7139933f; // 1 / sqrt(2.937773)
-constexpr uint8_t kSolidWhen = kTerrainBlocked | kTerrainLiquid;
-constexpr float kHeightScale = 0.512f;
 constexpr int32_t kLightRange = 175;
-constexpr uint16_t kNoTile = 0xffff;
 
 uint32_t gDitherState = 1;
 
@@ -29,25 +27,6 @@ uint32_t gDitherState = 1;
 int32_t NextDither() {
     gDitherState = gDitherState * 214013u + 2531011u;
     return static_cast<int32_t>((gDitherState >> 16) & 0x7fff);
-}
-
-bool ReadLine(FILE* file, char* line, int32_t bytes) {
-    if (!std::fgets(line, bytes, file)) return false;
-    const size_t length = std::strlen(line);
-    if (length > 0 && line[length - 1] == '\n') return true;
-    // A longer line: the rest of it is dropped.
-    int c;
-    while ((c = std::fgetc(file)) != EOF && c != '\n') {
-    }
-    return true;
-}
-
-// A tile name from the list must be a bare file name.
-bool BareName(const char* name) {
-    if (!*name || std::strstr(name, "..")) return false;
-    for (const char* p = name; *p; ++p)
-        if (*p == '/' || *p == '\\' || *p == ':' || static_cast<unsigned char>(*p) < 32) return false;
-    return true;
 }
 
 bool ReadBytes(FILE* file, void* out, size_t bytes) {
@@ -94,8 +73,6 @@ void MirrorTileRows(uint8_t* texels, int32_t n) {
     for (int32_t y = 0; y < n; ++y) std::reverse(texels + y * n, texels + y * n + n);
 }
 
-namespace {
-
 // The mean light of the four ground triangles that meet at the cell's corner, 0..1.
 float SlopeLight(int32_t cx, int32_t cz, const float* sun) {
     const float h = CellHeight(cx, cz);
@@ -115,6 +92,8 @@ float SlopeLight(int32_t cx, int32_t cz, const float* sun) {
     return sum * 0.25f;
 }
 
+namespace {
+
 uint8_t LightByte(float light) {
     return static_cast<uint8_t>(std::clamp(light, 0.0f, 1.0f) * kLightRange);
 }
@@ -128,27 +107,24 @@ uint8_t ComputeCellLight(int32_t cx, int32_t cz, const float* sun) {
     return LightByte(light);
 }
 
-int32_t LoadTerrain(FILE* file) {
-    if (!NewTerrainGrid()) return 0;
-    if (!file) return 0;
-    char line[kTileNameLineBytes + 2];
-    int32_t columns = 0, rows = 0, n = 0;
-    if (!ReadLine(file, line, sizeof line) || std::sscanf(line, "%d %d %d", &columns, &rows, &n) != 3)
-        return 0;
-    if (columns < 1 || columns > kTerrainSize || rows < 1 || rows > kTerrainSize || n < 1 ||
-        n > kTerrainTileLimit)
-        return 0;
-    GameFree(gTerrainTiles);
-    gTerrainTiles = static_cast<TextureImage*>(GameAlloc(static_cast<uint32_t>(n * sizeof(TextureImage))));
-    gTerrainTileCount = 0;
-    if (!gTerrainTiles) return 0;
-    for (int32_t i = 0; i < n; ++i) gTerrainTiles[i] = TextureImage{0, 0, nullptr};
-    gTerrainTileCount = n;
+namespace {
 
-    GameFree(gTilePackTexels);
-    gTilePackTexels = ReadTilePack(n);
-    for (int32_t i = 0; i < n; ++i) {
-        if (!ReadLine(file, line, sizeof line)) return 0;
+// The level-1 tiles: the pack's when it holds them all, else one bitmap each.
+class CardTileList : public TerrainTileList {
+public:
+    bool Begin(int32_t n) override {
+        GameFree(gTerrainTiles);
+        gTerrainTiles =
+            static_cast<TextureImage*>(GameAlloc(static_cast<uint32_t>(n * sizeof(TextureImage))));
+        gTerrainTileCount = 0;
+        if (!gTerrainTiles) return false;
+        for (int32_t i = 0; i < n; ++i) gTerrainTiles[i] = TextureImage{0, 0, nullptr};
+        gTerrainTileCount = n;
+        GameFree(gTilePackTexels);
+        gTilePackTexels = ReadTilePack(n);
+        return true;
+    }
+    void Line(int32_t i, const char* line) override {
         TextureImage& image = gTerrainTiles[i];
         if (gTilePackTexels) {
             uint8_t* texels = gTilePackTexels + static_cast<size_t>(i) * kTerrainTileSide * kTerrainTileSide;
@@ -157,52 +133,22 @@ int32_t LoadTerrain(FILE* file) {
                 MirrorTileRows(texels, kTerrainTileSide);
                 image = made;
             }
-            continue;
+            return;
         }
         char name[kTileNameLineBytes + 1];
-        if (std::sscanf(line, "%256s", name) != 1 || !BareName(name)) continue;
+        if (!TileNameOf(line, name, sizeof name)) return;
         char path[kTileNameLineBytes + 16];
         std::snprintf(path, sizeof path, "tiles1\\%s", name);
         LoadTextureImage(&image, path, 0);
     }
+};
 
-    const size_t cells = static_cast<size_t>(rows) * columns;
-    std::vector<uint8_t> bytes(cells * 2);
-    if (!ReadBytes(file, bytes.data(), cells * 2)) return 0;
-    for (int32_t r = 0; r < rows; ++r)
-        for (int32_t c = 0; c < columns; ++c) {
-            const size_t at = (static_cast<size_t>(r) * columns + c) * 2;
-            uint16_t word = static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
-            // A tile the list does not have becomes tile 0, keeping its quarter turns.
-            if (word != kNoTile && (word & kTerrainTileMask) >= n) word &= ~kTerrainTileMask;
-            TerrainCellAt(c, r).tile = word;
-        }
-    if (!ReadBytes(file, bytes.data(), cells)) return 0;
-    for (int32_t r = 0; r < rows; ++r)
-        for (int32_t c = 0; c < columns; ++c) {
-            uint8_t flags = bytes[static_cast<size_t>(r) * columns + c];
-            if (flags & kSolidWhen) flags |= kTerrainSolid;
-            TerrainCellAt(c, r).flags = flags;
-        }
+} // namespace
 
-    gTerrainCols = static_cast<int16_t>(columns);
-    gTerrainRows = static_cast<int16_t>(rows);
-    gTerrainMinHeight = 32767;
-    gTerrainMaxHeight = -32768;
-    const size_t rowBytes = static_cast<size_t>(columns + 1) * 2;
-    bytes.resize(rowBytes);
-    for (int32_t r = 0; r <= rows; ++r) {
-        if (!ReadBytes(file, bytes.data(), rowBytes)) return 0;
-        if (r == rows) break; // the closing row is read and dropped
-        for (int32_t c = 0; c < columns; ++c) {
-            const auto v = static_cast<int16_t>(bytes[2 * c] | bytes[2 * c + 1] << 8);
-            const auto h = static_cast<int16_t>(static_cast<double>(v) * static_cast<double>(kHeightScale));
-            TerrainCellAt(c, r).height = h;
-            gTerrainMinHeight = std::min(gTerrainMinHeight, h);
-            gTerrainMaxHeight = std::max(gTerrainMaxHeight, h);
-        }
-    }
-    if (rows >= 4 && columns >= 4) ComputeTerrainBlockMax();
+int32_t LoadTerrain(FILE* file) {
+    CardTileList tiles;
+    if (!ReadTerrainSection(file, tiles)) return 0;
+    const int32_t rows = gTerrainRows, columns = gTerrainCols;
 
     SeedTerrainDither(1);
     for (int32_t r = 0; r < rows; ++r)

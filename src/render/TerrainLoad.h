@@ -13,9 +13,7 @@ extern int32_t gLightingOn;
 
 extern uint8_t* gTilePackTexels; // the pack's texels, which the tile textures point into
 
-constexpr int32_t kTerrainTileSide = 32;    // texels a side of a pack tile
-constexpr int32_t kTerrainTileLimit = 4096; // no more tiles than the texture manager has records
-constexpr int32_t kTileNameLineBytes = 256;
+constexpr int32_t kTerrainTileSide = 32; // texels a side of a pack tile
 
 // Reads the section from the file's current position. 1 when the grid and its tables stand; 0 when an
 // allocation failed or the section is malformed or short (what was made stays until FreeTerrain).
@@ -26,6 +24,9 @@ void FreeTerrain();
 uint8_t ComputeCellLight(int32_t column, int32_t row, const float* sun);
 // Reverses each of the n rows of an n x n 8-bit tile in place.
 void MirrorTileRows(uint8_t* texels, int32_t n);
+// The mean light 0..1 of the four ground triangles that meet at the cell's corner, from the sun (a
+// unit vector).
+float SlopeLight(int32_t column, int32_t row, const float* sun);
 // The sun of the cell lighting, a unit vector.
 extern const float kTerrainSun[3];
 // Restarts the dither's generator (LoadTerrain does, so a section always lights the same).

@@ -7,6 +7,7 @@
 
 #include "frontend/Hints.h"
 #include "platform/forcekit/ForceKit.h"
+#include "render/TerrainSettings.h"
 #include "sides/Player.h"
 
 TEST_F(StartUpFixture, CommandLineOptions) {
@@ -32,8 +33,8 @@ TEST_F(StartUpFixture, CommandLineOptions) {
         SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
         EXPECT_EQ(gShowIntro, c.showIntro);
         EXPECT_EQ(gTestScript, c.testScript);
-        EXPECT_EQ(gUseBinaryTiles, c.useBinary);
-        EXPECT_EQ(gGenerateBinaryTiles, c.generateBinary);
+        EXPECT_EQ(gUseTilePacks, c.useBinary);
+        EXPECT_EQ(gWriteTilePacks, c.generateBinary);
         if (c.unknown) {
             EXPECT_TRUE(SawDebugText(c.unknown));
         } else {

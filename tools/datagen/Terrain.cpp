@@ -10,6 +10,7 @@
 #include "GamePalette.h"
 #include "PackWriter.h"
 #include "frame/Bitmaps.h"
+#include "frame/GameHeap.h"
 #include "mission/GridFile.h"
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
@@ -205,13 +206,36 @@ std::vector<uint8_t> TileTexels(int t) {
 }
 
 // An 8-bit bitmap with the game's palette.
-std::vector<uint8_t> TileBmp(const std::vector<uint8_t>& topFirst) {
+std::vector<uint8_t> TileBmp(const std::vector<uint8_t>& topFirst, int side = kTile) {
     plat::PaletteEntry palette[256];
     MakeGamePalette(palette);
     std::vector<uint8_t> bottomFirst(topFirst.size());
-    for (int y = 0; y < kTile; ++y)
-        std::memcpy(&bottomFirst[(kTile - 1 - y) * kTile], &topFirst[y * kTile], kTile);
-    return EncodeBmp8(kTile, kTile, bottomFirst.data(), palette);
+    for (int y = 0; y < side; ++y)
+        std::memcpy(&bottomFirst[(side - 1 - y) * side], &topFirst[y * side], side);
+    return EncodeBmp8(side, side, bottomFirst.data(), palette);
+}
+
+// The loose tile bitmaps the software ground reads: each tile at 32, 16 and 8 texels a side (every
+// second texel of the size above), the last tile without its smallest size.
+constexpr int kLooseLevels = 3;
+constexpr const char* kLooseFolders[kLooseLevels] = {"tiles1", "tiles2", "tiles3"};
+
+std::vector<uint8_t> HalvedTexels(const std::vector<uint8_t>& texels, int side) {
+    std::vector<uint8_t> half(texels.size() / 4);
+    for (int y = 0; y < side / 2; ++y)
+        for (int x = 0; x < side / 2; ++x) half[y * (side / 2) + x] = texels[2 * y * side + 2 * x];
+    return half;
+}
+
+bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes);
+
+bool WriteLooseTiles(const fs::path& out, int tile, std::vector<uint8_t> texels) {
+    int side = kTile;
+    for (int level = 0; level < kLooseLevels; ++level, texels = HalvedTexels(texels, side), side /= 2) {
+        if (level == kLooseLevels - 1 && tile == kTileCount - 1) break;
+        if (!WriteFile(out / kLooseFolders[level] / kTileNames[tile], TileBmp(texels, side))) return false;
+    }
+    return true;
 }
 
 bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
@@ -288,6 +312,10 @@ std::vector<uint8_t> MakeTerrainSection(PackWriter& pack, const fs::path& out) {
     for (int t = 0; t < kTileCount; ++t) {
         std::vector<uint8_t> px = TileTexels(t);
         pack.Add(std::string("tiles1\\") + kTileNames[t], TileBmp(px), true);
+        if (!WriteLooseTiles(out, t, px)) {
+            std::fprintf(stderr, "datagen: the loose tile bitmaps cannot be written\n");
+            return {};
+        }
         // The pack keeps each row mirrored.
         for (int y = 0; y < kTile; ++y)
             for (int x = kTile - 1; x >= 0; --x) packBytes.push_back(px[y * kTile + x]);
@@ -347,6 +375,17 @@ bool VerifyTerrain(const fs::path& out) {
         FreeTextureManager();
         if (pass == 1) fs::rename(aside, packPath);
     }
+    // The loose tile bitmaps: every size there and as large as it should be, but the last tile's smallest.
+    for (int t = 0; ok && t < kTileCount; ++t)
+        for (int level = 0, side = kTile; ok && level < kLooseLevels; ++level, side /= 2) {
+            const std::string path = std::string(kLooseFolders[level]) + "\\" + kTileNames[t];
+            BitmapInfo bitmap{};
+            const bool there = ReadBmpFile(&bitmap, (out.string() + "/" + path).c_str()) != 0;
+            if (there) GameFree(bitmap.m_pixels);
+            ok = (level == kLooseLevels - 1 && t == kTileCount - 1)
+                     ? !there
+                     : there && bitmap.m_width == side && bitmap.m_height == side;
+        }
     if (!ok) std::fprintf(stderr, "datagen: the terrain does not read back\n");
     return ok;
 }
