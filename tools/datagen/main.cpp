@@ -14,6 +14,7 @@
 #include "GamePalette.h"
 #include "HudPictures.h"
 #include "Level.h"
+#include "LooseCopies.h"
 #include "MenuPictures.h"
 #include "ModelFiles.h"
 #include "NetworkLevel.h"
@@ -65,7 +66,7 @@ public:
         ok = ok && AddSoakLevels(m_out) && AddTrainingLevels(m_out) && AddNetworkLevel(m_out);
         ok = ok && AddSharedPictures(m_pack, m_palette, m_scratch) &&
              AddNetworkScreenPictures(m_pack, m_palette, m_scratch);
-        ok = ok && m_pack.Write((m_out / "halvoren.cln").string());
+        ok = ok && m_pack.Write((m_out / "halvoren.cln").string()) && WriteLooseCopies(m_out);
         fs::remove(m_scratch);
         ok = ok && WriteSettings() && WriteCdFolder(m_out) && WriteVideos(m_out, m_palette);
         return ok && Verify() && VerifyModelFiles(m_out);
@@ -99,6 +100,7 @@ public:
             ok = false;
         FreePropFile();
         OpenResourcePackAt(nullptr);
+        if (!VerifyLooseCopies(m_out)) ok = false;
         if (!ok) std::fprintf(stderr, "datagen: the written data does not read back\n");
         return ok;
     }
