@@ -1,4 +1,4 @@
-#include "frame/Palettes.h"
+#include "frame/ErrorLog.h"
 #include "startup/SampleLevelRun.h"
 
 namespace {
@@ -10,6 +10,9 @@ TEST_F(SampleLevelRun, PyxenPlaysTheSampleLevelFromLooseFiles) {
     Play play;
     play.mostMs = 5000; // past the first checksum, at tick 128
     EXPECT_EQ(RunMission(play), 0);
+    // The run's log went into the shared sample folder: it is not left there for other tests.
+    CloseErrorLog();
+    std::filesystem::remove(std::filesystem::path(std::getenv("HALVOREN_FIXTURES")) / "ERRORFILE.TXT");
     EXPECT_TRUE(scripted) << "the mission never started";
     EXPECT_FALSE(sums.empty());
 }

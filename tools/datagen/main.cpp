@@ -11,6 +11,7 @@
 #include "BusyLevel.h"
 #include "Canvas.h"
 #include "CdFolder.h"
+#include "EarlyVideos.h"
 #include "GamePalette.h"
 #include "HudPictures.h"
 #include "Level.h"
@@ -68,7 +69,8 @@ public:
              AddNetworkScreenPictures(m_pack, m_palette, m_scratch);
         ok = ok && m_pack.Write((m_out / "halvoren.cln").string()) && WriteLooseCopies(m_out);
         fs::remove(m_scratch);
-        ok = ok && WriteSettings() && WriteCdFolder(m_out) && WriteVideos(m_out, m_palette);
+        ok = ok && WriteSettings() && WriteCdFolder(m_out) && WriteVideos(m_out, m_palette) &&
+             WriteEarlyVideos(m_out);
         return ok && Verify() && VerifyModelFiles(m_out);
     }
 
@@ -94,7 +96,7 @@ public:
         if (!VerifyTerrain(m_out) || !VerifyLevel(m_out) || !VerifyBinaryModels(m_out)) ok = false;
         if (!VerifyScript(m_out) || !VerifySky(m_out) || !VerifySprites(m_out)) ok = false;
         if (!VerifyHudPictures(m_out) || !VerifyRenderPictures(m_out) || !VerifyDepthCache(m_out)) ok = false;
-        if (!VerifyCdFolder(m_out) || !VerifyVideos(m_out)) ok = false;
+        if (!VerifyCdFolder(m_out) || !VerifyVideos(m_out) || !VerifyEarlyVideos(m_out)) ok = false;
         if (!VerifyOverheadPictures(m_out)) ok = false;
         if (!VerifySoakLevels(m_out) || !VerifyTrainingLevels(m_out) || !VerifyNetworkLevel(m_out))
             ok = false;
