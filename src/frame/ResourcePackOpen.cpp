@@ -1,7 +1,7 @@
 #include "frame/ResourcePack.h"
 
 #if PYXEN_BUILD
-// The earlier build ships no pack: every lookup answers null.
+// The earlier build ships no pack: its reads take the loose files (LooseFiles.cpp).
 const char* ResourcePackFile() {
     return nullptr;
 }

@@ -78,6 +78,14 @@ template <typename T> T Decode(const uint8_t* in) {
 
 } // namespace
 
+bool SaveStreamTagged() {
+    return kTagged;
+}
+
+bool IsSaveStreamTag(uint32_t word) {
+    return TagKind(word) != 0;
+}
+
 bool SaveStream::WriteTag(uint32_t tag) {
     m_tag = tag;
     if (m_failed || !m_file) {

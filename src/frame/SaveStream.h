@@ -12,6 +12,11 @@
 // written, or another width), sets m_failed. A tag of the same kind and width reads fine (a long
 // where an int was written). Once set, m_failed stays, no further bytes are read or written, and
 // destinations are left as they are, so a caller checks it once at the end and refuses the file.
+// Whether this program's saves carry the tags, and whether a word is one of them: a save's first word
+// tells which of the two programs wrote it (a tag, or the untagged level name's length).
+bool SaveStreamTagged();
+bool IsSaveStreamTag(uint32_t word);
+
 class SaveStream {
 public:
     SaveStream& WriteChar(char value);

@@ -90,11 +90,19 @@ void SkipNextFrame(int32_t next) {
     if (gDispatcher) gDispatcher->AddTickFunction(GoToStateOnce, next);
 }
 
+// Where the videos are, in the game folder and on the CD, and the two logo videos' names: the earlier
+// build keeps them under "media" and calls the CD's folder "videos".
+constexpr bool kEarlierBuild = PYXEN_BUILD;
+const std::string kVideoFolder = kEarlierBuild ? "media\\video\\" : "video\\";
+const std::string kCdVideoFolder = kEarlierBuild ? "videos\\" : "video\\";
+constexpr const char* kMakerVideo = kEarlierBuild ? "brastelanim.smk" : "brastela.smk";
+constexpr const char* kIntroVideo = kEarlierBuild ? "cinematic.smk" : "cinem.smk";
+
 // A video at (x, y) that goes on to `next` when it ends, at a click or at a key. False when no
 // such file opens, and nothing is made.
 bool PlayVideo(const std::string& name, int32_t width, int32_t x, int32_t y, int32_t next, bool fullVolume) {
     std::string path;
-    if (!FindVideo(name, &path)) return false;
+    if (!FindVideo(kVideoFolder + name, &path, kCdVideoFolder + name)) return false;
     const int32_t height = width == SmackerView::kNoOwnSurface ? 0 : kScreenHeight;
     gVideo = new SmackerView(path.c_str(), width, height);
     if (!gVideo) return false;
@@ -136,8 +144,8 @@ void EnterTrainingVideo() {
         std::snprintf(video, sizeof video, "train%d.smk", lesson);
     }
     // Without a lesson the name is the folder alone, which opens as no video.
-    if (!PlayVideo(std::string("video\\") + video, SmackerView::kNoOwnSurface, kTrainingVideoX,
-                   kTrainingVideoY, kShellSingleMission, false)) {
+    if (!PlayVideo(video, SmackerView::kNoOwnSurface, kTrainingVideoX, kTrainingVideoY, kShellSingleMission,
+                   false)) {
         SkipNextFrame(kShellSingleMission);
         return;
     }
@@ -198,7 +206,7 @@ SmackerView* CurrentIntroVideo() {
     return gVideo;
 }
 
-bool FindVideo(const std::string& name, std::string* path) {
+bool FindVideo(const std::string& name, std::string* path, const std::string& cdName) {
     auto opens = [](const std::string& candidate) {
         FILE* f = plat::Fs().Open(candidate, "rb");
         if (!f) return false;
@@ -211,7 +219,7 @@ bool FindVideo(const std::string& name, std::string* path) {
     }
     char* root = GetGameCdRoot();
     if (!root) return false;
-    const std::string onCd = std::string(root) + name;
+    const std::string onCd = std::string(root) + (cdName.empty() ? name : cdName);
     GameFree(root);
     if (!opens(onCd)) return false;
     *path = onCd;
@@ -245,14 +253,14 @@ void EnterIntroScreen(int32_t state) {
         StartLogoTimer(kShellMakerVideo);
         break;
     case kShellMakerVideo:
-        if (!PlayVideo("video\\brastela.smk", kScreenWidth, 0, 0, kShellIntroVideo, true)) {
+        if (!PlayVideo(kMakerVideo, kScreenWidth, 0, 0, kShellIntroVideo, true)) {
             ShowPicture("media\\palettes\\logobrastelpal.bmp", "media\\dibs\\intros\\logobrastel.bmp");
             StartLogoTimer(kShellIntroVideo);
             AddKey(kShellIntroVideo);
         }
         break;
     case kShellIntroVideo:
-        if (!PlayVideo("video\\cinem.smk", SmackerView::kNoOwnSurface, 0, kIntroVideoY, kShellTitle, true))
+        if (!PlayVideo(kIntroVideo, SmackerView::kNoOwnSurface, 0, kIntroVideoY, kShellTitle, true))
             SkipNextFrame(kShellTitle);
         break;
     case kShellTitle:
@@ -264,10 +272,10 @@ void EnterIntroScreen(int32_t state) {
         EnterTrainingVideo();
         break;
     case kShellCampaignIntro:
-        EnterCampaignVideo("video\\campintr.smk");
+        EnterCampaignVideo("campintr.smk");
         break;
     case kShellCampaignWon:
-        EnterCampaignVideo("video\\wincamp.smk");
+        EnterCampaignVideo("wincamp.smk");
         break;
     case kShellBriefing:
         ShowPicture("media\\palettes\\debriefpal.bmp", "media\\dibs\\debrief\\brief.bmp");

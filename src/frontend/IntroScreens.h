@@ -9,9 +9,9 @@ bool IsIntroState(int32_t state);
 void EnterIntroScreen(int32_t state);
 void LeaveIntroScreen(int32_t state);
 
-// The game path of a video: `name` as a relative path, else under the game CD's root; false when
-// neither opens.
-bool FindVideo(const std::string& name, std::string* path);
+// The game path of a video: `name` as a relative path, else `cdName` (or `name` when empty) under the
+// game CD's root; false when neither opens.
+bool FindVideo(const std::string& name, std::string* path, const std::string& cdName = "");
 
 constexpr int32_t kBriefingTextSize = 1024;
 // The briefing of the next campaign mission, which the campaign map prepares.

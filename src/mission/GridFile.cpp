@@ -560,6 +560,18 @@ void FreeGridTables() {
     FreeMovementPaths();
 }
 
+namespace {
+
+// The earlier build also names the loader step that failed in its log.
+constexpr bool kNamesFailedStep = PYXEN_BUILD;
+
+int32_t RefuseStep(const Reader& r, const char* part, const char* step) {
+    if (kNamesFailedStep) DebugPrint("%s", step);
+    return RefusePart(r, part);
+}
+
+} // namespace
+
 int32_t ReadSlkFile(FILE* file, MissionFileResult* fatal) {
     *fatal = MissionFileResult::Ok();
     FreeGridTables();
@@ -568,18 +580,20 @@ int32_t ReadSlkFile(FILE* file, MissionFileResult* fatal) {
     float version = 0;
     int32_t terrainOffset = 0, slotsOffset = 0;
     if (!ReadSlkHeader(file, &version, &terrainOffset, &slotsOffset)) return RefusePart(r, "header lines");
-    if (!SeekTo(r, terrainOffset) || !LoadMissionTerrain(file)) return RefusePart(r, "terrain tiles");
+    if (!SeekTo(r, terrainOffset) || !LoadMissionTerrain(file))
+        return RefuseStep(r, "terrain tiles", "TerrainInit failed\n");
     DebugLog("generating depth info...");
     LoadDepthGrid();
     DebugLog("depth info generated!!!");
-    if (!SeekTo(r, slotsOffset) || !GetSlkStartLocs(r, fatal)) return RefusePart(r, "start slots");
-    if (!GetSlkCitadels(r)) return RefusePart(r, "citadels");
+    if (!SeekTo(r, slotsOffset) || !GetSlkStartLocs(r, fatal))
+        return RefuseStep(r, "start slots", "GetSlkStartLocs failed\n");
+    if (!GetSlkCitadels(r)) return RefuseStep(r, "citadels", "GetSlkCitadels failed\n");
     DebugLog("generating A* terrain info");
     BuildGridPathMaps();
     DebugLog("A* terrain info generated!!!");
-    if (!GetSlkAIObjects(r)) return RefusePart(r, "objects");
-    if (!GetSlkMovementPaths(r)) return RefusePart(r, "movement paths");
-    if (!GetSlkTeleporters(r)) return RefusePart(r, "teleporters");
+    if (!GetSlkAIObjects(r)) return RefuseStep(r, "objects", "GetSlkAIObjects failed\n");
+    if (!GetSlkMovementPaths(r)) return RefuseStep(r, "movement paths", "GetSlkMovementPaths failed\n");
+    if (!GetSlkTeleporters(r)) return RefuseStep(r, "teleporters", "GetSlkTeleporters failed\n");
     return 1;
 }
 
@@ -609,11 +623,11 @@ int32_t CountSlkSlotsIn(FILE* file, MissionFileResult* fatal) {
     Reader r{file, FileSize(file), {}};
     if (!ReadSlkHeader(file, &version, &terrainOffset, &slotsOffset)) {
         *fatal = MissionFileResult::Fatal(kExitBadMissionFile);
-        return RefusePart(r, "header lines");
+        return RefuseStep(r, "header lines", "Could not parse slk file header.\n");
     }
     if (!SeekTo(r, slotsOffset) || !r.Next() || std::sscanf(r.line, "slots %d", &slots) != 1) {
         *fatal = MissionFileResult::Fatal(kExitBadMissionFile);
-        return RefusePart(r, "start slots");
+        return RefuseStep(r, "start slots", "Could not parse slk file header.\n");
     }
     if (slots < 2) return 1;
     if (slots <= kMaxSlots) return slots - 1;

@@ -436,3 +436,8 @@ int32_t GetLflItem(const char* path, const char* key, char* dest, size_t destSiz
     std::fclose(file);
     return found;
 }
+
+int32_t DebrisEnvironment() {
+    if (!kEarlierBuild) return gLevel.environment;
+    return gLevel.debrisType == 1 ? kEnvironmentSnow : kEnvironmentGrass;
+}

@@ -11,6 +11,9 @@
 // The mission start's entry: the defaults, then "grids\\<levelName>" over them (ParseLflFile). The
 // overrides (ApplyLflOverrides) and the grid file (LoadSlkFile) follow once the start slots are set.
 void LoadLevelFile(const char* levelName);
+// The environment whose ground debris the mission's effects take: the level's environment, or in
+// the earlier build its debris type (1 snow's chunks, 0 grass's earth).
+int32_t DebrisEnvironment();
 // Whether "grids\<levelName>" is there for LoadLevelFile to read.
 bool LevelFileExists(const char* levelName);
 // Reads the level file of a game path. A file that cannot be opened or holds a fatal fault writes its

@@ -53,9 +53,13 @@ int32_t MatchLevelFile(const char* path, const char* extension, const char* cons
     return 0;
 }
 
+// The earlier build lists every file of the extension, whatever marker words the caller asks for.
+constexpr bool kTakesMarkerWords = !PYXEN_BUILD;
+
 int32_t FindLevelFiles(const char* pattern, char* buffer, const char* extension, const char* const* markers,
                        int32_t markerCount) {
     if (!pattern || !buffer) return 0;
+    if (!kTakesMarkerWords) markerCount = 0;
     const std::string folder = FolderOf(pattern);
     int32_t count = 0;
     bool full = false;

@@ -200,7 +200,7 @@ void MakeEffects() {
     MakePrototype(kKindExplosion);
     MakePrototype(kKindTeleportExplosion);
     Step(kDebris);
-    SetEffectsEnvironment(gLevel.environment);
+    SetEffectsEnvironment(DebrisEnvironment());
     MakePrototype(kKindDebrisChunk);
     MakePrototype(kKindSmokePuff);
     MakePrototype(kKindParticleSpray);

@@ -194,10 +194,31 @@ std::FILE* OpenSavedGame(const char* path) {
     return file;
 }
 
+// A save of the other program: this one's saves start with a tag, the other's with the level name's
+// length, or the other way round. Their layouts differ past that, so such a file is refused by name
+// before anything of it is read. The file is left where it was.
+namespace {
+bool SavedByTheOtherProgram(std::FILE* file) {
+    const long at = std::ftell(file);
+    uint8_t bytes[4];
+    const bool read = std::fread(bytes, 1, sizeof bytes, file) == sizeof bytes;
+    std::fseek(file, at, SEEK_SET);
+    if (!read) return false;
+    const uint32_t first = Le32(bytes);
+    if (SaveStreamTagged()) return first >= 1 && first <= static_cast<uint32_t>(kSavedLevelNameBytes);
+    return IsSaveStreamTag(first);
+}
+} // namespace
+
 int32_t ReadSavedLevelName(std::FILE* file, char* name, int32_t capacity) {
     if (!name || capacity <= 0) return 0;
     name[0] = '\0';
     if (!file) return 0;
+    if (SavedByTheOtherProgram(file)) {
+        DebugPrint("Saved game refused: it was saved by %s, whose saved games this program cannot read\n",
+                   SaveStreamTagged() ? "Pyxen" : "Halvoren");
+        return 0;
+    }
     SaveStream stream;
     stream.m_file = file;
     int32_t length = 0;

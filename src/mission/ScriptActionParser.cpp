@@ -413,9 +413,15 @@ std::unique_ptr<ScriptAction> ScriptParser::ParseKillerSat() {
     return std::make_unique<KillerSatAction>(slot.slot, slot.variable, Location());
 }
 
+// The earlier build has no native buildings to make: their words are unknown there.
+constexpr bool kKnowsNativeBuildings = !PYXEN_BUILD;
+
 uint8_t ScriptParser::ObjectKind() {
-    for (const KindWord& entry : kObjectKinds)
-        if (m_reader.Is(entry.word)) return entry.kind;
+    for (const KindWord& entry : kObjectKinds) {
+        const bool nativeBuilding =
+            entry.kind >= kKindSceneryBuilding && entry.kind <= kKindSceneryBuilding + 3;
+        if (m_reader.Is(entry.word) && (kKnowsNativeBuildings || !nativeBuilding)) return entry.kind;
+    }
     m_reader.Fail("Unknown object type \"%s\"\n");
 }
 

@@ -55,7 +55,9 @@ std::unique_ptr<ScriptCondition> ScriptParser::ParseCondition() {
     }
     static const char* const kCitadelWords[] = {"CITADEL_OWNED", "CITADEL_OWNED_W_TOWER",
                                                 "CITADEL_OWNED_W_STRG_TOWER"};
-    for (int32_t mode = 0; mode < 3; ++mode) {
+    // The earlier build knows the first two only: a strong tower is no word of its scripts.
+    constexpr int32_t kCitadelModes = PYXEN_BUILD ? 2 : 3;
+    for (int32_t mode = 0; mode < kCitadelModes; ++mode) {
         if (!m_reader.Is(kCitadelWords[mode])) continue;
         m_reader.Next();
         const SlotOperand slot = Slot();

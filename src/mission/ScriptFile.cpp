@@ -12,6 +12,11 @@
 #include "platform/fs/GameFs.h"
 #include "world/MissionLink.h"
 
+namespace {
+// The earlier build's texts for the file's own faults begin with the routine's name.
+constexpr const char* kFatalPrefix = PYXEN_BUILD ? "Fatal Error in ParseScriptFile: " : "";
+} // namespace
+
 int32_t ParseScriptFile() {
     if (!gMissionSwitches[kSwitchScript]) return 1;
     if (!gLevel.scriptFile[0]) {
@@ -19,14 +24,14 @@ int32_t ParseScriptFile() {
     }
     FILE* file = plat::Fs().Open(std::string("grids\\") + gLevel.scriptFile, "r");
     if (!file) {
-        FatalError(kExitBadScript, "Could not open script file \"%s\"\n", gLevel.scriptFile);
+        FatalError(kExitBadScript, "%sCould not open script file \"%s\"\n", kFatalPrefix, gLevel.scriptFile);
     }
     std::string text;
     char chunk[4096];
     size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
     std::fclose(file);
-    if (!ParseScriptText(text.data(), text.size(), gNetworkGame, &gScriptRules)) {
+    if (!ParseScriptText(text.data(), text.size(), gNetworkGame, &gScriptRules, gLevel.scriptFile)) {
         FatalError(kExitBadScript, "Script file \"%s\" is refused\n", gLevel.scriptFile);
     }
     return 1;

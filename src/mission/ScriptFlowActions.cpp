@@ -213,6 +213,8 @@ int32_t SetUseDefaultVictoryAction::Execute() {
     return 1;
 }
 
+constexpr bool kLocalDefeatOnly = PYXEN_BUILD;
+
 int32_t DefaultVictoryAction::Execute() {
     if (gCurrentTick < kDefaultVictoryStart) return 1;
     ScriptServices& services = GetScriptServices();
@@ -231,6 +233,9 @@ int32_t DefaultVictoryAction::Execute() {
     }
     for (int32_t i = 0; i < kSideImperium; ++i) {
         HumanPlayer* side = HumanSideOf(gPlayerTable[i]);
+        // The earlier build ends only the local side here; another machine's side out of lives is
+        // ended by its own machine, whose quit then reaches every machine alike.
+        if (kLocalDefeatOnly && side != gLocalPlayer) continue;
         if (side && side->m_present && side->m_wraith && side->m_wraith->m_hitPoints == 0 &&
             side->m_lives <= 0)
             services.EndMission(*side, 0, "You lose because you ran out of lives.", kDefaultEndDelay, 0);

@@ -6,6 +6,7 @@
 
 #include "audio/SoundList.h"
 #include "frame/TextCopy.h"
+#include "mission/GridFile.h"
 #include "mission/ScriptParserImpl.h"
 #include "mission/ScriptValues.h"
 #include "render/WorldSize.h"
@@ -15,6 +16,7 @@ namespace {
 // Script figures are terrain cells; a world is 256 cells across, so nothing sensible lies beyond a
 // million. Larger numbers (and infinities, NaN) are refused before they reach an integer conversion.
 constexpr double kLargestFigure = 1.0e6;
+constexpr bool kChecksCitadelNumbers = PYXEN_BUILD;
 
 // atoi's reading (leading digits, optional sign), held in the int range.
 int32_t ToInt(const char* text) {
@@ -26,9 +28,10 @@ int32_t ToInt(const char* text) {
 
 } // namespace
 
-int32_t ParseScriptText(const char* text, size_t size, int32_t networkGame, ScriptAction** rules) {
+int32_t ParseScriptText(const char* text, size_t size, int32_t networkGame, ScriptAction** rules,
+                        const char* scriptName) {
     if (rules) *rules = nullptr;
-    ScriptReader reader(text, size, networkGame);
+    ScriptReader reader(text, size, networkGame, scriptName);
     ScriptParser parser(reader);
     ScriptActionList list;
     try {
@@ -57,7 +60,8 @@ int32_t ParseScriptText(const char* text, size_t size, int32_t networkGame, Scri
 ScriptActionList ScriptParser::ParseFile() {
     m_reader.Next();
     if (!m_reader.Is("START_SCRIPT_FILE"))
-        m_reader.Fail("Script does not start with START_SCRIPT_FILE: \"%s\"\n");
+        m_reader.FailFile("Script does not start with START_SCRIPT_FILE: \"%s\"\n",
+                          "Script file \"%s\" does not start with token START_SCRIPT_FILE\n");
     m_reader.Next();
     while (m_reader.Is("VDECL")) {
         m_reader.Next();
@@ -67,7 +71,8 @@ ScriptActionList ScriptParser::ParseFile() {
             Name(name);
             m_reader.Next();
             DeclareIntVariable(name,
-                               Integer("In int variable declaration, expected int constant, found \"%s\"\n"));
+                               Integer("In int variable declaration, expected int constant, found \"%s\"\n",
+                                       "In int variable declaration, expected int constant, found \"%s\"."));
         } else if (m_reader.Is("VLOC")) {
             m_reader.Next();
             Name(name);
@@ -82,7 +87,9 @@ ScriptActionList ScriptParser::ParseFile() {
     ScriptActionList rules = ParseActionList();
     // Whatever follows END_SCRIPT_FILE is not read.
     if (!m_reader.Is("END_SCRIPT_FILE"))
-        m_reader.Fail("Expecting token END_SCRIPT_FILE: found token \"%s\"\n");
+        m_reader.FailFile(
+            "Expecting token END_SCRIPT_FILE: found token \"%s\"\n",
+            "Expecting token END_SCRIPT_FILE: found token \"%s\" on line \"%s\" in file \"%s\"\n");
     return rules;
 }
 
@@ -151,7 +158,8 @@ void ScriptParser::Expect(const char* word, const char* text) {
 
 void ScriptParser::Name(char (&name)[32]) {
     if (std::strlen(m_reader.Token()) >= kScriptNameSize)
-        m_reader.Fail("Name \"%s\" needs to be less than 32 characters.\n");
+        m_reader.Fail("Name \"%s\" needs to be less than 32 characters.\n",
+                      "In variable declaration, name \"%s\" needs to be less than 32 characters.");
     CopyTextInto(name, m_reader.Token());
 }
 
@@ -160,15 +168,15 @@ void ScriptParser::RegisteredName(char (&name)[32]) {
     RegisterScriptName(name, nullptr);
 }
 
-int32_t ScriptParser::Integer(const char* text) {
+int32_t ScriptParser::Integer(const char* text, const char* check) {
     if (!m_reader.StartsWithDigitOrMinus())
-        m_reader.Fail(text ? text : "Expected int constant, found \"%s\"\n");
+        m_reader.Fail(text ? text : "Expected int constant, found \"%s\"\n", check);
     return ToInt(m_reader.Token());
 }
 
-int32_t ScriptParser::Count(const char* text) {
+int32_t ScriptParser::Count(const char* text, const char* check) {
     if (!m_reader.StartsWithDigit())
-        m_reader.Fail(text ? text : "Expected positive int constant, found \"%s\"\n");
+        m_reader.Fail(text ? text : "Expected positive int constant, found \"%s\"\n", check);
     return ToInt(m_reader.Token());
 }
 
@@ -207,8 +215,14 @@ SlotOperand ScriptParser::OptionalSlot() {
 CitadelOperand ScriptParser::Citadel() {
     CitadelOperand operand;
     operand.variable = FindIntVariable(m_reader.Token());
-    if (operand.variable < 0)
-        operand.number = Count("Expected integer or int constant for citadel index number, found \"%s\".\n");
+    if (operand.variable < 0) {
+        operand.number = Count("Expected integer or int constant for citadel index number, found \"%s\".\n",
+                               "Expected integer or int constant for citadal index number, found \"%s\".");
+        // The earlier build checks a written number against the level's citadels, names one outside
+        // them and reads on.
+        if (kChecksCitadelNumbers && (operand.number < 0 || operand.number >= gCitadelCount))
+            m_reader.Warn("Int constant \"%s\" is not in the right range to be a citadel index.");
+    }
     return operand;
 }
 

@@ -8,4 +8,6 @@ class ScriptAction;
 // through their `next` fields (file order). Returns 1 with *rules set, or 0 when the text is refused;
 // then the debug texts name the line and nothing of the script is kept (the variables and names
 // declared so far stay in the tables, which the caller frees with the engine).
-int32_t ParseScriptText(const char* text, size_t size, int32_t networkGame, ScriptAction** rules);
+// scriptName goes into the earlier build's texts.
+int32_t ParseScriptText(const char* text, size_t size, int32_t networkGame, ScriptAction** rules,
+                        const char* scriptName = "");

@@ -89,8 +89,9 @@ private:
     void Expect(const char* word, const char* text = nullptr);
     void Name(char (&name)[32]);
     void RegisteredName(char (&name)[32]);
-    int32_t Integer(const char* text = nullptr);
-    int32_t Count(const char* text = nullptr);
+    // `check`: the earlier build's own words for the fault (ScriptReader::Fail).
+    int32_t Integer(const char* text = nullptr, const char* check = nullptr);
+    int32_t Count(const char* text = nullptr, const char* check = nullptr);
     float Float();
     SlotOperand Slot();
     // A slot that may be left out: a token that is none stays current, one that is is stepped past.

@@ -1,6 +1,7 @@
 #include "mission/ScriptReader.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "frame/DebugPrint.h"
@@ -24,10 +25,25 @@ bool IsSectionOpener(const char* line) {
            StartsWith(line, "START_SECTION_SP_ONLY");
 }
 
+// The earlier build names every check that fails in its own words.
+constexpr bool kNamesEachCheck = PYXEN_BUILD;
+constexpr const char* kFatalPrefix = "Fatal Error in ParseScriptFile: ";
+
+// The line as written, without its line end.
+void LineWithoutEnd(const char* line, char* out, size_t size) {
+    size_t n = 0;
+    while (line[n] && line[n] != '\n' && line[n] != '\r' && n + 1 < size) {
+        out[n] = line[n];
+        ++n;
+    }
+    out[n] = 0;
+}
+
 } // namespace
 
-ScriptReader::ScriptReader(const char* text, size_t size, int32_t networkGame)
-    : m_text(text ? text : ""), m_size(text ? size : 0), m_networkGame(networkGame) {}
+ScriptReader::ScriptReader(const char* text, size_t size, int32_t networkGame, const char* scriptName)
+    : m_text(text ? text : ""), m_size(text ? size : 0), m_networkGame(networkGame),
+      m_scriptName(scriptName ? scriptName : "") {}
 
 bool ScriptReader::Is(const char* word) const {
     return std::strcmp(m_token, word) == 0;
@@ -41,10 +57,41 @@ bool ScriptReader::StartsWithDigitOrMinus() const {
     return StartsWithDigit() || m_token[0] == '-';
 }
 
-void ScriptReader::Fail(const char* text) const {
+void ScriptReader::Warn(const char* check) const {
+    if (!kNamesEachCheck || !check) return;
+    char line[kScriptLineSize];
+    LineWithoutEnd(m_line, line, sizeof line);
+    char named[kScriptLineSize * 2];
+    std::snprintf(named, sizeof named, check, m_token);
+    DebugPrint("%sScript file \"%s\": Line %s: %s\n", kFatalPrefix, m_scriptName, line, named);
+}
+
+void ScriptReader::Fail(const char* text, const char* check) const {
     DebugPrint("Error on non-comment line number %d\n", m_lineCount);
     DebugPrint("Error in script file on the following line: \"%s\"\n", m_line);
     if (text) DebugPrint(text, m_token);
+    if (kNamesEachCheck && (check || text)) {
+        // Our own texts end their line; the check's own words are put on one.
+        char own[kScriptLineSize];
+        std::snprintf(own, sizeof own, "%s", check ? check : text);
+        const size_t length = std::strlen(own);
+        if (length > 0 && own[length - 1] == '\n') own[length - 1] = 0;
+        Warn(own);
+    }
+    throw ScriptParseError{};
+}
+
+void ScriptReader::FailFile(const char* text, const char* fileCheck) const {
+    DebugPrint("Error on non-comment line number %d\n", m_lineCount);
+    DebugPrint("Error in script file on the following line: \"%s\"\n", m_line);
+    if (text) DebugPrint(text, m_token);
+    if (kNamesEachCheck && fileCheck) {
+        char line[kScriptLineSize];
+        LineWithoutEnd(m_line, line, sizeof line);
+        char named[kScriptLineSize * 3];
+        std::snprintf(named, sizeof named, fileCheck, m_scriptName, m_token, line);
+        DebugPrint("%s%s", kFatalPrefix, named);
+    }
     throw ScriptParseError{};
 }
 
@@ -77,7 +124,8 @@ void ScriptReader::SkipSection() {
         }
     }
     m_line[0] = 0;
-    Fail("Hit end of file while looking for an END_SECTION line: \"%s\"\n");
+    Fail("Hit end of file while looking for an END_SECTION line: \"%s\"\n",
+         "Hit end of line while looking for an END_SECTION line.");
 }
 
 void ScriptReader::Next() {
@@ -88,7 +136,7 @@ void ScriptReader::Next() {
         if (!ReadLine()) {
             m_line[0] = 0;
             m_token[0] = 0;
-            Fail("Hit end of file while looking for a token\n");
+            Fail("Hit end of file while looking for a token\n", "Hit end of line while looking for a token.");
         }
         if (IsSectionOpener(m_line)) {
             const bool read = StartsWith(m_line, "START_SECTION_OPTIONAL") ||
@@ -98,7 +146,7 @@ void ScriptReader::Next() {
             m_line[0] = 0;
         } else if (StartsWith(m_line, "START_SECTION")) {
             std::memcpy(m_token, m_line, sizeof m_token);
-            Fail("Unrecognized section delimiter \"%s\"\n");
+            Fail("Unrecognized section delimiter \"%s\"\n", "Unrecognized section delimiter.");
         } else if (StartsWith(m_line, "END_SECTION")) {
             m_line[0] = 0;
         }

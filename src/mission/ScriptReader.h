@@ -11,8 +11,9 @@ struct ScriptParseError {};
 
 class ScriptReader {
 public:
-    // networkGame chooses the MP_ONLY or the SP_ONLY sections.
-    ScriptReader(const char* text, size_t size, int32_t networkGame);
+    // networkGame chooses the MP_ONLY or the SP_ONLY sections; the script's name goes into the
+    // earlier build's texts.
+    ScriptReader(const char* text, size_t size, int32_t networkGame, const char* scriptName = "");
 
     // Reads the next token; the end of the text is a fault.
     void Next();
@@ -23,8 +24,16 @@ public:
     int32_t LineNumber() const { return m_lineCount; }
     const char* Line() const { return m_line; }
 
-    // Names the line and throws. `text` is a format of our own; the token goes in as its "%s".
-    [[noreturn]] void Fail(const char* text = nullptr) const;
+    // Names the line and throws. `text` is a format of our own; the token goes in as its "%s". The
+    // earlier build also writes its own text for the check: "Fatal Error in ParseScriptFile: ", the
+    // script and the line, then `check` (the same "%s" for the token); without one, `text`.
+    [[noreturn]] void Fail(const char* text = nullptr, const char* check = nullptr) const;
+    // The same for the faults of the file as a whole, whose earlier-build text is given whole (after
+    // the prefix) with the script's name for its first "%s", the token for a second, the line a third.
+    [[noreturn]] void FailFile(const char* text, const char* fileCheck) const;
+    // Writes the earlier build's text for a check that does not end the reading (nothing in the later).
+    void Warn(const char* check) const;
+    const char* ScriptName() const { return m_scriptName; }
 
 private:
     // The next data line (comment and blank lines skipped, every line counted); false at the end.
@@ -36,6 +45,7 @@ private:
     size_t m_size;
     size_t m_offset = 0;
     int32_t m_networkGame;
+    const char* m_scriptName;
     char m_line[kScriptLineSize] = {};
     int32_t m_position = 0;
     int32_t m_lineCount = 0;

@@ -1,5 +1,7 @@
 #include <cstring>
 
+#include <algorithm>
+
 #include "audio/SoundManager.h"
 #include "frame/TextCopy.h"
 #include "mission/ScriptActions.h"
@@ -20,6 +22,10 @@ namespace {
 
 constexpr int32_t kPlacementTries = 10;
 constexpr float kFarthestRetry = 3000.0f;
+// The earlier build retries at the farthest distance alone, and places the unit at the tenth
+// candidate even when none passed.
+constexpr bool kRetryAtFixedDistance = PYXEN_BUILD;
+constexpr bool kPlaceAtLastCandidate = PYXEN_BUILD;
 constexpr int32_t kSoundKillerSat = 7;
 
 // Entry of a name at this run; "NULL" has none.
@@ -105,8 +111,17 @@ int32_t CreateUnitAction::Execute() {
     for (int32_t retry = 1; !found; ++retry) {
         const int32_t m = static_cast<int32_t>(unit->m_radius * 2.0f);
         const float d =
-            static_cast<float>(m + static_cast<int32_t>((kFarthestRetry - m) * NextRandomValue()));
+            kRetryAtFixedDistance
+                ? kFarthestRetry
+                : static_cast<float>(m + static_cast<int32_t>((kFarthestRetry - m) * NextRandomValue()));
         RandomPointOnCircle(spot[0], spot[2], d, &place[0], &place[2]);
+        if (kPlaceAtLastCandidate) {
+            // A spot near the edge puts candidates outside the world, where registering the unit would
+            // end the game: each is pulled back inside by the unit's radius.
+            const float margin = std::max(unit->m_radius, 1.0f);
+            place[0] = std::clamp(place[0], margin, kWorldSize - margin);
+            place[2] = std::clamp(place[2], margin, kWorldSize - margin);
+        }
         const float ground = GetTerrainHeight(place[0], place[2]) + offset;
         if (Flies(m_kind)) {
             place[1] = spot[1] > ground ? spot[1] : ground;
@@ -114,6 +129,7 @@ int32_t CreateUnitAction::Execute() {
             place[1] = ground;
         }
         if (retry == kPlacementTries) {
+            if (kPlaceAtLastCandidate) break;
             ObjectBank::Return(unit);
             return 1;
         }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "frame/DebugPrint.h"
 #include "frame/Display.h"
 #include "frame/ExitCodes.h"
 #include "frame/FatalError.h"
@@ -150,10 +149,9 @@ void MakeMissionColourTables(const char* levelPalette, int32_t fogColour, const 
         FatalError(kExitNoTerrainStorage, "No room for the ground's tile cache\n");
 }
 
+// The grid file's reader names the failed step.
 int32_t LoadMissionTerrain(FILE* file) {
-    if (TerrainInit(file)) return 1;
-    DebugPrint("TerrainInit failed\n");
-    return 0;
+    return TerrainInit(file);
 }
 
 void FreeMissionTerrain() {

@@ -208,8 +208,12 @@ bool HumanPlayer::RepairFirstDamaged() {
 }
 
 void HumanPlayer::AutoCallIn(uint16_t s0, uint16_t s1, uint16_t s2, uint16_t s3) {
-    const float turretPoint[2] = {2.0f * s0, 2.0f * s1};
-    const float groundPoint[3] = {2.0f * s2, kGroundPointHeight, 2.0f * s3};
+    AutoCallInAt(2.0f * s0, 2.0f * s1, 2.0f * s2, 2.0f * s3);
+}
+
+void HumanPlayer::AutoCallInAt(float turretX, float turretZ, float groundX, float groundZ) {
+    const float turretPoint[2] = {turretX, turretZ};
+    const float groundPoint[3] = {groundX, kGroundPointHeight, groundZ};
     switch (m_adviceCode) {
     case kAdviceCaptureCitadel:
         if (m_wraith) Wraiths().GrabCitadel(m_wraith);

@@ -31,6 +31,9 @@ uint16_t Short(const MediumCommandNode* r, int32_t index) {
     return static_cast<uint16_t>(r->m_payload[2 * index] | r->m_payload[2 * index + 1] << 8);
 }
 
+// The earlier build's automatic call-in carries the turret point alone, as two floats' bits.
+constexpr bool kAutoCallInTurretPointOnly = PYXEN_BUILD;
+
 float FloatAt(const MediumCommandNode* r, int32_t word) {
     const uint32_t bits = r->Word(word);
     float value;
@@ -88,7 +91,11 @@ void HumanPlayer::ExecuteCommand(CommandNode* record) {
         break;
     }
     case kCommandAutoCallIn:
-        if (WraithAlive()) AutoCallIn(Short(m, 0), Short(m, 1), Short(m, 2), Short(m, 3));
+        if (!WraithAlive()) break;
+        if (kAutoCallInTurretPointOnly)
+            AutoCallInAt(FloatAt(m, 0), FloatAt(m, 1), FloatAt(m, 0), FloatAt(m, 1));
+        else
+            AutoCallIn(Short(m, 0), Short(m, 1), Short(m, 2), Short(m, 3));
         break;
     case kCommandFirstTower:
         JumpToFirstTower();

@@ -77,6 +77,8 @@ void HumanPlayer::QueueCommandTwoBytes(uint8_t code, uint8_t a, uint8_t b) {
     Send(r);
 }
 
+#if !PYXEN_BUILD
+// The earlier build has no four-short records: its automatic call-in sends two words.
 void HumanPlayer::QueueCommandShorts(uint8_t code, int16_t a, int16_t b, int16_t c, int16_t d) {
     auto* r = static_cast<MediumCommandNode*>(TakeRecord(1, kTagShorts, code));
     if (!r) return;
@@ -84,6 +86,7 @@ void HumanPlayer::QueueCommandShorts(uint8_t code, int16_t a, int16_t b, int16_t
     for (int32_t i = 0; i < 4; ++i) PutShort(r, i, values[i]);
     Send(r);
 }
+#endif
 
 void HumanPlayer::QueueCommandInt(uint8_t code, int32_t value) {
     auto* r = static_cast<MediumCommandNode*>(TakeRecord(1, kTagInt, code));

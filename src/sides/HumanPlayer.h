@@ -163,6 +163,8 @@ public:
     void UpdateAutoCallIn();
     // Does it: the four values are halves of the turret point's and the ground point's x and z.
     void AutoCallIn(uint16_t s0, uint16_t s1, uint16_t s2, uint16_t s3);
+    // The same at whole points (the earlier build sends the turret point alone and takes it for both).
+    void AutoCallInAt(float turretX, float turretZ, float groundX, float groundZ);
 
     // Senders: each stamps a record with the wall-clock tick and this side, files it in order and
     // hands it to the session in a network game. The record stays in the local queue.

@@ -84,7 +84,7 @@ bool MoveKey(TurretControl* c, int32_t action, bool down) {
 }
 
 // Halves of a point's x and z, as the automatic call-in's command carries them.
-int16_t Half(float v) {
+[[maybe_unused]] int16_t Half(float v) {
     const int32_t h = static_cast<int32_t>(v) / 2;
     return static_cast<int16_t>(static_cast<uint16_t>(h < 0 ? 0 : (h > 0xffff ? 0xffff : h)));
 }
@@ -209,8 +209,13 @@ void DoSideCommandAction(int32_t action) {
         float aimX = 0.0f, aimZ = 0.0f;
         const int32_t deploy = GetDeployPoint(&x, &z);
         const int32_t aim = GetGroundAimPoint(&aimX, &aimZ);
-        if (deploy || aim)
-            side->QueueCommandShorts(kCommandAutoCallIn, Half(x), Half(z), Half(aimX), Half(aimZ));
+        if (!deploy && !aim) break;
+#if PYXEN_BUILD
+        // The earlier build sends the turret point alone, as the bits of its two floats.
+        QueuePoint(side, kCommandAutoCallIn, x, z);
+#else
+        side->QueueCommandShorts(kCommandAutoCallIn, Half(x), Half(z), Half(aimX), Half(aimZ));
+#endif
         break;
     }
     case kActionOverheadMap:

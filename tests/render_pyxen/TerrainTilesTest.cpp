@@ -196,9 +196,7 @@ TEST_F(TerrainTilesTest, AShortSectionFailsTheLoad) {
     bytes.resize(bytes.size() - 3);
     EXPECT_EQ(Load(bytes), 0);
     EXPECT_EQ(Load(Section(0, 4, {"a.bmp"})), 0);
-    // The grid file's loader in this build says so.
     EXPECT_EQ(LoadMissionTerrain(nullptr), 0);
-    EXPECT_TRUE(Said("TerrainInit failed"));
 }
 
 TEST(ShadowMap, BlurCountsTheHiddenNeighbours) {

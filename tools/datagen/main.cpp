@@ -11,9 +11,11 @@
 #include "BusyLevel.h"
 #include "Canvas.h"
 #include "CdFolder.h"
+#include "EarlyVideos.h"
 #include "GamePalette.h"
 #include "HudPictures.h"
 #include "Level.h"
+#include "LooseCopies.h"
 #include "MenuPictures.h"
 #include "ModelFiles.h"
 #include "MusicFiles.h"
@@ -67,10 +69,10 @@ public:
         ok = ok && AddSoakLevels(m_out) && AddTrainingLevels(m_out) && AddNetworkLevel(m_out);
         ok = ok && AddSharedPictures(m_pack, m_palette, m_scratch) &&
              AddNetworkScreenPictures(m_pack, m_palette, m_scratch);
-        ok = ok && m_pack.Write((m_out / "halvoren.cln").string());
+        ok = ok && m_pack.Write((m_out / "halvoren.cln").string()) && WriteLooseCopies(m_out);
         fs::remove(m_scratch);
         ok = ok && WriteSettings() && WriteCdFolder(m_out) && WriteVideos(m_out, m_palette) &&
-             WriteMusicFiles(m_out);
+             WriteMusicFiles(m_out) && WriteEarlyVideos(m_out);
         return ok && Verify() && VerifyModelFiles(m_out);
     }
 
@@ -97,11 +99,13 @@ public:
         if (!VerifyScript(m_out) || !VerifySky(m_out) || !VerifySprites(m_out)) ok = false;
         if (!VerifyHudPictures(m_out) || !VerifyRenderPictures(m_out) || !VerifyDepthCache(m_out)) ok = false;
         if (!VerifyCdFolder(m_out) || !VerifyVideos(m_out) || !VerifyMusicFiles(m_out)) ok = false;
+        if (!VerifyEarlyVideos(m_out)) ok = false;
         if (!VerifyOverheadPictures(m_out)) ok = false;
         if (!VerifySoakLevels(m_out) || !VerifyTrainingLevels(m_out) || !VerifyNetworkLevel(m_out))
             ok = false;
         FreePropFile();
         OpenResourcePackAt(nullptr);
+        if (!VerifyLooseCopies(m_out)) ok = false;
         if (!ok) std::fprintf(stderr, "datagen: the written data does not read back\n");
         return ok;
     }

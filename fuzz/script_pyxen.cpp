@@ -1,0 +1,2 @@
+// The same target over the earlier build: its own level keys, script texts and untagged saves.
+#include "script.cpp"
