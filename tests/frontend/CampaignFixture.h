@@ -8,7 +8,9 @@
 #include <string>
 
 #include "TestPack.h"
+#include "frontend/Campaign.h"
 #include "frontend/CampaignConfig.h"
+#include "frontend/CampaignFiles.h"
 #include "platform/Platform.h"
 #include "platform/process/CrtRandom.h"
 
@@ -28,15 +30,16 @@ protected:
             pack.Add(std::string("bitmaps\\planettex\\") + name + ".bmp",
                      SolidBmp(kTestTextureSide, kTestTextureSide, kTestTextureColour));
         // Flag i: its left half transparent, its right half colour 100 + i.
-        for (int32_t i = 0; i < 8; ++i)
+        for (int32_t i = 0; i < kFlagFrames; ++i)
             pack.Add("bitmaps\\planettex\\impflag" + std::to_string(i) + ".bmp",
                      PatternBmp(kTestTextureSide, kTestTextureSide, [i](int32_t x, int32_t) {
-                         return x < kTestTextureSide / 2 ? 254 : 100 + i;
+                         return x < kTestTextureSide / 2 ? kFlagTransparent : 100 + i;
                      }));
         OpenPackIn(m_folder.Path(), pack);
         plat::CrtSrand(1);
     }
     void TearDown() override {
+        FreeCampaign();
         FreeCampaignConfig();
         plat::StopPlatform();
     }
@@ -66,6 +69,14 @@ protected:
                                     "TEXTURES_BEGIN\nalien0\nrock\nice\nTEXTURES_END\n"
                                     "LEVELINFOS_BEGIN\n" +
                                         levels + "LEVELINFOS_END\n");
+    }
+    // A campaign drawn from the sample configuration with a fixed seed.
+    void NewSampleCampaign(uint32_t seed = 7) {
+        WriteSampleConfig();
+        plat::CrtSrand(seed);
+        ASSERT_EQ(LoadCampaignConfig(kCampaignLevelCount, kCampaignSystemCount), 1);
+        NewCampaign();
+        ASSERT_NE(gCampaign, nullptr);
     }
     std::filesystem::path Host(const std::string& relative) const { return m_folder.Path() / relative; }
 
