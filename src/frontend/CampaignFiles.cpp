@@ -13,6 +13,7 @@
 #include "frame/TextCopy.h"
 #include "frontend/Campaign.h"
 #include "frontend/CampaignConfig.h"
+#include "frontend/PauseFileScreens.h"
 #include "frontend/PauseScreens.h"
 #include "frontend/Shell.h"
 #include "mission/LevelOverrides.h"
@@ -337,6 +338,8 @@ int32_t LoadCampaignGame(const char* name) {
         PlaySound(kSoundShellCancel);
         return 0;
     }
+    // The load screen goes first: its own dispatcher would otherwise take the shell's message.
+    ShowPauseLoadScreen(4);
     gPauseScreen = 0;
     if (ReadCampaignSaveHeader(name) != 0) {
         CopyTextInto(gPendingSavePath, path);
@@ -357,6 +360,7 @@ int32_t LoadCampaignGame(const char* name) {
 
 int32_t SaveCampaignGame(const char* name) {
     if (!SaveCampaign(name, 0)) return 0;
+    ShowPauseSaveScreen(4);
     gPauseScreen = 0;
     return 1;
 }

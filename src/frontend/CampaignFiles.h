@@ -45,8 +45,9 @@ int32_t ReadCampaignSaveHeader(const char* name);
 // Copies "saves\\<name>.sav" over "saves\\temp"; 0 and temp untouched when the save cannot be read
 // or the copy cannot be written.
 int32_t CopySaveToTemp(const char* name);
-// Continues a named campaign save: its mission (state 17) or the campaign map (18). 0, with sound
-// 146 and nothing changed, when it cannot be copied to temp; the caller then stays on its screen.
+// Continues a named campaign save: closes the load screen, then its mission (state 17) or the
+// campaign map (18). 0, with sound 146 and nothing changed, when it cannot be copied to temp; the
+// load screen then stays open.
 int32_t LoadCampaignGame(const char* name);
-// A named save of the running campaign; 1 when written.
+// A named save of the running campaign; 1 when written, and the save screen is closed.
 int32_t SaveCampaignGame(const char* name);
