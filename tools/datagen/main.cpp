@@ -9,6 +9,7 @@
 
 #include "BinaryModelFiles.h"
 #include "BusyLevel.h"
+#include "CampaignData.h"
 #include "Canvas.h"
 #include "CdFolder.h"
 #include "GamePalette.h"
@@ -65,6 +66,7 @@ public:
         ok = ok && AddSoakLevels(m_out) && AddTrainingLevels(m_out) && AddNetworkLevel(m_out);
         ok = ok && AddSharedPictures(m_pack, m_palette, m_scratch) &&
              AddNetworkScreenPictures(m_pack, m_palette, m_scratch);
+        ok = ok && AddCampaignData(m_pack, m_palette, m_scratch, m_out);
         ok = ok && m_pack.Write((m_out / "halvoren.cln").string());
         fs::remove(m_scratch);
         ok = ok && WriteSettings() && WriteCdFolder(m_out) && WriteVideos(m_out, m_palette);
@@ -97,6 +99,7 @@ public:
         if (!VerifyOverheadPictures(m_out)) ok = false;
         if (!VerifySoakLevels(m_out) || !VerifyTrainingLevels(m_out) || !VerifyNetworkLevel(m_out))
             ok = false;
+        if (!VerifyCampaignData(m_out)) ok = false;
         FreePropFile();
         OpenResourcePackAt(nullptr);
         if (!ok) std::fprintf(stderr, "datagen: the written data does not read back\n");
