@@ -190,9 +190,9 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
 
 // Writes beside the target and moves the whole file into its place.
 bool WriteWholeFile(const char* path, const std::vector<uint8_t>& bytes) {
-    plat::Fs().MakeDir("saves");
     const std::string scratch = std::string(path) + ".tmp";
     std::FILE* file = plat::Fs().Open(scratch, "wb");
+    if (!file && plat::Fs().MakeDir("saves") == 0) file = plat::Fs().Open(scratch, "wb"); // a first save
     if (!file) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     ok = std::fclose(file) == 0 && ok;
