@@ -218,4 +218,65 @@ TEST_F(CampaignRoads, TheOpeningStartsACampaignWhoseWonMissionPaysOnTheMap) {
     EXPECT_EQ(creditsAfter, kNewCampaignCredits + reward);
 }
 
+// The save dialog's name: ten characters, none that cannot stand in a file name; an empty name saves
+// nothing and keeps the dialog, Enter saves. A planet won already cannot be launched again.
+TEST_F(CampaignRoads, TheSaveNameIsCheckedAndAWonPlanetStaysDown) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    std::string typed;
+    bool keptOpen = false, closed = false;
+    int32_t stateAfterLaunch = -1;
+    std::vector<std::string> heard;
+    ClickAt(400, kOptionsX, kLowerY);
+    ClickAt(800, kOverlayButtonX, kOverlaySaveY);
+    h->At(1100, [&] {
+        EditField* field = PauseSaveNameField();
+        ASSERT_NE(field, nullptr);
+        field->SetText("");
+        for (char c : std::string("abcdefghijkl|>.:*\t")) gDispatcher->RouteKey(c, 0);
+        char text[kEditTextSize];
+        field->GetText(text);
+        typed = text;
+        field->SetText("");
+        PauseSaveNamed();
+        keptOpen = PauseSaveNameField() != nullptr;
+        field->SetText("X");
+        gDispatcher->RouteKey(13, 0);
+        closed = PauseSaveNameField() == nullptr;
+        gCampaign->MarkPlanetWon(0, 1);
+        gCampaign->currentSystem = 0;
+        gCampaign->currentPlanet = 1;
+        Heard();
+    });
+    ClickAt(1200, kLaunchX, kLaunchY);
+    h->At(1700, [&] {
+        stateAfterLaunch = GetShellState();
+        heard = Heard();
+        plat::GameWindow().PostQuit(0);
+    });
+    Run({"gotocampaign.lfl"});
+    EndRun();
+    EXPECT_EQ(typed, "ABCDEFGHIJ");
+    EXPECT_TRUE(keptOpen);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(fs::exists(root / "saves" / "X.sav"));
+    EXPECT_EQ(stateAfterLaunch, kShellCampaignMap);
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "shellcanc"), heard.end());
+}
+
+// Without a configuration there is no campaign: back to the single-player menu, with the cancel sound.
+TEST_F(CampaignRoads, WithoutAConfigurationTheMapSendsBackToTheSinglePlayerMenu) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    fs::remove(root / "fonts" / "campaign.cfg");
+    std::vector<std::string> heard;
+    h->At(1500, [&] {
+        heard = Heard();
+        plat::GameWindow().PostQuit(0);
+    });
+    Run({"gotocampaign.lfl"});
+    EndRun();
+    EXPECT_TRUE(Saw(kShellSinglePlayer));
+    EXPECT_EQ(gCampaign, nullptr);
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "shellcanc"), heard.end());
+}
+
 } // namespace
