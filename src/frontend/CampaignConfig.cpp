@@ -7,6 +7,7 @@
 #include "frame/Bitmaps.h"
 #include "frame/DebugPrint.h"
 #include "frame/TextCopy.h"
+#include "frontend/CampaignPaths.h"
 #include "mission/LevelFile.h"
 #include "platform/fs/GameFs.h"
 #include "platform/process/CrtRandom.h"
@@ -15,7 +16,6 @@ const int32_t kMissionsPerRanking[kCampaignRankingCount] = {0, 3, 3, 6, 5, 2, 1}
 
 namespace {
 
-const char* const kConfigPath = "fonts\\campaign.cfg";
 const char* const kDefaultTexture = "alien0";
 const char* const kDefaultGalaxyName = "UNCHARTED GALAXY";
 const char* const kDefaultSpyText = "Default Spy Info";
@@ -306,7 +306,7 @@ int32_t ReadCampaignConfig(std::FILE* file, int32_t wantedLevels, int32_t wanted
 int32_t LoadCampaignConfig(int32_t wantedLevels, int32_t wantedSystems) {
     if (wantedSystems - 2 > 1)
         ShuffleList(gPlanetsPerSystem + 1, std::min(wantedSystems, kCampaignSystemCount) - 2);
-    std::FILE* file = plat::Fs().Open(kConfigPath, "r");
+    std::FILE* file = plat::Fs().Open(CampaignConfigPath(), "r");
     if (!file) {
         FreeCampaignConfig();
         return 0;

@@ -8,6 +8,7 @@
 #include "frame/ResourcePack.h"
 #include "frame/SineTable.h"
 #include "frame/TextCopy.h"
+#include "frontend/CampaignPaths.h"
 #include "platform/process/CrtRandom.h"
 #include "render/BinaryModels.h"
 #include "render/ModelArt.h"
@@ -17,8 +18,6 @@ const int32_t kRewardBase[kCampaignRankingCount] = {0, 12000, 40000, 80000, 9000
 
 namespace {
 
-const char* const kPackModel = "models\\alien.bdm";
-const char* const kTextModel = "fonts\\alien.sdf";
 constexpr int32_t kSpyCostPerRanking = 1000;
 constexpr int32_t kSpyCostSpread = 360;
 constexpr int32_t kProbeCostPerRanking = 600;
@@ -54,9 +53,10 @@ void FixSeamFaces(ModelArt* tree) {
 }
 
 void LoadSharedResources() {
-    if (FindPackEntry(kPackModel)) LoadDisplayModel(&gShared.model, kPackModel, -1);
+    const char* packModel = PlanetPackModelPath();
+    if (packModel && FindPackEntry(packModel)) LoadDisplayModel(&gShared.model, packModel, -1);
     if (!gShared.model) {
-        gShared.model = LoadModelArt(kTextModel);
+        gShared.model = LoadModelArt(PlanetTextModelPath());
         if (gShared.model) FixSeamFaces(gShared.model);
     }
     char path[64];
