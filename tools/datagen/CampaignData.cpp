@@ -42,9 +42,9 @@ const char* const kConfig = "# The campaign: where its names, textures and missi
                             "Kiln\nLoess\nMarrow\nNettle\nOchre\nPumice\nQuartz\nRust\nSlate\nTallow\n"
                             "PLANETNAMES_END\n"
                             "TEXTURES_BEGIN\n"
-                            "desert\n"
-                            "rock\n"
-                            "ice\n"
+                            "worlddune\n"
+                            "worldbasalt\n"
+                            "worldfrost\n"
                             "TEXTURES_END\n"
                             "LEVELINFOS_BEGIN\n"
                             "sahara.lfl\n"
@@ -205,7 +205,7 @@ bool AddPictures(PictureWriter& w) {
     const Canvas slider(kSliderW, kSliderH, static_cast<uint8_t>(kBrightBase + 4));
     const Canvas smallSlider(kSliderW / 2, kSliderH / 2, static_cast<uint8_t>(kBrightBase + 4));
     const uint8_t ramps[3] = {kRedRamp, kGreyBase, kBlueRamp};
-    const char* const textures[4] = {"desert", "rock", "ice", "alien0"};
+    const char* const textures[4] = {"worlddune", "worldbasalt", "worldfrost", "alien0"};
     for (int i = 0; i < 4; ++i)
         if (!w.Add(std::string("bitmaps\\planettex\\") + textures[i] + ".bmp",
                    Texture(i < 3 ? ramps[i] : kGreenRamp)))
