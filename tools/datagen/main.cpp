@@ -22,6 +22,7 @@
 #include "OverheadPictures.h"
 #include "PackWriter.h"
 #include "PanelPictures.h"
+#include "PausePictures.h"
 #include "PictureWriter.h"
 #include "RenderData.h"
 #include "Script.h"
@@ -66,7 +67,8 @@ public:
         ok = ok && AddSoakLevels(m_out) && AddTrainingLevels(m_out) && AddNetworkLevel(m_out);
         ok = ok && AddSharedPictures(m_pack, m_palette, m_scratch) &&
              AddNetworkScreenPictures(m_pack, m_palette, m_scratch);
-        ok = ok && AddCampaignData(m_pack, m_palette, m_scratch, m_out);
+        ok = ok && AddCampaignData(m_pack, m_palette, m_scratch, m_out) &&
+             AddPausePictures(m_pack, m_palette, m_scratch);
         ok = ok && m_pack.Write((m_out / "halvoren.cln").string());
         fs::remove(m_scratch);
         ok = ok && WriteSettings() && WriteCdFolder(m_out) && WriteVideos(m_out, m_palette);
@@ -99,7 +101,7 @@ public:
         if (!VerifyOverheadPictures(m_out)) ok = false;
         if (!VerifySoakLevels(m_out) || !VerifyTrainingLevels(m_out) || !VerifyNetworkLevel(m_out))
             ok = false;
-        if (!VerifyCampaignData(m_out)) ok = false;
+        if (!VerifyCampaignData(m_out) || !VerifyPausePictures()) ok = false;
         FreePropFile();
         OpenResourcePackAt(nullptr);
         if (!ok) std::fprintf(stderr, "datagen: the written data does not read back\n");
