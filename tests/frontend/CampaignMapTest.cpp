@@ -2,6 +2,7 @@
 // the campaign's opening; its options' save and load, the launch of a planet's mission and the way
 // back after it.
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -216,6 +217,47 @@ TEST_F(CampaignRoads, TheOpeningStartsACampaignWhoseWonMissionPaysOnTheMap) {
     EXPECT_TRUE(Saw(kShellDebriefing));
     EXPECT_EQ(wonAfter, 1);
     EXPECT_EQ(creditsAfter, kNewCampaignCredits + reward);
+}
+
+// Winning the final system's planet ends the campaign: entry 31 becomes 0 and the closing video
+// (state 30) follows on the next frame; every planet, won ones too, may then be launched again.
+TEST_F(CampaignRoads, WinningTheFinalSystemShowsTheClosingVideo) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    bool keyed = false, back = false;
+    int32_t entryAfter = 1;
+    h->At(100, [] { SendShellState(kShellCampaignIntro); });
+    h->At(1500, [] {
+        ASSERT_NE(gCampaign, nullptr);
+        // The final system's one planet holds the mission the keys can win.
+        Planet* last = gCampaign->GetPlanet(kCampaignSystemCount - 1, 1);
+        ASSERT_NE(last, nullptr);
+        std::strcpy(last->levelFile, "outpost.lfl");
+        gCampaign->currentSystem = kCampaignSystemCount - 1;
+        gCampaign->currentPlanet = 1;
+    });
+    ClickAt(1600, kLaunchX, kLaunchY);
+    ClickAt(2600, 320, 240);
+    std::function<void()> sample = [&] {
+        if (gGamePhase == kPhaseMission && gLocalPlayer && !keyed) {
+            keyed = true;
+            EXPECT_TRUE(h->AddScript("key-down:UP@300,key-up:UP@9000"));
+        }
+        if (GetShellState() == kShellDebriefing && !back) {
+            back = true;
+            h->At(3000, [this] { ClickAt(0, 320, 240); });
+        }
+        if (back && GetShellState() == kShellCampaignWon) {
+            entryAfter = gLocalSetupRecords[0][kCampaignWonEntry];
+            h->At(200, [] { plat::GameWindow().PostQuit(0); });
+        }
+        h->At(32, sample);
+    };
+    h->At(2000, sample);
+    h->At(kMissionMs, [] { plat::GameWindow().PostQuit(0); });
+    Run({"-dontshowintro"});
+    EndRun();
+    EXPECT_TRUE(Saw(kShellCampaignWon));
+    EXPECT_EQ(entryAfter, 0);
 }
 
 // The save dialog's name: ten characters, none that cannot stand in a file name; an empty name saves
