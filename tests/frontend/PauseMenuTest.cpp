@@ -2,9 +2,11 @@
 // draws inside the screen and goes again, and the dispatcher is left as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "frame/AppState.h"
@@ -21,6 +23,7 @@
 #include "platform/Platform.h"
 #include "platform/present/Presenter.h"
 #include "world/MissionLink.h"
+#include "world/PlayerBase.h"
 
 namespace {
 
@@ -37,12 +40,19 @@ protected:
         gDispatcher = new EventDispatcher;
         m_started = true;
         m_keptHigh = gHighResolution;
+        // No mission runs here: no sides, whatever an earlier run of the whole game left behind.
+        m_keptLocal = gLocalPlayer;
+        std::copy(std::begin(gPlayerTable), std::end(gPlayerTable), m_keptSides);
+        gLocalPlayer = nullptr;
+        std::fill(std::begin(gPlayerTable), std::end(gPlayerTable), nullptr);
     }
     void TearDown() override {
         if (!m_started) return;
         CloseAllPauseScreens();
         gHighResolution = m_keptHigh;
         gNetworkGame = 0;
+        gLocalPlayer = m_keptLocal;
+        std::copy(std::begin(m_keptSides), std::end(m_keptSides), gPlayerTable);
         delete gDispatcher;
         gDispatcher = nullptr;
         delete gAppWindow;
@@ -53,6 +63,8 @@ protected:
     }
     bool m_started = false;
     int32_t m_keptHigh = 1;
+    Player* m_keptLocal = nullptr;
+    Player* m_keptSides[kSideCount] = {};
 };
 
 TEST_F(PauseMenuTest, EveryScreenBuildsDrawsAndGoesInBothLayouts) {
