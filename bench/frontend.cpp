@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +22,10 @@
 #include "frame/Palettes.h"
 #include "frame/Picture.h"
 #include "frame/ResourcePack.h"
+#include "frontend/Campaign.h"
+#include "frontend/CampaignConfig.h"
+#include "frontend/CampaignFiles.h"
+#include "frontend/CampaignMapScreen.h"
 #include "frontend/CustomizeItems.h"
 #include "frontend/CustomizeScreen.h"
 #include "frontend/MainMenus.h"
@@ -130,6 +136,75 @@ void CustomizeSlideStep(benchmark::State& state) {
     plat::StopPlatform();
 }
 BENCHMARK(CustomizeSlideStep)->Unit(benchmark::kMillisecond);
+
+// The sample data copied into a folder of the benchmark's own, whose saves touch nothing shared.
+struct CampaignFolder {
+    std::filesystem::path root;
+    bool ok = false;
+    CampaignFolder() {
+        root = std::filesystem::temp_directory_path() / ("bench-campaign-" + std::to_string(::getpid()));
+        std::error_code error;
+        std::filesystem::remove_all(root, error);
+        std::filesystem::copy(kFixtures, root, std::filesystem::copy_options::recursive, error);
+        std::filesystem::create_directories(root / "saves", error);
+        ok = !error && std::filesystem::exists(root / "fonts" / "campaign.cfg");
+        if (!ok) return;
+        plat::StartPlatform(plat::PlatformConfig{plat::Backend::Headless, 0, false, root.string()});
+        plat::Presenter::Install(plat::Presenter::MakeHeadless());
+        OpenResourcePackAt((root / "halvoren.cln").c_str());
+        gAppWindow = new AppWindow(nullptr, 0, 640, 480, 1);
+        gDispatcher = new EventDispatcher;
+        LoadCampaignConfig(kCampaignLevelCount, kCampaignSystemCount);
+        NewCampaign();
+        ResetCampaignPlayerSetup();
+        SaveCampaign(nullptr, 1);
+    }
+    ~CampaignFolder() {
+        FreeCampaign();
+        FreeCampaignConfig();
+        if (ok) {
+            delete gDispatcher;
+            gDispatcher = nullptr;
+            delete gAppWindow;
+            gAppWindow = nullptr;
+            OpenResourcePackAt(nullptr);
+            plat::Presenter::Install(nullptr);
+            plat::StopPlatform();
+        }
+        std::error_code error;
+        std::filesystem::remove_all(root, error);
+    }
+};
+
+void CampaignMapEnter(benchmark::State& state) {
+    CampaignFolder folder;
+    if (!folder.ok) {
+        state.SkipWithError("no sample campaign (run datagen --profile fixtures build/fixtures)");
+        return;
+    }
+    for (auto _ : state) {
+        EnterCampaignMap(kShellDebriefing);
+        state.PauseTiming();
+        LeaveCampaignMap(kShellSinglePlayer);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(CampaignMapEnter)->Unit(benchmark::kMillisecond);
+
+void CampaignSaveLoad(benchmark::State& state) {
+    CampaignFolder folder;
+    if (!folder.ok) {
+        state.SkipWithError("no sample campaign (run datagen --profile fixtures build/fixtures)");
+        return;
+    }
+    for (auto _ : state) {
+        if (!SaveCampaign(nullptr, 1) || !LoadCampaign()) {
+            state.SkipWithError("the campaign did not save and load");
+            break;
+        }
+    }
+}
+BENCHMARK(CampaignSaveLoad)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

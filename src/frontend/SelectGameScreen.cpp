@@ -11,6 +11,7 @@
 #include "frame/Picture.h"
 #include "frame/Settings.h"
 #include "frame/TextCopy.h"
+#include "frontend/CampaignFiles.h"
 #include "frontend/ListedFiles.h"
 #include "frontend/SharedControls.h"
 #include "frontend/Shell.h"
@@ -142,9 +143,27 @@ int32_t DeleteSelectedSave(int32_t key, int32_t, int32_t) {
 
 int32_t LoadSelectedSave(BitmapButton*, int32_t, int32_t) {
     if (gSelectedCampaign[0]) {
-        // Stand-in: built with the campaign saves. A campaign save is listed and can be deleted;
-        // loading one is refused.
-        Play(kSoundShellCancel);
+        // The campaign goes on from the save's copy in "saves\\temp": its mission in progress, or
+        // its map. A save that cannot be copied leaves temp as it was and the screen open.
+        char path[kMissionNameBytes];
+        const bool named = SavePath(path, sizeof path, gSelectedCampaign, ".sav");
+        const bool withMission = named && ReadCampaignSaveHeader(gSelectedCampaign) != 0;
+        if (!named || !CopySaveToTemp(gSelectedCampaign)) {
+            Play(kSoundShellCancel);
+            return 1;
+        }
+        gLevelFileName[0] = 0;
+        int32_t next = kShellCampaignMap;
+        if (withMission) {
+            gCampaignMission = 1;
+            CopyTextInto(gPendingSavePath, path);
+            ClearLflOverrides();
+            NetSetupLocal();
+            next = kShellSingleMission;
+        }
+        SendShellState(next);
+        ClearSelections();
+        Play(kSoundClick);
         return 1;
     }
     if (!gSelectedMission[0] ||

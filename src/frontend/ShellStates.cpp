@@ -10,6 +10,7 @@
 #include "frame/EventDispatcher.h"
 #include "frame/Palettes.h"
 #include "frame/Settings.h"
+#include "frontend/CampaignMapScreen.h"
 #include "frontend/ControlsState.h"
 #include "frontend/CustomizeScreen.h"
 #include "frontend/DebriefingScreen.h"
@@ -121,7 +122,7 @@ constexpr ShellStateRow kStates[] = {
     {kShellNetworkSetUp, FromPrevious<EnterSetupScreen>, nullptr, ToNext<LeaveSetupScreen>},
     {kShellNetworkMission, EnterNetworkMission, nullptr, LeaveNetworkMission},
     {kShellSingleMission, EnterSingleMission, nullptr, nullptr},
-    {kShellCampaignMap, nullptr, nullptr, nullptr}, // Stand-in: built with the campaign screens.
+    {kShellCampaignMap, FromPrevious<EnterCampaignMap>, nullptr, ToNext<LeaveCampaignMap>},
     {kShellDebriefing, Plain<EnterDebriefing>, nullptr, Plain<LeaveDebriefing>},
     {kShellTitle, kIntroEnter, nullptr, kIntroLeave},
     {kUnusedState21, nullptr, nullptr, nullptr},

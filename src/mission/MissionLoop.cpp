@@ -59,7 +59,10 @@ public:
     void Pause() override { PauseGame(); }
     void Resume() override { ResumeGame(0); }
     int32_t PauseMenuShown() override { return gPauseScreen != 0; }
-    void ShowPauseMenu() override { ShowPauseMainScreen(0); }
+    void ShowPauseMenu() override {
+        ShowPauseMainScreen(kPauseBuild);
+        ShowPauseMainScreen(kPauseActivate);
+    }
     void ClosePauseMenu() override { CloseAllPauseScreens(); }
     void SendChat(const char* text) override {
         if (!gNetSession) return;

@@ -379,7 +379,7 @@ void TearDownMission() {
     gSystemMemorySurfaces = 0;
     CloseMissionDisplay();
     gGamePhase = kPhaseMissionOver;
-    if (gPauseScreen) ShowPauseMainScreen(4);
+    if (gPauseScreen) CloseAllPauseScreens();
     EndMission();
     InitUnitStats();
 }

@@ -9,6 +9,7 @@
 
 #include "BinaryModelFiles.h"
 #include "BusyLevel.h"
+#include "CampaignData.h"
 #include "Canvas.h"
 #include "CdFolder.h"
 #include "EarlyVideos.h"
@@ -24,6 +25,7 @@
 #include "OverheadPictures.h"
 #include "PackWriter.h"
 #include "PanelPictures.h"
+#include "PausePictures.h"
 #include "PictureWriter.h"
 #include "RenderData.h"
 #include "Script.h"
@@ -69,6 +71,8 @@ public:
         ok = ok && AddSoakLevels(m_out) && AddTrainingLevels(m_out) && AddNetworkLevel(m_out);
         ok = ok && AddSharedPictures(m_pack, m_palette, m_scratch) &&
              AddNetworkScreenPictures(m_pack, m_palette, m_scratch);
+        ok = ok && AddCampaignData(m_pack, m_palette, m_scratch, m_out) &&
+             AddPausePictures(m_pack, m_palette, m_scratch);
         ok = ok && m_pack.Write((m_out / "halvoren.cln").string()) && WriteLooseCopies(m_out);
         fs::remove(m_scratch);
         ok = ok && WriteSettings() && WriteCdFolder(m_out) && WriteVideos(m_out, m_palette) &&
@@ -103,6 +107,7 @@ public:
         if (!VerifyOverheadPictures(m_out)) ok = false;
         if (!VerifySoakLevels(m_out) || !VerifyTrainingLevels(m_out) || !VerifyNetworkLevel(m_out))
             ok = false;
+        if (!VerifyCampaignData(m_out) || !VerifyPausePictures()) ok = false;
         FreePropFile();
         OpenResourcePackAt(nullptr);
         if (!VerifyLooseCopies(m_out)) ok = false;

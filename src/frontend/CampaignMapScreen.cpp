@@ -1,0 +1,342 @@
+#include "frontend/CampaignMapScreen.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "audio/SoundList.h"
+#include "audio/SoundManager.h"
+#include "frame/AppWindow.h"
+#include "frame/BitmapButton.h"
+#include "frame/Bitmaps.h"
+#include "frame/DebugPrint.h"
+#include "frame/EventDispatcher.h"
+#include "frame/GameHeap.h"
+#include "frame/Palettes.h"
+#include "frame/Picture.h"
+#include "frame/ScreenFont.h"
+#include "frame/Settings.h"
+#include "frame/TechButton.h"
+#include "frame/TextCopy.h"
+#include "frame/TextLabel.h"
+#include "frontend/Campaign.h"
+#include "frontend/CampaignConfig.h"
+#include "frontend/CampaignFiles.h"
+#include "frontend/IntroScreens.h"
+#include "frontend/PauseFileScreens.h"
+#include "frontend/PauseScreens.h"
+#include "frontend/SharedControls.h"
+#include "frontend/Shell.h"
+#include "mission/LevelFile.h"
+#include "mission/LevelOverrides.h"
+#include "mission/MissionStart.h"
+#include "net/NetSetup.h"
+#include "sides/HumanPlayer.h"
+#include "world/PlayerBase.h"
+
+namespace {
+
+constexpr int32_t kSoundRollover = 144, kSoundClick = 145, kSoundOk = 121;
+constexpr int32_t kButtonId = -1, kOptionsButtonId = 5000;
+constexpr int32_t kControlDepth = 51;
+constexpr int32_t kTechX = 223, kOptionsX = 434, kLowerButtonsY = 454;
+constexpr int32_t kLaunchX = 260, kLaunchY = 123;
+constexpr int32_t kCreditsCentreX = 302, kCreditsY = 92, kCreditsWidth = 83, kCreditsHeight = 12;
+constexpr int32_t kCreditsFont = 1, kCreditsRed = 148, kCreditsGreen = 156, kCreditsBlue = 82;
+constexpr int32_t kOverlayDepth = 1000, kOverlayButtonDepth = 1001;
+constexpr int32_t kOverlayButtonX = 36, kOverlayFirstY = 40, kOverlayStepY = 37;
+constexpr int32_t kOverlayButtons = 4;
+constexpr int32_t kScreenWidth = 640, kScreenHeight = 480;
+constexpr int32_t kReturnedLives = 5;
+constexpr int32_t kFinalSystemEntries = 2; // a star and one planet
+const char* const kCampaignPalette = "media\\palettes\\camppal.bmp";
+
+struct MapScreen {
+    Picture* background = nullptr;
+    BitmapButton* technology = nullptr;
+    BitmapButton* options = nullptr;
+    TextLabel* credits = nullptr;
+    BitmapButton* launch = nullptr;
+};
+MapScreen gMap;
+
+struct OptionsOverlay {
+    EventDispatcher* kept = nullptr;
+    Picture* picture = nullptr;
+    BitmapButton* buttons[kOverlayButtons] = {};
+};
+OptionsOverlay gOverlay;
+
+void PlaySound(int32_t row) {
+    gSoundManager.Play(row, 0.0f, 1.0f, 0.0f, 0, 0);
+}
+
+BitmapButton* MapButton(const char* stem, ButtonCallback action, int32_t clickSound, int32_t x, int32_t y) {
+    BitmapButton* button = MakeStemButton(kButtonId, stem, kSoundRollover, clickSound);
+    button->SetCallbacks(action, 0, nullptr, 0, nullptr);
+    button->MoveTo(x, y, kControlDepth);
+    button->Show();
+    button->Activate();
+    return button;
+}
+
+int32_t GoToTechnology(BitmapButton*, int32_t, int32_t) {
+    SendShellState(kShellTechnology);
+    return 1;
+}
+
+int32_t OpenOptions(BitmapButton*, int32_t, int32_t) {
+    CampaignOptions(0);
+    CampaignOptions(1);
+    return 1;
+}
+
+int32_t OptionsLoad(BitmapButton*, int32_t, int32_t) {
+    CampaignOptions(4);
+    gCampaignFileScreen = 1;
+    ShowPauseLoadScreen(0);
+    ShowPauseLoadScreen(1);
+    return 1;
+}
+
+int32_t OptionsSave(BitmapButton*, int32_t, int32_t) {
+    CampaignOptions(4);
+    gCampaignFileScreen = 1;
+    ShowPauseSaveScreen(0);
+    ShowPauseSaveScreen(1);
+    return 1;
+}
+
+int32_t OptionsReturn(BitmapButton*, int32_t, int32_t) {
+    CampaignOptions(4);
+    return 1;
+}
+
+int32_t OptionsExit(BitmapButton*, int32_t, int32_t) {
+    CampaignOptions(4);
+    SendShellState(kShellSinglePlayer);
+    return 1;
+}
+
+// Winning the final system's planet: the set-up record says so, the campaign is kept, and the shell
+// goes to the campaign's closing video on the next frame.
+void FinishCampaign(int32_t side) {
+    if (side >= 0 && side < kSetupRecordCount) gLocalSetupRecords[side][kCampaignWonEntry] = 0;
+    SaveCampaign(nullptr, 1);
+    if (gDispatcher) gDispatcher->AddTickFunction(GoToStateOnce, kShellCampaignWon);
+}
+
+// Back from a mission's debriefing: the units the player brought out go into the first set-up
+// record, and a won mission marks its planet.
+void TakeMissionResult() {
+    auto* player = dynamic_cast<HumanPlayer*>(gPlayerTable[0]);
+    if (!player || !gCampaign) return;
+    int32_t* record = gLocalSetupRecords[0];
+    record[kSetupLives] = kReturnedLives;
+    record[kSetupFreeSoldiers] = player->m_liveSoldiers;
+    record[kSetupFreeTanks] = player->m_liveTanks;
+    record[kSetupFreeAavs] = player->m_liveAavs;
+    record[kSetupFreeBombers] = 0;
+    if (!player->m_stats.m_succeeded) return;
+    gCampaign->MarkPlanetWon(gCampaign->savedSystem, gCampaign->savedPlanet);
+    const StarSystem* system = gCampaign->GetSystem(gCampaign->savedSystem);
+    if (system && system->planetCount == kFinalSystemEntries &&
+        gCampaign->GetPlanet(gCampaign->savedSystem, gCampaign->savedPlanet))
+        FinishCampaign(player->m_side);
+}
+
+// Builds or reloads the universe. False when there is no campaign to show.
+bool PrepareCampaign(int32_t previousState) {
+    gCampaignReload = 0;
+    ResetBitmapManager();
+    if (!LoadCampaignConfig(kCampaignLevelCount, kCampaignSystemCount)) return false;
+    // The campaign's first entry (or a working copy that is missing or will not read) starts a new
+    // campaign, as the intro video's end does.
+    if (previousState == kShellCampaignIntro || !LoadCampaign()) {
+        NewCampaign();
+        ResetCampaignPlayerSetup();
+        return true;
+    }
+    if (previousState == kShellDebriefing) TakeMissionResult();
+    return true;
+}
+
+} // namespace
+
+void FormatCredits(int32_t credits, char* out, size_t size) {
+    constexpr int32_t kThousand = 1000, kMillion = 1000000;
+    if (credits >= kMillion)
+        std::snprintf(out, size, "%d,%03d,%03d", credits / kMillion, credits / kThousand % kThousand,
+                      credits % kThousand);
+    else if (credits <= kThousand)
+        std::snprintf(out, size, "%d", credits);
+    else
+        std::snprintf(out, size, "%d,%03d", credits / kThousand, credits % kThousand);
+}
+
+void UpdateCreditsLabel() {
+    if (!gMap.credits) return;
+    char text[32];
+    FormatCredits(gCampaignCredits, text, sizeof text);
+    gMap.credits->SetText(text, 0);
+}
+
+void EnterCampaignMap(int32_t previousState) {
+    const bool rebuild = previousState != kShellTechnology || gCampaignReload;
+    if (rebuild) {
+        ClearLflOverrides();
+        NetSetupLocal();
+    }
+    SetTextWindow(0, 0, kScreenWidth - 1, kScreenHeight - 1);
+    if (rebuild && !PrepareCampaign(previousState)) {
+        // Without a configuration there is no campaign to show: back to the single-player menu.
+        DebugPrint("No campaign configuration to draw a campaign from\n");
+        PlaySound(kSoundShellCancel);
+        SendShellState(kShellSinglePlayer);
+        return;
+    }
+    if (gAppWindow) gAppWindow->ClearScreen();
+    LoadPalette(kCampaignPalette);
+    gMap.background = new Picture("media\\dibs\\campaign\\campaign.bmp");
+    gMap.background->MoveTo(0, 0, 0);
+    gMap.background->Show();
+    gMap.technology =
+        MapButton("media\\dibs\\campaign\\tech", GoToTechnology, kSoundClick, kTechX, kLowerButtonsY);
+    gMap.options =
+        MapButton("media\\dibs\\campaign\\options", OpenOptions, kSoundClick, kOptionsX, kLowerButtonsY);
+    gMap.credits = new TextLabel("", kCreditsRed, kCreditsGreen, kCreditsBlue, kCreditsFont, kCreditsWidth,
+                                 kCreditsHeight, 0, 0, 0);
+    gMap.credits->MoveTo(kCreditsCentreX - kCreditsWidth / 2, kCreditsY, kControlDepth);
+    gMap.credits->Show();
+    UpdateCreditsLabel();
+    gMap.launch =
+        MapButton("media\\dibs\\campaign\\launch", LaunchCampaignPlanet, kNoControlSound, kLaunchX, kLaunchY);
+}
+
+void LeaveCampaignMap(int32_t nextState) {
+    CampaignOptions(4);
+    delete gMap.launch;
+    delete gMap.credits;
+    delete gMap.options;
+    delete gMap.technology;
+    delete gMap.background;
+    gMap = MapScreen{};
+    if (nextState == kShellBriefing) SaveCampaign(nullptr, 1);
+    if (nextState != kShellTechnology) {
+        FreeCampaign();
+        FreeCampaignConfig();
+        FreeAllBitmaps();
+    }
+    if (nextState != kShellSingleMission && nextState != kShellBriefing && nextState != kShellTechnology)
+        NetTeardownLocal();
+    if (gCampaignFileScreen) {
+        ShowPauseLoadScreen(4);
+        ShowPauseSaveScreen(4);
+    }
+    gPauseScreen = 0;
+    if (gAppWindow) gAppWindow->ClearScreen();
+    if (nextState == kShellTechnology) {
+        LoadPalette("media\\palettes\\techpal.BMP");
+    } else {
+        LoadPalette(kShellPalette);
+        FreeSharedUiBitmaps();
+        LoadSharedUiBitmaps();
+    }
+}
+
+int32_t LaunchCampaignPlanet(BitmapButton*, int32_t, int32_t) {
+    Planet* planet =
+        gCampaign ? gCampaign->GetPlanet(gCampaign->currentSystem, gCampaign->currentPlanet) : nullptr;
+    const bool campaignWon = gLocalSetupRecords[0][kCampaignWonEntry] != -1;
+    // A planet without a mission, or one won already while the campaign goes on, cannot be flown;
+    // nor can a level that is not there (its reader would end the program).
+    if (!planet || !planet->hasLevel || (planet->won && !campaignWon) ||
+        !LevelFileExists(planet->levelFile)) {
+        PlaySound(kSoundShellCancel);
+        return 1;
+    }
+    if (gSettings && (!gSettings->m_playerName || !gSettings->m_playerName[0])) {
+        static const char kDefaultName[] = "PLAYER";
+        FreeString(&gSettings->m_playerName);
+        gSettings->m_playerName = static_cast<char*>(GameAlloc(sizeof kDefaultName));
+        if (gSettings->m_playerName) std::memcpy(gSettings->m_playerName, kDefaultName, sizeof kDefaultName);
+    }
+    CopyTextInto(gLevelFileName, planet->levelFile);
+    PlaySound(kSoundClick);
+    char path[kMissionNameBytes];
+    std::snprintf(path, sizeof path, "grids\\%s", planet->levelFile);
+    ParseLflFile(path);
+    ReadMissionObjectives();
+    CopyTextInto(gBriefingText, gMissionObjectives);
+    gCampaignMission = 1;
+    SendShellState(kShellBriefing);
+    return 1;
+}
+
+void CampaignOptions(int32_t step) {
+    switch (step) {
+    case 0: {
+        if (gOverlay.kept) return; // only one overlay at a time
+        const char* folder = GetShellState() == kShellTechnology ? "media\\dibs\\technology\\opts\\"
+                                                                 : "media\\dibs\\campaign\\opts\\";
+        gOverlay.kept = gDispatcher;
+        gDispatcher = new EventDispatcher;
+        char path[128];
+        std::snprintf(path, sizeof path, "%soptions.bmp", folder);
+        gOverlay.picture = new Picture(path);
+        const int32_t left = kScreenWidth / 2 - gOverlay.picture->GetWidth() / 2;
+        const int32_t top = kScreenHeight / 2 - gOverlay.picture->GetHeight() / 2;
+        gOverlay.picture->MoveTo(left, top, kOverlayDepth);
+        static const char* const kStems[kOverlayButtons] = {"load", "save", "return", "exit"};
+        static const ButtonCallback kActions[kOverlayButtons] = {OptionsLoad, OptionsSave, OptionsReturn,
+                                                                 OptionsExit};
+        for (int32_t i = 0; i < kOverlayButtons; ++i) {
+            std::snprintf(path, sizeof path, "%s%s", folder, kStems[i]);
+            BitmapButton* button = MakeStemButton(kOptionsButtonId, path, kNoControlSound, kSoundOk);
+            button->SetCallbacks(kActions[i], 0, nullptr, 0, nullptr);
+            button->MoveTo(left + kOverlayButtonX, top + kOverlayFirstY + i * kOverlayStepY,
+                           kOverlayButtonDepth);
+            gOverlay.buttons[i] = button;
+        }
+        break;
+    }
+    case 1:
+        if (gOverlay.picture) gOverlay.picture->Show();
+        for (BitmapButton* button : gOverlay.buttons)
+            if (button) {
+                button->Show();
+                button->Activate();
+            }
+        gFullRedraw = 1;
+        break;
+    case 2:
+        for (BitmapButton* button : gOverlay.buttons)
+            if (button) button->Deactivate();
+        break;
+    case 4: {
+        if (!gOverlay.kept) return;
+        for (BitmapButton*& button : gOverlay.buttons) {
+            delete button;
+            button = nullptr;
+        }
+        delete gOverlay.picture;
+        // The overlay's button may be the one this release reaches: the overlay's dispatcher goes
+        // only after the kept one is back.
+        EventDispatcher* overlay = gDispatcher;
+        gDispatcher = gOverlay.kept;
+        gOverlay = OptionsOverlay{};
+        delete overlay;
+        gFullRedraw = 1;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+TextLabel* CreditsLabel() {
+    return gMap.credits;
+}
+
+BitmapButton* CampaignOptionsButton(int32_t index) {
+    return index >= 0 && index < kOverlayButtons ? gOverlay.buttons[index] : nullptr;
+}

@@ -1,0 +1,324 @@
+// The campaign map as a player reaches it: from the command line, from a saved campaign, and from
+// the campaign's opening; its options' save and load, the launch of a planet's mission and the way
+// back after it.
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "FrontEndFixture.h"
+#include "frame/EditField.h"
+#include "frame/ListBox.h"
+#include "frame/TextLabel.h"
+#include "frontend/Campaign.h"
+#include "frontend/CampaignFiles.h"
+#include "frontend/CampaignMapScreen.h"
+#include "frontend/PauseFileScreens.h"
+#include "frontend/PauseScreens.h"
+#include "mission/LevelOverrides.h"
+#include "sides/Player.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The places of the map's controls and of the dialogs the sample pictures make.
+constexpr int32_t kOptionsX = 434 + 20, kLowerY = 454 + 10;
+constexpr int32_t kLaunchX = 260 + 20, kLaunchY = 123 + 10;
+constexpr int32_t kOverlayLeft = 320 - 170 / 2, kOverlayTop = 240 - 190 / 2;
+constexpr int32_t kOverlayButtonX = kOverlayLeft + 36 + 20;
+constexpr int32_t kOverlayLoadY = kOverlayTop + 40 + 10, kOverlaySaveY = kOverlayTop + 77 + 10;
+constexpr int32_t kDialogLeft = 320 - 244 / 2, kDialogTop = 240 - 160 / 2;
+constexpr int32_t kSaveButtonX = kDialogLeft + 34 + 20, kLoadButtonX = kDialogLeft + 36 + 20;
+constexpr int32_t kDialogButtonY = kDialogTop + 96 + 10, kDialogSaveY = kDialogTop + 128 + 10;
+constexpr uint32_t kMissionMs = 60000;
+
+std::vector<uint8_t> Bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+struct CampaignRoads : FrontEnd {
+    // The sample data in a folder of this test's own, so that its saves touch nothing shared.
+    bool UseFixtureCopy() {
+        const char* folder = std::getenv("HALVOREN_FIXTURES");
+        if (!folder || !fs::exists(fs::path(folder) / "fonts" / "campaign.cfg")) return false;
+        fs::copy(folder, root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::remove_all(root / "saves");
+        fs::create_directories(root / "saves");
+        fixtures = root.string();
+        Restart();
+        return true;
+    }
+    // Starts the platform again over the same folder for the next run.
+    void Restart() {
+        entered.clear();
+        StartWith(fixtures);
+        h->m_idleStepMs = 32;
+        h->FocusAt(0, true);
+        start = plat::NowMs();
+        if (plat::HeadlessSound()) plat::HeadlessSound()->m_mixer.SetLogging(true);
+        Watch();
+    }
+    void EndRun() {
+        delete gShell;
+        gShell = nullptr;
+        delete gDispatcher;
+        gDispatcher = nullptr;
+        delete gAppWindow;
+        gAppWindow = nullptr;
+        CdAudioShutdown();
+        plat::StopPlatform();
+    }
+    void TearDown() override {
+        FreeCampaign();
+        FrontEnd::TearDown();
+    }
+    bool Saw(int32_t state) const {
+        const std::vector<int32_t> s = States();
+        return std::find(s.begin(), s.end(), state) != s.end();
+    }
+};
+
+TEST(CampaignCredits, ShowThousandsApartAboveOneThousand) {
+    struct Case {
+        int32_t credits;
+        const char* shown;
+    } cases[] = {{0, "0"}, {1000, "1000"}, {1001, "1,001"}, {999999, "999,999"}, {1234567, "1,234,567"}};
+    for (const Case& c : cases) {
+        char text[32];
+        FormatCredits(c.credits, text, sizeof text);
+        EXPECT_STREQ(text, c.shown);
+    }
+}
+
+// From the command line: a new campaign, its options' save, then the first planet's mission won on
+// the keys; the run ends in state 1. Again from the command line: the map from the working copy,
+// the same campaign, and the named save loads back to the map with the same campaign.
+TEST_F(CampaignRoads, CommandLineCampaignSavesLaunchesAndComesBackFromItsWorkingCopy) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    std::string credits;
+    std::vector<uint8_t> atLaunch;
+    int32_t succeeded = -1;
+    bool keyed = false;
+    h->At(300, [&] {
+        ASSERT_EQ(GetShellState(), kShellCampaignMap);
+        ASSERT_NE(gCampaign, nullptr);
+        if (CreditsLabel()) credits = CreditsLabel()->Text();
+    });
+    ClickAt(400, kOptionsX, kLowerY);
+    ClickAt(800, kOverlayButtonX, kOverlaySaveY);
+    h->At(1100, [] {
+        ASSERT_NE(PauseSaveNameField(), nullptr);
+        EXPECT_STREQ(PauseSaveNameField()->Text(), "SAVE");
+        PauseSaveNameField()->SetText("CAMP1");
+    });
+    ClickAt(1200, kSaveButtonX, kDialogSaveY);
+    h->At(1500, [&] {
+        EXPECT_EQ(PauseSaveNameField(), nullptr);
+        atLaunch = EncodeCampaign();
+    });
+    ClickAt(1600, kLaunchX, kLaunchY);
+    ClickAt(2600, 320, 240); // past the briefing
+    std::function<void()> sample = [&] {
+        if (gGamePhase == kPhaseMission && gLocalPlayer) {
+            if (!keyed) {
+                keyed = true;
+                EXPECT_TRUE(h->AddScript("key-down:UP@300,key-up:UP@9000"));
+            }
+            succeeded = gLocalPlayer->m_stats.m_succeeded;
+        }
+        h->At(32, sample);
+    };
+    h->At(2000, sample);
+    Run({"gotocampaign.lfl"});
+    const std::vector<int32_t> states = States();
+    const bool quit = gQuitRequested != 0;
+    EndRun();
+
+    EXPECT_EQ(credits, "1,200");
+    EXPECT_TRUE(fs::exists(root / "saves" / "CAMP1.sav"));
+    EXPECT_EQ(ReadCampaignSaveHeader("CAMP1"), 0);
+    EXPECT_EQ(succeeded, 1);
+    EXPECT_NE(std::find(states.begin(), states.end(), kShellBriefing), states.end());
+    EXPECT_TRUE(quit); // the mission's end went on to state 1, which ends the run
+    EXPECT_EQ(states.back(), kShellSingleMission);
+    EXPECT_EQ(std::find(states.begin(), states.end(), kShellDebriefing), states.end());
+    EXPECT_EQ(Bytes(root / "saves" / "temp"), atLaunch);
+
+    // Again: the working copy, nothing won; then the named save through the options' load.
+    Restart();
+    std::vector<uint8_t> again, loaded;
+    int32_t won = -1;
+    h->At(300, [&] {
+        ASSERT_NE(gCampaign, nullptr);
+        again = EncodeCampaign();
+        won = 0;
+        for (const auto& system : gCampaign->systems)
+            for (const auto& planet : system->planets) won += planet->won;
+    });
+    ClickAt(400, kOptionsX, kLowerY);
+    ClickAt(800, kOverlayButtonX, kOverlayLoadY);
+    h->At(1100, [] {
+        ASSERT_NE(PauseLoadList(), nullptr);
+        EXPECT_NE(PauseLoadList()->m_first, nullptr);
+        gCampaignCredits += 77; // changed here, so only the load brings the saved credits back
+    });
+    ClickAt(1200, kDialogLeft + 38 + 20, kDialogTop + 34 + 5); // the list's first row
+    h->At(1450, [] { EXPECT_STREQ(PauseSelectedLoadName(), "CAMP1"); });
+    ClickAt(1500, kLoadButtonX, kDialogButtonY);
+    h->At(2500, [&] {
+        EXPECT_EQ(GetShellState(), kShellCampaignMap);
+        if (gCampaign) loaded = EncodeCampaign();
+        plat::GameWindow().PostQuit(0);
+    });
+    Run({"gotocampaign.lfl"});
+    EndRun();
+    EXPECT_EQ(again, atLaunch);
+    EXPECT_EQ(won, 0);
+    EXPECT_EQ(loaded, atLaunch);
+}
+
+// From the main menu to the campaign's opening (29; its video is not there), on to a new campaign,
+// and after the won mission's debriefing back to the map with the planet won and its reward paid.
+TEST_F(CampaignRoads, TheOpeningStartsACampaignWhoseWonMissionPaysOnTheMap) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    int32_t reward = -1, creditsAfter = -1, wonAfter = -1;
+    bool keyed = false, back = false;
+    h->At(100, [] { SendShellState(kShellCampaignIntro); });
+    h->At(1500, [&] {
+        ASSERT_EQ(GetShellState(), kShellCampaignMap);
+        ASSERT_NE(gCampaign, nullptr);
+        reward = gCampaign->GetPlanet(0, 1)->reward;
+        EXPECT_EQ(gLocalSetupRecords[0][kSetupEnergy], kCampaignSetupFunds);
+    });
+    ClickAt(1600, kLaunchX, kLaunchY);
+    ClickAt(2600, 320, 240);
+    std::function<void()> sample = [&] {
+        if (gGamePhase == kPhaseMission && gLocalPlayer && !keyed) {
+            keyed = true;
+            EXPECT_TRUE(h->AddScript("key-down:UP@300,key-up:UP@9000"));
+        }
+        if (GetShellState() == kShellDebriefing && !back) {
+            back = true;
+            h->At(3000, [this] { ClickAt(0, 320, 240); });
+        }
+        if (back && GetShellState() == kShellCampaignMap && gCampaign && wonAfter < 0) {
+            wonAfter = gCampaign->GetPlanet(0, 1)->won;
+            creditsAfter = gCampaignCredits;
+            h->At(200, [] { plat::GameWindow().PostQuit(0); });
+        }
+        h->At(32, sample);
+    };
+    h->At(2000, sample);
+    h->At(kMissionMs, [] { plat::GameWindow().PostQuit(0); });
+    Run({"-dontshowintro"});
+    EndRun();
+    EXPECT_TRUE(Saw(kShellDebriefing));
+    EXPECT_EQ(wonAfter, 1);
+    EXPECT_EQ(creditsAfter, kNewCampaignCredits + reward);
+}
+
+// Winning the final system's planet ends the campaign: entry 31 becomes 0 and the closing video
+// (state 30) follows on the next frame; every planet, won ones too, may then be launched again.
+TEST_F(CampaignRoads, WinningTheFinalSystemShowsTheClosingVideo) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    bool keyed = false, back = false;
+    int32_t entryAfter = 1;
+    h->At(100, [] { SendShellState(kShellCampaignIntro); });
+    h->At(1500, [] {
+        ASSERT_NE(gCampaign, nullptr);
+        // The final system's one planet holds the mission the keys can win.
+        Planet* last = gCampaign->GetPlanet(kCampaignSystemCount - 1, 1);
+        ASSERT_NE(last, nullptr);
+        std::strcpy(last->levelFile, "outpost.lfl");
+        gCampaign->currentSystem = kCampaignSystemCount - 1;
+        gCampaign->currentPlanet = 1;
+    });
+    ClickAt(1600, kLaunchX, kLaunchY);
+    ClickAt(2600, 320, 240);
+    std::function<void()> sample = [&] {
+        if (gGamePhase == kPhaseMission && gLocalPlayer && !keyed) {
+            keyed = true;
+            EXPECT_TRUE(h->AddScript("key-down:UP@300,key-up:UP@9000"));
+        }
+        if (GetShellState() == kShellDebriefing && !back) {
+            back = true;
+            h->At(3000, [this] { ClickAt(0, 320, 240); });
+        }
+        if (back && GetShellState() == kShellCampaignWon) {
+            entryAfter = gLocalSetupRecords[0][kCampaignWonEntry];
+            h->At(200, [] { plat::GameWindow().PostQuit(0); });
+        }
+        h->At(32, sample);
+    };
+    h->At(2000, sample);
+    h->At(kMissionMs, [] { plat::GameWindow().PostQuit(0); });
+    Run({"-dontshowintro"});
+    EndRun();
+    EXPECT_TRUE(Saw(kShellCampaignWon));
+    EXPECT_EQ(entryAfter, 0);
+}
+
+// The save dialog's name: ten characters, none that cannot stand in a file name; an empty name saves
+// nothing and keeps the dialog, Enter saves. A planet won already cannot be launched again.
+TEST_F(CampaignRoads, TheSaveNameIsCheckedAndAWonPlanetStaysDown) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    std::string typed;
+    bool keptOpen = false, closed = false;
+    int32_t stateAfterLaunch = -1;
+    std::vector<std::string> heard;
+    ClickAt(400, kOptionsX, kLowerY);
+    ClickAt(800, kOverlayButtonX, kOverlaySaveY);
+    h->At(1100, [&] {
+        EditField* field = PauseSaveNameField();
+        ASSERT_NE(field, nullptr);
+        field->SetText("");
+        for (char c : std::string("abcdefghijkl|>.:*\t")) gDispatcher->RouteKey(c, 0);
+        char text[kEditTextSize];
+        field->GetText(text);
+        typed = text;
+        field->SetText("");
+        PauseSaveNamed();
+        keptOpen = PauseSaveNameField() != nullptr;
+        field->SetText("X");
+        gDispatcher->RouteKey(13, 0);
+        closed = PauseSaveNameField() == nullptr;
+        gCampaign->MarkPlanetWon(0, 1);
+        gCampaign->currentSystem = 0;
+        gCampaign->currentPlanet = 1;
+        Heard();
+    });
+    ClickAt(1200, kLaunchX, kLaunchY);
+    h->At(1700, [&] {
+        stateAfterLaunch = GetShellState();
+        heard = Heard();
+        plat::GameWindow().PostQuit(0);
+    });
+    Run({"gotocampaign.lfl"});
+    EndRun();
+    EXPECT_EQ(typed, "ABCDEFGHIJ");
+    EXPECT_TRUE(keptOpen);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(fs::exists(root / "saves" / "X.sav"));
+    EXPECT_EQ(stateAfterLaunch, kShellCampaignMap);
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "shellcanc"), heard.end());
+}
+
+// Without a configuration there is no campaign: back to the single-player menu, with the cancel sound.
+TEST_F(CampaignRoads, WithoutAConfigurationTheMapSendsBackToTheSinglePlayerMenu) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    fs::remove(root / "fonts" / "campaign.cfg");
+    std::vector<std::string> heard;
+    h->At(1500, [&] {
+        heard = Heard();
+        plat::GameWindow().PostQuit(0);
+    });
+    Run({"gotocampaign.lfl"});
+    EndRun();
+    EXPECT_TRUE(Saw(kShellSinglePlayer));
+    EXPECT_EQ(gCampaign, nullptr);
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "shellcanc"), heard.end());
+}
+
+} // namespace

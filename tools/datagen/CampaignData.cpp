@@ -1,0 +1,302 @@
+#include "CampaignData.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Canvas.h"
+#include "Level.h"
+#include "PictureWriter.h"
+#include "frame/Bitmaps.h"
+#include "frame/GameHeap.h"
+#include "frame/ResourcePack.h"
+#include "frontend/Campaign.h"
+#include "frontend/CampaignConfig.h"
+#include "frontend/CampaignFiles.h"
+#include "mission/LevelFile.h"
+#include "mission/LevelSettings.h"
+#include "platform/process/CrtRandom.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kScreenW = 640, kScreenH = 480;
+constexpr int kTextureSide = 64;
+constexpr uint8_t kBlack = 0, kText = 253, kWhite = 255, kClear = 254;
+constexpr uint8_t kGreyBase = 144, kBrightBase = 160, kGreenRamp = 32, kBlueRamp = 48, kRedRamp = 16;
+constexpr uint8_t kWell = 241;
+constexpr uint32_t kVerifySeed = 63;
+
+const char* const kConfig = "# The campaign: where its names, textures and missions come from\n"
+                            "GALAXYNAMES_BEGIN\n"
+                            "Orrery Reach\n"
+                            "The Pale Spiral\n"
+                            "GALAXYNAMES_END\n"
+                            "SYSTEMNAMES_BEGIN\n"
+                            "Kessar\nTolune\nVarga\nIm Dorel\nSabbat\nQuill\nHarrow\n"
+                            "SYSTEMNAMES_END\n"
+                            "PLANETNAMES_BEGIN\n"
+                            "Ashfall\nBrine\nCinder\nDuskmoor\nEmber\nFlint\nGlass\nHollow\nIvory\nJasper\n"
+                            "Kiln\nLoess\nMarrow\nNettle\nOchre\nPumice\nQuartz\nRust\nSlate\nTallow\n"
+                            "PLANETNAMES_END\n"
+                            "TEXTURES_BEGIN\n"
+                            "worlddune\n"
+                            "worldbasalt\n"
+                            "worldfrost\n"
+                            "TEXTURES_END\n"
+                            "LEVELINFOS_BEGIN\n"
+                            "sahara.lfl\n"
+                            "outpost.lfl\n"
+                            "LEVELINFOS_END\n";
+
+// The outpost: the sample terrain without the Imperium; a marker stands ahead of the Wraith, and
+// reaching it wins.
+// It carries no list marker: only the campaign reaches it, and the level lists stay as they were.
+const char* const kOutpostLevel = "Outpost: a marker on the plain\n"
+                                  "SLK_FILE: outpost.grd\n"
+                                  "SCRIPT_FILE: outpost.scr\n"
+                                  "MAP_TEXT: outpost.txt\n"
+                                  "ENVIRONMENT_TYPE: DIRT_ENVIRONMENT\n"
+                                  "USE_CLAN_AI: 0\n"
+                                  "USE_RABBLE: 0\n"
+                                  "INIT_ENERGY: 3000\n"
+                                  "INIT_LIVES: 3\n"
+                                  "END_LFL_FILE\n";
+const char* const kOutpostGrid = "# start slots: the Imperium, then the player\n"
+                                 "slots 2\n"
+                                 "200 96 0\n"
+                                 "52 52 45\n"
+                                 "num_citadels 0\n"
+                                 "objects 0\n"
+                                 "movement_paths 0\n";
+const char* const kOutpostScript =
+    "# Outpost\n"
+    "START_SCRIPT_FILE\n"
+    "VDECL VINT placed 0\n"
+    "VDECL VLOC marker LOC(188, 68, 0)\n"
+    "SET_USE_DEFAULT_VICTORY 0\n"
+    "IF ( VBL_TEST placed EQUAL 0 )\n"
+    "THEN ( CREATE_FIXED_PU flag 0 marker PU_MONEY 100 CHANGE_VBL placed SET 1 )\n"
+    "IF ( CLOSE_PT HTANK 0 marker 3 )\n"
+    "THEN ( END_MISSION 0 1 3 {The outpost is ours.} )\n"
+    "END_SCRIPT_FILE\n";
+const char* const kOutpostText = "CAMPAIGN_RANKING\n"
+                                 "1\n"
+                                 "OBJECTIVE_BEGIN\n"
+                                 "Drive to the marker on the plain.\n"
+                                 "OBJECTIVE_END\n"
+                                 "DESCRIPTION_BEGIN\n"
+                                 "A quiet plain with one marker on it.\n"
+                                 "DESCRIPTION_END\n"
+                                 "SPYINFO_BEGIN\n"
+                                 "1\n"
+                                 "Nobody guards the plain.\n"
+                                 "SPYINFO_END\n"
+                                 "SPYINFO_BEGIN\n"
+                                 "2\n"
+                                 "The marker stands north-east of the landing.\n"
+                                 "SPYINFO_END\n";
+
+struct Button {
+    const char* stem;
+    const char* label;
+    int w, h;
+};
+constexpr int kMapButtonW = 120, kMapButtonH = 24, kLaunchW = 88, kLaunchH = 30;
+constexpr int kDialogButtonW = 96, kDialogButtonH = 24, kSmallButtonW = 60, kSmallButtonH = 16;
+constexpr int kOverlayW = 170, kOverlayH = 190;
+constexpr int kDialogW = 244, kDialogH = 160, kSmallDialogW = 150, kSmallDialogH = 96;
+constexpr int kSliderW = 10, kSliderH = 16;
+
+const Button kButtons[] = {
+    {"media\\dibs\\campaign\\tech", "TECHNOLOGY", kMapButtonW, kMapButtonH},
+    {"media\\dibs\\campaign\\options", "OPTIONS", kMapButtonW, kMapButtonH},
+    {"media\\dibs\\campaign\\launch", "LAUNCH", kLaunchW, kLaunchH},
+    {"media\\dibs\\campaign\\opts\\load", "LOAD", kDialogButtonW, kDialogButtonH},
+    {"media\\dibs\\campaign\\opts\\save", "SAVE", kDialogButtonW, kDialogButtonH},
+    {"media\\dibs\\campaign\\opts\\return", "RETURN", kDialogButtonW, kDialogButtonH},
+    {"media\\dibs\\campaign\\opts\\exit", "EXIT", kDialogButtonW, kDialogButtonH},
+    {"media\\dibs\\campaign\\load\\load", "LOAD", kDialogButtonW, kDialogButtonH},
+    {"media\\dibs\\campaign\\load\\cancel", "CANCEL", kDialogButtonW, kDialogButtonH},
+    {"media\\dibs\\campaign\\save\\save", "SAVE", kDialogButtonW / 2 + 12, kDialogButtonH},
+    {"media\\dibs\\campaign\\save\\cancel", "CANCEL", kDialogButtonW / 2 + 12, kDialogButtonH},
+    {"media\\dibs\\pause\\load\\bmp640\\load", "LOAD", kDialogButtonW, kDialogButtonH},
+    {"media\\dibs\\pause\\load\\bmp640\\cancel", "CANCEL", kDialogButtonW, kDialogButtonH},
+    {"media\\dibs\\pause\\save\\bmp640\\save", "SAVE", kDialogButtonW / 2 + 12, kDialogButtonH},
+    {"media\\dibs\\pause\\save\\bmp640\\cancel", "CANCEL", kDialogButtonW / 2 + 12, kDialogButtonH},
+    {"media\\dibs\\pause\\load\\bmp320\\load", "LOAD", kSmallButtonW, kSmallButtonH},
+    {"media\\dibs\\pause\\load\\bmp320\\cancel", "CANCEL", kSmallButtonW, kSmallButtonH},
+    {"media\\dibs\\pause\\save\\bmp320\\save", "SAVE", kSmallButtonW - 10, kSmallButtonH},
+    {"media\\dibs\\pause\\save\\bmp320\\cancel", "CANCEL", kSmallButtonW - 10, kSmallButtonH},
+};
+
+// off: grey with the label; roll: the bright band; on: pressed in, the label moved a pixel.
+Canvas ButtonPicture(const Button& b, int state) {
+    const uint8_t face[3] = {static_cast<uint8_t>(kGreyBase + 6), static_cast<uint8_t>(kBrightBase + 4),
+                             static_cast<uint8_t>(kGreyBase + 2)};
+    const uint8_t ink[3] = {kText, kBlack, kWhite};
+    const int scale = b.h >= 20 ? 2 : 1;
+    Canvas c(b.w, b.h, face[state]);
+    c.Fill(0, 0, b.w, 1, state == 2 ? kBlack : kWhite);
+    c.Fill(0, b.h - 1, b.w, b.h, state == 2 ? kWhite : kBlack);
+    const int shift = state == 2 ? 1 : 0;
+    c.Label((b.w - Canvas::LabelWidth(b.label, scale)) / 2 + shift, (b.h - 5 * scale) / 2 + shift, b.label,
+            ink[state], scale);
+    return c;
+}
+
+// A planet's skin: bands of one colour ramp.
+Canvas Texture(uint8_t ramp) {
+    Canvas c(kTextureSide, kTextureSide, ramp);
+    for (int y = 0; y < kTextureSide; ++y)
+        c.Fill(0, y, kTextureSide, y + 1, static_cast<uint8_t>(ramp + 2 + (y / 8 + y % 3) % 12));
+    return c;
+}
+
+// Flag frame n: a pole and a cloth that waves a row further each frame; the rest shows the planet.
+Canvas Flag(int frame) {
+    Canvas c(kTextureSide, kTextureSide, kClear);
+    c.Fill(20, 12, 22, 52, kWhite);
+    for (int x = 22; x < 44; ++x) {
+        const int wave = ((x + frame * 3) / 4) % 3;
+        c.Fill(x, 12 + wave, x + 1, 26 + wave, static_cast<uint8_t>(kRedRamp + 10));
+    }
+    return c;
+}
+
+// The map: a starfield well for the galaxy, the system view's window, the credit box and the
+// panel where the mission is described.
+Canvas MapBackground() {
+    Canvas c(kScreenW, kScreenH, kBlack);
+    for (int y = 0; y < kScreenH; ++y)
+        c.Fill(0, y, kScreenW, y + 1, static_cast<uint8_t>(kBlueRamp + 1 + y * 4 / kScreenH));
+    c.Fill(24, 24, 338, 170, kWell);
+    for (int i = 0; i < 60; ++i)
+        c.Fill(30 + (i * 97) % 300, 30 + (i * 53) % 130, 31 + (i * 97) % 300, 31 + (i * 53) % 130, kWhite);
+    c.Fill(358, 27, 584, 194, kWell);
+    c.Fill(258, 88, 346, 106, kWell);
+    c.Label(200, 92, "CREDITS", kText, 2);
+    c.Fill(24, 210, 616, 440, kWell);
+    c.CentredLabel(6, "CAMPAIGN", kText, 2);
+    return c;
+}
+
+Canvas Panel(int w, int h, const char* title, int scale) {
+    Canvas c(w, h, static_cast<uint8_t>(kGreyBase + 4));
+    c.Fill(2, 2, w - 2, h - 2, static_cast<uint8_t>(kGreenRamp + 3));
+    c.CentredLabel(4, title, kText, scale);
+    return c;
+}
+
+// A load or save dialog: its title and a well where its list goes.
+Canvas Dialog(int w, int h, const char* title, int listX, int listY, int listW, int listH, int scale) {
+    Canvas c = Panel(w, h, title, scale);
+    c.Fill(listX - 2, listY - 2, listX + listW + 2, listY + listH + 2, kWell);
+    return c;
+}
+
+bool AddPictures(PictureWriter& w) {
+    static const char* const kEndings[3] = {"off.bmp", "roll.bmp", "on.bmp"};
+    for (const Button& b : kButtons)
+        for (int state = 0; state < 3; ++state)
+            if (!w.Add(std::string(b.stem) + kEndings[state], ButtonPicture(b, state))) return false;
+    const Canvas slider(kSliderW, kSliderH, static_cast<uint8_t>(kBrightBase + 4));
+    const Canvas smallSlider(kSliderW / 2, kSliderH / 2, static_cast<uint8_t>(kBrightBase + 4));
+    const uint8_t ramps[3] = {kRedRamp, kGreyBase, kBlueRamp};
+    const char* const textures[4] = {"worlddune", "worldbasalt", "worldfrost", "alien0"};
+    for (int i = 0; i < 4; ++i)
+        if (!w.Add(std::string("bitmaps\\planettex\\") + textures[i] + ".bmp",
+                   Texture(i < 3 ? ramps[i] : kGreenRamp)))
+            return false;
+    for (int frame = 0; frame < 8; ++frame)
+        if (!w.Add("bitmaps\\planettex\\impflag" + std::to_string(frame) + ".bmp", Flag(frame))) return false;
+    return w.Add("media\\palettes\\camppal.bmp", Canvas(1, 1, 0)) &&
+           w.Add("media\\dibs\\campaign\\campaign.bmp", MapBackground()) &&
+           w.Add("media\\dibs\\campaign\\opts\\options.bmp", Panel(kOverlayW, kOverlayH, "OPTIONS", 2)) &&
+           w.Add("media\\dibs\\campaign\\load\\load.bmp",
+                 Dialog(kDialogW, kDialogH, "LOAD", 38, 34, 169, 52, 2)) &&
+           w.Add("media\\dibs\\campaign\\save\\save.bmp",
+                 Dialog(kDialogW, kDialogH, "SAVE", 38, 35, 169, 50, 2)) &&
+           w.Add("media\\dibs\\campaign\\load\\slider.bmp", slider) &&
+           w.Add("media\\dibs\\campaign\\save\\slider.bmp", slider) &&
+           w.Add("media\\dibs\\pause\\load\\bmp640\\load.bmp",
+                 Dialog(kDialogW, kDialogH, "LOAD", 38, 34, 169, 52, 2)) &&
+           w.Add("media\\dibs\\pause\\save\\bmp640\\save.bmp",
+                 Dialog(kDialogW, kDialogH, "SAVE", 38, 35, 169, 50, 2)) &&
+           w.Add("media\\dibs\\pause\\load\\bmp640\\slider.bmp", slider) &&
+           w.Add("media\\dibs\\pause\\save\\bmp640\\slider.bmp", slider) &&
+           w.Add("media\\dibs\\pause\\load\\bmp320\\load.bmp",
+                 Dialog(kSmallDialogW, kSmallDialogH, "LOAD", 22, 19, 104, 32, 1)) &&
+           w.Add("media\\dibs\\pause\\save\\bmp320\\save.bmp",
+                 Dialog(kSmallDialogW, kSmallDialogH, "SAVE", 22, 19, 104, 32, 1)) &&
+           w.Add("media\\dibs\\pause\\load\\bmp320\\slider.bmp", smallSlider) &&
+           w.Add("media\\dibs\\pause\\save\\bmp320\\slider.bmp", smallSlider);
+}
+
+bool PictureReads(const char* path, int32_t width, int32_t height) {
+    int32_t w = 0, h = 0;
+    uint8_t* pixels = nullptr;
+    if (!ReadBmpImage(&w, &h, &pixels, path)) return false;
+    GameFree(pixels);
+    return w == width && h == height;
+}
+
+} // namespace
+
+bool AddCampaignData(PackWriter& pack, const plat::PaletteEntry* palette, const fs::path& scratch,
+                     const fs::path& out) {
+    PictureWriter w(pack, palette, scratch);
+    const std::vector<uint8_t> terrain = SampleTerrain(out);
+    return !terrain.empty() && AddPictures(w) && WriteText(out / "fonts" / "campaign.cfg", kConfig) &&
+           WriteText(out / "grids" / "outpost.lfl", kOutpostLevel) &&
+           WriteText(out / "grids" / "outpost.grd", GridFile(terrain, kOutpostGrid)) &&
+           WriteText(out / "grids" / "outpost.scr", kOutpostScript) &&
+           WriteText(out / "grids" / "outpost.txt", kOutpostText);
+}
+
+bool VerifyCampaignData(const fs::path& out) {
+    const fs::path keep = fs::current_path();
+    fs::current_path(out);
+    // The checks before this one may have let the pack go.
+    OpenResourcePackAt((out / "halvoren.cln").c_str());
+    const char* fault = nullptr;
+    plat::CrtSrand(kVerifySeed);
+    if (!LoadCampaignConfig(kCampaignLevelCount, kCampaignSystemCount) ||
+        CampaignLevelInfoCount() != kCampaignLevelCount) {
+        fault = "the campaign configuration";
+    } else {
+        // The first ranking's missions, on the first system, are the outpost's.
+        const LevelInfo* first = LevelForPlanet(0);
+        NewCampaign();
+        ResetCampaignPlayerSetup();
+        const std::vector<uint8_t> bytes = EncodeCampaign();
+        const bool roundTrip = DecodeCampaign(bytes.data(), bytes.size()) == 1 && EncodeCampaign() == bytes;
+        const Planet* planet = gCampaign ? gCampaign->GetPlanet(0, 1) : nullptr;
+        if (!first || std::strcmp(first->fileName, "outpost.lfl") != 0 || first->spyReports.size() != 2)
+            fault = "the outpost's map text";
+        else if (!roundTrip || !planet || std::strcmp(planet->levelFile, "outpost.lfl") != 0)
+            fault = "a seeded campaign's file";
+        else if (!TextureBitmap(0) || !TextureBitmap(0)->pixels || TextureBitmap(0)->width != kTextureSide)
+            fault = "the planet textures";
+        FreeCampaign();
+        FreeCampaignConfig();
+    }
+    if (!fault &&
+        (!PictureReads("media\\dibs\\campaign\\campaign.bmp", kScreenW, kScreenH) ||
+         !PictureReads("media\\dibs\\campaign\\opts\\options.bmp", kOverlayW, kOverlayH) ||
+         !PictureReads("media\\dibs\\pause\\save\\bmp320\\save.bmp", kSmallDialogW, kSmallDialogH) ||
+         !PictureReads("bitmaps\\planettex\\impflag7.bmp", kTextureSide, kTextureSide)))
+        fault = "the campaign pictures";
+    if (!fault) {
+        FILE* f = std::fopen((out / "grids" / "outpost.lfl").c_str(), "r");
+        ResetLflSettings();
+        const bool read = f && !ReadLflFile(f, "grids\\outpost.lfl").fatal;
+        if (f) std::fclose(f);
+        if (!read || std::strcmp(gLevel.mapText, "outpost.txt") != 0) fault = "the outpost level";
+    }
+    fs::current_path(keep);
+    if (fault) std::fprintf(stderr, "datagen: %s does not read back\n", fault);
+    return !fault;
+}

@@ -1,0 +1,126 @@
+#include "PausePictures.h"
+
+#include <cstdio>
+#include <string>
+
+#include "Canvas.h"
+#include "PictureWriter.h"
+#include "frame/Bitmaps.h"
+#include "frame/GameHeap.h"
+
+namespace {
+
+constexpr uint8_t kBlack = 0, kText = 253, kWhite = 255, kKey = 254;
+constexpr uint8_t kGreyBase = 144, kBrightBase = 160, kGreenRamp = 32;
+constexpr uint8_t kWell = 241;
+
+// One layout: the folder ending, the sizes of its backgrounds and buttons, the text scale.
+struct Layout {
+    const char* folder;
+    int mainW, mainH, optionsW, optionsH, alliesW, alliesH, helpW, helpH;
+    int buttonW, buttonH, smallW, checkSide, handleW, handleH, scale;
+};
+constexpr Layout kLayouts[2] = {
+    {"bmp640", 220, 200, 200, 190, 240, 130, 400, 230, 80, 24, 60, 14, 12, 20, 2},
+    {"bmp320", 130, 120, 110, 100, 140, 95, 300, 180, 48, 16, 40, 10, 8, 12, 1},
+};
+
+Canvas Panel(int w, int h, const char* title, int scale) {
+    Canvas c(w, h, static_cast<uint8_t>(kGreyBase + 4));
+    c.Fill(2, 2, w - 2, h - 2, static_cast<uint8_t>(kGreenRamp + 3));
+    c.Label(6, 4, title, kText, scale);
+    return c;
+}
+
+Canvas ButtonPicture(int w, int h, const char* label, int state, int scale) {
+    const uint8_t face[3] = {static_cast<uint8_t>(kGreyBase + 6), static_cast<uint8_t>(kBrightBase + 4),
+                             static_cast<uint8_t>(kGreyBase + 2)};
+    const uint8_t ink[3] = {kText, kBlack, kWhite};
+    Canvas c(w, h, face[state]);
+    c.Fill(0, 0, w, 1, state == 2 ? kBlack : kWhite);
+    c.Fill(0, h - 1, w, h, state == 2 ? kWhite : kBlack);
+    const int shift = state == 2 ? 1 : 0;
+    c.Label((w - Canvas::LabelWidth(label, scale)) / 2 + shift, (h - 5 * scale) / 2 + shift, label,
+            ink[state], scale);
+    return c;
+}
+
+// A check box on the key colour: an empty square, or one with a mark.
+Canvas Check(int side, bool marked) {
+    Canvas c(side, side, kKey);
+    c.Fill(0, 0, side, side, kWhite);
+    c.Fill(1, 1, side - 1, side - 1, kWell);
+    if (marked) c.Fill(3, 3, side - 3, side - 3, static_cast<uint8_t>(kGreenRamp + 12));
+    return c;
+}
+
+bool AddButtons(PictureWriter& w, const std::string& folder, const char* const* bases,
+                const char* const* labels, int count, int width, int height, int scale) {
+    static const char* const kEndings[3] = {"off.bmp", "roll.bmp", "on.bmp"};
+    for (int i = 0; i < count; ++i)
+        for (int state = 0; state < 3; ++state)
+            if (!w.Add(folder + bases[i] + kEndings[state],
+                       ButtonPicture(width, height, labels[i], state, scale)))
+                return false;
+    return true;
+}
+
+} // namespace
+
+bool AddPausePictures(PackWriter& pack, const plat::PaletteEntry* palette,
+                      const std::filesystem::path& scratch) {
+    PictureWriter w(pack, palette, scratch);
+    for (const Layout& l : kLayouts) {
+        const std::string main = std::string("media\\dibs\\pause\\") + l.folder + "\\";
+        const std::string opts = std::string("media\\dibs\\pause\\opts\\") + l.folder + "\\";
+        const std::string allies = std::string("media\\dibs\\pause\\allies\\") + l.folder + "\\";
+        const std::string help = std::string("media\\dibs\\pause\\help\\") + l.folder + "\\";
+        const bool high = l.scale == 2;
+        static const char* const kMain[] = {"help",     "load",    "save",  "allies",
+                                            "messages", "options", "resume"};
+        static const char* const kMainLabels[] = {"HELP",     "LOAD",    "SAVE",  "ALLIES",
+                                                  "MESSAGES", "OPTIONS", "RESUME"};
+        static const char* const kOpts[] = {"volume", "mode", "graphics", "back"};
+        static const char* const kOptsLabels[] = {"VOLUME", "MUSIC", "GRAPHICS", "BACK"};
+        static const char* const kExit[] = {"exit"};
+        static const char* const kExitLabels[] = {"EXIT"};
+        static const char* const kOk[] = {"ok"};
+        static const char* const kOkLabels[] = {"OK"};
+        if (!AddButtons(w, main, kMain, kMainLabels, 7, l.buttonW, l.buttonH, l.scale) ||
+            !AddButtons(w, main, kExit, kExitLabels, 1, l.smallW, l.buttonH, l.scale) ||
+            !AddButtons(w, opts, kOpts, kOptsLabels, 4, l.buttonW, l.buttonH, l.scale) ||
+            !AddButtons(w, allies, kOk, kOkLabels, 1, l.smallW, l.buttonH, l.scale) ||
+            !AddButtons(w, help, kOk, kOkLabels, 1, l.smallW, l.buttonH, l.scale))
+            return false;
+        const Canvas handle(l.handleW, l.handleH, static_cast<uint8_t>(kBrightBase + 4));
+        if (!w.Add(main + "pause.bmp", Panel(l.mainW, l.mainH, "PAUSED", l.scale)) ||
+            !w.Add(opts + (high ? "optionspause640.bmp" : "options320.bmp"),
+                   Panel(l.optionsW, l.optionsH, "OPTIONS", l.scale)) ||
+            !w.Add(allies + "allies.bmp", Panel(l.alliesW, l.alliesH, "PLAYERS", l.scale)) ||
+            !w.Add(allies + "checkoff.bmp", Check(l.checkSide, false)) ||
+            !w.Add(allies + "check.bmp", Check(l.checkSide, true)) ||
+            !w.Add(help + "help.bmp", Panel(l.helpW, l.helpH, "HELP", l.scale)) ||
+            !w.Add(help + "scrollhandle.bmp", handle))
+            return false;
+    }
+    return true;
+}
+
+bool VerifyPausePictures() {
+    for (const Layout& l : kLayouts) {
+        const std::string main = std::string("media\\dibs\\pause\\") + l.folder + "\\pause.bmp";
+        const std::string check = std::string("media\\dibs\\pause\\allies\\") + l.folder + "\\check.bmp";
+        int32_t w = 0, h = 0;
+        uint8_t* pixels = nullptr;
+        bool ok = ReadBmpImage(&w, &h, &pixels, main.c_str()) && w == l.mainW && h == l.mainH;
+        GameFree(pixels);
+        pixels = nullptr;
+        ok = ok && ReadBmpImage(&w, &h, &pixels, check.c_str()) && w == l.checkSide;
+        GameFree(pixels);
+        if (!ok) {
+            std::fprintf(stderr, "datagen: the pause menu's %s pictures do not read back\n", l.folder);
+            return false;
+        }
+    }
+    return true;
+}

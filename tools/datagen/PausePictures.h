@@ -1,0 +1,13 @@
+#pragma once
+// The pause menu's pictures in its two layouts: the main, options, allies and help screens'
+// backgrounds, their buttons and the check boxes.
+#include <filesystem>
+
+#include "platform/display2d/Surface8.h"
+
+class PackWriter;
+
+bool AddPausePictures(PackWriter& pack, const plat::PaletteEntry* palette,
+                      const std::filesystem::path& scratch);
+// With the written pack open: false (and a message) when a picture does not read back.
+bool VerifyPausePictures();
