@@ -20,7 +20,6 @@ namespace {
 
 constexpr int32_t kPlacementTries = 10;
 constexpr float kFarthestRetry = 3000.0f;
-constexpr int32_t kSoundKillerSat = 7;
 
 // Entry of a name at this run; "NULL" has none.
 ScriptNameEntry* LiveEntry(const char* name) {

@@ -1,6 +1,74 @@
 #include "audio/SoundList.h"
 
-// Callers everywhere play these by number, so the order of the rows is fixed.
+const int32_t kSoundRows = 276;
+
+const int32_t kSoundBoom1 = 0;
+const int32_t kSoundBoom2 = 1;
+const int32_t kSoundBounce = 3;
+const int32_t kSoundSizzle = 4;
+const int32_t kSoundAircraftDown = 5;
+const int32_t kSoundAavBy = 6;
+const int32_t kSoundKillerSat = 7;
+const int32_t kSoundTankEngine = 9;
+const int32_t kSoundMissionStart = 10;
+const int32_t kSoundLaserFire = 11;
+const int32_t kSoundTankGun = 12;
+const int32_t kSoundMissile3 = 13;
+const int32_t kSoundSpline = 14;
+const int32_t kSoundTeleport = 15;
+const int32_t kSoundBomb = 16;
+const int32_t kSoundMissile2 = 17;
+const int32_t kSoundHeavyGun = 18;
+const int32_t kSoundBurning = 19;
+const int32_t kSoundWarn75 = 20;
+const int32_t kSoundWarn50 = 21;
+const int32_t kSoundWarn25 = 22;
+const int32_t kSoundOutOfAmmo = 23;
+const int32_t kSoundBomberEngine = 24;
+const int32_t kSoundMoleMine = 25;
+const int32_t kSoundMineThrow = 26;
+const int32_t kSoundLightGun = 27;
+const int32_t kSoundBomberArrivalA = 49;
+const int32_t kSoundBomberArrivalB = 50;
+const int32_t kSoundBombsAway = 51;
+const int32_t kSoundBomberShotAt = 52;
+const int32_t kSoundBomberLost = 53;
+const int32_t kSoundSoldierPlaced = 54;
+const int32_t kSoundSoldierEngaging = 55;
+const int32_t kSoundSoldierCryFirst = 56;
+const int32_t kSoundSoldierHitFirst = 63;
+const int32_t kSoundAavArrival = 75;
+const int32_t kSoundLossReport = 78;
+const int32_t kSoundSpeechCitadel = 87;
+const int32_t kSoundSpeechKillerSat = 89;
+const int32_t kSoundSpeechPower = 92;
+const int32_t kSoundAccept = 121;
+const int32_t kSoundRefuse = 122;
+const int32_t kSoundBeep = 123;
+const int32_t kSoundKeyClick = 124;
+const int32_t kSoundSwoosh = 125;
+const int32_t kSoundPause = 127;
+const int32_t kSoundCitadelStart = 128;
+const int32_t kSoundCitadelTurn = 129;
+const int32_t kSoundDeathOdd = 130;
+const int32_t kSoundDeathEven = 131;
+const int32_t kSoundGates = 132;
+const int32_t kSoundSplash = 133;
+const int32_t kSoundClose = 134;
+const int32_t kSoundLock = 135;
+const int32_t kSoundMapOpen = 136;
+const int32_t kSoundSucceeded = 139;
+const int32_t kSoundFailed = 140;
+const int32_t kSoundHeavyHit = 141;
+const int32_t kSoundNotAvailable = 142;
+const int32_t kSoundTab = 143;
+const int32_t kSoundRollover = 144;
+const int32_t kSoundClick = 145;
+const int32_t kSoundShellCancel = 146;
+const int32_t kSoundListScroll = 147;
+const int32_t kSoundPanel = 151;
+
+// Callers play these by their names above; the count and order are this program's own.
 const SoundListEntry gSoundList[kSoundRows] = {
     {"boom1", 2, 50000.0f, 0},    // 0
     {"boom2", 2, 50000.0f, 0},    // 1
