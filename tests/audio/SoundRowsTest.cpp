@@ -96,11 +96,13 @@ struct FixedRow {
     const char* sample;
 };
 const FixedRow kFixedRows[] = {
-    {0, "boom1"}, {75, "kt408"}, {kExpectedRows - 1, kExpectedRows == 269 ? "TMC43" : "TMC50"},
+    {0, "boom1"},      {75, "kt408"},   {kExpectedRows - 1, kExpectedRows == 269 ? "TMC43" : "TMC50"},
 #if PYXEN_BUILD
-    {76, "nready1"}, {86, "scroll4"}, {87, "ZQ420"}, {153, "notavail"}, {154, "TM01"},
+    {76, "nready1"},   {86, "scroll4"}, {87, "ZQ420"},
+    {153, "notavail"}, {154, "TM01"},
 #else
-    {76, "ZQ420"}, {142, "notavail"}, {143, "nready1"}, {153, "scroll4"}, {154, "TM01"},
+    {76, "ZQ420"},    {142, "notavail"}, {143, "nready1"},
+    {153, "scroll4"}, {154, "TM01"},
 #endif
 };
 
@@ -117,7 +119,8 @@ TEST(SoundRows, EveryNamedRowPlaysItsSample) {
 TEST(SoundRows, ListHasItsOwnLengthAndOrder) {
     ASSERT_EQ(kSoundRows, kExpectedRows);
     ASSERT_LE(kSoundRows, kSoundRowsMost);
-    for (const FixedRow& fixed : kFixedRows) EXPECT_STREQ(gSoundList[fixed.row].name, fixed.sample) << fixed.row;
+    for (const FixedRow& fixed : kFixedRows)
+        EXPECT_STREQ(gSoundList[fixed.row].name, fixed.sample) << fixed.row;
     // A script names a sound by its sample, so no two rows may share one.
     std::set<std::string> seen;
     for (int32_t row = 0; row < kSoundRows; ++row) {
