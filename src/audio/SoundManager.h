@@ -49,7 +49,7 @@ public:
     int32_t m_lastChannel = 0;
     int32_t m_speechChannel = 0;
     float m_masterVolume = 1.0f;
-    SoundEntry* m_entries[kSoundRows] = {};
+    SoundEntry* m_entries[kSoundRowsMost] = {};
     plat::Mixer* m_device = nullptr;
     uint64_t m_deviceSerial = 0;
     const char* m_typeTag = "WAV";

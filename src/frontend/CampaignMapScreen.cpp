@@ -35,7 +35,6 @@
 
 namespace {
 
-constexpr int32_t kSoundRollover = 144, kSoundClick = 145, kSoundOk = 121;
 constexpr int32_t kButtonId = -1, kOptionsButtonId = 5000;
 constexpr int32_t kControlDepth = 51;
 constexpr int32_t kTechX = 223, kOptionsX = 434, kLowerButtonsY = 454;
@@ -291,7 +290,7 @@ void CampaignOptions(int32_t step) {
                                                                  OptionsExit};
         for (int32_t i = 0; i < kOverlayButtons; ++i) {
             std::snprintf(path, sizeof path, "%s%s", folder, kStems[i]);
-            BitmapButton* button = MakeStemButton(kOptionsButtonId, path, kNoControlSound, kSoundOk);
+            BitmapButton* button = MakeStemButton(kOptionsButtonId, path, kNoControlSound, kSoundAccept);
             button->SetCallbacks(kActions[i], 0, nullptr, 0, nullptr);
             button->MoveTo(left + kOverlayButtonX, top + kOverlayFirstY + i * kOverlayStepY,
                            kOverlayButtonDepth);

@@ -23,7 +23,6 @@ namespace {
 constexpr int32_t kListX = 102, kListY = 124, kItemDepth = 10;
 constexpr int32_t kButtonY = 393;
 constexpr int32_t kGearX = 544, kGearY = 383, kGearDepth = 12;
-constexpr int32_t kSoundRoll = 144, kSoundClick = 145, kSoundCancel = 146;
 const char kBackground[] = "media\\dibs\\opts\\kbd\\keyboard.bmp";
 
 struct ButtonSpec {
@@ -50,7 +49,7 @@ int32_t AcceptKeys(BitmapButton*, int32_t, int32_t) {
     // A key map that could not be written keeps the screen up, with the cancel sound, rather than
     // leave as if it had been kept.
     if (!SaveKeyMap()) {
-        gSoundManager.Play(kSoundCancel, 0.0f, 1.0f, 0.0f, 0, 0);
+        gSoundManager.Play(kSoundShellCancel, 0.0f, 1.0f, 0.0f, 0, 0);
         return 1;
     }
     SendShellState(kShellOptions);
@@ -73,7 +72,7 @@ int32_t CancelKeys(BitmapButton*, int32_t, int32_t) {
 const ButtonSpec kButtons[kButtonCount] = {
     {201, "media\\dibs\\opts\\kbd\\ok", 94, AcceptKeys, kSoundClick},
     {202, "media\\dibs\\opts\\kbd\\restore", 232, RestoreDefaultKeys, kSoundClick},
-    {203, "media\\dibs\\opts\\kbd\\cancel", 456, CancelKeys, kSoundCancel},
+    {203, "media\\dibs\\opts\\kbd\\cancel", 456, CancelKeys, kSoundShellCancel},
 };
 
 BitmapButton* MakeButton(const ButtonSpec& spec) {
@@ -83,7 +82,7 @@ BitmapButton* MakeButton(const ButtonSpec& spec) {
     std::snprintf(pressed, sizeof pressed, "%son.bmp", spec.stem);
     auto* button =
         new BitmapButton(spec.id, normal, rollover, pressed, nullptr, spec.action, 0, nullptr, 0, nullptr);
-    button->SetSounds(kSoundRoll, spec.clickSound);
+    button->SetSounds(kSoundRollover, spec.clickSound);
     button->MoveTo(spec.x, kButtonY, kItemDepth);
     button->Show();
     button->Activate();

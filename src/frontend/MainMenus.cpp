@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "audio/CdAudio.h"
+#include "audio/SoundList.h"
 #include "frame/AnimatedPicture.h"
 #include "frame/BitmapButton.h"
 #include "frame/Display.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr int32_t kButtonX = 129;
 constexpr int32_t kButtonDepth = 10;
 constexpr int32_t kGearX = 544, kGearY = 383, kGearDepth = 12;
-constexpr int32_t kRollover = 144, kBlip = 145, kCancel = 146, kNone = kNoControlSound;
+constexpr int32_t kNone = kNoControlSound;
 constexpr int32_t kTrainingSetupEntries[] = {21, 22};
 constexpr int32_t kMostButtons = 5;
 
@@ -43,34 +44,35 @@ struct MenuSpec {
 const MenuSpec kMenus[] = {
     {kShellMainMenu,
      "media\\dibs\\mainmenu\\mainmenu.bmp",
-     {{120, "media\\dibs\\mainmenu\\single", 137, OnMainMenuSingle, 0, kRollover, kNone},
-      {121, "media\\dibs\\mainmenu\\multi", 191, OnNotAvailableButton, 0, kRollover, kBlip},
-      {122, "media\\dibs\\mainmenu\\options", 245, nullptr, kShellOptions, kRollover, kBlip},
-      {123, "media\\dibs\\mainmenu\\credits", 299, nullptr, kShellCredits, kRollover, kBlip},
-      {124, "media\\dibs\\mainmenu\\exit", 353, nullptr, kShellSlideShow, kRollover, kBlip}},
+     {{120, "media\\dibs\\mainmenu\\single", 137, OnMainMenuSingle, 0, kSoundRollover, kNone},
+      {121, "media\\dibs\\mainmenu\\multi", 191, OnNotAvailableButton, 0, kSoundRollover, kSoundClick},
+      {122, "media\\dibs\\mainmenu\\options", 245, nullptr, kShellOptions, kSoundRollover, kSoundClick},
+      {123, "media\\dibs\\mainmenu\\credits", 299, nullptr, kShellCredits, kSoundRollover, kSoundClick},
+      {124, "media\\dibs\\mainmenu\\exit", 353, nullptr, kShellSlideShow, kSoundRollover, kSoundClick}},
      5},
     {kShellSinglePlayer,
      "media\\dibs\\single\\singleplay.bmp",
-     {{160, "media\\dibs\\single\\quick", 137, OnNotAvailableButton, 0, kRollover, kBlip},
-      {161, "media\\dibs\\single\\new", 191, OnNotAvailableButton, 0, kRollover, kBlip},
-      {162, "media\\dibs\\single\\playdemo", 245, nullptr, kShellTrainingMenu, kRollover, kBlip},
-      {162, "media\\dibs\\single\\load", 299, OnNotAvailableButton, 0, kRollover, kBlip},
-      {163, "media\\dibs\\single\\main", 353, nullptr, kShellMainMenu, kRollover, kBlip}},
+     {{160, "media\\dibs\\single\\quick", 137, OnNotAvailableButton, 0, kSoundRollover, kSoundClick},
+      {161, "media\\dibs\\single\\new", 191, OnNotAvailableButton, 0, kSoundRollover, kSoundClick},
+      {162, "media\\dibs\\single\\playdemo", 245, nullptr, kShellTrainingMenu, kSoundRollover, kSoundClick},
+      {162, "media\\dibs\\single\\load", 299, OnNotAvailableButton, 0, kSoundRollover, kSoundClick},
+      {163, "media\\dibs\\single\\main", 353, nullptr, kShellMainMenu, kSoundRollover, kSoundClick}},
      5},
     {kShellOptions,
      "media\\dibs\\opts\\options.bmp",
-     {{200, "media\\dibs\\opts\\graphics", 137, nullptr, kShellGraphics, kRollover, kBlip},
-      {201, "media\\dibs\\opts\\controls", 201, nullptr, kShellRemapKeys, kRollover, kBlip},
-      {202, "media\\dibs\\opts\\sound", 265, OnNotAvailableButton, 0, kRollover, kBlip},
-      {203, "media\\dibs\\single\\main", 329, nullptr, kShellMainMenu, kRollover, kBlip}},
+     {{200, "media\\dibs\\opts\\graphics", 137, nullptr, kShellGraphics, kSoundRollover, kSoundClick},
+      {201, "media\\dibs\\opts\\controls", 201, nullptr, kShellRemapKeys, kSoundRollover, kSoundClick},
+      {202, "media\\dibs\\opts\\sound", 265, OnNotAvailableButton, 0, kSoundRollover, kSoundClick},
+      {203, "media\\dibs\\single\\main", 329, nullptr, kShellMainMenu, kSoundRollover, kSoundClick}},
      4},
     {kShellTrainingMenu,
      "media\\dibs\\training\\demo.bmp",
-     {{160, "media\\dibs\\training\\train1", 137, OnTrainingButton, 1, kRollover, kBlip},
-      {160, "media\\dibs\\training\\train2", 191, OnTrainingButton, 2, kRollover, kBlip},
-      {160, "media\\dibs\\training\\train3", 245, OnTrainingButton, 3, kRollover, kBlip},
-      {160, "media\\dibs\\training\\mission1", 299, OnTrainingButton, 0, kRollover, kBlip},
-      {160, "media\\dibs\\training\\cancel", 353, nullptr, kShellSinglePlayer, kRollover, kCancel}},
+     {{160, "media\\dibs\\training\\train1", 137, OnTrainingButton, 1, kSoundRollover, kSoundClick},
+      {160, "media\\dibs\\training\\train2", 191, OnTrainingButton, 2, kSoundRollover, kSoundClick},
+      {160, "media\\dibs\\training\\train3", 245, OnTrainingButton, 3, kSoundRollover, kSoundClick},
+      {160, "media\\dibs\\training\\mission1", 299, OnTrainingButton, 0, kSoundRollover, kSoundClick},
+      {160, "media\\dibs\\training\\cancel", 353, nullptr, kShellSinglePlayer, kSoundRollover,
+       kSoundShellCancel}},
      5},
 };
 

@@ -20,7 +20,6 @@ int32_t gFunds = 0;
 
 namespace {
 
-constexpr int32_t kSoundBlip = 145;
 constexpr int32_t kDemoLesson = 0;
 constexpr int32_t kLastLesson = 3;
 
@@ -31,7 +30,7 @@ void PlayRow(int32_t row) {
 } // namespace
 
 int32_t OnMainMenuSingle(BitmapButton*, int32_t, int32_t) {
-    PlayRow(kSoundBlip);
+    PlayRow(kSoundClick);
     SendShellState(kShellSinglePlayer);
     return 1;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "audio/SoundList.h"
 #include "frame/AnimatedPicture.h"
 #include "frame/AppState.h"
 #include "frame/BitmapButton.h"
@@ -32,10 +33,6 @@ namespace {
 constexpr int32_t kGearX = 544, kGearY = 383, kGearDepth = 12;
 constexpr int32_t kControlDepth = 10;
 constexpr int32_t kListDepth = 12;
-constexpr int32_t kSoundRollover = 144;
-constexpr int32_t kSoundOk = 145;
-constexpr int32_t kSoundCancel = 146;
-constexpr int32_t kNoSound = -1;
 constexpr int32_t kNoId = -1;
 constexpr int32_t kCustomizeListReceiver = 530;
 constexpr int32_t kSlots = 4;
@@ -260,7 +257,7 @@ void BuildSlotRows() {
         row.ready = new ToggleButton(kNoId, "media\\dibs\\mp\\setup\\readyoff.bmp",
                                      "media\\dibs\\mp\\setup\\readyroll.bmp",
                                      "media\\dibs\\mp\\setup\\readyon.bmp", OnReady, 0, nullptr, 0, nullptr);
-        row.ready->SetSounds(kSoundRollover, kSoundOk);
+        row.ready->SetSounds(kSoundRollover, kSoundClick);
         row.ready->MoveTo(199, y - 2, kControlDepth);
         row.ready->Show();
         if (i == local) row.ready->Activate();
@@ -301,7 +298,7 @@ void BuildPuntDialog() {
         s.puntButtons[i] =
             new BitmapButton(kNoId, kNameFont, captions[i], kCaptionScheme, 60, 15, kCaptionHeight, 0,
                              OnPuntCommand, static_cast<int32_t>(commands[i]), nullptr, 0, nullptr);
-        s.puntButtons[i]->SetSounds(kSoundRollover, kSoundOk);
+        s.puntButtons[i]->SetSounds(kSoundRollover, kSoundClick);
         s.puntButtons[i]->MoveTo(260, 200 + 20 * i, kListDepth);
     }
     ShowPuntDialog(false);
@@ -350,7 +347,7 @@ void EnterConnectionScreen() {
     gButtons[0] = StemButton(552, "media\\dibs\\mp\\playconn\\create", 95, 331, OnCreateSession, 0, kNoSound);
     gButtons[1] = StemButton(553, "media\\dibs\\mp\\playconn\\join", 95, 376, OnJoinButton, 0, kNoSound);
     gButtons[2] = StemButton(554, "media\\dibs\\mp\\playconn\\cancel", 369, 376, GoToState, kShellMainMenu,
-                             kSoundCancel);
+                             kSoundShellCancel);
     ShowGear();
 }
 
@@ -374,7 +371,7 @@ void EnterAvailableGames() {
     gSessionListBox->Activate();
     gButtons[0] = StemButton(590, "media\\dibs\\mp\\available\\join", 95, 376, OnJoinSession, 0, kNoSound);
     gButtons[1] = StemButton(591, "media\\dibs\\mp\\available\\cancel", 369, 376, GoToState, kShellConnection,
-                             kSoundCancel);
+                             kSoundShellCancel);
     CreateSessionList();
     // The one provider answers a query at once: the list is asked for once on entering.
     RefreshSessionList(gSessionListBox);
@@ -403,9 +400,9 @@ void EnterSetupScreen(int32_t previous) {
         s.launch = StemButton(240, "media\\dibs\\mp\\setup\\launch", 95, 386, OnLaunch, 0, kNoSound);
         if (!gIsHost) s.launch->Deactivate();
         s.cancel =
-            StemButton(241, "media\\dibs\\mp\\setup\\cancel", 430, 386, OnSetupCancel, 0, kSoundCancel);
+            StemButton(241, "media\\dibs\\mp\\setup\\cancel", 430, 386, OnSetupCancel, 0, kSoundShellCancel);
         s.customize = StemButton(242, "media\\dibs\\mp\\setup\\customize", 263, 386, GoToState,
-                                 kShellNetworkCustomize, kSoundOk);
+                                 kShellNetworkCustomize, kSoundClick);
         if (gIsHost) {
             s.levelList = new ListBox(522, 15, FillLevels, "media\\dibs\\mp\\setup\\scrollhandle.bmp");
             s.levelList->SetWidth(123);

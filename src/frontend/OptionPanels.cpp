@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int32_t kTestSoundRow = 56; // "ahhh"
 constexpr int32_t kLoopFlag = 1;
 constexpr uint32_t kTrackLabelPeriodMs = 1000;
 constexpr float kFullVolume = 65535.0f;
@@ -165,13 +164,13 @@ int32_t OnEffectsVolumeKnob(Slider*, int32_t kind, float* fraction) {
 }
 
 int32_t StartVolumeTestSound(Slider*, int32_t, float*) {
-    gSoundManager.Play(kTestSoundRow, 0.0f, 1.0f, 0.0f, kLoopFlag, 0);
+    gSoundManager.Play(kSoundSoldierCryFirst, 0.0f, 1.0f, 0.0f, kLoopFlag, 0);
     gTestSoundChannel = gSoundManager.m_lastChannel;
     return 1;
 }
 
 int32_t StopVolumeTestSound(Slider*, int32_t, float*) {
-    gSoundManager.Stop(kTestSoundRow, gTestSoundChannel);
+    gSoundManager.Stop(kSoundSoldierCryFirst, gTestSoundChannel);
     return 1;
 }
 

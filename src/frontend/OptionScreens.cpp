@@ -1,6 +1,7 @@
 #include "frontend/OptionScreens.h"
 
 #include "audio/CdAudio.h"
+#include "audio/SoundList.h"
 #include "frame/AnimatedPicture.h"
 #include "frame/BitmapButton.h"
 #include "frame/EventDispatcher.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int32_t kGearX = 544, kGearY = 383, kGearDepth = 12;
-constexpr int32_t kSoundRollover = 144, kSoundClick = 145, kSoundCancel = 146, kSoundListScroll = 147;
 constexpr int32_t kGraphicsListWidth = 350, kGraphicsListHeight = 70;
 constexpr int32_t kLeftArrowId = 241, kRightArrowId = 242, kOkId = 203, kCancelId = 204;
 const char kDimBackground[] = "media\\dibs\\opts\\optionsdim.bmp";
@@ -181,7 +181,7 @@ void EnterGraphicsOptions() {
     gGraphics.right = GraphicsArrow(kRightArrowId, "media\\dibs\\opts\\grx\\rightarrowoff.bmp",
                                     "media\\dibs\\opts\\grx\\rightarrowon.bmp", -1);
     gGraphics.ok = StateButton(kOkId, "media\\dibs\\opts\\grx\\ok", kSoundClick);
-    gGraphics.cancel = StateButton(kCancelId, "media\\dibs\\opts\\grx\\cancel", kSoundCancel);
+    gGraphics.cancel = StateButton(kCancelId, "media\\dibs\\opts\\grx\\cancel", kSoundShellCancel);
     ShowGear();
     FillGraphicsOptionsList(gGraphics.list, 0, 0);
     MoveGraphicsPanel(kPanelStartX, kPanelY, kPanelDepth);

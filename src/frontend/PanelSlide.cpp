@@ -12,18 +12,17 @@ namespace {
 
 constexpr int32_t kFirstStep = 100;
 constexpr int32_t kGoOn = 2, kStop = 1;
-constexpr int32_t kPanelSound = 151;
 constexpr int32_t kLoop = 1;
 
 int32_t gPanelSoundChannel = 0;
 
 void StartPanelSound() {
-    gSoundManager.Play(kPanelSound, 0.0f, 1.0f, 0.0f, kLoop, 0);
+    gSoundManager.Play(kSoundPanel, 0.0f, 1.0f, 0.0f, kLoop, 0);
     gPanelSoundChannel = gSoundManager.m_lastChannel;
 }
 
 void StopPanelSound() {
-    gSoundManager.Stop(kPanelSound, gPanelSoundChannel);
+    gSoundManager.Stop(kSoundPanel, gPanelSoundChannel);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "audio/SoundList.h"
 #include "frame/AppWindow.h"
 #include "frame/BitmapButton.h"
 #include "frame/Display.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr int32_t kButtonId = 5000, kNoId = -1;
-constexpr int32_t kSoundOk = 121, kSoundNoWay = 122;
 constexpr int32_t kListFlags = 15;
 constexpr int32_t kCampaignDepth = 1000;
 constexpr int32_t kItemHeight = 12, kItemInsetX = 1, kItemInsetY = 0;
@@ -251,9 +251,9 @@ void ShowPauseLoadScreen(int32_t step) {
         BuildList(gLoad, "load", layout, left, top, depth, LoadItemClicked);
         char folder[128];
         Folder(folder, sizeof folder, "load");
-        gLoad.first = DialogButton(folder, "load", kSoundOk, LoadPressed);
+        gLoad.first = DialogButton(folder, "load", kSoundAccept, LoadPressed);
         gLoad.first->MoveTo(left + layout.firstX, top + layout.firstY, depth + 1);
-        gLoad.cancel = DialogButton(folder, "cancel", kSoundNoWay, CancelLoad);
+        gLoad.cancel = DialogButton(folder, "cancel", kSoundRefuse, CancelLoad);
         gLoad.cancel->MoveTo(left + layout.cancelX, top + layout.cancelY, depth + 1);
         gPauseScreen = kPauseLoadScreen;
         break;
@@ -301,9 +301,9 @@ void ShowPauseSaveScreen(int32_t step) {
         BuildList(gSave, "save", layout, left, top, depth, SaveItemClicked);
         char folder[128];
         Folder(folder, sizeof folder, "save");
-        gSave.first = DialogButton(folder, "save", kSoundOk, SavePressed);
+        gSave.first = DialogButton(folder, "save", kSoundAccept, SavePressed);
         gSave.first->MoveTo(left + layout.firstX, top + layout.firstY, depth + 1);
-        gSave.cancel = DialogButton(folder, "cancel", kSoundNoWay, CancelSave);
+        gSave.cancel = DialogButton(folder, "cancel", kSoundRefuse, CancelSave);
         gSave.cancel->MoveTo(left + layout.cancelX, top + layout.cancelY, depth + 1);
         gPauseScreen = kPauseSaveScreen;
         break;

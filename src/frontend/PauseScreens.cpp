@@ -32,7 +32,6 @@ int32_t gPauseMessageFlags[4] = {1, 1, 1, 1};
 namespace {
 
 constexpr int32_t kButtonId = -1, kCheckId = 240;
-constexpr int32_t kSoundOk = 121;
 constexpr int32_t kHumanSlots = 4, kRows = 3;
 constexpr uint8_t kAllyCommand = 51, kEndAllianceCommand = 52;
 constexpr int32_t kListFlags = 15;
@@ -112,7 +111,7 @@ BitmapButton* Button(const Screen& s, const char* folder, const char* base, cons
     std::snprintf(roll, sizeof roll, "%s%sroll.bmp", folder, base);
     std::snprintf(on, sizeof on, "%s%son.bmp", folder, base);
     auto* button = new BitmapButton(kButtonId, off, roll, on, nullptr, up, 0, nullptr, 0, nullptr);
-    button->SetSounds(kNoControlSound, kSoundOk);
+    button->SetSounds(kNoControlSound, kSoundAccept);
     const int32_t* offset = Low() ? at.low : at.high;
     button->MoveTo(s.left + offset[0], s.top + offset[1], depth);
     return button;

@@ -29,7 +29,6 @@ constexpr int32_t kButtonId = 280;
 constexpr int32_t kListX = 104, kCampaignListY = 130, kMissionListY = 269, kDepth = 10;
 constexpr int32_t kLoadX = 95, kCancelX = 457, kButtonY = 393;
 constexpr int32_t kGearX = 544, kGearY = 383, kGearDepth = 12;
-constexpr int32_t kSoundRollover = 144, kSoundClick = 145;
 const char kScrollHandle[] = "media\\dibs\\misc\\scrollhandle.bmp";
 
 struct SelectGame {

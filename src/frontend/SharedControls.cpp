@@ -28,8 +28,6 @@ SharedControlSet gShared;
 
 constexpr int32_t kFirstSharedId = 240;
 constexpr int32_t kNoId = -1;
-constexpr int32_t kSoundRollover = 144, kSoundClick = 145, kSoundCancel = 146, kSoundTab = 143;
-constexpr int32_t kSoundListScroll = 147;
 constexpr int32_t kLevelListFlags = 15;
 constexpr int32_t kLevelListWidth = 123, kLevelListHeight = 186;
 constexpr int32_t kItemListWidth = 350, kItemListHeight = 70;
@@ -80,7 +78,7 @@ void BuildQuickStartControls(SharedControlSet& s) {
     s.launch = CallbackButton(id++, "media\\dibs\\quickstart\\launch", LaunchQuickStart, 0);
     s.cancel = MessageButton(id++, "media\\dibs\\quickstart\\cancel", Shell::kReceiverId, Shell::kGoToState,
                              kShellSinglePlayer);
-    s.cancel->SetSounds(kSoundRollover, kSoundCancel);
+    s.cancel->SetSounds(kSoundRollover, kSoundShellCancel);
     s.customize = CallbackButton(id++, "media\\dibs\\quickstart\\customize", OnQuickStartCustomize, 0);
     s.levelList = new ListBox(kNoId, kLevelListFlags, FillGridList, kScrollHandle);
     s.levelList->SetWidth(kLevelListWidth);
@@ -122,7 +120,7 @@ void BuildQuickStartControls(SharedControlSet& s) {
     s.ok = CallbackButton(kNoId, "media\\dibs\\customize\\ok", OnCustomizeOk, 0);
     s.autobuy = CallbackButton(kNoId, "media\\dibs\\customize\\autobuy", OnCustomizeAutobuy, 0);
     s.panelCancel = CallbackButton(kNoId, "media\\dibs\\customize\\cancel", OnCustomizeCancel, 0);
-    s.panelCancel->SetSounds(kSoundRollover, kSoundCancel);
+    s.panelCancel->SetSounds(kSoundRollover, kSoundShellCancel);
 
     s.joyPicture = new AnimatedPicture();
     s.joyPicture->SetImage("media\\dibs\\opts\\kbd\\joybutton\\joybutton");

@@ -107,8 +107,6 @@ constexpr int32_t kHumanSides = 4;
 constexpr int32_t kImperiumSide = 4;
 constexpr int32_t kNativeSide = 5;
 constexpr int32_t kLoadingSteps = 24;
-constexpr int32_t kSoundMissionStart = 10;
-constexpr int32_t kSoundEngineHum = 9;
 constexpr float kEngineHumVolume = 0.88f;
 constexpr int32_t kTrainingSoundGroup = 2;
 constexpr int32_t kTickMs = 32;
@@ -712,7 +710,7 @@ bool StartMissionClock(const SavedClock* saved) {
 void RunMission() {
     gFrameTick = gCurrentTick;
     gFrameDrawn = 0;
-    gSoundManager.Play(kSoundEngineHum, 0.0f, kEngineHumVolume, 0.0f, kSoundPlayLoop, 0);
+    gSoundManager.Play(kSoundTankEngine, 0.0f, kEngineHumVolume, 0.0f, kSoundPlayLoop, 0);
     gGamePhase = kPhaseMission;
     RunGameLoop();
 }

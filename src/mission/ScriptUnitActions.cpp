@@ -26,7 +26,6 @@ constexpr float kFarthestRetry = 3000.0f;
 // candidate even when none passed.
 constexpr bool kRetryAtFixedDistance = PYXEN_BUILD;
 constexpr bool kPlaceAtLastCandidate = PYXEN_BUILD;
-constexpr int32_t kSoundKillerSat = 7;
 
 // Entry of a name at this run; "NULL" has none.
 ScriptNameEntry* LiveEntry(const char* name) {

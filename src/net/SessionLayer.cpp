@@ -111,7 +111,7 @@ int32_t JoinChosenSession() {
 }
 
 static int32_t Answer(int32_t done, int32_t nextState) {
-    PlaySessionSound(done ? kSoundSessionOk : kSoundSessionFailed);
+    PlaySessionSound(done ? kSoundClick : kSoundShellCancel);
     if (done) SendSessionShellState(nextState);
     return 1;
 }

@@ -18,9 +18,7 @@ constexpr int32_t kPhaseRefusedVersion = 4;
 constexpr int32_t kPhaseJoined = 5;
 constexpr int32_t kPhaseSingleMachine = 7;
 
-constexpr int32_t kSoundSessionOk = 145;     // "blip5"
-constexpr int32_t kSoundSessionFailed = 146; // "shellcanc"
-constexpr int32_t kDefaultLatencyMs = 100;   // when the link gives none
+constexpr int32_t kDefaultLatencyMs = 100; // when the link gives none
 constexpr int32_t kSessionNameBytes = 64;
 
 extern std::unique_ptr<plat::SessionService> gDirectPlay;
@@ -56,7 +54,8 @@ int32_t ChooseJoin();          // the provider's session service made; this mach
 int32_t CreateHostedSession(); // a new session named gSessionName, hosted here and joined
 int32_t JoinChosenSession();   // the session chosen in the list joined
 
-// Their buttons: sound 145 and the next shell state (14, 15, 15) on success, sound 146 otherwise.
+// Their buttons: the click sound and the next shell state (14, 15, 15) on success, the cancel sound
+// otherwise.
 class BitmapButton;
 int32_t OnJoinButton(BitmapButton*, int32_t, int32_t);
 int32_t OnCreateSession(BitmapButton*, int32_t, int32_t);

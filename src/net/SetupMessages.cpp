@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "audio/SoundList.h"
 #include "frame/AppState.h"
 #include "frame/DebugPrint.h"
 #include "frame/Display.h"
@@ -63,7 +64,6 @@ constexpr int32_t kMinViewDistance = 7000;
 constexpr int32_t kMaxViewDistance = 20000;
 constexpr int32_t kMaxSmokeLevel = 2;
 
-constexpr int32_t kSoundLaunchTooFew = 4;
 constexpr int32_t kSetupMessagesPerFrame = 16;
 // The launch copies' spacing follows the link, within reason.
 constexpr int32_t kMaxCopySpacingMs = 1000;
@@ -689,19 +689,19 @@ void SetLocalMessageLine(const char* text) {
 
 int32_t LaunchSetup() {
     if (!gIsHost || !LaunchAllowed()) {
-        PlaySessionSound(kSoundSessionFailed);
+        PlaySessionSound(kSoundShellCancel);
         return 0;
     }
     int32_t players = 0;
     for (int32_t side = 0; side < kSetupSides; ++side) players += HasPlayer(side) ? 1 : 0;
     const int32_t slots = SetupLink().CountStartSlots();
     if (players > 1 && slots < players) {
-        PlaySessionSound(kSoundLaunchTooFew);
+        PlaySessionSound(kSoundSizzle);
         char line[kMessageLineBytes];
         std::snprintf(line, sizeof line, "%s is %d player - you have %d!", SetupLink().LevelName(), slots,
                       players);
         SetLocalMessageLine(line);
-        PlaySessionSound(kSoundSessionFailed);
+        PlaySessionSound(kSoundShellCancel);
         return 0;
     }
     if (gDirectPlay) gDirectPlay->AllowNewPlayers(false);
@@ -714,6 +714,6 @@ int32_t LaunchSetup() {
         SendTotalUpdate(plat::kAllPlayers, kSetupFinalRecord);
     }
     SendSessionShellState(kNetworkMissionState);
-    PlaySessionSound(kSoundSessionOk);
+    PlaySessionSound(kSoundClick);
     return 1;
 }

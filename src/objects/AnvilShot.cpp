@@ -20,7 +20,6 @@ namespace {
 
 constexpr float kShadowFade = 0.0002f;
 constexpr float kShadowScale = 1.5f;
-constexpr int16_t kSoundLanding = 0;
 constexpr float kSpraySize = 512.0f;
 // Sparks round the falling anvil: they fall, and fade from 79 to 64 in 15 ticks.
 constexpr SprayParams kAnvilSpray = {kSprayGravity, 0.02f, 0.01f, 0.3f, 0.5f, 0.0f, 360.0f,
@@ -93,7 +92,7 @@ void AnvilShot::TakeHit(BasicObject* hitter, float, float, float, const float* c
 }
 
 void AnvilShot::OnTerrainHit(const float*) {
-    gSoundManager.Play(kSoundLanding, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
+    gSoundManager.Play(kSoundBoom1, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
     auto* model = dynamic_cast<ModelArt*>(m_art);
     const ModelMesh* mesh = model ? model->m_mesh : nullptr;
     const int32_t sizeClass =

@@ -14,7 +14,6 @@ constexpr int32_t kBlastOnTheGround = 1;
 constexpr int32_t kDentPeriod = 4, kDentRadius = 1;
 constexpr float kDentDepth = 8.0f;
 constexpr int32_t kCraterRadius = 1024;
-constexpr int16_t kSoundBlast = 16;
 
 // One unit of drag: a component above zero loses one, any other gains one (so one that is left within
 // a unit of zero swings across it).
@@ -82,5 +81,5 @@ void Bomb::Explode(const float* point) {
                     kDentDepth, kDentRadius);
     AddPockMark(at[0], at[2], kCraterRadius);
     side->AddObject(blast);
-    gSoundManager.Play(kSoundBlast, SoundDistanceSq(blast->m_position), 1.0f, 0.0f, 0, 0);
+    gSoundManager.Play(kSoundBomb, SoundDistanceSq(blast->m_position), 1.0f, 0.0f, 0, 0);
 }

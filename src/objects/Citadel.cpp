@@ -24,7 +24,6 @@ namespace {
 constexpr int32_t kTowerPriceStat = 8;
 constexpr int32_t kModelStat = 3;
 constexpr int32_t kTowerIncomeStat = 5;
-constexpr int16_t kHumanRefusalSound = 142;
 constexpr int32_t kHumanSides = 4;
 constexpr int32_t kTypeCount = kUpgradeTypeCount;
 
@@ -254,7 +253,7 @@ int16_t Citadel::InstallAs(int32_t type, int32_t slot, bool inPlay) {
         if (!holder->HasPrerequisite(type)) return kInstallNoPrerequisite;
         if (!owner->CanAfford(price)) return kInstallCannotPay;
         if (owner->m_side < kHumanSides && IsBoosterOrDish(type)) {
-            gSoundManager.Play(kHumanRefusalSound, 0.0f, 1.0f, 0.0f, 0, 0);
+            gSoundManager.Play(kSoundNotAvailable, 0.0f, 1.0f, 0.0f, 0, 0);
             return kInstallCannotPay;
         }
         owner->Spend(price);

@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int32_t kRepairPeriod = 300;
-constexpr int16_t kLandingSound = 0;
 constexpr int32_t kCellMask = kCellUnits - 1;
 constexpr int32_t kHalfCell = kCellUnits / 2;
 constexpr int32_t kCircleTries = 20;
@@ -100,7 +99,7 @@ void CitadelTurretUpgrade::Think() {
 void CitadelTurretUpgrade::Land() {
     BasicObject* b = m_structure;
     m_state = kInstalled;
-    gSoundManager.Play(kLandingSound, SoundDistanceSq(b->m_position), 1.0f, 0.0f, 0, 0);
+    gSoundManager.Play(kSoundBoom1, SoundDistanceSq(b->m_position), 1.0f, 0.0f, 0, 0);
     const float* slot = SlotPosition();
     for (int a = 0; a < 3; ++a) b->m_position[a] = slot[a];
     b->m_position[1] += m_fallLift;

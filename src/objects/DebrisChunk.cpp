@@ -23,8 +23,6 @@ constexpr uint32_t kChunkObjectFlags = 0xc10;
 constexpr int32_t kSnowEnvironment = 1;
 constexpr int32_t kLavaEnvironment = 4;
 constexpr float kRestHeight = 30.0f;
-constexpr int16_t kSoundSplash = 133;
-constexpr int16_t kSoundSizzle = 4;
 constexpr float kWaterSplashSpeed = 8.0f;
 constexpr float kHotSplashSpeed = 11.0f;
 

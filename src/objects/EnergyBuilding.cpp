@@ -29,8 +29,6 @@ constexpr int32_t kStatDrain = 5;
 constexpr int32_t kArmTurnAngle = 682;
 constexpr float kStrokeShare = 1.2f;
 constexpr float kRampStep = 0.0033333334f; // 1/300 in single precision
-constexpr int16_t kPumpSound = 128;
-constexpr int32_t kSpeechRow = 92;
 constexpr int32_t kCraterSize = 1024;
 constexpr int32_t kPhaseMask = 0x7ff; // 2048 phase units a full stroke
 constexpr int32_t kFireTickMask = 15; // fires follow the damage once every 16 ticks
@@ -264,7 +262,7 @@ void PowerBuilding::Move() {
     const int32_t phase = old > 512 && old <= 1536 ? old + s : old + 2 * s;
     for (const int32_t mark : {512, 1536})
         if (old < mark && phase >= mark)
-            gSoundManager.Play(kPumpSound, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
+            gSoundManager.Play(kSoundCitadelStart, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
     m_pumpPhase = static_cast<int16_t>(phase & kPhaseMask);
     m_armAngle = ArmAngleAt(m_pumpPhase);
     PoseAndPush();
@@ -336,7 +334,7 @@ void PowerBuilding::Die(BasicObject* killer) {
 }
 
 void PowerBuilding::Announce(int32_t event) {
-    AnnounceHardPointBuilding(this, kSpeechRow, event);
+    AnnounceHardPointBuilding(this, kSoundSpeechPower, event);
 }
 
 int32_t PowerBuilding::Checksum() {

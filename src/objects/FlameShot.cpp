@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int32_t kSoundBurning = 19;
 // The channel of the local stream's burning sound (one stream per player).
 int32_t gBurningChannel = -1;
 

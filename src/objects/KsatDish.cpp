@@ -33,9 +33,7 @@ namespace {
 constexpr int32_t kStatCapacity = 5;
 constexpr int32_t kMotionModes = 6;
 constexpr int32_t kModeSpanRandom = 128, kModeSpanLeast = 32;
-constexpr int16_t kStrikeSound = 7;
 constexpr float kChargeShare = 0.5f;
-constexpr int32_t kSpeechRow = 89;
 constexpr int32_t kCraterSize = 1024;
 // The entry of a human side's ready call-ins that counts its ready strikes.
 constexpr int32_t kReadyStrikesEntry = 7;
@@ -169,7 +167,7 @@ int32_t KsatBuilding::FireStrike(uint32_t x, uint32_t z) {
     const float point[3] = {static_cast<float>(x), 0.0f, static_cast<float>(z)};
     // A point outside the world calls nothing down and keeps the charge.
     if (!owner || !LaunchKsatStrike(*owner, point[0], point[2])) return 1;
-    gSoundManager.Play(kStrikeSound, SoundDistanceSq(point), 1.0f, 0.0f, 0, 0);
+    gSoundManager.Play(kSoundKillerSat, SoundDistanceSq(point), 1.0f, 0.0f, 0, 0);
     m_charge = 0.0f;
     UncountCharged();
     return 0;
@@ -269,7 +267,7 @@ void KsatBuilding::Die(BasicObject* killer) {
 }
 
 void KsatBuilding::Announce(int32_t event) {
-    AnnounceHardPointBuilding(this, kSpeechRow, event);
+    AnnounceHardPointBuilding(this, kSoundSpeechKillerSat, event);
 }
 
 // The head's motion and when it next changes go with the charge: without them a restored dish would

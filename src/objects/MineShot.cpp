@@ -15,8 +15,6 @@ constexpr float kArcBend = 0.00125f;
 constexpr float kThrowSpeed = 35.0f;
 constexpr float kSpeedUp = 1.05f;
 constexpr float kSpinRange = 200.0f;
-constexpr int16_t kSoundThrow = 26;
-constexpr int16_t kSoundLand = 3;
 constexpr int32_t kPlacerWraith = kKindWraith;
 // Below this |dx + dz| the slope term's division loses the arc, so the height is reckoned from the
 // share of the ground track flown instead (the same parabola where both are defined).
@@ -56,7 +54,7 @@ void MineShot::Launch(int32_t id, const float* start, const float* landing, floa
     m_yawSpin = static_cast<int16_t>(NextRandomValue() * kSpinRange);
     m_pitchSpin = static_cast<int16_t>(NextRandomValue() * kSpinRange);
     m_rollSpin = static_cast<int16_t>(NextRandomValue() * kSpinRange);
-    gSoundManager.Play(kSoundThrow, SoundDistanceSq(m_start), 1.0f, 0.0f, 0, 0);
+    gSoundManager.Play(kSoundMineThrow, SoundDistanceSq(m_start), 1.0f, 0.0f, 0, 0);
 }
 
 void MineShot::ApplyGravity() {
@@ -99,7 +97,7 @@ void MineShot::OnTerrainHit(const float*) {
         else
             ObjectBank::Return(mine);
     }
-    gSoundManager.Play(kSoundLand, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
+    gSoundManager.Play(kSoundBounce, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
     Remove();
 }
 

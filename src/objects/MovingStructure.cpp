@@ -31,8 +31,6 @@ constexpr int32_t kBadlyHurtArmour = 11;
 
 constexpr int32_t kBlastEffect = 0;
 constexpr int32_t kExtraBlasts = 5;
-constexpr int16_t kDeathSoundOdd = 130;
-constexpr int16_t kDeathSoundEven = 131;
 constexpr float kKillerSpeedShare = 0.7f;
 constexpr float kKillerLift = 30.0f;
 constexpr float kDebrisLift = 40.0f;
@@ -117,7 +115,7 @@ void MovingStructure::SetSwitchedOff(int32_t off) {
 void MovingStructure::BlowUp(BasicObject* killer) {
     CreditKill(killer);
     Explode(kBlastEffect, kExtraBlasts, -1);
-    gSoundManager.Play((gCurrentTick & 1) ? kDeathSoundOdd : kDeathSoundEven, SoundDistanceSq(m_position),
+    gSoundManager.Play((gCurrentTick & 1) ? kSoundDeathOdd : kSoundDeathEven, SoundDistanceSq(m_position),
                        1.0f, 0.0f, 0, 0);
     float push[3] = {0.0f, kDebrisLift, 0.0f};
     if (killer && (killer->m_flags & kFlagProjectile)) {

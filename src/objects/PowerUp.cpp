@@ -26,8 +26,6 @@ int32_t gPowerUpLifespan = kDefaultPowerUpLifespan;
 
 namespace {
 
-constexpr int32_t kSoundBeep = 123;
-constexpr int32_t kSoundLanding = 0;
 constexpr float kBeepPitch = 2.5f;
 constexpr int32_t kBeepMask = 31;
 constexpr float kDropHeight = 7200.0f;
@@ -234,7 +232,7 @@ void PowerUp::HandleUniverseTick() {
         if (m_restHeight >= m_position[1]) {
             m_placeFlags &= static_cast<uint8_t>(~kPowerUpFalling);
             if (m_placeFlags & kPowerUpTimed) m_lifeStart = gCurrentTick;
-            gSoundManager.Play(kSoundLanding, SoundDistanceSq(m_position), 1.0f, kBeepPitch, 0, 0);
+            gSoundManager.Play(kSoundBoom1, SoundDistanceSq(m_position), 1.0f, kBeepPitch, 0, 0);
             m_yawSpin = m_pitchSpin = m_rollSpin = 0;
             m_position[1] = m_restHeight;
             for (float& v : m_velocity) v = 0.0f;

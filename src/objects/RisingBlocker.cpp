@@ -77,7 +77,7 @@ void RisingBlocker::ClearCell() {
 
 void RisingBlocker::StartMove(int32_t state) {
     if (m_firstOfGate || !(m_id & kQuietIdBit))
-        gSoundManager.Play(kMoveSound, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
+        gSoundManager.Play(kSoundGates, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
     m_state = state;
     m_startTick = gCurrentTick;
     m_flags &= ~kAtRest;

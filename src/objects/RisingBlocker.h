@@ -15,7 +15,6 @@ public:
     static constexpr int32_t kMoveTicks = 62;
     static constexpr int32_t kChainDelay = 13;
     static constexpr int32_t kTurnPerTick = 16;
-    static constexpr int16_t kMoveSound = 132;
 
     using Mover::Mover;
 

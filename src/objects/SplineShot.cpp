@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kSoundCaught = 11;
 constexpr int32_t kTwistMask = 31; // the tube turns once every 32 ticks
 constexpr int32_t kTwistStep = 64;
 
@@ -67,7 +66,7 @@ void SplineShot::Drain(BasicObject* victim) {
 }
 
 void SplineShot::Caught() {
-    gSoundManager.Play(kSoundCaught, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
+    gSoundManager.Play(kSoundLaserFire, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
 }
 
 void SplineShot::Draw() {

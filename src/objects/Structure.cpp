@@ -28,9 +28,6 @@ constexpr int32_t kFireTickMask = 15; // fires follow the damage once every 16 t
 constexpr float kFireWidth = 1200.0f;
 constexpr float kFireHeight = 800.0f;
 constexpr int32_t kSmokeChance = 10;
-constexpr int16_t kDeathSoundOdd = 130;
-constexpr int16_t kDeathSoundEven = 131;
-constexpr int16_t kRuinSound = 16;
 constexpr int32_t kRuinLife = 75;
 constexpr int32_t kRuinFlags = 0x06B2;
 constexpr float kFragmentLift = 100.0f;
@@ -300,14 +297,14 @@ void Structure::ThrowRuin(int32_t modelIndex) {
     ruin->Start(mesh, m_spheres, m_sphereCount);
     ruin->Launch(side->NewObjectId(), m_position, m_yaw, m_pitch, m_roll, 0.0f, 0.0f, 0.0f, 0, kRuinLife,
                  kRuinFlags, m_id, 0);
-    ruin->SetSource(fragments, records, kRuinSound, 0.0f, kFragmentLift, 0.0f);
+    ruin->SetSource(fragments, records, kSoundBomb, 0.0f, kFragmentLift, 0.0f);
     ruin->TakeFires(m_fires, &m_burningFires);
     side->AddObject(ruin);
 }
 
 void Structure::Die(BasicObject* killer) {
     CreditKill(killer);
-    gSoundManager.Play((gCurrentTick & 1) ? kDeathSoundOdd : kDeathSoundEven, SoundDistanceSq(m_position),
+    gSoundManager.Play((gCurrentTick & 1) ? kSoundDeathOdd : kSoundDeathEven, SoundDistanceSq(m_position),
                        1.0f, 0.0f, 0, 0);
     if (const ModelMesh* mesh = FirstMesh(m_art)) {
         // A mesh of fewer than five vertices still steps through them.

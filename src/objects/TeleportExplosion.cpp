@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int16_t kInOutSound = 15;
-constexpr int16_t kMoveSound = 14;
 constexpr int32_t kTeleportStyle = 5;
 constexpr float kStructureSize = 2.0f;
 constexpr float kUnitSize = 4.0f;
@@ -53,7 +51,7 @@ TeleportExplosion::~TeleportExplosion() {
 
 void TeleportExplosion::Begin(int32_t id, const float* position, int32_t heading, BasicObject* target,
                               int32_t mode, int32_t homeTowerId) {
-    gSoundManager.Play(kInOutSound, SoundDistanceSq(position), 1.0f, 0.0f, 0, 0);
+    gSoundManager.Play(kSoundTeleport, SoundDistanceSq(position), 1.0f, 0.0f, 0, 0);
     m_heading = static_cast<int16_t>(heading);
     m_target = target;
     m_mode = mode;
@@ -103,7 +101,7 @@ void TeleportExplosion::Begin(int32_t id, const float* position, int32_t heading
 }
 
 void TeleportExplosion::BeginMove(int32_t id, const float* destination, BasicObject* wraith) {
-    gSoundManager.Play(kMoveSound, SoundDistanceSq(destination), 1.0f, 0.0f, 0, 0);
+    gSoundManager.Play(kSoundSpline, SoundDistanceSq(destination), 1.0f, 0.0f, 0, 0);
     m_heading = 0;
     m_target = wraith;
     m_targetId = wraith ? wraith->m_id : 0;

@@ -60,7 +60,7 @@ void Teleporter::Setup(int32_t id, float* source, const float* destination, Basi
 void Teleporter::SetActive(int32_t active) {
     if (active == m_active) return;
     m_active = active;
-    gSoundManager.Play(kSwitchSound, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
+    gSoundManager.Play(kSoundKillerSat, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
 }
 
 void Teleporter::SetOwner(Player* owner) {

@@ -14,7 +14,6 @@ class Teleporter : public StaticObject {
 public:
     static constexpr float kRadius = 300.0f;
     static constexpr float kHover = 350.0f; // above the terrain under its centre
-    static constexpr int16_t kSwitchSound = 7;
     static constexpr int32_t kRippleLimit = 40;
 
     // The prototype: a bright sequence art, no collision spheres.

@@ -32,7 +32,6 @@ constexpr float kReleaseHeight = 5000.0f;
 constexpr float kGravity = 3.5f;
 constexpr float kCarrierLiftShare = 0.3f;
 constexpr int32_t kRepairPeriod = 300;
-constexpr int16_t kLandingSound = 0;
 constexpr int32_t kAnnounceLanded = 3;
 constexpr uint32_t kInterpolationFlags = 0xc0000;
 constexpr uint8_t kArtHidden = 0x20;
@@ -384,7 +383,7 @@ void StructureUpgrade::HitContacts() {
 
 void StructureUpgrade::Land() {
     BasicObject* b = m_structure;
-    gSoundManager.Play(kLandingSound, SoundDistanceSq(b->m_position), 1.0f, 0.0f, 0, 0);
+    gSoundManager.Play(kSoundBoom1, SoundDistanceSq(b->m_position), 1.0f, 0.0f, 0, 0);
     b->Announce(kAnnounceLanded);
     const float* slot = SlotPosition();
     for (int a = 0; a < 3; ++a) b->m_position[a] = slot[a];

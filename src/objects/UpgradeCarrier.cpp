@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int16_t kEngineSound = 24;
-constexpr int16_t kReleaseSound = 134;
 constexpr float kEnginePitch = 0.55f;
 constexpr float kEngineDistanceShare = 0.25f;
 constexpr float kDescentPerUnit = 0.000015384616f; // 1 / 65000: the fraction of a full descent
@@ -53,7 +51,7 @@ UpgradeCarrier::UpgradeCarrier(const UpgradeCarrier* prototype) : Mover(prototyp
 }
 
 void UpgradeCarrier::StartEngine() {
-    gSoundManager.Play(kEngineSound, DistanceSqToView(m_position), 1.0f, kEnginePitch, 1, 1);
+    gSoundManager.Play(kSoundBomberEngine, DistanceSqToView(m_position), 1.0f, kEnginePitch, 1, 1);
     m_engineChannel = gSoundManager.m_lastChannel;
 }
 
@@ -81,7 +79,7 @@ void UpgradeCarrier::Place(int32_t id, const float* position, int32_t yaw, int32
 }
 
 void UpgradeCarrier::Remove() {
-    gSoundManager.Stop(kEngineSound, m_engineChannel);
+    gSoundManager.Stop(kSoundBomberEngine, m_engineChannel);
     m_upgrade = nullptr;
     Mover::Remove();
 }
@@ -108,11 +106,11 @@ void UpgradeCarrier::Rock() {
 
 void UpgradeCarrier::Move() {
     if (gSoundManager.m_enabled && (gCurrentTick & 3) != 0 &&
-        gSoundManager.IsPlaying(kEngineSound, m_engineChannel)) {
+        gSoundManager.IsPlaying(kSoundBomberEngine, m_engineChannel)) {
         const float pitch = m_verticalSpeed < 0.0f ? kEnginePitch : kEnginePitch + 0.001f * m_verticalSpeed;
-        gSoundManager.SetPitch(kEngineSound, pitch, m_engineChannel);
-        if (SoundEntry* entry = gSoundManager.Entry(kEngineSound))
-            gSoundManager.SetVolume(kEngineSound, entry->Attenuation(DistanceSqToView(m_position)),
+        gSoundManager.SetPitch(kSoundBomberEngine, pitch, m_engineChannel);
+        if (SoundEntry* entry = gSoundManager.Entry(kSoundBomberEngine))
+            gSoundManager.SetVolume(kSoundBomberEngine, entry->Attenuation(DistanceSqToView(m_position)),
                                     m_engineChannel);
     }
     if (!m_released) {
@@ -123,7 +121,7 @@ void UpgradeCarrier::Move() {
                 (m_yaw + static_cast<int32_t>(static_cast<float>(k - 180) * kTurnScale)) & 0x7ff);
             m_turnRate = 0;
             if (!m_upgrade) return;
-            gSoundManager.Play(kReleaseSound, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
+            gSoundManager.Play(kSoundClose, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
         }
         float t = (m_startHeight - m_position[1]) * kDescentPerUnit;
         m_verticalSpeed = std::clamp((1.0f - t) * kFullSpeed, kFastestDescent, kSlowestDescent);

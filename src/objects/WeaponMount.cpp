@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int16_t kSoundOutOfAmmo = 23;
 constexpr uint32_t kWarningPause = 125;
 // The kick a fired gun gives the force-feedback stick.
 constexpr int32_t kShotJoltForce = 400;

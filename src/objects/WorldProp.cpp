@@ -1,5 +1,6 @@
 #include "objects/WorldProp.h"
 
+#include "audio/SoundList.h"
 #include "objects/WreckDebris.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
@@ -12,7 +13,6 @@ constexpr float kWraithPush = 15.0f;
 constexpr float kBlastPush = 30.0f;
 constexpr int32_t kDeathEffect = 6;
 constexpr int32_t kDeathBursts = 2;
-constexpr int32_t kDeathSound = 131;
 // The fragments never time out, give no smoke, and three in four light no fire; all but the rocks'
 // first three kinds are also fragile.
 constexpr int32_t kPropFragmentMark = 0x8000;
@@ -65,7 +65,7 @@ void WorldProp::TakeHit(BasicObject* hitter, float xSpeed, float ySpeed, float z
 void WorldProp::Die(BasicObject* killer) {
     float push = kWraithPush;
     if (!killer || killer->m_kind != kKindWraith) {
-        Explode(kDeathEffect, kDeathBursts, kDeathSound);
+        Explode(kDeathEffect, kDeathBursts, kSoundDeathEven);
         push = kBlastPush;
     }
     const WreckList* list = ObjectBank::WreckPieces(kKindSceneryProp, static_cast<int16_t>(m_subtype));

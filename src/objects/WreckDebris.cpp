@@ -28,12 +28,6 @@
 
 namespace {
 
-constexpr int16_t kSoundBoom1 = 0;
-constexpr int16_t kSoundBoom2 = 1;
-constexpr int16_t kSoundSizzle = 4;
-constexpr int16_t kSoundAircraftDown = 5;
-constexpr int16_t kSoundLossReport = 78;
-constexpr int16_t kSoundDeathBlast = 130;
 constexpr int32_t kReportPause = 288;
 constexpr int32_t kFragileHitPoints = 10;
 constexpr int32_t kHitPoints = 40;
@@ -229,7 +223,7 @@ void WreckDebris::HandleUniverseTick() {
             m_wreckFlags |= kWreckAirborne;
             m_wreckFlags &= ~(kWreckDelayedBlast | kWreckSmallBlasts);
             m_timeStamp = gCurrentTick;
-            gSoundManager.Play(kSoundDeathBlast, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
+            gSoundManager.Play(kSoundDeathOdd, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
             Explode(0, 0, kSoundBoom2);
         }
     } else if (!(m_wreckFlags & kWreckTimeless) &&
@@ -261,7 +255,7 @@ void WreckDebris::SmallBlast() {
     const int32_t index = static_cast<int32_t>(static_cast<float>(count) * NextRandomValue());
     float point[3];
     WorldVertex(index, point);
-    static const int16_t kSounds[4] = {kSoundBoom2, kSoundBoom1, kSoundSizzle, kSoundBoom2};
+    const int32_t kSounds[4] = {kSoundBoom2, kSoundBoom1, kSoundSizzle, kSoundBoom2};
     gSoundManager.Play(kSounds[index & 3], SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
     const int32_t q = static_cast<int32_t>(m_radius);
     const int32_t s = q / 4 + static_cast<int32_t>(static_cast<float>(q - q / 4) * NextRandomValue());

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kStrikeSound = 7;
 constexpr int32_t kWarningTicks = 160;
 constexpr int32_t kRipeTicks = 160;
 constexpr int32_t kSweepTicks = 64;
@@ -82,7 +81,7 @@ void CommanderAI::StrikeAt(float x, float z) {
     ImperiumPlayer* side = Imperium();
     if (!side || !LaunchKsatStrike(*side, x, z)) return;
     const float point[3] = {x, 0.0f, z};
-    gSoundManager.Play(kStrikeSound, SoundDistanceSq(point), 1.0f, 0.0f, 0, 0);
+    gSoundManager.Play(kSoundKillerSat, SoundDistanceSq(point), 1.0f, 0.0f, 0, 0);
 }
 
 void CommanderAI::KsatChooseTarget() {

@@ -1,3 +1,4 @@
+#include "audio/SoundList.h"
 #include "objects/Citadel.h"
 #include "objects/CitadelTurretUpgrade.h"
 #include "objects/Upgrade.h"
@@ -36,7 +37,6 @@ constexpr int32_t kSoldierLimit = 16;
 constexpr int32_t kTankLimit = 8;
 constexpr int32_t kAavLimit = 7;
 constexpr int32_t kOrderPriority = 2;
-constexpr int32_t kSoundBeep = 123;
 constexpr int32_t kSlots = 4;
 constexpr float kGroundPointHeight = 32768.0f;
 

@@ -1,6 +1,7 @@
 #include <cfloat>
 #include <cstdio>
 
+#include "audio/SoundList.h"
 #include "objects/Citadel.h"
 #include "objects/CitadelTurretUpgrade.h"
 #include "objects/Upgrade.h"
@@ -40,7 +41,6 @@ enum ReadyEntry : int32_t {
 
 constexpr float kTowerReach = 14000.0f;
 constexpr float kFreeBomberRing = 15000.0f;
-constexpr int32_t kSoundBeep = 123;
 constexpr int32_t kSlots = 4;
 constexpr float kRepairShare = 0.6f;
 

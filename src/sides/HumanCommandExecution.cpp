@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "audio/SoundList.h"
 #include "objects/Citadel.h"
 #include "objects/TeleportExplosion.h"
 #include "objects/Upgrade.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr uint32_t kLockableFlags = kFlagUnit | kFlagReportsAttacks | kFlagHardPoint;
 constexpr int32_t kGroupMost = 9;
 constexpr int32_t kOrderPriority = 2;
-constexpr int32_t kSoundBeep = 123;
 constexpr int32_t kHudSlots = 4;
 // Ally masks name the human sides only.
 constexpr int32_t kHumanSides = 4;

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "audio/SoundList.h"
 #include "frame/SineTable.h"
 #include "objects/PowerUp.h"
 #include "objects/TeleportExplosion.h"
@@ -36,7 +37,6 @@ constexpr uint8_t kNoDropFlags = 0x56;
 constexpr float kFlattestSlope = 0.85f;
 constexpr int32_t kLaunchDropped = 3;
 constexpr int32_t kLaunchPlaced = 2;
-constexpr int32_t kSoundSwoosh = 125;
 constexpr int32_t kSpecialWeaponPlaces = 13;
 constexpr int32_t kPowerUpSpecialWeapon = 4;
 

@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "audio/SoundList.h"
 #include "frame/DebugPrint.h"
 #include "frame/TextCopy.h"
 #include "sides/HumanPlayer.h"
@@ -14,8 +15,6 @@ int32_t gPresentHumanCount = 0;
 
 namespace {
 
-constexpr int32_t kSoundSucceeded = 139;
-constexpr int32_t kSoundFailed = 140;
 constexpr int32_t kLeavingTextMs = 5000;
 
 } // namespace

@@ -15,10 +15,10 @@ enum LocalEffectKind : int32_t {
     kEffectCloseMap,        // the overhead map closes
     kEffectCloseMapIfShown, // the overhead map closes when it is the current view
     kEffectSplineSound,     // sound 14 at full volume
-    kEffectOkSound,         // sound 121 at full volume
-    kEffectTankLoop,        // sound 9 looped at 0.88
+    kEffectOkSound,         // the accept sound at full volume
+    kEffectTankLoop,        // the tank engine looped at 0.88
     kEffectStopTank,        // sound 9 stopped
-    kEffectStopTurning,     // sound 129 stopped
+    kEffectStopTurning,     // the turning sound stopped
 };
 
 // This machine's screen and sound, as far as a side's commands show on them: the screen, camera and

@@ -1,3 +1,4 @@
+#include "audio/SoundList.h"
 #include "sides/StatFill.h"
 #include "sides/StatsNative.h"
 #include "world/StatTables.h"
@@ -63,7 +64,7 @@ void FillHeavyTurrets() {
     SetStatRow(t, kStatShotLifetime,    {80});
     SetStatRow(t, kStatShotSpeed,       {200});
     SetStatRow(t, kStatShotModel,       {2});
-    SetStatRow(t, kStatImpactSound,     {141});
+    SetStatRow(t, kStatImpactSound,     {kSoundHeavyHit});
     SetStatRow(t, kStatBlastClass,      {1});
 }
 

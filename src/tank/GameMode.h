@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "audio/SoundList.h"
 #include "platform/input/InputDevices.h"
 
 class TurretControl;
@@ -44,12 +45,6 @@ enum ReviveChoice : int32_t { kReviveClosest = 0, kReviveNewest = 1, kReviveStar
 // The HUD's power presets, as action 37 cycles them.
 enum PowerPreset : int32_t { kPresetWeapons = 0, kPresetSpeed = 1, kPresetShields = 2, kPresetEqual = 3 };
 constexpr int32_t kPowerPresetCount = 4;
-
-// The sounds of the input's own answers.
-constexpr int32_t kSoundAccept = 121;
-constexpr int32_t kSoundRefuse = 122;
-constexpr int32_t kSoundBeep = 123;
-constexpr int32_t kSoundKeyClick = 124;
 
 // The Wraith's command codes that the input issues.
 enum WraithCommandCode : uint8_t {

@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int32_t kSoundLock = 135;
 constexpr int32_t kColourAllied = 246;
 constexpr int32_t kColourEnemyA = 153;
 constexpr int32_t kColourEnemyB = 148;

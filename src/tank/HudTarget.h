@@ -19,7 +19,7 @@ void ConsiderTargetCandidate(BasicObject* object);
 void ClearTargetCandidate();
 // Once a frame after the objects: keeps a live lock, else takes the candidate or the terrain point.
 void SelectTarget();
-// The target-lock key: unlocks, or locks a live target (sound row 135).
+// The target-lock key: unlocks, or locks a live target (the lock sound).
 void ToggleTargetLock();
 // Sets the target and locks it at once (the side's target search); null clears it.
 void LockTargetOn(BasicObject* object);

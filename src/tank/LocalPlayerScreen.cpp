@@ -21,10 +21,6 @@ void InstallLocalPlayerScreen() {
 }
 
 void LocalPlayerScreen::LocalEffect(int32_t effect, BasicObject* object) {
-    constexpr int32_t kSoundTank = 9;
-    constexpr int32_t kSoundSpline = 14;
-    constexpr int32_t kSoundOk = 121;
-    constexpr int32_t kSoundTurretTurning = 129;
     constexpr int32_t kLoopChannel = 0; // the one channel a looped engine sound plays on
     switch (effect) {
     case kEffectDrivingMode:
@@ -53,16 +49,16 @@ void LocalPlayerScreen::LocalEffect(int32_t effect, BasicObject* object) {
         gSoundManager.Play(kSoundSpline, 0.0f, 1.0f, 1.0f, 0, 0);
         break;
     case kEffectOkSound:
-        gSoundManager.Play(kSoundOk, 0.0f, 1.0f, 1.0f, 0, 0);
+        gSoundManager.Play(kSoundAccept, 0.0f, 1.0f, 1.0f, 0, 0);
         break;
     case kEffectTankLoop:
-        gSoundManager.Play(kSoundTank, 0.0f, 0.88f, 1.0f, kSoundPlayLoop, 0);
+        gSoundManager.Play(kSoundTankEngine, 0.0f, 0.88f, 1.0f, kSoundPlayLoop, 0);
         break;
     case kEffectStopTank:
-        gSoundManager.Stop(kSoundTank, kLoopChannel);
+        gSoundManager.Stop(kSoundTankEngine, kLoopChannel);
         break;
     case kEffectStopTurning:
-        gSoundManager.Stop(kSoundTurretTurning, kLoopChannel);
+        gSoundManager.Stop(kSoundCitadelTurn, kLoopChannel);
         break;
     case kEffectOpenMap:
         OpenOverheadMap();

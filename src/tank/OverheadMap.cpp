@@ -65,8 +65,6 @@ constexpr int32_t kTooltipX = 110, kTooltipY = 455;
 constexpr int32_t kUpgradeLeft = 120, kUpgradeTop = 406, kUpgradeBottom = 437;
 
 constexpr int32_t kPanelColour = 110, kBlack = 0, kTextColour = 246, kDimColour = 105, kWhite = 255;
-constexpr int32_t kSoundOpen = 136, kSoundTankLoop = 9, kSoundScroll = 125, kSoundSwitch = 133;
-constexpr int32_t kSoundSpeechCitadel = 87;
 constexpr int32_t kMapPointerColour = 169, kNavPointerColour = 153;
 constexpr int32_t kCitadelHitRadiusSquared = 256;
 // The tank icon: its width in pixels, and the turn that makes its picture, which points up, point the
@@ -383,9 +381,9 @@ void EnableVisibleUpgrades() {
 }
 
 void OpenOverheadMap() {
-    gSoundManager.Play(kSoundOpen, 0.0f, 1.0f, 1.0f, 0, 0);
-    if (!gSoundManager.IsPlaying(kSoundTankLoop, 0))
-        gSoundManager.Play(kSoundTankLoop, 0.0f, 0.88f, 1.0f, kSoundPlayLoop, 0);
+    gSoundManager.Play(kSoundMapOpen, 0.0f, 1.0f, 1.0f, 0, 0);
+    if (!gSoundManager.IsPlaying(kSoundTankEngine, 0))
+        gSoundManager.Play(kSoundTankEngine, 0.0f, 0.88f, 1.0f, kSoundPlayLoop, 0);
     gOverheadMap.gridShown = 0;
     gOverheadMap.selectedSlot = -1;
     if (CitadelCount() > 0) {
@@ -416,7 +414,7 @@ void CloseOverheadMap() {
 
 void ScrollUpgradesLeft(int32_t) {
     if (gOverheadMap.firstVisibleUpgrade <= 0) return;
-    PlayInputSound(kSoundScroll);
+    PlayInputSound(kSoundSwoosh);
     --gOverheadMap.firstVisibleUpgrade;
     EnableVisibleUpgrades();
     gMapUpgradeButtons.Slide(kUpgradeButtonStep, 0);
@@ -424,7 +422,7 @@ void ScrollUpgradesLeft(int32_t) {
 
 void ScrollUpgradesRight(int32_t) {
     if (gOverheadMap.firstVisibleUpgrade >= gOverheadMap.upgradeButtonCount - kUpgradeButtonsShown) return;
-    PlayInputSound(kSoundScroll);
+    PlayInputSound(kSoundSwoosh);
     ++gOverheadMap.firstVisibleUpgrade;
     EnableVisibleUpgrades();
     gMapUpgradeButtons.Slide(-kUpgradeButtonStep, 0);
@@ -494,7 +492,7 @@ void BuyUpgrade(int32_t type) {
 }
 
 void ToggleSwitch(int32_t) {
-    PlayInputSound(kSoundSwitch);
+    PlayInputSound(kSoundSplash);
     gOverheadMap.switchState = !gOverheadMap.switchState;
 }
 

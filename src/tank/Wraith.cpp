@@ -45,8 +45,6 @@ constexpr float kLeanFade = 0.0058479533f; // 1/171
 constexpr float kHazardReach = 80.0f;
 constexpr int32_t kHazardPeriod = 16;
 constexpr float kHazardDamage = 300.0f;
-constexpr int32_t kSoundHazard = 4;
-constexpr int32_t kSoundLaserFire = 11;
 constexpr int16_t kSoundNone = -1;
 constexpr int32_t kHazardSmoke = 6;
 
@@ -451,7 +449,7 @@ void Wraith::HazardGround() {
         float point[3];
         Apply(m_orientation, body->m_mesh->m_vertices + 3 * vertex, point);
         if (SpawnSmokePuff(point, kHazardSmoke, nullptr))
-            gSoundManager.Play(kSoundHazard, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
+            gSoundManager.Play(kSoundSizzle, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
     }
 }
 

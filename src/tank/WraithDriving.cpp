@@ -38,9 +38,6 @@ constexpr int32_t kLeanSettle = 5;
 constexpr int16_t kTickCounterMost = 12;
 constexpr int32_t kGunLowest = -398;
 constexpr int32_t kGunHighest = 227;
-constexpr int32_t kSoundEngine = 9;
-constexpr int32_t kSoundLandSplash = 133;
-constexpr int32_t kSoundLand = 0;
 constexpr int32_t kEngineChannel = 0;
 
 bool Acts(const TurretControl& c, uint32_t bit, uint32_t opposite) {
@@ -287,11 +284,11 @@ void Wraith::IntegrateMotion() {
         if (!(m_wraithFlags & kWraithOnGround) && m_velocity[1] < -80.0f &&
             speedSq > (fast ? 38400.0f : 19200.0f)) {
             if (CellFlags(p[0], p[2]) & kTerrainLiquid) {
-                gSoundManager.Play(kSoundLandSplash, 0.0f, 1.0f, 0.0f, 0, 0);
+                gSoundManager.Play(kSoundSplash, 0.0f, 1.0f, 0.0f, 0, 0);
             } else {
                 const float volume =
                     std::max(0.85f, std::abs((std::max(m_velocity[1], -160.0f) + 80.0f) * -0.0125f));
-                gSoundManager.Play(kSoundLand, 0.0f, volume, 0.0f, 0, 0);
+                gSoundManager.Play(kSoundBoom1, 0.0f, volume, 0.0f, 0, 0);
             }
         }
         const float rest = fast ? -16.0f : -4.0f;
@@ -421,7 +418,7 @@ void Wraith::ApplyControls() {
     if (target != m_enginePitch && pilot && pilot->m_wraith == this && pilot->m_vehicle == this) {
         m_enginePitch = target > m_enginePitch ? std::min(m_enginePitch + 0.01f, target)
                                                : std::max(m_enginePitch - 0.01f, target);
-        gSoundManager.SetPitch(kSoundEngine, m_enginePitch, kEngineChannel);
+        gSoundManager.SetPitch(kSoundTankEngine, m_enginePitch, kEngineChannel);
     }
 }
 

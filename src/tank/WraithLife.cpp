@@ -46,11 +46,8 @@ namespace {
 
 constexpr int32_t kDepartureBlast = 93;
 constexpr int32_t kDepartureEnd = 111;
-constexpr int32_t kSoundTeleport = 15;
 // The overhead map selects the citadel under the Wraith when it next draws.
 constexpr int32_t kMapFlagShowGrab = 2;
-constexpr int32_t kSoundDeath = 16;
-constexpr int32_t kSoundWarn25 = 22, kSoundWarn50 = 21, kSoundWarn75 = 20;
 constexpr int32_t kBlastEffectType = 5;
 constexpr float kBlastValue = 100.0f;
 constexpr float kNearGround = 80.0f;
@@ -165,7 +162,6 @@ namespace {
 constexpr int32_t kReadySoldiersRow = 1, kReadyTanksRow = 2, kReadyAavsRow = 3, kReadyBombersRow = 4;
 // Free tanks are given only while the side keeps fewer than this many.
 constexpr int32_t kMostFreeTanksBefore = 10;
-constexpr int32_t kSoundPickUp = 123;
 
 int32_t AddWrapping(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
@@ -189,7 +185,7 @@ void Wraith::TakePowerUp(BasicObject* hitter) {
     if (!powerUp || !side) return;
     const bool local = IsLocal();
     if (local) {
-        gSoundManager.Play(kSoundPickUp, 0.0f, 1.0f, 0.0f, 0, 0);
+        gSoundManager.Play(kSoundBeep, 0.0f, 1.0f, 0.0f, 0, 0);
         StartWhitePaletteFlash();
     }
     const int32_t n = powerUp->m_amount;
@@ -281,7 +277,7 @@ int32_t Wraith::SpecialWeaponPowerUp(HumanPlayer*, int32_t amount) {
 // Three pieces fly apart: the hull (or its fragments when airborne), the turret and the gun; twelve
 // draws of the shared table in that order.
 void Wraith::Die(BasicObject* killer) {
-    gSoundManager.Play(kSoundDeath, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
+    gSoundManager.Play(kSoundBomb, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
     CreditKill(killer);
     const auto* body = dynamic_cast<const ModelArt*>(m_art);
     const ModelMesh* bodyMesh = body ? body->m_mesh : nullptr;
@@ -315,7 +311,7 @@ void Wraith::Die(BasicObject* killer) {
     const int32_t u = TableDraw(20, 50);
     if (near) {
         WreckDebris* hull = piece(bodyMesh);
-        if (hull) hull->SetSource(fragments, records, kSoundDeath, 0.0f, static_cast<float>(u), 0.0f);
+        if (hull) hull->SetSource(fragments, records, kSoundBomb, 0.0f, static_cast<float>(u), 0.0f);
         launch(hull, m_orientation, 0.0f, 0.0f, 0.0f, 0, 145, kWreckBodyFlags, 0);
     } else {
         SpawnFragments(fragments, records, 0.0f, static_cast<float>(u), 0.0f);

@@ -36,11 +36,9 @@ constexpr float kStraightDriveTicks = 64.0f;
 constexpr float kWraithChaseReach = 16000.0f;
 constexpr float kTiltBlend = 6.0f;
 constexpr float kLiftRise = 5.0f;
-constexpr int16_t kSoundLift = 129, kSoundLiftDone = 134;
 // The side's WeaponSpec entries of the tank's guns.
 constexpr int32_t kSpecTankMain = 3, kSpecTankMainBoosted = 4;
 constexpr int32_t kSpecTankSecondary = 5, kSpecTankSecondaryBoosted = 6;
-constexpr int16_t kSoundMainGun = 12, kSoundSecondary = 13;
 constexpr int32_t kMainBurst = 3;
 constexpr int32_t kConvergingPorts = 2;
 
@@ -163,10 +161,10 @@ void AITank::CreateWeapons(Player* side) {
     WeaponSpec* second = side->m_weaponSpecs[(boosted ? kSpecTankSecondaryBoosted : kSpecTankSecondary) - 1];
     if (main)
         m_mainMount =
-            new GunMount(this, main, kSoundMainGun, muzzleA, muzzleB, paired, paired, kMainBurst, 0, 1);
+            new GunMount(this, main, kSoundTankGun, muzzleA, muzzleB, paired, paired, kMainBurst, 0, 1);
     if (second)
         m_secondaryMount =
-            new GunMount(this, second, kSoundSecondary, muzzleA, muzzleB, paired, paired, 1, 0, 0);
+            new GunMount(this, second, kSoundMissile3, muzzleA, muzzleB, paired, paired, 1, 0, 0);
 }
 
 void AITank::BeginOrder() {
@@ -386,15 +384,15 @@ void AITank::UpdateTurretRelativeYaw() {
 void AITank::ThinkOrder11() {
     if (m_lastTickInstruction == kStepEmerging) return;
     if (m_liftSound == -1) {
-        gSoundManager.Play(kSoundLift, SoundDistanceSq(m_position), 1.0f, 0.0f, kSoundPlayLoop, 1);
+        gSoundManager.Play(kSoundCitadelTurn, SoundDistanceSq(m_position), 1.0f, 0.0f, kSoundPlayLoop, 1);
         m_liftSound = gSoundManager.m_lastChannel;
     }
     if (GetUnitGroundHeight(m_position[0], m_position[2]) + m_halfExtents[1] > m_position[1]) {
         m_lastTickInstruction = kStepEmerging;
         return;
     }
-    gSoundManager.Stop(kSoundLift, m_liftSound);
-    gSoundManager.Play(kSoundLiftDone, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
+    gSoundManager.Stop(kSoundCitadelTurn, m_liftSound);
+    gSoundManager.Play(kSoundClose, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
     m_liftSound = -1;
     OrderDone();
 }
@@ -402,14 +400,14 @@ void AITank::ThinkOrder11() {
 // Held back while it rises, the tank's lift falls silent.
 void AITank::OnMoveTakenBack() {
     if (m_lastTickInstruction != kStepEmerging) return;
-    if (m_liftSound != -1) gSoundManager.Stop(kSoundLift, m_liftSound);
+    if (m_liftSound != -1) gSoundManager.Stop(kSoundCitadelTurn, m_liftSound);
     m_liftSound = -1;
 }
 
 void AITank::StepEmerging() {
     m_status |= kUnitMoved;
-    if (m_liftSound != -1 && gSoundManager.IsPlaying(kSoundLift, m_liftSound))
-        gSoundManager.SetVolume(kSoundLift, 1.0f, m_liftSound);
+    if (m_liftSound != -1 && gSoundManager.IsPlaying(kSoundCitadelTurn, m_liftSound))
+        gSoundManager.SetVolume(kSoundCitadelTurn, 1.0f, m_liftSound);
     m_position[1] += kLiftRise;
     if (!(GetUnitGroundHeight(m_position[0], m_position[2]) + m_halfExtents[1] > m_position[1]))
         m_lastTickInstruction = kStepIdle;

@@ -26,7 +26,6 @@ int32_t gTankPartsNotThrown = 0;
 
 namespace {
 
-constexpr int16_t kSoundDeathEven = 131, kSoundDeathOdd = 130;
 constexpr float kKillerSpeedShare = 0.7f;
 constexpr float kDebrisLift = 30.0f, kDebrisRestLift = 40.0f;
 constexpr int32_t kDebrisStep = 3;
@@ -109,7 +108,7 @@ void AITank::MarkCrater() {
 void AITank::DieInFlames(BasicObject* killer) {
     CreditKill(killer);
     Explode(6, 5, -1);
-    if (m_liftSound != -1) gSoundManager.Stop(129, m_liftSound);
+    if (m_liftSound != -1) gSoundManager.Stop(kSoundCitadelTurn, m_liftSound);
     m_liftSound = -1;
     gSoundManager.Play((gCurrentTick & 1) == 0 ? kSoundDeathEven : kSoundDeathOdd,
                        SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);

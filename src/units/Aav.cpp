@@ -38,15 +38,11 @@ constexpr int32_t kSharpTurn = 511;
 constexpr float kClimbStep = 24.0f, kMostClimb = 700.0f;
 constexpr int32_t kTurnSoundLow = 257, kTurnSoundHigh = 1791, kPitchSoundChange = 56;
 constexpr float kTurnSoundReach = 16500.0f;
-constexpr int16_t kSoundTurn = 6;
 constexpr int32_t kArrivalSpacing = 96;
-constexpr int16_t kSoundArrival = 75;
 // The side's WeaponSpec entries of the three guns.
 constexpr int32_t kSpecA = 7, kSpecABoosted = 8, kSpecB = 20, kSpecBBoosted = 21, kSpecC = 22,
                   kSpecCBoosted = 23;
-constexpr int16_t kSoundWeaponA = 13, kSoundWeaponB = 17, kSoundWeaponC = 11;
 // The launch out of the building.
-constexpr int16_t kSoundHum = 129, kSoundPhaseDone = 134, kSoundClimbOut = 17;
 constexpr float kRiseStep = 25.0f, kRiseAboveBuilding = 500.0f, kRiseShare = 1.2f;
 constexpr int32_t kLiftPitchStep = 10;
 constexpr float kLiftPitchEnd = 1945.6f;
@@ -127,8 +123,8 @@ void Aav::Place(int32_t id, const float* position, int32_t yaw, int32_t pitch, i
     HumanSideState* human = side ? side->Human() : nullptr;
     if (human && side == gLocalPlayer && gCurrentTick - human->m_lastSpeechTick > kArrivalSpacing) {
         human->m_lastSpeechTick = gCurrentTick;
-        human->m_lastSpeech = kSoundArrival;
-        gSoundManager.Play(kSoundArrival, 0.0f, 1.0f, 0.0f, 0, 0);
+        human->m_lastSpeech = kSoundAavArrival;
+        gSoundManager.Play(kSoundAavArrival, 0.0f, 1.0f, 0.0f, 0, 0);
     }
 }
 
@@ -145,13 +141,13 @@ void Aav::MakeWeapons(Player* side) {
     MuzzlePair(side, kKindAav, muzzleA, muzzleB);
     const float centre[3] = {1.0f, 0.0f, 0.0f};
     if (WeaponSpec* a = side->m_weaponSpecs[(boosted ? kSpecABoosted : kSpecA) - 1])
-        m_weaponA = new GunMount(this, a, kSoundWeaponA, muzzleA, muzzleB, 1, 0, 1, 0, 0);
+        m_weaponA = new GunMount(this, a, kSoundMissile3, muzzleA, muzzleB, 1, 0, 1, 0, 0);
     WeaponSpec* b = side->m_weaponSpecs[(boosted ? kSpecBBoosted : kSpecB) - 1];
     if (b && b->m_damage >= 1)
-        m_weaponB = new GunMount(this, b, kSoundWeaponB, centre, centre, 0, 0, 1, 0, 0);
+        m_weaponB = new GunMount(this, b, kSoundMissile2, centre, centre, 0, 0, 1, 0, 0);
     WeaponSpec* c = side->m_weaponSpecs[(boosted ? kSpecCBoosted : kSpecC) - 1];
     if (c && c->m_damage >= 1)
-        m_weaponC = new GunMount(this, c, kSoundWeaponC, centre, centre, 0, 0, 1, c->m_refireTicks, 0);
+        m_weaponC = new GunMount(this, c, kSoundLaserFire, centre, centre, 0, 0, 1, c->m_refireTicks, 0);
 }
 
 void Aav::BeginOrder() {
@@ -216,8 +212,8 @@ void Aav::SetGoal3D(float x, float y, float z) {
     const bool swings = (change > kTurnSoundLow && change < kTurnSoundHigh) ||
                         std::abs(m_wantPitch - m_pitch) > kPitchSoundChange;
     const float camera = SoundDistanceSq(m_position);
-    if (swings && camera < kTurnSoundReach * kTurnSoundReach && HasIdleChannel(kSoundTurn))
-        gSoundManager.Play(kSoundTurn, camera, 1.0f, 0.0f, 0, 0);
+    if (swings && camera < kTurnSoundReach * kTurnSoundReach && HasIdleChannel(kSoundAavBy))
+        gSoundManager.Play(kSoundAavBy, camera, 1.0f, 0.0f, 0, 0);
 }
 
 void Aav::Steer() {
@@ -328,8 +324,8 @@ void Aav::BeginAttackRun() {
 // down.
 
 void Aav::EndEmergePhase() {
-    if (m_humChannel != -1) gSoundManager.Stop(kSoundHum, m_humChannel);
-    gSoundManager.Play(kSoundPhaseDone, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
+    if (m_humChannel != -1) gSoundManager.Stop(kSoundCitadelTurn, m_humChannel);
+    gSoundManager.Play(kSoundClose, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
     m_humChannel = -1;
 }
 
@@ -337,7 +333,7 @@ void Aav::ThinkOrder11() {
     if (m_lastTickInstruction == kStepEmerging) return;
     const int32_t phase = m_evasionStep;
     if (phase <= 2 && m_humChannel == -1) {
-        gSoundManager.Play(kSoundHum, SoundDistanceSq(m_position), 1.0f, 0.0f, kSoundPlayLoop, 1);
+        gSoundManager.Play(kSoundCitadelTurn, SoundDistanceSq(m_position), 1.0f, 0.0f, kSoundPlayLoop, 1);
         m_humChannel = gSoundManager.m_lastChannel;
     }
     const float ground = GetUnitGroundHeight(m_position[0], m_position[2]);
@@ -382,7 +378,7 @@ void Aav::ThinkOrder11() {
             OrderDone();
             return;
         }
-        gSoundManager.Play(kSoundClimbOut, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
+        gSoundManager.Play(kSoundMissile2, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
         m_lastTickInstruction = kStepEmerging;
         return;
     }
@@ -391,9 +387,9 @@ void Aav::ThinkOrder11() {
 void Aav::StepEmerging() {
     m_status |= kUnitMoved;
     if ((gCurrentTick & (kHumVolumeTicks - 1)) == 0 && gSoundManager.m_enabled && m_humChannel != -1 &&
-        gSoundManager.IsPlaying(kSoundHum, m_humChannel)) {
+        gSoundManager.IsPlaying(kSoundCitadelTurn, m_humChannel)) {
         const float d = std::sqrt(SoundDistanceSq(m_position));
-        gSoundManager.SetVolume(kSoundHum, d < kHumFade ? 1.0f - d / kHumFade : 0.0f, m_humChannel);
+        gSoundManager.SetVolume(kSoundCitadelTurn, d < kHumFade ? 1.0f - d / kHumFade : 0.0f, m_humChannel);
     }
     const float ground = GetUnitGroundHeight(m_position[0], m_position[2]);
     switch (m_evasionStep) {

@@ -25,7 +25,6 @@ int32_t gAavWrecksNotMade = 0;
 
 namespace {
 
-constexpr int16_t kSoundHum = 129, kSoundDeathEven = 131, kSoundDeathOdd = 130, kSoundWreckDeath = 16;
 constexpr float kKillerSpeedShare = 0.7f, kKillerLift = 60.0f;
 constexpr int32_t kDebrisStep = 3, kDebrisLife = 3;
 constexpr int32_t kFragmentChances = 4;
@@ -54,7 +53,7 @@ void SkipMountRecord(SaveStream& stream) {
 } // namespace
 
 void Aav::Die(BasicObject* killer) {
-    if (m_humChannel != -1) gSoundManager.Stop(kSoundHum, m_humChannel);
+    if (m_humChannel != -1) gSoundManager.Stop(kSoundCitadelTurn, m_humChannel);
     m_humChannel = -1;
     CreditKill(killer);
     Explode(0, 2, -1);
@@ -104,7 +103,7 @@ void Aav::Die(BasicObject* killer) {
     wreck->Launch(side->NewObjectId(), m_position, Signed(m_yaw), Signed(m_pitch), Signed(m_roll), m_stepX,
                   std::fmin(m_stepY, kMostWreckDrop), m_stepZ, 0, kWreckLife,
                   (gCurrentTick & 1) == 0 ? kWreckFlagsEven : kWreckFlagsOdd, m_id, 0);
-    wreck->SetSource(fragmentCount, pieces, kSoundWreckDeath, 0.0f, kWreckPush, 0.0f);
+    wreck->SetSource(fragmentCount, pieces, kSoundBomb, 0.0f, kWreckPush, 0.0f);
     side->AddObject(wreck);
     Announce(1);
 }

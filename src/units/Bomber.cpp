@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "audio/SoundList.h"
 #include "frame/Display.h"
 #include "frame/NumberTable.h"
 #include "objects/Bomb.h"
@@ -49,7 +50,6 @@ constexpr int32_t kReleaseYaw = 512;
 constexpr int32_t kThreatScanTicks = 32;
 constexpr float kTailGunReach = 1.5f;
 constexpr int32_t kTailGunScatter = 60;
-constexpr int16_t kSoundTailGun = 17;
 // The side's WeaponSpec entries of the tail gun.
 constexpr int32_t kSpecTailGun = 18, kSpecTailGunBoosted = 19;
 // The bomber's own unit stats: its flares and its bombs.
@@ -184,7 +184,7 @@ void Bomber::MakeTailGun() {
     WeaponSpec* spec = side->m_weaponSpecs[(IsBoosted() ? kSpecTailGunBoosted : kSpecTailGun) - 1];
     if (!spec || spec->m_damage < 1) return;
     const float muzzle[3] = {1.0f, 0.0f, 0.0f};
-    m_tailGun = new GunMount(this, spec, kSoundTailGun, muzzle, muzzle, 0, 0, 1, 0, 0);
+    m_tailGun = new GunMount(this, spec, kSoundMissile2, muzzle, muzzle, 0, 0, 1, 0, 0);
 }
 
 void Bomber::BeginOrder() {

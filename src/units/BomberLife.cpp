@@ -27,11 +27,6 @@
 
 namespace {
 
-constexpr int16_t kSoundEngine = 24;
-constexpr int16_t kSoundArrivalA = 49, kSoundArrivalB = 50, kSoundBombsAway = 51, kSoundShotAt = 52,
-                  kSoundBomberLost = 53;
-constexpr int16_t kSoundDeathEven = 131, kSoundDeathOdd = 130;
-constexpr int16_t kSoundWreckDeath = 16;
 constexpr int32_t kReportSpacing = 96;
 // The death sound is heard from a quarter of the distance: a sixteenth of its square.
 constexpr float kDeathSoundDistanceShare = 1.0f / 16.0f;
@@ -68,25 +63,25 @@ bool Finite(const float* values, int32_t count) {
 } // namespace
 
 void Bomber::StartEngine() {
-    gSoundManager.Play(kSoundEngine, SoundDistanceSq(m_position), 1.0f, 0.0f, kSoundPlayLoop, 0);
+    gSoundManager.Play(kSoundBomberEngine, SoundDistanceSq(m_position), 1.0f, 0.0f, kSoundPlayLoop, 0);
     m_engineChannel = gSoundManager.m_enabled ? gSoundManager.m_lastChannel : -1;
 }
 
 void Bomber::StopEngine() {
-    if (m_engineChannel >= 0) gSoundManager.Stop(kSoundEngine, m_engineChannel);
+    if (m_engineChannel >= 0) gSoundManager.Stop(kSoundBomberEngine, m_engineChannel);
     m_engineChannel = -1;
 }
 
 void Bomber::UpdateEngineVolume() {
     if ((gCurrentTick & 3) == 0 || !gSoundManager.m_enabled || m_engineChannel < 0) return;
-    if (!gSoundManager.IsPlaying(kSoundEngine, m_engineChannel)) return;
-    if (const SoundEntry* entry = gSoundManager.Entry(kSoundEngine))
-        gSoundManager.SetVolume(kSoundEngine, entry->Attenuation(SoundDistanceSq(m_position)),
+    if (!gSoundManager.IsPlaying(kSoundBomberEngine, m_engineChannel)) return;
+    if (const SoundEntry* entry = gSoundManager.Entry(kSoundBomberEngine))
+        gSoundManager.SetVolume(kSoundBomberEngine, entry->Attenuation(SoundDistanceSq(m_position)),
                                 m_engineChannel);
 }
 
 void Bomber::ReportArrival() {
-    const int16_t row = ((LocalRandom() * 2) >> 15) == 0 ? kSoundArrivalB : kSoundArrivalA;
+    const int16_t row = ((LocalRandom() * 2) >> 15) == 0 ? kSoundBomberArrivalB : kSoundBomberArrivalA;
     Report(m_id, gUnitsMission.lastArrivalReport, row);
 }
 
@@ -96,7 +91,7 @@ void Bomber::ReportBombsAway() {
 
 void Bomber::OnShotAt(BasicObject* shooter, int32_t) {
     if (!shooter || AreAllied(Side(), shooter->Side())) return;
-    Report(m_id, gUnitsMission.lastShotAtReport, kSoundShotAt);
+    Report(m_id, gUnitsMission.lastShotAtReport, kSoundBomberShotAt);
 }
 
 void Bomber::Remove() {
@@ -173,7 +168,7 @@ void Bomber::ThrowWreck(int32_t variant, const float* step) {
     const int32_t flags = (gCurrentTick & 3) == 0 ? kWreckFlagsEven : kWreckFlagsOdd;
     piece->Launch(side->NewObjectId(), m_position, m_yaw & 0x7ff, Wrap1024(m_pitch), Wrap1024(m_roll),
                   step[0], 0.0f, step[2], 0, kWreckLife, flags, m_id, 0);
-    piece->SetSource(fragmentCount, fragments, kSoundWreckDeath, 0.0f, kWreckPush, 0.0f);
+    piece->SetSource(fragmentCount, fragments, kSoundBomb, 0.0f, kWreckPush, 0.0f);
     side->AddObject(piece);
 }
 

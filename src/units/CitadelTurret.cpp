@@ -43,14 +43,12 @@ constexpr int32_t kFireEvery = 16;
 constexpr float kBaseFireWidth = 800.0f, kBaseFireHeight = 1000.0f;
 constexpr float kHeadFireWidth = 900.0f, kHeadFireHeight = 600.0f;
 constexpr int32_t kSmokeChance = 10;
-constexpr int16_t kSoundTowerGun = 18;
 constexpr int32_t kTowerBurstSize = 6, kTowerBurstGap = 4;
 // The human side's weapon for a manned tower: m_wraithSpecs[kMannedTowerSpec].
 constexpr int32_t kMannedTowerSpec = 12;
 constexpr int32_t kQuietTicks = 160;
 constexpr int32_t kIdleSpinYaw = 14, kIdleSpinPitchStep = 12, kIdleSpinPitch = 85;
 constexpr float kLookRate = 12.0f, kTurnRate = 30.0f;
-constexpr int16_t kSoundTurning = 129, kSoundTurnClick = 128;
 constexpr float kTurnLeftPitch = 0.85f, kTurnRightPitch = 1.0f;
 // Sparks of a rising tower.
 constexpr int32_t kSparkSpin = 64, kSparkTurn = 2048;
@@ -225,7 +223,8 @@ int32_t CitadelTurret::GetArmourLevel() {
 }
 
 void CitadelTurret::CreateWeapons(Player* side) {
-    MountGun(side, {kCitadelTurretSpecEntry, kSoundTowerGun, false, 1, kTowerBurstSize, kTowerBurstGap, 1});
+    MountGun(side, {kCitadelTurretSpecEntry, static_cast<int16_t>(kSoundHeavyGun), false, 1, kTowerBurstSize,
+                    kTowerBurstGap, 1});
 }
 
 int32_t CitadelTurret::Checksum() {
@@ -517,7 +516,7 @@ void CitadelTurret::TakeControl() {
 }
 
 void CitadelTurret::ReleaseControl() {
-    gSoundManager.Stop(kSoundTurning, gUnitsMission.turning.channel);
+    gSoundManager.Stop(kSoundCitadelTurn, gUnitsMission.turning.channel);
     m_status = static_cast<uint8_t>((m_status & ~kUnitPiloted) | kUnitMoved);
     ResetAxes();
     m_barrelMotion = m_turretMotion = 0.0f;
@@ -565,7 +564,7 @@ void CitadelTurret::ControlStep(int32_t tick) {
     if ((m_latched & 0x100) && !(m_held & 0x200)) dy -= turn;
     TowerTurningSound& turning = gUnitsMission.turning;
     if (dp == 0 && dy == 0) {
-        if (tick - turning.lastTick > 3) gSoundManager.Stop(kSoundTurning, turning.channel);
+        if (tick - turning.lastTick > 3) gSoundManager.Stop(kSoundCitadelTurn, turning.channel);
     } else {
         m_drawnBarrelPitch =
             std::clamp(static_cast<int16_t>(m_drawnBarrelPitch + dp), kMannedMinPitch, kMannedMaxPitch);
@@ -573,14 +572,14 @@ void CitadelTurret::ControlStep(int32_t tick) {
         const bool left = dy < 1;
         const float rate = left ? kTurnLeftPitch : kTurnRightPitch;
         const bool clicks = left ? dy < -1 : dy > 1;
-        if (!gSoundManager.IsPlaying(kSoundTurning, turning.channel)) {
-            gSoundManager.Play(kSoundTurning, 0.0f, 1.0f, rate, 0, 0);
+        if (!gSoundManager.IsPlaying(kSoundCitadelTurn, turning.channel)) {
+            gSoundManager.Play(kSoundCitadelTurn, 0.0f, 1.0f, rate, 0, 0);
             turning.channel = gSoundManager.m_lastChannel;
             if (tick - turning.lastTick > 9 && clicks)
-                gSoundManager.Play(kSoundTurnClick, 0.0f, 1.0f, 0.0f, 0, 0);
+                gSoundManager.Play(kSoundCitadelStart, 0.0f, 1.0f, 0.0f, 0, 0);
         } else if (turning.left != left && std::abs(dp) < std::abs(dy)) {
-            gSoundManager.SetPitch(kSoundTurning, rate, turning.channel);
-            gSoundManager.Play(kSoundTurnClick, 0.0f, 1.0f, 0.0f, 0, 0);
+            gSoundManager.SetPitch(kSoundCitadelTurn, rate, turning.channel);
+            gSoundManager.Play(kSoundCitadelStart, 0.0f, 1.0f, 0.0f, 0, 0);
         }
         turning.left = left;
         turning.lastTick = tick;

@@ -27,7 +27,6 @@ namespace {
 
 constexpr uint32_t kFlagTruck = 0x8;
 constexpr int32_t kReportPause = 96;
-constexpr int16_t kSoundDeathEven = 131, kSoundDeathOdd = 130;
 constexpr int32_t kDeathEffect = 6, kDeathBlasts = 5;
 constexpr float kKillerSpeedShare = 0.7f;
 constexpr float kDebrisLift = 30.0f, kDebrisRestLift = 40.0f;

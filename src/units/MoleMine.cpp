@@ -150,7 +150,7 @@ void MoleTorpedo::LaunchFromMount(int32_t id, const float* point, int32_t yaw, i
     m_riseOffset = m_fromWraith ? -(m_radius + kGroundClearance) : 0.0f;
     m_humpHeight = m_fromWraith ? HumpRadius() : 0.0f;
     Shot::LaunchFromMount(id, at, yaw, pitch, roll, spec, owner);
-    gSoundManager.Play(kSoundRow, SoundDistanceSq(m_position), 1.0f, 0.0f, kSoundPlayLoop, 1);
+    gSoundManager.Play(kSoundMoleMine, SoundDistanceSq(m_position), 1.0f, 0.0f, kSoundPlayLoop, 1);
     m_soundChannel = gSoundManager.m_lastChannel;
     m_dropped = owner && owner->m_kind == kKindAav ? 1 : 0;
     m_life = m_target ? 2 * Life() : Life();
@@ -171,7 +171,7 @@ int32_t MoleTorpedo::HitTerrain(float* normal) {
 }
 
 void MoleTorpedo::Remove() {
-    gSoundManager.Stop(kSoundRow, m_soundChannel);
+    gSoundManager.Stop(kSoundMoleMine, m_soundChannel);
     if (m_hump) m_hump->Clear();
     m_life = 0;
     Shot::Remove();
@@ -289,9 +289,9 @@ void MoleTorpedo::HandleUniverseTick() {
     Move();
     if (m_hitPoints <= 0) return;
     if (gSoundManager.m_enabled && gCurrentTick % kVolumeEvery == 0 &&
-        gSoundManager.IsPlaying(kSoundRow, m_soundChannel))
-        if (const SoundEntry* entry = gSoundManager.Entry(kSoundRow))
-            gSoundManager.SetVolume(kSoundRow, entry->Attenuation(SoundDistanceSq(m_position)),
+        gSoundManager.IsPlaying(kSoundMoleMine, m_soundChannel))
+        if (const SoundEntry* entry = gSoundManager.Entry(kSoundMoleMine))
+            gSoundManager.SetVolume(kSoundMoleMine, entry->Attenuation(SoundDistanceSq(m_position)),
                                     m_soundChannel);
     if (m_dropped) return;
     if (m_hump) m_hump->SetMaterial(GetTerrainTile(m_position[0], m_position[2]));

@@ -15,7 +15,6 @@ class MoleTorpedo : public Shot {
 public:
     static constexpr float kGroundClearance = 50.0f;
     static constexpr int32_t kSpinStep = 130;
-    static constexpr int32_t kSoundRow = 25;
 
     MoleTorpedo(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t sphereCount,
                 Art* art);

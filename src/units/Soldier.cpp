@@ -34,7 +34,6 @@ namespace {
 
 constexpr uint32_t kSoldierFlags = 0x10 | 0x1000 | 0x2000;
 constexpr float kMuzzle[3] = {0.0f, 25.0f, 0.0f};
-constexpr int16_t kSoundRifle = 27, kSoundLauncher = 17, kSoundPlant = 3;
 // The side's WeaponSpec entries of the soldier's weapons.
 constexpr int32_t kSpecRifle = 1, kSpecRifleBoosted = 2;
 constexpr int32_t kSpecSatchel = 9, kSpecSatchelBoosted = 10;
@@ -45,7 +44,6 @@ constexpr int32_t kPlantAt = 24, kCrouchAt = 184;
 constexpr float kSlideStep = 0.055555556f;
 constexpr int32_t kSlideTicks = 18;
 constexpr int32_t kReportSpacing = 288, kPlacedSpacing = 2;
-constexpr int16_t kSoundPlaced = 54, kSoundEngaging = 55, kSoundHitFirst = 63, kSoundCryFirst = 56;
 constexpr float kBodyPartSpeed = 50.0f;
 constexpr int32_t kBodyPartLife = 8;
 constexpr float kWraithKillSize = 280.0f;
@@ -110,8 +108,8 @@ void Soldier::MakeWeapons(Player* side) {
     const bool boosted = IsBoosted() != 0;
     WeaponSpec* rifle = side->m_weaponSpecs[(boosted ? kSpecRifleBoosted : kSpecRifle) - 1];
     WeaponSpec* missile = side->m_weaponSpecs[(boosted ? kSpecMissileBoosted : kSpecMissile) - 1];
-    if (rifle) m_rifle = new GunMount(this, rifle, kSoundRifle, kMuzzle, kMuzzle, 0, 0, 1, 0, 0);
-    if (missile) m_launcher = new GunMount(this, missile, kSoundLauncher, kMuzzle, kMuzzle, 0, 0, 1, 0, 0);
+    if (rifle) m_rifle = new GunMount(this, rifle, kSoundLightGun, kMuzzle, kMuzzle, 0, 0, 1, 0, 0);
+    if (missile) m_launcher = new GunMount(this, missile, kSoundMissile2, kMuzzle, kMuzzle, 0, 0, 1, 0, 0);
 }
 
 void Soldier::Place(int32_t id, const float* position, int32_t yaw, int32_t pitch, int32_t roll) {
@@ -128,8 +126,8 @@ void Soldier::Place(int32_t id, const float* position, int32_t yaw, int32_t pitc
     HumanSideState* human = side ? side->Human() : nullptr;
     if (human && side == gLocalPlayer && gCurrentTick - human->m_lastSpeechTick >= kPlacedSpacing) {
         human->m_lastSpeechTick = gCurrentTick;
-        human->m_lastSpeech = kSoundPlaced;
-        gSoundManager.Play(kSoundPlaced, 0.0f, 1.0f, 0.0f, 0, 0);
+        human->m_lastSpeech = kSoundSoldierPlaced;
+        gSoundManager.Play(kSoundSoldierPlaced, 0.0f, 1.0f, 0.0f, 0, 0);
     }
 }
 
@@ -290,7 +288,7 @@ void Soldier::PlantCharge() {
     WeaponSpec* spec = side->m_weaponSpecs[(IsBoosted() ? kSpecSatchelBoosted : kSpecSatchel) - 1];
     DeployGroundMine(charge, side->NewObjectId(), at, spec, kKindSoldier);
     side->AddObject(charge);
-    gSoundManager.Play(kSoundPlant, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
+    gSoundManager.Play(kSoundBounce, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
 }
 
 void Soldier::RunFromCharge() {
@@ -444,7 +442,7 @@ void Soldier::Die(BasicObject* killer) {
 void Soldier::Announce(int32_t event) {
     if (event == 1) {
         // The cry is heard by every machine alike: one shared draw for every soldier.
-        const int32_t row = kSoundCryFirst + RandomScaled(7);
+        const int32_t row = kSoundSoldierCryFirst + RandomScaled(7);
         gSoundManager.Play(row, SoundDistanceSq(m_position), 1.0f, 0.0f, 0, 0);
         return;
     }
@@ -453,9 +451,9 @@ void Soldier::Announce(int32_t event) {
     if (!side || owner != gLocalPlayer || gCurrentTick - side->m_lastSpeechTick <= kReportSpacing) return;
     int32_t row;
     if (event == 0)
-        row = kSoundHitFirst + ((LocalRandom() * 12) >> 15);
+        row = kSoundSoldierHitFirst + ((LocalRandom() * 12) >> 15);
     else if (event == 2)
-        row = kSoundEngaging;
+        row = kSoundSoldierEngaging;
     else
         return;
     side->m_lastSpeechTick = gCurrentTick;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "audio/SoundList.h"
 #include "frame/SaveStream.h"
 #include "frame/SineTable.h"
 #include "objects/CitadelTurretUpgrade.h"
@@ -19,7 +20,6 @@
 namespace {
 
 // The side's WeaponSpec entry of the medium turret's gun.
-constexpr int16_t kSoundTurretGun = 12;
 // The wreck of a turret is thrown from this far above its centre.
 constexpr float kWreckLift = 100.0f;
 constexpr int32_t kConvergingPorts = 2;
@@ -178,7 +178,7 @@ void Turret::Die(BasicObject* killer) {
 }
 
 void Turret::CreateWeapons(Player* side) {
-    MountGun(side, {kTurretSpecEntry, kSoundTurretGun, false, 0, 1, 0, 0});
+    MountGun(side, {kTurretSpecEntry, static_cast<int16_t>(kSoundTankGun), false, 0, 1, 0, 0});
 }
 
 void Turret::MountGun(Player* side, const GunSetup& setup) {

@@ -1,6 +1,7 @@
 // The light and heavy turrets and the SAM site: how each differs from the medium turret.
 #include "units/TurretKinds.h"
 
+#include "audio/SoundList.h"
 #include "objects/GunMount.h"
 #include "units/Bomber.h"
 #include "world/ObjectKinds.h"
@@ -11,7 +12,6 @@ namespace {
 
 // The side's WeaponSpec entries of the members' guns.
 constexpr int32_t kSpecLightTurret = 14, kSpecHeavyTurret = 15, kSpecSamSite = 16;
-constexpr int16_t kSoundLightGun = 27, kSoundHeavyGun = 18, kSoundSamLaunch = 17;
 constexpr int32_t kSamBurst = 3, kSamBurstGap = 8;
 
 } // namespace
@@ -27,7 +27,7 @@ LightTurret::LightTurret(const float* halfExtents, float radius, CollisionSphere
 LightTurret::LightTurret(const LightTurret* prototype) : Turret(prototype) {}
 
 void LightTurret::CreateWeapons(Player* side) {
-    MountGun(side, {kSpecLightTurret, kSoundLightGun, false, 0, 1, 0, 0});
+    MountGun(side, {kSpecLightTurret, static_cast<int16_t>(kSoundLightGun), false, 0, 1, 0, 0});
 }
 
 HeavyTurret::HeavyTurret(const float* halfExtents, float radius, CollisionSphere* spheres,
@@ -45,7 +45,7 @@ HeavyTurret::HeavyTurret(const HeavyTurret* prototype) : Turret(prototype) {
 }
 
 void HeavyTurret::CreateWeapons(Player* side) {
-    MountGun(side, {kSpecHeavyTurret, kSoundHeavyGun, true, 0, 1, 0, 0});
+    MountGun(side, {kSpecHeavyTurret, static_cast<int16_t>(kSoundHeavyGun), true, 0, 1, 0, 0});
 }
 
 SamSite::SamSite(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t hullSpheres,
@@ -62,7 +62,8 @@ SamSite::SamSite(const SamSite* prototype) : Turret(prototype) {
 }
 
 void SamSite::CreateWeapons(Player* side) {
-    MountGun(side, {kSpecSamSite, kSoundSamLaunch, false, 1, kSamBurst, kSamBurstGap, 1});
+    MountGun(side,
+             {kSpecSamSite, static_cast<int16_t>(kSoundMissile2), false, 1, kSamBurst, kSamBurstGap, 1});
 }
 
 uint32_t SamSite::TargetFlagMask() {

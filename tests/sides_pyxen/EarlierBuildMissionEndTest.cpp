@@ -1,5 +1,6 @@
 // The earlier build's mission end: every machine copies the end text and hears the end, the
 // Wraith does not depart, an abort is an end without delay, and the leaving text knows two cases.
+#include "audio/SoundList.h"
 #include "sides/CommandFixture.h"
 
 namespace {
@@ -11,7 +12,7 @@ TEST_F(EarlierBuildMissionEndTest, EndsTellEveryMachineAndAbortIsAnEnd) {
     gEndText[0] = 0;
     Side().EndMission(1, "Held the pass.", 100, 1);
     EXPECT_STREQ(gEndText, "Held the pass.");
-    EXPECT_EQ(m_services.m_sounds, std::vector<int32_t>{139});
+    EXPECT_EQ(m_services.m_sounds, std::vector<int32_t>{kSoundSucceeded});
     EXPECT_EQ(m_services.m_texts, std::vector<std::string>{"Mission succeeded!"});
     EXPECT_TRUE(m_services.m_departed.empty());
     EXPECT_EQ(Side().m_stats.m_aborted, 0);

@@ -1,6 +1,75 @@
 #include "audio/SoundList.h"
 
-// Callers everywhere play these by number, so the order of the rows is fixed.
+// The earlier program's list: the interface rows come straight after the first 76, and the last
+// seven training rows are missing.
+const int32_t kSoundRows = 269;
+
+const int32_t kSoundBoom1 = 0;
+const int32_t kSoundBoom2 = 1;
+const int32_t kSoundBounce = 3;
+const int32_t kSoundSizzle = 4;
+const int32_t kSoundAircraftDown = 5;
+const int32_t kSoundAavBy = 6;
+const int32_t kSoundKillerSat = 7;
+const int32_t kSoundTankEngine = 9;
+const int32_t kSoundMissionStart = 10;
+const int32_t kSoundLaserFire = 11;
+const int32_t kSoundTankGun = 12;
+const int32_t kSoundMissile3 = 13;
+const int32_t kSoundSpline = 14;
+const int32_t kSoundTeleport = 15;
+const int32_t kSoundBomb = 16;
+const int32_t kSoundMissile2 = 17;
+const int32_t kSoundHeavyGun = 18;
+const int32_t kSoundBurning = 19;
+const int32_t kSoundWarn75 = 20;
+const int32_t kSoundWarn50 = 21;
+const int32_t kSoundWarn25 = 22;
+const int32_t kSoundOutOfAmmo = 23;
+const int32_t kSoundBomberEngine = 24;
+const int32_t kSoundMoleMine = 25;
+const int32_t kSoundMineThrow = 26;
+const int32_t kSoundLightGun = 27;
+const int32_t kSoundBomberArrivalA = 49;
+const int32_t kSoundBomberArrivalB = 50;
+const int32_t kSoundBombsAway = 51;
+const int32_t kSoundBomberShotAt = 52;
+const int32_t kSoundBomberLost = 53;
+const int32_t kSoundSoldierPlaced = 54;
+const int32_t kSoundSoldierEngaging = 55;
+const int32_t kSoundSoldierCryFirst = 56;
+const int32_t kSoundSoldierHitFirst = 63;
+const int32_t kSoundAavArrival = 75;
+const int32_t kSoundLossReport = 89;
+const int32_t kSoundSpeechCitadel = 98;
+const int32_t kSoundSpeechKillerSat = 100;
+const int32_t kSoundSpeechPower = 103;
+const int32_t kSoundAccept = 132;
+const int32_t kSoundRefuse = 133;
+const int32_t kSoundBeep = 134;
+const int32_t kSoundKeyClick = 135;
+const int32_t kSoundSwoosh = 136;
+const int32_t kSoundPause = 138;
+const int32_t kSoundCitadelStart = 139;
+const int32_t kSoundCitadelTurn = 140;
+const int32_t kSoundDeathOdd = 141;
+const int32_t kSoundDeathEven = 142;
+const int32_t kSoundGates = 143;
+const int32_t kSoundSplash = 144;
+const int32_t kSoundClose = 145;
+const int32_t kSoundLock = 146;
+const int32_t kSoundMapOpen = 147;
+const int32_t kSoundSucceeded = 150;
+const int32_t kSoundFailed = 151;
+const int32_t kSoundHeavyHit = 152;
+const int32_t kSoundNotAvailable = 153;
+const int32_t kSoundTab = 76;
+const int32_t kSoundRollover = 77;
+const int32_t kSoundClick = 78;
+const int32_t kSoundShellCancel = 79;
+const int32_t kSoundListScroll = 80;
+const int32_t kSoundPanel = 84;
+
 const SoundListEntry gSoundList[kSoundRows] = {
     {"boom1", 2, 50000.0f, 0},    // 0
     {"boom2", 2, 50000.0f, 0},    // 1
@@ -78,84 +147,84 @@ const SoundListEntry gSoundList[kSoundRows] = {
     {"ZQ233", 2, 20000.0f, 0},    // 73
     {"ZQ235", 2, 20000.0f, 0},    // 74
     {"kt408", 1, 0.0f, 0},        // 75
-    {"ZQ420", 1, 0.0f, 0},        // 76
-    {"ZQ421", 1, 0.0f, 0},        // 77
-    {"ZQ423", 1, 0.0f, 0},        // 78
-    {"ZQ424", 1, 0.0f, 0},        // 79
-    {"ZQ427", 1, 0.0f, 0},        // 80
-    {"ZQ429", 1, 0.0f, 0},        // 81
-    {"ZQ431", 1, 0.0f, 0},        // 82
-    {"ZQ087B", 1, 0.0f, 0},       // 83
-    {"ZQ026A", 1, 0.0f, 0},       // 84
-    {"ZQ027", 1, 0.0f, 0},        // 85
-    {"KT_151", 1, 0.0f, 0},       // 86
-    {"ZQ029", 1, 0.0f, 0},        // 87
-    {"ZQ030", 1, 0.0f, 0},        // 88
-    {"ZQ032", 1, 0.0f, 0},        // 89
-    {"KT_150", 1, 0.0f, 0},       // 90
-    {"KT_153", 1, 0.0f, 0},       // 91
-    {"KT_159", 1, 0.0f, 0},       // 92
-    {"ZQ036", 1, 0.0f, 0},        // 93
-    {"ZQ037", 1, 0.0f, 0},        // 94
-    {"ZQ039", 1, 0.0f, 0},        // 95
-    {"ZQ040", 1, 0.0f, 0},        // 96
-    {"zq308", 1, 0.0f, 0},        // 97
-    {"zq309b", 1, 0.0f, 0},       // 98
-    {"zq334", 1, 0.0f, 0},        // 99
-    {"zq335", 1, 0.0f, 0},        // 100
-    {"zq337", 1, 0.0f, 0},        // 101
-    {"ZQ310", 1, 0.0f, 0},        // 102
-    {"ZQ323", 1, 0.0f, 0},        // 103
-    {"ZQ321", 1, 0.0f, 0},        // 104
-    {"ZQ322", 1, 0.0f, 0},        // 105
-    {"ZQ320", 1, 0.0f, 0},        // 106
-    {"ZQ324", 1, 0.0f, 0},        // 107
-    {"ZQ325", 1, 0.0f, 0},        // 108
-    {"ZQ326B", 1, 0.0f, 0},       // 109
-    {"ZQ327", 1, 0.0f, 0},        // 110
-    {"ZQ328", 1, 0.0f, 0},        // 111
-    {"ZQ329", 1, 0.0f, 0},        // 112
-    {"ZQ300", 1, 0.0f, 0},        // 113
-    {"ZQ301", 1, 0.0f, 0},        // 114
-    {"ZQ302", 1, 0.0f, 0},        // 115
-    {"ZQ303B", 1, 0.0f, 0},       // 116
-    {"ZQ304B", 1, 0.0f, 0},       // 117
-    {"ZQ305", 1, 0.0f, 0},        // 118
-    {"ZQ306", 1, 0.0f, 0},        // 119
-    {"ZQ307B", 1, 0.0f, 0},       // 120
-    {"OK", 1, 0.0f, 0},           // 121
-    {"NoWay", 1, 0.0f, 0},        // 122
-    {"beep", 1, 20000.0f, 0},     // 123
-    {"bleep2", 1, 0.0f, 0},       // 124
-    {"swoosh", 1, 50000.0f, 0},   // 125
-    {"silence", 1, 0.0f, 0},      // 126
-    {"pause", 1, 0.0f, 0},        // 127
-    {"citstart", 1, 20000.0f, 0}, // 128
-    {"citturn", 1, 20000.0f, 0},  // 129
-    {"TDEATH1", 1, 50000.0f, 0},  // 130
-    {"TDEATH2", 1, 50000.0f, 0},  // 131
-    {"GATES", 5, 50000.0f, 0},    // 132
-    {"SPLASH", 1, 50000.0f, 0},   // 133
-    {"close1", 2, 50000.0f, 0},   // 134
-    {"kt098", 1, 0.0f, 0},        // 135
-    {"kt128", 1, 0.0f, 0},        // 136
-    {"kt_177", 1, 0.0f, 0},       // 137
-    {"kt190", 1, 0.0f, 0},        // 138
-    {"misssucc", 1, 0.0f, 0},     // 139
-    {"missfail", 1, 0.0f, 0},     // 140
-    {"heavyhit", 1, 50000.0f, 0}, // 141
-    {"notavail", 1, 0.0f, 0},     // 142
-    {"nready1", 1, 0.0f, 1},      // 143
-    {"rollover", 3, 0.0f, 1},     // 144
-    {"blip5", 1, 0.0f, 1},        // 145
-    {"shellcanc", 1, 0.0f, 1},    // 146
-    {"bnce3", 1, 0.0f, 1},        // 147
-    {"kt_183", 1, 0.0f, 1},       // 148
-    {"elecspln", 1, 0.0f, 1},     // 149
-    {"cancel4", 1, 0.0f, 1},      // 150
-    {"panel", 1, 0.0f, 1},        // 151
-    {"lorumbl1", 1, 0.0f, 1},     // 152
-    {"scroll4", 1, 0.0f, 1},      // 153
+    {"nready1", 1, 0.0f, 1},      // 76
+    {"rollover", 3, 0.0f, 1},     // 77
+    {"blip5", 1, 0.0f, 1},        // 78
+    {"shellcanc", 1, 0.0f, 1},    // 79
+    {"bnce3", 1, 0.0f, 1},        // 80
+    {"kt_183", 1, 0.0f, 1},       // 81
+    {"elecspln", 1, 0.0f, 1},     // 82
+    {"cancel4", 1, 0.0f, 1},      // 83
+    {"panel", 1, 0.0f, 1},        // 84
+    {"lorumbl1", 1, 0.0f, 1},     // 85
+    {"scroll4", 1, 0.0f, 1},      // 86
+    {"ZQ420", 1, 0.0f, 0},        // 87
+    {"ZQ421", 1, 0.0f, 0},        // 88
+    {"ZQ423", 1, 0.0f, 0},        // 89
+    {"ZQ424", 1, 0.0f, 0},        // 90
+    {"ZQ427", 1, 0.0f, 0},        // 91
+    {"ZQ429", 1, 0.0f, 0},        // 92
+    {"ZQ431", 1, 0.0f, 0},        // 93
+    {"ZQ087B", 1, 0.0f, 0},       // 94
+    {"ZQ026A", 1, 0.0f, 0},       // 95
+    {"ZQ027", 1, 0.0f, 0},        // 96
+    {"KT_151", 1, 0.0f, 0},       // 97
+    {"ZQ029", 1, 0.0f, 0},        // 98
+    {"ZQ030", 1, 0.0f, 0},        // 99
+    {"ZQ032", 1, 0.0f, 0},        // 100
+    {"KT_150", 1, 0.0f, 0},       // 101
+    {"KT_153", 1, 0.0f, 0},       // 102
+    {"KT_159", 1, 0.0f, 0},       // 103
+    {"ZQ036", 1, 0.0f, 0},        // 104
+    {"ZQ037", 1, 0.0f, 0},        // 105
+    {"ZQ039", 1, 0.0f, 0},        // 106
+    {"ZQ040", 1, 0.0f, 0},        // 107
+    {"zq308", 1, 0.0f, 0},        // 108
+    {"zq309b", 1, 0.0f, 0},       // 109
+    {"zq334", 1, 0.0f, 0},        // 110
+    {"zq335", 1, 0.0f, 0},        // 111
+    {"zq337", 1, 0.0f, 0},        // 112
+    {"ZQ310", 1, 0.0f, 0},        // 113
+    {"ZQ323", 1, 0.0f, 0},        // 114
+    {"ZQ321", 1, 0.0f, 0},        // 115
+    {"ZQ322", 1, 0.0f, 0},        // 116
+    {"ZQ320", 1, 0.0f, 0},        // 117
+    {"ZQ324", 1, 0.0f, 0},        // 118
+    {"ZQ325", 1, 0.0f, 0},        // 119
+    {"ZQ326B", 1, 0.0f, 0},       // 120
+    {"ZQ327", 1, 0.0f, 0},        // 121
+    {"ZQ328", 1, 0.0f, 0},        // 122
+    {"ZQ329", 1, 0.0f, 0},        // 123
+    {"ZQ300", 1, 0.0f, 0},        // 124
+    {"ZQ301", 1, 0.0f, 0},        // 125
+    {"ZQ302", 1, 0.0f, 0},        // 126
+    {"ZQ303B", 1, 0.0f, 0},       // 127
+    {"ZQ304B", 1, 0.0f, 0},       // 128
+    {"ZQ305", 1, 0.0f, 0},        // 129
+    {"ZQ306", 1, 0.0f, 0},        // 130
+    {"ZQ307B", 1, 0.0f, 0},       // 131
+    {"OK", 1, 0.0f, 0},           // 132
+    {"NoWay", 1, 0.0f, 0},        // 133
+    {"beep", 1, 20000.0f, 0},     // 134
+    {"bleep2", 1, 0.0f, 0},       // 135
+    {"swoosh", 1, 50000.0f, 0},   // 136
+    {"silence", 1, 0.0f, 0},      // 137
+    {"pause", 1, 0.0f, 0},        // 138
+    {"citstart", 1, 20000.0f, 0}, // 139
+    {"citturn", 1, 20000.0f, 0},  // 140
+    {"TDEATH1", 1, 50000.0f, 0},  // 141
+    {"TDEATH2", 1, 50000.0f, 0},  // 142
+    {"GATES", 5, 50000.0f, 0},    // 143
+    {"SPLASH", 1, 50000.0f, 0},   // 144
+    {"close1", 2, 50000.0f, 0},   // 145
+    {"kt098", 1, 0.0f, 0},        // 146
+    {"kt128", 1, 0.0f, 0},        // 147
+    {"kt_177", 1, 0.0f, 0},       // 148
+    {"kt190", 1, 0.0f, 0},        // 149
+    {"misssucc", 1, 0.0f, 0},     // 150
+    {"missfail", 1, 0.0f, 0},     // 151
+    {"heavyhit", 1, 50000.0f, 0}, // 152
+    {"notavail", 1, 0.0f, 0},     // 153
     {"TM01", 1, 0.0f, 2},         // 154
     {"TM02", 1, 0.0f, 2},         // 155
     {"TM03", 1, 0.0f, 2},         // 156
@@ -271,11 +340,4 @@ const SoundListEntry gSoundList[kSoundRows] = {
     {"TMC41", 1, 0.0f, 2},        // 266
     {"TMC42", 1, 0.0f, 2},        // 267
     {"TMC43", 1, 0.0f, 2},        // 268
-    {"TMC44", 1, 0.0f, 2},        // 269
-    {"TMC45", 1, 0.0f, 2},        // 270
-    {"TMC46", 1, 0.0f, 2},        // 271
-    {"TMC47", 1, 0.0f, 2},        // 272
-    {"TMC48", 1, 0.0f, 2},        // 273
-    {"TMC49", 1, 0.0f, 2},        // 274
-    {"TMC50", 1, 0.0f, 2},        // 275
 };

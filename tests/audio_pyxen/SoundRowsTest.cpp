@@ -1,0 +1,2 @@
+// The sound rows checked against the earlier program's list.
+#include "audio/SoundRowsTest.cpp"
