@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "mission/WorldParts.h"
 
 int main(int argc, char** argv) {
-    setenv("HALVOREN_FIXTURES", HALVOREN_BUILD_DIR "/fixtures", 0);
-    setenv("HALVOREN_BIN", HALVOREN_BUILD_DIR "/bin", 0);
+    // The build folder holds the bin/ folder this program runs from; it is found here, not written
+    // into the program, so that the program's objects are the same in every clone of the tree.
+    std::error_code ignored;
+    const std::filesystem::path bin = std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path();
+    setenv("HALVOREN_FIXTURES", (bin.parent_path() / "fixtures").c_str(), 0);
+    setenv("HALVOREN_BIN", bin.c_str(), 0);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // The test runner runs programs side by side, each of them a core's worth: the card draws on the
