@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "BuildDir.h"
 #include "app/StartUp.h"
 #include "frame/AppState.h"
 #include "frame/Display.h"
@@ -24,8 +25,7 @@ struct HeadlessGame {
 
     explicit HeadlessGame(const char* level, const char* folderName = "fixtures") {
         const char* env = std::getenv("HALVOREN_FIXTURES");
-        const std::filesystem::path folder =
-            env ? env : std::filesystem::path(HALVOREN_BUILD_DIR) / folderName;
+        const std::filesystem::path folder = env ? std::filesystem::path(env) : BuildDir() / folderName;
         this->folder = folder;
         if (!std::filesystem::exists(folder / "grids" / level)) return;
         plat::StartPlatform(plat::PlatformConfig{plat::Backend::Headless, 0x10000, true, folder.string()});

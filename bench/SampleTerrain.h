@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "BuildDir.h"
 #include "mission/GridFile.h"
 #include "render/TerrainLoad.h"
 #include "render/TextureLoad.h"
@@ -15,7 +16,7 @@
 // texture manager after a load.
 inline bool LoadSampleTerrain(benchmark::State& state) {
     namespace fs = std::filesystem;
-    const fs::path fixtures = fs::path(HALVOREN_BUILD_DIR) / "fixtures";
+    const fs::path fixtures = BuildDir() / "fixtures";
     std::FILE* f = std::fopen((fixtures / "grids" / "sahara.grd").c_str(), "rb");
     float version = 0;
     int32_t terrain = 0, slots = 0;

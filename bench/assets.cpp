@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BriefRun.h"
+#include "BuildDir.h"
 #include "frame/GameHeap.h"
 #include "frame/ResourcePack.h"
 #include "mission/GridFile.h"
@@ -71,7 +72,7 @@ int32_t LoadModels() {
 }
 
 void TerrainAndTextureLoad(benchmark::State& state) {
-    const std::filesystem::path folder = std::filesystem::path(HALVOREN_BUILD_DIR) / "fixtures";
+    const std::filesystem::path folder = BuildDir() / "fixtures";
     if (!std::filesystem::exists(folder / "grids" / "sahara.grd")) {
         state.SkipWithError("no fixtures: run datagen --profile fixtures <build>/fixtures");
         return;

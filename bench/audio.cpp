@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BriefRun.h"
+#include "BuildDir.h"
 #include "audio/MidiPlayer.h"
 #include "audio/MidiSong.h"
 #include "platform/Platform.h"
@@ -26,7 +27,7 @@ namespace {
 constexpr uint32_t kRate = plat::HeadlessAudio::kRate;
 constexpr uint32_t kSecondMs = 1000;
 constexpr uint32_t kBlock = plat::HeadlessAudio::kBlockFrames;
-const std::string kFixtures = HALVOREN_BUILD_DIR "/fixtures";
+const std::string kFixtures = (BuildDir() / "fixtures").string();
 
 bool HaveSongAndFont() {
     return std::filesystem::exists(kFixtures + "/MIDI/rizedeve.mid") &&

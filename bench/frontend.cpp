@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildDir.h"
 #include "frame/AnimatedPicture.h"
 #include "frame/AppWindow.h"
 #include "frame/Display.h"
@@ -39,7 +40,7 @@
 
 namespace {
 
-const std::string kFixtures = HALVOREN_BUILD_DIR "/fixtures";
+const std::string kFixtures = (BuildDir() / "fixtures").string();
 
 void VideoFrame(benchmark::State& state) {
     const std::string path = kFixtures + "/cd/video/brastela.smk";

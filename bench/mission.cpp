@@ -17,6 +17,7 @@
 #include <malloc.h>
 #include <memory>
 
+#include "BuildDir.h"
 #include "HeadlessGame.h"
 #include "app/StartUp.h"
 #include "frame/AppState.h"
@@ -48,7 +49,7 @@ constexpr const char* kBusyLevel = "busy.lfl";
 // The busy profile's data holds the sample level too: where it was written, one game serves every
 // benchmark here.
 const char* DataFolder() {
-    return fs::exists(fs::path(HALVOREN_BUILD_DIR) / "busy" / "grids" / kBusyLevel) ? "busy" : "fixtures";
+    return fs::exists(BuildDir() / "busy" / "grids" / kBusyLevel) ? "busy" : "fixtures";
 }
 
 // The game brought up once over the generated sample data, the sample level chosen.

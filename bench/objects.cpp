@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildDir.h"
 #include "frame/Bitmaps.h"
 #include "frame/ResourcePack.h"
 #include "mission/WorldParts.h"
@@ -26,7 +27,7 @@ std::map<std::string, double> gSlowest; // stem -> longest load seen, in ms
 
 void ObjectBankLoad(benchmark::State& state) {
     const char* env = std::getenv("HALVOREN_FIXTURES");
-    const std::filesystem::path folder = env ? env : HALVOREN_BUILD_DIR "/fixtures";
+    const std::filesystem::path folder = env ? std::filesystem::path(env) : BuildDir() / "fixtures";
     if (!std::filesystem::exists(folder / "models2")) {
         state.SkipWithError("no sample models: run datagen --profile fixtures first");
         return;

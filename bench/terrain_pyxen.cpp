@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "BuildDir.h"
 #include "frame/Display.h"
 #include "frame/GameHeap.h"
 #include "mission/GridFile.h"
@@ -37,7 +38,7 @@ namespace fs = std::filesystem;
 class SampleCopy {
 public:
     SampleCopy() {
-        const fs::path fixtures = fs::path(HALVOREN_BUILD_DIR) / "fixtures";
+        const fs::path fixtures = BuildDir() / "fixtures";
         m_dir = fs::temp_directory_path() / "halvoren-bench-terrain-pyxen";
         std::error_code ignored;
         fs::remove_all(m_dir, ignored);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "../tests/world/WorldScenario.h"
+#include "BuildDir.h"
 #include "WorldBench.h"
 #include "frame/Display.h"
 #include "frame/ResourcePack.h"
@@ -179,7 +180,7 @@ struct BeamScene {
 };
 
 void BeamsDraw(benchmark::State& state) {
-    const std::filesystem::path fixtures = std::filesystem::path(HALVOREN_BUILD_DIR) / "fixtures";
+    const std::filesystem::path fixtures = BuildDir() / "fixtures";
     if (!std::filesystem::exists(fixtures / "halvoren.cln")) {
         state.SkipWithError("no fixtures: run datagen --profile fixtures <build>/fixtures");
         return;

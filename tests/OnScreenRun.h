@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "frame/Bitmaps.h"
@@ -53,14 +54,22 @@ inline uint32_t Le32(const std::string& b, size_t at) {
            static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
 }
 
-// The channel that `mask` selects, widened to 8 bits.
-inline uint32_t Channel(uint32_t pixel, uint32_t mask) {
-    if (!mask) return 0;
+// The channel that a mask selects, widened to 8 bits; the mask's shift and width are found once a
+// frame, not once a pixel (a watched run reads thousands of frames).
+struct BmpChannel {
+    uint32_t mask = 0, max = 0;
     int shift = 0;
-    while (!(mask >> shift & 1)) ++shift;
-    const uint32_t max = mask >> shift;
-    return ((pixel & mask) >> shift) * 255 / max;
-}
+    explicit BmpChannel(uint32_t m) : mask(m) {
+        if (!mask) return;
+        while (!(mask >> shift & 1)) ++shift;
+        max = mask >> shift;
+    }
+    uint32_t Of(uint32_t pixel) const {
+        if (!mask) return 0;
+        const uint32_t v = (pixel & mask) >> shift;
+        return max == 255 ? v : v * 255 / max;
+    }
+};
 
 // Reads an uncompressed 24- or 32-bit BMP. A file still being written (short, or its size not yet
 // filled in) is refused with the reason, never read past its end.
@@ -92,6 +101,7 @@ inline std::optional<Frame> ReadBmp(const std::string& b, std::string* why) {
     f.width = width;
     f.height = rows;
     f.rgb.resize(static_cast<size_t>(width) * rows);
+    const BmpChannel red(masks[0]), green(masks[1]), blue(masks[2]);
     for (int32_t y = 0; y < rows; ++y) {
         const size_t row = offset + stride * static_cast<size_t>(height > 0 ? rows - 1 - y : y);
         for (int32_t x = 0; x < width; ++x) {
@@ -100,8 +110,7 @@ inline std::optional<Frame> ReadBmp(const std::string& b, std::string* why) {
                                    ? Le32(b, at)
                                    : static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
                                          static_cast<uint8_t>(b[at + 2]) << 16;
-            f.rgb[static_cast<size_t>(y) * width + x] =
-                Channel(p, masks[0]) << 16 | Channel(p, masks[1]) << 8 | Channel(p, masks[2]);
+            f.rgb[static_cast<size_t>(y) * width + x] = red.Of(p) << 16 | green.Of(p) << 8 | blue.Of(p);
         }
     }
     return f;
@@ -302,7 +311,9 @@ private:
 
 inline std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ostringstream all;
+    if (in) all << in.rdbuf();
+    return std::move(all).str();
 }
 
 inline std::string DescribeStatus(int status) {

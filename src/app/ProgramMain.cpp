@@ -155,12 +155,14 @@ void RunProgram(int argc, char** argv) {
     // keyboard and mouse would make.
     const char* script = std::getenv("HALVOREN_SCRIPT");
     if (script && !plat::AddScript(script)) {
-        std::fprintf(stderr,
-                     "HALVOREN_SCRIPT: bad timeline \"%s\" (use close@ms, quit@ms, focus-lost@ms, "
-                     "focus-gained@ms, key-down:KEY@ms, key-up:KEY@ms, mouse-move:DX:DY@ms, "
-                     "mouse-down:B@ms, mouse-up:B@ms, lost:DEVICE@ms, state:N@ms separated by commas, and "
-                     "joystick:x=N:...@ms with HALVOREN_BACKEND=headless)\n",
-                     script);
+        std::fprintf(
+            stderr,
+            "HALVOREN_SCRIPT: bad timeline \"%s\" (use close@ms, quit@ms, focus-lost@ms, "
+            "focus-gained@ms, key-down:KEY@ms, key-up:KEY@ms, mouse-move:DX:DY@ms, "
+            "mouse-down:B@ms, mouse-up:B@ms, lost:DEVICE@ms, state:N@ms, wait-file:NAME@ms separated "
+            "by commas, and "
+            "joystick:x=N:...@ms with HALVOREN_BACKEND=headless)\n",
+            script);
         std::exit(kExitBadHeadlessSetting);
     }
     // A person's input at the window, written as such a timeline: its entries fall on the ticks the

@@ -37,6 +37,15 @@ TEST_F(MissionRestoreTest, ASavedMissionRestoresWhatItKeptAndRunsOnAlikeInThisPr
     EXPECT_GT(m_teleportsAtSave, 1);
     ASSERT_TRUE(m_arrivingAtSave);
 
+    // A second process restores the same save meanwhile.
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    const std::string command = "HALVOREN_RESTORE_SAVE='" + path +
+                                "' HALVOREN_RESTORE_ARRIVAL=" + std::to_string(m_arrivalId) + " " + self +
+                                " --gtest_filter=MissionRestoreTest.ChildRestore 2>/dev/null";
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> child(popen(command.c_str(), "r"), pclose);
+    ASSERT_NE(child, nullptr);
+
     const Restored here = Restore(path, kRunOn);
     ASSERT_TRUE(here.ran);
     EXPECT_EQ(here.tick, saved.tick);
@@ -56,20 +65,13 @@ TEST_F(MissionRestoreTest, ASavedMissionRestoresWhatItKeptAndRunsOnAlikeInThisPr
     EXPECT_EQ(gGamePhase, kPhaseMissionOver);
     EXPECT_EQ(gPendingSavePath[0], '\0');
 
-    char self[4096] = {};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    const std::string command = "HALVOREN_RESTORE_SAVE='" + path +
-                                "' HALVOREN_RESTORE_ARRIVAL=" + std::to_string(m_arrivalId) + " " + self +
-                                " --gtest_filter=MissionRestoreTest.ChildRestore 2>/dev/null";
-    std::FILE* child = popen(command.c_str(), "r");
-    ASSERT_NE(child, nullptr);
     std::string found;
     char buffer[8192];
-    while (std::fgets(buffer, sizeof buffer, child)) {
+    while (std::fgets(buffer, sizeof buffer, child.get())) {
         const std::string line = buffer;
         if (line.rfind("RESTORED ", 0) == 0) found = line.substr(9);
     }
-    EXPECT_EQ(pclose(child), 0);
+    EXPECT_EQ(pclose(child.release()), 0);
     while (!found.empty() && (found.back() == '\n' || found.back() == '\r')) found.pop_back();
     // A fresh process has nothing left of an earlier run: it restores and runs on exactly as this
     // process did after its own mission.

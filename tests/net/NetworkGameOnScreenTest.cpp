@@ -3,10 +3,10 @@
 // needs to run), the first as the host and the others joining it through the lobby's setting. Each
 // set-up screen shows its Ready and Launch buttons; every joiner clicks Ready, the host picks the
 // four-player level and clicks Launch, and the four play 2,000 ticks in step: every machine logs the
-// same consistency sums. The clicks come from each program's timeline: the joiners' Ready waits on
-// how long the host took to show its screen (all three have joined long before), and the host clicks
-// the level and Launch again and again (a launch is refused until everyone is ready), so a slow
-// machine only takes longer. Skipped where Xvfb, the program or the generated fixtures are missing.
+// same consistency sums. The clicks come from each program's timeline: the joiners' Ready waits for a
+// file the test makes once it has seen every set-up screen (all three have joined), and the host
+// clicks the level and Launch again and again (a launch is refused until everyone is ready), so a
+// slow machine only takes longer. Skipped where Xvfb, the program or the generated fixtures are missing.
 #include <gtest/gtest.h>
 
 #include <strings.h>
@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,10 +41,9 @@ constexpr int32_t kTopRows = 100;   // of the set-up background: above every con
 constexpr int64_t kHostClicksFrom = 3000, kHostClickEvery = 1000, kHostClicks = 300;
 constexpr int64_t kBetweenReadyClicks = 400;
 constexpr milliseconds kBetweenJoiners{1000};
-// A joiner clicks Ready once, well after the host took to show its screen (three joiners starting
-// together take several times as long) and at the least this.
-constexpr int64_t kLeastReadyAt = 15000;
-constexpr int64_t kReadyAfterHostStartUps = 6;
+// A joiner clicks Ready once, a moment after the file that says everyone is in comes to its folder.
+constexpr const char* kEveryoneIn = "everyone-in.mark";
+constexpr int64_t kReadyAfterEveryoneIn = 500;
 
 // The game runs 2,000 ticks; the sums are sent every 128th.
 constexpr int32_t kTicks = 2000, kChecksumEvery = 128;
@@ -295,22 +295,18 @@ TEST_F(NetworkGameOnScreen, FourPlayersSetUpClickReadyAndLaunchAndPlayInStep) {
     ASSERT_GE(levelRow, 0) << kLevel << " is not marked for network play";
 
     ASSERT_TRUE(StartServers());
-    // The host first; the time it takes to show its screen sets when the joiners click Ready.
-    const Clock::time_point hostStart = Clock::now();
+    // The host first.
     ASSERT_TRUE(Start(0, "create:Twin holds", HostTimeline(levelRow)));
     std::string last;
     ASSERT_TRUE(SeeSetupScreen(0, pictures, &last)) << "the host's set-up screen never came: " << last;
-    const int64_t hostStartUp = std::chrono::duration_cast<milliseconds>(Clock::now() - hostStart).count();
-    const int64_t readyAt = std::max(kLeastReadyAt, kReadyAfterHostStartUps * hostStartUp);
 
-    // The joiners one after another; each takes the slot the host gives it, and clicks every slot's
-    // Ready toggle: only its own takes the click.
-    std::string ready;
+    // The joiners one after another; each takes the slot the host gives it, waits until everyone is
+    // in, and clicks every slot's Ready toggle: only its own takes the click.
+    std::string ready = "wait-file:" + std::string(kEveryoneIn) + "@0,";
     for (int32_t slot = 1; slot < kMachines; ++slot)
-        ready +=
-            ClickAt(readyAt + slot * kBetweenReadyClicks, kReadyX + kIntoButton, ReadyY(slot) + kIntoButton);
+        ready += ClickAt(kReadyAfterEveryoneIn + slot * kBetweenReadyClicks, kReadyX + kIntoButton,
+                         ReadyY(slot) + kIntoButton);
     ready = WithoutLastComma(ready);
-    const Clock::time_point firstJoinerStart = Clock::now();
     for (int32_t i = 1; i < kMachines; ++i) {
         ASSERT_TRUE(Start(i, "join:127.0.0.1:" + std::to_string(port), ready));
         std::this_thread::sleep_for(kBetweenJoiners);
@@ -319,9 +315,7 @@ TEST_F(NetworkGameOnScreen, FourPlayersSetUpClickReadyAndLaunchAndPlayInStep) {
         ASSERT_TRUE(SeeSetupScreen(i, pictures, &last))
             << kRoles[i] << "'s set-up screen never came: " << last;
     // Every joiner is in before the first of them is ready, so the host's launch takes all four.
-    const int64_t joined = std::chrono::duration_cast<milliseconds>(Clock::now() - firstJoinerStart).count();
-    ASSERT_LT(joined, readyAt) << "the joiners took " << joined << " ms to come in, the host " << hostStartUp
-                               << " ms to start";
+    for (int32_t i = 1; i < kMachines; ++i) std::ofstream(machines[i].game / kEveryoneIn).put('\n');
 
     // Everyone ready, the host launches, and the four play on until each has logged its last sum.
     const bool played = WaitFor(kWholeRun, [&] {

@@ -41,6 +41,8 @@ TEST(InputRecord, WrittenEntriesReadBackAsWritten) {
     stick.joystick.buttons[0] = stick.joystick.buttons[31] = 0x80;
     ScriptEntry lost{Kind::Lost, 160};
     lost.device = InputDevice::Keyboard;
+    ScriptEntry wait{Kind::WaitFile, 336};
+    wait.file = "marks/go.mark";
     const std::vector<ScriptEntry> entries = {
         Entry(Kind::KeyDown, 0, 0xC8), // the up arrow, by name
         Entry(Kind::KeyUp, 32, 2),     // the "1" key, by code
@@ -56,6 +58,7 @@ TEST(InputRecord, WrittenEntriesReadBackAsWritten) {
         Entry(Kind::State, 256, 19),
         Entry(Kind::Close, 288),
         Entry(Kind::Quit, 320),
+        wait,
     };
     std::string text;
     for (const ScriptEntry& e : entries) text += FormatScriptEntry(e) + ",\n";
@@ -76,6 +79,7 @@ TEST(InputRecord, WrittenEntriesReadBackAsWritten) {
     EXPECT_EQ(read[6].joystick.hats[0], 27000u);
     EXPECT_EQ(read[6].joystick.buttons[31], 0x80);
     EXPECT_EQ(read[7].joystick.hats[0], kHatCentred);
+    EXPECT_EQ(read[14].file, "marks/go.mark");
 }
 
 namespace {

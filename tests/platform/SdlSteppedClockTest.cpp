@@ -7,7 +7,10 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/clock/sdl/SdlSteppedClock.h"
@@ -97,6 +100,30 @@ TEST_F(SteppedWindow, ATimelinesEntryIsPlayedOnTheFirstStepPastItsTime) {
     EXPECT_EQ(NowMs() % kStepMs, 0u);
     EXPECT_GE(NowMs(), kQuitAt);
     EXPECT_LT(NowMs(), kQuitAt + kStepMs);
+}
+
+// A wait holds the entries after it, whatever the clock does meanwhile, and they follow the file's
+// coming at their distance from the wait.
+TEST_F(SteppedWindow, AWaitHoldsTheTimelineUntilItsFileIsThere) {
+    constexpr uint32_t kWaitAt = 32, kQuitAfterWait = 64;
+    constexpr int32_t kHeldSteps = 10;
+    const std::string file = testing::TempDir() + "stepped_wait_" + std::to_string(getpid());
+    std::remove(file.c_str());
+    std::vector<ScriptEntry> entries;
+    ASSERT_TRUE(ParseScript("wait-file:" + file + "@" + std::to_string(kWaitAt) + ",quit@" +
+                                std::to_string(kWaitAt + kQuitAfterWait),
+                            &entries));
+    ASSERT_TRUE(backend.SetScript(entries));
+    Msg m;
+    for (int32_t i = 0; i < kHeldSteps; ++i) EXPECT_FALSE(queue.Peek(m, true));
+    EXPECT_GE(NowMs(), kWaitAt + kQuitAfterWait + kStepMs);
+    std::fclose(std::fopen(file.c_str(), "w"));
+    const uint32_t fileAt = NowMs();
+    EXPECT_FALSE(queue.Get(m));
+    std::remove(file.c_str());
+    EXPECT_EQ(m.message, WM_QUIT);
+    EXPECT_GE(NowMs(), fileAt + kQuitAfterWait);
+    EXPECT_LE(NowMs(), fileAt + kQuitAfterWait + 2 * kStepMs);
 }
 
 } // namespace

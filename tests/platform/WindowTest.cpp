@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
 
 #include "platform/Platform.h"
+#include "platform/clock/Clock.h"
 #include "platform/fs/GameFs.h"
 #include "platform/headless/HeadlessHarness.h"
 #include "platform/process/MessageBox.h"
@@ -14,6 +18,7 @@ using namespace plat;
 namespace {
 
 std::vector<uint32_t> gProcSaw;
+std::vector<uint32_t> gFocusChangedAt; // the clock's times
 intptr_t RecordingProc(WindowId w, uint32_t m, uintptr_t wp, intptr_t lp) {
     gProcSaw.push_back(m);
     if (m == WM_DESTROY) GameWindow().PostQuit(0);
@@ -196,6 +201,36 @@ TEST_F(WindowFixture, HeadlessScriptText) {
     EXPECT_EQ(h->PendingEvents(), 0u);
     EXPECT_TRUE(h->AddScript("focus-lost@5,focus-gained@6,close@10"));
     EXPECT_EQ(h->PendingEvents(), 3u);
+    // A wait names a file, and only one a timeline can write back.
+    for (const char* bad : {"wait-file@5", "wait-file:@5", "wait-file:a:b@5", "wait-file:a b@5"})
+        EXPECT_FALSE(h->AddScript(bad)) << bad;
+}
+
+// The entries after a wait keep their distance from it, counted from when its file came; those
+// before it play on their time meanwhile.
+TEST_F(WindowFixture, HeadlessScriptHoldsAtAWaitUntilItsFileIsThere) {
+    constexpr uint32_t kWaitAt = 100, kAfterWait = 50, kFileAt = 1000;
+    const std::string file = testing::TempDir() + "headless_wait_" + std::to_string(getpid());
+    std::remove(file.c_str());
+    gFocusChangedAt.clear();
+    const uint32_t start = NowMs();
+    q.SetWindowProc([](WindowId w, uint32_t m, uintptr_t wp, intptr_t lp) -> intptr_t {
+        if (m == WM_ACTIVATEAPP) gFocusChangedAt.push_back(NowMs());
+        return DefWindowProc(w, m, wp, lp);
+    });
+    ASSERT_TRUE(h->AddScript("focus-gained@" + std::to_string(kWaitAt + kAfterWait) + ",wait-file:" + file +
+                             "@" + std::to_string(kWaitAt) + ",focus-lost@10"));
+    h->At(kFileAt, [&] { std::fclose(std::fopen(file.c_str(), "w")); });
+    h->m_idleStepMs = 1;
+    Msg m;
+    while (gFocusChangedAt.size() < 2 && NowMs() - start < 10 * kFileAt)
+        if (q.Peek(m, true)) q.Dispatch(m);
+    std::remove(file.c_str());
+    ASSERT_EQ(gFocusChangedAt.size(), 2u);
+    EXPECT_EQ(gFocusChangedAt[0] - start, 10u);
+    // The file is seen at the first look after it came, a few milliseconds at most.
+    EXPECT_GE(gFocusChangedAt[1] - start, kFileAt + kAfterWait);
+    EXPECT_LE(gFocusChangedAt[1] - start, kFileAt + kAfterWait + 10);
 }
 
 TEST(Terminate, RecordsFullCodeRunsAtExitNewestFirstAndThrows) {

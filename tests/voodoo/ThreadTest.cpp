@@ -4,6 +4,7 @@
 #include "VoodooTestKit.h"
 
 #include <cstdlib>
+#include <sched.h>
 #include <string>
 #include <thread>
 
@@ -166,8 +167,7 @@ TEST_F(Threads, CallsAcrossBandEdgesAreDrawnInEveryBandTheyReach) {
 }
 
 TEST(CardThreads, CountFollowsTheVariableOrTheCores) {
-    const unsigned cores = std::thread::hardware_concurrency();
-    const int machine = cores == 0 ? 1 : std::min<int>(int(cores), Voodoo3D::kMaxThreads);
+    const int machine = std::min(Voodoo3D::UsableCores(), Voodoo3D::kMaxThreads);
     struct Case {
         const char* value;
         int expected;
@@ -183,6 +183,17 @@ TEST(CardThreads, CountFollowsTheVariableOrTheCores) {
         EXPECT_EQ(card.ThreadCount(), c.expected);
     }
     unsetenv(Voodoo3D::kThreadsVariable);
+    // A process held to one core draws on one thread, however many the machine has.
+    cpu_set_t before, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &before)) ++first;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const int heldToOne = Voodoo3D::DefaultThreadCount();
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(heldToOne, 1);
     Voodoo3D card;
     card.SetThreadCount(0);
     EXPECT_EQ(card.ThreadCount(), 1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/window/ScriptTimeline.h"
 
@@ -74,46 +75,88 @@ void HeadlessHarness::InputLostAt(uint32_t delayMs, InputDevice device) {
     At(delayMs, [=] { InputDevices::Get().InputLost(device); });
 }
 
+namespace {
+
+using Kind = ScriptEntry::Kind;
+
+// How often, on the virtual clock, a held timeline looks for its wait's file.
+constexpr uint32_t kWaitLookEveryMs = 10;
+
+void ScheduleEntry(HeadlessHarness& h, const ScriptEntry& e, uint32_t delayMs) {
+    switch (e.kind) {
+    case Kind::Close:
+        h.CloseAt(delayMs);
+        break;
+    case Kind::Quit:
+        h.PostAt(delayMs, WM_QUIT, 0, 0);
+        break;
+    case Kind::FocusLost:
+    case Kind::FocusGained:
+        h.FocusAt(delayMs, e.kind == Kind::FocusGained);
+        break;
+    case Kind::KeyDown:
+    case Kind::KeyUp:
+        h.KeyRecordAt(delayMs, static_cast<uint8_t>(e.a), e.kind == Kind::KeyDown);
+        break;
+    case Kind::MouseMove:
+        h.MouseMoveAt(delayMs, e.a, e.b);
+        break;
+    case Kind::MouseDown:
+    case Kind::MouseUp:
+        h.MouseButtonAt(delayMs, e.a, e.kind == Kind::MouseDown);
+        break;
+    case Kind::Joystick:
+        h.JoystickAt(delayMs, e.joystick);
+        break;
+    case Kind::Lost:
+        h.InputLostAt(delayMs, e.device);
+        break;
+    case Kind::State:
+        h.At(delayMs, [state = e.a] { RunScriptStateHook(state); });
+        break;
+    case Kind::WaitFile:
+        break;
+    }
+}
+
+using Entries = std::shared_ptr<const std::vector<ScriptEntry>>;
+
+void ScheduleFrom(HeadlessHarness& h, const Entries& entries, size_t first, uint32_t fromMs);
+
+// The wait at `i` goes on to the entries after it once its file is there, and looks again later if not.
+void LookForWaitsFile(HeadlessHarness& h, const Entries& entries, size_t i) {
+    const ScriptEntry& wait = (*entries)[i];
+    if (ScriptWaitIsOver(wait))
+        ScheduleFrom(h, entries, i + 1, wait.ms);
+    else
+        h.At(kWaitLookEveryMs, [&h, entries, i] { LookForWaitsFile(h, entries, i); });
+}
+
+// Puts the entries from `first` on the timeline, timed from `fromMs` of the script's own clock, up to
+// the next wait; that one, once its file is there, puts on those after it, timed from its own time.
+void ScheduleFrom(HeadlessHarness& h, const Entries& entries, size_t first, uint32_t fromMs) {
+    for (size_t i = first; i < entries->size(); ++i) {
+        const ScriptEntry& e = (*entries)[i];
+        if (e.kind != Kind::WaitFile) {
+            ScheduleEntry(h, e, e.ms - fromMs);
+            continue;
+        }
+        h.At(e.ms - fromMs, [&h, entries, i] { LookForWaitsFile(h, entries, i); });
+        return;
+    }
+}
+
+} // namespace
+
 bool HeadlessHarness::AddScript(const std::string& script) {
     std::vector<ScriptEntry> entries;
     if (!ParseScript(script, &entries)) return false;
-    using Kind = ScriptEntry::Kind;
     for (const ScriptEntry& e : entries)
         if (e.kind == Kind::Joystick) m_joystick.m_present = true; // a script with one has it from the start
-    for (const ScriptEntry& e : entries) {
-        switch (e.kind) {
-        case Kind::Close:
-            CloseAt(e.ms);
-            break;
-        case Kind::Quit:
-            PostAt(e.ms, WM_QUIT, 0, 0);
-            break;
-        case Kind::FocusLost:
-        case Kind::FocusGained:
-            FocusAt(e.ms, e.kind == Kind::FocusGained);
-            break;
-        case Kind::KeyDown:
-        case Kind::KeyUp:
-            KeyRecordAt(e.ms, static_cast<uint8_t>(e.a), e.kind == Kind::KeyDown);
-            break;
-        case Kind::MouseMove:
-            MouseMoveAt(e.ms, e.a, e.b);
-            break;
-        case Kind::MouseDown:
-        case Kind::MouseUp:
-            MouseButtonAt(e.ms, e.a, e.kind == Kind::MouseDown);
-            break;
-        case Kind::Joystick:
-            JoystickAt(e.ms, e.joystick);
-            break;
-        case Kind::Lost:
-            InputLostAt(e.ms, e.device);
-            break;
-        case Kind::State:
-            At(e.ms, [state = e.a] { RunScriptStateHook(state); });
-            break;
-        }
-    }
+    // A wait holds what comes after it in time, whatever order the text lists them in.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const ScriptEntry& a, const ScriptEntry& b) { return a.ms < b.ms; });
+    ScheduleFrom(*this, std::make_shared<const std::vector<ScriptEntry>>(std::move(entries)), 0, 0);
     return true;
 }
 

@@ -62,7 +62,9 @@ public:
     //   joystick:FIELD=VALUE:... (FIELD x, y, z, rx, ry, rz from -10000 to 10000, u from -512 to 512,
     //     v from -256 to 256, hat in hundredths of a degree or "centred", buttons as "0+3"; what an
     //     entry does not name is at rest; a script with one has a joystick from the start);
-    //   lost:mouse, lost:keyboard, lost:joystick.
+    //   lost:mouse, lost:keyboard, lost:joystick;
+    //   state:N; wait-file:NAME, which holds the entries after it until the file is there (the
+    //     virtual clock looks for it every few milliseconds).
     // False (and nothing added) on a bad entry.
     bool AddScript(const std::string& script);
 

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <sched.h>
 #include <string>
 #include <thread>
 
@@ -93,8 +94,18 @@ int Voodoo3D::DefaultThreadCount() {
         const long n = std::strtol(text, &end, 10);
         if (end != text && *end == '\0' && n >= 1 && n <= kMaxThreads) return static_cast<int>(n);
     }
+    return std::min(UsableCores(), kMaxThreads);
+}
+
+int Voodoo3D::UsableCores() {
+    // The cores this process may run on (a machine shared out with taskset has fewer than it holds):
+    // a worker more than those only waits for a core, and the others wait awake for it.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return CPU_COUNT(&allowed);
     const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : std::min<int>(static_cast<int>(cores), kMaxThreads);
+    return cores == 0 ? 1 : static_cast<int>(cores);
 }
 
 void Voodoo3D::SetThreadCount(int n) {

@@ -53,8 +53,10 @@ public:
     Voodoo3D& operator=(const Voodoo3D&) = delete;
 
     // ---- drawing threads ----
-    // The variable's count when it holds a whole number 1..64, else the machine's cores (at most 64).
+    // The variable's count when it holds a whole number 1..64, else the cores this process may run on
+    // (at most 64).
     static int DefaultThreadCount();
+    static int UsableCores();
     // Draws what is queued, then uses n threads (pinned to 1..64); 1 draws each call as it comes.
     void SetThreadCount(int n);
     int ThreadCount() const { return m_threads; }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <unistd.h>
 #include <utility>
 
 #include "platform/input/KeyNames.h"
@@ -37,6 +38,7 @@ constexpr Verb kVerbs[] = {
     {Kind::Joystick, "joystick", 0},
     {Kind::Lost, "lost", 1},
     {Kind::State, "state", 1},
+    {Kind::WaitFile, "wait-file", 1},
 };
 struct DeviceWord {
     InputDevice device;
@@ -162,6 +164,11 @@ std::string KeyWord(int32_t code) {
     return std::to_string(code);
 }
 
+// A file name a timeline can hold and write back: none of its separators, no blanks.
+bool IsScriptFileName(const std::string& name) {
+    return !name.empty() && name.find_first_of(",:@ \t\r\n") == std::string::npos;
+}
+
 ScriptStateHook gStateHook = nullptr;
 
 } // namespace
@@ -172,6 +179,10 @@ void SetScriptStateHook(ScriptStateHook hook) {
 
 void RunScriptStateHook(int32_t state) {
     if (gStateHook) gStateHook(state);
+}
+
+bool ScriptWaitIsOver(const ScriptEntry& wait) {
+    return access(wait.file.c_str(), F_OK) == 0;
 }
 
 bool ParseScript(const std::string& script, std::vector<ScriptEntry>* out) {
@@ -216,6 +227,10 @@ bool ParseScript(const std::string& script, std::vector<ScriptEntry>* out) {
         case Kind::State:
             if (!ReadNumber(what[1], 0, kScriptStates - 1, &e.a)) return false;
             break;
+        case Kind::WaitFile:
+            if (!IsScriptFileName(what[1])) return false;
+            e.file = what[1];
+            break;
         case Kind::Lost: {
             const DeviceWord* device = nullptr;
             for (const DeviceWord& d : kDeviceWords)
@@ -259,6 +274,9 @@ std::string FormatScriptEntry(const ScriptEntry& e) {
     case Kind::Lost:
         for (const DeviceWord& d : kDeviceWords)
             if (d.device == e.device) text += std::string(":") + d.word;
+        break;
+    case Kind::WaitFile:
+        text += ":" + e.file;
         break;
     }
     return text + "@" + std::to_string(e.ms);

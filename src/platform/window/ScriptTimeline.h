@@ -23,13 +23,15 @@ struct ScriptEntry {
         MouseUp,
         Joystick,
         Lost,
-        State
+        State,
+        WaitFile
     };
     Kind kind;
     uint32_t ms;
     int32_t a = 0, b = 0; // a key's code; a move's dx and dy; a button; a front-end state
     JoystickState joystick{};
     InputDevice device = InputDevice::Mouse;
+    std::string file{}; // what a wait waits for
 };
 
 // Reads a timeline: entries separated by commas, each "what@ms" with what one of
@@ -41,7 +43,11 @@ struct ScriptEntry {
 //     entry does not name is at rest);
 //   lost:mouse, lost:keyboard, lost:joystick;
 //   state:N (N 0 to 99), which asks the game's front end for its screen N (screens the menus offer
-//     no road to).
+//     no road to);
+//   wait-file:NAME, which holds the timeline at its time until the file NAME (from the program's
+//     working folder; no blanks, ':' or '@') is there: the clock of the entries after it stands still
+//     meanwhile, so they follow the file's coming as they followed the wait's time. Whoever runs the
+//     program makes the file when what the entries wait for has happened.
 // Blanks and line ends round an entry do not count, so a written timeline may keep one a line.
 // False (and nothing in `out`) on a bad entry.
 bool ParseScript(const std::string& script, std::vector<ScriptEntry>* out);
@@ -50,6 +56,9 @@ bool ParseScript(const std::string& script, std::vector<ScriptEntry>* out);
 // as the same key, else by its code; a joystick's fields where they are not at rest (the first hat
 // and the first 32 buttons are all a timeline holds).
 std::string FormatScriptEntry(const ScriptEntry& entry);
+
+// Whether a wait-file entry's file is there: the timeline goes on past it.
+bool ScriptWaitIsOver(const ScriptEntry& wait);
 
 // What a state entry does: the game installs its front end's request; without one it does nothing.
 using ScriptStateHook = void (*)(int32_t state);

@@ -265,6 +265,7 @@ bool SdlWindowBackend::SetScript(std::vector<ScriptEntry> entries) {
     m_script = std::move(entries);
     m_scriptNext = 0;
     m_scriptStart = NowMs();
+    m_scriptHeld = false;
     gScriptButtons = 0;
     GameWindow().GetCursorPos(gScriptX, gScriptY);
     return true;
@@ -275,6 +276,17 @@ void SdlWindowBackend::PlayDueScript(GameWindowQueue& queue) {
     const uint32_t windowId = GameSdlWindow() ? SDL_GetWindowID(GameSdlWindow()) : 0;
     while (m_scriptNext < m_script.size() && NowMs() - m_scriptStart >= m_script[m_scriptNext].ms) {
         const ScriptEntry& s = m_script[m_scriptNext++];
+        if (s.kind == Kind::WaitFile) {
+            // The timeline's clock stands at the wait until its file is there, and goes on from it
+            // the moment the file is seen.
+            const bool over = ScriptWaitIsOver(s);
+            if (!over || m_scriptHeld) m_scriptStart = NowMs() - s.ms;
+            m_scriptHeld = !over;
+            if (!over) {
+                --m_scriptNext;
+                return;
+            }
+        }
         SDL_Event e;
         std::memset(&e, 0, sizeof e);
         const int32_t x = gScriptX, y = gScriptY;
@@ -352,6 +364,8 @@ void SdlWindowBackend::PlayDueScript(GameWindowQueue& queue) {
             break;
         case Kind::State:
             RunScriptStateHook(s.a);
+            break;
+        case Kind::WaitFile:
             break;
         }
     }

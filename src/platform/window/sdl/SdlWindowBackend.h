@@ -42,6 +42,7 @@ private:
     std::vector<ScriptEntry> m_script;
     size_t m_scriptNext = 0;
     uint32_t m_scriptStart = 0;
+    bool m_scriptHeld = false; // at a wait whose file was not there at the last look
     SdlSteppedClock* m_steppedClock = nullptr;
 };
 
