@@ -20,6 +20,7 @@
 #include "frame/ResourcePack.h"
 #include "frame/ScreenPrimitives.h"
 #include "frame/SineTable.h"
+#include "platform/fs/GameFs.h"
 #include "render/FrameRender.h"
 #include "render/PolySky.h"
 #include "render/RenderPools.h"
@@ -117,6 +118,13 @@ void SkyGeometry(benchmark::State& state) {
         return;
     }
     OpenResourcePackAt(packPath.c_str());
+    // This build reads every file loose from the game's folder.
+    if (!pack.WriteLoose(folder.Path())) {
+        state.SkipWithError("the sky's pictures are not written");
+        return;
+    }
+    const std::string savedRoot = plat::Fs().Root();
+    plat::Fs().SetRoot(folder.Path().string());
     InitSineTable();
     BenchView view;
     view.m_yaw = 300;
@@ -138,6 +146,7 @@ void SkyGeometry(benchmark::State& state) {
     gFramePolygonList = nullptr;
     gCurrentView = nullptr;
     OpenResourcePackAt(nullptr);
+    plat::Fs().SetRoot(savedRoot);
 }
 
 } // namespace

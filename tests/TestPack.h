@@ -48,9 +48,11 @@ inline std::vector<uint8_t> SolidBmp(int32_t width, int32_t height, uint8_t inde
     return PatternBmp(width, height, [=](int32_t, int32_t) { return index; });
 }
 
-// Writes the pack as "halvoren.cln" in the folder and opens it as the game's pack.
+// Writes the pack as "halvoren.cln" in the folder and opens it as the game's pack; its entries go
+// loose beside it too, for the earlier build, which reads every file loose from the game's folder.
 inline void OpenPackIn(const std::filesystem::path& folder, const PackWriter& pack) {
     const std::string path = (folder / "halvoren.cln").string();
     ASSERT_TRUE(pack.Write(path));
+    ASSERT_TRUE(pack.WriteLoose(folder));
     OpenResourcePackAt(path.c_str());
 }

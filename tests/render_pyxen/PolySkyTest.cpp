@@ -12,6 +12,7 @@
 #include "frame/Display.h"
 #include "frame/GameHeap.h"
 #include "frame/SineTable.h"
+#include "platform/fs/GameFs.h"
 #include "render/FixedReciprocalTable.h"
 #include "render/FrameRender.h"
 #include "render/PolySky.h"
@@ -29,6 +30,8 @@ class SkyFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         InitSineTable();
+        m_savedRoot = plat::Fs().Root();
+        plat::Fs().SetRoot(m_folder.Path().string());
         m_savedBackground = gBackgroundColour;
         gCurrentView = &m_view;
         SetViewProjection(&gViewWindow, 320, 240, 640, 480, 0, 480, 0, 640);
@@ -38,6 +41,7 @@ protected:
         SetSkyLayerEnabled(0);
         SkyFree();
         OpenResourcePackAt(nullptr);
+        plat::Fs().SetRoot(m_savedRoot);
         gCurrentView = nullptr;
     }
     void Pictures(const char* name, bool clouds, bool ring, bool band) {
@@ -47,6 +51,8 @@ protected:
             pack.Add(stem + ".bmp", PatternBmp(16, 8, [](int32_t x, int32_t y) { return 10 + x + y; }));
         if (ring) pack.Add(stem + "2.bmp", SolidBmp(8, 8, 30));
         if (band) pack.Add(stem + "t.bmp", PatternBmp(32, 4, [](int32_t x, int32_t) { return 40 + x; }));
+        std::error_code ignored; // the loose copies of the last call's pictures go
+        std::filesystem::remove_all(m_folder.Path() / "grids", ignored);
         OpenPackIn(m_folder.Path(), pack);
     }
     // The sky-space point of a polygon's corner (its slot and its vertex share an index).
@@ -57,6 +63,7 @@ protected:
     }
 
     TempFolder m_folder{"polysky"};
+    std::string m_savedRoot;
     TestView m_view;
     int32_t m_firstCloud = 0, m_cloudBase = 0;
     uint8_t m_savedBackground = 0;

@@ -3,6 +3,7 @@
 // stored or run-length packed. The game only reads packs; this is the tools' side.
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,27 @@ public:
         if (!f) return false;
         bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
         return std::fclose(f) == 0 && ok;
+    }
+
+    // Each entry as a loose file under the folder, at its game path ("a\\b.bmp": folder/a/b.bmp).
+    bool WriteLoose(const std::filesystem::path& folder) const {
+        for (const Entry& e : m_entries) {
+            std::filesystem::path host = folder;
+            size_t start = 0;
+            for (size_t slash = e.path.find('\\'); slash != std::string::npos;
+                 slash = e.path.find('\\', start)) {
+                host /= e.path.substr(start, slash - start);
+                start = slash + 1;
+            }
+            host /= e.path.substr(start);
+            std::error_code ignored;
+            std::filesystem::create_directories(host.parent_path(), ignored);
+            FILE* f = std::fopen(host.string().c_str(), "wb");
+            if (!f) return false;
+            const bool ok = std::fwrite(e.data.data(), 1, e.data.size(), f) == e.data.size();
+            if (std::fclose(f) != 0 || !ok) return false;
+        }
+        return true;
     }
 
     static void Put32(std::vector<uint8_t>& out, uint32_t v) {
