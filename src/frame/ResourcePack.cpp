@@ -214,14 +214,6 @@ void* UnpackPackEntry(PackEntry* entry, void* buffer) {
     return buffer;
 }
 
-void* ReadPackEntry(const char* path, uint32_t* sizeOut, void* buffer) {
-    PackEntry* entry = FindPackEntry(path);
-    if (!entry) return nullptr;
-    void* data = UnpackPackEntry(entry, buffer);
-    if (data && sizeOut) *sizeOut = entry->m_unpackedSize;
-    return data;
-}
-
 FILE* OpenPackEntryStream(const char* path, uint32_t* sizeOut) {
     gPackStreamIdle = 0;
     PackEntry* entry = FindPackEntry(path);

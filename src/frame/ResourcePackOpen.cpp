@@ -14,3 +14,12 @@ const char* ResourcePackFile() {
 void OpenResourcePack() {
     OpenResourcePackAt(ResourcePackFile());
 }
+
+// One road for both forms: find the entry, then read it whole.
+void* ReadPackEntry(const char* path, uint32_t* sizeOut, void* buffer) {
+    PackEntry* entry = FindPackEntry(path);
+    if (!entry) return nullptr;
+    void* data = UnpackPackEntry(entry, buffer);
+    if (data && sizeOut) *sizeOut = entry->m_unpackedSize;
+    return data;
+}
