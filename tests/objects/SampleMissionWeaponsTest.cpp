@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ChildRun.h"
+#include "CopyGameData.h"
 #include "net/NetSession.h"
 #include "objects/DebrisChunk.h"
 #include "objects/Explosion.h"
@@ -460,7 +461,7 @@ TEST_F(SampleMissionWeapons, WindowChild) {
     if (!dump || !fixtures) GTEST_SKIP() << "runs only as the windowed process";
     // The program writes its folders and settings into the game folder: it gets a copy.
     const std::filesystem::path game = root / "game";
-    std::filesystem::copy(fixtures, game, std::filesystem::copy_options::recursive);
+    CopyGameData(fixtures, game);
     ASSERT_TRUE(plat::StartPlatform(plat::PlatformConfig{plat::Backend::Sdl, 0, true, game.string()}));
     h = nullptr;
     gRecord = DuelRecord{};

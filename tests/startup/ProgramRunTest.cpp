@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "CopyGameData.h"
 #include "frame/ExitCodes.h"
 #include "mission/MissionFileResult.h"
 #include "platform/lockdev/Device.h"
@@ -92,7 +93,7 @@ struct ProgramRun : ::testing::TestWithParam<const char*> {
         const char* fixtures = std::getenv("HALVOREN_FIXTURES");
         if (!fixtures || !std::filesystem::exists(std::filesystem::path(fixtures) / "grids" / "sahara.lfl"))
             return false;
-        std::filesystem::copy(fixtures, folder, std::filesystem::copy_options::recursive);
+        CopyGameData(fixtures, folder);
         std::filesystem::remove_all(folder / "saves");
         std::filesystem::remove_all(folder / "scrshts");
         return true;
