@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "mission/WorldParts.h"
 #include "objects/WeaponSpec.h"
 #include "sides/Player.h"
 #include "world/CommandNode.h"
@@ -23,6 +24,8 @@ public:
 };
 
 void SetUpSides() {
+    // The makers of every kind are filed, as the game files them before any mission.
+    InstallWorldParts();
     gCommandPoolSmall.InitTyped(4, kPoolCommandSmall, 4, 0);
     gCommandPoolMedium.InitTyped(4, kPoolCommandMedium, 4, 0);
     gCommandPoolLarge.InitTyped(1, kPoolCommandLarge, 1, 0);
