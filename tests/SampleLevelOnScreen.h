@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "CopyGameData.h"
 #include "OnScreenRun.h"
 #include "frame/GameHeap.h"
 #include "frame/ResourcePack.h"
@@ -169,8 +170,7 @@ struct SampleLevelOnScreen : ::testing::Test {
     // The game folder: a copy of the fixtures, as the program writes its folders and settings there.
     // A test that changes the copy makes it before it watches.
     void CopyGame() {
-        if (!onscreen::fs::exists(game))
-            onscreen::fs::copy(fixtures, game, onscreen::fs::copy_options::recursive);
+        if (!onscreen::fs::exists(game)) CopyGameData(fixtures, game);
     }
 
     // Starts the server and the program with `args` (by default on the sample level) in the game

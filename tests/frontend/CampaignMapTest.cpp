@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "CopyGameData.h"
 #include "FrontEndFixture.h"
 #include "frame/EditField.h"
 #include "frame/ListBox.h"
@@ -43,7 +44,7 @@ struct CampaignRoads : FrontEnd {
     bool UseFixtureCopy() {
         const char* folder = std::getenv("HALVOREN_FIXTURES");
         if (!folder || !fs::exists(fs::path(folder) / "fonts" / "campaign.cfg")) return false;
-        fs::copy(folder, root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        CopyGameData(folder, root);
         fs::remove_all(root / "saves");
         fs::create_directories(root / "saves");
         fixtures = root.string();

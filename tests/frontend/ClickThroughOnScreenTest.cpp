@@ -4,6 +4,7 @@
 // the pointer in its rollover picture and the others in their normal one. Skipped without Xvfb.
 #include <gtest/gtest.h>
 
+#include "CopyGameData.h"
 #include "OnScreenRun.h"
 #include "frame/ResourcePack.h"
 #include "frontend/MainMenus.h"
@@ -137,7 +138,7 @@ TEST(ClickThroughOnScreen, TheMenusShowTheButtonUnderThePointerRolledOver) {
     fs::remove_all(root);
     fs::create_directories(root);
     const fs::path game = root / "game";
-    fs::copy(fixtures, game, fs::copy_options::recursive);
+    CopyGameData(fixtures, game);
     fs::remove_all(game / "cd"); // no CD: no music to wait for
     const fs::path dump = root / "frame.bmp";
 

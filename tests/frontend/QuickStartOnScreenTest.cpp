@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "CopyGameData.h"
 #include "OnScreenRun.h"
 #include "frame/Bitmaps.h"
 #include "frame/GameHeap.h"
@@ -133,7 +134,7 @@ TEST(QuickStartOnScreen, QuickStartCustomizeSlideAndDebriefingShowTheirPictures)
     fs::remove_all(root);
     fs::create_directories(root);
     const fs::path game = root / "game";
-    fs::copy(fixtures, game, fs::copy_options::recursive);
+    CopyGameData(fixtures, game);
     fs::remove_all(game / "cd"); // no CD: no music to wait for
     const fs::path dump = root / "frame.bmp";
 

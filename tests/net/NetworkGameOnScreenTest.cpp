@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "CopyGameData.h"
 #include "OnScreenRun.h"
 
 namespace {
@@ -218,7 +219,7 @@ protected:
         m.game = root / name;
         m.dump = root / (name + ".bmp");
         m.log = root / (name + ".log");
-        fs::copy(fixtures, m.game, fs::copy_options::recursive);
+        CopyGameData(fixtures, m.game);
         std::vector<std::string> env = {"DISPLAY=" + m.display,
                                         "SDL_VIDEODRIVER=x11",
                                         "SDL_RENDER_DRIVER=software",

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "CopyGameData.h"
+
 extern char** environ;
 
 namespace nettest {
@@ -25,7 +27,7 @@ inline std::filesystem::path FourSlotSampleData(const std::string& name) {
     if (!fixtures || !fs::exists(fs::path(fixtures) / "grids" / "sahara.lfl")) return {};
     const fs::path root = fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
     fs::remove_all(root);
-    fs::copy(fixtures, root, fs::copy_options::recursive);
+    CopyGameData(fixtures, root);
     const fs::path grid = root / "grids" / "sahara.grd";
     std::string text;
     if (std::FILE* f = std::fopen(grid.c_str(), "rb")) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "CopyGameData.h"
 #include "EndedProcess.h"
 #include "StartUpFixture.h"
 #include "frame/ExitCodes.h"
@@ -82,7 +83,7 @@ TEST_F(MissionFileRefusals, EachEndsTheProgramWithItsCodeAndSaysWhy) {
     if (!env || !fs::exists(fs::path(env) / "grids" / "sahara.lfl"))
         GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     const fs::path game = root / "game";
-    fs::copy(env, game, fs::copy_options::recursive);
+    CopyGameData(env, game);
     const fs::path grids = game / "grids";
     const std::string level = ReadFile(grids / "sahara.lfl");
     const std::string grid = ReadFile(grids / "sahara.grd");

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "CopyGameData.h"
 #include "EndedProcess.h"
 #include "StartUpFixture.h"
 
@@ -53,7 +54,7 @@ TEST_F(MissionSetUpSeeds, BadMissionFilesEndTheSetUpCleanly) {
         for (const fs::path& seed : files) {
             const fs::path game = root / "game";
             fs::remove_all(game);
-            fs::copy(env, game, fs::copy_options::recursive);
+            CopyGameData(env, game);
             const fs::path target = game / "grids" / kind.target;
             fs::remove(target);
             if (!seed.empty()) fs::copy_file(seed, target);
