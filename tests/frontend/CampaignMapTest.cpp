@@ -106,20 +106,22 @@ TEST_F(CampaignRoads, CommandLineCampaignSavesLaunchesAndComesBackFromItsWorking
         ASSERT_NE(gCampaign, nullptr);
         if (CreditsLabel()) credits = CreditsLabel()->Text();
     });
-    ClickAt(400, kOptionsX, kLowerY);
-    ClickAt(800, kOverlayButtonX, kOverlaySaveY);
-    h->At(1100, [] {
+    // A new campaign's fog draws back from closed over its first 1.4 s on the map: the saves are
+    // made once it is still.
+    ClickAt(1900, kOptionsX, kLowerY);
+    ClickAt(2300, kOverlayButtonX, kOverlaySaveY);
+    h->At(2600, [] {
         ASSERT_NE(PauseSaveNameField(), nullptr);
         EXPECT_STREQ(PauseSaveNameField()->Text(), "SAVE");
         PauseSaveNameField()->SetText("CAMP1");
     });
-    ClickAt(1200, kSaveButtonX, kDialogSaveY);
-    h->At(1500, [&] {
+    ClickAt(2700, kSaveButtonX, kDialogSaveY);
+    h->At(3000, [&] {
         EXPECT_EQ(PauseSaveNameField(), nullptr);
         atLaunch = EncodeCampaign();
     });
-    ClickAt(1600, kLaunchX, kLaunchY);
-    ClickAt(2600, 320, 240); // past the briefing
+    ClickAt(3100, kLaunchX, kLaunchY);
+    ClickAt(4100, 320, 240); // past the briefing
     std::function<void()> sample = [&] {
         if (gGamePhase == kPhaseMission && gLocalPlayer) {
             if (!keyed) {
@@ -130,7 +132,7 @@ TEST_F(CampaignRoads, CommandLineCampaignSavesLaunchesAndComesBackFromItsWorking
         }
         h->At(32, sample);
     };
-    h->At(2000, sample);
+    h->At(3500, sample);
     Run({"gotocampaign.lfl"});
     const std::vector<int32_t> states = States();
     const bool quit = gQuitRequested != 0;
