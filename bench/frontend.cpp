@@ -4,7 +4,10 @@
 // button onto another, so two buttons change their picture and the window redraws and shows them
 // (goal: 1 ms). CustomizeSlideStep: one step of the customize panel's slide, the panel with its
 // item list, tabs and buttons moved 18 pixels and its band and the gear drawn straight to the
-// screen (goal: 1 ms).
+// screen (goal: 1 ms). SystemViewFrame: one frame of the campaign map showing a system of four
+// planets: they turn, the system view renders them into its picture and the window shows it (goal:
+// 1 ms). ModelViewFrame: one frame of the technology screen's model view turning a model and drawing
+// it (goal: 1 ms).
 
 #include <benchmark/benchmark.h>
 
@@ -27,16 +30,25 @@
 #include "frontend/CampaignConfig.h"
 #include "frontend/CampaignFiles.h"
 #include "frontend/CampaignMapScreen.h"
+#include "frontend/CampaignMapWidgets.h"
 #include "frontend/CustomizeItems.h"
 #include "frontend/CustomizeScreen.h"
 #include "frontend/MainMenus.h"
+#include "frontend/ModelView.h"
 #include "frontend/PanelSlide.h"
 #include "frontend/SharedControls.h"
 #include "frontend/Shell.h"
+#include "frontend/SystemView.h"
 #include "platform/Platform.h"
 #include "platform/present/Presenter.h"
 #include "platform/video/VideoFile.h"
 #include "platform/window/Messages.h"
+#include "render/AngleTables.h"
+#include "render/MatrixStack.h"
+
+// The renderer's pools (render/RenderPools.h, whose rectangle type is not the frame's).
+int32_t InitRenderPools();
+void FreeRenderPools();
 
 namespace {
 
@@ -206,6 +218,67 @@ void CampaignSaveLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(CampaignSaveLoad)->Unit(benchmark::kMillisecond);
+
+// What the game's start-up makes for the front end's 3D windows.
+struct CanvasTables {
+    CanvasTables() {
+        InitAngleTables();
+        InitRenderPools();
+        InitMatrixStacks();
+        CreateTransparentColorTable();
+    }
+    ~CanvasTables() { FreeRenderPools(); }
+};
+
+void SystemViewFrame(benchmark::State& state) {
+    CampaignFolder folder;
+    if (!folder.ok) {
+        state.SkipWithError("no sample campaign (run datagen --profile fixtures build/fixtures)");
+        return;
+    }
+    CanvasTables tables;
+    int32_t four = -1;
+    for (int32_t s = 0; s < gCampaign->systemCount; ++s)
+        if (gCampaign->GetSystem(s)->planetCount == 5) four = s;
+    if (four < 0) {
+        state.SkipWithError("no system of four planets");
+        return;
+    }
+    gCampaign->currentSystem = four;
+    LoadPalette("media\\palettes\\camppal.bmp");
+    CreateCampaignMapWidgets();
+    gAppWindow->RedrawAll();
+    for (auto _ : state) {
+        gDispatcher->Tick();
+        gAppWindow->Redraw();
+    }
+    DestroyCampaignMapWidgets();
+}
+BENCHMARK(SystemViewFrame)->Unit(benchmark::kMillisecond);
+
+void ModelViewFrame(benchmark::State& state) {
+    CampaignFolder folder;
+    if (!folder.ok) {
+        state.SkipWithError("no sample campaign (run datagen --profile fixtures build/fixtures)");
+        return;
+    }
+    CanvasTables tables;
+    ModelView* view = CreateModelView(226, 164);
+    if (!view || !view->LoadModel("models\\pst1t.bdm")) {
+        delete view;
+        state.SkipWithError("no sample model");
+        return;
+    }
+    view->MoveTo(48, 268, 3);
+    view->Show();
+    gAppWindow->RedrawAll();
+    for (auto _ : state) {
+        gDispatcher->Tick();
+        gAppWindow->Redraw();
+    }
+    delete view;
+}
+BENCHMARK(ModelViewFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

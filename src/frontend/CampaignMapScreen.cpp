@@ -21,6 +21,7 @@
 #include "frontend/Campaign.h"
 #include "frontend/CampaignConfig.h"
 #include "frontend/CampaignFiles.h"
+#include "frontend/CampaignMapWidgets.h"
 #include "frontend/IntroScreens.h"
 #include "frontend/PauseFileScreens.h"
 #include "frontend/PauseScreens.h"
@@ -209,10 +210,12 @@ void EnterCampaignMap(int32_t previousState) {
     UpdateCreditsLabel();
     gMap.launch =
         MapButton("media\\dibs\\campaign\\launch", LaunchCampaignPlanet, kNoControlSound, kLaunchX, kLaunchY);
+    CreateCampaignMapWidgets();
 }
 
 void LeaveCampaignMap(int32_t nextState) {
     CampaignOptions(4);
+    DestroyCampaignMapWidgets();
     delete gMap.launch;
     delete gMap.credits;
     delete gMap.options;

@@ -4,13 +4,17 @@
 #include <cstring>
 
 #include "frame/Bitmaps.h"
+#include "frame/Display.h"
 #include "frame/Matrix34.h"
 #include "frame/ResourcePack.h"
+#include "frame/ScreenFont.h"
 #include "frame/SineTable.h"
 #include "frame/TextCopy.h"
 #include "frontend/CampaignPaths.h"
+#include "frontend/CanvasScene.h"
 #include "platform/process/CrtRandom.h"
 #include "render/BinaryModels.h"
+#include "render/FrameRender.h"
 #include "render/ModelArt.h"
 #include "render/SdfParser.h"
 
@@ -22,6 +26,8 @@ constexpr int32_t kSpyCostPerRanking = 1000;
 constexpr int32_t kSpyCostSpread = 360;
 constexpr int32_t kProbeCostPerRanking = 600;
 constexpr int32_t kProbeCostSpread = 70;
+constexpr int32_t kBoxMargin = 6;
+constexpr uint8_t kBoxOuterColour = 47, kBoxInnerColour = 31;
 
 struct SharedResources {
     int32_t living = 0;
@@ -198,6 +204,50 @@ void Planet::Turn(int32_t turn) {
     MultiplyMatrix34(&m, &step, &m);
     Translation(&step, t[0], t[1], t[2]);
     MultiplyMatrix34(&m, &step, &m);
+}
+
+bool Planet::HitTest(int32_t x, int32_t y, float* depth) const {
+    if (!model) return false;
+    const Matrix34& m = model->m_modelMatrix;
+    const float centre[3] = {m.m[0][3], m.m[1][3], m.m[2][3]};
+    float at[3];
+    if (!ProjectCanvasPoint(centre, at)) return false;
+    if (depth) *depth = at[2];
+    // The sphere's drawn radius: its model radius at the centre's depth.
+    const float radius = ModelRadius(model) * gViewWindow.focal / at[2];
+    const float dx = static_cast<float>(x) - at[0], dy = static_cast<float>(y) - at[1];
+    return dx * dx + dy * dy < radius * radius;
+}
+
+void Planet::DrawSelectionBox(int32_t viewX, int32_t viewY, int32_t viewWidth, int32_t viewHeight) const {
+    if (!model) return;
+    const Matrix34& m = model->m_modelMatrix;
+    const float centre[3] = {m.m[0][3], m.m[1][3], m.m[2][3]};
+    const float edge[3] = {centre[0] + ModelRadius(model), centre[1], centre[2]};
+    float c[3], e[3];
+    if (!ProjectCanvasPoint(centre, c) || !ProjectCanvasPoint(edge, e)) return;
+    const float r = std::sqrt((e[0] - c[0]) * (e[0] - c[0]) + (e[1] - c[1]) * (e[1] - c[1]));
+    const float half = r + kBoxMargin;
+    if (!std::isfinite(half) || c[0] - half < 0 || c[1] - half < 0 || c[0] + half >= viewWidth ||
+        c[1] + half >= viewHeight)
+        return;
+    plat::Surface8* back = GetBackSurface();
+    if (!back) return;
+    LockBackBuffer(back);
+    if (!back->IsLocked()) return;
+    auto square = [&](float s, uint8_t colour) {
+        const int32_t x0 = viewX + static_cast<int32_t>(c[0] - s),
+                      x1 = viewX + static_cast<int32_t>(c[0] + s);
+        const int32_t y0 = viewY + static_cast<int32_t>(c[1] - s),
+                      y1 = viewY + static_cast<int32_t>(c[1] + s);
+        DrawLine8(x0, y0, x1, y0, colour);
+        DrawLine8(x1, y0, x1, y1, colour);
+        DrawLine8(x1, y1, x0, y1, colour);
+        DrawLine8(x0, y1, x0, y0, colour);
+    };
+    square(half, kBoxOuterColour);
+    square(half - 1, kBoxInnerColour);
+    UnlockBackBuffer(back);
 }
 
 int32_t LivingPlanetCount() {

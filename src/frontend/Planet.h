@@ -32,6 +32,12 @@ public:
     void PaintFlag();
     // Turns the model about its own centre by a number of 2048ths of a turn.
     void Turn(int32_t angle);
+    // Whether a point of the view (x, y from its top-left corner) falls on the planet as the current
+    // view shows it: within its drawn radius of its projected centre, whose depth is given back.
+    bool HitTest(int32_t x, int32_t y, float* depth) const;
+    // A two-colour square round the planet on the screen, when it lies wholly inside the view (its
+    // place and size on the screen given).
+    void DrawSelectionBox(int32_t viewX, int32_t viewY, int32_t viewWidth, int32_t viewHeight) const;
 
     ModelArt* model = nullptr;
     Planet* next = nullptr;

@@ -17,6 +17,8 @@
 #include "frame/GameHeap.h"
 #include "frame/ResourcePack.h"
 #include "frame/SaveStream.h"
+#include "frontend/GalaxyMap.h"
+#include "frontend/ModelView.h"
 #include "mission/GridFile.h"
 #include "mission/LevelFile.h"
 #include "mission/LevelFileLists.h"
@@ -240,6 +242,22 @@ const Row kRows[] = {
                 std::to_string(gNativeHeavyTurretStats[0].m_base[kStatHitPoints]);
      },
      "17 2000", "23 1700"},
+    {"the campaign's system buttons are drawn from their pictures",
+     [](BuildDifferences&) {
+         char names[3][64];
+         SystemButtonPictureNames(3, names);
+         return std::string(names[0]) + " " + names[1] + " " + names[2];
+     },
+     "media\\dibs\\campaign\\ss3.bmp media\\dibs\\campaign\\ss3.bmp media\\dibs\\campaign\\ssb3.bmp",
+     "media\\dibs\\campaign\\sys3.bmp media\\dibs\\campaign\\sys3.bmp media\\dibs\\campaign\\supersys.bmp"},
+    {"the technology screen has a model view",
+     [](BuildDifferences&) {
+         ModelView* view = CreateModelView(226, 164);
+         const bool made = view != nullptr;
+         delete view;
+         return Yes(made);
+     },
+     "yes", "no"},
 };
 
 class BuildDifferenceRows : public BuildDifferences, public ::testing::WithParamInterface<Row> {};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/display2d/Display2D.h"
 #include "platform/present/CardScreen.h"
 #include "platform/present/Presenter.h"
@@ -56,6 +58,37 @@ TEST(Surface8Test, ColourKeyMirrorAndStretch) {
     EXPECT_EQ(dst.At(2, 1), 2);
     EXPECT_EQ(dst.At(3, 3), 0);
     EXPECT_EQ(dst.At(0, 2), 3);
+}
+
+// Unscaled copies take their rows whole: every pixel as a plain per-pixel model says, with and
+// without a key range, within one surface too, from a padded source into a sub-rectangle.
+TEST(Surface8Test, UnscaledCopiesMatchAPixelByPixelModel) {
+    Surface8 src(37, 11, 5);
+    for (int32_t y = 0; y < 11; ++y)
+        for (int32_t x = 0; x < 37; ++x)
+            src.Pixels()[y * src.Pitch() + x] = static_cast<uint8_t>((x * 7 + y * 13) % 23);
+    for (bool key : {false, true}) {
+        for (bool same : {false, true}) {
+            Surface8 dst(40, 20);
+            for (int32_t i = 0; i < 40 * 20; ++i) dst.Pixels()[i] = static_cast<uint8_t>(100 + i % 50);
+            Surface8& from = same ? dst : src;
+            from.SetColorKey(3, 6);
+            const std::vector<uint8_t> before(dst.Pixels(), dst.Pixels() + dst.Pitch() * 20);
+            const std::vector<uint8_t> source(from.Pixels(), from.Pixels() + from.Pitch() * from.Height());
+            const Rect s{2, 1, 30, 10};
+            ASSERT_EQ(dst.BlitFast(5, 7, from, &s, key), BlitResult::Ok);
+            for (int32_t y = 0; y < 20; ++y)
+                for (int32_t x = 0; x < 40; ++x) {
+                    uint8_t want = before[y * dst.Pitch() + x];
+                    const int32_t sx = x - 5 + s.left, sy = y - 7 + s.top;
+                    if (x >= 5 && x < 5 + 28 && y >= 7 && y < 7 + 9) {
+                        const uint8_t v = source[sy * from.Pitch() + sx];
+                        if (!key || v < 3 || v > 6) want = v;
+                    }
+                    ASSERT_EQ(dst.At(x, y), want) << key << same << " " << x << "," << y;
+                }
+        }
+    }
 }
 
 TEST(Surface8Test, LostSurfacesRefuseUntilRestored) {

@@ -35,6 +35,7 @@ protected:
                      PatternBmp(kTestTextureSide, kTestTextureSide, [i](int32_t x, int32_t) {
                          return x < kTestTextureSide / 2 ? kFlagTransparent : 100 + i;
                      }));
+        AddPackEntries(pack);
         OpenPackIn(m_folder.Path(), pack);
         plat::CrtSrand(1);
     }
@@ -79,6 +80,8 @@ protected:
         ASSERT_NE(gCampaign, nullptr);
     }
     std::filesystem::path Host(const std::string& relative) const { return m_folder.Path() / relative; }
+    // Further entries of the pack, for a fixture that needs more than the textures and flags.
+    virtual void AddPackEntries(PackWriter&) {}
 
     TempFolder m_folder{"campaign"};
 };

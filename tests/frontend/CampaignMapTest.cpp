@@ -14,9 +14,15 @@
 #include "frontend/Campaign.h"
 #include "frontend/CampaignFiles.h"
 #include "frontend/CampaignMapScreen.h"
+#include "frontend/CanvasScene.h"
+#include "frontend/GalaxyMap.h"
+#include "frontend/MissionPanel.h"
 #include "frontend/PauseFileScreens.h"
 #include "frontend/PauseScreens.h"
+#include "frontend/SystemView.h"
 #include "mission/LevelOverrides.h"
+#include "platform/display2d/Surface8.h"
+#include "render/ModelArt.h"
 #include "sides/Player.h"
 
 namespace {
@@ -107,20 +113,22 @@ TEST_F(CampaignRoads, CommandLineCampaignSavesLaunchesAndComesBackFromItsWorking
         ASSERT_NE(gCampaign, nullptr);
         if (CreditsLabel()) credits = CreditsLabel()->Text();
     });
-    ClickAt(400, kOptionsX, kLowerY);
-    ClickAt(800, kOverlayButtonX, kOverlaySaveY);
-    h->At(1100, [] {
+    // A new campaign's fog draws back from closed over its first 1.4 s on the map: the saves are
+    // made once it is still.
+    ClickAt(1900, kOptionsX, kLowerY);
+    ClickAt(2300, kOverlayButtonX, kOverlaySaveY);
+    h->At(2600, [] {
         ASSERT_NE(PauseSaveNameField(), nullptr);
         EXPECT_STREQ(PauseSaveNameField()->Text(), "SAVE");
         PauseSaveNameField()->SetText("CAMP1");
     });
-    ClickAt(1200, kSaveButtonX, kDialogSaveY);
-    h->At(1500, [&] {
+    ClickAt(2700, kSaveButtonX, kDialogSaveY);
+    h->At(3000, [&] {
         EXPECT_EQ(PauseSaveNameField(), nullptr);
         atLaunch = EncodeCampaign();
     });
-    ClickAt(1600, kLaunchX, kLaunchY);
-    ClickAt(2600, 320, 240); // past the briefing
+    ClickAt(3100, kLaunchX, kLaunchY);
+    ClickAt(4100, 320, 240); // past the briefing
     std::function<void()> sample = [&] {
         if (gGamePhase == kPhaseMission && gLocalPlayer) {
             if (!keyed) {
@@ -131,7 +139,7 @@ TEST_F(CampaignRoads, CommandLineCampaignSavesLaunchesAndComesBackFromItsWorking
         }
         h->At(32, sample);
     };
-    h->At(2000, sample);
+    h->At(3500, sample);
     Run({"gotocampaign.lfl"});
     const std::vector<int32_t> states = States();
     const bool quit = gQuitRequested != 0;
@@ -304,6 +312,60 @@ TEST_F(CampaignRoads, TheSaveNameIsCheckedAndAWonPlanetStaysDown) {
     EXPECT_TRUE(fs::exists(root / "saves" / "X.sav"));
     EXPECT_EQ(stateAfterLaunch, kShellCampaignMap);
     EXPECT_NE(std::find(heard.begin(), heard.end(), "shellcanc"), heard.end());
+}
+
+// The map's working area through the window: the frames show the planets over the map; systems
+// unlocked on the map answer once the fog has drawn back, a click on one flies there, and a click on
+// a planet selects it and names it in the panel.
+TEST_F(CampaignRoads, ASystemAndAPlanetAreChosenWithTheMouse) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    int32_t planetPixels = 0, systemAfter = -1, planetAfter = -1, fogAfter = -1;
+    std::string named, expected;
+    int32_t planetX = 0, planetY = 0;
+    h->At(2000, [&] {
+        ASSERT_NE(gGalaxyMap, nullptr);
+        // The view's part of the screen: the sample map's background there is one colour.
+        plat::Surface8* screen = GetPrimarySurface();
+        ASSERT_NE(screen, nullptr);
+        for (int32_t y = kSystemViewY; y < kSystemViewY + kSystemViewHeight; ++y)
+            for (int32_t x = kSystemViewX; x < kSystemViewX + kSystemViewWidth; ++x)
+                planetPixels += screen->At(x, y) != screen->At(kSystemViewX, kSystemViewY);
+        gCampaign->systems[1]->unlocked = gCampaign->systems[2]->unlocked = 1;
+        gGalaxyMap->UpdateFogTarget();
+    });
+    int32_t buttonX = 0, buttonY = 0;
+    SystemButtonPlace(1, &buttonX, &buttonY);
+    ClickAt(4600, buttonX + kSystemButtonWidth / 2, buttonY + 20);
+    h->At(6100, [&] {
+        fogAfter = gCampaign->fogOffset;
+        systemAfter = gCampaign->currentSystem;
+        const Planet* planet = gCampaign->GetPlanet(1, 2);
+        ASSERT_TRUE(planet && planet->model);
+        expected = planet->name;
+        gSystemView->m_camera.Rebuild();
+        BeginCanvasScene(kSystemViewWidth, kSystemViewHeight);
+        const Matrix34& m = planet->model->m_modelMatrix;
+        const float centre[3] = {m.m[0][3], m.m[1][3], m.m[2][3]};
+        float at[3];
+        ASSERT_TRUE(ProjectCanvasPoint(centre, at));
+        planetX = kSystemViewX + static_cast<int32_t>(at[0]);
+        planetY = kSystemViewY + static_cast<int32_t>(at[1]);
+        h->MouseAt(100, plat::WM_MOUSEMOVE, planetX, planetY);
+        h->MouseAt(140, plat::WM_LBUTTONDOWN, planetX, planetY, plat::MK_LBUTTON);
+        h->MouseAt(180, plat::WM_LBUTTONUP, planetX, planetY);
+    });
+    h->At(6600, [&] {
+        planetAfter = gCampaign->currentPlanet;
+        if (gMissionPanel) named = gMissionPanel->m_nameLabel->Text();
+        plat::GameWindow().PostQuit(0);
+    });
+    Run({"gotocampaign.lfl"});
+    EndRun();
+    EXPECT_GT(planetPixels, 200);
+    EXPECT_EQ(fogAfter, 224);
+    EXPECT_EQ(systemAfter, 1);
+    EXPECT_EQ(planetAfter, 2);
+    EXPECT_EQ(named, expected);
 }
 
 // Without a configuration there is no campaign: back to the single-player menu, with the cancel sound.

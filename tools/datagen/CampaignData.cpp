@@ -197,7 +197,77 @@ Canvas Dialog(int w, int h, const char* title, int listX, int listY, int listW, 
     return c;
 }
 
+constexpr int kSystemPictures = 10, kSystemSide = 48;
+constexpr int kFogW = 594, kFogH = 196;
+constexpr int kFistW = 222, kFistH = 124;
+constexpr int kBuyW = 392, kBuyH = 240, kFlashW = 342, kFlashH = 40;
+
+// System picture n: a sun of its own colour ramp and size in a clear square; the bright form wears a
+// ring round it.
+Canvas SystemPicture(int n, bool bright) {
+    Canvas c(kSystemSide, kSystemSide, kClear);
+    const uint8_t ramps[4] = {kRedRamp, kGreenRamp, kBlueRamp, kBrightBase};
+    const uint8_t ramp = ramps[n % 4];
+    const int r = 10 + n % 5 * 2, mid = kSystemSide / 2;
+    for (int y = 0; y < kSystemSide; ++y)
+        for (int x = 0; x < kSystemSide; ++x) {
+            const int d2 = (x - mid) * (x - mid) + (y - mid) * (y - mid);
+            if (d2 <= r * r)
+                c.Fill(x, y, x + 1, y + 1, static_cast<uint8_t>(ramp + 12 - d2 * 8 / (r * r)));
+            else if (bright && d2 <= (r + 4) * (r + 4) && d2 >= (r + 2) * (r + 2))
+                c.Fill(x, y, x + 1, y + 1, kWhite);
+        }
+    return c;
+}
+
+// The galaxy's fog: a grey haze with a few faint stars, no clear pixel.
+Canvas Fog() {
+    Canvas c(kFogW, kFogH, static_cast<uint8_t>(kGreyBase + 3));
+    for (int y = 0; y < kFogH; ++y)
+        for (int x = (y * 7) % 11; x < kFogW; x += 11 + y % 5)
+            c.Fill(x, y, x + 1, y + 1, static_cast<uint8_t>(kGreyBase + 5 + (x + y) % 3));
+    c.Label(12, kFogH / 2, "UNCHARTED", kText, 2);
+    return c;
+}
+
+// The completed mission: a raised fist of blocks over the words.
+Canvas Fist() {
+    Canvas c(kFistW, kFistH, kClear);
+    const uint8_t skin = static_cast<uint8_t>(kRedRamp + 8);
+    c.Fill(86, 70, 136, 112, skin); // the wrist
+    c.Fill(76, 30, 146, 74, skin);  // the hand
+    for (int k = 0; k < 4; ++k) c.Fill(78 + k * 17, 22, 92 + k * 17, 40, static_cast<uint8_t>(skin + 2));
+    c.Fill(60, 44, 80, 64, static_cast<uint8_t>(skin + 2)); // the thumb
+    c.CentredLabel(4, "MISSION COMPLETED", kText, 1);
+    return c;
+}
+
+// A flashing bar across the buy window's text.
+Canvas Flashing(const char* word) {
+    Canvas c(kFlashW, kFlashH, static_cast<uint8_t>(kRedRamp + 10));
+    c.Fill(3, 3, kFlashW - 3, kFlashH - 3, static_cast<uint8_t>(kRedRamp + 4));
+    c.CentredLabel((kFlashH - 10) / 2, word, kWhite, 2);
+    return c;
+}
+
+bool AddMapWidgetPictures(PictureWriter& w) {
+    for (int n = 1; n <= kSystemPictures; ++n) {
+        const std::string number = std::to_string(n);
+        if (!w.Add("media\\dibs\\campaign\\ss" + number + ".bmp", SystemPicture(n, false)) ||
+            !w.Add("media\\dibs\\campaign\\ssb" + number + ".bmp", SystemPicture(n, true)) ||
+            !w.Add("media\\dibs\\campaign\\sys" + number + ".bmp", SystemPicture(n, false)))
+            return false;
+    }
+    return w.Add("media\\dibs\\campaign\\supersys.bmp", SystemPicture(0, true)) &&
+           w.Add("media\\dibs\\campaign\\fog.bmp", Fog()) &&
+           w.Add("media\\dibs\\campaign\\joinfist.bmp", Fist()) &&
+           w.Add("media\\dibs\\campaign\\buywindow.bmp", Panel(kBuyW, kBuyH, "ORDER", 2)) &&
+           w.Add("media\\dibs\\campaign\\activateflashingon.bmp", Flashing("PROBE ACTIVATED")) &&
+           w.Add("media\\dibs\\campaign\\sendflashingon.bmp", Flashing("SPY SENT"));
+}
+
 bool AddPictures(PictureWriter& w) {
+    if (!AddMapWidgetPictures(w)) return false;
     static const char* const kEndings[3] = {"off.bmp", "roll.bmp", "on.bmp"};
     for (const Button& b : kButtons)
         for (int state = 0; state < 3; ++state)
@@ -287,7 +357,10 @@ bool VerifyCampaignData(const fs::path& out) {
         (!PictureReads("media\\dibs\\campaign\\campaign.bmp", kScreenW, kScreenH) ||
          !PictureReads("media\\dibs\\campaign\\opts\\options.bmp", kOverlayW, kOverlayH) ||
          !PictureReads("media\\dibs\\pause\\save\\bmp320\\save.bmp", kSmallDialogW, kSmallDialogH) ||
-         !PictureReads("bitmaps\\planettex\\impflag7.bmp", kTextureSide, kTextureSide)))
+         !PictureReads("bitmaps\\planettex\\impflag7.bmp", kTextureSide, kTextureSide) ||
+         !PictureReads("media\\dibs\\campaign\\ssb10.bmp", kSystemSide, kSystemSide) ||
+         !PictureReads("media\\dibs\\campaign\\fog.bmp", kFogW, kFogH) ||
+         !PictureReads("media\\dibs\\campaign\\joinfist.bmp", kFistW, kFistH)))
         fault = "the campaign pictures";
     if (!fault) {
         FILE* f = std::fopen((out / "grids" / "outpost.lfl").c_str(), "r");

@@ -69,6 +69,24 @@ BlitResult Surface8::Blit(const Rect* dst, Surface8& src, const Rect* srcRect, B
         snapshot = m_pixels;
         from = snapshot.data();
     }
+    // An unscaled, unmirrored copy takes each row whole: the same pixels as the general walk below,
+    // without its two divisions a pixel.
+    if (dw == sw && dh == sh && !fx.mirrorLR && !fx.mirrorUD) {
+        for (int32_t y = 0; y < dh; ++y) {
+            const uint8_t* row = from + static_cast<size_t>(s.top + y) * src.m_pitch + s.left;
+            uint8_t* out = &m_pixels[static_cast<size_t>(d.top + y) * m_pitch + d.left];
+            if (!fx.srcKey) {
+                std::memcpy(out, row, static_cast<size_t>(dw));
+                continue;
+            }
+            for (int32_t x = 0; x < dw; ++x) {
+                const uint8_t v = row[x];
+                if (v < src.m_keyLow || v > src.m_keyHigh) out[x] = v;
+            }
+        }
+        ++m_version;
+        return BlitResult::Ok;
+    }
     for (int32_t y = 0; y < dh; ++y) {
         int32_t sy = static_cast<int32_t>(static_cast<int64_t>(y) * sh / dh);
         if (fx.mirrorUD) sy = sh - 1 - sy;
