@@ -29,6 +29,7 @@
 #include "frontend/CustomizeItems.h"
 #include "frontend/MainMenus.h"
 #include "frontend/OptionPanels.h"
+#include "frontend/QuickStartScreen.h"
 #include "frontend/QuickStartTexts.h"
 #include "frontend/SharedControls.h"
 #include "frontend/Shell.h"
@@ -345,6 +346,19 @@ const Row kRows[] = {
          return seen;
      },
      "no -1", "yes 4"},
+    {"quick start's single-player levels",
+     [](BuildDifferences& t) {
+         t.Write("grids/quick.lfl", "# QUICKSTART\n");
+         t.Write("grids/both.lfl", "# QUICKSTART CAMPAIGN\n");
+         t.Write("grids/camp.lfl", "# CAMPAIGN\n");
+         ListBox list(-1, 0, nullptr, nullptr);
+         FillLevelList(&list, kSingleLevels, kShellQuickStart);
+         int32_t rows = 0;
+         for (Control* c = list.m_first; c; c = c->m_nextItem) ++rows;
+         list.Clear();
+         return Number(rows);
+     },
+     "1", "3"},
     {"a purchase item's technology text",
      [](BuildDifferences&) {
          InitUnitStats();

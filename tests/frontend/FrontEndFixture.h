@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CopyGameData.h"
 #include "audio/CdAudio.h"
 #include "audio/SoundManager.h"
 #include "frontend/Shell.h"
@@ -37,6 +38,24 @@ struct FrontEnd : StartUpFixture {
         StartWith(folder);
         h->m_idleStepMs = 32;
         h->FocusAt(0, true); // the player's window has the focus
+        start = plat::NowMs();
+        if (plat::HeadlessSound()) plat::HeadlessSound()->m_mixer.SetLogging(true);
+        Watch();
+        return true;
+    }
+    // The same over a copy of the sample folder in the test's own: the earlier build writes its log
+    // where it runs, which must not be the shared folder.
+    bool UseFixtureCopy() {
+        const char* folder = std::getenv("HALVOREN_FIXTURES");
+        if (!folder || !std::filesystem::exists(std::filesystem::path(folder) / "media") ||
+            !std::filesystem::exists(std::filesystem::path(folder) / "cd" / "video"))
+            return false;
+        CopyGameData(folder, root / "game");
+        fixtures = (root / "game").string();
+        entered.clear();
+        StartWith(fixtures);
+        h->m_idleStepMs = 32;
+        h->FocusAt(0, true);
         start = plat::NowMs();
         if (plat::HeadlessSound()) plat::HeadlessSound()->m_mixer.SetLogging(true);
         Watch();
