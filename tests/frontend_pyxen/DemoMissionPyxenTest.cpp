@@ -58,7 +58,8 @@ struct DemoMission : FrontEnd {
             if (!ShiftTimeline(timeline, -int64_t{since}, &shifted) || !h->AddScript(shifted))
                 ADD_FAILURE() << "the timeline does not fit " << since << " ms after the start";
         }
-        for (const std::string& sound : Heard()) seen.heardSucceeded = seen.heardSucceeded || sound == "misssucc";
+        for (const std::string& sound : Heard())
+            seen.heardSucceeded = seen.heardSucceeded || sound == "misssucc";
         if (seen.quitTick < 0 && side->m_quitTick >= 0) {
             seen.quitTick = side->m_quitTick;
             seen.succeeded = side->m_stats.m_succeeded;
@@ -68,7 +69,8 @@ struct DemoMission : FrontEnd {
     }
     void Follow() {
         h->At(1, [this] {
-            if (GetShellState() == kShellTrainingMenu && gKeyNavList) seen.trainingButtons = gKeyNavList->Count();
+            if (GetShellState() == kShellTrainingMenu && gKeyNavList)
+                seen.trainingButtons = gKeyNavList->Count();
             if (gGamePhase == kPhaseMission) LookAtMission();
             if (seen.quitTick >= 0 && GetShellState() == kShellDebriefing) {
                 for (const std::string& sound : Heard())

@@ -3,9 +3,13 @@
 // button that only refuses, and Enter, Up and Down move through the buttons.
 #include <algorithm>
 
+#include "frame/BitmapButton.h"
 #include "frame/KeyNavList.h"
+#include "frame/ListBox.h"
+#include "frame/Picture.h"
 #include "frontend/FrontEndFixture.h"
 #include "frontend/MainMenus.h"
+#include "frontend/SharedControls.h"
 
 namespace {
 
@@ -90,6 +94,37 @@ TEST_F(FrontEnd, PyxenKeysMoveThroughTheMenus) {
     EXPECT_EQ(States(), (std::vector<int32_t>{kShellMainMenu, kShellSinglePlayer, kShellTrainingMenu}));
     EXPECT_EQ(buttons, 6);
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "notavail"), sounds.end());
+}
+
+// The options menu's remapping button shows the keyboard pictures; quick start has no buttons for
+// the kinds of level and lists every level file.
+TEST_F(FrontEnd, PyxenOptionsAndQuickStartScreensHaveTheirOwnParts) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    std::string remapPicture;
+    h->At(100, [] { SendShellState(kShellOptions); });
+    h->At(400, [&] {
+        for (int n = 0; n < 2; ++n) gKeyNavList->HandleKey(kKeyNavDown);
+        auto* remap = dynamic_cast<BitmapButton*>(gKeyNavList->Current());
+        if (remap && remap->m_normal) remapPicture = remap->m_normal->m_name;
+        gKeyNavList->ClearCurrent();
+    });
+    h->At(500, [] { SendShellState(kShellQuickStart); });
+    int32_t kindButtons = -1, levels = -1;
+    h->At(900, [&] {
+        kindButtons = 0;
+        for (RadioButton* kind : Shared().kinds) kindButtons += kind != nullptr;
+        levels = 0;
+        for (Control* c = Shared().levelList ? Shared().levelList->m_first : nullptr; c; c = c->m_nextItem)
+            ++levels;
+    });
+    EXPECT_EQ(RunFor({"-dontshowintro"}, 1200), 0);
+    EXPECT_EQ(remapPicture, "media\\dibs\\opts\\keyboardoff.bmp");
+    EXPECT_EQ(kindButtons, 0);
+    int32_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(fixtures) / "grids"))
+        files += entry.path().extension() == ".lfl";
+    EXPECT_GT(files, 1);
+    EXPECT_EQ(levels, files);
 }
 
 } // namespace
