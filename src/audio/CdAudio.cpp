@@ -179,6 +179,14 @@ void CdAudio::MakeSequentialOrder() {
     m_index = 0;
 }
 
+void CdAudio::MakeCountedOrder() {
+    std::lock_guard<std::recursive_mutex> hold(gCdLock);
+    if (!m_playableCount) return;
+    m_order.clear();
+    for (int32_t t = 1; t <= m_playableCount; ++t) m_order.push_back(static_cast<uint8_t>(t));
+    m_index = 0;
+}
+
 void CdAudio::MakeShuffledOrder() {
     std::lock_guard<std::recursive_mutex> hold(gCdLock);
     if (!m_playableCount) return;
@@ -327,13 +335,15 @@ void StopCdShuffleThread() {
     gWatchAlive = false;
 }
 
-void CdAudio::ChoosePlayMode(int32_t continuous, int32_t random) {
+void CdAudio::ChoosePlayMode(int32_t continuous, int32_t random, bool countedOrder) {
     std::lock_guard<std::recursive_mutex> hold(gCdLock);
     m_continuous = continuous;
     m_random = random;
     if (m_playableCount != 0) {
         if (random)
             MakeShuffledOrder();
+        else if (countedOrder)
+            MakeCountedOrder();
         else
             MakeSequentialOrder();
         m_index = 0;

@@ -31,6 +31,8 @@ public:
     int32_t ScanTracks();
     void MakeSequentialOrder();
     void MakeShuffledOrder();
+    // The track numbers 1 to the playable count, whatever the disc's tracks are.
+    void MakeCountedOrder();
     // Plays entry `index` of the order (outside the order, the current entry): 0 on success or
     // when no disc is ready, else the device's error.
     uint32_t PlayTrack(int32_t index);
@@ -42,8 +44,9 @@ public:
     int32_t CurrentTrack();
     void UpdateMode();
     // The player's play modes: the two flags, then (with playable tracks) a fresh order in disc
-    // order or shuffled, from its first entry; then play.
-    void ChoosePlayMode(int32_t continuous, int32_t random);
+    // order or shuffled, from its first entry; then play. A counted order numbers the tracks from 1
+    // in place of the disc order.
+    void ChoosePlayMode(int32_t continuous, int32_t random, bool countedOrder = false);
     // One entry up (direction 1) or down the order, stopping at its ends; then play.
     void StepEntry(int32_t direction);
 

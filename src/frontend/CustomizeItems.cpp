@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <span>
 
 #include "frame/EventDispatcher.h"
 #include "frame/ListBox.h"
@@ -12,6 +13,7 @@
 #include "frontend/MenuActions.h"
 #include "frontend/QuickStartTexts.h"
 #include "frontend/Shell.h"
+#include "frontend/ShellStates.h"
 #include "mission/LevelOverrides.h"
 #include "mission/PurchaseList.h"
 #include "net/NetSession.h"
@@ -23,9 +25,14 @@ int32_t gCustomizeTab = kTabWraith;
 
 namespace {
 
+// The earlier build orders the Wraith's weapons its own way, has no AAV to sell, gives the energy
+// building and the natives pictures of their own, lists twelve graphics options and has no
+// technology templates.
+constexpr bool kEarlierBuild = PYXEN_BUILD;
+
 // ---- Picture sets ----
 
-constexpr int32_t kSetCapacity[kPictureSetCount] = {15, 15, 9, 9, 5, 5, 4, 7};
+constexpr int32_t kSetCapacity[kPictureSetCount] = {15, 15, 9, 9, 5, 5, 4, 12};
 PictureTriple gSets[kPictureSetCount][15];
 int32_t gSetCounts[kPictureSetCount] = {};
 
@@ -42,22 +49,46 @@ struct PictureStems {
     bool offOn;               // the customize pictures end "off" and "on" rather than "up" and "down"
 };
 
-constexpr PictureStems kWeaponStems[] = {
+constexpr PictureStems kLaterWeaponStems[] = {
     {"wraith", "wraith", false}, {"laser", "laser", false},   {"heat", "heat", false},
     {"cupid", "cupid", false},   {"flame", "flame", false},   {"land", "land", false},
     {"remote", "remote", false}, {"spline", "spline", false}, {"mine", "mine", true},
     {"helix", "helix", false},   {"mole", "moletorp", false}, {"mortar", "mortar", true},
     {"hive", "hive", true},      {"bfm", "bfm", true},        {"antimatt", "anti", true},
 };
-constexpr PictureStems kSupportStems[] = {
+constexpr PictureStems kLaterSupportStems[] = {
     {"soldier", "soldier", false}, {"tank", "tank", false},   {"aav", "aav", false},
     {"bomber", "bomber", false},   {"samsite", "sam", false}, {"turret", "turret", false},
     {"citadel", "citadel", false}, {"power", "power", false}, {"ksat", "ksat", true},
 };
 constexpr const char* kBuyStems[] = {"lives", "soldiers", "tanks", "aavs", "bombers"};
-constexpr const char* kMapFiles[] = {"native.bmp", "imperiumup.bmp", "scriptup.bmp", "randomoff.bmp"};
-constexpr const char* kGraphicsFiles[] = {"viewoff.bmp",  "horizonoff.bmp", "skyoff.bmp",   "shadowoff.bmp",
-                                          "smokeoff.bmp", "debrisoff.bmp",  "screenoff.bmp"};
+constexpr PictureStems kEarlierWeaponStems[] = {
+    {"wraith", nullptr, false}, {"laser", nullptr, false},  {"heat", nullptr, false},
+    {"cupid", nullptr, false},  {"helix", nullptr, false},  {"spline", nullptr, false},
+    {"mole", nullptr, false},   {"flame", nullptr, false},  {"land", nullptr, false},
+    {"mortar", nullptr, true},  {"remote", nullptr, false}, {"antimatt", nullptr, true},
+    {"hive", nullptr, true},    {"bfm", nullptr, true},     {"mine", nullptr, true},
+};
+constexpr PictureStems kEarlierSupportStems[] = {
+    {"soldier", nullptr, false}, {"tank", nullptr, false},   {"bomber", nullptr, false},
+    {"samsite", nullptr, false}, {"turret", nullptr, false}, {"citadel", nullptr, false},
+    {"energy", nullptr, false},  {"ksat", nullptr, true},
+};
+constexpr std::span<const PictureStems> kWeaponStems =
+    kEarlierBuild ? std::span<const PictureStems>(kEarlierWeaponStems) : kLaterWeaponStems;
+constexpr std::span<const PictureStems> kSupportStems =
+    kEarlierBuild ? std::span<const PictureStems>(kEarlierSupportStems) : kLaterSupportStems;
+constexpr const char* kMapFiles[] = {kEarlierBuild ? "rabble.bmp" : "native.bmp", "imperiumup.bmp",
+                                     "scriptup.bmp", "randomoff.bmp"};
+// In the order of the graphics list's items.
+constexpr const char* kLaterGraphicsFiles[] = {"viewoff.bmp",   "horizonoff.bmp", "skyoff.bmp",
+                                               "shadowoff.bmp", "smokeoff.bmp",   "debrisoff.bmp",
+                                               "screenoff.bmp"};
+constexpr const char* kEarlierGraphicsFiles[] = {
+    "highresoff.bmp", "texturesoff.bmp", "viewoff.bmp",  "horizonoff.bmp", "lightsoff.bmp", "skyoff.bmp",
+    "glowoff.bmp",    "shadowoff.bmp",   "smokeoff.bmp", "debrisoff.bmp",  "sphereoff.bmp", "screenoff.bmp"};
+constexpr std::span<const char* const> kGraphicsFiles =
+    kEarlierBuild ? std::span<const char* const>(kEarlierGraphicsFiles) : kLaterGraphicsFiles;
 
 Picture* LoadPicture(const char* folder, const char* stem, const char* suffix) {
     char name[kPictureNameSize];
@@ -96,7 +127,7 @@ struct ItemRow {
     int32_t modelLevels;
 };
 
-constexpr ItemRow kWraithItems[] = {
+constexpr ItemRow kLaterWraithItems[] = {
     {"WRAITH CHASSIS", "WRAITH CHASSIS", 17, 0, 2, "models\\pcv4.bdm", 3},
     {"LASER", "LASER", 18, 0, 2, "models\\xlasr.bdm", 3},
     {"HEAT SEEK MISSLE", "HEAT SEEK MISSLE", 19, 0, 2, "models\\xhsm.bdm", 3},
@@ -114,7 +145,7 @@ constexpr ItemRow kWraithItems[] = {
     {"ANTI MATTER DISCS", "ANTI MATTER DISCS", 28, -1, 2, "models\\wsr1.bdm", 3},
 };
 
-constexpr ItemRow kSupportItems[] = {
+constexpr ItemRow kLaterSupportItems[] = {
     {"SOLDIER", "SOLDIER", 0, 0, 4, nullptr, 0},
     {"TANK", "TANK", 1, 0, 4, "models\\pst%dt.bdm", 5},
     {"AAV", "AAV", 2, 0, 4, "models\\pav%d.bdm", 5},
@@ -125,6 +156,40 @@ constexpr ItemRow kSupportItems[] = {
     {"ENERGY BLDG", "ENERGY BLDG", 15, 0, 3, "models\\pen1p.bdm", 4},
     {"KSAT BLDG", "KSAT BLDG", 14, 0, 2, "models\\pks%dt.bdm", 3},
 };
+
+constexpr ItemRow kEarlierWraithItems[] = {
+    {"WRAITH", "WRAITH", 17, 0, 2, "models\\pcv4.bdm", 3},
+    {"LASER", "LASER", 18, 0, 2, "models\\xlasr.bdm", 3},
+    {"HEAT SEEK MISSLE", "HEAT SEEK MISSLE", 19, 0, 2, "models\\xhsm.bdm", 3},
+    {"CUPID\nMISSLE", "CUPID\nMISSLE", 22, -1, 2, "models\\xcupd.bdm", 3},
+    {"HELIX\nMISSLE", "HELIX\nMISSLE", 23, -1, 2, "models\\xhelx.bdm", 3},
+    {"SPLINE GUN", "SPLINE GUN", 21, -1, 2, "models\\xspln.bdm", 3},
+    {"MOLE\nMINE", "MOLE\nTORP", 25, -1, 2, "models\\xmole.bdm", 3},
+    {"FLAME\nGUN", "FLAME\nGUN", 26, -1, 2, "models\\xflm.bdm", 3},
+    {"LAND\nMINE", "LAND\nMINE", 16, -1, 2, "models\\xmine.bdm", 3},
+    {"GRENADES", "MORTAR", 24, -1, 2, "models\\xrack.bdm", 3},
+    {"REMOTE HEALTH", "REMOTE HEALTH", 20, -1, 3, "models\\xhealth.bdm", 4},
+    {"ANTI MATTER DISCS", "ANTI MATTER DISCS", 28, -1, 2, "models\\wsr1.bdm", 3},
+    {"HIVE\nMISSILE", "HIVE\nMISSILE", 29, -1, 0, "models\\xhhiw.bdm", 1},
+    {"biG-1 MISSILE", "biG-1 MISSILE", 30, -1, 0, "models\\xmbfg.bdm", 1},
+    {"MINE LAYER", "MINE LAYER", 27, -1, 1, "models\\wml1.bdm", 1},
+};
+
+constexpr ItemRow kEarlierSupportItems[] = {
+    {"SOLDIER", "SOLDIER", 0, 0, 4, nullptr, 0},
+    {"TANK", "TANK", 1, 0, 4, "models\\pst%dt.bdm", 5},
+    {"BOMBER", "BOMBER", 5, 0, 4, "models\\pbm%d.bdm", 5},
+    {"SAM SITE", "SAM SITE", 12, 0, 2, "models\\psm1t.bdm", 3},
+    {"TURRET", "TURRET", 9, 0, 2, "models\\ptt1t.bdm", 3},
+    {"CITADEL TURRET", "CITADEL TURRET", 13, 0, 4, "models\\pcy1t.bdm", 5},
+    {"ENERGY BLDG", "ENERGY BLDG", 15, 0, 3, "models\\pen1p.bdm", 4},
+    {"KSAT BLDG", "KSAT BLDG", 14, 0, 2, "models\\pks%dt.bdm", 3},
+};
+
+constexpr std::span<const ItemRow> kWraithItems =
+    kEarlierBuild ? std::span<const ItemRow>(kEarlierWraithItems) : kLaterWraithItems;
+constexpr std::span<const ItemRow> kSupportItems =
+    kEarlierBuild ? std::span<const ItemRow>(kEarlierSupportItems) : kLaterSupportItems;
 
 constexpr int32_t kTechnologyLivesMax = 9;
 constexpr int32_t kTechnologyUnitsMax = 19;
@@ -215,7 +280,7 @@ const void* LevelRecords(int32_t field, int32_t* weapon) {
 }
 
 bool IsTechnologyState(int32_t state) {
-    return state == kShellCampaignMap || state == kShellTechnology;
+    return state == kShellCampaignMap || state == TechnologyScreenState();
 }
 
 bool IsNetworkState(int32_t state) {
@@ -265,7 +330,7 @@ Control* MakeTechnologyItem(int32_t id, const ItemRow& row, int32_t* record, con
         new TechModelButton(id, &record[row.field], row.techCaption, row.minimum, maximum, off, roll, on);
     item->m_costMultiplier = 1000;
     if (buyTarget) {
-        item->m_fixedCost = UnitPurchasePrice(buyTarget, kShellTechnology);
+        item->m_fixedCost = UnitPurchasePrice(buyTarget, TechnologyScreenState());
     } else {
         int32_t weapon = 0;
         const void* records = LevelRecords(row.field, &weapon);
@@ -283,12 +348,12 @@ Control* MakeTechnologyItem(int32_t id, const ItemRow& row, int32_t* record, con
 }
 
 void BuildPurchaseTab(ListBox* list, int32_t state, int32_t* record) {
-    const ItemRow* rows = kWraithItems;
-    int32_t count = static_cast<int32_t>(std::size(kWraithItems));
+    const ItemRow* rows = kWraithItems.data();
+    int32_t count = static_cast<int32_t>(kWraithItems.size());
     int32_t set = kWeaponPictures, templates = kWeaponTemplatePictures;
     if (gCustomizeTab == kTabSupports) {
-        rows = kSupportItems;
-        count = static_cast<int32_t>(std::size(kSupportItems));
+        rows = kSupportItems.data();
+        count = static_cast<int32_t>(kSupportItems.size());
         set = kSupportPictures;
         templates = kSupportTemplatePictures;
     } else if (gCustomizeTab == kTabBuys) {
@@ -341,15 +406,15 @@ void LoadCustomizePictures() {
         gSetCounts[set] = 0;
     for (const PictureStems& stems : kWeaponStems) {
         AppendUpDown(kWeaponPictures, kWeaponFolder, stems);
-        AppendTemplates(kWeaponTemplatePictures, stems.templateStem);
+        if (stems.templateStem) AppendTemplates(kWeaponTemplatePictures, stems.templateStem);
     }
     for (const PictureStems& stems : kSupportStems) {
         AppendUpDown(kSupportPictures, kSupportFolder, stems);
-        AppendTemplates(kSupportTemplatePictures, stems.templateStem);
+        if (stems.templateStem) AppendTemplates(kSupportTemplatePictures, stems.templateStem);
     }
     for (const char* stem : kBuyStems) {
         AppendTwice(kBuyPictures, LoadPicture(kBuyFolder, stem, "up.bmp"));
-        AppendTemplates(kBuyTemplatePictures, stem);
+        if (!kEarlierBuild) AppendTemplates(kBuyTemplatePictures, stem);
     }
     for (const char* file : kMapFiles) AppendTwice(kMapOptionPictures, LoadPicture(kMapFolder, file, ""));
     for (const char* file : kGraphicsFiles)

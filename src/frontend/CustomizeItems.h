@@ -44,8 +44,8 @@ constexpr int32_t kFirstItemId = 420;
 // The item list's fill routine (message 1001 to receiver 530, parameter = reset scroll): the items
 // of the current tab for the shell's state; a refill keeps the scroll unless told to reset it.
 int32_t FillCustomizeList(ListBox* list, int32_t message, int32_t resetScroll);
-// The same for a given shell state (9, 11, 15 and 22 sell with the funds; 18 and 32 are the
-// technology screen's).
+// The same for a given shell state (9, 11, 15 and 22 sell with the funds; 18 and the technology
+// screen's, 32 or the earlier build's 29, buy with the campaign's credits).
 int32_t FillCustomizeListFor(ListBox* list, int32_t shellState, int32_t resetScroll);
 
 // The four tab buttons: choose the tab and refill the list from its left end.

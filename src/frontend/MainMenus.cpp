@@ -22,7 +22,11 @@ constexpr int32_t kButtonDepth = 10;
 constexpr int32_t kGearX = 544, kGearY = 383, kGearDepth = 12;
 constexpr int32_t kNone = kNoControlSound;
 constexpr int32_t kTrainingSetupEntries[] = {21, 22};
-constexpr int32_t kMostButtons = 5;
+constexpr int32_t kMostButtons = 6;
+// The earlier build's main menu sends the single-player state straight from its button, its options
+// menu calls the remapping button "keyboard", and its training menu has a sixth button, help, that
+// only refuses.
+constexpr bool kEarlierBuild = PYXEN_BUILD;
 
 // A button of a column menu: its click sends `state`, or calls `action` with `param`.
 struct MenuButtonSpec {
@@ -44,7 +48,10 @@ struct MenuSpec {
 const MenuSpec kMenus[] = {
     {kShellMainMenu,
      "media\\dibs\\mainmenu\\mainmenu.bmp",
-     {{120, "media\\dibs\\mainmenu\\single", 137, OnMainMenuSingle, 0, kSoundRollover, kNone},
+     {kEarlierBuild ? MenuButtonSpec{120, "media\\dibs\\mainmenu\\single", 137, nullptr, kShellSinglePlayer,
+                                     kSoundRollover, kSoundClick}
+                    : MenuButtonSpec{120, "media\\dibs\\mainmenu\\single", 137, OnMainMenuSingle, 0,
+                                     kSoundRollover, kNone},
       {121, "media\\dibs\\mainmenu\\multi", 191, OnNotAvailableButton, 0, kSoundRollover, kSoundClick},
       {122, "media\\dibs\\mainmenu\\options", 245, nullptr, kShellOptions, kSoundRollover, kSoundClick},
       {123, "media\\dibs\\mainmenu\\credits", 299, nullptr, kShellCredits, kSoundRollover, kSoundClick},
@@ -61,7 +68,8 @@ const MenuSpec kMenus[] = {
     {kShellOptions,
      "media\\dibs\\opts\\options.bmp",
      {{200, "media\\dibs\\opts\\graphics", 137, nullptr, kShellGraphics, kSoundRollover, kSoundClick},
-      {201, "media\\dibs\\opts\\controls", 201, nullptr, kShellRemapKeys, kSoundRollover, kSoundClick},
+      {201, kEarlierBuild ? "media\\dibs\\opts\\keyboard" : "media\\dibs\\opts\\controls", 201, nullptr,
+       kShellRemapKeys, kSoundRollover, kSoundClick},
       {202, "media\\dibs\\opts\\sound", 265, OnNotAvailableButton, 0, kSoundRollover, kSoundClick},
       {203, "media\\dibs\\single\\main", 329, nullptr, kShellMainMenu, kSoundRollover, kSoundClick}},
      4},
@@ -72,8 +80,9 @@ const MenuSpec kMenus[] = {
       {160, "media\\dibs\\training\\train3", 245, OnTrainingButton, 3, kSoundRollover, kSoundClick},
       {160, "media\\dibs\\training\\mission1", 299, OnTrainingButton, 0, kSoundRollover, kSoundClick},
       {160, "media\\dibs\\training\\cancel", 353, nullptr, kShellSinglePlayer, kSoundRollover,
-       kSoundShellCancel}},
-     5},
+       kSoundShellCancel},
+      {160, "media\\dibs\\training\\help", 407, OnNotAvailableButton, 0, kSoundRollover, kSoundClick}},
+     kEarlierBuild ? 6 : 5},
 };
 
 const MenuSpec* FindMenu(int32_t state) {

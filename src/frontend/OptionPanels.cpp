@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <span>
 
 #include "audio/CdAudio.h"
 #include "audio/SoundManager.h"
@@ -41,7 +42,11 @@ struct GraphicsItem {
     int32_t step, minimum, maximum;
 };
 
-const GraphicsItem kGraphicsItems[] = {
+// The earlier build lists twelve options, its switches among them; it builds its in-order and repeat
+// orders as the track numbers from 1, and keeps no slider volume in the settings.
+constexpr bool kEarlierBuild = PYXEN_BUILD;
+
+const GraphicsItem kLaterGraphicsItems[] = {
     {"FIELD OF VIEW", Item::Spinner, &Settings::m_fieldOfView, 1, 20, 89},
     {"HORIZON DISTANCE", Item::Spinner, nullptr, 5, 70, 200},
     {"BACKGROUND BITMAP", Item::OnOff, &Settings::m_skyLayer, 1, 0, 1},
@@ -51,13 +56,31 @@ const GraphicsItem kGraphicsItems[] = {
     {"SCREEN SIZE", Item::Spinner, &Settings::m_screenSize, 10, 40, 100},
 };
 
+const GraphicsItem kEarlierGraphicsItems[] = {
+    {"HIGH RESOLUTION", Item::OnOff, &Settings::m_screenLayout, 1, 0, 1},
+    {"HIGH RES TEXTURE MAP", Item::OnOff, &Settings::m_terrainDetail, 1, 0, 1},
+    {"FIELD OF VIEW", Item::Spinner, &Settings::m_fieldOfView, 1, 20, 89},
+    {"HORIZON DISTANCE", Item::Spinner, nullptr, 5, 70, 200},
+    {"DYNAMIC LIGHTS", Item::OnOff, &Settings::m_dynamicLights, 1, 0, 1},
+    {"BACKGROUND BITMAP", Item::OnOff, &Settings::m_skyLayer, 1, 0, 1},
+    {"LASER GLOW", Item::OnOff, &Settings::m_spotLights, 1, 0, 1},
+    {"SHADOWS", Item::OnOff, &Settings::m_shadows, 1, 0, 1},
+    {"SMOKE LEVEL", Item::Spinner, &Settings::m_smokePuffs, 1, 0, 2},
+    {"DEBRIS ON", Item::OnOff, &Settings::m_debris, 1, 0, 1},
+    {"SPHERE EXPLOSIONS", Item::OnOff, &Settings::m_sprites, 1, 0, 1},
+    {"SCREEN SIZE", Item::Spinner, &Settings::m_screenSize, 10, 40, 100},
+};
+
+constexpr std::span<const GraphicsItem> kGraphicsItems =
+    kEarlierBuild ? std::span<const GraphicsItem>(kEarlierGraphicsItems) : kLaterGraphicsItems;
+
 void StoreVolume(int32_t kind, const float* fraction, bool cd) {
     const uint16_t volume = VolumeFromKnob(kind, fraction ? *fraction : 0.0f);
     if (cd)
         SetAuxVolume(volume);
     else
         SetWaveVolume(volume);
-    if (gSettings) (cd ? gSettings->m_cdVolume : gSettings->m_waveVolume) = volume;
+    if (gSettings && !kEarlierBuild) (cd ? gSettings->m_cdVolume : gSettings->m_waveVolume) = volume;
 }
 
 } // namespace
@@ -69,7 +92,7 @@ int32_t FillGraphicsOptionsList(ListBox* list, int32_t, int32_t) {
         gHorizonHundreds = gSettings->m_viewDistance / kHorizonListScale;
         gHorizonInList = true;
     }
-    for (int32_t i = 0; i < static_cast<int32_t>(std::size(kGraphicsItems)); ++i) {
+    for (int32_t i = 0; i < static_cast<int32_t>(kGraphicsItems.size()); ++i) {
         const GraphicsItem& row = kGraphicsItems[i];
         int32_t* value = row.value ? &(gSettings->*row.value) : &gHorizonHundreds;
         TechButton* item;
@@ -108,17 +131,17 @@ void ApplyDisplayOptionsFromSettings() {
 }
 
 int32_t OnCdPlayInOrder(BitmapButton*, int32_t, int32_t) {
-    if (gCdAudio) gCdAudio->ChoosePlayMode(1, 0);
+    if (gCdAudio) gCdAudio->ChoosePlayMode(1, 0, kEarlierBuild);
     return 1;
 }
 
 int32_t OnCdPlayRandom(BitmapButton*, int32_t, int32_t) {
-    if (gCdAudio) gCdAudio->ChoosePlayMode(0, 1);
+    if (gCdAudio) gCdAudio->ChoosePlayMode(0, 1, kEarlierBuild);
     return 1;
 }
 
 int32_t OnCdRepeatTrack(BitmapButton*, int32_t, int32_t) {
-    if (gCdAudio) gCdAudio->ChoosePlayMode(0, 0);
+    if (gCdAudio) gCdAudio->ChoosePlayMode(0, 0, kEarlierBuild);
     return 1;
 }
 

@@ -36,6 +36,7 @@ constexpr int32_t kLevelDropDown = 522, kCloseDropDown = 1009;
 constexpr int32_t kItemFont = 3, kItemScheme = 3, kItemInset = 1, kItemHeight = 18, kScrollBarWidth = 15;
 constexpr int32_t kClickInset = 5;
 const char kBackground[] = "media\\dibs\\quickstart\\quickstart.bmp";
+constexpr bool kEarlierBuild = PYXEN_BUILD;
 
 Picture* gBackground = nullptr;
 const char* gSelectedLevelFile = nullptr; // the file's own spelling of the selected level
@@ -126,7 +127,9 @@ int32_t FillLevelList(ListBox* list, int32_t kind, int32_t shellState) {
         ListMarked("MULTIPLAYER", &gLevels);
         AddLevels(list, gLevels, nullptr);
     } else if (shellState == kShellQuickStart) {
-        if (gLevelListUnfiltered) {
+        // The earlier build chooses no kind of level and reads no marker words: its quick start lists
+        // every level. (Its lists would otherwise exclude every file from every other.)
+        if (gLevelListUnfiltered || kEarlierBuild) {
             ListMarked(nullptr, &gLevels);
             AddLevels(list, gLevels, nullptr);
         } else if (kind == kCampaignLevels) {

@@ -1,5 +1,6 @@
 #include "frontend/QuickStartTexts.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "frame/TechButton.h"
@@ -19,6 +20,7 @@ constexpr uint32_t kRenderNow = 1;
 constexpr int32_t kTextBytes = 1024;
 constexpr int32_t kFundsStep = 10;
 constexpr int32_t kMostStartingFunds = 999;
+constexpr bool kEarlierBuild = PYXEN_BUILD;
 
 char gTechnologyText[kTextBytes] = "";
 char gNextUpgradeText[kTextBytes] = "";
@@ -102,11 +104,26 @@ void ShowLevelDescription() {
 
 int32_t ShowTechnologyText(TechButton* item, int32_t isWeapon, const void* table) {
     const int32_t level = HeldLevel(item);
-    if (level == kValueOff || level == kNotSet || level < 0)
+    const bool bought = !(level == kValueOff || level == kNotSet || level < 0);
+    if (kEarlierBuild) {
+        // The earlier build heads the text with the item's caption and calls an unbought item inactive.
+        const char* caption = item && item->m_label ? item->m_label : "";
+        const int written =
+            std::snprintf(gTechnologyText, sizeof gTechnologyText, "CURRENT %s:\n\n", caption);
+        const size_t head =
+            std::min(static_cast<size_t>(written > 0 ? written : 0), sizeof gTechnologyText - 1);
+        char* rest = gTechnologyText + head;
+        const size_t room = sizeof gTechnologyText - head;
+        if (bought)
+            DescribeLevel(rest, room, table, isWeapon, level);
+        else
+            std::snprintf(rest, room, "Inactive");
+    } else if (!bought) {
         std::snprintf(gTechnologyText, sizeof gTechnologyText,
                       "TECHNOLOGY NOT PURCHASED\n     (buy first upgrade)");
-    else
+    } else {
         DescribeLevel(gTechnologyText, sizeof gTechnologyText, table, isWeapon, level);
+    }
     Write(Shared().information, gTechnologyText);
     return 1;
 }

@@ -38,6 +38,7 @@ constexpr int32_t kSoundSliderWidth = 27, kSoundSliderHeight = 85;
 constexpr int32_t kJoyPictureX = 547, kJoyPictureY = 46, kJoyPictureDepth = 100;
 constexpr uint32_t kRenderNow = 1;
 const char kScrollHandle[] = "media\\dibs\\misc\\scrollhandle.bmp";
+constexpr bool kEarlierBuild = PYXEN_BUILD;
 
 BitmapButton* MessageButton(int32_t id, const char* stem, int32_t receiver, int32_t message, int32_t param) {
     char normal[kPictureNameSize], rollover[kPictureNameSize], pressed[kPictureNameSize];
@@ -87,7 +88,8 @@ void BuildQuickStartControls(SharedControlSet& s) {
     s.gear->SetImage("media\\dibs\\gear\\gear");
     s.gear->SetTransparency(kPictureKeyed);
     const char* kinds[3] = {"single", "multi", "campaign"};
-    for (int32_t i = 0; i < 3; ++i) {
+    // The earlier build's quick start lists its levels without choosing a kind.
+    for (int32_t i = 0; i < 3 && !kEarlierBuild; ++i) {
         char off[kPictureNameSize], on[kPictureNameSize];
         std::snprintf(off, sizeof off, "media\\dibs\\quickstart\\%soff.bmp", kinds[i]);
         std::snprintf(on, sizeof on, "media\\dibs\\quickstart\\%son.bmp", kinds[i]);

@@ -35,6 +35,8 @@ void EnterStartUp(Shell& shell, int32_t state);
 namespace {
 
 constexpr int32_t kNoVolume = -1;
+constexpr bool kEarlierBuild = PYXEN_BUILD;
+constexpr int32_t kEarlierTechnologyState = 29;
 
 // A run that ends before the quit closes the settings (Terminate, or a test that takes the platform
 // down) leaves the record unwritten, as the end of a process would, and frees it.
@@ -151,8 +153,18 @@ static_assert(std::size(kStates) == kShellTechnology + 1, "a row for every state
 } // namespace
 
 const ShellStateRow* FindShellState(int32_t state) {
-    if (state < 0 || state >= static_cast<int32_t>(std::size(kStates))) return nullptr;
+    if (state < 0 || state > LastShellState()) return nullptr;
+    // The earlier build's technology screen is its state 29; it has no campaign videos and no briefing.
+    if (kEarlierBuild && state == kEarlierTechnologyState) return &kStates[kShellTechnology];
     return &kStates[state];
+}
+
+int32_t LastShellState() {
+    return kEarlierBuild ? kEarlierTechnologyState : kShellTechnology;
+}
+
+int32_t TechnologyScreenState() {
+    return kEarlierBuild ? kEarlierTechnologyState : kShellTechnology;
 }
 
 void EnterStartUp(Shell& shell, int32_t) {

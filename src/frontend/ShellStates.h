@@ -15,3 +15,7 @@ struct ShellStateRow {
 
 // The row of a state, or null for a number that is no state of the shell.
 const ShellStateRow* FindShellState(int32_t state);
+// The highest state number, and the number of the technology screen: 32 in Halvoren; the earlier
+// build stops at 29, its technology screen.
+int32_t LastShellState();
+int32_t TechnologyScreenState();

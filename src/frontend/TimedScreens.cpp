@@ -18,6 +18,10 @@ Picture* gCreditsText = nullptr;
 
 namespace {
 
+// The credits end once their last row is this high: the top of the credits window, or in the earlier
+// build the top of the screen.
+constexpr int32_t kCreditsEndBottom = PYXEN_BUILD ? 0 : 140;
+
 Picture* gSlides[kSlideCount] = {};
 
 void ShowSlide(int32_t index) {

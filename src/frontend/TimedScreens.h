@@ -9,7 +9,6 @@ constexpr uint32_t kLogoShowMs = 5000;
 constexpr uint32_t kCreditsStepMs = 42;
 constexpr uint32_t kSlideShowMs = 4000;
 constexpr int32_t kSlideCount = 5;
-constexpr int32_t kCreditsEndBottom = 140; // the credits end once their last row is this high
 
 extern int32_t gLogoNextState;
 extern uint32_t gLogoShownTime;

@@ -12,19 +12,39 @@
 #include <unistd.h>
 
 #include "../../tools/datagen/PackWriter.h"
+#include "audio/CdAudio.h"
+#include "frame/BitmapButton.h"
 #include "frame/DebugPrint.h"
 #include "frame/ErrorLog.h"
+#include "frame/EventDispatcher.h"
 #include "frame/GameHeap.h"
+#include "frame/KeyNavList.h"
+#include "frame/Picture.h"
 #include "frame/ResourcePack.h"
 #include "frame/SaveStream.h"
 #include "frontend/GalaxyMap.h"
 #include "frontend/ModelView.h"
+#include "frame/Settings.h"
+#include "frame/TechButton.h"
+#include "frame/TextLabel.h"
+#include "frame/TextListBox.h"
+#include "frontend/CustomizeItems.h"
+#include "frontend/MainMenus.h"
+#include "frontend/OptionPanels.h"
+#include "frontend/QuickStartScreen.h"
+#include "frontend/QuickStartTexts.h"
+#include "frontend/SharedControls.h"
+#include "frontend/Shell.h"
+#include "frontend/ShellStates.h"
+#include "frontend/TimedScreens.h"
+#include "frontend/TypedMenuWords.h"
 #include "mission/GridFile.h"
 #include "mission/LevelFile.h"
 #include "mission/LevelFileLists.h"
 #include "mission/SavedGame.h"
 #include "mission/ScriptServices.h"
 #include "mission/ScriptTestBase.h"
+#include "platform/clock/Clock.h"
 #include "platform/fs/GameFs.h"
 #include "sides/UnitStats.h"
 #include "world/StatTables.h"
@@ -112,6 +132,47 @@ public:
     fs::path m_dir;
     std::string m_oldRoot;
 };
+
+// The front end's dispatcher, and a receiver in the shell's place that notes the states asked of it.
+class FrontEndParts {
+public:
+    FrontEndParts() {
+        gDispatcher = new EventDispatcher();
+        gDispatcher->AddHandler(&m_shell, Shell::kGoToState, static_cast<MessageMethod>(&StandIn::Note));
+        gSettings = new Settings();
+    }
+    ~FrontEndParts() {
+        delete gSettings;
+        gSettings = nullptr;
+        delete gDispatcher;
+        gDispatcher = nullptr;
+    }
+    int32_t Asked() const { return m_shell.asked; }
+    void Forget() { m_shell.asked = -1; }
+
+private:
+    struct StandIn : ScreenObject {
+        StandIn() : ScreenObject(Shell::kReceiverId) {}
+        int32_t Note(int32_t state) {
+            asked = state;
+            return 1;
+        }
+        int32_t asked = -1;
+    };
+    StandIn m_shell;
+};
+
+// The captions of a list's items, in order, between bars.
+std::string Captions(const ListBox& list) {
+    std::string out;
+    for (Control* c = list.m_first; c; c = c->m_nextItem)
+        if (auto* item = dynamic_cast<TechButton*>(c)) out += std::string(item->m_label) + "|";
+    return out;
+}
+
+std::string Number(int32_t n) {
+    return std::to_string(n);
+}
 
 struct Row {
     const char* what;
@@ -258,6 +319,159 @@ const Row kRows[] = {
          return Yes(made);
      },
      "yes", "no"},
+    {"the shell's states stop at the technology screen",
+     [](BuildDifferences&) {
+         return Number(LastShellState()) + " " + Number(TechnologyScreenState()) + " " +
+                Number(FindShellState(kShellCampaignIntro)->state) + " " + Yes(FindShellState(30) != nullptr);
+     },
+     "32 32 29 yes", "29 29 32 no"},
+    {"the training menu's help button",
+     [](BuildDifferences&) {
+         const MenuButtonPlace help = MenuButtonAt(kShellTrainingMenu, 5);
+         return Number(help.x) + " " + Number(help.y);
+     },
+     "-1 -1", "129 407"},
+    {"the credits end at the top of their window, or of the screen",
+     [](BuildDifferences&) {
+         FrontEndParts parts;
+         std::string seen;
+         for (int32_t bottom : {100, 0}) {
+             parts.Forget();
+             gCreditsText = new Picture(400, 15, 1);
+             const int32_t height = gCreditsText->m_rect.bottom - gCreditsText->m_rect.top;
+             gCreditsText->MoveTo(116, bottom + 1 - height, 5); // one step short of `bottom`
+             gCreditsLastStep = plat::NowMs() - 100;
+             CreditsScrollTick(nullptr, 0, 0);
+             seen += Number(gCreditsText->m_rect.bottom) + ":" + Number(parts.Asked()) + " ";
+             delete gCreditsText;
+             gCreditsText = nullptr;
+         }
+         return seen;
+     },
+     "100:2 0:2 ", "100:-1 0:2 "},
+    {"Down and Enter move through a menu's buttons",
+     [](BuildDifferences&) {
+         FrontEndParts parts;
+         CreateKeyNavList();
+         auto* first = new BitmapButton(1, "a.bmp", "a.bmp", "a.bmp", nullptr, Shell::kReceiverId,
+                                        Shell::kGoToState, kShellOptions, kNoMessage, 0);
+         first->Activate();
+         CheckTypedMenuWords(40, 0, 0);
+         CheckTypedMenuWords(13, 0, 0);
+         const std::string seen = Yes(gKeyNavList->Current() == first) + " " + Number(parts.Asked());
+         delete first;
+         DestroyKeyNavList();
+         return seen;
+     },
+     "no -1", "yes 4"},
+    {"quick start's single-player levels",
+     [](BuildDifferences& t) {
+         t.Write("grids/quick.lfl", "# QUICKSTART\n");
+         t.Write("grids/both.lfl", "# QUICKSTART CAMPAIGN\n");
+         t.Write("grids/camp.lfl", "# CAMPAIGN\n");
+         ListBox list(-1, 0, nullptr, nullptr);
+         FillLevelList(&list, kSingleLevels, kShellQuickStart);
+         int32_t rows = 0;
+         for (Control* c = list.m_first; c; c = c->m_nextItem) ++rows;
+         list.Clear();
+         return Number(rows);
+     },
+     "1", "3"},
+    {"a purchase item's technology text",
+     [](BuildDifferences&) {
+         InitUnitStats();
+         TextLabel* label = new TextLabel("", 0, 0, 0, 1, 293, 104, 0, 0, 0);
+         Shared().information = label;
+         int32_t level = kValueOff;
+         TechButton laser(kFirstItemId, &level, "LASER", 1, -1, 2, 1);
+         ShowTechnologyText(&laser, 1, gHumanGatlingLaserStats);
+         std::string seen = label->Text();
+         level = 0;
+         ShowTechnologyText(&laser, 1, gHumanGatlingLaserStats);
+         seen += "|" + Yes(std::string(label->Text()).rfind("CURRENT LASER:\n\n", 0) == 0);
+         Shared().information = nullptr;
+         delete label;
+         return seen;
+     },
+     "TECHNOLOGY NOT PURCHASED\n     (buy first upgrade)|no", "CURRENT LASER:\n\nInactive|yes"},
+    {"the Wraith's items, in order",
+     [](BuildDifferences&) {
+         FrontEndParts parts;
+         InitUnitStats();
+         gCustomizeTab = kTabWraith;
+         TextListBox list(kCustomizeListId, 0, nullptr);
+         FillCustomizeListFor(&list, kShellQuickStart, 1);
+         return Captions(list);
+     },
+     "WRAITH CHASSIS|LASER|HEAT SEEK MISSLE|CUPID\nMISSLE|FLAME\nGUN|LAND\nMINE|REMOTE HEALTH|SPLINE GUN|"
+     "MINE LAYER|HELIX\nMISSLE|MOLE\nMINE|GRENADES|HIVE\nMISSILE|bFM9000 MISSILE|ANTI MATTER DISCS|",
+     "WRAITH|LASER|HEAT SEEK MISSLE|CUPID\nMISSLE|HELIX\nMISSLE|SPLINE GUN|MOLE\nMINE|FLAME\nGUN|LAND\nMINE|"
+     "GRENADES|REMOTE HEALTH|ANTI MATTER DISCS|HIVE\nMISSILE|biG-1 MISSILE|MINE LAYER|"},
+    {"the support items",
+     [](BuildDifferences&) {
+         FrontEndParts parts;
+         InitUnitStats();
+         gCustomizeTab = kTabSupports;
+         TextListBox list(kCustomizeListId, 0, nullptr);
+         FillCustomizeListFor(&list, kShellQuickStart, 1);
+         gCustomizeTab = kTabWraith;
+         return Captions(list);
+     },
+     "SOLDIER|TANK|AAV|BOMBER|SAM SITE|TURRET|CITADEL TURRET|ENERGY BLDG|KSAT BLDG|",
+     "SOLDIER|TANK|BOMBER|SAM SITE|TURRET|CITADEL TURRET|ENERGY BLDG|KSAT BLDG|"},
+    {"the item pictures: templates, the energy building's, the natives' option's, the graphics options'",
+     [](BuildDifferences&) {
+         LoadCustomizePictures();
+         const int32_t supports = CustomizePictureCount(kSupportPictures);
+         const std::string seen = Number(CustomizePictureCount(kWeaponTemplatePictures) +
+                                         CustomizePictureCount(kSupportTemplatePictures) +
+                                         CustomizePictureCount(kBuyTemplatePictures)) +
+                                  " " + CustomizePicture(kSupportPictures, supports - 2)->first->m_name +
+                                  " " + CustomizePicture(kMapOptionPictures, 0)->first->m_name + " " +
+                                  Number(CustomizePictureCount(kGraphicsOptionPictures));
+         FreeCustomizePictures();
+         return seen;
+     },
+     "29 media\\dibs\\customize\\supports\\powerup.bmp media\\dibs\\customize\\maps\\native.bmp 7",
+     "0 media\\dibs\\customize\\supports\\energyup.bmp media\\dibs\\customize\\maps\\rabble.bmp 12"},
+    {"the graphics options",
+     [](BuildDifferences&) {
+         FrontEndParts parts;
+         TextListBox list(kGraphicsListId, 0, nullptr);
+         FillGraphicsOptionsList(&list, 0, 0);
+         ApplyDisplayOptionsFromSettings();
+         return Captions(list);
+     },
+     "FIELD OF VIEW|HORIZON DISTANCE|BACKGROUND BITMAP|SHADOWS|SMOKE LEVEL|DEBRIS ON|SCREEN SIZE|",
+     "HIGH RESOLUTION|HIGH RES TEXTURE MAP|FIELD OF VIEW|HORIZON DISTANCE|DYNAMIC LIGHTS|BACKGROUND BITMAP|"
+     "LASER GLOW|SHADOWS|SMOKE LEVEL|DEBRIS ON|SPHERE EXPLOSIONS|SCREEN SIZE|"},
+    {"the CD's in-order and repeat orders",
+     [](BuildDifferences&) {
+         // A disc whose first track is data: tracks 2, 3 and 5 play.
+         CdAudio cd;
+         gCdAudio = &cd;
+         cd.m_state = kCdStopped;
+         cd.m_playable = {0, 0, 1, 1, 0, 1};
+         cd.m_playableCount = 3;
+         std::string seen;
+         for (auto mode : {OnCdPlayInOrder, OnCdRepeatTrack}) {
+             mode(nullptr, 0, 0);
+             for (uint8_t track : cd.m_order) seen += Number(track);
+             seen += " ";
+         }
+         gCdAudio = nullptr;
+         return seen;
+     },
+     "235 235 ", "123 123 "},
+    {"the sound panel's sliders keep their volume in the settings",
+     [](BuildDifferences&) {
+         FrontEndParts parts;
+         float top = 0.0f;
+         OnCdVolumeKnob(nullptr, kVerticalVolumeSlider, &top);
+         OnEffectsVolumeKnob(nullptr, kVerticalVolumeSlider, &top);
+         return Number(gSettings->m_cdVolume) + " " + Number(gSettings->m_waveVolume);
+     },
+     "65535 65535", "-1 -1"},
 };
 
 class BuildDifferenceRows : public BuildDifferences, public ::testing::WithParamInterface<Row> {};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CopyGameData.h"
 #include "audio/CdAudio.h"
 #include "audio/SoundManager.h"
 #include "frontend/Shell.h"
@@ -28,10 +29,28 @@ struct FrontEnd : StartUpFixture {
 
     // False when there are no generated fixtures.
     bool UseFixtures() {
+        const char* folder = SampleFolder();
+        if (!folder) return false;
+        StartOn(folder);
+        return true;
+    }
+    // The same over a copy of the sample folder in the test's own: the earlier build writes its log
+    // where it runs, which must not be the shared folder.
+    bool UseFixtureCopy() {
+        const char* folder = SampleFolder();
+        if (!folder) return false;
+        CopyGameData(folder, root / "game");
+        StartOn((root / "game").string());
+        return true;
+    }
+    static const char* SampleFolder() {
         const char* folder = std::getenv("HALVOREN_FIXTURES");
         if (!folder || !std::filesystem::exists(std::filesystem::path(folder) / "media") ||
             !std::filesystem::exists(std::filesystem::path(folder) / "cd" / "video"))
-            return false;
+            return nullptr;
+        return folder;
+    }
+    void StartOn(const std::string& folder) {
         fixtures = folder;
         entered.clear();
         StartWith(folder);
@@ -40,7 +59,6 @@ struct FrontEnd : StartUpFixture {
         start = plat::NowMs();
         if (plat::HeadlessSound()) plat::HeadlessSound()->m_mixer.SetLogging(true);
         Watch();
-        return true;
     }
     // The sample CD (its videos and five audio tracks after a data track) in the drive.
     void InsertCd() {

@@ -44,6 +44,7 @@ const char* const kLevelText = "Sahara: a valley, a citadel and the Imperium bey
                                "SLK_FILE: sahara.grd\n"
                                "SCRIPT_FILE: sahara.scr\n"
                                "ENVIRONMENT_TYPE: DIRT_ENVIRONMENT\n"
+                               "DEBRIS_TYPE: 0\n"
                                "MAP_TEXT: sahara.txt\n"
                                "POLY_SKY: tempsky\n"
                                "USE_CLAN_AI: 1\n"
@@ -324,8 +325,13 @@ bool VerifyLevelFile(const fs::path& out) {
     ResetLflSettings();
     FILE* f = std::fopen((out / "grids" / "sahara.lfl").c_str(), "r");
     const bool read = f && !ReadLflFile(f, "grids\\sahara.lfl").fatal;
+    // The earlier build reads the ground debris where this one reads the environment.
+    char debris[kLevelNameBytes] = {};
+    if (f) std::rewind(f);
+    const bool earlierDebris =
+        f && ReadLflItem(f, "DEBRIS_TYPE", debris, sizeof debris) && !std::strcmp(debris, "0");
     if (f) std::fclose(f);
-    return read && !std::strcmp(gGridFileName, "sahara.grd") &&
+    return read && earlierDebris && !std::strcmp(gGridFileName, "sahara.grd") &&
            !std::strcmp(gLevel.scriptFile, "sahara.scr") && !std::strcmp(gLevel.polySky, "tempsky") &&
            gMissionSwitches[kSwitchScript] == 1 && gLevel.environment == kEnvironmentDirt &&
            gMissionSwitches[kSwitchImperium] == 1 && gMissionSwitches[kSwitchNatives] == 1 &&

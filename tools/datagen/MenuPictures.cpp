@@ -47,6 +47,9 @@ const Button kButtons[] = {
     {"media\\dibs\\training\\train3", "TRAINING 3"},
     {"media\\dibs\\training\\mission1", "MISSION 1"},
     {"media\\dibs\\training\\cancel", "CANCEL"},
+    // The earlier build's remapping button and its training menu's help.
+    {"media\\dibs\\opts\\keyboard", "KEYBOARD"},
+    {"media\\dibs\\training\\help", "HELP"},
 };
 
 // A full-screen background: bands down a ramp, a frame round the button column, and its title.
@@ -161,6 +164,8 @@ bool VerifyMenuPictures() {
     } checks[] = {{"media\\dibs\\mainmenu\\mainmenu.bmp", kScreenW, kScreenH},
                   {"media\\dibs\\mainmenu\\singleroll.bmp", kMenuButtonWidth, kMenuButtonHeight},
                   {"media\\dibs\\training\\cancelon.bmp", kMenuButtonWidth, kMenuButtonHeight},
+                  {"media\\dibs\\training\\helpoff.bmp", kMenuButtonWidth, kMenuButtonHeight},
+                  {"media\\dibs\\opts\\keyboardroll.bmp", kMenuButtonWidth, kMenuButtonHeight},
                   {"media\\dibs\\gear\\gear07.bmp", kGearSize, kGearSize},
                   {"media\\dibs\\misc\\loadovla.bmp", 184, 20},
                   {"media\\dibs\\intros\\slide5.bmp", kScreenW, kScreenH}};

@@ -98,12 +98,16 @@ const Stem kTwoStateButtons[] = {
 const char* const kWeaponItems[] = {"wraith", "laser", "heat", "cupid",  "flame", "land", "remote",  "spline",
                                     "mine",   "helix", "mole", "mortar", "hive",  "bfm",  "antimatt"};
 const char* const kOffOnWeapons[] = {"mine", "mortar", "hive", "bfm", "antimatt"};
+// The earlier build's energy building has pictures of its own.
 const char* const kSupportItems[] = {"soldier", "tank",    "aav",   "bomber", "samsite",
-                                     "turret",  "citadel", "power", "ksat"};
+                                     "turret",  "citadel", "power", "ksat",   "energy"};
 const char* const kBuyItems[] = {"lives", "soldiers", "tanks", "aavs", "bombers"};
-const char* const kMapItems[] = {"native.bmp", "imperiumup.bmp", "scriptup.bmp", "randomoff.bmp"};
-const char* const kGraphicsItems[] = {"viewoff.bmp",  "horizonoff.bmp", "skyoff.bmp",   "shadowoff.bmp",
-                                      "smokeoff.bmp", "debrisoff.bmp",  "screenoff.bmp"};
+// The earlier build names its natives' map option "rabble" and shows five graphics options more.
+const char* const kMapItems[] = {"native.bmp", "imperiumup.bmp", "scriptup.bmp", "randomoff.bmp",
+                                 "rabble.bmp"};
+const char* const kGraphicsItems[] = {"viewoff.bmp",     "horizonoff.bmp", "skyoff.bmp",    "shadowoff.bmp",
+                                      "smokeoff.bmp",    "debrisoff.bmp",  "screenoff.bmp", "highresoff.bmp",
+                                      "texturesoff.bmp", "lightsoff.bmp",  "glowoff.bmp",   "sphereoff.bmp"};
 
 // An item's face: its name over a plate, the value written below it by the game.
 Canvas ItemFace(const char* name, bool down) {
@@ -224,6 +228,9 @@ bool VerifyPanelPictures() {
     } checks[] = {{"media\\dibs\\quickstart\\quickstartdim.bmp", kScreenW, kScreenH},
                   {"media\\dibs\\customize\\customize1.bmp", kPanelW, kPanelH},
                   {"media\\dibs\\customize\\wraith\\antimattoff.bmp", kItemW, kItemH},
+                  {"media\\dibs\\customize\\supports\\energydown.bmp", kItemW, kItemH},
+                  {"media\\dibs\\customize\\maps\\rabble.bmp", kItemW, kItemH},
+                  {"media\\dibs\\opts\\grx\\sphereoff.bmp", kItemW, kItemH},
                   {"media\\dibs\\customize\\okroll.bmp", kSmallW, kSmallH},
                   {"media\\dibs\\debrief\\boxes.bmp", 430, 44}};
     for (const Check& c : checks) {
