@@ -27,8 +27,8 @@
 #include "render/ModelBitmapCache.h"
 #include "render/Rasterizer.h"
 #include "render/RenderPools.h"
-#include "render/Sequence.h"
 #include "render/SdfParser.h"
+#include "render/Sequence.h"
 #include "render/Shadow.h"
 #include "render/SideShading.h"
 #include "render/SoftFrameBuffer.h"
@@ -72,8 +72,8 @@ protected:
         ASSERT_TRUE(NewTerrainGrid());
         CreateTranslucencyTable();
         CreateTransparentColorTable();
-        const uint8_t sides[kShadingSides][4] = {{0, 0, 0x24, 0x28}, {0, 0, 0x64, 0x68}, {}, {},
-                                                 {0, 0, 0xA4, 0xA8}, {}};
+        const uint8_t sides[kShadingSides][4] = {
+            {0, 0, 0x24, 0x28}, {0, 0, 0x64, 0x68}, {}, {}, {0, 0, 0xA4, 0xA8}, {}};
         BuildSideShading(sides, kShadingSides);
         m_savedTables = CurrentRasterTables();
         RasterTables tables = m_savedTables;
@@ -124,16 +124,18 @@ struct SampleModel {
 
 TEST_F(SoftwarePictures, SampleModelsInTheirSidesShading) {
     const SampleModel models[] = {
-        {"models2\\pav1mdl.sdf", 3200.0f, 5000.0f, 200, 0},   {"models2\\iav1mdl.sdf", 4300.0f, 5200.0f, 900, 4},
-        {"models2\\oddtexmdl.sdf", 3900.0f, 4300.0f, 300, 1}, {"models2\\rab1mdl.sdf", 5200.0f, 9000.0f, 0, 1},
+        {"models2\\pav1mdl.sdf", 3200.0f, 5000.0f, 200, 0},
+        {"models2\\iav1mdl.sdf", 4300.0f, 5200.0f, 900, 4},
+        {"models2\\oddtexmdl.sdf", 3900.0f, 4300.0f, 300, 1},
+        {"models2\\rab1mdl.sdf", 5200.0f, 9000.0f, 0, 1},
         {"models2\\pbm1mdl.sdf", 2600.0f, 6500.0f, 600, 0},
     };
     std::vector<ModelArt*> trees;
     for (const SampleModel& m : models) {
         auto* root = new ModelArt("root");
         ASSERT_EQ(ParseSDFFile(m.file, root, 1), 1) << m.file;
-        root->m_modelMatrix =
-            Matrix34{{{CosOf(m.yaw), 0, SinOf(m.yaw), m.x}, {0, 1, 0, 0}, {-SinOf(m.yaw), 0, CosOf(m.yaw), m.z}}};
+        root->m_modelMatrix = Matrix34{
+            {{CosOf(m.yaw), 0, SinOf(m.yaw), m.x}, {0, 1, 0, 0}, {-SinOf(m.yaw), 0, CosOf(m.yaw), m.z}}};
         root->SetTeamColorOffset(SideShadingOffset(m.side));
         root->Draw();
         trees.push_back(root);
@@ -171,8 +173,8 @@ TEST_F(SoftwarePictures, AParticleSpraysPoints) {
     RefillRandomTable();
     gParticleTableIndex = 0;
     ParticleSet set(kSprayPoints);
-    const SprayParams params{kSprayDrag, 0.03f, 0.08f, 0.0f, 0.3f, 0.0f, 360.0f, -80.0f, 30.0f,
-                             kSprayPoints, 40, 0xC0, 0xCF, 20};
+    const SprayParams params{kSprayDrag, 0.03f, 0.08f,        0.0f, 0.3f, 0.0f, 360.0f,
+                             -80.0f,     30.0f, kSprayPoints, 40,   0xC0, 0xCF, 20};
     set.Init(params);
     for (int32_t tick = 0; tick < 6; ++tick) set.Update(params.flags, true);
     const float scale = 400.0f;
@@ -197,6 +199,7 @@ TEST(SoftwareGlowPicture, AGlowBrightensTheDrawnViewThroughTheFrameDrawer) {
     ASSERT_EQ(InitRenderPools(), 1);
     ResetRenderPools();
     ASSERT_EQ(InitDLights(), 1);
+    CreateTranslucencyTable(); // the glows step up the ramps through its rows
     gDynamicLights = 1;
     gViewMatrix = Matrix34{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
     gHalfFieldOfView = 45.0f;
@@ -204,7 +207,8 @@ TEST(SoftwareGlowPicture, AGlowBrightensTheDrawnViewThroughTheFrameDrawer) {
     ASSERT_TRUE(OpenMissionDisplay(false));
 
     // A square on a ramp colour at depth 1100, two glows in front of it.
-    ScreenVertex corners[4] = {{240, 160, 1100, 0}, {240, 320, 1100, 0}, {400, 320, 1100, 0}, {400, 160, 1100, 0}};
+    ScreenVertex corners[4] = {
+        {240, 160, 1100, 0}, {240, 320, 1100, 0}, {400, 320, 1100, 0}, {400, 160, 1100, 0}};
     ScreenVertex* cornerList[4] = {&corners[0], &corners[1], &corners[2], &corners[3]};
     PolygonRecord square{};
     square.vertexCount = 4;
