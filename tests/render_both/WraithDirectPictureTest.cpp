@@ -65,7 +65,8 @@ TEST(WraithDirectPicture, TheWraithDrawnDirectlyIsTheKeptPictureInBothPrograms) 
         ASSERT_EQ(ParseSDFFile(part, wraith, 1), 1) << part;
     wraith->m_directDraw = 1;
     const int32_t yaw = 768;
-    wraith->m_modelMatrix = Matrix34{{{CosOf(yaw), 0, SinOf(yaw), 0}, {0, 1, 0, 0}, {-SinOf(yaw), 0, CosOf(yaw), 0}}};
+    wraith->m_modelMatrix =
+        Matrix34{{{CosOf(yaw), 0, SinOf(yaw), 0}, {0, 1, 0, 0}, {-SinOf(yaw), 0, CosOf(yaw), 0}}};
     gObjectPolygonList = nullptr;
     wraith->Draw();
     ASSERT_NE(gObjectPolygonList, nullptr);
