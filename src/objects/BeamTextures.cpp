@@ -7,8 +7,8 @@
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
 #include "frame/FatalError.h"
+#include "render/FrameDrawer.h"
 #include "render/PolygonRecord.h"
-#include "render/TextureImageLoad.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ const TextureImage* LoadBeamTexture(const char* name) {
     std::snprintf(t->name, sizeof t->name, "%s", name);
     char path[96];
     std::snprintf(path, sizeof path, "bitmaps\\%s", name);
-    if (!LoadTextureImage(&t->image, path, 0)) {
+    if (!LoadMissionPicture(&t->image, path)) {
         DebugPrint("The beam picture \"%s\" does not load\n", path);
         delete t;
         FatalExit(kExitNoBeamTexture);

@@ -8,12 +8,13 @@
 #include "objects/ParticleSpray.h"
 #include "objects/SequenceArt.h"
 #include "render/ModelArt.h"
+#include "render/SideShading.h"
 #include "render/Terrain.h"
 #include "world/ObjectKinds.h"
 #include "world/PlayerBase.h"
 #include "world/VisibilityGrid.h"
 
-const uint8_t kNeutralTeleporterColours[4] = {10, 15, 10, 15};
+const uint8_t* const kNeutralTeleporterColours = kNeutralColours;
 
 namespace {
 
@@ -69,8 +70,9 @@ void Teleporter::SetOwner(Player* owner) {
 }
 
 void Teleporter::ColourPad() {
-    if (m_pad && m_pad->m_art)
-        m_pad->m_art->SetTeamColors(m_owner ? m_owner->m_artColours : kNeutralTeleporterColours);
+    if (!m_pad || !m_pad->m_art) return;
+    m_pad->m_art->SetTeamColors(m_owner ? m_owner->m_artColours : kNeutralTeleporterColours);
+    m_pad->m_art->SetTeamColorOffset(m_owner ? SideShadingOffset(m_owner->m_side) : NeutralShadingOffset());
 }
 
 bool Teleporter::Carries(int32_t side) const {

@@ -55,4 +55,4 @@ private:
 };
 
 // The neutral colour record of a teleporter without an owner.
-extern const uint8_t kNeutralTeleporterColours[4];
+extern const uint8_t* const kNeutralTeleporterColours;

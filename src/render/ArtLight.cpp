@@ -10,7 +10,7 @@ void Art::SetLight(int32_t level) {
 }
 
 const uint8_t* Art::ShadeTable() const {
-    const int32_t offset = std::clamp(m_drawOffset, 0, kShadingSides * kShadingSideBytes - 256);
+    const int32_t offset = std::clamp(m_drawOffset, 0, kShadingSets * kShadingSideBytes - 256);
     return SideShadingBlock() + offset;
 }
 #else

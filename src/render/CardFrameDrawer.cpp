@@ -72,6 +72,10 @@ void LoadMissionMarkTextures() {
     InitPockMarkTexture();
 }
 
+int32_t LoadMissionPicture(TextureImage* image, const char* path) {
+    return LoadTextureImage(image, path, 0);
+}
+
 bool OpenMissionDisplay(bool showOverlay) {
     if (!OpenMissionGlide()) return false;
     if (showOverlay)

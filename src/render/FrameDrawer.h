@@ -30,6 +30,10 @@ void MakeMissionColourTables(const char* levelPalette, int32_t fogColour,
 void LoadMissionDisplayPictures();
 // Once the bitmap manager is reset: the card's crater marks; the software drawing needs none.
 void LoadMissionMarkTextures();
+// A picture an object draws in the 3D view (a beam's), by its path: the card's form makes it a
+// texture record, the software one keeps the 8-bit bitmap (the bitmap manager owns it) with its width
+// as its row pitch. 0 when it does not load.
+int32_t LoadMissionPicture(TextureImage* image, const char* path);
 // The level's sky for the display to open with (its name, empty for the default, and its drift
 // speed): the software form draws it; the card's form has a sky of its own and ignores both.
 void SetMissionSky(const char* name, float driftSpeed);

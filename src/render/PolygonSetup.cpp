@@ -138,11 +138,21 @@ bool SecondLayerInRange() {
 }
 
 bool ComputePolygonGradients() {
-    for (int32_t a = 0; a < kAttrCount; ++a) ClearAttribute(a);
-    Plane plane;
-    if (gSpan.vertexCount < 3 || !FindPlane(plane)) return false;
-    const PolygonRecord& p = *gSpan.polygon;
     const uint32_t flags = gSpan.flags;
+    // The attributes the polygon has gradients for; the others are cleared.
+    uint32_t computed = 0;
+    if (flags & kNeedsDepthGradient) computed |= 1u << kAttrDepth;
+    if (flags & kPolyTextured)
+        computed |= 1u << kAttrU | 1u << kAttrV;
+    else if (flags & kPolyColourRamp)
+        computed |= 1u << kAttrColour;
+    if (flags & kHasSecondLayer) computed |= 1u << kAttrU2 | 1u << kAttrV2;
+    Plane plane;
+    const bool drawable = gSpan.vertexCount >= 3 && FindPlane(plane);
+    for (int32_t a = 0; a < kAttrCount; ++a)
+        if (!drawable || !(computed & 1u << a)) ClearAttribute(a);
+    if (!drawable) return false;
+    const PolygonRecord& p = *gSpan.polygon;
     if (flags & kNeedsDepthGradient) {
         float depths[kMaxEdges];
         for (int32_t i = 0; i < gSpan.vertexCount; ++i)
@@ -265,6 +275,9 @@ void ChooseStages() {
         SetUpSpanSolid();
         gSpan.generator = FillSpanSolid;
     }
+    gSpan.testedAffine = (flags & kPolyTextured) && !(flags & kPolyPerspective) && (flags & kMakesDepths) &&
+                         (flags & (kRunsPasses | kHasSecondLayer)) == kTestedWriteFlags && gSpan.depthBase &&
+                         gSpan.tables.transparency;
     gSpan.depthStage = nullptr;
     if (flags & kMakesDepths) {
         if (flags & kPolyPerspective) {
@@ -290,6 +303,7 @@ void DrawLine() {
     if (gSpan.x0 >= gSpan.x1) return;
     gSpan.skip = gSpan.x0 - left;
     gSpan.cutRight = right - gSpan.x1;
+    if (gSpan.testedAffine && DrawTestedAffineLine()) return;
     gSpan.generator();
     if (gSpan.depthStage) gSpan.depthStage();
     PrepareSpanPasses();
@@ -298,7 +312,9 @@ void DrawLine() {
 void WalkPolygon() {
     OrderTopEdges();
     ChooseStages();
-    constexpr int32_t kRightAttrs = kAttrDepth + 1; // u, v and depth
+    // Only the perspective stages read the right edge's u, v and depth; the others read its x alone.
+    constexpr int32_t kRightAttrs = kAttrDepth + 1;
+    const int32_t rightAttrs = (gSpan.flags & kPolyPerspective) ? kRightAttrs : 0;
     gSpan.leftAttrs = (gSpan.flags & kPolyColourRamp) && !(gSpan.flags & kPolyTextured) ? kAttrCount
                       : (gSpan.flags & kHasSecondLayer)                                 ? kAttrV2 + 1
                                                                                         : kRightAttrs;
@@ -307,7 +323,7 @@ void WalkPolygon() {
         if (gSpan.line == gSpan.lastLine) break;
         ++gSpan.line;
         gSpan.left = FollowEdge(gSpan.left, 1, gSpan.leftAttrs);
-        gSpan.right = FollowEdge(gSpan.right, -1, kRightAttrs);
+        gSpan.right = FollowEdge(gSpan.right, -1, rightAttrs);
     }
 }
 

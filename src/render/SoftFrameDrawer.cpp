@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "frame/Bitmaps.h"
 #include "frame/Display.h"
 #include "frame/ExitCodes.h"
 #include "frame/FatalError.h"
@@ -21,7 +22,6 @@
 #include "render/SoftFrameBuffer.h"
 #include "render/TerrainRenderBuffers.h"
 #include "render/TerrainTiles.h"
-#include "render/TextureManager.h"
 #include "render/TileRegistry.h"
 #include "render/ViewMatrix.h"
 
@@ -94,28 +94,6 @@ void FillFrame(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour) {
     }
 }
 
-// Whether an image the polygon samples holds a card record instead of 8-bit texels.
-bool SamplesCardRecord(const PolygonRecord* p) {
-    if (p->flags & (kPolyPointKind | kPolyPointKind2)) return false;
-    const bool first = (p->flags & kPolyTextured) && p->texture && IsTextureRecord(p->texture->pixels);
-    const bool second = (p->flags & (kPolyLayerDepth | kPolyLayerLight)) && p->texture2 &&
-                        IsTextureRecord(p->texture2->pixels);
-    return first || second;
-}
-
-// The list without the polygons whose images are still card records (loaders that have no 8-bit form
-// yet): the rasterizer would read a record as texels.
-PolygonRecord* WithoutCardRecords(PolygonRecord* list) {
-    PolygonRecord** link = &list;
-    while (*link) {
-        if (SamplesCardRecord(*link))
-            *link = (*link)->next;
-        else
-            link = &(*link)->next;
-    }
-    return list;
-}
-
 } // namespace
 
 bool MissionDrawsOnCard() {
@@ -158,11 +136,8 @@ void FreeMissionTerrain() {
     FreeTerrainInit();
 }
 
-// The loaders that still make texture records (the beams' pictures, the ground tiles, until their
-// software forms) find the manager; the card stays closed, so nothing reaches texture memory.
-void PrepareMissionDrawing() {
-    InitTextureManager();
-}
+// Every picture the software drawing samples is an 8-bit bitmap: no texture record is made.
+void PrepareMissionDrawing() {}
 
 void SetMissionSky(const char* name, float driftSpeed) {
     std::snprintf(gSkyName, sizeof gSkyName, "%s", name ? name : "");
@@ -173,6 +148,15 @@ void LoadMissionDisplayPictures() {}
 
 void LoadMissionMarkTextures() {}
 
+int32_t LoadMissionPicture(TextureImage* image, const char* path) {
+    BitmapInfo info{};
+    if (!image || !path || !LoadBitmapFile(&info, path)) return 0;
+    PackBitmapRows(&info);
+    *image =
+        TextureImage{static_cast<int16_t>(info.m_width), static_cast<int16_t>(info.m_height), info.m_pixels};
+    return 1;
+}
+
 bool OpenMissionDisplay(bool) {
     return AllocFrameBuffer() && SkyInit(gSkyName, gSkySpeed);
 }
@@ -180,7 +164,6 @@ bool OpenMissionDisplay(bool) {
 void CloseMissionDisplay() {
     UnlockFrame();
     SkyFree();
-    FreeTextureManager();
 }
 
 void FreeMissionDisplayMemory() {}
@@ -224,7 +207,6 @@ void DrawView3D() {
     ClearFrameDepthBuffer();
     ClearFrameAndDrawSky(gSkyTick);
     const RasterTarget target = FrameTarget();
-    gFramePolygonList = WithoutCardRecords(gFramePolygonList);
     if (target.depth) RasterizePolygonList(target, gFramePolygonList);
 }
 

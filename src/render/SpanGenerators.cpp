@@ -158,6 +158,49 @@ void SampleTexels(uint8_t* out, int32_t count, const uint8_t* texels, int32_t pi
     v += count * dv;
 }
 
+bool DrawTestedAffineLine() {
+    const int32_t count = gSpan.x1 - gSpan.x0;
+    const EdgeRecord& e = *gSpan.left;
+    const int64_t u = ToFixed16Wide(e.value[kAttrU]) + gSpan.skip * gSpan.uStep;
+    const int64_t v = ToFixed16Wide(e.value[kAttrV]) + gSpan.skip * gSpan.vStep;
+    const int64_t du = gSpan.uStep, dv = gSpan.vStep;
+    const int32_t pitch = gSpan.texPitch;
+    if (count <= 0 || !InsideTexture(u >> 16, v >> 16, pitch, gSpan.texHeight) ||
+        !InsideTexture((u + (count - 1) * du) >> 16, (v + (count - 1) * dv) >> 16, pitch, gSpan.texHeight))
+        return false;
+    float depth = e.value[kAttrDepth];
+    if (gSpan.skip) depth += static_cast<float>(gSpan.skip) * gSpan.ddx[kAttrDepth];
+    uint32_t z = static_cast<uint32_t>(ToFixed16Wide(depth));
+    const uint32_t dz = gSpan.depthStep;
+    if (!StepsWithoutDrift(count, z, dz)) return false;
+    // The texel walk of SampleTexels, the whole depths of StepWholeDepths, the test of TestedWritePass.
+    const uint8_t* texels = gSpan.texels;
+    ptrdiff_t at = static_cast<ptrdiff_t>((v >> 16) * pitch + (u >> 16));
+    uint32_t uFraction = static_cast<uint32_t>(u) << 16, vFraction = static_cast<uint32_t>(v) << 16;
+    const uint32_t uFractionStep = static_cast<uint32_t>(du) << 16;
+    const uint32_t vFractionStep = static_cast<uint32_t>(dv) << 16;
+    const ptrdiff_t step = static_cast<ptrdiff_t>((dv >> 16) * pitch + (du >> 16));
+    const ptrdiff_t steps[2] = {step, step + pitch};
+    const uint8_t* seeThrough = gSpan.tables.transparency;
+    uint8_t* frame = gSpan.frameRow + gSpan.x0;
+    uint16_t* stored = gSpan.depthRow + gSpan.x0;
+    const bool writeDepths = gSpan.flags & kPolyDepthWrite;
+    for (int32_t k = 0; k < count; ++k, z += dz) {
+        const uint8_t c = texels[at];
+        const auto d = static_cast<uint16_t>(z >> 16);
+        if (d < stored[k] && seeThrough[c]) {
+            frame[k] = c;
+            if (writeDepths) stored[k] = d;
+        }
+        const uint32_t nextV = vFraction + vFractionStep;
+        const uint32_t nextU = uFraction + uFractionStep;
+        at += steps[nextV < vFraction] + (nextU < uFraction);
+        vFraction = nextV;
+        uFraction = nextU;
+    }
+    return true;
+}
+
 void SetUpSpanSolid() {}
 
 void FillSpanSolid() {

@@ -117,8 +117,7 @@ void PrepareSpanPasses() {
         else
             SecondLayerDepthPass(depths, gSecondLayerRowBuffer + x0, count);
     }
-    constexpr uint32_t kTestedWrite = kPolyDepthTest | kPolyTransparent;
-    if ((flags & (kRunsPasses | kHasSecondLayer)) == kTestedWrite) {
+    if ((flags & (kRunsPasses | kHasSecondLayer)) == kTestedWriteFlags) {
         TestedWritePass(colours, depths, gSpan.frameRow + x0, gSpan.depthRow + x0, count,
                         flags & kPolyDepthWrite);
         return;

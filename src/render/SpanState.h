@@ -80,6 +80,7 @@ struct SpanState {
     int32_t line, firstLine, lastLine;
     int32_t leftAttrs; // the attributes the left edge carries: u, v, depth, and the layer's or the ramp's
     SpanStage generator, depthStage;
+    bool testedAffine; // its lines may go through DrawTestedAffineLine
     // The line.
     uint8_t* frameRow;
     uint8_t* colourRow; // the frame row or the colour row buffer
@@ -116,6 +117,13 @@ void FillDepthSpanLinear();
 void FillDepthSpanPerspective();
 // Pass preparation, the second layer and the passes, then the line is done.
 void PrepareSpanPasses();
+// The flags of a polygon whose only passes are the depth test and the see-through test (models and
+// sprites, 0x119).
+constexpr uint32_t kTestedWriteFlags = kPolyDepthTest | kPolyTransparent;
+// A line of such a polygon, textured without perspective, with its depths made linearly, in one walk:
+// the same pixels as the generator, the depth stage and the passes one after the other. False, with
+// nothing drawn, where its texels leave the texture or its depths carry a drift: the stages draw it.
+bool DrawTestedAffineLine();
 // The point records.
 void PlotPointRecord();
 

@@ -14,6 +14,7 @@
 #include "render/ModelArt.h"
 #include "render/ModelMesh.h"
 #include "render/OtfModelArt.h"
+#include "render/SideShading.h"
 #include "render/Terrain.h"
 #include "units/AI.h"
 #include "units/GroundTilt.h"
@@ -107,7 +108,10 @@ MoleTorpedo::MoleTorpedo(const MoleTorpedo* prototype) : Shot(prototype) {
     const int32_t vertices = mesh ? mesh->m_vertexCount : 0, faces = mesh ? mesh->m_faceCount : 0;
     m_hump = new OtfModelArt(static_cast<int16_t>(vertices > INT16_MAX ? INT16_MAX : vertices),
                              static_cast<int16_t>(faces > INT16_MAX ? INT16_MAX : faces));
-    if (m_hump && gPlayerTable[0]) m_hump->SetTeamColors(gPlayerTable[0]->m_artColours);
+    if (m_hump && gPlayerTable[0]) {
+        m_hump->SetTeamColors(gPlayerTable[0]->m_artColours);
+        m_hump->SetTeamColorOffset(SideShadingOffset(0));
+    }
 }
 
 MoleTorpedo::~MoleTorpedo() {

@@ -286,3 +286,46 @@ TEST(RasterPasses, SecondLayerOfFortyThousandTexelsARowIsDropped) {
 }
 
 } // namespace
+
+// A model polygon's line takes the one-walk line form where its texels stay inside the texture and
+// its depths carry no drift, else the stages: random triangles (over the frame's edges, texels beyond
+// the texture, depths rising and falling steeply) draw what the stages draw with an identity shade
+// added, which keeps them off every one-walk form.
+TEST(RasterPasses, OneWalkLinesDrawWhatTheStagesDraw) {
+    const Tables tables;
+    std::array<uint8_t, 256> identity;
+    for (int32_t c = 0; c < 256; ++c) identity[c] = static_cast<uint8_t>(c);
+    std::vector<uint8_t> texels(30 * 24);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = i % 7 == 0 ? kTransparentIndex : static_cast<uint8_t>(16 + i % 200);
+    const TextureImage image{30, 24, texels.data()};
+    uint32_t seed = 119;
+    auto next = [&seed](int32_t lo, int32_t hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(lo +
+                                  static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1)));
+    };
+    constexpr uint32_t kModel = kPolyTextured | kPolyDepthWrite | kPolyDepthTest | kPolyTransparent;
+    GuardedFrame oneWalk(640, 480, 3), stages(640, 480, 3);
+    for (int32_t n = 0; n < 600; ++n) {
+        std::vector<ScreenVertex> corners;
+        std::vector<float> pairs;
+        for (int32_t k = 0; k < 3; ++k) {
+            corners.push_back(ScreenVertex{next(-60, 700) + 0.25f * next(0, 3),
+                                           next(-60, 540) + 0.5f * next(0, 1), next(100, 65000), 0.0f});
+            pairs.push_back(next(-4, 33) + 0.125f * next(0, 7));
+            pairs.push_back(next(-4, 27) + 0.125f * next(0, 7));
+        }
+        TestPolygon a({corners[0], corners[1], corners[2]}, kModel);
+        a.Coords(pairs).Texture(&image);
+        TestPolygon b({corners[0], corners[1], corners[2]}, kModel | kPolyShaded);
+        b.Coords(pairs).Texture(&image);
+        b.record.shadeTable = identity.data();
+        Draw(oneWalk, a);
+        Draw(stages, b);
+    }
+    EXPECT_TRUE(oneWalk.pixels == stages.pixels);
+    EXPECT_TRUE(oneWalk.depths == stages.depths);
+    EXPECT_TRUE(oneWalk.GuardsIntact());
+    EXPECT_GT(640 * 480 - oneWalk.Count(3), 20000); // the triangles cover a good part of the frame
+}

@@ -4,8 +4,11 @@
 
 #include <memory>
 
+#include "TestPack.h"
+#include "display/TestSupport.h"
 #include "frame/Display.h"
 #include "frame/Palettes.h"
+#include "objects/BeamTextures.h"
 #include "platform/display2d/Display2D.h"
 #include "render/FrameDrawer.h"
 #include "render/FrameRender.h"
@@ -104,23 +107,29 @@ TEST_F(SoftFrameDrawerTest, TheBareFrameFillsScreenRectanglesCutToTheFrame) {
     EXPECT_EQ(gPrimarySurface->At(45, 55), 0);
 }
 
-// An image that still holds a card record is never read as texels: its polygon is left out.
-TEST_F(SoftFrameDrawerTest, APolygonSamplingACardRecordIsLeftOut) {
+// The beams' pictures are 8-bit bitmaps with their width as their row pitch: the mission makes no
+// texture record (the card's manager is never set up).
+class SoftMissionPictures : public InTempFolder {};
+
+TEST_F(SoftMissionPictures, ABeamPictureIsAnEightBitBitmapAndNoTextureRecordIsMade) {
+    PackWriter pack;
+    // 6 texels wide: the file pads its rows to 8.
+    pack.Add("bitmaps\\beam6.bmp", PatternBmp(6, 3, [](int32_t x, int32_t y) { return 10 * y + x + 1; }));
+    OpenPackIn(std::filesystem::current_path(), pack);
+    FreeTextureManager();
     PrepareMissionDrawing();
-    ASSERT_TRUE(OpenMissionDisplay(false));
-    TextureRecord* record = NewTextureRecord();
-    ASSERT_NE(record, nullptr);
-    const TextureImage image{64, 64, record};
-    float coords[8] = {0, 0, 0, 8, 8, 8, 8, 0};
-    FileSquare(100.0f, 50.0f, 20.0f, 1000.0f);
-    m_square.flags |= kPolyTextured;
-    m_square.texture = &image;
-    m_square.coords = coords;
-    BuildFrameGround(0);
-    DrawView3D();
-    EXPECT_EQ(gFramePolygonList, nullptr);
-    EXPECT_EQ(gSurfaceDesc.m_surface[55 * gSurfaceDesc.m_pitch + 105], 0);
-    SwapFrame();
+    const TextureImage* beam = LoadBeamTexture("beam6.bmp");
+    ASSERT_NE(beam, nullptr);
+    EXPECT_EQ(beam->width, 6);
+    EXPECT_EQ(beam->height, 3);
+    EXPECT_FALSE(IsTextureRecord(beam->pixels));
+    EXPECT_EQ(NewTextureRecord(), nullptr);
+    // Rows as the file keeps them (bottom first), packed together.
+    const auto* texels = static_cast<const uint8_t*>(beam->pixels);
+    for (int32_t row = 0; row < 3; ++row)
+        for (int32_t x = 0; x < 6; ++x)
+            EXPECT_EQ(texels[row * 6 + x], 10 * (2 - row) + x + 1) << row << " " << x;
+    FreeBeamTextures();
 }
 
 // The start-up's tables: the shade and ramp-shift rows in one 64 KB block whose other rows stay zero,

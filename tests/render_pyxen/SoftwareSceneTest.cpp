@@ -5,14 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <vector>
 
-#include "frame/Bitmaps.h"
+#include "GoldenPicture.h"
 #include "frame/Display.h"
-#include "frame/GameHeap.h"
 #include "frame/Palettes.h"
 #include "render/AngleTables.h"
 #include "render/FrameRender.h"
@@ -31,46 +27,6 @@ constexpr int32_t kWidth = 640, kHeight = 480;
 constexpr uint8_t kGround = 0x58;
 constexpr uint8_t kSeeThrough = 254;
 constexpr uint64_t kSceneHash = 10606976473107527024ull;
-
-uint64_t Fnv(const std::vector<uint8_t>& bytes) {
-    uint64_t h = 1469598103934665603ull;
-    for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
-    return h;
-}
-
-// The frame against its kept picture (rows bottom first, as the picture stores them).
-void ExpectGolden(const char* name, const std::vector<uint8_t>& frame) {
-    const std::filesystem::path path = std::filesystem::path(HALVOREN_TEST_FOLDER) / "golden" / name;
-    std::vector<uint8_t> rows(frame.size());
-    for (int32_t y = 0; y < kHeight; ++y)
-        std::copy_n(&frame[static_cast<size_t>(y) * kWidth], kWidth,
-                    &rows[static_cast<size_t>(kHeight - 1 - y) * kWidth]);
-    plat::PaletteEntry palette[256];
-    MakeDefaultPalette(palette);
-    const std::vector<uint8_t> bmp = EncodeBmp8(kWidth, kHeight, rows.data(), palette);
-    if (std::getenv("HALVOREN_UPDATE_GOLDEN")) {
-        FILE* f = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr) << path;
-        std::fwrite(bmp.data(), 1, bmp.size(), f);
-        std::fclose(f);
-    }
-    std::vector<uint8_t> kept;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        int c;
-        while ((c = std::fgetc(f)) != EOF) kept.push_back(static_cast<uint8_t>(c));
-        std::fclose(f);
-    }
-    ASSERT_FALSE(kept.empty()) << "no kept picture " << path << " (HALVOREN_UPDATE_GOLDEN=1 writes it)";
-    int32_t w = 0, h = 0;
-    uint8_t* pixels = nullptr;
-    ASSERT_EQ(ParseBmpImage(kept.data(), static_cast<uint32_t>(kept.size()), &w, &h, &pixels), 1);
-    ASSERT_EQ(w, kWidth);
-    ASSERT_EQ(h, kHeight);
-    int32_t differing = 0;
-    for (size_t i = 0; i < rows.size(); ++i) differing += pixels[i] != rows[i];
-    GameFree(pixels);
-    EXPECT_EQ(differing, 0) << name;
-}
 
 // A box of the given half size around the origin: eight corners, twelve triangles turning the kept
 // way seen from outside, each side's pairs spanning the texture.
@@ -175,8 +131,8 @@ TEST(SoftwareScene, ModelSpriteShadowAndSpotMatchTheKeptPicture) {
     const RasterTarget target{frame.data(), kWidth, kWidth, kHeight, depth.data(), kWidth};
     RasterizePolygonList(target, gObjectPolygonList);
     for (PolygonRecord* list : {gShadowList, gSpotList}) RasterizePolygonList(target, list);
-    ExpectGolden("scene.bmp", frame);
-    EXPECT_EQ(Fnv(frame), kSceneHash);
+    golden::ExpectPicture("scene.bmp", frame);
+    EXPECT_EQ(golden::Fnv(frame), kSceneHash);
     SetRasterTables(saved);
     gShadowsOption = 0;
     FreeTerrainGrid();
