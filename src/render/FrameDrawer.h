@@ -28,7 +28,8 @@ void MakeMissionColourTables(const char* levelPalette, int32_t fogColour,
                              const uint8_t (*sideColours)[4] = nullptr, int32_t sides = 0);
 // The HUD's and the map's pictures (and the card's shadow texture: a failure ends the program).
 void LoadMissionDisplayPictures();
-// Once the bitmap manager is reset: the card's crater marks; the software drawing needs none.
+// Once the bitmap manager is reset: the crater image ("data\\pockmark.bmp"; a failure ends the
+// program).
 void LoadMissionMarkTextures();
 // The level's sky for the display to open with (its name, empty for the default, and its drift
 // speed): the software form draws it; the card's form has a sky of its own and ignores both.
