@@ -14,11 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "ChildRun.h"
 #include "CopyGameData.h"
+#include "RecordedTimeline.h"
+#include "SampleLevelOnScreen.h"
 #include "frame/Bitmaps.h"
 #include "frame/Display.h"
 #include "frame/ErrorLog.h"
 #include "frame/GameHeap.h"
+#include "platform/present/Presenter.h"
 #include "render/SoftFrameBuffer.h"
 #include "render/TerrainRenderBuffers.h"
 #include "render/ViewMatrix.h"
@@ -136,11 +140,48 @@ struct GameCopy {
     }
 };
 
+// A shown frame's hash over its colours (0xRRGGBB): the window's dump and the headless presenter hash
+// alike.
+uint64_t ColourHash(const uint32_t* pixels, size_t n) {
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t rgb[3] = {static_cast<uint8_t>(pixels[i] >> 16), static_cast<uint8_t>(pixels[i] >> 8),
+                                static_cast<uint8_t>(pixels[i])};
+        h = Fnv(rgb, 3, h);
+    }
+    return h;
+}
+
+// The headless presenter, telling the hash of every frame shown in the mission.
+class RecordingPresenter : public plat::Presenter {
+public:
+    explicit RecordingPresenter(std::vector<uint64_t>* shown) : m_inner(MakeHeadless()), m_shown(shown) {}
+    void Show2D(const plat::Surface8& primary, const plat::Palette8* palette) override {
+        m_inner->Show2D(primary, palette);
+        if (gGamePhase == kPhaseMission)
+            m_shown->push_back(ColourHash(m_inner->LastFrame().data(), m_inner->LastFrame().size()));
+    }
+    void Show3D(const uint16_t* pixels565, int32_t width, int32_t height, int32_t strideBytes) override {
+        m_inner->Show3D(pixels565, width, height, strideBytes);
+    }
+    const std::vector<uint32_t>& LastFrame() const override { return m_inner->LastFrame(); }
+    int32_t FrameWidth() const override { return m_inner->FrameWidth(); }
+    int32_t FrameHeight() const override { return m_inner->FrameHeight(); }
+    uint32_t PresentCount() const override { return m_inner->PresentCount(); }
+
+private:
+    std::unique_ptr<plat::Presenter> m_inner;
+    std::vector<uint64_t>* m_shown;
+};
+
 struct LooseSahara : SampleLevelRun {
     Views views;
+    std::vector<uint64_t> shown; // the mission's frames as shown, when recorded
+    uint32_t keysAfterStart = 0; // from the mission's start on the clock to the keys' timeline
 
     // One run in the copy: every frame drawn (or none), the views seen and the checksums taken.
-    int32_t Play(const GameCopy& game, std::vector<std::string> args, bool drawn = true) {
+    int32_t Play(const GameCopy& game, std::vector<std::string> args, bool drawn = true,
+                 bool record = false) {
         TearDown();
         SetUp();
         StartWith(game.folder.string());
@@ -151,10 +192,14 @@ struct LooseSahara : SampleLevelRun {
         views = Views{};
         gViews = &views;
         gViewDrawnHook = SeeView;
+        shown.clear();
+        if (record) plat::Presenter::Install(std::make_unique<RecordingPresenter>(&shown));
         SampleLevelRun::Play play;
         play.keys = kDrive;
         play.mostMs = kMissionMs;
+        play.start = [this] { keysAfterStart = h->m_clock.NowMs() - gMissionStartTime; };
         const int32_t code = RunMission(play, std::move(args));
+        if (record) plat::Presenter::Install(nullptr);
         gViewDrawnHook = nullptr;
         gViews = nullptr;
         CloseErrorLog();
@@ -212,6 +257,94 @@ TEST_F(LooseSahara, DrawsItsGroundAlikeFromBitmapsAndPacksAndKeepsTheChecksumsDr
     EXPECT_EQ(Play(game, {"sahara.lfl"}, false), 0);
     EXPECT_LE(views.hashes.size(), 2u);
     EXPECT_EQ(sums, checksums);
+}
+
+// The headless run of the on-screen test below: the frames it shows, and when its keys begin.
+TEST_F(LooseSahara, ChildRun) {
+    if (!std::getenv("HALVOREN_LOOSE_CHILD")) GTEST_SKIP() << "runs only as the second process";
+    const GameCopy game;
+    if (game.folder.empty()) GTEST_SKIP() << "no sample data with tile bitmaps";
+    const int32_t code = Play(game, {"sahara.lfl"}, true, true);
+    std::printf("CODE %d\nKEYS %u\nFRAMES %zu\n", code, keysAfterStart, shown.size());
+    for (size_t i = 0; i < shown.size(); ++i)
+        std::printf("F%zu %llu\n", i, static_cast<unsigned long long>(shown[i]));
+}
+
+using LooseSaharaOnScreen = SampleLevelOnScreen;
+
+constexpr onscreen::milliseconds kToTheMission{60000}, kFramesCompared{240000};
+constexpr int32_t kFramesToCompare = 160; // past the crater's frame
+
+// The earlier build in a real window (Xvfb), its clock stepped a tick a frame and every frame handed
+// to the test, the keys given on the window's clock at the same time after the mission's start as in
+// the headless run: each frame it shows from the mission's first on, through the palette, is the
+// headless run's. Skipped where Xvfb is missing.
+TEST_F(LooseSaharaOnScreen, TheWindowShowsTheHeadlessFramesThroughThePalette) {
+    using namespace onscreen;
+    programName = "Pyxen";
+    if (const std::string missing = Missing(); !missing.empty()) GTEST_SKIP() << missing;
+    if (!fs::exists(fixtures / "tiles1")) GTEST_SKIP() << "no tile bitmaps in the sample data";
+
+    const ChildRun headless = RunChildTest("HALVOREN_LOOSE_CHILD=1", "LooseSahara.ChildRun");
+    ASSERT_EQ(headless.status, 0);
+    ASSERT_EQ(headless.Line("CODE"), "0");
+    const int32_t frames = std::atoi(headless.Line("FRAMES").c_str());
+    ASSERT_GE(frames, kFramesToCompare);
+    std::vector<uint64_t> expected;
+    for (int32_t i = 0; i < kFramesToCompare; ++i)
+        expected.push_back(std::strtoull(headless.Line("F" + std::to_string(i)).c_str(), nullptr, 10));
+    const int64_t keysAfterStart = std::atoll(headless.Line("KEYS").c_str());
+
+    const std::vector<std::string> stepped = {"HALVOREN_FRAME_STEP=32", "HALVOREN_FRAME_PACE=0",
+                                              "HALVOREN_DEBUG_LOG=1"};
+    handoffEvery = 1;
+    // The mission's start on the window's clock, from a first run's log.
+    const fs::path watchedGame = game;
+    game = root / "probe";
+    int64_t missionStart = -1;
+    const std::string startedAt = "Mission started at ";
+    const Outcome probe = Watch(
+        kToTheMission,
+        [&](std::optional<Frame>, const std::string&) {
+            const std::string log = ReadFile(root / "halvoren.log");
+            const size_t at = log.find(startedAt);
+            if (at != std::string::npos) missionStart = std::atoll(log.c_str() + at + startedAt.size());
+            return missionStart >= 0;
+        },
+        {"sahara.lfl"}, stepped);
+    fs::remove_all(game);
+    fs::remove(dump);
+    game = watchedGame;
+    ASSERT_GE(missionStart, 0) << "the first run never told the mission's start\n" << probe.log;
+
+    std::string keys;
+    ASSERT_TRUE(ShiftTimeline(kDrive, missionStart + keysAfterStart, &keys));
+    std::vector<std::string> env = stepped;
+    env.push_back("HALVOREN_SCRIPT=" + keys);
+    int32_t matched = -1; // frames alike from the first one of the headless mission's
+    std::string differs;
+    const Outcome run = Watch(
+        kFramesCompared,
+        [&](std::optional<Frame> frame, const std::string& why) {
+            if (!frame) {
+                differs = "a handed frame does not read: " + why;
+                return true;
+            }
+            const uint64_t h = ColourHash(frame->rgb.data(), frame->rgb.size());
+            if (matched < 0) {
+                if (h == expected[0]) matched = 1;
+                return false;
+            }
+            if (h != expected[static_cast<size_t>(matched)]) {
+                differs = "mission frame " + std::to_string(matched) + " differs from the headless run's";
+                return true;
+            }
+            return ++matched >= kFramesToCompare;
+        },
+        {"sahara.lfl"}, env);
+    EXPECT_EQ(differs, "") << run.log;
+    EXPECT_EQ(matched, kFramesToCompare) << "no window frame showed the headless mission's first\n"
+                                         << run.log;
 }
 
 } // namespace
