@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "ChildRun.h"
@@ -23,6 +25,7 @@
 #include "frame/ErrorLog.h"
 #include "frame/GameHeap.h"
 #include "platform/present/Presenter.h"
+#include "platform/process/Process.h"
 #include "render/SoftFrameBuffer.h"
 #include "render/TerrainRenderBuffers.h"
 #include "render/ViewMatrix.h"
@@ -131,7 +134,8 @@ struct GameCopy {
         fs::remove_all(folder);
         CopyGameData(fixtures, folder);
     }
-    ~GameCopy() {
+    ~GameCopy() { Remove(); }
+    void Remove() const {
         std::error_code ignored;
         if (!folder.empty()) fs::remove_all(folder, ignored);
     }
@@ -257,6 +261,62 @@ TEST_F(LooseSahara, DrawsItsGroundAlikeFromBitmapsAndPacksAndKeepsTheChecksumsDr
     EXPECT_EQ(Play(game, {"sahara.lfl"}, false), 0);
     EXPECT_LE(views.hashes.size(), 2u);
     EXPECT_EQ(sums, checksums);
+}
+
+// Allocators for the ground's storage and mesh buffers that find no room: for every piece, or for the
+// pieces of a megabyte or more (the tile cache's texels, not the mesh buffers).
+void* NoRoom(uint32_t) {
+    return nullptr;
+}
+void* NoRoomForLargePieces(uint32_t bytes) {
+    constexpr uint32_t kLarge = 1u << 20;
+    return bytes >= kLarge ? nullptr : GameAlloc(bytes);
+}
+
+// The child of the test below: the sample level played with the allocator it is told.
+TEST_F(LooseSahara, NoRoomChild) {
+    const char* which = std::getenv("HALVOREN_NO_ROOM");
+    if (!which) GTEST_SKIP() << "runs only as the second process";
+    const GameCopy game;
+    if (game.folder.empty()) GTEST_SKIP() << "no sample data";
+    SetTerrainAllocator(std::string(which) == "all" ? NoRoom : NoRoomForLargePieces);
+    try {
+        std::printf("CODE %d\n", Play(game, {"sahara.lfl"}));
+    } catch (const plat::ProcessExit& e) {
+        // The program's fatal exit, which the tests' platform throws: this process ends with its code.
+        game.Remove();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(e.code);
+    }
+}
+
+// Without room for the ground's mesh buffers the start-up ends with 48, without room for its tile
+// cache the mission's start ends with 47, each saying why.
+TEST_F(LooseSahara, NoRoomForTheGroundEndsTheProgramWithItsOwnCode) {
+    if (GameCopy().folder.empty()) GTEST_SKIP() << "no sample data";
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    const struct {
+        const char* which;
+        int code;
+        const char* text;
+    } cases[] = {{"all", 48, "TerrainTriGeneratorInit() failed"},
+                 {"large", 47, "No room for the ground's tile cache"}};
+    for (const auto& c : cases) {
+        const std::string command = std::string("HALVOREN_NO_ROOM=") + c.which + " " + self +
+                                    " --gtest_filter=LooseSahara.NoRoomChild 2>&1";
+        FILE* child = popen(command.c_str(), "r");
+        ASSERT_NE(child, nullptr);
+        std::string output;
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, child)) output += buffer;
+        const int status = pclose(child);
+        ASSERT_TRUE(WIFEXITED(status)) << c.which << "\n" << output;
+        EXPECT_EQ(WEXITSTATUS(status), c.code) << c.which << "\n" << output;
+        EXPECT_NE(output.find(c.text), std::string::npos) << c.which << "\n" << output;
+        EXPECT_EQ(output.find("CODE "), std::string::npos) << "the run went on";
+    }
 }
 
 // The headless run of the on-screen test below: the frames it shows, and when its keys begin.
