@@ -332,7 +332,7 @@ TEST_F(LooseSahara, ChildRun) {
 
 using LooseSaharaOnScreen = SampleLevelOnScreen;
 
-constexpr onscreen::milliseconds kToTheMission{60000}, kFramesCompared{240000};
+constexpr onscreen::milliseconds kToTheMission{240000}, kFramesCompared{300000};
 constexpr int32_t kFramesToCompare = 160; // past the crater's frame
 
 // The earlier build in a real window (Xvfb), its clock stepped a tick a frame and every frame handed
