@@ -127,6 +127,7 @@ struct SampleLevelOnScreen : ::testing::Test {
 
     onscreen::fs::path root, fixtures, game, dump;
     std::string xvfb, program;
+    std::string programName = "Halvoren"; // the program Missing() looks for beside the tests
     // Set, the program hands every Nth frame over (HALVOREN_FRAME_HANDOFF) and waits until the watch
     // has taken it: each of them is looked at, however fast the program runs. Unset, the watch looks at
     // the newest frame now and then, and sees a screen only if it lasts.
@@ -157,7 +158,7 @@ struct SampleLevelOnScreen : ::testing::Test {
         if (xvfb.empty()) return "no Xvfb installed";
         const char* bin = std::getenv("HALVOREN_BIN");
         const char* folder = std::getenv("HALVOREN_FIXTURES");
-        program = std::string(bin ? bin : "") + "/Halvoren";
+        program = std::string(bin ? bin : "") + "/" + programName;
         if (!bin || access(program.c_str(), X_OK) != 0) return program + " not built";
         if (!folder || !onscreen::fs::exists(onscreen::fs::path(folder) / "grids" / "sahara.lfl"))
             return "no generated fixtures (datagen --profile fixtures)";

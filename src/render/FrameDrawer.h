@@ -28,7 +28,8 @@ void MakeMissionColourTables(const char* levelPalette, int32_t fogColour,
                              const uint8_t (*sideColours)[4] = nullptr, int32_t sides = 0);
 // The HUD's and the map's pictures (and the card's shadow texture: a failure ends the program).
 void LoadMissionDisplayPictures();
-// Once the bitmap manager is reset: the card's crater marks; the software drawing needs none.
+// Once the bitmap manager is reset: the crater image ("data\\pockmark.bmp"; a failure ends the
+// program).
 void LoadMissionMarkTextures();
 // A picture an object draws in the 3D view (a beam's), by its path: the card's form makes it a
 // texture record, the software one keeps the 8-bit bitmap (the bitmap manager owns it) with its width

@@ -247,8 +247,8 @@ int32_t TerrainTriGeneratorInit() {
     if (!b.pools.pairs.Allocate(2 * kLandscapeCornerPointers, "landscape coordinate")) return 0;
     if (!b.polygons.Allocate(kLandscapePolygons, "landscape polygon")) return 0;
     for (auto*& row : b.edgeRows) {
-        row = static_cast<ScreenVertex*(*)[kTileEdgePoints]>(
-            GameAlloc(static_cast<uint32_t>(sizeof(ScreenVertex*) * kTileEdgePoints * kLandscapeRowTiles)));
+        row = static_cast<ScreenVertex*(*)[kTileEdgePoints]>(AllocTerrainMemory(
+            static_cast<uint32_t>(sizeof(ScreenVertex*) * kTileEdgePoints * kLandscapeRowTiles)));
         if (!row) return 0;
     }
     return 1;

@@ -255,6 +255,8 @@ void SkyUpdateVertices() {
 
 void SkyDraw() {
     if (gSky.polygonCount == 0) return;
+    // The last frame's clipping left the quads cut, their corners in that frame's pools: whole again.
+    BuildQuads();
     const int32_t roll = gCurrentView ? gCurrentView->m_roll : 0;
     const int32_t pitch = gCurrentView ? gCurrentView->m_pitch : 0;
     const int32_t heading = gCurrentView ? gCurrentView->m_yaw : 0;

@@ -12,6 +12,8 @@ std::unique_ptr<uint16_t[]> gDepthBuffer;
 
 } // namespace
 
+void (*gViewDrawnHook)(const uint8_t* frame, int32_t pitch) = nullptr;
+
 bool AllocFrameBuffer() {
     if (gDepthBuffer) return true;
     gDepthBuffer.reset(new (std::nothrow) uint16_t[kDepthValues]);

@@ -14,3 +14,7 @@ void FreeFrameBuffer();
 // The buffer's first row, kFrameBufferWidth values a row; null while there is none.
 uint16_t* FrameDepthBuffer();
 void ClearFrameDepthBuffer();
+
+// Told of each finished 3D view (the frame's pixels, pitch bytes a row), before the HUD and the texts
+// draw over it: the tests keep the view there. Null tells nothing.
+extern void (*gViewDrawnHook)(const uint8_t* frame, int32_t pitch);

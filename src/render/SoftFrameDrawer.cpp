@@ -13,6 +13,7 @@
 #include "render/FrameRender.h"
 #include "render/LandscapeMesh.h"
 #include "render/LandscapeWalk.h"
+#include "render/PockMarks.h"
 #include "render/PolyList2D.h"
 #include "render/PolySky.h"
 #include "render/PolygonFillers.h"
@@ -146,7 +147,10 @@ void SetMissionSky(const char* name, float driftSpeed) {
 
 void LoadMissionDisplayPictures() {}
 
-void LoadMissionMarkTextures() {}
+// The crater image the ground's decals paste.
+void LoadMissionMarkTextures() {
+    InitPockMarkTexture();
+}
 
 int32_t LoadMissionPicture(TextureImage* image, const char* path) {
     BitmapInfo info{};
@@ -223,6 +227,7 @@ void DrawViewDecals() {
     if (!t.frame || !t.depth) return;
     for (PolygonRecord* list : {gShadowList, gSpotList, gLightList}) RasterizePolygonList(t, list);
     DrawDLights(t.frame, t.pitch, t.depth, t.depthEntries);
+    if (gViewDrawnHook) gViewDrawnHook(t.frame, t.pitch);
 }
 
 void SwapFrame() {

@@ -40,9 +40,10 @@ constexpr int32_t kMostNodes = kTilesPerSide * kTilesPerSide;
 constexpr int32_t kFixedFirst = 144, kFixedLast = 175, kFixedHighFirst = 240;
 
 int32_t gBuiltHighDetail = 1;
+TerrainAllocator gTerrainAllocator = nullptr;
 
 template <typename T> T* Take(int32_t count) {
-    return static_cast<T*>(GameAlloc(static_cast<uint32_t>(sizeof(T) * static_cast<size_t>(count))));
+    return static_cast<T*>(AllocTerrainMemory(static_cast<uint32_t>(sizeof(T) * static_cast<size_t>(count))));
 }
 
 template <typename T> void Release(T*& p) {
@@ -92,6 +93,14 @@ bool BuildLevel(TileCacheLevel& level, uint8_t*& texels) {
 }
 
 } // namespace
+
+void SetTerrainAllocator(TerrainAllocator allocate) {
+    gTerrainAllocator = allocate;
+}
+
+void* AllocTerrainMemory(uint32_t bytes) {
+    return gTerrainAllocator ? gTerrainAllocator(bytes) : GameAlloc(bytes);
+}
 
 int32_t TerrainHighDetail() {
     return gBuiltHighDetail;

@@ -100,6 +100,12 @@ extern MarkedTile* gMarkedTilePool;
 extern MarkedTile* gMarkedTileBuckets;
 extern int32_t gMarkedTilesUsed;
 
+// Where the storage and the ground's mesh buffers take their memory: the game heap, unless a test has
+// put in an allocator that fails (null puts the heap back).
+using TerrainAllocator = void* (*)(uint32_t bytes);
+void SetTerrainAllocator(TerrainAllocator allocate);
+void* AllocTerrainMemory(uint32_t bytes);
+
 // The texture-detail option (game option 2) read when the storage is built: 1 high, 0 low.
 int32_t TerrainHighDetail();
 

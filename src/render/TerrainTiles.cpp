@@ -7,6 +7,7 @@
 #include "frame/DebugPrint.h"
 #include "frame/GameFile.h"
 #include "frame/GameHeap.h"
+#include "platform/fs/GameFs.h"
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
 #include "render/TerrainSection.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr uint8_t kDerived = 255;
 constexpr int32_t kPackHeaderBytes = 4;
 constexpr const char* kTileFolders[kTileLevels] = {"tiles1", "tiles2", "tiles3"};
+constexpr const char* kPackFolders[] = {"media", "media\\packs"};
 
 uint8_t* gPackTexels[kTileLevels] = {};
 // The level-1 stand-in for a tile whose bitmap does not load: one tile of colour 0 for all of them.
@@ -90,8 +92,9 @@ bool WriteAll(FILE* file, const void* data, size_t bytes) {
 }
 
 // Writes a level's pack through a temporary file renamed over the old one, so a failed write leaves
-// the old pack as it was.
+// the old pack as it was. A game folder without the packs' folder gets one.
 void WriteTilePack(int32_t level, int32_t n) {
+    for (const char* folder : kPackFolders) plat::Fs().MakeDir(folder);
     char path[kGridFileNameBytes + 32];
     TilePackPath(path, sizeof path, level + 1);
     const std::string final = ResolveGamePath(path);

@@ -150,4 +150,21 @@ TEST_F(LandscapeWalkTest, PastTheWorldsEdgeTheGroundRepeatsAndOneRowBuildsNone) 
     EXPECT_EQ(gLandscapeList, nullptr);
 }
 
+// Looking level along the ground, the tiles reach past the view distance: their triangles are cut at
+// the ground's far plane (the view distance and 512 more), new corners lying on it exactly.
+TEST_F(LandscapeWalkTest, TheGroundIsCutAtItsFarPlane) {
+    const float eye = 32 * 2048 + 1024;
+    Look(eye, 300, eye, 0, 0);
+    const float far = static_cast<float>(gViewDistance) + 512.0f;
+    int32_t corners = 0, onThePlane = 0;
+    for (PolygonRecord* p = BuildLandscape(gViewPyramid, gViewMatrix, 0); p; p = p->next)
+        for (int32_t i = 0; i < p->vertexCount; ++i) {
+            ++corners;
+            EXPECT_LE(p->vertices[i]->z, far);
+            onThePlane += p->vertices[i]->z == far;
+        }
+    EXPECT_GT(corners, 100);
+    EXPECT_GT(onThePlane, 4);
+}
+
 } // namespace

@@ -62,6 +62,45 @@ protected:
         return SkyVertices() + 3 * (p[polygon].vertices[corner] - first);
     }
 
+    // The checked sky of TheRasterizerDrawsThePicturesOfTheSky at the given drift, looking a little up.
+    void CheckedSky(float driftSpeed) {
+        PackWriter pack;
+        pack.Add("grids\\skies\\tempsky.bmp",
+                 PatternBmp(64, 64, [](int32_t x, int32_t y) { return (x / 8 + y / 8) % 2 ? 100 : 150; }));
+        pack.Add("grids\\skies\\tempsky2.bmp", SolidBmp(64, 64, 60));
+        pack.Add("grids\\skies\\tempskyt.bmp",
+                 PatternBmp(256, 32, [](int32_t x, int32_t) { return 200 + x / 32; }));
+        OpenPackIn(m_folder.Path(), pack);
+        ASSERT_TRUE(SkyInit("tempsky", driftSpeed));
+        m_view.m_pitch = -60;
+        m_view.m_yaw = 100;
+        SetBackgroundColour(3);
+        SetSkyLayerEnabled(1);
+    }
+    // One frame of the sky through the rasterizer, as the mission draws it at `tick`.
+    std::vector<uint8_t> SkyFrame(int32_t tick) {
+        std::vector<uint8_t> frame(640 * 480);
+        const SurfaceDesc saved = gSurfaceDesc;
+        gSurfaceDesc.m_surface = frame.data(), gSurfaceDesc.m_pitch = 640, gSurfaceDesc.m_width = 640,
+        gSurfaceDesc.m_height = 480;
+        ResetRenderPools();
+        gFramePolygonList = nullptr;
+        ClearFrameAndDrawSky(tick);
+        uint8_t opaque[256];
+        std::fill(std::begin(opaque), std::end(opaque), uint8_t{0xFF});
+        const RasterTables before = CurrentRasterTables();
+        RasterTables tables = before;
+        tables.transparency = opaque;
+        SetRasterTables(tables);
+        RasterTarget target;
+        target.frame = frame.data(), target.pitch = 640, target.width = 640, target.height = 480;
+        RasterizePolygonList(target, gFramePolygonList);
+        SetRasterTables(before);
+        gSurfaceDesc = saved;
+        gFramePolygonList = nullptr;
+        return frame;
+    }
+
     TempFolder m_folder{"polysky"};
     std::string m_savedRoot;
     TestView m_view;
@@ -216,37 +255,10 @@ TEST_F(SkyFixture, TheSkyGoesAheadOfTheFramesList) {
 // Looking a little up: the cloud plane's checked picture fills the top of the view in perspective, the
 // band's colours run along the horizon below it, and the background colour is left underneath.
 TEST_F(SkyFixture, TheRasterizerDrawsThePicturesOfTheSky) {
-    PackWriter pack;
-    pack.Add("grids\\skies\\tempsky.bmp",
-             PatternBmp(64, 64, [](int32_t x, int32_t y) { return (x / 8 + y / 8) % 2 ? 100 : 150; }));
-    pack.Add("grids\\skies\\tempsky2.bmp", SolidBmp(64, 64, 60));
-    pack.Add("grids\\skies\\tempskyt.bmp",
-             PatternBmp(256, 32, [](int32_t x, int32_t) { return 200 + x / 32; }));
-    OpenPackIn(m_folder.Path(), pack);
     ASSERT_EQ(InitFixedReciprocalTable(), 1);
     ASSERT_EQ(InitRenderPools(), 1);
-    ASSERT_TRUE(SkyInit("tempsky", 1.0f));
-    m_view.m_pitch = -60;
-    m_view.m_yaw = 100;
-    std::vector<uint8_t> frame(640 * 480);
-    const SurfaceDesc saved = gSurfaceDesc;
-    gSurfaceDesc.m_surface = frame.data(), gSurfaceDesc.m_pitch = 640, gSurfaceDesc.m_width = 640,
-    gSurfaceDesc.m_height = 480;
-    SetBackgroundColour(3);
-    SetSkyLayerEnabled(1);
-    ResetRenderPools();
-    gFramePolygonList = nullptr;
-    ClearFrameAndDrawSky(1);
-    uint8_t opaque[256];
-    std::fill(std::begin(opaque), std::end(opaque), uint8_t{0xFF});
-    const RasterTables before = CurrentRasterTables();
-    RasterTables tables = before;
-    tables.transparency = opaque;
-    SetRasterTables(tables);
-    RasterTarget target;
-    target.frame = frame.data(), target.pitch = 640, target.width = 640, target.height = 480;
-    RasterizePolygonList(target, gFramePolygonList);
-    SetRasterTables(before);
+    CheckedSky(1.0f);
+    const std::vector<uint8_t> frame = SkyFrame(1);
 
     int32_t counts[256] = {};
     int32_t lowestCloudRow = -1, highestBandRow = 480;
@@ -262,8 +274,18 @@ TEST_F(SkyFixture, TheRasterizerDrawsThePicturesOfTheSky) {
     for (int32_t c = 200; c < 208; ++c) EXPECT_GT(counts[c], 500) << c;
     EXPECT_GT(counts[3], 20000);
     EXPECT_LE(lowestCloudRow, highestBandRow + 2);
-    gSurfaceDesc = saved;
-    gFramePolygonList = nullptr;
+    FreeRenderPools();
+    FreeFixedReciprocalTable();
+}
+
+// The clipping of a frame cuts the sky's quads in the frame's pools: the next frame starts from whole
+// quads again, and without drift or a turn draws the same sky.
+TEST_F(SkyFixture, EveryFrameDrawsTheWholeSky) {
+    ASSERT_EQ(InitFixedReciprocalTable(), 1);
+    ASSERT_EQ(InitRenderPools(), 1);
+    CheckedSky(0.0f);
+    const std::vector<uint8_t> first = SkyFrame(1);
+    for (int32_t tick = 2; tick < 5; ++tick) EXPECT_EQ(SkyFrame(tick), first) << tick;
     FreeRenderPools();
     FreeFixedReciprocalTable();
 }

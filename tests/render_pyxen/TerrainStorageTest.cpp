@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "SoftGround.h"
+#include "frame/GameHeap.h"
+#include "render/LandscapeMesh.h"
 #include "render/TerrainRenderBuffers.h"
 
 namespace {
@@ -115,6 +117,33 @@ TEST_F(TerrainStorageTest, ResetEmptiesTheChainsAndDecalLists) {
     EXPECT_EQ(gDecalLists[3].listNext, &gDecalLists[3]);
     EXPECT_EQ(gDecalLists[3].listPrev, &gDecalLists[3]);
     EXPECT_EQ(gDecalRing[kDecalRingSize - 1].ringNext, &gDecalRing[0]);
+}
+
+// The storage taken piece by piece, the allocation after `gAllowed` refused: whatever stood is freed.
+int32_t gAllowed = 0;
+void* AllowSome(uint32_t bytes) {
+    return gAllowed-- > 0 ? GameAlloc(bytes) : nullptr;
+}
+
+TEST_F(TerrainStorageTest, AFailedAllocationAnywhereLeavesWhatStoodToTheFree) {
+    FreeTerrainRenderBuffers();
+    int32_t pieces = 0;
+    for (;; ++pieces) {
+        gAllowed = pieces;
+        SetTerrainAllocator(AllowSome);
+        const int32_t built = InitTerrainRenderBuffers();
+        SetTerrainAllocator(nullptr);
+        FreeTerrainRenderBuffers();
+        if (built) break;
+    }
+    EXPECT_GT(pieces, 5);
+    EXPECT_EQ(gTileTexelBlock, nullptr);
+    gAllowed = 0;
+    SetTerrainAllocator(AllowSome);
+    EXPECT_EQ(TerrainTriGeneratorInit(), 0);
+    SetTerrainAllocator(nullptr);
+    FreeTerrainTriGenerator();
+    ASSERT_EQ(InitTerrainRenderBuffers(), 1);
 }
 
 } // namespace
