@@ -59,10 +59,14 @@ struct ProbeLine {
     const char* line;
 };
 constexpr ProbeLine kProbeLines[] = {
-    {"IMP_SOLDIER_TL", "Imperium has level %d soldiers\n"}, {"IMP_TANK_TL", "Imperium has level %d tanks\n"},
-    {"IMP_AAV_TL", "Imperium has level %d AAVS\n"},         {"IMP_BOMBER_TL", "Imperium has level %d bombers\n"},
-    {"RBL_SOLDIER_TL", "Native has level %d soldiers\n"},   {"RBL_TANK_TL", "Native has level %d tanks\n"},
-    {"RBL_AAV_TL", "Native has level %d AAVS\n"},           {"RBL_BOMBER_TL", "Native has level %d bombers\n"},
+    {"IMP_SOLDIER_TL", "Imperium has level %d soldiers\n"},
+    {"IMP_TANK_TL", "Imperium has level %d tanks\n"},
+    {"IMP_AAV_TL", "Imperium has level %d AAVS\n"},
+    {"IMP_BOMBER_TL", "Imperium has level %d bombers\n"},
+    {"RBL_SOLDIER_TL", "Native has level %d soldiers\n"},
+    {"RBL_TANK_TL", "Native has level %d tanks\n"},
+    {"RBL_AAV_TL", "Native has level %d AAVS\n"},
+    {"RBL_BOMBER_TL", "Native has level %d bombers\n"},
 };
 
 void PlaySound(int32_t row) {
@@ -109,8 +113,8 @@ void ShowProbeReport(const Planet& planet) {
     ProbeReport(planet.levelFile, text, sizeof text);
     delete gWindow.reportTitle;
     delete gWindow.report;
-    gWindow.reportTitle =
-        new TextLabel("TECHNOLOGY PROBE", kGreenRed, kGreenGreen, kGreenBlue, kReportTitleFont, -1, 0, 0, 0, 0);
+    gWindow.reportTitle = new TextLabel("TECHNOLOGY PROBE", kGreenRed, kGreenGreen, kGreenBlue,
+                                        kReportTitleFont, -1, 0, 0, 0, 0);
     const int32_t width = gWindow.reportTitle->m_rect.right - gWindow.reportTitle->m_rect.left;
     gWindow.reportTitle->MoveTo(gWindow.left + kReportTitleDx - width / 2, gWindow.top + kReportTitleDy,
                                 kReportDepth);

@@ -40,8 +40,8 @@ void ProbeReport(const char* levelFile, char* out, size_t size);
 struct BuyWindowParts {
     BitmapButton* action;
     BitmapButton* back;
-    const char* text;   // the text picture's, "" when it is hidden
-    TextLabel* report;  // the probe's result
-    bool flashing;      // the flashing picture shows
+    const char* text;  // the text picture's, "" when it is hidden
+    TextLabel* report; // the probe's result
+    bool flashing;     // the flashing picture shows
 };
 BuyWindowParts BuyWindowView();

@@ -201,8 +201,8 @@ void MakeTabs() {
     static const ButtonCallback kActions[3] = {ShowWraithTab, ShowSupportsTab, ShowBuysTab};
     for (int32_t i = 0; i < 3; ++i) {
         const std::string off = Path(kStems[i]) + "off.bmp", on = Path(kStems[i]) + "on.bmp";
-        auto* tab = new RadioButton(kFirstTabId + i, kTabGroup, off.c_str(), off.c_str(), on.c_str(), kActions[i],
-                                    nullptr, nullptr);
+        auto* tab = new RadioButton(kFirstTabId + i, kTabGroup, off.c_str(), off.c_str(), on.c_str(),
+                                    kActions[i], nullptr, nullptr);
         tab->SetSounds(kNoControlSound, kSoundTab);
         tab->MoveTo(kTabXs[i], kTabY, kLowDepth);
         tab->Show();
@@ -463,7 +463,7 @@ TechScreenParts TechScreenView() {
     const bool costShown = gScreen.cost && gScreen.cost->m_shown;
     const bool lit = (gScreen.lights[0] && gScreen.lights[0]->m_shown) ||
                      (gScreen.lights[1] && gScreen.lights[1]->m_shown);
-    return TechScreenParts{gScreen.toggle,       gScreen.buy,  gScreen.title, gScreen.level,
+    return TechScreenParts{gScreen.toggle,      gScreen.buy,  gScreen.title, gScreen.level,
                            gScreen.description, gScreen.cost, costShown,     lit};
 }
 

@@ -17,7 +17,8 @@ struct CampaignRoads : FrontEnd {
     // The sample data in a folder of this test's own, so that its saves touch nothing shared.
     bool UseFixtureCopy() {
         const char* folder = std::getenv("HALVOREN_FIXTURES");
-        if (!folder || !std::filesystem::exists(std::filesystem::path(folder) / "fonts" / "campaign.cfg")) return false;
+        if (!folder || !std::filesystem::exists(std::filesystem::path(folder) / "fonts" / "campaign.cfg"))
+            return false;
         CopyGameData(folder, root);
         std::filesystem::remove_all(root / "saves");
         std::filesystem::create_directories(root / "saves");
@@ -54,4 +55,3 @@ struct CampaignRoads : FrontEnd {
         return std::find(s.begin(), s.end(), state) != s.end();
     }
 };
-
