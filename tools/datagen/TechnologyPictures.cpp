@@ -52,23 +52,23 @@ struct Template {
     const char* label;
 };
 const Template kTemplates[] = {
-    {"wraith", "WRAITH"}, {"laser", "LASER"},     {"heat", "HEAT"},         {"cupid", "CUPID"},
-    {"flame", "FLAME"},   {"land", "MINE"},       {"remote", "HEALTH"},     {"spline", "SPLINE"},
-    {"mine", "LAYER"},    {"helix", "HELIX"},     {"moletorp", "MOLE"},     {"mortar", "MORTAR"},
-    {"hive", "HIVE"},     {"bfm", "BFM"},         {"anti", "ANTI"},         {"soldier", "SOLDIER"},
-    {"tank", "TANK"},     {"aav", "AAV"},         {"bomber", "BOMBER"},     {"sam", "SAM"},
-    {"turret", "TURRET"}, {"citadel", "CITADEL"}, {"power", "ENERGY"},      {"ksat", "KSAT"},
-    {"lives", "LIVES"},   {"soldiers", "SOLDIERS"}, {"tanks", "TANKS"},     {"aavs", "AAVS"},
+    {"wraith", "WRAITH"},   {"laser", "LASER"},       {"heat", "HEAT"},     {"cupid", "CUPID"},
+    {"flame", "FLAME"},     {"land", "MINE"},         {"remote", "HEALTH"}, {"spline", "SPLINE"},
+    {"mine", "LAYER"},      {"helix", "HELIX"},       {"moletorp", "MOLE"}, {"mortar", "MORTAR"},
+    {"hive", "HIVE"},       {"bfm", "BFM"},           {"anti", "ANTI"},     {"soldier", "SOLDIER"},
+    {"tank", "TANK"},       {"aav", "AAV"},           {"bomber", "BOMBER"}, {"sam", "SAM"},
+    {"turret", "TURRET"},   {"citadel", "CITADEL"},   {"power", "ENERGY"},  {"ksat", "KSAT"},
+    {"lives", "LIVES"},     {"soldiers", "SOLDIERS"}, {"tanks", "TANKS"},   {"aavs", "AAVS"},
     {"bombers", "BOMBERS"},
 };
 
 // The items' display models, a box of its own size each ("models\\pst1t.bdm" is the sample
 // turret's already).
 const char* const kModels[] = {
-    "pcv4",  "xlasr", "xhsm",  "xcupd", "xflm",  "xmine", "xhealth", "xspln", "wml1",  "xhelx",
-    "xmole", "xrack", "xhhiw", "xmbfg", "wsr1",  "pst2t", "pst3t",   "pst4t", "pst5t", "pav1",
-    "pav2",  "pav3",  "pav4",  "pav5",  "pbm1",  "pbm2",  "pbm3",    "pbm4",  "pbm5",  "psm1t",
-    "ptt1t", "pcy1t", "pen1p", "pks1t", "pks2t", "pks3t",
+    "pcv4",  "xlasr", "xhsm",  "xcupd", "xflm",  "xmine", "xhealth", "xspln", "wml1",
+    "xhelx", "xmole", "xrack", "xhhiw", "xmbfg", "wsr1",  "pst2t",   "pst3t", "pst4t",
+    "pst5t", "pav1",  "pav2",  "pav3",  "pav4",  "pav5",  "pbm1",    "pbm2",  "pbm3",
+    "pbm4",  "pbm5",  "psm1t", "ptt1t", "pcy1t", "pen1p", "pks1t",   "pks2t", "pks3t",
 };
 
 Canvas ButtonPicture(const Button& b, int state) {
@@ -79,7 +79,8 @@ Canvas ButtonPicture(const Button& b, int state) {
     c.Fill(0, 0, b.w, 1, state == 2 ? kBlack : kWhite);
     c.Fill(0, b.h - 1, b.w, b.h, state == 2 ? kWhite : kBlack);
     const int scale = b.h >= 20 ? 2 : 1;
-    c.Label((b.w - Canvas::LabelWidth(b.label, scale)) / 2, (b.h - 5 * scale) / 2, b.label, ink[state], scale);
+    c.Label((b.w - Canvas::LabelWidth(b.label, scale)) / 2, (b.h - 5 * scale) / 2, b.label, ink[state],
+            scale);
     return c;
 }
 
@@ -135,7 +136,8 @@ bool AddButtons(PictureWriter& w) {
 bool AddScreen(PictureWriter& w) {
     const std::string f = kFolder;
     const uint8_t tabFace = static_cast<uint8_t>(kGreyBase + 6), tabOn = static_cast<uint8_t>(kGreyBase + 2);
-    return w.Add("media\\palettes\\techpal.BMP", Canvas(1, 1, 0)) && w.Add(f + "technology.bmp", Background()) &&
+    return w.Add("media\\palettes\\techpal.BMP", Canvas(1, 1, 0)) &&
+           w.Add(f + "technology.bmp", Background()) &&
            w.Add(f + "switchleft.bmp", Framed(48, 24, tabFace, "NOW", kText)) &&
            w.Add(f + "switchright.bmp", Framed(48, 24, tabOn, "NEXT", kWhite)) &&
            w.Add(f + "costwindow.bmp", Framed(80, 30, kWell, "", kText)) &&
@@ -145,11 +147,14 @@ bool AddScreen(PictureWriter& w) {
            w.Add(f + "gentechon.bmp", Framed(110, 26, tabOn, "GEN TECH", kWhite)) &&
            w.Add(f + "missupportoff.bmp", Framed(110, 26, tabFace, "SUPPORT", kText)) &&
            w.Add(f + "missupporton.bmp", Framed(110, 26, tabOn, "SUPPORT", kWhite)) &&
-           w.Add(f + "leftarrowoff.bmp", Arrow(true, false)) && w.Add(f + "leftarrow.bmp", Arrow(true, true)) &&
+           w.Add(f + "leftarrowoff.bmp", Arrow(true, false)) &&
+           w.Add(f + "leftarrow.bmp", Arrow(true, true)) &&
            w.Add(f + "rightarrowoff.bmp", Arrow(false, false)) &&
            w.Add(f + "rightarrow.bmp", Arrow(false, true)) &&
-           w.Add(f + "leftlight.bmp", Canvas(24, 24, kWhite)) && w.Add(f + "rightlight.bmp", Canvas(24, 24, kWhite)) &&
-           w.Add(f + "opts\\options.bmp", Framed(170, 190, static_cast<uint8_t>(kGreenRamp + 3), "OPTIONS", kText));
+           w.Add(f + "leftlight.bmp", Canvas(24, 24, kWhite)) &&
+           w.Add(f + "rightlight.bmp", Canvas(24, 24, kWhite)) &&
+           w.Add(f + "opts\\options.bmp",
+                 Framed(170, 190, static_cast<uint8_t>(kGreenRamp + 3), "OPTIONS", kText));
 }
 
 bool PictureReads(const std::string& path, int32_t width, int32_t height) {
