@@ -23,6 +23,7 @@
 #include "frontend/TechnologyScreen.h"
 #include "mission/LevelOverrides.h"
 #include "platform/process/CrtRandom.h"
+#include "sides/HumanPlayer.h"
 
 namespace {
 
@@ -313,6 +314,66 @@ TEST_F(CampaignRoads, TheMapsCodesUnlockSystemsAndWinThePlanet) {
     EXPECT_EQ(won, 1);
     EXPECT_EQ(credits, reward);
     EXPECT_EQ(wonSlowly, 0);
+}
+
+// The laser bought on the technology screen, then the first planet launched: the mission's Wraith
+// carries the bought level. On the command-line road the mission clears the set-up first, so the
+// level file's own level stands.
+struct BoughtLevels : CampaignRoads {
+    static constexpr int32_t kLaserEntry = 18;
+    // The laser's level in the mission after buying one level of it; -9 when no mission ran.
+    int32_t LaserInMission(std::vector<std::string> args, bool opening, int32_t* bought) {
+        int32_t seen = -9;
+        uint32_t t = 300;
+        if (opening) {
+            h->At(100, [] { SendShellState(kShellCampaignIntro); });
+            t = 1500;
+        }
+        h->At(t, [] { SendShellState(kShellTechnology); });
+        h->At(t + 800, [bought] {
+            ASSERT_EQ(GetShellState(), kShellTechnology);
+            TechModelButton* laser = ItemLabelled("LASER");
+            ASSERT_NE(laser, nullptr);
+            SelectTechModelButton(laser, 0, 0);
+            Press(TechScreenView().toggle);
+            gCampaignCredits = 100000;
+            BuyTechnology(nullptr, 0, 0);
+            *bought = *laser->m_level;
+        });
+        h->At(t + 1000, [] { SendShellState(kShellCampaignMap); });
+        h->At(t + 1800, [] {
+            ASSERT_EQ(GetShellState(), kShellCampaignMap);
+            gCampaign->currentSystem = 0;
+            gCampaign->currentPlanet = 1;
+            LaunchCampaignPlanet(nullptr, 0, 0);
+        });
+        ClickAt(t + 2800, 320, 240); // past the briefing
+        std::function<void()> sample = [&] {
+            if (gGamePhase == kPhaseMission && gLocalPlayer && seen == -9) {
+                if (auto* human = dynamic_cast<HumanPlayer*>(gLocalPlayer))
+                    seen = human->m_levels[kLaserEntry];
+                h->At(100, [] { plat::GameWindow().PostQuit(0); });
+            }
+            h->At(32, sample);
+        };
+        h->At(t + 2000, sample);
+        h->At(60000, [] { plat::GameWindow().PostQuit(0); });
+        Run(std::move(args));
+        EndRun();
+        return seen;
+    }
+};
+
+TEST_F(BoughtLevels, ReachTheNextMissionUnlessItCameFromTheCommandLine) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    int32_t bought = -9;
+    const int32_t opening = LaserInMission({"-dontshowintro"}, true, &bought);
+    EXPECT_EQ(opening, bought);
+    Restart();
+    int32_t boughtAgain = -9;
+    const int32_t commandLine = LaserInMission({"gotocampaign.lfl"}, false, &boughtAgain);
+    EXPECT_NE(commandLine, -9);
+    EXPECT_NE(commandLine, boughtAgain);
 }
 
 struct ProbeReports : CampaignFolder {
