@@ -21,7 +21,9 @@
 #include "frontend/Campaign.h"
 #include "frontend/CampaignCodes.h"
 #include "frontend/CampaignConfig.h"
+#include "frontend/CampaignFileButtons.h"
 #include "frontend/CampaignFiles.h"
+#include "frontend/CampaignForms.h"
 #include "frontend/IntroScreens.h"
 #include "frontend/PauseFileScreens.h"
 #include "frontend/PauseScreens.h"
@@ -60,6 +62,7 @@ struct MapScreen {
     BitmapButton* launch = nullptr;
     BitmapButton* probe = nullptr;
     BitmapButton* spy = nullptr;
+    CampaignFileButtons files;
 };
 MapScreen gMap;
 
@@ -203,8 +206,11 @@ void EnterCampaignMap(int32_t previousState) {
     gMap.background->Show();
     gMap.technology =
         MapButton("media\\dibs\\campaign\\tech", GoToTechnology, kSoundClick, kTechX, kLowerButtonsY);
-    gMap.options =
-        MapButton("media\\dibs\\campaign\\options", OpenOptions, kSoundClick, kOptionsX, kLowerButtonsY);
+    if (CampaignScreensHaveFileButtons())
+        gMap.files = MakeCampaignFileButtons("media\\dibs\\campaign\\");
+    else
+        gMap.options =
+            MapButton("media\\dibs\\campaign\\options", OpenOptions, kSoundClick, kOptionsX, kLowerButtonsY);
     gCreditsLabel = new TextLabel("", kCreditsRed, kCreditsGreen, kCreditsBlue, kCreditsFont, kCreditsWidth,
                                   kCreditsHeight, 0, 0, 0);
     gCreditsLabel->MoveTo(kCreditsCentreX - kCreditsWidth / 2, kCreditsY, kControlDepth);
@@ -223,6 +229,7 @@ void LeaveCampaignMap(int32_t nextState) {
     if (gMap.background && gDispatcher) gDispatcher->ClearKeyboardFunction(0);
     CampaignOptions(4);
     BuyWindow(4);
+    DeleteCampaignFileButtons(&gMap.files);
     delete gMap.spy;
     delete gMap.probe;
     delete gMap.launch;

@@ -12,6 +12,7 @@
 #include "frame/Picture.h"
 #include "frame/TextLabel.h"
 #include "frontend/Campaign.h"
+#include "frontend/CampaignForms.h"
 #include "frontend/CampaignMapScreen.h"
 #include "frontend/PauseScreens.h"
 #include "frontend/SharedControls.h"
@@ -113,8 +114,8 @@ void ShowProbeReport(const Planet& planet) {
     ProbeReport(planet.levelFile, text, sizeof text);
     delete gWindow.reportTitle;
     delete gWindow.report;
-    gWindow.reportTitle = new TextLabel("TECHNOLOGY PROBE", kGreenRed, kGreenGreen, kGreenBlue,
-                                        kReportTitleFont, -1, 0, 0, 0, 0);
+    gWindow.reportTitle =
+        new TextLabel(ProbeTitle(), kGreenRed, kGreenGreen, kGreenBlue, kReportTitleFont, -1, 0, 0, 0, 0);
     const int32_t width = gWindow.reportTitle->m_rect.right - gWindow.reportTitle->m_rect.left;
     gWindow.reportTitle->MoveTo(gWindow.left + kReportTitleDx - width / 2, gWindow.top + kReportTitleDy,
                                 kReportDepth);
@@ -187,7 +188,7 @@ void Build() {
     }
     MakeTextPicture();
     const int32_t cost = planet ? (probe ? planet->probeCost : planet->spy.cost) : 0;
-    const char* title = probe ? "TECHNOLOGY PROBE" : "SPY";
+    const char* title = probe ? ProbeTitle() : "SPY";
     const char* name = planet ? planet->name : "";
     char text[kPlanetTextBytes + 64];
     if (cost > kThousand - 1)
@@ -325,6 +326,14 @@ void ProbeReport(const char* levelFile, char* out, size_t size) {
     if (report.empty()) report = "UNSUCCESSFUL";
     if (plat::CrtRand() % kDestroyedOneIn == kDestroyedDraw) report = "Probe destroyed by the Imperium";
     std::snprintf(out, size, "%s", report.c_str());
+}
+
+std::string PanelReports(const Planet& planet) {
+    std::string text;
+    if (!MapTextsHoldProbeReports()) return text;
+    if (planet.probeActive) text += "PROBE RESULTS:\n" + planet.probeReport;
+    if (planet.spy.sent) text += std::string("SPY SHIP REPORT:\n") + planet.spy.text;
+    return text;
 }
 
 BuyWindowParts BuyWindowView() {

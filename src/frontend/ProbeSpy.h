@@ -1,8 +1,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class BitmapButton;
+class Planet;
 class TextLabel;
 
 // The window the map's small buttons open for the selected planet: a technology probe (the levels
@@ -35,6 +37,10 @@ int32_t CloseBuyWindow(BitmapButton* button, int32_t event, int32_t param);
 // The probe's report on a level file of "grids": a line for each technology level it names, or
 // "UNSUCCESSFUL"; one draw in forty says the probe was destroyed instead.
 void ProbeReport(const char* levelFile, char* out, size_t size);
+
+// The lines the earlier build's mission panel adds for a planet: its probe's results once the probe
+// is bought, its spy's report once the spy is sent; nothing in this build.
+std::string PanelReports(const Planet& planet);
 
 // What the window shows, for the tests: null parts while it is closed.
 struct BuyWindowParts {

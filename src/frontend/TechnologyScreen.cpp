@@ -18,6 +18,8 @@
 #include "frame/TextListBox.h"
 #include "frontend/Campaign.h"
 #include "frontend/CampaignCodes.h"
+#include "frontend/CampaignFileButtons.h"
+#include "frontend/CampaignForms.h"
 #include "frontend/CampaignMapScreen.h"
 #include "frontend/CustomizeItems.h"
 #include "frontend/SharedControls.h"
@@ -70,6 +72,7 @@ struct Screen {
     RadioButton* tabs[3] = {};
     BitmapButton* arrows[2] = {}; // left, right
     Picture* lights[2] = {};
+    CampaignFileButtons files;
     int32_t listHeight = 0; // the shared list's own height, given back on leave
 };
 Screen gScreen;
@@ -274,7 +277,10 @@ void EnterTechnologyScreen() {
     gScreen.background->MoveTo(0, 0, 0);
     gScreen.background->Show();
     gScreen.campaign = StemButton("campaign", GoToCampaignMap, 38, 454, kSoundRollover, kSoundClick);
-    gScreen.options = StemButton("options", OpenOptions, 460, 454, kSoundRollover, kSoundClick);
+    if (CampaignScreensHaveFileButtons())
+        gScreen.files = MakeCampaignFileButtons(kFolder);
+    else
+        gScreen.options = StemButton("options", OpenOptions, 460, 454, kSoundRollover, kSoundClick);
     gTechShowsNext = 0;
     gShownOutline = 0;
     gScreen.toggle = new ToggleButton(kNoId, Path("switchleft.bmp").c_str(), Path("switchleft.bmp").c_str(),
@@ -335,6 +341,7 @@ void LeaveTechnologyScreen(int32_t nextState) {
     Delete(gScreen.costWindow);
     Delete(gScreen.toggle);
     Delete(gScreen.options);
+    DeleteCampaignFileButtons(&gScreen.files);
     Delete(gScreen.campaign);
     Delete(gScreen.background);
     gScreen = Screen{};

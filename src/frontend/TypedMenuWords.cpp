@@ -8,6 +8,7 @@
 #include "frame/EventDispatcher.h"
 #include "frame/KeyNavList.h"
 #include "frame/ListBox.h"
+#include "frontend/CampaignForms.h"
 #include "frontend/CreditsList.h"
 #include "frontend/CustomizeItems.h"
 #include "frontend/FrontEndRoutines.h"
@@ -149,6 +150,7 @@ int32_t CheckTypedMenuWords(int32_t key, int32_t keyData, int32_t param) {
     // Only screens with keyboard navigation listen.
     if (!gKeyNavList) return 0;
     MoveKeyNavigation(key);
+    if (!MenusKeepTypedWords()) return 0;
     const uint32_t now = plat::NowMs();
     if (gRing.stale || now - gRing.clearedAt > kRingLifeMs) {
         std::memset(gRing.typed, 'a', sizeof gRing.typed);
