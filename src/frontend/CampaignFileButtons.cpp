@@ -35,7 +35,8 @@ int32_t GoToMainMenu(BitmapButton*, int32_t, int32_t) {
 }
 
 BitmapButton* Make(const char* folder, const char* stem, ButtonCallback action, int32_t x) {
-    BitmapButton* button = MakeStemButton(kNoId, (std::string(folder) + stem).c_str(), kSoundRollover, kSoundClick);
+    BitmapButton* button =
+        MakeStemButton(kNoId, (std::string(folder) + stem).c_str(), kSoundRollover, kSoundClick);
     button->SetCallbacks(action, 0, nullptr, 0, nullptr);
     button->MoveTo(x, kButtonsY, kDepth);
     button->Show();

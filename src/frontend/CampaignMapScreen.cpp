@@ -226,9 +226,10 @@ void EnterCampaignMap(int32_t previousState) {
 }
 
 void LeaveCampaignMap(int32_t nextState) {
-    if (gMap.background && gDispatcher) gDispatcher->ClearKeyboardFunction(0);
+    // The overlay and the buy window first: each puts the map's own dispatcher back.
     CampaignOptions(4);
     BuyWindow(4);
+    if (gMap.background && gDispatcher) gDispatcher->ClearKeyboardFunction(0);
     DeleteCampaignFileButtons(&gMap.files);
     delete gMap.spy;
     delete gMap.probe;

@@ -322,11 +322,12 @@ void EnterTechnologyScreen() {
 }
 
 void LeaveTechnologyScreen(int32_t nextState) {
+    // The overlay first: it puts the screen's own dispatcher back.
+    CampaignOptions(4);
     if (gDispatcher) {
         gDispatcher->ClearKeyboardFunction(0);
         gDispatcher->RemoveTickFunction(DimArrowLights);
     }
-    CampaignOptions(4);
     PutItemListBack();
     if (gCreditsLabel == gScreen.credits) gCreditsLabel = nullptr;
     for (Picture*& light : gScreen.lights) Delete(light);
