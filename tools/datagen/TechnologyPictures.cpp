@@ -62,13 +62,12 @@ const Template kTemplates[] = {
     {"bombers", "BOMBERS"},
 };
 
-// The items' display models, a box of its own size each ("models\\pst1t.bdm" is the sample
-// turret's already).
+// The Wraith's equipment's display models, a box of its own size each. Only names that no kind of
+// the game loads: the units' and buildings' levels show the models their missions load (a mission
+// takes a unit's binary model before its text model, so a box here would change every mission).
 const char* const kModels[] = {
-    "pcv4",  "xlasr", "xhsm",  "xcupd", "xflm",  "xmine", "xhealth", "xspln", "wml1",
-    "xhelx", "xmole", "xrack", "xhhiw", "xmbfg", "wsr1",  "pst2t",   "pst3t", "pst4t",
-    "pst5t", "pav1",  "pav2",  "pav3",  "pav4",  "pav5",  "pbm1",    "pbm2",  "pbm3",
-    "pbm4",  "pbm5",  "psm1t", "ptt1t", "pcy1t", "pen1p", "pks1t",   "pks2t", "pks3t",
+    "xlasr", "xhsm",  "xcupd", "xflm",  "xmine", "xhealth", "xspln",
+    "xhelx", "xmole", "xrack", "xhhiw", "xmbfg", "wsr1",
 };
 
 Canvas ButtonPicture(const Button& b, int state) {
