@@ -19,6 +19,13 @@ constexpr int32_t kFadeMs = 2000;
 void Fade(int32_t direction, const PaletteEntry* colours) {
     StartPaletteFade(gDisplayPalette, kFadeMs, direction, colours);
     while (StepPaletteFade()) PumpMessages();
+    // The last step comes short of the end by up to a frame's worth: the end is set as meant (the
+    // first and last entries, which the fade leaves alone, stay).
+    PaletteEntry end[kPaletteColours];
+    gDisplayPalette->Get(0, kPaletteColours, end);
+    for (int32_t i = 1; i < kPaletteColours - 1; ++i)
+        end[i] = direction < 0 ? PaletteEntry{0, 0, 0, colours[i].flags} : colours[i];
+    gDisplayPalette->Set(0, kPaletteColours, end);
 }
 
 } // namespace

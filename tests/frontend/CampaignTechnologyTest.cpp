@@ -165,6 +165,16 @@ TEST_F(CampaignRoads, TheTechnologyScreenSellsTheNextLevel) {
         unlockedAfter = Unlocked();
         EXPECT_EQ(gCampaign->GetPlanet(gCampaign->currentSystem, gCampaign->currentPlanet)->won, 0);
     });
+    // The right arrow pages the list and lights its lamp for a moment.
+    int32_t listLeftBefore = 0, listLeftAfter = 0;
+    bool litAfterClick = false, litLater = true;
+    h->At(1210, [&] { listLeftBefore = Shared().itemList->m_first->m_rect.left; });
+    ClickAt(1220, 513 + 20, 145 + 20);
+    h->At(1320, [&] { litAfterClick = TechScreenView().lightShown; });
+    h->At(1480, [&] {
+        litLater = TechScreenView().lightShown;
+        listLeftAfter = Shared().itemList->m_first->m_rect.left;
+    });
     h->At(1500, [] { SendShellState(kShellCampaignMap); });
     h->At(2500, [&] {
         stateAfter = GetShellState();
@@ -178,6 +188,9 @@ TEST_F(CampaignRoads, TheTechnologyScreenSellsTheNextLevel) {
     const bool campaignLeft = gCampaign == nullptr;
     EndRun();
     EXPECT_EQ(unlockedAfter, unlockedBefore);
+    EXPECT_TRUE(litAfterClick);
+    EXPECT_FALSE(litLater);
+    EXPECT_LT(listLeftAfter, listLeftBefore);
     EXPECT_EQ(stateAfter, kShellCampaignMap);
     EXPECT_EQ(levelOnMap, boughtLevel);
     EXPECT_TRUE(campaignLeft);
@@ -229,6 +242,8 @@ TEST_F(CampaignRoads, TheProbeAndTheSpyReportThreeSecondsAfterThePurchase) {
         if (plat::NowMs() - boughtAt < kBuyResultDelayMs + 80) h->At(10, watch);
     };
     h->At(310, watch);
+    // The map underneath does not answer while the window is open.
+    ClickAt(800, 260 + 20, 123 + 10);
     h->At(1300, [&] {
         CloseBuyWindow(nullptr, 0, 0);
         closedWhileBusy = BuyWindowView().back == nullptr;
@@ -263,6 +278,7 @@ TEST_F(CampaignRoads, TheProbeAndTheSpyReportThreeSecondsAfterThePurchase) {
     Run({"gotocampaign.lfl"});
     EndRun();
     EXPECT_FALSE(closedWhileBusy);
+    EXPECT_FALSE(Saw(kShellBriefing));
     ASSERT_GE(flashChanges.size(), 10u);
     EXPECT_GE(flashChanges[0], kBuyFlashStepMs);
     // The last change is the result's: the flashing stops when it is due.

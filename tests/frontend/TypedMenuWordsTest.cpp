@@ -6,7 +6,9 @@
 
 #include "CampaignRoads.h"
 #include "frame/KeyNavList.h"
+#include "frame/Palettes.h"
 #include "frontend/CreditsList.h"
+#include "frontend/FrontEndRoutines.h"
 #include "frontend/QuickStartScreen.h"
 #include "frontend/TypedMenuWords.h"
 
@@ -120,6 +122,29 @@ TEST_F(TypedWords, TheMenuKeysMoveTheNavigationAndGoIntoTheRing) {
     ASSERT_GE(States().size(), 2u);
     EXPECT_EQ(States()[0], kShellMainMenu);
     EXPECT_NE(States().back(), kShellMainMenu); // the first control was pressed
+}
+
+// "dravix" fades the screen in towards the colours "gorbu" kept; before any were kept it comes back
+// to the screen's own colours rather than to black.
+TEST_F(TypedWords, TheFadeInWithoutKeptColoursEndsOnTheScreensOwn) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    std::vector<PaletteEntry> before(kPaletteColours), after(kPaletteColours);
+    h->At(1000, [&] {
+        ASSERT_NE(gDisplayPalette, nullptr);
+        gDisplayPalette->Get(0, kPaletteColours, before.data());
+        Type("dravix");
+        gDisplayPalette->Get(0, kPaletteColours, after.data());
+        plat::GameWindow().PostQuit(0);
+    });
+    Run({"-dontshowintro"});
+    EndRun();
+    int32_t lit = 0;
+    for (int32_t i = 1; i < kPaletteColours - 1; ++i) {
+        EXPECT_EQ(after[i].red, before[i].red) << i;
+        EXPECT_EQ(after[i].green, before[i].green) << i;
+        lit += before[i].red + before[i].green + before[i].blue;
+    }
+    EXPECT_GT(lit, 0);
 }
 
 } // namespace
