@@ -66,6 +66,7 @@ const int32_t kSoundRollover = 144;
 const int32_t kSoundClick = 145;
 const int32_t kSoundShellCancel = 146;
 const int32_t kSoundListScroll = 147;
+const int32_t kSoundSwitch = 149;
 const int32_t kSoundPanel = 151;
 
 // Callers play these by their names above; the count and order are this program's own.

@@ -68,6 +68,7 @@ const int32_t kSoundRollover = 77;
 const int32_t kSoundClick = 78;
 const int32_t kSoundShellCancel = 79;
 const int32_t kSoundListScroll = 80;
+const int32_t kSoundSwitch = 82;
 const int32_t kSoundPanel = 84;
 
 const SoundListEntry gSoundList[kSoundRows] = {

@@ -4,8 +4,8 @@ TechModelButton* gSelectedTechItem = nullptr;
 
 namespace {
 
-// Stand-in: built with the front end. Until its technology screen installs itself, the item buttons
-// count against a counter of their own and a selection refreshes nothing.
+// Until the front end's technology screen installs itself (with the shared controls), the item
+// buttons count against a counter of their own and a selection refreshes nothing.
 int32_t gOwnCredits = 0;
 TechScreenLink gLink{&gOwnCredits, nullptr, nullptr, nullptr};
 

@@ -7,6 +7,7 @@
 #include "frame/Bitmaps.h"
 #include "frame/DebugPrint.h"
 #include "frame/TextCopy.h"
+#include "frontend/CampaignForms.h"
 #include "frontend/CampaignPaths.h"
 #include "mission/LevelFile.h"
 #include "platform/fs/GameFs.h"
@@ -19,6 +20,7 @@ namespace {
 const char* const kDefaultTexture = "alien0";
 const char* const kDefaultGalaxyName = "UNCHARTED GALAXY";
 const char* const kDefaultSpyText = "Default Spy Info";
+const char* const kDefaultProbeText = "Default Probe Info";
 const char* const kDefaultDescription = "Default Planet Description";
 constexpr int32_t kPathBytes = 256;
 constexpr int32_t kPictureSwaps = 20;
@@ -125,6 +127,7 @@ void ReadLevelInfo(LevelInfo* level) {
     level->spyReports.assign(1, SpyReport{});
     CopyTextInto(level->spyReports[0].text, kDefaultSpyText);
     level->spyReports[0].level = kDefaultSpyLevel;
+    level->probeReport = MapTextsHoldProbeReports() ? kDefaultProbeText : "";
     CopyTextInto(level->description, kDefaultDescription);
     if (!IsBareName(level->fileName)) return;
     char path[kPathBytes];
@@ -233,6 +236,11 @@ void ReadLevelMapText(std::FILE* file, LevelInfo* level) {
                 used += CopyTextInto(report.text + used, sizeof report.text - used, line.c_str());
             }
             if (level->spyReports.size() < kSpyReportCapacity) level->spyReports.push_back(report);
+        } else if (MapTextsHoldProbeReports() && Contains(line, "PROBEINFO_BEGIN")) {
+            std::string text;
+            while (ReadConfigLine(file, &line) && !Contains(line, "PROBEINFO_END"))
+                if (text.size() < static_cast<size_t>(kSpyTextJoinLimit)) text += line + '\n';
+            level->probeReport = text;
         } else if (Contains(line, "DESCRIPTION_BEGIN")) {
             // Everything up to DESCRIPTION_END, of which the field keeps what it holds.
             static const char kEnd[] = "DESCRIPTION_END";

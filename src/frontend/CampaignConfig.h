@@ -45,6 +45,7 @@ struct LevelInfo {
     char fileName[kLevelFileNameBytes] = {};
     int32_t ranking = kDefaultRanking;
     std::vector<SpyReport> spyReports; // at most kSpyReportCapacity
+    std::string probeReport;           // the earlier build's probe report, read beside the spy reports
 };
 
 // A planet texture slot: the image the planet's faces sample. The pixels belong to the bitmap

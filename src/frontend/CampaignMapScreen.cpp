@@ -19,12 +19,16 @@
 #include "frame/TextCopy.h"
 #include "frame/TextLabel.h"
 #include "frontend/Campaign.h"
+#include "frontend/CampaignCodes.h"
 #include "frontend/CampaignConfig.h"
+#include "frontend/CampaignFileButtons.h"
 #include "frontend/CampaignFiles.h"
 #include "frontend/CampaignMapWidgets.h"
+#include "frontend/CampaignForms.h"
 #include "frontend/IntroScreens.h"
 #include "frontend/PauseFileScreens.h"
 #include "frontend/PauseScreens.h"
+#include "frontend/ProbeSpy.h"
 #include "frontend/SharedControls.h"
 #include "frontend/Shell.h"
 #include "mission/LevelFile.h"
@@ -34,12 +38,15 @@
 #include "sides/HumanPlayer.h"
 #include "world/PlayerBase.h"
 
+TextLabel* gCreditsLabel = nullptr;
+
 namespace {
 
 constexpr int32_t kButtonId = -1, kOptionsButtonId = 5000;
 constexpr int32_t kControlDepth = 51;
 constexpr int32_t kTechX = 223, kOptionsX = 434, kLowerButtonsY = 454;
 constexpr int32_t kLaunchX = 260, kLaunchY = 123;
+constexpr int32_t kProbeX = 27, kSpyX = 138, kSmallButtonsY = 177;
 constexpr int32_t kCreditsCentreX = 302, kCreditsY = 92, kCreditsWidth = 83, kCreditsHeight = 12;
 constexpr int32_t kCreditsFont = 1, kCreditsRed = 148, kCreditsGreen = 156, kCreditsBlue = 82;
 constexpr int32_t kOverlayDepth = 1000, kOverlayButtonDepth = 1001;
@@ -47,15 +54,16 @@ constexpr int32_t kOverlayButtonX = 36, kOverlayFirstY = 40, kOverlayStepY = 37;
 constexpr int32_t kOverlayButtons = 4;
 constexpr int32_t kScreenWidth = 640, kScreenHeight = 480;
 constexpr int32_t kReturnedLives = 5;
-constexpr int32_t kFinalSystemEntries = 2; // a star and one planet
 const char* const kCampaignPalette = "media\\palettes\\camppal.bmp";
 
 struct MapScreen {
     Picture* background = nullptr;
     BitmapButton* technology = nullptr;
     BitmapButton* options = nullptr;
-    TextLabel* credits = nullptr;
     BitmapButton* launch = nullptr;
+    BitmapButton* probe = nullptr;
+    BitmapButton* spy = nullptr;
+    CampaignFileButtons files;
 };
 MapScreen gMap;
 
@@ -117,14 +125,6 @@ int32_t OptionsExit(BitmapButton*, int32_t, int32_t) {
     return 1;
 }
 
-// Winning the final system's planet: the set-up record says so, the campaign is kept, and the shell
-// goes to the campaign's closing video on the next frame.
-void FinishCampaign(int32_t side) {
-    if (side >= 0 && side < kSetupRecordCount) gLocalSetupRecords[side][kCampaignWonEntry] = 0;
-    SaveCampaign(nullptr, 1);
-    if (gDispatcher) gDispatcher->AddTickFunction(GoToStateOnce, kShellCampaignWon);
-}
-
 // Back from a mission's debriefing: the units the player brought out go into the first set-up
 // record, and a won mission marks its planet.
 void TakeMissionResult() {
@@ -139,7 +139,7 @@ void TakeMissionResult() {
     if (!player->m_stats.m_succeeded) return;
     gCampaign->MarkPlanetWon(gCampaign->savedSystem, gCampaign->savedPlanet);
     const StarSystem* system = gCampaign->GetSystem(gCampaign->savedSystem);
-    if (system && system->planetCount == kFinalSystemEntries &&
+    if (system && system->planetCount == kFinalSystemPlanets &&
         gCampaign->GetPlanet(gCampaign->savedSystem, gCampaign->savedPlanet))
         FinishCampaign(player->m_side);
 }
@@ -162,6 +162,12 @@ bool PrepareCampaign(int32_t previousState) {
 
 } // namespace
 
+void FinishCampaign(int32_t side) {
+    if (side >= 0 && side < kSetupRecordCount) gLocalSetupRecords[side][kCampaignWonEntry] = 0;
+    SaveCampaign(nullptr, 1);
+    if (gDispatcher) gDispatcher->AddTickFunction(GoToStateOnce, kShellCampaignWon);
+}
+
 void FormatCredits(int32_t credits, char* out, size_t size) {
     constexpr int32_t kThousand = 1000, kMillion = 1000000;
     if (credits >= kMillion)
@@ -174,10 +180,10 @@ void FormatCredits(int32_t credits, char* out, size_t size) {
 }
 
 void UpdateCreditsLabel() {
-    if (!gMap.credits) return;
+    if (!gCreditsLabel) return;
     char text[32];
     FormatCredits(gCampaignCredits, text, sizeof text);
-    gMap.credits->SetText(text, 0);
+    gCreditsLabel->SetText(text, 0);
 }
 
 void EnterCampaignMap(int32_t previousState) {
@@ -201,23 +207,40 @@ void EnterCampaignMap(int32_t previousState) {
     gMap.background->Show();
     gMap.technology =
         MapButton("media\\dibs\\campaign\\tech", GoToTechnology, kSoundClick, kTechX, kLowerButtonsY);
-    gMap.options =
-        MapButton("media\\dibs\\campaign\\options", OpenOptions, kSoundClick, kOptionsX, kLowerButtonsY);
-    gMap.credits = new TextLabel("", kCreditsRed, kCreditsGreen, kCreditsBlue, kCreditsFont, kCreditsWidth,
-                                 kCreditsHeight, 0, 0, 0);
-    gMap.credits->MoveTo(kCreditsCentreX - kCreditsWidth / 2, kCreditsY, kControlDepth);
-    gMap.credits->Show();
+    if (CampaignScreensHaveFileButtons())
+        gMap.files = MakeCampaignFileButtons("media\\dibs\\campaign\\");
+    else
+        gMap.options =
+            MapButton("media\\dibs\\campaign\\options", OpenOptions, kSoundClick, kOptionsX, kLowerButtonsY);
+    gCreditsLabel = new TextLabel("", kCreditsRed, kCreditsGreen, kCreditsBlue, kCreditsFont, kCreditsWidth,
+                                  kCreditsHeight, 0, 0, 0);
+    gCreditsLabel->MoveTo(kCreditsCentreX - kCreditsWidth / 2, kCreditsY, kControlDepth);
+    gCreditsLabel->Show();
     UpdateCreditsLabel();
     gMap.launch =
         MapButton("media\\dibs\\campaign\\launch", LaunchCampaignPlanet, kNoControlSound, kLaunchX, kLaunchY);
     CreateCampaignMapWidgets();
+    gMap.probe = MapButton("media\\dibs\\campaign\\smallbuttons\\probe", OpenProbeWindow, kNoControlSound,
+                           kProbeX, kSmallButtonsY);
+    gMap.spy = MapButton("media\\dibs\\campaign\\smallbuttons\\spy", OpenSpyWindow, kNoControlSound, kSpyX,
+                         kSmallButtonsY);
+    if (gDispatcher) gDispatcher->SetKeyboardFunction(CampaignCodeKey, 0);
 }
 
 void LeaveCampaignMap(int32_t nextState) {
+    // The overlay and the buy window first: each puts the map's own dispatcher back.
     CampaignOptions(4);
+    BuyWindow(4);
+    if (gMap.background && gDispatcher) gDispatcher->ClearKeyboardFunction(0);
+    DeleteCampaignFileButtons(&gMap.files);
+    delete gMap.spy;
+    delete gMap.probe;
     DestroyCampaignMapWidgets();
     delete gMap.launch;
-    delete gMap.credits;
+    if (gMap.background) {
+        delete gCreditsLabel;
+        gCreditsLabel = nullptr;
+    }
     delete gMap.options;
     delete gMap.technology;
     delete gMap.background;
@@ -336,7 +359,11 @@ void CampaignOptions(int32_t step) {
 }
 
 TextLabel* CreditsLabel() {
-    return gMap.credits;
+    return gCreditsLabel;
+}
+
+bool CampaignMapShown() {
+    return gMap.background != nullptr;
 }
 
 BitmapButton* CampaignOptionsButton(int32_t index) {

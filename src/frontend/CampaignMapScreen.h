@@ -14,8 +14,15 @@ class TextLabel;
 // then be launched again).
 constexpr int32_t kCampaignWonEntry = 31;
 
+// The final system holds a star and one planet.
+constexpr int32_t kFinalSystemPlanets = 2;
+
 void EnterCampaignMap(int32_t previousState);
 void LeaveCampaignMap(int32_t nextState);
+
+// Winning the final system's planet: the side's set-up record says so, the campaign is kept, and
+// the shell goes to the campaign's closing video on the next frame.
+void FinishCampaign(int32_t side);
 
 // "1000", "1,001", "1,234,567".
 void FormatCredits(int32_t credits, char* out, size_t size);
@@ -24,6 +31,10 @@ void UpdateCreditsLabel();
 void CampaignOptions(int32_t step);
 
 int32_t LaunchCampaignPlanet(BitmapButton* button, int32_t, int32_t);
+// The credit label the map and the technology screen share, null while neither is shown.
+extern TextLabel* gCreditsLabel;
 TextLabel* CreditsLabel();
+// True from the map's enter to its leave.
+bool CampaignMapShown();
 // The options overlay's buttons, null while it is not built: load, save, return, exit.
 BitmapButton* CampaignOptionsButton(int32_t index);

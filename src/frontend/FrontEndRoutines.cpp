@@ -7,8 +7,11 @@
 #include "frame/InputRouting.h"
 #include "frame/Palettes.h"
 
+PaletteEntry gSavedPaletteColours[kPaletteColours] = {};
+
 namespace {
 
+bool gPaletteSaved = false;
 constexpr size_t kMaskBlock = 32;
 constexpr uint8_t kMaskPattern[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xDF, 0xFF};
 constexpr int32_t kFadeMs = 2000;
@@ -16,6 +19,13 @@ constexpr int32_t kFadeMs = 2000;
 void Fade(int32_t direction, const PaletteEntry* colours) {
     StartPaletteFade(gDisplayPalette, kFadeMs, direction, colours);
     while (StepPaletteFade()) PumpMessages();
+    // The last step comes short of the end by up to a frame's worth: the end is set as meant (the
+    // first and last entries, which the fade leaves alone, stay).
+    PaletteEntry end[kPaletteColours];
+    gDisplayPalette->Get(0, kPaletteColours, end);
+    for (int32_t i = 1; i < kPaletteColours - 1; ++i)
+        end[i] = direction < 0 ? PaletteEntry{0, 0, 0, colours[i].flags} : colours[i];
+    gDisplayPalette->Set(0, kPaletteColours, end);
 }
 
 } // namespace
@@ -37,17 +47,17 @@ void RestoreFrontEndDisplay() {
 
 int32_t FadePaletteOutAndIn() {
     if (!gDisplayPalette) return 0;
-    PaletteEntry saved[256];
-    gDisplayPalette->Get(0, 256, saved);
-    Fade(-1, saved);
-    Fade(1, saved);
+    gDisplayPalette->Get(0, kPaletteColours, gSavedPaletteColours);
+    gPaletteSaved = true;
+    Fade(-1, gSavedPaletteColours);
+    Fade(1, gSavedPaletteColours);
     return 0;
 }
 
 int32_t FadePaletteIn() {
     if (!gDisplayPalette) return 0;
-    PaletteEntry saved[256];
-    gDisplayPalette->Get(0, 256, saved);
-    Fade(1, saved);
+    // Before any colours were kept, the fade comes back to the screen's own rather than to black.
+    if (!gPaletteSaved) gDisplayPalette->Get(0, kPaletteColours, gSavedPaletteColours);
+    Fade(1, gSavedPaletteColours);
     return 0;
 }

@@ -140,6 +140,7 @@ void Planet::AssignLevel(const LevelInfo& level) {
     if (char* ending = std::strstr(name, ".lfl")) *ending = 0;
     for (char* c = name; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
     description = level.description;
+    probeReport = level.probeReport;
     const int32_t ranking = level.ranking >= 0 && level.ranking < kCampaignRankingCount ? level.ranking : 0;
     const int32_t base = kRewardBase[ranking];
     reward = Spread(base, base / 10);

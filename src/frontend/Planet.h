@@ -57,6 +57,7 @@ public:
     std::string description;
     int32_t reward = 0;
     SpyReport spy{};
+    std::string probeReport; // the earlier build's, from the level's map text
     int32_t textureSlot = 0;
     int32_t probeAvailable = 0;
     int32_t probeActive = 0;

@@ -21,6 +21,7 @@
 #include "frontend/QuickStartScreen.h"
 #include "frontend/QuickStartTexts.h"
 #include "frontend/Shell.h"
+#include "frontend/TechnologyScreen.h"
 
 namespace {
 
@@ -205,6 +206,7 @@ void BuildSharedControls() {
     link.describeNextLevel = ShowNextUpgradeText;
     link.restoreDescription = RestoreTechnologyText;
     InstallTechScreenLink(link);
+    InstallTechnologyScreenLink();
 }
 
 void DestroySharedControls() {

@@ -23,6 +23,7 @@
 #include "frontend/SelectGameScreen.h"
 #include "frontend/SharedControls.h"
 #include "frontend/Shell.h"
+#include "frontend/TechnologyScreen.h"
 #include "frontend/TimedScreens.h"
 #include "frontend/TypedMenuWords.h"
 #include "platform/process/Process.h"
@@ -139,7 +140,7 @@ constexpr ShellStateRow kStates[] = {
     {kShellCampaignIntro, kIntroEnter, nullptr, kIntroLeave},
     {kShellCampaignWon, kIntroEnter, nullptr, kIntroLeave},
     {kShellBriefing, kIntroEnter, nullptr, kIntroLeave},
-    {kShellTechnology, nullptr, nullptr, nullptr}, // Stand-in: built with the campaign screens.
+    {kShellTechnology, Plain<EnterTechnologyScreen>, nullptr, ToNext<LeaveTechnologyScreen>},
 };
 
 constexpr bool RowsInOrder() {

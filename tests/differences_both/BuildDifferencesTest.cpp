@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,15 +23,19 @@
 #include "frame/Picture.h"
 #include "frame/ResourcePack.h"
 #include "frame/SaveStream.h"
-#include "frontend/GalaxyMap.h"
-#include "frontend/ModelView.h"
 #include "frame/Settings.h"
 #include "frame/TechButton.h"
 #include "frame/TextLabel.h"
 #include "frame/TextListBox.h"
+#include "frontend/CampaignConfig.h"
+#include "frontend/CampaignForms.h"
 #include "frontend/CustomizeItems.h"
+#include "frontend/GalaxyMap.h"
 #include "frontend/MainMenus.h"
+#include "frontend/ModelView.h"
 #include "frontend/OptionPanels.h"
+#include "frontend/Planet.h"
+#include "frontend/ProbeSpy.h"
 #include "frontend/QuickStartScreen.h"
 #include "frontend/QuickStartTexts.h"
 #include "frontend/SharedControls.h"
@@ -290,6 +295,53 @@ const Row kRows[] = {
          return std::to_string(ListLevelFiles("grids\\*.lfl", ".lfl", names, buffer, markers, 1));
      },
      "1", "2"},
+    {"a level's map text holds a probe report beside the spy reports",
+     [](BuildDifferences& t) {
+         const std::string config = "LEVELINFOS_BEGIN\nscouted.lfl\nplain.lfl\nLEVELINFOS_END\n";
+         t.Write("fonts/campaign.cfg", config);
+         t.Write("media/campaign.cfg", config);
+         t.Write("grids/scouted.lfl", "title\nMAP_TEXT: scouted.txt\nEND_LFL_FILE\n");
+         t.Write("grids/scouted.txt", "PROBEINFO_BEGIN\nTanks at the ford\nPROBEINFO_END\n");
+         t.Write("grids/plain.lfl", "title\nEND_LFL_FILE\n");
+         std::string seen;
+         if (LoadCampaignConfig(2, 1)) {
+             for (int32_t i = 0; i < 2; ++i) {
+                 const LevelInfo* level = CampaignLevelInfo(i);
+                 seen += std::string(level ? level->fileName : "?") + "=" +
+                         (level ? level->probeReport : "?") + ";";
+             }
+         }
+         FreeCampaignConfig();
+         return seen;
+     },
+     "scouted.lfl=;plain.lfl=;", "scouted.lfl=Tanks at the ford\n;plain.lfl=Default Probe Info;"},
+    {"the mission panel lists the probe's results and the spy's report once bought",
+     [](BuildDifferences&) {
+         const float at[3] = {0, 0, 0};
+         Planet planet("Kiln", at, 0.0f, 0, 0.0f, 0, 1.0f, 1.0f);
+         planet.probeReport = "Tanks\n";
+         std::strcpy(planet.spy.text, "Mines\n");
+         const std::string none = PanelReports(planet);
+         planet.probeActive = 1;
+         planet.spy.sent = 1;
+         return "[" + none + "][" + PanelReports(planet) + "]";
+     },
+     "[][]", "[][PROBE RESULTS:\nTanks\nSPY SHIP REPORT:\nMines\n]"},
+    {"the probe's name in the buy window", [](BuildDifferences&) { return std::string(ProbeTitle()); },
+     "TECHNOLOGY PROBE", "PROBE"},
+    {"the campaign screens have load, save and main-menu buttons in place of the options",
+     [](BuildDifferences&) { return Yes(CampaignScreensHaveFileButtons()); }, "no", "yes"},
+    {"the menus keep the typed words",
+     [](BuildDifferences&) {
+         CreateKeyNavList();
+         for (const char* word : {"kwe", "kwe", "zindo"})
+             for (const char* c = word; *c; ++c) CheckTypedMenuWords(*c, 0, 0);
+         const int32_t step = JokeCreditsStep();
+         for (const char* c = "kwe"; *c; ++c) CheckTypedMenuWords(*c, 0, 0);
+         DestroyKeyNavList();
+         return std::to_string(step);
+     },
+     "1", "0"},
     {"the stat tables' shapes",
      [](BuildDifferences&) {
          InitUnitStats();

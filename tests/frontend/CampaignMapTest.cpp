@@ -6,8 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "CopyGameData.h"
-#include "FrontEndFixture.h"
+#include "CampaignRoads.h"
 #include "frame/EditField.h"
 #include "frame/ListBox.h"
 #include "frame/TextLabel.h"
@@ -44,48 +43,6 @@ std::vector<uint8_t> Bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
-
-struct CampaignRoads : FrontEnd {
-    // The sample data in a folder of this test's own, so that its saves touch nothing shared.
-    bool UseFixtureCopy() {
-        const char* folder = std::getenv("HALVOREN_FIXTURES");
-        if (!folder || !fs::exists(fs::path(folder) / "fonts" / "campaign.cfg")) return false;
-        CopyGameData(folder, root);
-        fs::remove_all(root / "saves");
-        fs::create_directories(root / "saves");
-        fixtures = root.string();
-        Restart();
-        return true;
-    }
-    // Starts the platform again over the same folder for the next run.
-    void Restart() {
-        entered.clear();
-        StartWith(fixtures);
-        h->m_idleStepMs = 32;
-        h->FocusAt(0, true);
-        start = plat::NowMs();
-        if (plat::HeadlessSound()) plat::HeadlessSound()->m_mixer.SetLogging(true);
-        Watch();
-    }
-    void EndRun() {
-        delete gShell;
-        gShell = nullptr;
-        delete gDispatcher;
-        gDispatcher = nullptr;
-        delete gAppWindow;
-        gAppWindow = nullptr;
-        CdAudioShutdown();
-        plat::StopPlatform();
-    }
-    void TearDown() override {
-        FreeCampaign();
-        FrontEnd::TearDown();
-    }
-    bool Saw(int32_t state) const {
-        const std::vector<int32_t> s = States();
-        return std::find(s.begin(), s.end(), state) != s.end();
-    }
-};
 
 TEST(CampaignCredits, ShowThousandsApartAboveOneThousand) {
     struct Case {

@@ -34,6 +34,7 @@
 #include "SoakLevels.h"
 #include "Sounds.h"
 #include "Sprites.h"
+#include "TechnologyPictures.h"
 #include "Terrain.h"
 #include "TrainingLevels.h"
 #include "Videos.h"
@@ -72,7 +73,8 @@ public:
         ok = ok && AddSharedPictures(m_pack, m_palette, m_scratch) &&
              AddNetworkScreenPictures(m_pack, m_palette, m_scratch);
         ok = ok && AddCampaignData(m_pack, m_palette, m_scratch, m_out) &&
-             AddPausePictures(m_pack, m_palette, m_scratch);
+             AddPausePictures(m_pack, m_palette, m_scratch) &&
+             AddTechnologyPictures(m_pack, m_palette, m_scratch);
         ok = ok && m_pack.Write((m_out / "halvoren.cln").string()) && WriteLooseCopies(m_out);
         fs::remove(m_scratch);
         ok = ok && WriteSettings() && WriteCdFolder(m_out) && WriteVideos(m_out, m_palette) &&
@@ -107,7 +109,7 @@ public:
         if (!VerifyOverheadPictures(m_out)) ok = false;
         if (!VerifySoakLevels(m_out) || !VerifyTrainingLevels(m_out) || !VerifyNetworkLevel(m_out))
             ok = false;
-        if (!VerifyCampaignData(m_out) || !VerifyPausePictures()) ok = false;
+        if (!VerifyCampaignData(m_out) || !VerifyPausePictures() || !VerifyTechnologyPictures()) ok = false;
         FreePropFile();
         OpenResourcePackAt(nullptr);
         if (!VerifyLooseCopies(m_out)) ok = false;

@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+
+class BitmapButton;
+
+// The earlier build's load, save and main-menu buttons, which stand on the campaign map and the
+// technology screen in place of the options button: load and save open the pause menu's dialogs
+// over the campaign's files, main menu leaves the campaign.
+struct CampaignFileButtons {
+    BitmapButton* load = nullptr;
+    BitmapButton* save = nullptr;
+    BitmapButton* mainMenu = nullptr;
+};
+
+// The three buttons from a folder's "loadoff.bmp", "saveoff.bmp", "mainmenuoff.bmp" (and their
+// "roll" and "on" pictures), shown and active.
+CampaignFileButtons MakeCampaignFileButtons(const char* folder);
+void DeleteCampaignFileButtons(CampaignFileButtons* buttons);

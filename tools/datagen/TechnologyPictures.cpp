@@ -1,0 +1,195 @@
+#include "TechnologyPictures.h"
+
+#include <cstdio>
+#include <iterator>
+#include <string>
+
+#include "BdmWriter.h"
+#include "Canvas.h"
+#include "PackWriter.h"
+#include "PictureWriter.h"
+#include "frame/Bitmaps.h"
+#include "frame/GameHeap.h"
+#include "render/BinaryModels.h"
+#include "render/ModelArt.h"
+#include "render/ModelBitmapCache.h"
+
+namespace {
+
+constexpr int kScreenW = 640, kScreenH = 480;
+constexpr uint8_t kBlack = 0, kText = 253, kWhite = 255, kKey = 254;
+constexpr uint8_t kGreyBase = 144, kBrightBase = 160, kGreenRamp = 32, kBlueRamp = 48;
+constexpr uint8_t kWell = 241;
+constexpr int kTemplateW = 70, kTemplateH = 42;
+const char kFolder[] = "media\\dibs\\technology\\";
+const char kModelBitmap[] = "bdmgrey.bmp";
+
+struct Button {
+    const char* stem;
+    const char* label;
+    int w, h;
+};
+
+// Three pictures each: "off", "roll", "on".
+const Button kButtons[] = {
+    {"media\\dibs\\technology\\campaign", "CAMPAIGN", 120, 24},
+    {"media\\dibs\\technology\\options", "OPTIONS", 120, 24},
+    {"media\\dibs\\technology\\buy", "BUY", 64, 24},
+    {"media\\dibs\\technology\\opts\\load", "LOAD", 96, 24},
+    {"media\\dibs\\technology\\opts\\save", "SAVE", 96, 24},
+    {"media\\dibs\\technology\\opts\\return", "RETURN", 96, 24},
+    {"media\\dibs\\technology\\opts\\exit", "EXIT", 96, 24},
+    {"media\\dibs\\campaign\\smallbuttons\\probe", "PROBE", 100, 20},
+    {"media\\dibs\\campaign\\smallbuttons\\spy", "SPY", 100, 20},
+    {"media\\dibs\\campaign\\probe", "ACTIVATE", 120, 24},
+    {"media\\dibs\\campaign\\spy", "SEND", 120, 24},
+    {"media\\dibs\\campaign\\return", "RETURN", 120, 24},
+};
+
+// The templates of the item list, by stem, with the word each shows.
+struct Template {
+    const char* stem;
+    const char* label;
+};
+const Template kTemplates[] = {
+    {"wraith", "WRAITH"},   {"laser", "LASER"},       {"heat", "HEAT"},     {"cupid", "CUPID"},
+    {"flame", "FLAME"},     {"land", "MINE"},         {"remote", "HEALTH"}, {"spline", "SPLINE"},
+    {"mine", "LAYER"},      {"helix", "HELIX"},       {"moletorp", "MOLE"}, {"mortar", "MORTAR"},
+    {"hive", "HIVE"},       {"bfm", "BFM"},           {"anti", "ANTI"},     {"soldier", "SOLDIER"},
+    {"tank", "TANK"},       {"aav", "AAV"},           {"bomber", "BOMBER"}, {"sam", "SAM"},
+    {"turret", "TURRET"},   {"citadel", "CITADEL"},   {"power", "ENERGY"},  {"ksat", "KSAT"},
+    {"lives", "LIVES"},     {"soldiers", "SOLDIERS"}, {"tanks", "TANKS"},   {"aavs", "AAVS"},
+    {"bombers", "BOMBERS"},
+};
+
+// The Wraith's equipment's display models, a box of its own size each. Only names that no kind of
+// the game loads: the units' and buildings' levels show the models their missions load (a mission
+// takes a unit's binary model before its text model, so a box here would change every mission).
+const char* const kModels[] = {
+    "xlasr", "xhsm",  "xcupd", "xflm",  "xmine", "xhealth", "xspln",
+    "xhelx", "xmole", "xrack", "xhhiw", "xmbfg", "wsr1",
+};
+
+Canvas ButtonPicture(const Button& b, int state) {
+    const uint8_t face[3] = {static_cast<uint8_t>(kGreyBase + 6), static_cast<uint8_t>(kBrightBase + 4),
+                             static_cast<uint8_t>(kGreyBase + 2)};
+    const uint8_t ink[3] = {kText, kBlack, kWhite};
+    Canvas c(b.w, b.h, face[state]);
+    c.Fill(0, 0, b.w, 1, state == 2 ? kBlack : kWhite);
+    c.Fill(0, b.h - 1, b.w, b.h, state == 2 ? kWhite : kBlack);
+    const int scale = b.h >= 20 ? 2 : 1;
+    c.Label((b.w - Canvas::LabelWidth(b.label, scale)) / 2, (b.h - 5 * scale) / 2, b.label, ink[state],
+            scale);
+    return c;
+}
+
+Canvas Framed(int w, int h, uint8_t face, const char* label, uint8_t ink) {
+    Canvas c(w, h, face);
+    c.Fill(0, 0, w, 1, kWhite);
+    c.Fill(0, h - 1, w, h, kBlack);
+    c.Label((w - Canvas::LabelWidth(label, 1)) / 2, (h - 5) / 2, label, ink, 1);
+    return c;
+}
+
+// The screen: the credit box, the list's well, the model's window and the text panel.
+Canvas Background() {
+    Canvas c(kScreenW, kScreenH, kBlack);
+    for (int y = 0; y < kScreenH; ++y)
+        c.Fill(0, y, kScreenW, y + 1, static_cast<uint8_t>(kBlueRamp + 1 + y * 4 / kScreenH));
+    c.CentredLabel(6, "TECHNOLOGY", kText, 2);
+    c.Fill(285, 74, 377, 94, kWell);
+    c.Label(230, 80, "CREDITS", kText, 1);
+    c.Fill(150, 140, 516, 190, kWell);
+    c.Fill(46, 266, 276, 434, kWell);
+    c.Fill(236, 270, 600, 436, kWell);
+    return c;
+}
+
+// An arrow pointing left or right, on the key colour.
+Canvas Arrow(bool left, bool lit) {
+    constexpr int kSide = 40;
+    Canvas c(kSide, kSide, kKey);
+    for (int y = 8; y < kSide - 8; ++y) {
+        const int reach = kSide / 2 - 8 - (y < kSide / 2 ? kSide / 2 - y : y - kSide / 2);
+        const int from = left ? 8 + (kSide / 2 - 8 - reach) : 8;
+        c.Fill(from, y, from + reach + 8, y + 1, lit ? kWhite : static_cast<uint8_t>(kGreyBase + 6));
+    }
+    return c;
+}
+
+bool AddButtons(PictureWriter& w) {
+    static const char* const kEndings[3] = {"off.bmp", "roll.bmp", "on.bmp"};
+    for (const Button& b : kButtons)
+        for (int state = 0; state < 3; ++state)
+            if (!w.Add(std::string(b.stem) + kEndings[state], ButtonPicture(b, state))) return false;
+    for (const Template& t : kTemplates)
+        for (int state = 0; state < 3; ++state) {
+            const uint8_t face = static_cast<uint8_t>(state == 1 ? kBrightBase + 4 : kGreenRamp + 3 + state);
+            if (!w.Add(std::string(kFolder) + "templates\\" + t.stem + kEndings[state],
+                       Framed(kTemplateW, kTemplateH, face, t.label, state == 1 ? kBlack : kText)))
+                return false;
+        }
+    return true;
+}
+
+bool AddScreen(PictureWriter& w) {
+    const std::string f = kFolder;
+    const uint8_t tabFace = static_cast<uint8_t>(kGreyBase + 6), tabOn = static_cast<uint8_t>(kGreyBase + 2);
+    return w.Add("media\\palettes\\techpal.BMP", Canvas(1, 1, 0)) &&
+           w.Add(f + "technology.bmp", Background()) &&
+           w.Add(f + "switchleft.bmp", Framed(48, 24, tabFace, "NOW", kText)) &&
+           w.Add(f + "switchright.bmp", Framed(48, 24, tabOn, "NEXT", kWhite)) &&
+           w.Add(f + "costwindow.bmp", Framed(80, 30, kWell, "", kText)) &&
+           w.Add(f + "wraithtechoff.bmp", Framed(110, 26, tabFace, "WRAITH", kText)) &&
+           w.Add(f + "wraithtechon.bmp", Framed(110, 26, tabOn, "WRAITH", kWhite)) &&
+           w.Add(f + "gentechoff.bmp", Framed(110, 26, tabFace, "GEN TECH", kText)) &&
+           w.Add(f + "gentechon.bmp", Framed(110, 26, tabOn, "GEN TECH", kWhite)) &&
+           w.Add(f + "missupportoff.bmp", Framed(110, 26, tabFace, "SUPPORT", kText)) &&
+           w.Add(f + "missupporton.bmp", Framed(110, 26, tabOn, "SUPPORT", kWhite)) &&
+           w.Add(f + "leftarrowoff.bmp", Arrow(true, false)) &&
+           w.Add(f + "leftarrow.bmp", Arrow(true, true)) &&
+           w.Add(f + "rightarrowoff.bmp", Arrow(false, false)) &&
+           w.Add(f + "rightarrow.bmp", Arrow(false, true)) &&
+           w.Add(f + "leftlight.bmp", Canvas(24, 24, kWhite)) &&
+           w.Add(f + "rightlight.bmp", Canvas(24, 24, kWhite)) &&
+           w.Add(f + "opts\\options.bmp",
+                 Framed(170, 190, static_cast<uint8_t>(kGreenRamp + 3), "OPTIONS", kText));
+}
+
+bool PictureReads(const std::string& path, int32_t width, int32_t height) {
+    int32_t w = 0, h = 0;
+    uint8_t* pixels = nullptr;
+    if (!ReadBmpImage(&w, &h, &pixels, path.c_str())) return false;
+    GameFree(pixels);
+    return w == width && h == height;
+}
+
+} // namespace
+
+bool AddTechnologyPictures(PackWriter& pack, const plat::PaletteEntry* palette,
+                           const std::filesystem::path& scratch) {
+    for (size_t i = 0; i < std::size(kModels); ++i) {
+        const float side = 40.0f + 8.0f * static_cast<float>(i % 6);
+        pack.Add(std::string("models\\") + kModels[i] + ".bdm",
+                 BdmWriter::PlainBox(kModelBitmap, side, side / 2, side * 1.5f));
+    }
+    PictureWriter w(pack, palette, scratch);
+    return AddButtons(w) && AddScreen(w);
+}
+
+bool VerifyTechnologyPictures() {
+    const char* fault = nullptr;
+    if (!PictureReads(std::string(kFolder) + "technology.bmp", kScreenW, kScreenH) ||
+        !PictureReads(std::string(kFolder) + "templates\\moletorproll.bmp", kTemplateW, kTemplateH) ||
+        !PictureReads("media\\dibs\\campaign\\smallbuttons\\spyon.bmp", 100, 20))
+        fault = "the technology screen's pictures";
+    ResetModelBitmapCache();
+    ModelArt* model = nullptr;
+    if (!fault && (LoadDisplayModel(&model, "models\\xcupd.bdm", -1) != 1 || !model))
+        fault = "the technology items' models";
+    DestroyModelTree(model);
+    FreeModelBitmapCache();
+    FreeAllBitmaps();
+    if (fault) std::fprintf(stderr, "datagen: %s do not read back\n", fault);
+    return fault == nullptr;
+}

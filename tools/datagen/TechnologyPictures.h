@@ -1,0 +1,14 @@
+#pragma once
+// The campaign's technology screen: its background, buttons, switch, cost window, tabs, arrows and
+// lights, its options overlay, the item list's template pictures and a display model for each
+// item's level; and the probe and spy buttons of the map and of their window.
+#include <filesystem>
+
+#include "platform/display2d/Surface8.h"
+
+class PackWriter;
+
+bool AddTechnologyPictures(PackWriter& pack, const plat::PaletteEntry* palette,
+                           const std::filesystem::path& scratch);
+// With the written pack open: false (and a message) when a picture or model does not read back.
+bool VerifyTechnologyPictures();
