@@ -10,6 +10,8 @@
 
 // True when the mission draws through the 3D card.
 bool MissionDrawsOnCard();
+// True while the mission's display is open: the HUD's screen changes then show their pictures.
+bool MissionDisplayUp();
 
 // The colour tables the drawing needs for the whole run, made at start-up (a failure ends the program).
 void InitDrawingTables();
@@ -59,6 +61,10 @@ void FileObjectPolygons(PolygonRecord* head, PolygonRecord* tail, const float* p
 // polygon list, what goes over both (shadows, ground spots, lights, camera-facing sprites, glows),
 // and the finished frame shown.
 void DrawView3D();
+// The frame's list alone, over what the frame holds (the overhead map's small view).
+void DrawViewList();
+// Polygons already on the screen drawn at once over what the frame holds (the overhead map's tank).
+void DrawScreenPolygonsNow(PolygonRecord* list);
 void DrawFrame2DList();
 void DrawViewDecals();
 void SwapFrame();
