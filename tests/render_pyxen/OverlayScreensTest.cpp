@@ -79,7 +79,8 @@ protected:
         pack.Add("data\\hud3dfx.bmp", Picture(band(kHudColour)));
         pack.Add("data\\cith3dfx.bmp", Picture(band(kTowerColour)));
         pack.Add("data\\bg.bmp", Picture([](int32_t, int32_t) { return 0; }));
-        pack.Add("data\\ohm3dfx.bmp", Picture([](int32_t x, int32_t) { return x < 100 ? kMapColour : kMagenta; }));
+        pack.Add("data\\ohm3dfx.bmp",
+                 Picture([](int32_t x, int32_t) { return x < 100 ? kMapColour : kMagenta; }));
         OpenPackIn(m_folder.Path(), pack);
         // The map's picture is in the game palette, which the mission's colour tables give the blits.
         m_savedMagenta = gTexturePalette[kMagenta];
@@ -189,7 +190,8 @@ TEST_F(OverlayScreensTest, TheFrameHooksDrawIntoTheLockedFrame) {
 
     // A flat square through the list, over a pixel the frame already holds.
     FillScreenRect(300, 300, 300, 300, 99);
-    ScreenVertex corners[4] = {{100, 50, 1000, 0}, {100, 70, 1000, 0}, {120, 70, 1000, 0}, {120, 50, 1000, 0}};
+    ScreenVertex corners[4] = {
+        {100, 50, 1000, 0}, {100, 70, 1000, 0}, {120, 70, 1000, 0}, {120, 50, 1000, 0}};
     ScreenVertex* list[4] = {&corners[0], &corners[1], &corners[2], &corners[3]};
     PolygonRecord square{};
     square.vertexCount = 4;
@@ -226,13 +228,15 @@ protected:
     void DrawDisc(int32_t yaw) {
         for (int32_t y = 0; y < kSide; ++y)
             for (int32_t x = 0; x < kSide; ++x)
-                m_texels[y * kSide + x] = static_cast<uint8_t>(1 + (x >= kSide / 2 ? 2 : 0) + (y >= kSide / 2 ? 1 : 0));
+                m_texels[y * kSide + x] =
+                    static_cast<uint8_t>(1 + (x >= kSide / 2 ? 2 : 0) + (y >= kSide / 2 ? 1 : 0));
         ScreenVertex vertices[kSides];
         ScreenVertex* corners[kSides];
         float coords[2 * kSides];
         for (int32_t i = 0; i < kSides; ++i) {
             const int32_t angle = yaw + 64 * i;
-            vertices[i] = ScreenVertex{kCentreX + kRadius * SinOf(angle), kCentreY - kRadius * CosOf(angle), 0, 0};
+            vertices[i] =
+                ScreenVertex{kCentreX + kRadius * SinOf(angle), kCentreY - kRadius * CosOf(angle), 0, 0};
             corners[i] = &vertices[i];
             coords[2 * i] = (SinOf(64 * i) + 1.0f) * 128.0f;
             coords[2 * i + 1] = (CosOf(64 * i) + 1.0f) * 128.0f;
