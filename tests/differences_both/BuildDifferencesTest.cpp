@@ -228,6 +228,22 @@ const Row kRows[] = {
                             "Int constant \"7\" is not in the right range to be a citadel index.");
      },
      "1 no", "1 yes"},
+    {"a name too long is named in the words of its keyword",
+     [](BuildDifferences& t) {
+         return t.ParseSays(
+             "IF ( IS_ALIVE abcdefghijklmnopqrstuvwxyz0123456789 ) THEN ( SET_USE_DEFAULT_VICTORY 1 )",
+             "Line IF ( IS_ALIVE abcdefghijklmnopqrstuvwxyz0123456789 ) THEN ( SET_USE_DEFAULT_VICTORY "
+             "1 ): In is alive conditon, object name \"abcdefghijklmnopqrstuvwxyz0123456789\" should be "
+             "less than 32 characters.\n");
+     },
+     "0 no", "0 yes"},
+    {"a message without its brace is named in the words of its action",
+     [](BuildDifferences& t) {
+         return t.ParseSays(
+             "IF ( VBL_TEST n EQUAL 0 ) THEN ( SHOW_BILLBOARD 0 text )",
+             "In show billboard action, expected '{' to inidcate start of message, found \"text\".\n");
+     },
+     "0 no", "0 yes"},
     {"CITADEL_OWNED_W_STRG_TOWER is a condition",
      [](BuildDifferences& t) {
          return t.ParseSays("IF ( CITADEL_OWNED_W_STRG_TOWER 0 ANY ) THEN ( SET_USE_DEFAULT_VICTORY 1 )",
