@@ -58,8 +58,8 @@ void ResetFrameSprites();
 void FileObjectPolygons(PolygonRecord* head, PolygonRecord* tail, const float* position, float radius);
 
 // The frame, in this order: the 3D view (the view cleared and the frame's list drawn), the frame's 2D
-// polygon list, what goes over both (shadows, ground spots, lights, camera-facing sprites, glows),
-// and the finished frame shown.
+// polygon list, what goes over both (shadows, ground spots, lights, camera-facing sprites, glows; in
+// software last the picture of the overlay screen that is up), and the finished frame shown.
 void DrawView3D();
 // The frame's list alone, over what the frame holds (the overhead map's small view).
 void DrawViewList();
