@@ -348,8 +348,7 @@ int32_t CreateFogTable(int32_t fogIndex) {
         std::memcpy(p, CurrentEntries(), sizeof p);
     else
         MakeDefaultPalette(p);
-    if (fogIndex < 0 || fogIndex > 255) fogIndex = 10;
-    const PaletteEntry fog = p[fogIndex];
+    const PaletteEntry fog = p[FogColourIndex(fogIndex)];
     for (int level = 0; level < 8; ++level) {
         for (int i = 0; i < 256; ++i) {
             auto mix = [&](int c, int f) {
@@ -372,6 +371,11 @@ int32_t CreateFogTable(int32_t fogIndex) {
     }
     SetFogDistance(gViewDistance);
     return 1;
+}
+
+int32_t FogColourIndex(int32_t fogIndex) {
+    constexpr int32_t kDefaultFogIndex = 10;
+    return fogIndex < 0 || fogIndex > 255 ? kDefaultFogIndex : fogIndex;
 }
 
 void SetFogDistance(int32_t distance) {

@@ -49,6 +49,9 @@ void StepPaletteFlash();
 void SetPaletteFlashTickSource(int32_t (*tick)());
 
 int32_t CreateFogTable(int32_t fogIndex);
+// The colour the fog tables fade to for a level's fog index: the index itself, or 10 when it is
+// outside 0 to 255.
+int32_t FogColourIndex(int32_t fogIndex);
 void SetFogDistance(int32_t distance);
 void FreeFogTable();
 

@@ -13,6 +13,17 @@ constexpr double kAngleUnitsPerDegree = 5.688889;
 // A billboard stays up this long when its rule names no time.
 constexpr int32_t kDefaultBillboardSeconds = 4;
 
+// The earlier build's names for checks that several actions share.
+constexpr const char* kIntConstantCheck = "In set teleporter action, expected int constant, found \"%s\".";
+constexpr const char* kPlayMessageBrace =
+    "In play message action, expected '{' to inidcate start of message, found \"%s\".";
+constexpr const char* kFallingPuNameCheck =
+    "In create falling pu action, name \"%s\" needs to be less than 32 characters.";
+constexpr const char* kDestroyUnitNameCheck =
+    "In destroy unit action, in unit name clause, name \"%s\" should be less than 32 characters.";
+constexpr const char* kBillboardBrace =
+    "In show billboard action, expected '{' to inidcate start of message, found \"%s\".";
+
 struct KindWord {
     const char* word;
     uint8_t kind;
@@ -113,7 +124,7 @@ std::unique_ptr<ScriptAction> ScriptParser::ParseAction() {
 std::unique_ptr<ScriptAction> ScriptParser::ParseCreateUnit() {
     char name[kScriptNameSize], leader[kScriptNameSize], follower[kScriptNameSize];
     m_reader.Next();
-    Name(name);
+    Name(name, "In create unit action, unit name \"%s\" needs to be less than 32 characters.");
     m_reader.Next();
     const SlotOperand slot = Slot();
     m_reader.Next();
@@ -129,9 +140,11 @@ std::unique_ptr<ScriptAction> ScriptParser::ParseCreateUnit() {
     m_reader.Next();
     Expect(")", "In create unit action, in yaw clause, expected ')' after float value, found \"%s\".\n");
     m_reader.Next();
-    Name(leader);
+    Name(leader, "In create unit action, in leader clause, leader name \"%s\" should be less than 32 "
+                 "characters.");
     m_reader.Next();
-    Name(follower);
+    Name(follower, "In create unit action, in follower clause, follower name \"%s\" should be less than 32 "
+                   "characters.");
     RegisterScriptName(name, nullptr);
     RegisterScriptName(leader, nullptr);
     RegisterScriptName(follower, nullptr);
@@ -143,7 +156,7 @@ std::unique_ptr<ScriptAction> ScriptParser::ParseCreateUnit() {
 std::unique_ptr<ScriptAction> ScriptParser::ParseCreateFallingPu() {
     char name[kScriptNameSize];
     m_reader.Next();
-    Name(name);
+    Name(name, kFallingPuNameCheck);
     m_reader.Next();
     const SlotOperand slot = Slot();
     m_reader.Next();
@@ -151,8 +164,11 @@ std::unique_ptr<ScriptAction> ScriptParser::ParseCreateFallingPu() {
     m_reader.Next();
     const float maxRadius = Float() * kCellSize;
     if (!(maxRadius > minRadius))
-        m_reader.Fail("In create falling pu action, min radius needs to be less than max radius (at "
-                      "\"%s\").\n");
+        m_reader.Fail(
+            "In create falling pu action, min radius needs to be less than max radius (at "
+            "\"%s\").\n",
+            "In create falling pu action, min radius ( first float ) needs to be less than max radius "
+            "( second float ).");
     m_reader.Next();
     const int32_t type = PowerUpType();
     m_reader.Next();
@@ -166,7 +182,7 @@ std::unique_ptr<ScriptAction> ScriptParser::ParseCreateFallingPu() {
 std::unique_ptr<ScriptAction> ScriptParser::ParseCreateFixedPu() {
     char name[kScriptNameSize];
     m_reader.Next();
-    Name(name);
+    Name(name, kFallingPuNameCheck);
     m_reader.Next();
     const SlotOperand slot = Slot();
     m_reader.Next();
@@ -183,7 +199,7 @@ std::unique_ptr<ScriptAction> ScriptParser::ParseCreateFixedPu() {
 std::unique_ptr<ScriptAction> ScriptParser::ParseDestroyUnit() {
     char name[kScriptNameSize];
     m_reader.Next();
-    RegisteredName(name);
+    RegisteredName(name, kDestroyUnitNameCheck);
     return std::make_unique<DestroyUnitAction>(name);
 }
 
@@ -191,7 +207,7 @@ std::unique_ptr<ScriptAction> ScriptParser::ParseDestroyUnit() {
 std::unique_ptr<ScriptAction> ScriptParser::ParseRemoveUnit() {
     char name[kScriptNameSize];
     m_reader.Next();
-    RegisteredName(name);
+    RegisteredName(name, kDestroyUnitNameCheck);
     return std::make_unique<RemoveUnitAction>(name);
 }
 
@@ -205,7 +221,7 @@ std::unique_ptr<ScriptAction> ScriptParser::ParseGetLocation() {
         m_reader.Next();
         slot = Slot();
     } else {
-        RegisteredName(name);
+        RegisteredName(name, "In close conditon, object1 name \"%s\" should be less than 32 characters.");
     }
     m_reader.Next();
     const int32_t target = LocVariable();
@@ -232,7 +248,7 @@ std::unique_ptr<ScriptAction> ScriptParser::ParsePlayMessage() {
     m_reader.Next();
     const SlotOperand slot = OptionalSlot();
     char text[kScriptMessageSize];
-    Message(text, sizeof text);
+    Message(text, sizeof text, kPlayMessageBrace);
     return std::make_unique<PlayMessageAction>(slot.slot, slot.variable, text);
 }
 
@@ -241,7 +257,7 @@ std::unique_ptr<ScriptAction> ScriptParser::ParseShowBillboard() {
     m_reader.Next();
     const SlotOperand slot = OptionalSlot();
     char text[kScriptMessageSize];
-    Message(text, sizeof text);
+    Message(text, sizeof text, kBillboardBrace);
     m_reader.Next();
     int32_t seconds = kDefaultBillboardSeconds;
     if (m_reader.StartsWithDigitOrMinus()) {
@@ -276,7 +292,8 @@ std::unique_ptr<ScriptAction> ScriptParser::ParseChangeLocVbl() {
     m_reader.Next();
     const int32_t change = ChangeType();
     if (change == kChangeMul || change == kChangeDiv)
-        m_reader.Fail("In change loc vbl action, tried to change with \"%s\" - that is not supported\n");
+        m_reader.Fail("In change loc vbl action, tried to change with \"%s\" - that is not supported\n",
+                      "In change loc vbl action, tried to change with mult or div - that is not supported");
     m_reader.Next();
     return std::make_unique<ChangeLocVblAction>(target, Location(), change);
 }
@@ -285,11 +302,17 @@ std::unique_ptr<ScriptAction> ScriptParser::ParseChangeLocVbl() {
 std::unique_ptr<ScriptAction> ScriptParser::ParseSetMovementPath() {
     char name[kScriptNameSize], pathName[kScriptNameSize];
     m_reader.Next();
-    RegisteredName(name);
+    RegisteredName(name,
+                   "In set movement path action, in unit name clause, name \"%s\" should be less than 32 "
+                   "characters.");
     m_reader.Next();
-    Name(pathName);
+    Name(pathName, "In set movement path action, path name \"%s\" should be less than 32 characters.");
     void* path = GetScriptServices().FindMovementPath(pathName);
-    if (!path) m_reader.Fail("In set movement path action, path name \"%s\" is not a defined path.\n");
+    if (!path)
+        m_reader.Fail(
+            "In set movement path action, path name \"%s\" is not a defined path.\n",
+            "In set movement path action, path name \"%s\" is not a defined path in the slk file you're "
+            "using.");
     return std::make_unique<SetMovementPathAction>(name, path);
 }
 
@@ -297,7 +320,8 @@ std::unique_ptr<ScriptAction> ScriptParser::ParseSetMovementPath() {
 std::unique_ptr<ScriptAction> ScriptParser::ParseSetTeleporter() {
     char name[kScriptNameSize];
     m_reader.Next();
-    RegisteredName(name);
+    RegisteredName(name, "In set teleporter action, in unit name clause, name \"%s\" should be less than 32 "
+                         "characters.");
     m_reader.Next();
     return std::make_unique<SetTeleporterAction>(
         name, Count("In set teleporter action, expected int constant, found \"%s\".\n"));
@@ -308,7 +332,8 @@ std::unique_ptr<ScriptAction> ScriptParser::ParseSetTeleporter() {
 std::unique_ptr<ScriptAction> ScriptParser::ParseSetTportOwner() {
     char name[kScriptNameSize];
     m_reader.Next();
-    RegisteredName(name);
+    RegisteredName(name, "In set tport owner action, in unit name clause, name \"%s\" should be less than 32 "
+                         "characters.");
     m_reader.Next();
     SlotOperand owner;
     if (!m_reader.Is("-1")) {
@@ -325,7 +350,7 @@ std::unique_ptr<ScriptAction> ScriptParser::ParseSetTportOwner() {
 std::unique_ptr<ScriptAction> ScriptParser::ParseSetGate() {
     char name[kScriptNameSize];
     m_reader.Next();
-    Name(name);
+    Name(name, "In set gate action, in unit name clause, name \"%s\" should be less than 32 characters.");
     m_reader.Next();
     return std::make_unique<SetGateAction>(name, Value());
 }
@@ -343,7 +368,8 @@ std::unique_ptr<ScriptAction> ScriptParser::ParseSetNavPoint() {
     const ScriptPoint point = Location();
     m_reader.Next();
     if (!m_reader.Is("ON") && !m_reader.Is("OFF"))
-        m_reader.Fail("In set nav point action, expected keywords \"ON\" or \"OFF\", found \"%s\".\n");
+        m_reader.Fail("In set nav point action, expected keywords \"ON\" or \"OFF\", found \"%s\".\n",
+                      "In set nav point condition, expected keywords \"ON\" or \"OFF\", found \"%s\".");
     return std::make_unique<SetNavPointAction>(point, m_reader.Is("ON") ? 1 : 0);
 }
 
@@ -359,7 +385,7 @@ std::unique_ptr<ScriptAction> ScriptParser::ParseUpdateNp() {
 // SET_USE_DEFAULT_VICTORY on
 std::unique_ptr<ScriptAction> ScriptParser::ParseSetUseDefaultVictory() {
     m_reader.Next();
-    return std::make_unique<SetUseDefaultVictoryAction>(Count());
+    return std::make_unique<SetUseDefaultVictoryAction>(Count(nullptr, kIntConstantCheck));
 }
 
 // COUNT_OBJECTS slot kind int-variable
@@ -378,7 +404,8 @@ std::unique_ptr<ScriptAction> ScriptParser::ParseCurrentWeapon() {
     const SlotOperand slot = Slot();
     m_reader.Next();
     if (!m_reader.Is("RIGHT") && !m_reader.Is("LEFT"))
-        m_reader.Fail("In current weapon, expected either \"RIGHT\" or \"LEFT\", found \"%s\".\n");
+        m_reader.Fail("In current weapon, expected either \"RIGHT\" or \"LEFT\", found \"%s\".\n",
+                      "In current weapon, expected either \"RIGHT\" or \"LEFT\", found  \"%s\".");
     const int32_t right = m_reader.Is("RIGHT") ? 1 : 0;
     m_reader.Next();
     return std::make_unique<CurrentWeaponAction>(slot.slot, slot.variable, right, IntVariable());
@@ -396,12 +423,13 @@ std::unique_ptr<ScriptAction> ScriptParser::ParseEndMission() {
     m_reader.Next();
     const SlotOperand slot = Slot();
     m_reader.Next();
-    const int32_t win = Count("Expected int constant for the result, found \"%s\".\n");
+    const int32_t win = Count("Expected int constant for the result, found \"%s\".\n", kIntConstantCheck);
     m_reader.Next();
-    const int32_t delay = SecondsToScriptTicks(Count("Expected int constant for the delay, found \"%s\".\n"));
+    const int32_t delay = SecondsToScriptTicks(
+        Count("Expected int constant for the delay, found \"%s\".\n", kIntConstantCheck));
     m_reader.Next();
     char text[kScriptEndTextSize];
-    Message(text, sizeof text);
+    Message(text, sizeof text, kPlayMessageBrace);
     return std::make_unique<EndMissionAction>(slot.slot, slot.variable, win, delay, text);
 }
 

@@ -34,7 +34,8 @@ std::unique_ptr<ScriptCondition> ScriptParser::ParseCondition() {
             m_reader.Next();
             slot = Slot();
         } else {
-            RegisteredName(first);
+            RegisteredName(first,
+                           "In close conditon, object1 name \"%s\" should be less than 32 characters.");
         }
         m_reader.Next();
         char second[kScriptNameSize] = {};
@@ -42,7 +43,8 @@ std::unique_ptr<ScriptCondition> ScriptParser::ParseCondition() {
         if (toPoint) {
             point = Location();
         } else {
-            RegisteredName(second);
+            RegisteredName(second,
+                           "In close conditon, object2 name \"%s\" should be less than 32 characters.");
         }
         m_reader.Next();
         const float radius = Float() * kCellSize; // written in cells
@@ -83,11 +85,16 @@ std::unique_ptr<ScriptCondition> ScriptParser::ParseCondition() {
         return std::make_unique<PlayerPropsCondition>(slot.slot, slot.variable, query);
     }
     static const char* const kFateWords[] = {"IS_ALIVE", "LIVED_AND_DIED", "DIED_WELL", "DIED_VIOLENT"};
+    static const char* const kFateNameChecks[] = {
+        "In is alive conditon, object name \"%s\" should be less than 32 characters.",
+        "In lived and died conditon, object name \"%s\" should be less than 32 characters.",
+        "In died well conditon, object name \"%s\" should be less than 32 characters.",
+        "In died hard conditon, object name \"%s\" should be less than 32 characters."};
     for (int32_t fate = kFateAlive; fate <= kFateDiedViolent; ++fate) {
         if (!m_reader.Is(kFateWords[fate])) continue;
         m_reader.Next();
         char name[kScriptNameSize];
-        RegisteredName(name);
+        RegisteredName(name, kFateNameChecks[fate]);
         m_reader.Next();
         return std::make_unique<NamedFateCondition>(fate, name);
     }
@@ -112,7 +119,8 @@ std::unique_ptr<ScriptCondition> ScriptParser::ParseCondition() {
     if (m_reader.Is("GATE_UP")) {
         m_reader.Next();
         char name[kScriptNameSize];
-        Name(name);
+        Name(name,
+             "In gate up condition, in unit name clause, name \"%s\" should be less than 32 characters.");
         m_reader.Next();
         return std::make_unique<GateUpCondition>(name);
     }

@@ -156,15 +156,14 @@ void ScriptParser::Expect(const char* word, const char* text) {
     if (!m_reader.Is(word)) m_reader.Fail(text ? text : "Unexpected token \"%s\"\n");
 }
 
-void ScriptParser::Name(char (&name)[32]) {
+void ScriptParser::Name(char (&name)[32], const char* check) {
     if (std::strlen(m_reader.Token()) >= kScriptNameSize)
-        m_reader.Fail("Name \"%s\" needs to be less than 32 characters.\n",
-                      "In variable declaration, name \"%s\" needs to be less than 32 characters.");
+        m_reader.Fail("Name \"%s\" needs to be less than 32 characters.\n", check);
     CopyTextInto(name, m_reader.Token());
 }
 
-void ScriptParser::RegisteredName(char (&name)[32]) {
-    Name(name);
+void ScriptParser::RegisteredName(char (&name)[32], const char* check) {
+    Name(name, check);
     RegisterScriptName(name, nullptr);
 }
 
@@ -335,9 +334,9 @@ int32_t ScriptParser::SoundRow() {
         "The following token:\"%s\" - needs to be one of the strings in gSoundList in sound - it is not\n");
 }
 
-void ScriptParser::Message(char* text, size_t size) {
+void ScriptParser::Message(char* text, size_t size, const char* check) {
     if (m_reader.Token()[0] != '{')
-        m_reader.Fail("Expected '{' to indicate start of message, found \"%s\".\n");
+        m_reader.Fail("Expected '{' to indicate start of message, found \"%s\".\n", check);
     // The token holds its braces; the text is what stands between them, cut to the field.
     const char* token = m_reader.Token();
     CopyTextInto(text, size, token + 1, std::strlen(token) - 2);

@@ -7,6 +7,10 @@
 #include "mission/ScriptReader.h"
 
 // A side operand as the parser hands it over: a start slot 0-5 or an integer variable.
+// The earlier build's name for a name that is too long, where the keyword gives no other.
+constexpr const char* kNameCheck =
+    "In variable declaration, name \"%s\" needs to be less than 32 characters.";
+
 struct SlotOperand {
     int32_t slot = -1;
     int32_t variable = -1;
@@ -87,8 +91,8 @@ private:
 
     // Operands: each starts at the current token and leaves its own last token current.
     void Expect(const char* word, const char* text = nullptr);
-    void Name(char (&name)[32]);
-    void RegisteredName(char (&name)[32]);
+    void Name(char (&name)[32], const char* check = kNameCheck);
+    void RegisteredName(char (&name)[32], const char* check = kNameCheck);
     // `check`: the earlier build's own words for the fault (ScriptReader::Fail).
     int32_t Integer(const char* text = nullptr, const char* check = nullptr);
     int32_t Count(const char* text = nullptr, const char* check = nullptr);
@@ -105,7 +109,7 @@ private:
     int32_t IntVariable();
     int32_t LocVariable();
     int32_t SoundRow();
-    void Message(char* text, size_t size);
+    void Message(char* text, size_t size, const char* check = nullptr);
     uint8_t ObjectKind();
     int32_t PowerUpType();
     int32_t ChangeType();

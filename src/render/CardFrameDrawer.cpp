@@ -26,6 +26,10 @@ bool MissionDrawsOnCard() {
     return true;
 }
 
+bool MissionDisplayUp() {
+    return gGlideDrawing != 0;
+}
+
 // The card fogs and blends by itself: the software tables stay unmade.
 void InitDrawingTables() {}
 
@@ -116,6 +120,14 @@ void FileObjectPolygons(PolygonRecord* head, PolygonRecord* tail, const float*, 
 
 void DrawView3D() {
     DrawGlideView();
+}
+
+void DrawViewList() {
+    GlideDrawSpriteList();
+}
+
+void DrawScreenPolygonsNow(PolygonRecord* list) {
+    GlideDrawSpriteList(list);
 }
 
 void DrawFrame2DList() {

@@ -10,6 +10,8 @@
 
 // True when the mission draws through the 3D card.
 bool MissionDrawsOnCard();
+// True while the mission's display is open: the HUD's screen changes then show their pictures.
+bool MissionDisplayUp();
 
 // The colour tables the drawing needs for the whole run, made at start-up (a failure ends the program).
 void InitDrawingTables();
@@ -61,9 +63,13 @@ void ResetFrameSprites();
 void FileObjectPolygons(PolygonRecord* head, PolygonRecord* tail, const float* position, float radius);
 
 // The frame, in this order: the 3D view (the view cleared and the frame's list drawn), the frame's 2D
-// polygon list, what goes over both (shadows, ground spots, lights, camera-facing sprites, glows),
-// and the finished frame shown.
+// polygon list, what goes over both (shadows, ground spots, lights, camera-facing sprites, glows; in
+// software last the picture of the overlay screen that is up), and the finished frame shown.
 void DrawView3D();
+// The frame's list alone, over what the frame holds (the overhead map's small view).
+void DrawViewList();
+// Polygons already on the screen drawn at once over what the frame holds (the overhead map's tank).
+void DrawScreenPolygonsNow(PolygonRecord* list);
 void DrawFrame2DList();
 void DrawViewDecals();
 void SwapFrame();

@@ -5,13 +5,41 @@
 #include "frame/Display.h"
 #include "platform/voodoo/Voodoo3D.h"
 #include "platform/window/Window.h"
+#include "render/FrameDrawer.h"
 #include "render/FrameRender.h"
+#include "render/GlideOverlays.h"
 #include "render/GlideRenderList.h"
 #include "render/GlideServices.h"
 #include "render/GlideStart.h"
 #include "render/SkyLayer.h"
+#include "render/SoftFrameBuffer.h"
 #include "render/TextureManager.h"
 
+#if PYXEN_BUILD
+// The earlier build's frame is the locked 8-bit back buffer, cleared whole at every frame to the
+// background colour (the sky over it while it is on), its overlay picture put back over each finished
+// view. The card's view-only clearing has nothing to leave in place.
+void DrawCursorCross() {
+    DrawFrameCursor();
+}
+
+void BeginGlideFrame() {
+    gFramePolygonList = nullptr;
+    DrawView3D(); // the background and the sky: the list holds nothing else
+    gFramePolygonList = nullptr;
+    DrawShownOverlay();
+}
+
+void ClearGlideView(int32_t) {
+    BeginBareFrame();
+    ClearFrameDepthBuffer();
+    FillScreenRect(0, 0, gScreenWidth - 1, gScreenHeight - 1, gBackgroundColour);
+}
+
+void SwapBuffers() {
+    SwapFrame();
+}
+#else
 void DrawCursorCross() {
     int32_t x, y;
     plat::GameWindow().GetCursorPos(x, y);
@@ -54,12 +82,15 @@ void DrawGlideView() {
     gFramePolygonList = split.cover ? split.cover : split.rest;
 }
 
+#endif
+
 namespace {
 
+CardAreasHook gCardAreasHook = nullptr;
+
+#if !PYXEN_BUILD
 // The fog colour in the card's colour format (red in the low byte).
 constexpr uint32_t kViewClearColour = 0xAF9471;
-
-CardAreasHook gCardAreasHook = nullptr;
 
 // Covers a screen rectangle with one quad at 1/w 65536, under the state the caller set.
 void CoverRect(float left, float top, float right, float bottom) {
@@ -72,6 +103,7 @@ void CoverRect(float left, float top, float right, float bottom) {
     }
     GlideDrawPolygon(4, quad);
 }
+#endif
 
 } // namespace
 
@@ -80,6 +112,7 @@ float SnapSixteenth(float v) {
     return shifted - 524288.0f;
 }
 
+#if !PYXEN_BUILD
 void ClearGlideView(int32_t viewOnly) {
     plat::Voodoo3D& card = GameCard();
     if (!viewOnly) {
@@ -110,12 +143,15 @@ void ClearGlideView(int32_t viewOnly) {
         CoverRect(static_cast<float>(areas[i].left), static_cast<float>(areas[i].top),
                   static_cast<float>(areas[i].right), static_cast<float>(areas[i].bottom));
 }
+#endif
 
 void SetCardAreasHook(CardAreasHook hook) {
     gCardAreasHook = hook;
 }
 
+#if !PYXEN_BUILD
 void SwapBuffers() {
     GameCard().Swap(true);
     if (gPrimarySurface && gDirectDraw) gDirectDraw->Flip();
 }
+#endif

@@ -5,6 +5,7 @@
 
 #include "frame/Bitmaps.h"
 #include "frame/DebugPrint.h"
+#include "frame/Display.h"
 #include "frame/ExitCodes.h"
 #include "frame/FatalError.h"
 #include "frame/GameHeap.h"
@@ -67,6 +68,16 @@ void FreeMapTexture(OverlayMapTexture* texture) {
     *texture = OverlayMapTexture{0, 0, nullptr};
 }
 
+#if PYXEN_BUILD
+// The earlier build has one frame, cleared whole at every frame: the picture of the screen that is up
+// goes over each finished 3D view instead of staying in two colour buffers.
+enum class ShownOverlay { kNone, kHud, kCitadel, kMap };
+ShownOverlay gShownOverlay = ShownOverlay::kNone;
+
+bool IsMagenta(const uint32_t* palette, uint8_t index) {
+    return (palette[index] & 0xFFFFFF) == kChromaKey;
+}
+#else
 void DownloadPalette(const uint32_t* palette) {
     GameCard().Tmu().DownloadPalette(0, 255, reinterpret_cast<const uint8_t*>(palette));
 }
@@ -88,6 +99,7 @@ void ShowInBothBuffers(const uint8_t* pixels) {
     card.Swap(false);
     GlideBlitFrameBuffer(pixels, kOverlayWidth);
 }
+#endif
 
 // A new block for a map texture of the window's size; the process ends when the heap has no room.
 void NewMapTexture(OverlayMapTexture* texture, int32_t width, int32_t height, const char* what) {
@@ -165,6 +177,55 @@ void AllocGlideOverlayTextures(const char* name, const int32_t* window, int32_t 
     GameFree(source);
 }
 
+#if PYXEN_BUILD
+void GlideShowOverlayScreen() {
+    gShownOverlay = ShownOverlay::kHud;
+}
+
+void GlideShowCitadelScreen() {
+    gShownOverlay = ShownOverlay::kCitadel;
+}
+
+void GlideShowMapScreen() {
+    gShownOverlay = ShownOverlay::kMap;
+    ResetOverlayDirtyPoints();
+}
+
+void HideOverlayScreens() {
+    gShownOverlay = ShownOverlay::kNone;
+}
+
+// The picture's pixels over the locked frame, its magenta ones left to what lies under them. The HUD's
+// and the tower's pictures are in the overlay palette, the map's in the game palette.
+void DrawShownOverlay() {
+    const uint8_t* pixels = nullptr;
+    const uint32_t* palette = gOverlayPalette;
+    switch (gShownOverlay) {
+    case ShownOverlay::kHud:
+        pixels = gHudOverlayPixels;
+        break;
+    case ShownOverlay::kCitadel:
+        pixels = gCitadelOverlayPixels;
+        break;
+    case ShownOverlay::kMap:
+        pixels = gMapOverlayPixels;
+        palette = gTexturePalette;
+        break;
+    case ShownOverlay::kNone:
+        break;
+    }
+    uint8_t* frame = gSurfaceDesc.m_surface;
+    if (!pixels || !frame) return;
+    const int32_t width = std::min(gSurfaceDesc.m_width, kOverlayWidth);
+    const int32_t height = std::min(gSurfaceDesc.m_height, kOverlayHeight);
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* from = pixels + static_cast<int64_t>(y) * kOverlayWidth;
+        uint8_t* to = frame + static_cast<int64_t>(y) * gSurfaceDesc.m_pitch;
+        for (int32_t x = 0; x < width; ++x)
+            if (!IsMagenta(palette, from[x])) to[x] = from[x];
+    }
+}
+#else
 void GlideShowOverlayScreen() {
     DownloadPalette(gOverlayPalette);
     ShowInBothBuffers(gHudOverlayPixels);
@@ -181,6 +242,7 @@ void GlideShowMapScreen() {
     ShowInBothBuffers(gMapOverlayPixels);
     ResetOverlayDirtyPoints();
 }
+#endif
 
 void GlideBlitMapPicture() {
     GlideBlitFrameBuffer(gMapOverlayPixels, kOverlayWidth);
@@ -203,6 +265,8 @@ void RestoreOverlayRect(const uint8_t* pixels) {
         std::clamp(x - kCursorReach, 0, kOverlayWidth), std::clamp(y - kCursorReach, 0, kOverlayHeight),
         std::clamp(x + kCursorReach, 0, kOverlayWidth), std::clamp(y + kCursorReach, 0, kOverlayHeight)};
     if (square.right <= square.left || square.bottom <= square.top) return;
+#if !PYXEN_BUILD
     GameCard().SetDepthMask(true);
+#endif
     GlideBlitImageRect(square, square, BlitImage{kOverlayWidth, kOverlayHeight, pixels}, kOverlayDepth);
 }

@@ -46,6 +46,11 @@ void GlideShowOverlayScreen();
 void GlideShowCitadelScreen();
 // The same with the map picture, and the cursor squares start at (100, 100).
 void GlideShowMapScreen();
+// The earlier build keeps no picture in its buffers: the show calls name the screen that is up, and
+// each frame puts its picture over the finished 3D view (magenta pixels left), before the HUD. Leaving
+// the overlay screens (GlideSwapBuffers) takes it away.
+void HideOverlayScreens();
+void DrawShownOverlay();
 // The map picture into the back buffer only.
 void GlideBlitMapPicture();
 

@@ -5,6 +5,7 @@
 #include "platform/voodoo/Voodoo3D.h"
 #include "render/GlideBlits.h"
 #include "render/GlideFrame.h"
+#include "render/GlideOverlays.h"
 #include "render/GlideStart.h"
 #include "render/PolygonRecord.h"
 #include "render/SkyTexture.h"
@@ -84,6 +85,13 @@ void GlideDrawPolygon(int32_t count, const plat::VVertex* v) {
     card.DrawTriangle(v[left], v[before(left)], v[right]);
 }
 
+#if PYXEN_BUILD
+// The earlier build clears its one frame at every frame: leaving the overlay screens only stops their
+// picture going over it.
+void GlideSwapBuffers() {
+    HideOverlayScreens();
+}
+#else
 void GlideSwapBuffers() {
     plat::Voodoo3D& card = GameCard();
     // Both colour buffers end in the fog colour and the depth buffer at its farthest.
@@ -92,6 +100,7 @@ void GlideSwapBuffers() {
     card.Swap(false);
     card.Clear(kFogColour, 0, 0xFFFF);
 }
+#endif
 
 int32_t FirstTexelOf(const TextureImage* image) {
     if (!image || !image->pixels) return 0;

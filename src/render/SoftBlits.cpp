@@ -1,8 +1,11 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "frame/Display.h"
 #include "render/GlideBlits.h"
 #include "render/GlideStart.h"
+#include "render/PolygonRecord.h"
 #include "render/TexturePalette.h"
 
 // The earlier build's bodies of the image blits: the pictures the card's program sends as tiles are
@@ -16,6 +19,8 @@ TextureRecord gMapTexture;
 namespace {
 
 constexpr int32_t kScreenImageWidth = 640, kScreenImageHeight = 480;
+constexpr int32_t kMapCornerLimit = 32;     // the corners the card's map disc takes
+constexpr double kCardTextureUnits = 256.0; // texture coordinates across an image's side
 
 bool IsKeyColour(uint8_t index) {
     return (gTexturePalette[index] & 0xFFFFFF) == kChromaKey;
@@ -103,5 +108,59 @@ void GlideDrawBlitSprites(const BlitSprite*) {}
 
 void InvalidateMapTexture() {}
 
-// The radar's map disc waits for the software rasterizer's textured screen polygons.
-void GlideDrawMapTexture(const PolygonRecord*, int32_t, int32_t) {}
+// The radar's map disc: the convex polygon filled row by row at pixel centres, each pixel taking the
+// texel under its texture coordinates (256 units to the image's side, as on the card). The disc lies
+// flat at one depth, so the coordinates follow the screen linearly: three corners spread round it
+// give the steps. The origin only tells the card when to send the texels again.
+void GlideDrawMapTexture(const PolygonRecord* polygon, int32_t, int32_t) {
+    if (!polygon || !polygon->texture || !polygon->texture->pixels || !polygon->vertices || !polygon->coords)
+        return;
+    uint8_t* frame = gSurfaceDesc.m_surface;
+    const int32_t count = polygon->vertexCount < kMapCornerLimit ? polygon->vertexCount : kMapCornerLimit;
+    const TextureImage& image = *polygon->texture;
+    if (!frame || count < 3 || image.width <= 0 || image.height <= 0) return;
+    for (int32_t i = 0; i < count; ++i)
+        if (!polygon->vertices[i]) return;
+    const auto x = [polygon](int32_t i) { return static_cast<double>(polygon->vertices[i]->x); };
+    const auto y = [polygon](int32_t i) { return static_cast<double>(polygon->vertices[i]->y); };
+    const auto u = [polygon](int32_t i) { return static_cast<double>(polygon->coords[2 * i]); };
+    const auto v = [polygon](int32_t i) { return static_cast<double>(polygon->coords[2 * i + 1]); };
+    const int32_t a = 0, b = count / 3, c = 2 * count / 3;
+    const double ex1 = x(b) - x(a), ey1 = y(b) - y(a), ex2 = x(c) - x(a), ey2 = y(c) - y(a);
+    const double det = ex1 * ey2 - ex2 * ey1;
+    if (std::fabs(det) < 1e-6) return; // no area
+    const double dudx = ((u(b) - u(a)) * ey2 - (u(c) - u(a)) * ey1) / det;
+    const double dudy = ((u(c) - u(a)) * ex1 - (u(b) - u(a)) * ex2) / det;
+    const double dvdx = ((v(b) - v(a)) * ey2 - (v(c) - v(a)) * ey1) / det;
+    const double dvdy = ((v(c) - v(a)) * ex1 - (v(b) - v(a)) * ex2) / det;
+    double top = y(0), bottom = y(0);
+    for (int32_t i = 1; i < count; ++i) top = std::fmin(top, y(i)), bottom = std::fmax(bottom, y(i));
+    const auto pixels = static_cast<const uint8_t*>(image.pixels);
+    const int32_t firstRow = std::max(0, static_cast<int32_t>(std::ceil(top - 0.5)));
+    const int32_t endRow = std::min(gSurfaceDesc.m_height, static_cast<int32_t>(std::ceil(bottom - 0.5)));
+    for (int32_t row = firstRow; row < endRow; ++row) {
+        const double yc = row + 0.5;
+        double left = 1e30, right = -1e30;
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t j = (i + 1) % count;
+            const double y0 = y(i), y1 = y(j);
+            if (y0 == y1 || yc < std::fmin(y0, y1) || yc >= std::fmax(y0, y1)) continue;
+            const double at = x(i) + (yc - y0) * (x(j) - x(i)) / (y1 - y0);
+            left = std::fmin(left, at), right = std::fmax(right, at);
+        }
+        if (left > right) continue;
+        const int32_t firstColumn = std::max(0, static_cast<int32_t>(std::ceil(left - 0.5)));
+        const int32_t endColumn =
+            std::min(gSurfaceDesc.m_width, static_cast<int32_t>(std::ceil(right - 0.5)));
+        uint8_t* out = frame + static_cast<int64_t>(row) * gSurfaceDesc.m_pitch;
+        for (int32_t column = firstColumn; column < endColumn; ++column) {
+            const double dx = column + 0.5 - x(a), dy = yc - y(a);
+            const double su = u(a) + dudx * dx + dudy * dy, sv = v(a) + dvdx * dx + dvdy * dy;
+            const int32_t tx = std::clamp(
+                static_cast<int32_t>(std::floor(su * image.width / kCardTextureUnits)), 0, image.width - 1);
+            const int32_t ty = std::clamp(
+                static_cast<int32_t>(std::floor(sv * image.height / kCardTextureUnits)), 0, image.height - 1);
+            out[column] = pixels[static_cast<int64_t>(ty) * image.width + tx];
+        }
+    }
+}

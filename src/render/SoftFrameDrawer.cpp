@@ -11,6 +11,7 @@
 #include "platform/window/Window.h"
 #include "render/DLights.h"
 #include "render/FrameRender.h"
+#include "render/GlideOverlays.h"
 #include "render/LandscapeMesh.h"
 #include "render/LandscapeWalk.h"
 #include "render/PockMarks.h"
@@ -23,6 +24,8 @@
 #include "render/SoftFrameBuffer.h"
 #include "render/TerrainRenderBuffers.h"
 #include "render/TerrainTiles.h"
+#include "render/TextureManager.h"
+#include "render/TexturePalette.h"
 #include "render/TileRegistry.h"
 #include "render/ViewMatrix.h"
 
@@ -45,6 +48,19 @@ void UseColourTables() {
     tables.fogRows = gFogDepthLookup;
     SetRasterTables(tables);
 }
+
+// The mission palette as the image blits read it (the card's texture palette layout): its magenta
+// is the colour they leave out.
+void UseDisplayPaletteForImages() {
+    if (!gDisplayPalette) return;
+    const PaletteEntry* entries = gDisplayPalette->Entries();
+    for (int32_t i = 0; i < 256; ++i)
+        gTexturePalette[i] = static_cast<uint32_t>(entries[i].blue) |
+                             static_cast<uint32_t>(entries[i].green) << 8 |
+                             static_cast<uint32_t>(entries[i].red) << 16;
+}
+
+bool gDisplayUp = false;
 
 // The back buffer stays locked from the view's start until the flip: the HUD and the texts draw into
 // it meanwhile (gSurfaceDesc).
@@ -101,6 +117,10 @@ bool MissionDrawsOnCard() {
     return false;
 }
 
+bool MissionDisplayUp() {
+    return gDisplayUp;
+}
+
 void InitDrawingTables() {
     CreateTranslucencyTable();
     if (!CreateFogTable(kDefaultFogColour)) FatalError(kExitNoFogTable, "No room for the fog table\n");
@@ -118,7 +138,10 @@ void MakeMissionColourTables(const char* levelPalette, int32_t fogColour, const 
     if (!loaded)
         FatalError(kExitNoSoftwarePalette, "The mission palette %s with \"%s\" does not load\n",
                    kMissionPalette, levelPalette ? levelPalette : "");
+    UseDisplayPaletteForImages();
     if (!CreateFogTable(fogColour)) FatalError(kExitNoFogTable, "No room for the fog table\n");
+    // The frame is cleared to the colour the distance fades to.
+    SetBackgroundColour(static_cast<uint8_t>(FogColourIndex(fogColour)));
     if (!InitBlinkTables()) FatalError(kExitNoFlashTables, "No room for the flash palettes\n");
     if (!CreateTranslucencyTable())
         FatalError(kExitNoTranslucencyTable, "The translucency table was not made\n");
@@ -145,7 +168,10 @@ void SetMissionSky(const char* name, float driftSpeed) {
     gSkySpeed = driftSpeed;
 }
 
-void LoadMissionDisplayPictures() {}
+void LoadMissionDisplayPictures() {
+    LoadGlideHudBitmaps();
+    LoadGlideMapBitmap();
+}
 
 // The crater image the ground's decals paste.
 void LoadMissionMarkTextures() {
@@ -161,13 +187,23 @@ int32_t LoadMissionPicture(TextureImage* image, const char* path) {
     return 1;
 }
 
-bool OpenMissionDisplay(bool) {
-    return AllocFrameBuffer() && SkyInit(gSkyName, gSkySpeed);
+bool OpenMissionDisplay(bool showOverlay) {
+    if (!AllocFrameBuffer() || !SkyInit(gSkyName, gSkySpeed)) return false;
+    gDisplayUp = true;
+    if (showOverlay)
+        GlideShowOverlayScreen();
+    else
+        HideOverlayScreens();
+    return true;
 }
 
 void CloseMissionDisplay() {
+    gDisplayUp = false;
+    HideOverlayScreens();
     UnlockFrame();
     SkyFree();
+    FreeGlideHudBitmaps();
+    FreeGlideMapBitmaps();
 }
 
 void FreeMissionDisplayMemory() {}
@@ -214,6 +250,18 @@ void DrawView3D() {
     if (target.depth) RasterizePolygonList(target, gFramePolygonList);
 }
 
+void DrawViewList() {
+    const RasterTarget target = FrameTarget();
+    if (!target.depth) return;
+    gFramePolygonList = WithoutCardRecords(gFramePolygonList);
+    RasterizePolygonList(target, gFramePolygonList);
+}
+
+void DrawScreenPolygonsNow(PolygonRecord* list) {
+    const RasterTarget target = FrameTarget();
+    if (target.depth) RasterizePolygonList(target, WithoutCardRecords(list));
+}
+
 void DrawFrame2DList() {
     const RasterTarget t = FrameTarget();
     if (!t.frame || !t.depth) return;
@@ -228,6 +276,7 @@ void DrawViewDecals() {
     for (PolygonRecord* list : {gShadowList, gSpotList, gLightList}) RasterizePolygonList(t, list);
     DrawDLights(t.frame, t.pitch, t.depth, t.depthEntries);
     if (gViewDrawnHook) gViewDrawnHook(t.frame, t.pitch);
+    DrawShownOverlay(); // what the view leaves to the HUD's picture, before the HUD
 }
 
 void SwapFrame() {

@@ -209,9 +209,10 @@ void DrawGroundSprite3D(Sprite3D* sprite, const float* point) {
     ClipPolygonsToWindow(&head, &tail, 0.0f, 0.0f, static_cast<float>(gScreenWidth - 1),
                          static_cast<float>(gScreenHeight - 1), GroundSpritePools());
     if (!head) return;
-    head->flags |= kPolyPerspective;
+    // The software rasterizer reads the texel pairs as they are.
+    if (!kSoftwareSprites) head->flags |= kPolyPerspective;
     head->next = nullptr;
-    GlideDrawSpriteList(head);
+    DrawScreenPolygonsNow(head);
 }
 
 void ClearSprite3DImage(Sprite3D* sprite) {

@@ -9,6 +9,7 @@
 #include "objects/Citadel.h"
 #include "objects/Upgrade.h"
 #include "platform/fs/GameFs.h"
+#include "render/FrameDrawer.h"
 #include "render/GlideServices.h"
 #include "render/SkyLayer.h"
 #include "render/SkyTexture.h"
@@ -128,7 +129,7 @@ void SetGameMode(int32_t mode) {
              mode == kModePowerEntering)
         ApplyHudViewInset();
 
-    if (gGlideDrawing) {
+    if (MissionDisplayUp()) {
         switch (mode) {
         case kModeDriving:
             gHudMode != 0 ? GlideShowOverlayScreen() : GlideSwapBuffers();

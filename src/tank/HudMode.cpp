@@ -3,6 +3,7 @@
 #include "frame/Display.h"
 #include "frame/HudLink.h"
 #include "frame/Settings.h"
+#include "render/FrameDrawer.h"
 #include "render/GlideOverlays.h"
 #include "render/GlideServices.h"
 #include "tank/HudLayout.h"
@@ -32,7 +33,7 @@ void SetHudMode(int32_t mode) {
     gHudMode = mode <= 1 ? mode : 1;
     LayoutCurrentHud();
     ApplyHudViewInset();
-    if (gGlideDrawing && !gTowerHud) gHudMode == 1 ? GlideShowOverlayScreen() : GlideSwapBuffers();
+    if (MissionDisplayUp() && !gTowerHud) gHudMode == 1 ? GlideShowOverlayScreen() : GlideSwapBuffers();
 }
 
 void ToggleHudMode() {
@@ -40,7 +41,7 @@ void ToggleHudMode() {
     if (gSettings) gSettings->m_hudType = gHudMode;
     LayoutCurrentHud();
     ApplyHudViewInset();
-    if (!gGlideDrawing) return;
+    if (!MissionDisplayUp()) return;
     if (gHudMode == 0)
         GlideSwapBuffers();
     else if (gTowerHud)

@@ -16,6 +16,7 @@
 #include "objects/Citadel.h"
 #include "objects/Upgrade.h"
 #include "platform/clock/Clock.h"
+#include "render/FrameDrawer.h"
 #include "render/FrameRender.h"
 #include "render/Glide2D.h"
 #include "render/GlideBlits.h"
@@ -905,12 +906,9 @@ void DrawOverheadMap() {
     GlideFillRect2D(kCloseUp.left - 1, kCloseUp.top - 1, kCloseUp.right + 1, kCloseUp.bottom + 1, kBlack);
     GlideFillRect2D(180, 22, 195, 28, kDimColour);
     if (gMapOverlayPixels) RestoreOverlayRect(gMapOverlayPixels);
-    GlideDrawSpriteList();
-    GlideDrawPolyList();
-    DrawShadowPolygons();
-    DrawLightSpots();
-    DrawLightPolygons();
-    DrawPendingGlideSprites();
+    DrawViewList();
+    DrawFrame2DList();
+    DrawViewDecals();
     ResetPolyList2D();
     DrawCloseUp();
     SetClipRect(kStripClip.left, kStripClip.top, kStripClip.right, kStripClip.bottom);

@@ -46,13 +46,20 @@
 #include "mission/GridFile.h"
 #include "mission/LevelFile.h"
 #include "mission/LevelFileLists.h"
+#include "mission/LevelSettings.h"
 #include "mission/SavedGame.h"
 #include "mission/ScriptServices.h"
 #include "mission/ScriptTestBase.h"
 #include "platform/clock/Clock.h"
 #include "platform/fs/GameFs.h"
+#include "sides/BankFixture.h"
+#include "sides/HumanPlayer.h"
+#include "sides/InstalledPort.h"
+#include "sides/Pieces.h"
 #include "sides/UnitStats.h"
+#include "world/ObjectKinds.h"
 #include "world/StatTables.h"
+#include "world/TickLoop.h"
 
 namespace {
 
@@ -63,6 +70,30 @@ constexpr bool kPyxen = PYXEN_BUILD;
 std::string Yes(bool b) {
     return b ? "yes" : "no";
 }
+
+std::string Title(const char* title) {
+    return title && title[0] ? title : "(none)";
+}
+
+// Figures of stat records, one word each.
+template <typename Record>
+std::string Figures(const Record* records, std::initializer_list<int32_t> levels, int32_t index) {
+    std::string out;
+    for (int32_t level : levels)
+        out += (out.empty() ? "" : " ") + std::to_string(records[level].m_base[index]);
+    return out;
+}
+
+HumanPlayer& Human(int32_t side) {
+    return *static_cast<HumanPlayer*>(gPlayerTable[side]);
+}
+
+// A side's quit as this machine hears it: the lines and the centred box it shows.
+struct HeardScreen final : TestLocalScreen {
+    void LocalText(const char* text) override { heard += std::string("line: ") + text; }
+    void ShowCenterText(int32_t, const char* text) override { heard += std::string("box: ") + text; }
+    std::string heard;
+};
 
 MissionFileResult ReadLevel(const std::string& body) {
     const std::string text = "title\n" + body + "END_LFL_FILE\n";
@@ -265,6 +296,22 @@ const Row kRows[] = {
                             "Int constant \"7\" is not in the right range to be a citadel index.");
      },
      "1 no", "1 yes"},
+    {"a name too long is named in the words of its keyword",
+     [](BuildDifferences& t) {
+         return t.ParseSays(
+             "IF ( IS_ALIVE abcdefghijklmnopqrstuvwxyz0123456789 ) THEN ( SET_USE_DEFAULT_VICTORY 1 )",
+             "Line IF ( IS_ALIVE abcdefghijklmnopqrstuvwxyz0123456789 ) THEN ( SET_USE_DEFAULT_VICTORY "
+             "1 ): In is alive conditon, object name \"abcdefghijklmnopqrstuvwxyz0123456789\" should be "
+             "less than 32 characters.\n");
+     },
+     "0 no", "0 yes"},
+    {"a message without its brace is named in the words of its action",
+     [](BuildDifferences& t) {
+         return t.ParseSays(
+             "IF ( VBL_TEST n EQUAL 0 ) THEN ( SHOW_BILLBOARD 0 text )",
+             "In show billboard action, expected '{' to inidcate start of message, found \"text\".\n");
+     },
+     "0 no", "0 yes"},
     {"CITADEL_OWNED_W_STRG_TOWER is a condition",
      [](BuildDifferences& t) {
          return t.ParseSays("IF ( CITADEL_OWNED_W_STRG_TOWER 0 ANY ) THEN ( SET_USE_DEFAULT_VICTORY 1 )",
@@ -524,6 +571,92 @@ const Row kRows[] = {
          return Number(gSettings->m_cdVolume) + " " + Number(gSettings->m_waveVolume);
      },
      "65535 65535", "-1 -1"},
+    {"random power-ups wait for a placement, and a special weapon boost needs no special weapon",
+     [](BuildDifferences&) {
+         struct NoSpecialWeapon final : TestWraith {
+             int32_t WraithHasSpecialWeapon(HumanPlayer&, int32_t) override { return 0; }
+         } wraiths;
+         bank_fixture::FilePowerUps();
+         HumanPlayer& side = Human(0);
+         Piece wraith{kKindWraith, kFlagMoves};
+         wraith.m_id = side.NewObjectId();
+         wraith.m_position[0] = wraith.m_position[2] = 5000.0f;
+         side.m_wraith = side.m_vehicle = side.m_viewed = &wraith;
+         gUseRandomPowerUps = 1;
+         side.m_powerupInterval[0] = side.m_powerupInterval[1] = 100;
+         gCurrentTick = 1;
+         side.HandleUniverseTick(); // no weights: nothing is chosen
+         const int32_t afterNothing = side.m_powerupNextTick;
+         side.m_powerupWeights[kPowerUpSpecialWeaponBoost] = {5, 2};
+         side.m_powerupWeightTotal = 5;
+         side.m_powerupNextTick = 0;
+         gCurrentTick = 2;
+         side.HandleUniverseTick();
+         const size_t drops = bank_fixture::Drops(side).size();
+         side.m_wraith = side.m_vehicle = side.m_viewed = nullptr;
+         gUseRandomPowerUps = 0;
+         return std::to_string(afterNothing) + " " + std::to_string(drops);
+     },
+     "101 0", "0 1"},
+    {"another machine's side ends its mission",
+     [](BuildDifferences& t) {
+         plat::Headless()->ClearCaptures();
+         gEndText[0] = 0;
+         HumanPlayer& other = Human(1); // this machine plays side 0
+         other.EndMission(1, "Held the pass.", 100, 1);
+         return "[" + std::string(gEndText) + "] " + std::to_string(other.m_stats.m_aborted) + " " +
+                Yes(t.DebugTextsHave("Player 1 set time to die to 100 at tick 0"));
+     },
+     "[] 1 no", "[Held the pass.] 0 yes"},
+    {"another machine's side quits after winning",
+     [](BuildDifferences&) {
+         HeardScreen screen;
+         Human(0).SetIdentity(3, "here", "");
+         HumanPlayer& other = Human(2);
+         other.SetIdentity(5, "kit", "");
+         other.m_stats.m_succeeded = 1;
+         CountPresentHumanSides();
+         other.QueueCommand(25);
+         other.RunCommands();
+         return screen.heard;
+     },
+     "box: Player \"kit\" accomplished objective", "line: Player \"kit\" was defeated"},
+    {"the natives' soldiers at levels 1 to 3, and their name",
+     [](BuildDifferences&) {
+         InitUnitStats();
+         return Figures(gNativeSoldierStats, {1, 2, 3}, kStatHitPoints) + " " +
+                Title(gNativeSoldierStats[0].m_title);
+     },
+     "130 140 160 Chuffs", "160 240 320 (none)"},
+    {"the natives' soldiers' mines and missiles",
+     [](BuildDifferences&) {
+         InitUnitStats();
+         return Figures(gNativeSoldierMineStats, {1, 2, 3, 4}, kWeaponBlastDamage) + " " +
+                Figures(gNativeSoldierMissileStats, {0, 4}, kWeaponSpeed);
+     },
+     "550 600 650 700 270 270", "600 700 800 900 300 300"},
+    {"the natives' turret is the same",
+     [](BuildDifferences&) {
+         InitUnitStats();
+         return Figures(gNativeTurretStats, {0}, kStatHitPoints) + " " +
+                Figures(gNativeTurretStats, {0}, kStatDamageReduction);
+     },
+     "750 20", "750 20"},
+    {"the natives' light turrets, and their name",
+     [](BuildDifferences&) {
+         InitUnitStats();
+         return Figures(gNativeLightTurretStats, {0, 1, 2}, kStatHitPoints) + " " +
+                Title(gNativeLightTurretStats[0].m_title);
+     },
+     "900 1100 1300 BURIN", "900 1100 1300 (none)"},
+    {"the natives' heavy turrets, and their name",
+     [](BuildDifferences&) {
+         InitUnitStats();
+         return Figures(gNativeHeavyTurretStats, {0, 1, 2}, kStatHitPoints) + " " +
+                Figures(gNativeHeavyTurretStats, {0}, kStatDamageReduction) + " " +
+                Title(gNativeHeavyTurretStats[0].m_title);
+     },
+     "2000 2400 2800 80 FIEND", "1700 2000 2300 70 (none)"},
 };
 
 class BuildDifferenceRows : public BuildDifferences, public ::testing::WithParamInterface<Row> {};
