@@ -3,6 +3,7 @@
 #include "frame/Display.h"
 #include "frame/ExitCodes.h"
 #include "frame/FatalError.h"
+#include "render/CardPictureCopy.h"
 #include "render/FrameRender.h"
 #include "render/GlideBlits.h"
 #include "render/GlideFrame.h"
@@ -87,10 +88,12 @@ bool OpenMissionDisplay(bool showOverlay) {
     else
         GlideSwapBuffers();
     gGlideDrawing = 1;
+    InstallCardPictureCopy();
     return true;
 }
 
 void CloseMissionDisplay() {
+    RemoveCardPictureCopy();
     gGlideTextures = 0;
     gGlideDrawing = 0;
     CloseGlideWindow();

@@ -253,13 +253,12 @@ void DrawView3D() {
 void DrawViewList() {
     const RasterTarget target = FrameTarget();
     if (!target.depth) return;
-    gFramePolygonList = WithoutCardRecords(gFramePolygonList);
     RasterizePolygonList(target, gFramePolygonList);
 }
 
 void DrawScreenPolygonsNow(PolygonRecord* list) {
     const RasterTarget target = FrameTarget();
-    if (target.depth) RasterizePolygonList(target, WithoutCardRecords(list));
+    if (target.depth) RasterizePolygonList(target, list);
 }
 
 void DrawFrame2DList() {
