@@ -15,7 +15,8 @@ inline void CopyGameData(const std::filesystem::path& from, const std::filesyste
     fs::recursive_directory_iterator it(from, ec);
     if (ec) throw std::runtime_error("cannot read the game folder " + from.string() + ": " + ec.message());
     for (const fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
-        if (ec) throw std::runtime_error("cannot read the game folder " + from.string() + ": " + ec.message());
+        if (ec)
+            throw std::runtime_error("cannot read the game folder " + from.string() + ": " + ec.message());
         const fs::path source = it->path();
         if (source.filename() == "ERRORFILE.TXT") continue;
         const fs::path target = to / fs::relative(source, from);

@@ -8,20 +8,35 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "audio/CdAudio.h"
+#include "audio/SystemVolumes.h"
 #include "frame/AppState.h"
 #include "frame/AppWindow.h"
 #include "frame/BitmapButton.h"
 #include "frame/Display.h"
 #include "frame/EventDispatcher.h"
 #include "frame/ResourcePack.h"
+#include "frame/Settings.h"
+#include "frame/Slider.h"
+#include "frame/TechButton.h"
 #include "frame/TextLabel.h"
+#include "frame/TextListBox.h"
+#include "frontend/OptionPanels.h"
 #include "frontend/PauseFileScreens.h"
 #include "frontend/PauseScreens.h"
+#include "frontend/PauseSettingsScreens.h"
+#include "frontend/SharedControls.h"
 #include "frontend/Shell.h"
 #include "mission/MissionStart.h"
 #include "platform/Platform.h"
+#include "platform/cdaudio/CdDrive.h"
+#include "platform/cdaudio/headless/HeadlessCdDrive.h"
+#include "platform/clock/Clock.h"
 #include "platform/present/Presenter.h"
+#include "render/SkyLayer.h"
+#include "tank/HudMode.h"
 #include "world/MissionLink.h"
 #include "world/PlayerBase.h"
 
@@ -68,9 +83,12 @@ protected:
 };
 
 TEST_F(PauseMenuTest, EveryScreenBuildsDrawsAndGoesInBothLayouts) {
+    Settings settings;
+    gSettings = &settings;
     void (*const screens[])(int32_t) = {
-        ShowPauseMainScreen, ShowPauseOptionsScreen, ShowPauseAlliesScreen, ShowPauseMessagesScreen,
-        ShowPauseHelpScreen, ShowPauseLoadScreen,    ShowPauseSaveScreen};
+        ShowPauseMainScreen,   ShowPauseOptionsScreen, ShowPauseAlliesScreen, ShowPauseMessagesScreen,
+        ShowPauseHelpScreen,   ShowPauseLoadScreen,    ShowPauseSaveScreen,   ShowPauseGraphicsScreen,
+        ShowPauseVolumeScreen, ShowPauseCdScreen};
     for (int32_t high : {1, 0}) {
         gHighResolution = high;
         SCOPED_TRACE(high);
@@ -83,7 +101,10 @@ TEST_F(PauseMenuTest, EveryScreenBuildsDrawsAndGoesInBothLayouts) {
             screen(kPauseDestroy); // twice is harmless
         }
         EXPECT_EQ(PauseMainButton(0), nullptr);
+        EXPECT_EQ(PauseGraphicsStrip(), nullptr);
+        EXPECT_EQ(Shared().trackLabel, nullptr);
     }
+    gSettings = nullptr;
 }
 
 TEST_F(PauseMenuTest, SinglePlayerLoadAndSaveOpenNothingAndClosingLeavesTheDispatcher) {
@@ -136,6 +157,137 @@ TEST_F(PauseMenuTest, HelpNamesTheLevelAndAddsTheOverviewOnlyToTheSmallLayout) {
     EXPECT_EQ(std::strncmp(text, "MISSION OBJECTIVES: plain\n", 26), 0);
     gLevelFileName[0] = 0;
     gMissionObjectives[0] = 0;
+}
+
+// The strip's items in their order.
+std::vector<TechButton*> StripItems() {
+    std::vector<TechButton*> items;
+    if (!PauseGraphicsStrip()) return items;
+    for (Control* c = PauseGraphicsStrip()->m_first; c; c = c->m_nextItem)
+        items.push_back(static_cast<TechButton*>(c));
+    return items;
+}
+
+// The options screen's buttons lead to the settings screens and their way back builds it again.
+void OpenFromOptions(int32_t button, int32_t screen) {
+    ShowPauseMainScreen(kPauseBuild);
+    ShowPauseMainScreen(kPauseActivate);
+    PauseMainButton(3)->m_upCallback(PauseMainButton(3), 0, 0);
+    ASSERT_EQ(gPauseScreen, kPauseOptions);
+    BitmapButton* const* options = PauseOptionsButtons();
+    options[button]->m_upCallback(options[button], 0, 0);
+    EXPECT_EQ(gPauseScreen, screen);
+    EXPECT_EQ(PauseOptionsButtons()[0], nullptr); // the options screen went
+}
+
+TEST_F(PauseMenuTest, TheGraphicsStripSetsTheGameAtOnceWithinEachRange) {
+    Settings settings;
+    gSettings = &settings;
+    const int32_t keptHud = gHudMode, keptSky = gSkyLayerEnabled;
+    for (int32_t network : {0, 1}) {
+        SCOPED_TRACE(network);
+        gNetworkGame = network;
+        settings.m_hudType = 0; // the record says otherwise than the game
+        gHudMode = 1;
+        OpenFromOptions(2, kPauseGraphics);
+        const std::vector<TechButton*> items = StripItems();
+        ASSERT_EQ(items.size(), network ? 4u : 6u);
+        const char* captions[] = {"SCREEN SIZE", "SKY", "SHADOWS", "HUD TYPE", "SMOKE LEVEL", "DEBRIS ON"};
+        for (size_t i = 0; i < items.size(); ++i) EXPECT_STREQ(items[i]->m_label, captions[i]);
+        EXPECT_EQ(*items[3]->m_value, 1) << "the HUD type shows the HUD as it is";
+        RefreshPauseScreen();
+        PauseGraphicsButton(2)->m_upCallback(PauseGraphicsButton(2), 0, 0); // ok
+        EXPECT_EQ(gPauseScreen, kPauseOptions);
+        EXPECT_EQ(PauseGraphicsStrip(), nullptr);
+        CloseAllPauseScreens();
+    }
+    gNetworkGame = 0;
+
+    // Screen size steps by ten from 40 to 100 and goes no further either way.
+    settings.m_screenSize = 40;
+    OpenFromOptions(2, kPauseGraphics);
+    TechButton* size = StripItems()[0];
+    EXPECT_EQ(size->Step(-1), 0);
+    EXPECT_EQ(settings.m_screenSize, 40);
+    for (int32_t expected = 50; expected <= 100; expected += 10) {
+        EXPECT_EQ(size->Step(1), 1);
+        EXPECT_EQ(settings.m_screenSize, expected);
+        EXPECT_FLOAT_EQ(gViewScale, static_cast<float>(expected * 0.01));
+    }
+    EXPECT_EQ(size->Step(1), 0);
+    EXPECT_EQ(settings.m_screenSize, 100);
+    // The sky, the HUD and the smoke take their new values at once.
+    TechButton* sky = StripItems()[1];
+    sky->Step(*sky->m_value ? -1 : 1);
+    EXPECT_EQ(gSkyLayerEnabled, settings.m_skyLayer);
+    EXPECT_EQ(GetGameOption(kOptionSkyLayer), settings.m_skyLayer);
+    StripItems()[3]->Step(-1);
+    EXPECT_EQ(gHudMode, 0);
+    settings.m_smokePuffs = 0;
+    StripItems()[4]->Step(1);
+    EXPECT_EQ(GetGameOption(kOptionSmokePuffs), 1);
+    CloseAllPauseScreens();
+    gHudMode = keptHud;
+    SetSkyLayerEnabled(keptSky);
+    ResetGameOptions();
+    gSettings = nullptr;
+}
+
+TEST_F(PauseMenuTest, TheVolumeKnobsStartAtTheVolumesAndOnlyTheEffectsKnobSounds) {
+    const int32_t keptWave = GetWaveVolume(), keptCd = GetAuxVolume();
+    SetWaveVolume(16384);
+    OpenFromOptions(0, kPauseVolume);
+    ASSERT_NE(PauseVolumeSlider(0), nullptr);
+    EXPECT_FLOAT_EQ(PauseVolumeSlider(0)->m_position, 16384.0f / 65535.0f);
+    EXPECT_FLOAT_EQ(PauseVolumeSlider(1)->m_position, static_cast<float>(GetAuxVolume()) / 65535.0f);
+    EXPECT_EQ(PauseVolumeSlider(0)->m_grab, StartVolumeTestSound);
+    EXPECT_EQ(PauseVolumeSlider(0)->m_release, StopVolumeTestSound);
+    EXPECT_EQ(PauseVolumeSlider(1)->m_grab, nullptr);
+    // The knob's fraction is the volume, the right end loud.
+    float fraction = 0.75f;
+    PauseVolumeSlider(0)->m_move(PauseVolumeSlider(0), PauseVolumeSlider(0)->m_userValue, &fraction);
+    EXPECT_EQ(GetWaveVolume(), static_cast<int32_t>(0.75f * 65535.0f));
+    RefreshPauseScreen();
+    PauseVolumeBack()->m_upCallback(PauseVolumeBack(), 0, 0);
+    EXPECT_EQ(gPauseScreen, kPauseOptions);
+    CloseAllPauseScreens();
+    SetWaveVolume(keptWave);
+    SetAuxVolume(keptCd);
+}
+
+TEST_F(PauseMenuTest, TheCdScreenPressesThePlayModeAndItsLabelTicksWhilePaused) {
+    // No disc: the label shows "--", and whatever mode the player is in shows pressed.
+    OpenFromOptions(1, kPauseCd);
+    ASSERT_NE(Shared().trackLabel, nullptr);
+    EXPECT_STREQ(Shared().trackLabel->Text(), "--");
+    EXPECT_EQ(PauseCdMode(2)->m_state, kStatePressed); // no player: repeat
+    CloseAllPauseScreens();
+    EXPECT_EQ(Shared().trackLabel, nullptr);
+
+    plat::CdAudioDrive()->Insert(
+        plat::HeadlessCdDrive::ScriptedDisc({{false, 100}, {true, 30}, {true, 30}}, ""));
+    CdAudioInit(0);
+    ASSERT_NE(gCdAudio, nullptr);
+    gCdAudio->ChoosePlayMode(0, 1);
+    OpenFromOptions(1, kPauseCd);
+    EXPECT_EQ(PauseCdMode(1)->m_state, kStatePressed);
+    EXPECT_EQ(PauseCdMode(0)->m_state, kStateNormal);
+    const std::string first = Shared().trackLabel->Text();
+    EXPECT_NE(first, "--");
+    // The in-order button: the player plays in order, and a step of the arrows shows on the label
+    // once the menu's frames run on.
+    PauseCdMode(0)->m_upCallback(PauseCdMode(0), 0, 0);
+    EXPECT_EQ(gCdAudio->m_continuous, 1);
+    EXPECT_EQ(gCdAudio->m_random, 0);
+    PauseCdButton(1)->m_upCallback(PauseCdButton(1), 0, PauseCdButton(1)->m_upParam);
+    const std::string stepped = std::to_string(gCdAudio->CurrentTrack());
+    plat::SleepMs(1100);
+    RefreshPauseScreen();
+    EXPECT_EQ(Shared().trackLabel->Text(), stepped);
+    PauseCdButton(0)->m_upCallback(PauseCdButton(0), 0, 0); // back
+    EXPECT_EQ(gPauseScreen, kPauseOptions);
+    CloseAllPauseScreens();
+    CdAudioShutdown();
 }
 
 } // namespace
