@@ -17,6 +17,7 @@
 #include "frame/BitmapButton.h"
 #include "frame/Display.h"
 #include "frame/EventDispatcher.h"
+#include "frame/Palettes.h"
 #include "frame/ResourcePack.h"
 #include "frame/Settings.h"
 #include "frame/Slider.h"
@@ -34,11 +35,14 @@
 #include "platform/cdaudio/CdDrive.h"
 #include "platform/cdaudio/headless/HeadlessCdDrive.h"
 #include "platform/clock/Clock.h"
+#include "platform/display2d/Surface8.h"
 #include "platform/present/Presenter.h"
 #include "render/SkyLayer.h"
+#include "sides/HumanPlayer.h"
 #include "tank/HudMode.h"
 #include "world/MissionLink.h"
 #include "world/PlayerBase.h"
+#include <cstdio>
 
 namespace {
 
@@ -157,6 +161,122 @@ TEST_F(PauseMenuTest, HelpNamesTheLevelAndAddsTheOverviewOnlyToTheSmallLayout) {
     EXPECT_EQ(std::strncmp(text, "MISSION OBJECTIVES: plain\n", 26), 0);
     gLevelFileName[0] = 0;
     gMissionObjectives[0] = 0;
+}
+
+// FNV-1a over the back surface's visible pixels: the value a reviewed screen is kept by.
+uint64_t BackSurfaceHash() {
+    plat::Surface8* back = GetBackSurface();
+    plat::Surface8::Locked locked{};
+    if (!back || !back->Lock(&locked)) return 0;
+    uint64_t h = 1469598103934665603ull;
+    for (int32_t y = 0; y < locked.height; ++y)
+        for (int32_t x = 0; x < locked.width; ++x)
+            h = (h ^ locked.px[y * locked.pitch + x]) * 1099511628211ull;
+    back->Unlock();
+    return h;
+}
+
+// With HALVOREN_RENDER_DUMP naming a folder, the back surface goes there as <name>.ppm in the
+// display's colours, for a person to look at a screen before its hash is kept.
+void DumpBackSurface(const std::string& name) {
+    const char* folder = std::getenv("HALVOREN_RENDER_DUMP");
+    plat::Surface8* back = GetBackSurface();
+    plat::Surface8::Locked locked{};
+    if (!folder || !*folder || !back || !back->Lock(&locked)) return;
+    if (FILE* f = std::fopen((std::string(folder) + "/" + name + ".ppm").c_str(), "wb")) {
+        std::fprintf(f, "P6\n%d %d\n255\n", locked.width, locked.height);
+        // Without a palette the indexes show as greys.
+        const plat::PaletteEntry* colours = gDisplayPalette ? gDisplayPalette->Entries() : nullptr;
+        for (int32_t y = 0; y < locked.height; ++y)
+            for (int32_t x = 0; x < locked.width; ++x) {
+                const uint8_t index = locked.px[y * locked.pitch + x];
+                const plat::PaletteEntry c =
+                    colours ? colours[index] : plat::PaletteEntry{index, index, index, 0};
+                const uint8_t rgb[3] = {c.red, c.green, c.blue};
+                std::fwrite(rgb, 1, 3, f);
+            }
+        std::fclose(f);
+    }
+    back->Unlock();
+}
+
+struct Shot {
+    const char* name;
+    void (*screen)(int32_t);
+    int32_t number;
+    bool network;
+};
+
+// Every screen of the menu as it is shown over the main screen, which stays built below the first
+// level: the main screen's draw comes first, then the screen's own.
+TEST_F(PauseMenuTest, EveryScreenInBothLayoutsIsTheReviewedPicture) {
+    const Shot shots[] = {
+        {"main", nullptr, kPauseMain, false},
+        {"options", ShowPauseOptionsScreen, kPauseOptions, false},
+        {"help", ShowPauseHelpScreen, kPauseHelp, false},
+        {"load", ShowPauseLoadScreen, kPauseLoadScreen, false},
+        {"save", ShowPauseSaveScreen, kPauseSaveScreen, false},
+        {"graphics", ShowPauseGraphicsScreen, kPauseGraphics, false},
+        {"volume", ShowPauseVolumeScreen, kPauseVolume, false},
+        {"cd", ShowPauseCdScreen, kPauseCd, false},
+        {"network main", nullptr, kPauseMain, true},
+        {"allies", ShowPauseAlliesScreen, kPauseAllies, true},
+        {"messages", ShowPauseMessagesScreen, kPauseMessages, true},
+    };
+    constexpr size_t kShots = std::size(shots);
+    // 640 x 480, then 320 x 200, in the order of the shots.
+    const uint64_t reviewed[2][kShots] = {
+        {16825782276790936951ull, 7736346079088285583ull, 8171735880058628831ull, 16504421091002384811ull,
+         9863583570241575274ull, 11079010961862637977ull, 9083092298462402931ull, 10900390614983159901ull,
+         11097802113151603475ull, 5982958416109691803ull, 4565988728921965259ull},
+        {6397128237649186873ull, 7038806843291716846ull, 6091781728094184535ull, 14025050018508757213ull,
+         12194111068135563595ull, 3690621884204942155ull, 8504620082880558110ull, 16264852028947538740ull,
+         10155428204453588622ull, 14399231411802506891ull, 1492014194692532859ull},
+    };
+    Settings settings;
+    gSettings = &settings;
+    // The local player and one other in the game, the third slot empty: the allies screen shows the
+    // other unallied, the messages screen with its messages on.
+    HumanPlayer local(0), other(2);
+    local.SetIdentity(1, "Tester", "Tester");
+    other.SetIdentity(2, "Second", "Second");
+    other.m_active = 1;
+    gPlayerTable[0] = &local;
+    gPlayerTable[2] = &other;
+    gLocalPlayer = &local;
+    std::strcpy(gLevelFileName, "sahara.lfl");
+    std::strcpy(gMissionObjectives, "Hold the valley.");
+    uint64_t seen[2][kShots] = {};
+    for (int32_t layout = 0; layout < 2; ++layout) {
+        gHighResolution = layout == 0 ? 1 : 0;
+        for (size_t i = 0; i < kShots; ++i) {
+            const Shot& shot = shots[i];
+            gNetworkGame = shot.network ? 1 : 0;
+            GetBackSurface()->Fill(nullptr, 0);
+            ShowPauseMainScreen(kPauseBuild);
+            ShowPauseMainScreen(kPauseActivate);
+            if (shot.screen) {
+                ShowPauseMainScreen(kPauseDeactivate);
+                shot.screen(kPauseBuild);
+                shot.screen(kPauseActivate);
+                ShowPauseMainScreen(kPauseDraw);
+            }
+            gPauseScreen = shot.number;
+            RefreshPauseScreen();
+            seen[layout][i] = BackSurfaceHash();
+            DumpBackSurface(std::string("pause-") + (layout ? "320-" : "640-") + shot.name);
+            CloseAllPauseScreens();
+            EXPECT_EQ(seen[layout][i], reviewed[layout][i]) << (layout ? "320 " : "640 ") << shot.name;
+        }
+        for (size_t i = 0; i < kShots; ++i)
+            for (size_t j = i + 1; j < kShots; ++j)
+                EXPECT_NE(seen[layout][i], seen[layout][j]) << shots[i].name << " and " << shots[j].name;
+    }
+    gLevelFileName[0] = 0;
+    gMissionObjectives[0] = 0;
+    gSettings = nullptr;
+    gLocalPlayer = nullptr;
+    gPlayerTable[0] = gPlayerTable[2] = nullptr;
 }
 
 // The strip's items in their order.

@@ -70,12 +70,12 @@ Canvas Check(int side, bool marked) {
     return c;
 }
 
-// A strip or track arrow pointing left, right, up or down, on the key colour.
+// A strip or track arrow on the key colour: direction 0 right, 1 left, 2 down, 3 up.
 Canvas Arrow(int w, int h, int direction, bool pressed) {
     Canvas c(w, h, kKey);
     const uint8_t ink = pressed ? static_cast<uint8_t>(kBrightBase + 6) : kWhite;
     for (int i = 0; i < (direction < 2 ? w : h); ++i) {
-        const int along = direction % 2 == 0 ? i : (direction < 2 ? w : h) - 1 - i;
+        const int along = direction % 2 == 1 ? i : (direction < 2 ? w : h) - 1 - i;
         if (direction < 2) {
             const int half = h * along / (2 * w);
             c.Fill(i, h / 2 - half, i + 1, h / 2 + half + 1, ink);
