@@ -32,6 +32,9 @@ constexpr int32_t kDialogLeft = 320 - 244 / 2, kDialogTop = 240 - 160 / 2;
 constexpr int32_t kSaveButtonX = kDialogLeft + 34 + 20, kLoadButtonX = kDialogLeft + 36 + 20;
 constexpr int32_t kDialogButtonY = kDialogTop + 96 + 10, kDialogSaveY = kDialogTop + 128 + 10;
 constexpr uint32_t kMissionMs = 60000;
+// The pause menu's save button over the mission: the main screen's background centred, the button
+// at (36, 96) inside it.
+constexpr int32_t kPauseSaveX = 320 - 220 / 2 + 36 + 20, kPauseSaveY = 240 - 200 / 2 + 96 + 10;
 
 std::vector<uint8_t> Bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -120,11 +123,26 @@ TEST_F(CampaignRoads, CommandLineCampaignSavesLaunchesAndComesBackFromItsWorking
     });
     ClickAt(1600, kLaunchX, kLaunchY);
     ClickAt(2600, 320, 240); // past the briefing
+    // In the mission, first its pause menu: Esc pauses, the save button only plays "notavail" and
+    // opens nothing, Esc again goes on; then the drive that wins it.
+    bool pausedMenu = false, saveOpened = true, resumed = false;
+    std::vector<std::string> heardInMenu;
     std::function<void()> sample = [&] {
         if (gGamePhase == kPhaseMission && gLocalPlayer) {
             if (!keyed) {
                 keyed = true;
-                EXPECT_TRUE(h->AddScript("key-down:UP@300,key-up:UP@9000"));
+                EXPECT_TRUE(h->AddScript("key-down:1@100,key-up:1@140,key-down:1@1400,key-up:1@1440,"
+                                         "key-down:UP@1800,key-up:UP@10500"));
+                h->At(500, [&] {
+                    pausedMenu = gPaused && gPauseScreen == kPauseMain;
+                    Heard();
+                });
+                ClickAt(600, kPauseSaveX, kPauseSaveY);
+                h->At(1000, [&] {
+                    heardInMenu = Heard();
+                    saveOpened = gPauseScreen != kPauseMain || PauseSaveNameField() != nullptr;
+                });
+                h->At(1700, [&] { resumed = !gPaused && gPauseScreen == kPauseNone; });
             }
             succeeded = gLocalPlayer->m_stats.m_succeeded;
         }
@@ -136,6 +154,10 @@ TEST_F(CampaignRoads, CommandLineCampaignSavesLaunchesAndComesBackFromItsWorking
     const bool quit = gQuitRequested != 0;
     EndRun();
 
+    EXPECT_TRUE(pausedMenu);
+    EXPECT_NE(std::find(heardInMenu.begin(), heardInMenu.end(), "notavail"), heardInMenu.end());
+    EXPECT_FALSE(saveOpened);
+    EXPECT_TRUE(resumed);
     EXPECT_EQ(credits, "1,200");
     EXPECT_TRUE(fs::exists(root / "saves" / "CAMP1.sav"));
     EXPECT_EQ(ReadCampaignSaveHeader("CAMP1"), 0);
