@@ -7,6 +7,7 @@
 #include <string>
 
 #include "FrontEndFixture.h"
+#include "frame/BitmapButton.h"
 #include "frame/EditField.h"
 #include "frame/ListBox.h"
 #include "frame/TextLabel.h"
@@ -16,6 +17,8 @@
 #include "frontend/PauseFileScreens.h"
 #include "frontend/PauseScreens.h"
 #include "mission/LevelOverrides.h"
+#include "mission/LevelSettings.h"
+#include "mission/ScriptEngine.h"
 #include "sides/Player.h"
 
 namespace {
@@ -199,6 +202,42 @@ TEST_F(CampaignRoads, CommandLineCampaignSavesLaunchesAndComesBackFromItsWorking
     EXPECT_EQ(again, atLaunch);
     EXPECT_EQ(won, 0);
     EXPECT_EQ(loaded, atLaunch);
+}
+
+// With "-testscript" the options' load lists the mission scripts; a click on one reloads it into the
+// engine, and the load button only closes the list.
+TEST_F(CampaignRoads, ForScriptTestersTheLoadListReloadsAScript) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    std::ofstream(root / "grids" / "probe.kts") << "START_SCRIPT_FILE\nVDECL VINT n 0\n"
+                                                   "IF ( VBL_TEST n EQUAL 0 ) THEN ( CHANGE_VBL n SET 1 )\n"
+                                                   "END_SCRIPT_FILE\n";
+    std::string listed, reloaded;
+    bool rulesRead = false, closed = false;
+    ClickAt(400, kOptionsX, kLowerY);
+    ClickAt(800, kOverlayButtonX, kOverlayLoadY);
+    h->At(1100, [&] {
+        ASSERT_NE(PauseLoadList(), nullptr);
+        if (auto* first = static_cast<BitmapButton*>(PauseLoadList()->m_first)) listed = GetButtonText(first);
+        gMissionSwitches[kSwitchScript] = 1; // the script is read only for a level that names one
+        gLevel.scriptFile[0] = 0;
+    });
+    ClickAt(1200, kDialogLeft + 38 + 20, kDialogTop + 34 + 5); // the list's first row
+    h->At(1450, [&] {
+        reloaded = gLevel.scriptFile;
+        rulesRead = gScriptRules != nullptr;
+    });
+    ClickAt(1500, kLoadButtonX, kDialogButtonY);
+    h->At(2000, [&] {
+        closed = PauseLoadList() == nullptr && GetShellState() == kShellCampaignMap;
+        plat::GameWindow().PostQuit(0);
+    });
+    Run({"gotocampaign.lfl", "-testscript"});
+    EndRun();
+    SetScriptTestLoading(0);
+    EXPECT_EQ(listed, "PROBE"); // shown in capitals, read by its own name
+    EXPECT_EQ(reloaded, "probe.kts");
+    EXPECT_TRUE(rulesRead);
+    EXPECT_TRUE(closed);
 }
 
 // From the main menu to the campaign's opening (29; its video is not there), on to a new campaign,
