@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,18 +14,29 @@
 
 #include "../../tools/datagen/PackWriter.h"
 #include "frame/DebugPrint.h"
+#include "frame/Display.h"
 #include "frame/ErrorLog.h"
 #include "frame/GameHeap.h"
 #include "frame/ResourcePack.h"
 #include "frame/SaveStream.h"
+#include "frame/Settings.h"
+#include "frame/TechButton.h"
+#include "frame/TextListBox.h"
+#include "frontend/CampaignPaths.h"
+#include "frontend/PauseForms.h"
+#include "frontend/PauseScreens.h"
+#include "frontend/PauseSettingsScreens.h"
+#include "frontend/Shell.h"
 #include "mission/GridFile.h"
 #include "mission/LevelFile.h"
 #include "mission/LevelFileLists.h"
+#include "mission/MissionStart.h"
 #include "mission/SavedGame.h"
 #include "mission/ScriptServices.h"
 #include "mission/ScriptTestBase.h"
 #include "platform/fs/GameFs.h"
 #include "sides/UnitStats.h"
+#include "tank/HudMode.h"
 #include "world/StatTables.h"
 
 namespace {
@@ -105,6 +117,59 @@ public:
             if (DebugTextsHave(std::string("it was saved by ") + program))
                 return std::string("by ") + program;
         return "refused";
+    }
+
+    // The pause menu's graphics strip as the game fills it: its items' captions.
+    std::string StripCaptions() {
+        Settings settings;
+        gSettings = &settings;
+        TextListBox strip(530, 0, nullptr);
+        FillPauseGraphicsList(&strip, -1, 640);
+        std::string captions;
+        for (Control* c = strip.m_first; c; c = c->m_nextItem)
+            captions += (captions.empty() ? "" : ", ") + std::string(static_cast<TechButton*>(c)->m_label);
+        gSettings = nullptr;
+        return captions;
+    }
+    // The HUD type item stepped up twice from 1: its value and the HUD mode after each step.
+    std::string HudTypeSteps() {
+        Settings settings;
+        gSettings = &settings;
+        const int32_t keptMode = gHudMode;
+        gHudMode = 1;
+        TextListBox strip(530, 0, nullptr);
+        FillPauseGraphicsList(&strip, -1, 640);
+        TechButton* hud = nullptr;
+        for (Control* c = strip.m_first; c; c = c->m_nextItem)
+            if (std::strcmp(static_cast<TechButton*>(c)->m_label, "HUD TYPE") == 0)
+                hud = static_cast<TechButton*>(c);
+        std::string seen;
+        for (int32_t step = 0; step < 2 && hud; ++step) {
+            hud->Step(1);
+            seen +=
+                (seen.empty() ? "" : " ") + std::to_string(*hud->m_value) + " " + std::to_string(gHudMode);
+        }
+        gHudMode = keptMode;
+        gSettings = nullptr;
+        return seen;
+    }
+    // With the shadows and smoke changed, the reset (where the screen has one): the sky, smoke and
+    // shadows options after it.
+    std::string ResetDisplayOptions() {
+        if (!PauseGraphicsHasReset()) return "no";
+        Settings settings;
+        gSettings = &settings;
+        settings.m_shadows = 1;
+        settings.m_smokePuffs = 0;
+        SetGameOption(kOptionShadows, 1);
+        SetGameOption(kOptionSmokePuffs, 0);
+        OnPauseGraphicsReset(nullptr, 0, 0);
+        const std::string seen = "yes " + std::to_string(settings.m_skyLayer) + " " +
+                                 std::to_string(settings.m_smokePuffs) + " " +
+                                 std::to_string(settings.m_shadows);
+        ResetGameOptions();
+        gSettings = nullptr;
+        return seen;
     }
 
     fs::path m_dir;
@@ -240,6 +305,44 @@ const Row kRows[] = {
                 std::to_string(gNativeHeavyTurretStats[0].m_base[kStatHitPoints]);
      },
      "17 2000", "23 1700"},
+    {"the pause menu's help begins with its heading, and the level's name in the later program",
+     [](BuildDifferences&) {
+         std::strcpy(gLevelFileName, "sahara.lfl");
+         std::strcpy(gMissionObjectives, "Hold.");
+         char text[8192];
+         PauseHelpText(text, sizeof text, false);
+         gLevelFileName[0] = gMissionObjectives[0] = 0;
+         const std::string seen = text;
+         return seen.substr(0, seen.find("Hold.") + 6); // up to the objectives' end
+     },
+     "MISSION OBJECTIVES: sahara\nHold.\n", "MISSION OBJECTIVES:\nHold.\n"},
+    {"the help's overview in the large layout",
+     [](BuildDifferences&) {
+         char large[8192], small[8192];
+         PauseHelpText(large, sizeof large, false);
+         PauseHelpText(small, sizeof small, true);
+         return Yes(std::strstr(large, "OVERVIEW:") != nullptr) + " " + Yes(std::strstr(small, "OVERVIEW:"));
+     },
+     "no yes", "yes yes"},
+    {"an empty slot's row on the allies and messages screens",
+     [](BuildDifferences&) { return std::string(PauseEmptyRowName()); }, "EMPTY", "Empty"},
+    {"the rows' check boxes",
+     [](BuildDifferences&) {
+         char up[128], down[128];
+         PauseCheckPictures("media\\dibs\\pause\\allies\\bmp640\\", up, down, sizeof up);
+         return std::string(up) + " " + down;
+     },
+     "media\\dibs\\pause\\allies\\bmp640\\checkoff.bmp media\\dibs\\pause\\allies\\bmp640\\check.bmp",
+     "media\\dibs\\c_readya.bmp media\\dibs\\c_readyb.bmp"},
+    {"the pause menu's graphics strip", [](BuildDifferences& t) { return t.StripCaptions(); },
+     "SCREEN SIZE, SKY, SHADOWS, HUD TYPE, SMOKE LEVEL, DEBRIS ON",
+     "SCREEN SIZE, HIGH RES, SKY, DYNAMIC LIGHTS, SHADOWS, LASER GLOW, HUD TYPE, SMOKE LEVEL, DEBRIS ON"},
+    {"the HUD type steps past 1, and the HUD takes 2 and 3 as 1",
+     [](BuildDifferences& t) { return t.HudTypeSteps(); }, "1 1 1 1", "2 1 3 1"},
+    {"the graphics screen's reset puts the display options back",
+     [](BuildDifferences& t) { return t.ResetDisplayOptions(); }, "no", "yes 1 1 0"},
+    {"the campaign's configuration", [](BuildDifferences&) { return std::string(CampaignConfigPath()); },
+     "fonts\\campaign.cfg", "media\\campaign.cfg"},
 };
 
 class BuildDifferenceRows : public BuildDifferences, public ::testing::WithParamInterface<Row> {};
