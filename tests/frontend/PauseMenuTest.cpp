@@ -227,10 +227,10 @@ TEST_F(PauseMenuTest, EveryScreenInBothLayoutsIsTheReviewedPicture) {
     // 640 x 480, then 320 x 200, in the order of the shots.
     const uint64_t reviewed[2][kShots] = {
         {16825782276790936951ull, 7736346079088285583ull, 8171735880058628831ull, 16504421091002384811ull,
-         9863583570241575274ull, 11079010961862637977ull, 9083092298462402931ull, 10900390614983159901ull,
+         9863583570241575274ull, 5906143557904590138ull, 17008537787257293811ull, 10900390614983159901ull,
          11097802113151603475ull, 5982958416109691803ull, 4565988728921965259ull},
         {6397128237649186873ull, 7038806843291716846ull, 6091781728094184535ull, 14025050018508757213ull,
-         12194111068135563595ull, 3690621884204942155ull, 8504620082880558110ull, 16264852028947538740ull,
+         12194111068135563595ull, 3690621884204942155ull, 12734278514786179134ull, 16264852028947538740ull,
          10155428204453588622ull, 14399231411802506891ull, 1492014194692532859ull},
     };
     Settings settings;
@@ -246,6 +246,10 @@ TEST_F(PauseMenuTest, EveryScreenInBothLayoutsIsTheReviewedPicture) {
     gLocalPlayer = &local;
     std::strcpy(gLevelFileName, "sahara.lfl");
     std::strcpy(gMissionObjectives, "Hold the valley.");
+    // What the graphics screen shows of the game: the sky and the HUD.
+    const int32_t keptSky = gSkyLayerEnabled, keptHud = gHudMode;
+    SetSkyLayerEnabled(1);
+    gHudMode = 1;
     uint64_t seen[2][kShots] = {};
     for (int32_t layout = 0; layout < 2; ++layout) {
         gHighResolution = layout == 0 ? 1 : 0;
@@ -261,6 +265,12 @@ TEST_F(PauseMenuTest, EveryScreenInBothLayoutsIsTheReviewedPicture) {
                 shot.screen(kPauseActivate);
                 ShowPauseMainScreen(kPauseDraw);
             }
+            // The machine's CD volume may not be there to set: the knobs are put in place here.
+            for (int32_t k = 0; k < 2; ++k)
+                if (Slider* knob = PauseVolumeSlider(k)) {
+                    knob->m_position = k == 0 ? 0.75f : 0.25f;
+                    knob->UpdateHandle();
+                }
             gPauseScreen = shot.number;
             RefreshPauseScreen();
             seen[layout][i] = BackSurfaceHash();
@@ -275,6 +285,8 @@ TEST_F(PauseMenuTest, EveryScreenInBothLayoutsIsTheReviewedPicture) {
     gLevelFileName[0] = 0;
     gMissionObjectives[0] = 0;
     gSettings = nullptr;
+    SetSkyLayerEnabled(keptSky);
+    gHudMode = keptHud;
     gLocalPlayer = nullptr;
     gPlayerTable[0] = gPlayerTable[2] = nullptr;
 }

@@ -170,7 +170,9 @@ bool AddPausePictures(PackWriter& pack, const plat::PaletteEntry* palette,
         if (!w.Add(std::string("media\\dibs\\pause\\graphics\\") + kSettingPictures[i] + ".bmp", picture))
             return false;
     }
-    return true;
+    // The earlier build's check boxes, beside the other programs' pictures.
+    return w.Add("media\\dibs\\c_readya.bmp", Check(kLayouts[0].checkSide, false)) &&
+           w.Add("media\\dibs\\c_readyb.bmp", Check(kLayouts[0].checkSide, true));
 }
 
 bool VerifyPausePictures() {
