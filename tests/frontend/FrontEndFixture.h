@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CopyGameData.h"
 #include "audio/CdAudio.h"
 #include "audio/SoundManager.h"
 #include "frontend/Shell.h"
@@ -26,15 +27,18 @@ struct FrontEnd : StartUpFixture {
     uint32_t start = 0;
     std::string fixtures;
 
-    // False when there are no generated fixtures.
+    // False when there are no generated fixtures. The program writes into its folder as it runs (its
+    // settings when it quits, the sprite sequences it converts), so it runs on a copy of the shared
+    // sample data in the test's own folder.
     bool UseFixtures() {
         const char* folder = std::getenv("HALVOREN_FIXTURES");
         if (!folder || !std::filesystem::exists(std::filesystem::path(folder) / "media") ||
             !std::filesystem::exists(std::filesystem::path(folder) / "cd" / "video"))
             return false;
-        fixtures = folder;
+        CopyGameData(folder, root);
+        fixtures = root.string();
         entered.clear();
-        StartWith(folder);
+        StartWith(fixtures);
         h->m_idleStepMs = 32;
         h->FocusAt(0, true); // the player's window has the focus
         start = plat::NowMs();
