@@ -27,6 +27,7 @@
 #include "frame/ScreenFont.h"
 #include "frame/Settings.h"
 #include "frontend/Hints.h"
+#include "frontend/PauseFileScreens.h"
 #include "mission/MissionLoop.h"
 #include "mission/MissionStart.h"
 #include "mission/SessionSetupLink.h"
@@ -232,6 +233,7 @@ int32_t GameMain(int argc, char** argv) {
         }
     }
 
+    SetScriptTestLoading(gTestScript);
     gGamePhase = 0;
 
     if (plat::Fs().MakeDir("scrshts") != 0 && errno == ENOENT) {

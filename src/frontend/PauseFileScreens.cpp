@@ -16,7 +16,10 @@
 #include "frontend/ListedFiles.h"
 #include "frontend/PauseScreens.h"
 #include "frontend/Shell.h"
+#include "mission/LevelSettings.h"
 #include "mission/MissionStart.h"
+#include "mission/ScriptEngine.h"
+#include "mission/ScriptFile.h"
 
 namespace {
 
@@ -64,6 +67,7 @@ public:
 };
 
 SaveNameField* gSaveField = nullptr;
+int32_t gScriptTestLoading = 0;
 
 struct Dialog {
     Picture* background = nullptr;
@@ -105,7 +109,10 @@ BitmapButton* DialogButton(const char* folder, const char* stem, int32_t sound, 
 // background's left and top and the depth base.
 int32_t BuildCommon(Dialog& d, const char* kind, const Layout& layout, int32_t* left, int32_t* top) {
     gSelectedName[0] = 0;
-    ListFilesKeepingSpelling("saves\\*.sav", ".sav", nullptr, 0, &gListed);
+    if (gScriptTestLoading && std::strcmp(kind, "load") == 0)
+        ListFilesKeepingSpelling("grids\\*.kts", ".kts", nullptr, 0, &gListed);
+    else
+        ListFilesKeepingSpelling("saves\\*.sav", ".sav", nullptr, 0, &gListed);
     d.campaign = gCampaignFileScreen != 0;
     int32_t depth = 0;
     if (d.campaign) {
@@ -190,13 +197,34 @@ void Destroy(Dialog& d) {
     gCampaignFileScreen = 0;
 }
 
+// The script testers' reload: the engine starts again on the chosen script, the grid file's paths
+// and gates kept. A name too long for the level's script setting reloads nothing.
+void ReloadScript(const char* name) {
+    char file[kLevelNameBytes];
+    if (std::snprintf(file, sizeof file, "%s.kts", name) >= static_cast<int>(sizeof file)) return;
+    gKeepMovementPaths = 1;
+    ScriptEngineShutdown();
+    CopyTextInto(gLevel.scriptFile, file);
+    ScriptEngineInit();
+    ParseScriptFile();
+    ScriptEngineCollectRules();
+    gKeepMovementPaths = 0;
+}
+
 int32_t LoadItemClicked(BitmapButton* item, int32_t, int32_t) {
     const char* name = ListedFileName(item);
     CopyTextInto(gSelectedName, name ? name : "");
+    if (gScriptTestLoading && gSelectedName[0]) ReloadScript(gSelectedName);
     return 1;
 }
 
 int32_t LoadPressed(BitmapButton*, int32_t, int32_t) {
+    // The script was reloaded by the click: the button only closes the list.
+    if (gScriptTestLoading) {
+        ShowPauseLoadScreen(4);
+        gPauseScreen = 0;
+        return 1;
+    }
     return PauseLoadSelected();
 }
 
@@ -236,6 +264,10 @@ int32_t CancelSave(BitmapButton*, int32_t, int32_t) {
 }
 
 } // namespace
+
+void SetScriptTestLoading(int32_t on) {
+    gScriptTestLoading = on;
+}
 
 bool IsRefusedSaveNameKey(int32_t code) {
     return code == kTabKey || (code > 0 && code < 0x80 && std::strchr(kRefusedNameKeys, code));

@@ -16,6 +16,10 @@ constexpr int32_t kSaveNameLength = 10;
 void ShowPauseLoadScreen(int32_t step);
 void ShowPauseSaveScreen(int32_t step);
 
+// With "-testscript" on the command line (the start-up says so) the load screen lists the levels'
+// mission scripts instead, and clicking one reloads it into the running engine.
+void SetScriptTestLoading(int32_t on);
+
 // The built widgets, null while the screen is not built (the tests press them).
 ListBox* PauseLoadList();
 ListBox* PauseSaveList();

@@ -17,6 +17,9 @@
 #include "frame/TextCopy.h"
 #include "frame/TextLabel.h"
 #include "frontend/PauseFileScreens.h"
+#include "frontend/PauseForms.h"
+#include "frontend/PauseScreenParts.h"
+#include "frontend/PauseSettingsScreens.h"
 #include "frontend/Shell.h"
 #include "frontend/TypedMenuWords.h"
 #include "mission/MissionLoop.h"
@@ -76,10 +79,6 @@ int32_t CentreY() {
     return Low() ? 100 : 240;
 }
 
-struct Place {
-    int32_t low[2], high[2]; // 320 x 200, 640 x 480: offsets from the background's left and top
-};
-
 // A screen's widgets, drawn in this order after its background.
 struct Screen {
     Picture* background = nullptr;
@@ -97,24 +96,12 @@ void PlaySound(int32_t row) {
 }
 
 void Background(Screen& s, const char* path, int32_t depth) {
-    s.background = new Picture(path);
-    s.left = CentreX() - s.background->GetWidth() / 2;
-    s.top = CentreY() - s.background->GetHeight() / 2;
-    s.background->MoveTo(s.left, s.top, depth);
+    s.background = CentrePauseBackground(path, depth, &s.left, &s.top);
 }
 
-// A menu button from "<folder><base>off.bmp", "roll.bmp" and "on.bmp", with the OK click sound.
-BitmapButton* Button(const Screen& s, const char* folder, const char* base, const Place& at,
+BitmapButton* Button(const Screen& s, const char* folder, const char* base, const PausePlace& at,
                      ButtonCallback up, int32_t depth) {
-    char off[160], roll[160], on[160];
-    std::snprintf(off, sizeof off, "%s%soff.bmp", folder, base);
-    std::snprintf(roll, sizeof roll, "%s%sroll.bmp", folder, base);
-    std::snprintf(on, sizeof on, "%s%son.bmp", folder, base);
-    auto* button = new BitmapButton(kButtonId, off, roll, on, nullptr, up, 0, nullptr, 0, nullptr);
-    button->SetSounds(kNoControlSound, kSoundAccept);
-    const int32_t* offset = Low() ? at.low : at.high;
-    button->MoveTo(s.left + offset[0], s.top + offset[1], depth);
-    return button;
+    return MakePauseButton(kButtonId, folder, base, s.left, s.top, at, up, depth);
 }
 
 void ActivateAll(Screen& s, bool on) {
@@ -218,10 +205,23 @@ int32_t OnOptionsBack(BitmapButton*, int32_t, int32_t) {
     BackToMain(ShowPauseOptionsScreen);
     return 1;
 }
-// The graphics, volume and CD screens are built with the sound and display options; until then
-// their buttons keep the options screen.
-int32_t OnOptionsLater(BitmapButton* b, int32_t, int32_t) {
-    if (b) b->SetState(kStateNormal);
+// The options screen goes while a settings screen is open; their way back builds it again.
+void OpenFromOptions(void (*screen)(int32_t), int32_t number) {
+    ShowPauseOptionsScreen(kPauseDestroy);
+    screen(kPauseBuild);
+    screen(kPauseActivate);
+    gPauseScreen = number;
+}
+int32_t OnVolume(BitmapButton*, int32_t, int32_t) {
+    OpenFromOptions(ShowPauseVolumeScreen, kPauseVolume);
+    return 1;
+}
+int32_t OnCdMode(BitmapButton*, int32_t, int32_t) {
+    OpenFromOptions(ShowPauseCdScreen, kPauseCd);
+    return 1;
+}
+int32_t OnGraphics(BitmapButton*, int32_t, int32_t) {
+    OpenFromOptions(ShowPauseGraphicsScreen, kPauseGraphics);
     return 1;
 }
 int32_t OnAlliesOk(BitmapButton*, int32_t, int32_t) {
@@ -262,10 +262,10 @@ void BuildRows(Screen& s, bool allies) {
         Low() ? "media\\dibs\\pause\\allies\\bmp320\\" : "media\\dibs\\pause\\allies\\bmp640\\";
     char path[160], check[160], checkOff[160];
     std::snprintf(path, sizeof path, "%sallies.bmp", folder);
+    PauseCheckPictures(folder, checkOff, check, sizeof check);
     Background(s, path, 0);
-    s.buttons[0] = Button(s, folder, "ok", Place{{36, 71}, {57, 96}}, allies ? OnAlliesOk : OnMessagesOk, 1);
-    std::snprintf(check, sizeof check, "%scheck.bmp", folder);
-    std::snprintf(checkOff, sizeof checkOff, "%scheckoff.bmp", folder);
+    s.buttons[0] =
+        Button(s, folder, "ok", PausePlace{{36, 71}, {57, 96}}, allies ? OnAlliesOk : OnMessagesOk, 1);
     const HumanPlayer* local = LocalHumanSide();
     int32_t n = 0;
     for (int32_t slot = 0; slot < kHumanSlots && n < kRows; ++slot) {
@@ -278,7 +278,7 @@ void BuildRows(Screen& s, bool allies) {
         label->Show();
         const auto* player = dynamic_cast<const HumanPlayer*>(side);
         const bool named = allies ? side && side->m_active : present;
-        label->SetText(named && player ? player->m_name : "EMPTY", 0);
+        label->SetText(named && player ? player->m_name : PauseEmptyRowName(), 0);
         auto* box = new ToggleButton(kCheckId + n, checkOff, checkOff, check,
                                      allies ? OnAllyCheck : OnMessageCheck, slot, nullptr, 0, nullptr);
         box->MoveTo(s.left + (Low() ? 23 : 39), s.top + (Low() ? 16 + 16 * n : 29 + 22 * n), 10);
@@ -331,12 +331,55 @@ void RowScreen(Screen& s, int32_t step, bool allies) {
 
 } // namespace
 
+bool PauseLowLayout() {
+    return Low();
+}
+
+Picture* CentrePauseBackground(const char* path, int32_t depth, int32_t* left, int32_t* top) {
+    auto* picture = new Picture(path);
+    *left = CentreX() - picture->GetWidth() / 2;
+    *top = CentreY() - picture->GetHeight() / 2;
+    picture->MoveTo(*left, *top, depth);
+    return picture;
+}
+
+void PlacePauseElement(ScreenElement* element, int32_t left, int32_t top, const PausePlace& at,
+                       int32_t depth) {
+    const int32_t* offset = Low() ? at.low : at.high;
+    if (element) element->MoveTo(left + offset[0], top + offset[1], depth);
+}
+
+BitmapButton* MakePauseButton(int32_t id, const char* folder, const char* base, int32_t left, int32_t top,
+                              const PausePlace& at, ButtonCallback up, int32_t depth) {
+    char off[160], roll[160], on[160];
+    std::snprintf(off, sizeof off, "%s%soff.bmp", folder, base);
+    std::snprintf(roll, sizeof roll, "%s%sroll.bmp", folder, base);
+    std::snprintf(on, sizeof on, "%s%son.bmp", folder, base);
+    auto* button = new BitmapButton(id, off, roll, on, nullptr, up, 0, nullptr, 0, nullptr);
+    button->SetSounds(kNoControlSound, kSoundAccept);
+    PlacePauseElement(button, left, top, at, depth);
+    return button;
+}
+
+void DrawPauseElement(ScreenElement* element) {
+    DrawClipped(element, SubScreenRect());
+}
+
+void ReturnToPauseOptions(void (*screen)(int32_t)) {
+    screen(kPauseDestroy);
+    ShowPauseOptionsScreen(kPauseBuild);
+    ShowPauseOptionsScreen(kPauseActivate);
+    gPauseScreen = kPauseOptions;
+}
+
 void PauseHelpText(char* out, int32_t size, bool lowResolution) {
     std::string name = gLevelFileName;
     const size_t ending = name.find(".lfl");
     if (ending != std::string::npos) name.resize(ending);
-    std::string text = "MISSION OBJECTIVES: " + name + "\n" + gMissionObjectives + "\n";
-    if (lowResolution) text += kOverview;
+    std::string text = PauseHelpHeading();
+    if (PauseHelpNamesLevel()) text += name + "\n";
+    text += std::string(gMissionObjectives) + "\n";
+    if (lowResolution || PauseHelpOverviewInBothLayouts()) text += kOverview;
     CopyTextInto(out, static_cast<size_t>(size), text.c_str());
 }
 
@@ -351,14 +394,14 @@ void ShowPauseMainScreen(int32_t step) {
         std::snprintf(path, sizeof path, "%spause.bmp", folder);
         Background(gMain, path, 0);
         const bool network = gNetworkGame != 0;
-        gMain.buttons[0] = Button(gMain, folder, "help", Place{{22, 19}, {36, 32}}, OnHelp, 1);
-        gMain.buttons[1] = Button(gMain, folder, network ? "allies" : "load", Place{{22, 38}, {36, 64}},
+        gMain.buttons[0] = Button(gMain, folder, "help", PausePlace{{22, 19}, {36, 32}}, OnHelp, 1);
+        gMain.buttons[1] = Button(gMain, folder, network ? "allies" : "load", PausePlace{{22, 38}, {36, 64}},
                                   network ? OnAllies : OnNotAvailable, 1);
-        gMain.buttons[2] = Button(gMain, folder, network ? "messages" : "save", Place{{22, 57}, {36, 96}},
-                                  network ? OnMessages : OnNotAvailable, 1);
-        gMain.buttons[3] = Button(gMain, folder, "options", Place{{22, 76}, {36, 128}}, OnOptions, 1);
-        gMain.buttons[4] = Button(gMain, folder, "resume", Place{{22, 95}, {36, 160}}, OnResume, 1);
-        gMain.buttons[5] = Button(gMain, folder, "exit", Place{{75, 95}, {123, 160}}, OnExit, 1);
+        gMain.buttons[2] = Button(gMain, folder, network ? "messages" : "save",
+                                  PausePlace{{22, 57}, {36, 96}}, network ? OnMessages : OnNotAvailable, 1);
+        gMain.buttons[3] = Button(gMain, folder, "options", PausePlace{{22, 76}, {36, 128}}, OnOptions, 1);
+        gMain.buttons[4] = Button(gMain, folder, "resume", PausePlace{{22, 95}, {36, 160}}, OnResume, 1);
+        gMain.buttons[5] = Button(gMain, folder, "exit", PausePlace{{75, 95}, {123, 160}}, OnExit, 1);
         break;
     }
     case kPauseActivate:
@@ -391,12 +434,12 @@ void ShowPauseOptionsScreen(int32_t step) {
                    Low() ? "media\\dibs\\pause\\opts\\bmp320\\options320.bmp"
                          : "media\\dibs\\pause\\opts\\bmp640\\optionspause640.bmp",
                    0);
-        gOptions.buttons[0] =
-            Button(gOptions, folder, "volume", Place{{22, 19}, {35, 40}}, OnOptionsLater, 1);
-        gOptions.buttons[1] = Button(gOptions, folder, "mode", Place{{22, 38}, {35, 77}}, OnOptionsLater, 1);
+        gOptions.buttons[0] = Button(gOptions, folder, "volume", PausePlace{{22, 19}, {35, 40}}, OnVolume, 1);
+        gOptions.buttons[1] = Button(gOptions, folder, "mode", PausePlace{{22, 38}, {35, 77}}, OnCdMode, 1);
         gOptions.buttons[2] =
-            Button(gOptions, folder, "graphics", Place{{22, 57}, {35, 114}}, OnOptionsLater, 1);
-        gOptions.buttons[3] = Button(gOptions, folder, "back", Place{{22, 76}, {35, 151}}, OnOptionsBack, 1);
+            Button(gOptions, folder, "graphics", PausePlace{{22, 57}, {35, 114}}, OnGraphics, 1);
+        gOptions.buttons[3] =
+            Button(gOptions, folder, "back", PausePlace{{22, 76}, {35, 151}}, OnOptionsBack, 1);
         break;
     }
     case kPauseActivate:
@@ -446,7 +489,7 @@ void ShowPauseHelpScreen(int32_t step) {
         gHelp.helpLabel = new TextLabel(text, 148, 156, 82, font, Low() ? 264 : 338, height, 2, 2, 0);
         gHelp.list->AddItem(new BitmapButton(kButtonId, gHelp.helpLabel, nullptr, nullptr, nullptr, nullptr,
                                              0, nullptr, 0, nullptr));
-        gHelp.buttons[0] = Button(gHelp, folder, "ok", Place{{230, 3}, {313, 20}}, OnHelpOk, depth + 1);
+        gHelp.buttons[0] = Button(gHelp, folder, "ok", PausePlace{{230, 3}, {313, 20}}, OnHelpOk, depth + 1);
         break;
     }
     case kPauseActivate:
@@ -475,12 +518,18 @@ void RefreshPauseScreen() {
                                                 ShowPauseOptionsScreen,
                                                 ShowPauseAlliesScreen,
                                                 ShowPauseMessagesScreen,
-                                                ShowPauseHelpScreen};
+                                                ShowPauseHelpScreen,
+                                                ShowPauseGraphicsScreen,
+                                                ShowPauseVolumeScreen,
+                                                ShowPauseCdScreen};
     if (gPauseScreen > 0 && gPauseScreen < static_cast<int32_t>(std::size(kScreens)))
         kScreens[gPauseScreen](kPauseDraw);
 }
 
 void CloseAllPauseScreens() {
+    ShowPauseGraphicsScreen(kPauseDestroy);
+    ShowPauseVolumeScreen(kPauseDestroy);
+    ShowPauseCdScreen(kPauseDestroy);
     ShowPauseHelpScreen(kPauseDestroy);
     ShowPauseAlliesScreen(kPauseDestroy);
     ShowPauseMessagesScreen(kPauseDestroy);
@@ -493,6 +542,10 @@ void CloseAllPauseScreens() {
 
 BitmapButton* PauseMainButton(int32_t index) {
     return index >= 0 && index < 6 ? gMain.buttons[index] : nullptr;
+}
+
+BitmapButton* const* PauseOptionsButtons() {
+    return gOptions.buttons;
 }
 
 ToggleButton* PauseRowCheck(int32_t row) {

@@ -18,6 +18,9 @@ enum PauseScreenNumber : int32_t {
     kPauseAllies = 5,
     kPauseMessages = 6,
     kPauseHelp = 7,
+    kPauseGraphics = 8,
+    kPauseVolume = 9,
+    kPauseCd = 10,
 };
 
 enum PauseStep : int32_t {
@@ -47,6 +50,8 @@ extern int32_t gPauseMessageFlags[4];
 // The built widgets, null while not built (the tests press them): the main screen's buttons in their
 // order (help, load or allies, save or messages, options, resume, exit), and a row's check box.
 BitmapButton* PauseMainButton(int32_t index);
+// The options screen's buttons: volume, mode, graphics, back.
+BitmapButton* const* PauseOptionsButtons();
 ToggleButton* PauseRowCheck(int32_t row);
 TextLabel* PauseRowLabel(int32_t row);
 TextLabel* PauseHelpLabel();

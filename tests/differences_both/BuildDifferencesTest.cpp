@@ -16,6 +16,7 @@
 #include "audio/CdAudio.h"
 #include "frame/BitmapButton.h"
 #include "frame/DebugPrint.h"
+#include "frame/Display.h"
 #include "frame/ErrorLog.h"
 #include "frame/EventDispatcher.h"
 #include "frame/GameHeap.h"
@@ -29,11 +30,15 @@
 #include "frame/TextListBox.h"
 #include "frontend/CampaignConfig.h"
 #include "frontend/CampaignForms.h"
+#include "frontend/CampaignPaths.h"
 #include "frontend/CustomizeItems.h"
 #include "frontend/GalaxyMap.h"
 #include "frontend/MainMenus.h"
 #include "frontend/ModelView.h"
 #include "frontend/OptionPanels.h"
+#include "frontend/PauseForms.h"
+#include "frontend/PauseScreens.h"
+#include "frontend/PauseSettingsScreens.h"
 #include "frontend/Planet.h"
 #include "frontend/ProbeSpy.h"
 #include "frontend/QuickStartScreen.h"
@@ -47,6 +52,7 @@
 #include "mission/LevelFile.h"
 #include "mission/LevelFileLists.h"
 #include "mission/LevelSettings.h"
+#include "mission/MissionStart.h"
 #include "mission/SavedGame.h"
 #include "mission/ScriptServices.h"
 #include "mission/ScriptTestBase.h"
@@ -57,6 +63,7 @@
 #include "sides/InstalledPort.h"
 #include "sides/Pieces.h"
 #include "sides/UnitStats.h"
+#include "tank/HudMode.h"
 #include "world/ObjectKinds.h"
 #include "world/StatTables.h"
 #include "world/TickLoop.h"
@@ -163,6 +170,59 @@ public:
             if (DebugTextsHave(std::string("it was saved by ") + program))
                 return std::string("by ") + program;
         return "refused";
+    }
+
+    // The pause menu's graphics strip as the game fills it: its items' captions.
+    std::string StripCaptions() {
+        Settings settings;
+        gSettings = &settings;
+        TextListBox strip(530, 0, nullptr);
+        FillPauseGraphicsList(&strip, -1, 640);
+        std::string captions;
+        for (Control* c = strip.m_first; c; c = c->m_nextItem)
+            captions += (captions.empty() ? "" : ", ") + std::string(static_cast<TechButton*>(c)->m_label);
+        gSettings = nullptr;
+        return captions;
+    }
+    // The HUD type item stepped up twice from 1: its value and the HUD mode after each step.
+    std::string HudTypeSteps() {
+        Settings settings;
+        gSettings = &settings;
+        const int32_t keptMode = gHudMode;
+        gHudMode = 1;
+        TextListBox strip(530, 0, nullptr);
+        FillPauseGraphicsList(&strip, -1, 640);
+        TechButton* hud = nullptr;
+        for (Control* c = strip.m_first; c; c = c->m_nextItem)
+            if (std::strcmp(static_cast<TechButton*>(c)->m_label, "HUD TYPE") == 0)
+                hud = static_cast<TechButton*>(c);
+        std::string seen;
+        for (int32_t step = 0; step < 2 && hud; ++step) {
+            hud->Step(1);
+            seen +=
+                (seen.empty() ? "" : " ") + std::to_string(*hud->m_value) + " " + std::to_string(gHudMode);
+        }
+        gHudMode = keptMode;
+        gSettings = nullptr;
+        return seen;
+    }
+    // With the shadows and smoke changed, the reset (where the screen has one): the sky, smoke and
+    // shadows options after it.
+    std::string ResetDisplayOptions() {
+        if (!PauseGraphicsHasReset()) return "no";
+        Settings settings;
+        gSettings = &settings;
+        settings.m_shadows = 1;
+        settings.m_smokePuffs = 0;
+        SetGameOption(kOptionShadows, 1);
+        SetGameOption(kOptionSmokePuffs, 0);
+        OnPauseGraphicsReset(nullptr, 0, 0);
+        const std::string seen = "yes " + std::to_string(settings.m_skyLayer) + " " +
+                                 std::to_string(settings.m_smokePuffs) + " " +
+                                 std::to_string(settings.m_shadows);
+        ResetGameOptions();
+        gSettings = nullptr;
+        return seen;
     }
 
     fs::path m_dir;
@@ -657,6 +717,44 @@ const Row kRows[] = {
                 Title(gNativeHeavyTurretStats[0].m_title);
      },
      "2000 2400 2800 80 FIEND", "1700 2000 2300 70 (none)"},
+    {"the pause menu's help begins with its heading, and the level's name in the later program",
+     [](BuildDifferences&) {
+         std::strcpy(gLevelFileName, "sahara.lfl");
+         std::strcpy(gMissionObjectives, "Hold.");
+         char text[8192];
+         PauseHelpText(text, sizeof text, false);
+         gLevelFileName[0] = gMissionObjectives[0] = 0;
+         const std::string seen = text;
+         return seen.substr(0, seen.find("Hold.") + 6); // up to the objectives' end
+     },
+     "MISSION OBJECTIVES: sahara\nHold.\n", "MISSION OBJECTIVES:\nHold.\n"},
+    {"the help's overview in the large layout",
+     [](BuildDifferences&) {
+         char large[8192], small[8192];
+         PauseHelpText(large, sizeof large, false);
+         PauseHelpText(small, sizeof small, true);
+         return Yes(std::strstr(large, "OVERVIEW:") != nullptr) + " " + Yes(std::strstr(small, "OVERVIEW:"));
+     },
+     "no yes", "yes yes"},
+    {"an empty slot's row on the allies and messages screens",
+     [](BuildDifferences&) { return std::string(PauseEmptyRowName()); }, "EMPTY", "Empty"},
+    {"the rows' check boxes",
+     [](BuildDifferences&) {
+         char up[128], down[128];
+         PauseCheckPictures("media\\dibs\\pause\\allies\\bmp640\\", up, down, sizeof up);
+         return std::string(up) + " " + down;
+     },
+     "media\\dibs\\pause\\allies\\bmp640\\checkoff.bmp media\\dibs\\pause\\allies\\bmp640\\check.bmp",
+     "media\\dibs\\c_readya.bmp media\\dibs\\c_readyb.bmp"},
+    {"the pause menu's graphics strip", [](BuildDifferences& t) { return t.StripCaptions(); },
+     "SCREEN SIZE, SKY, SHADOWS, HUD TYPE, SMOKE LEVEL, DEBRIS ON",
+     "SCREEN SIZE, HIGH RES, SKY, DYNAMIC LIGHTS, SHADOWS, LASER GLOW, HUD TYPE, SMOKE LEVEL, DEBRIS ON"},
+    {"the HUD type steps past 1, and the HUD takes 2 and 3 as 1",
+     [](BuildDifferences& t) { return t.HudTypeSteps(); }, "1 1 1 1", "2 1 3 1"},
+    {"the graphics screen's reset puts the display options back",
+     [](BuildDifferences& t) { return t.ResetDisplayOptions(); }, "no", "yes 1 1 0"},
+    {"the campaign's configuration", [](BuildDifferences&) { return std::string(CampaignConfigPath()); },
+     "fonts\\campaign.cfg", "media\\campaign.cfg"},
 };
 
 class BuildDifferenceRows : public BuildDifferences, public ::testing::WithParamInterface<Row> {};

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "CampaignRoads.h"
+#include "FrontEndFixture.h"
+#include "frame/BitmapButton.h"
 #include "frame/EditField.h"
 #include "frame/ListBox.h"
 #include "frame/TextLabel.h"
@@ -22,6 +24,8 @@
 #include "mission/LevelOverrides.h"
 #include "platform/display2d/Surface8.h"
 #include "render/ModelArt.h"
+#include "mission/LevelSettings.h"
+#include "mission/ScriptEngine.h"
 #include "sides/Player.h"
 
 namespace {
@@ -38,6 +42,9 @@ constexpr int32_t kDialogLeft = 320 - 244 / 2, kDialogTop = 240 - 160 / 2;
 constexpr int32_t kSaveButtonX = kDialogLeft + 34 + 20, kLoadButtonX = kDialogLeft + 36 + 20;
 constexpr int32_t kDialogButtonY = kDialogTop + 96 + 10, kDialogSaveY = kDialogTop + 128 + 10;
 constexpr uint32_t kMissionMs = 60000;
+// The pause menu's save button over the mission: the main screen's background centred, the button
+// at (36, 96) inside it.
+constexpr int32_t kPauseSaveX = 320 - 220 / 2 + 36 + 20, kPauseSaveY = 240 - 200 / 2 + 96 + 10;
 
 std::vector<uint8_t> Bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -86,11 +93,26 @@ TEST_F(CampaignRoads, CommandLineCampaignSavesLaunchesAndComesBackFromItsWorking
     });
     ClickAt(3100, kLaunchX, kLaunchY);
     ClickAt(4100, 320, 240); // past the briefing
+    // In the mission, first its pause menu: Esc pauses, the save button only plays "notavail" and
+    // opens nothing, Esc again goes on; then the drive that wins it.
+    bool pausedMenu = false, saveOpened = true, resumed = false;
+    std::vector<std::string> heardInMenu;
     std::function<void()> sample = [&] {
         if (gGamePhase == kPhaseMission && gLocalPlayer) {
             if (!keyed) {
                 keyed = true;
-                EXPECT_TRUE(h->AddScript("key-down:UP@300,key-up:UP@9000"));
+                EXPECT_TRUE(h->AddScript("key-down:1@100,key-up:1@140,key-down:1@1400,key-up:1@1440,"
+                                         "key-down:UP@1800,key-up:UP@10500"));
+                h->At(500, [&] {
+                    pausedMenu = gPaused && gPauseScreen == kPauseMain;
+                    Heard();
+                });
+                ClickAt(600, kPauseSaveX, kPauseSaveY);
+                h->At(1000, [&] {
+                    heardInMenu = Heard();
+                    saveOpened = gPauseScreen != kPauseMain || PauseSaveNameField() != nullptr;
+                });
+                h->At(1700, [&] { resumed = !gPaused && gPauseScreen == kPauseNone; });
             }
             succeeded = gLocalPlayer->m_stats.m_succeeded;
         }
@@ -102,6 +124,10 @@ TEST_F(CampaignRoads, CommandLineCampaignSavesLaunchesAndComesBackFromItsWorking
     const bool quit = gQuitRequested != 0;
     EndRun();
 
+    EXPECT_TRUE(pausedMenu);
+    EXPECT_NE(std::find(heardInMenu.begin(), heardInMenu.end(), "notavail"), heardInMenu.end());
+    EXPECT_FALSE(saveOpened);
+    EXPECT_TRUE(resumed);
     EXPECT_EQ(credits, "1,200");
     EXPECT_TRUE(fs::exists(root / "saves" / "CAMP1.sav"));
     EXPECT_EQ(ReadCampaignSaveHeader("CAMP1"), 0);
@@ -143,6 +169,42 @@ TEST_F(CampaignRoads, CommandLineCampaignSavesLaunchesAndComesBackFromItsWorking
     EXPECT_EQ(again, atLaunch);
     EXPECT_EQ(won, 0);
     EXPECT_EQ(loaded, atLaunch);
+}
+
+// With "-testscript" the options' load lists the mission scripts; a click on one reloads it into the
+// engine, and the load button only closes the list.
+TEST_F(CampaignRoads, ForScriptTestersTheLoadListReloadsAScript) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    std::ofstream(root / "grids" / "probe.kts") << "START_SCRIPT_FILE\nVDECL VINT n 0\n"
+                                                   "IF ( VBL_TEST n EQUAL 0 ) THEN ( CHANGE_VBL n SET 1 )\n"
+                                                   "END_SCRIPT_FILE\n";
+    std::string listed, reloaded;
+    bool rulesRead = false, closed = false;
+    ClickAt(400, kOptionsX, kLowerY);
+    ClickAt(800, kOverlayButtonX, kOverlayLoadY);
+    h->At(1100, [&] {
+        ASSERT_NE(PauseLoadList(), nullptr);
+        if (auto* first = static_cast<BitmapButton*>(PauseLoadList()->m_first)) listed = GetButtonText(first);
+        gMissionSwitches[kSwitchScript] = 1; // the script is read only for a level that names one
+        gLevel.scriptFile[0] = 0;
+    });
+    ClickAt(1200, kDialogLeft + 38 + 20, kDialogTop + 34 + 5); // the list's first row
+    h->At(1450, [&] {
+        reloaded = gLevel.scriptFile;
+        rulesRead = gScriptRules != nullptr;
+    });
+    ClickAt(1500, kLoadButtonX, kDialogButtonY);
+    h->At(2000, [&] {
+        closed = PauseLoadList() == nullptr && GetShellState() == kShellCampaignMap;
+        plat::GameWindow().PostQuit(0);
+    });
+    Run({"gotocampaign.lfl", "-testscript"});
+    EndRun();
+    SetScriptTestLoading(0);
+    EXPECT_EQ(listed, "PROBE"); // shown in capitals, read by its own name
+    EXPECT_EQ(reloaded, "probe.kts");
+    EXPECT_TRUE(rulesRead);
+    EXPECT_TRUE(closed);
 }
 
 // From the main menu to the campaign's opening (29; its video is not there), on to a new campaign,

@@ -1,9 +1,14 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "CampaignFixture.h"
+#include "frame/ResourcePack.h"
 #include "mission/LevelOverrides.h"
+#include "render/ModelArt.h"
+#include "render/SdfParser.h"
 
 namespace {
 
@@ -147,6 +152,39 @@ TEST_F(CampaignUniverseTest, ANewCampaignsSetupRecordsHaveItsFundsAndEntry14Unse
         EXPECT_EQ(record[kCampaignSetupEntry], -1);
         EXPECT_EQ(record[kSetupLives], 5);
     }
+}
+
+// The sample data's planets have a model to draw, each face wearing the planet's own texture; the text
+// model the map falls back on reads as well.
+TEST(CampaignSampleData, EveryPlanetHasAModelInItsOwnTexture) {
+    const char* folder = std::getenv("HALVOREN_FIXTURES");
+    if (!folder || !std::filesystem::exists(std::filesystem::path(folder) / "fonts" / "alien.sdf"))
+        GTEST_SKIP() << "no generated fixtures";
+    ASSERT_TRUE(plat::StartPlatform(plat::PlatformConfig{plat::Backend::Headless, 0, true, folder}));
+    OpenResourcePackAt((std::string(folder) + "/halvoren.cln").c_str());
+    plat::CrtSrand(5);
+    ASSERT_EQ(LoadCampaignConfig(kCampaignLevelCount, kCampaignSystemCount), 1);
+    NewCampaign();
+    ASSERT_NE(gCampaign, nullptr);
+    int32_t planets = 0;
+    for (const auto& system : gCampaign->systems)
+        for (const auto& planet : system->planets) {
+            ++planets;
+            const ModelArt* part = planet->model;
+            while (part && !part->m_mesh) part = part->m_firstChild;
+            ASSERT_NE(part, nullptr) << planet->name;
+            ASSERT_GT(part->m_mesh->m_faceCount, 0);
+            EXPECT_EQ(part->m_mesh->m_faces[0].texture, TextureBitmap(planet->textureSlot)) << planet->name;
+            EXPECT_NE(TextureBitmap(planet->textureSlot)->pixels, nullptr) << planet->name;
+        }
+    EXPECT_EQ(planets, 27); // seven stars and twenty missions
+    ModelArt* globe = LoadModelArt("fonts\\alien.sdf");
+    ASSERT_NE(globe, nullptr);
+    DestroyModelTree(globe);
+    FreeCampaign();
+    FreeCampaignConfig();
+    OpenResourcePackAt(nullptr);
+    plat::StopPlatform();
 }
 
 } // namespace

@@ -27,11 +27,14 @@ struct FrontEnd : StartUpFixture {
     uint32_t start = 0;
     std::string fixtures;
 
-    // False when there are no generated fixtures.
+    // False when there are no generated fixtures. The program writes into its folder as it runs (its
+    // settings when it quits, the sprite sequences it converts), so it runs on a copy of the shared
+    // sample data in the test's own folder.
     bool UseFixtures() {
         const char* folder = SampleFolder();
         if (!folder) return false;
-        StartOn(folder);
+        CopyGameData(folder, root);
+        StartOn(root.string());
         return true;
     }
     // The same over a copy of the sample folder in the test's own: the earlier build writes its log
@@ -53,7 +56,7 @@ struct FrontEnd : StartUpFixture {
     void StartOn(const std::string& folder) {
         fixtures = folder;
         entered.clear();
-        StartWith(folder);
+        StartWith(fixtures);
         h->m_idleStepMs = 32;
         h->FocusAt(0, true); // the player's window has the focus
         start = plat::NowMs();

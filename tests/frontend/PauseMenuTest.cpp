@@ -8,22 +8,41 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "audio/CdAudio.h"
+#include "audio/SystemVolumes.h"
 #include "frame/AppState.h"
 #include "frame/AppWindow.h"
 #include "frame/BitmapButton.h"
 #include "frame/Display.h"
 #include "frame/EventDispatcher.h"
+#include "frame/Palettes.h"
 #include "frame/ResourcePack.h"
+#include "frame/Settings.h"
+#include "frame/Slider.h"
+#include "frame/TechButton.h"
 #include "frame/TextLabel.h"
+#include "frame/TextListBox.h"
+#include "frontend/OptionPanels.h"
 #include "frontend/PauseFileScreens.h"
 #include "frontend/PauseScreens.h"
+#include "frontend/PauseSettingsScreens.h"
+#include "frontend/SharedControls.h"
 #include "frontend/Shell.h"
 #include "mission/MissionStart.h"
 #include "platform/Platform.h"
+#include "platform/cdaudio/CdDrive.h"
+#include "platform/cdaudio/headless/HeadlessCdDrive.h"
+#include "platform/clock/Clock.h"
+#include "platform/display2d/Surface8.h"
 #include "platform/present/Presenter.h"
+#include "render/SkyLayer.h"
+#include "sides/HumanPlayer.h"
+#include "tank/HudMode.h"
 #include "world/MissionLink.h"
 #include "world/PlayerBase.h"
+#include <cstdio>
 
 namespace {
 
@@ -68,9 +87,12 @@ protected:
 };
 
 TEST_F(PauseMenuTest, EveryScreenBuildsDrawsAndGoesInBothLayouts) {
+    Settings settings;
+    gSettings = &settings;
     void (*const screens[])(int32_t) = {
-        ShowPauseMainScreen, ShowPauseOptionsScreen, ShowPauseAlliesScreen, ShowPauseMessagesScreen,
-        ShowPauseHelpScreen, ShowPauseLoadScreen,    ShowPauseSaveScreen};
+        ShowPauseMainScreen,   ShowPauseOptionsScreen, ShowPauseAlliesScreen, ShowPauseMessagesScreen,
+        ShowPauseHelpScreen,   ShowPauseLoadScreen,    ShowPauseSaveScreen,   ShowPauseGraphicsScreen,
+        ShowPauseVolumeScreen, ShowPauseCdScreen};
     for (int32_t high : {1, 0}) {
         gHighResolution = high;
         SCOPED_TRACE(high);
@@ -83,7 +105,10 @@ TEST_F(PauseMenuTest, EveryScreenBuildsDrawsAndGoesInBothLayouts) {
             screen(kPauseDestroy); // twice is harmless
         }
         EXPECT_EQ(PauseMainButton(0), nullptr);
+        EXPECT_EQ(PauseGraphicsStrip(), nullptr);
+        EXPECT_EQ(Shared().trackLabel, nullptr);
     }
+    gSettings = nullptr;
 }
 
 TEST_F(PauseMenuTest, SinglePlayerLoadAndSaveOpenNothingAndClosingLeavesTheDispatcher) {
@@ -136,6 +161,265 @@ TEST_F(PauseMenuTest, HelpNamesTheLevelAndAddsTheOverviewOnlyToTheSmallLayout) {
     EXPECT_EQ(std::strncmp(text, "MISSION OBJECTIVES: plain\n", 26), 0);
     gLevelFileName[0] = 0;
     gMissionObjectives[0] = 0;
+}
+
+// FNV-1a over the back surface's visible pixels: the value a reviewed screen is kept by.
+uint64_t BackSurfaceHash() {
+    plat::Surface8* back = GetBackSurface();
+    plat::Surface8::Locked locked{};
+    if (!back || !back->Lock(&locked)) return 0;
+    uint64_t h = 1469598103934665603ull;
+    for (int32_t y = 0; y < locked.height; ++y)
+        for (int32_t x = 0; x < locked.width; ++x)
+            h = (h ^ locked.px[y * locked.pitch + x]) * 1099511628211ull;
+    back->Unlock();
+    return h;
+}
+
+// With HALVOREN_RENDER_DUMP naming a folder, the back surface goes there as <name>.ppm in the
+// display's colours, for a person to look at a screen before its hash is kept.
+void DumpBackSurface(const std::string& name) {
+    const char* folder = std::getenv("HALVOREN_RENDER_DUMP");
+    plat::Surface8* back = GetBackSurface();
+    plat::Surface8::Locked locked{};
+    if (!folder || !*folder || !back || !back->Lock(&locked)) return;
+    if (FILE* f = std::fopen((std::string(folder) + "/" + name + ".ppm").c_str(), "wb")) {
+        std::fprintf(f, "P6\n%d %d\n255\n", locked.width, locked.height);
+        // Without a palette the indexes show as greys.
+        const plat::PaletteEntry* colours = gDisplayPalette ? gDisplayPalette->Entries() : nullptr;
+        for (int32_t y = 0; y < locked.height; ++y)
+            for (int32_t x = 0; x < locked.width; ++x) {
+                const uint8_t index = locked.px[y * locked.pitch + x];
+                const plat::PaletteEntry c =
+                    colours ? colours[index] : plat::PaletteEntry{index, index, index, 0};
+                const uint8_t rgb[3] = {c.red, c.green, c.blue};
+                std::fwrite(rgb, 1, 3, f);
+            }
+        std::fclose(f);
+    }
+    back->Unlock();
+}
+
+struct Shot {
+    const char* name;
+    void (*screen)(int32_t);
+    int32_t number;
+    bool network;
+};
+
+// Every screen of the menu as it is shown over the main screen, which stays built below the first
+// level: the main screen's draw comes first, then the screen's own.
+TEST_F(PauseMenuTest, EveryScreenInBothLayoutsIsTheReviewedPicture) {
+    const Shot shots[] = {
+        {"main", nullptr, kPauseMain, false},
+        {"options", ShowPauseOptionsScreen, kPauseOptions, false},
+        {"help", ShowPauseHelpScreen, kPauseHelp, false},
+        {"load", ShowPauseLoadScreen, kPauseLoadScreen, false},
+        {"save", ShowPauseSaveScreen, kPauseSaveScreen, false},
+        {"graphics", ShowPauseGraphicsScreen, kPauseGraphics, false},
+        {"volume", ShowPauseVolumeScreen, kPauseVolume, false},
+        {"cd", ShowPauseCdScreen, kPauseCd, false},
+        {"network main", nullptr, kPauseMain, true},
+        {"allies", ShowPauseAlliesScreen, kPauseAllies, true},
+        {"messages", ShowPauseMessagesScreen, kPauseMessages, true},
+    };
+    constexpr size_t kShots = std::size(shots);
+    // 640 x 480, then 320 x 200, in the order of the shots.
+    const uint64_t reviewed[2][kShots] = {
+        {16825782276790936951ull, 7736346079088285583ull, 8171735880058628831ull, 16504421091002384811ull,
+         9863583570241575274ull, 5906143557904590138ull, 17008537787257293811ull, 10900390614983159901ull,
+         11097802113151603475ull, 5982958416109691803ull, 4565988728921965259ull},
+        {6397128237649186873ull, 7038806843291716846ull, 6091781728094184535ull, 14025050018508757213ull,
+         12194111068135563595ull, 3690621884204942155ull, 12734278514786179134ull, 16264852028947538740ull,
+         10155428204453588622ull, 14399231411802506891ull, 1492014194692532859ull},
+    };
+    Settings settings;
+    gSettings = &settings;
+    // The local player and one other in the game, the third slot empty: the allies screen shows the
+    // other unallied, the messages screen with its messages on.
+    HumanPlayer local(0), other(2);
+    local.SetIdentity(1, "Tester", "Tester");
+    other.SetIdentity(2, "Second", "Second");
+    other.m_active = 1;
+    gPlayerTable[0] = &local;
+    gPlayerTable[2] = &other;
+    gLocalPlayer = &local;
+    std::strcpy(gLevelFileName, "sahara.lfl");
+    std::strcpy(gMissionObjectives, "Hold the valley.");
+    // What the graphics screen shows of the game: the sky and the HUD.
+    const int32_t keptSky = gSkyLayerEnabled, keptHud = gHudMode;
+    SetSkyLayerEnabled(1);
+    gHudMode = 1;
+    uint64_t seen[2][kShots] = {};
+    for (int32_t layout = 0; layout < 2; ++layout) {
+        gHighResolution = layout == 0 ? 1 : 0;
+        for (size_t i = 0; i < kShots; ++i) {
+            const Shot& shot = shots[i];
+            gNetworkGame = shot.network ? 1 : 0;
+            GetBackSurface()->Fill(nullptr, 0);
+            ShowPauseMainScreen(kPauseBuild);
+            ShowPauseMainScreen(kPauseActivate);
+            if (shot.screen) {
+                ShowPauseMainScreen(kPauseDeactivate);
+                shot.screen(kPauseBuild);
+                shot.screen(kPauseActivate);
+                ShowPauseMainScreen(kPauseDraw);
+            }
+            // The machine's CD volume may not be there to set: the knobs are put in place here.
+            for (int32_t k = 0; k < 2; ++k)
+                if (Slider* knob = PauseVolumeSlider(k)) {
+                    knob->m_position = k == 0 ? 0.75f : 0.25f;
+                    knob->UpdateHandle();
+                }
+            gPauseScreen = shot.number;
+            RefreshPauseScreen();
+            seen[layout][i] = BackSurfaceHash();
+            DumpBackSurface(std::string("pause-") + (layout ? "320-" : "640-") + shot.name);
+            CloseAllPauseScreens();
+            EXPECT_EQ(seen[layout][i], reviewed[layout][i]) << (layout ? "320 " : "640 ") << shot.name;
+        }
+        for (size_t i = 0; i < kShots; ++i)
+            for (size_t j = i + 1; j < kShots; ++j)
+                EXPECT_NE(seen[layout][i], seen[layout][j]) << shots[i].name << " and " << shots[j].name;
+    }
+    gLevelFileName[0] = 0;
+    gMissionObjectives[0] = 0;
+    gSettings = nullptr;
+    SetSkyLayerEnabled(keptSky);
+    gHudMode = keptHud;
+    gLocalPlayer = nullptr;
+    gPlayerTable[0] = gPlayerTable[2] = nullptr;
+}
+
+// The strip's items in their order.
+std::vector<TechButton*> StripItems() {
+    std::vector<TechButton*> items;
+    if (!PauseGraphicsStrip()) return items;
+    for (Control* c = PauseGraphicsStrip()->m_first; c; c = c->m_nextItem)
+        items.push_back(static_cast<TechButton*>(c));
+    return items;
+}
+
+// The options screen's buttons lead to the settings screens and their way back builds it again.
+void OpenFromOptions(int32_t button, int32_t screen) {
+    ShowPauseMainScreen(kPauseBuild);
+    ShowPauseMainScreen(kPauseActivate);
+    PauseMainButton(3)->m_upCallback(PauseMainButton(3), 0, 0);
+    ASSERT_EQ(gPauseScreen, kPauseOptions);
+    BitmapButton* const* options = PauseOptionsButtons();
+    options[button]->m_upCallback(options[button], 0, 0);
+    EXPECT_EQ(gPauseScreen, screen);
+    EXPECT_EQ(PauseOptionsButtons()[0], nullptr); // the options screen went
+}
+
+TEST_F(PauseMenuTest, TheGraphicsStripSetsTheGameAtOnceWithinEachRange) {
+    Settings settings;
+    gSettings = &settings;
+    const int32_t keptHud = gHudMode, keptSky = gSkyLayerEnabled;
+    for (int32_t network : {0, 1}) {
+        SCOPED_TRACE(network);
+        gNetworkGame = network;
+        settings.m_hudType = 0; // the record says otherwise than the game
+        gHudMode = 1;
+        OpenFromOptions(2, kPauseGraphics);
+        const std::vector<TechButton*> items = StripItems();
+        ASSERT_EQ(items.size(), network ? 4u : 6u);
+        const char* captions[] = {"SCREEN SIZE", "SKY", "SHADOWS", "HUD TYPE", "SMOKE LEVEL", "DEBRIS ON"};
+        for (size_t i = 0; i < items.size(); ++i) EXPECT_STREQ(items[i]->m_label, captions[i]);
+        EXPECT_EQ(*items[3]->m_value, 1) << "the HUD type shows the HUD as it is";
+        RefreshPauseScreen();
+        PauseGraphicsButton(2)->m_upCallback(PauseGraphicsButton(2), 0, 0); // ok
+        EXPECT_EQ(gPauseScreen, kPauseOptions);
+        EXPECT_EQ(PauseGraphicsStrip(), nullptr);
+        CloseAllPauseScreens();
+    }
+    gNetworkGame = 0;
+
+    // Screen size steps by ten from 40 to 100 and goes no further either way.
+    settings.m_screenSize = 40;
+    OpenFromOptions(2, kPauseGraphics);
+    TechButton* size = StripItems()[0];
+    EXPECT_EQ(size->Step(-1), 0);
+    EXPECT_EQ(settings.m_screenSize, 40);
+    for (int32_t expected = 50; expected <= 100; expected += 10) {
+        EXPECT_EQ(size->Step(1), 1);
+        EXPECT_EQ(settings.m_screenSize, expected);
+        EXPECT_FLOAT_EQ(gViewScale, static_cast<float>(expected * 0.01));
+    }
+    EXPECT_EQ(size->Step(1), 0);
+    EXPECT_EQ(settings.m_screenSize, 100);
+    // The sky, the HUD and the smoke take their new values at once.
+    TechButton* sky = StripItems()[1];
+    sky->Step(*sky->m_value ? -1 : 1);
+    EXPECT_EQ(gSkyLayerEnabled, settings.m_skyLayer);
+    EXPECT_EQ(GetGameOption(kOptionSkyLayer), settings.m_skyLayer);
+    StripItems()[3]->Step(-1);
+    EXPECT_EQ(gHudMode, 0);
+    settings.m_smokePuffs = 0;
+    StripItems()[4]->Step(1);
+    EXPECT_EQ(GetGameOption(kOptionSmokePuffs), 1);
+    CloseAllPauseScreens();
+    gHudMode = keptHud;
+    SetSkyLayerEnabled(keptSky);
+    ResetGameOptions();
+    gSettings = nullptr;
+}
+
+TEST_F(PauseMenuTest, TheVolumeKnobsStartAtTheVolumesAndOnlyTheEffectsKnobSounds) {
+    const int32_t keptWave = GetWaveVolume(), keptCd = GetAuxVolume();
+    SetWaveVolume(16384);
+    OpenFromOptions(0, kPauseVolume);
+    ASSERT_NE(PauseVolumeSlider(0), nullptr);
+    EXPECT_FLOAT_EQ(PauseVolumeSlider(0)->m_position, 16384.0f / 65535.0f);
+    EXPECT_FLOAT_EQ(PauseVolumeSlider(1)->m_position, static_cast<float>(GetAuxVolume()) / 65535.0f);
+    EXPECT_EQ(PauseVolumeSlider(0)->m_grab, StartVolumeTestSound);
+    EXPECT_EQ(PauseVolumeSlider(0)->m_release, StopVolumeTestSound);
+    EXPECT_EQ(PauseVolumeSlider(1)->m_grab, nullptr);
+    // The knob's fraction is the volume, the right end loud.
+    float fraction = 0.75f;
+    PauseVolumeSlider(0)->m_move(PauseVolumeSlider(0), PauseVolumeSlider(0)->m_userValue, &fraction);
+    EXPECT_EQ(GetWaveVolume(), static_cast<int32_t>(0.75f * 65535.0f));
+    RefreshPauseScreen();
+    PauseVolumeBack()->m_upCallback(PauseVolumeBack(), 0, 0);
+    EXPECT_EQ(gPauseScreen, kPauseOptions);
+    CloseAllPauseScreens();
+    SetWaveVolume(keptWave);
+    SetAuxVolume(keptCd);
+}
+
+TEST_F(PauseMenuTest, TheCdScreenPressesThePlayModeAndItsLabelTicksWhilePaused) {
+    // No disc: the label shows "--", and whatever mode the player is in shows pressed.
+    OpenFromOptions(1, kPauseCd);
+    ASSERT_NE(Shared().trackLabel, nullptr);
+    EXPECT_STREQ(Shared().trackLabel->Text(), "--");
+    EXPECT_EQ(PauseCdMode(2)->m_state, kStatePressed); // no player: repeat
+    CloseAllPauseScreens();
+    EXPECT_EQ(Shared().trackLabel, nullptr);
+
+    plat::CdAudioDrive()->Insert(
+        plat::HeadlessCdDrive::ScriptedDisc({{false, 100}, {true, 30}, {true, 30}}, ""));
+    CdAudioInit(0);
+    ASSERT_NE(gCdAudio, nullptr);
+    gCdAudio->ChoosePlayMode(0, 1);
+    OpenFromOptions(1, kPauseCd);
+    EXPECT_EQ(PauseCdMode(1)->m_state, kStatePressed);
+    EXPECT_EQ(PauseCdMode(0)->m_state, kStateNormal);
+    const std::string first = Shared().trackLabel->Text();
+    EXPECT_NE(first, "--");
+    // The in-order button: the player plays in order, and a step of the arrows shows on the label
+    // once the menu's frames run on.
+    PauseCdMode(0)->m_upCallback(PauseCdMode(0), 0, 0);
+    EXPECT_EQ(gCdAudio->m_continuous, 1);
+    EXPECT_EQ(gCdAudio->m_random, 0);
+    PauseCdButton(1)->m_upCallback(PauseCdButton(1), 0, PauseCdButton(1)->m_upParam);
+    const std::string stepped = std::to_string(gCdAudio->CurrentTrack());
+    plat::SleepMs(1100);
+    RefreshPauseScreen();
+    EXPECT_EQ(Shared().trackLabel->Text(), stepped);
+    PauseCdButton(0)->m_upCallback(PauseCdButton(0), 0, 0); // back
+    EXPECT_EQ(gPauseScreen, kPauseOptions);
+    CloseAllPauseScreens();
+    CdAudioShutdown();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "CampaignData.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +18,8 @@
 #include "mission/LevelFile.h"
 #include "mission/LevelSettings.h"
 #include "platform/process/CrtRandom.h"
+#include "render/ModelArt.h"
+#include "render/SdfParser.h"
 
 namespace fs = std::filesystem;
 
@@ -313,6 +316,47 @@ bool PictureReads(const char* path, int32_t width, int32_t height) {
     return w == width && h == height;
 }
 
+// The planet as a text model: a globe of kGlobeBands bands and kGlobeSlices slices, each face
+// turning outward as the box models' do, in the model files' own axes (a game point (x, y, z) is
+// written (-x, z, y), and v from the other edge). The map clothes it in each planet's texture.
+constexpr int kGlobeBands = 6, kGlobeSlices = 8;
+constexpr float kGlobeRadius = 120.0f;
+constexpr int kGlobeFaces = 2 * kGlobeSlices * (kGlobeBands - 1);
+
+std::string PlanetModelText() {
+    auto point = [](int band, int slice, float* p) {
+        const float pi = 3.14159265f;
+        const float polar = pi * static_cast<float>(band) / kGlobeBands;
+        const float around = 2.0f * pi * static_cast<float>(slice) / kGlobeSlices;
+        p[0] = kGlobeRadius * std::sin(polar) * std::cos(around);
+        p[1] = kGlobeRadius * std::cos(polar);
+        p[2] = kGlobeRadius * std::sin(polar) * std::sin(around);
+    };
+    auto vertex = [&](int band, int slice) {
+        float p[3];
+        point(band, slice, p);
+        char line[160];
+        std::snprintf(line, sizeof line, "\t\t\t\t\t{ %.3f %.3f %.3f %.3f %.3f }\n", -p[0], p[2], p[1],
+                      static_cast<float>(slice) / kGlobeSlices,
+                      1.0f - static_cast<float>(band) / kGlobeBands);
+        return std::string(line);
+    };
+    std::string faces;
+    for (int band = 0; band < kGlobeBands; ++band)
+        for (int slice = 0; slice < kGlobeSlices; ++slice) {
+            // Seen from outside, down a band and on round the globe turns the way the boxes' sides do.
+            if (band > 0) faces += vertex(band, slice) + vertex(band, slice + 1) + vertex(band + 1, slice);
+            if (band < kGlobeBands - 1)
+                faces += vertex(band + 1, slice) + vertex(band, slice + 1) + vertex(band + 1, slice + 1);
+        }
+    return "SDFVersion 1.0\n"
+           "Define TexArray skin {\n  # TexControl {\n    fileName _side.tga\n  }\n}\n"
+           "Define Group planet {\n  Define Model planet {\n    Use TexArray skin\n    Surface {\n"
+           "      TexIndex 0\n      Triangles {\n        vertexList {\n"
+           "          format { texturedVertices }\n          vertices {\n" +
+           faces + "          }\n        }\n      }\n    }\n  }\n}\n";
+}
+
 } // namespace
 
 bool AddCampaignData(PackWriter& pack, const plat::PaletteEntry* palette, const fs::path& scratch,
@@ -323,7 +367,9 @@ bool AddCampaignData(PackWriter& pack, const plat::PaletteEntry* palette, const 
            WriteText(out / "grids" / "outpost.lfl", kOutpostLevel) &&
            WriteText(out / "grids" / "outpost.grd", GridFile(terrain, kOutpostGrid)) &&
            WriteText(out / "grids" / "outpost.scr", kOutpostScript) &&
-           WriteText(out / "grids" / "outpost.txt", kOutpostText);
+           WriteText(out / "grids" / "outpost.txt", kOutpostText) &&
+           WriteText(out / "fonts" / "alien.sdf", PlanetModelText()) &&
+           WriteText(out / "media" / "models" / "alien.sdf", PlanetModelText());
 }
 
 bool VerifyCampaignData(const fs::path& out) {
@@ -362,6 +408,14 @@ bool VerifyCampaignData(const fs::path& out) {
          !PictureReads("media\\dibs\\campaign\\fog.bmp", kFogW, kFogH) ||
          !PictureReads("media\\dibs\\campaign\\joinfist.bmp", kFistW, kFistH)))
         fault = "the campaign pictures";
+    if (!fault) {
+        // The text model the map falls back on when the pack has none.
+        ModelArt* globe = LoadModelArt("fonts\\alien.sdf");
+        const ModelArt* part = globe;
+        while (part && !part->m_mesh) part = part->m_firstChild;
+        if (!part || part->m_mesh->m_faceCount != kGlobeFaces) fault = "the planet's text model";
+        if (globe) DestroyModelTree(globe);
+    }
     if (!fault) {
         FILE* f = std::fopen((out / "grids" / "outpost.lfl").c_str(), "r");
         ResetLflSettings();

@@ -1,7 +1,8 @@
 #pragma once
 // The campaign's sample data: its configuration, a second level for the first ranking, the planet
 // textures and conquest flags, the campaign map's pictures and palette, the campaign options and
-// the load and save dialogs (the campaign's own and the pause menu's in both layouts).
+// the load and save dialogs (the campaign's own and the pause menu's in both layouts), and the planet as
+// a text model in each program's folder.
 #include <filesystem>
 
 #include "platform/display2d/Surface8.h"

@@ -1,6 +1,7 @@
 #include "PausePictures.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "Canvas.h"
@@ -24,6 +25,21 @@ constexpr Layout kLayouts[2] = {
     {"bmp640", 220, 200, 200, 190, 240, 130, 400, 230, 80, 24, 60, 14, 12, 20, 2},
     {"bmp320", 130, 120, 110, 100, 140, 95, 300, 180, 48, 16, 40, 10, 8, 12, 1},
 };
+// The settings screens of each layout: graphics, volume and CD backgrounds, the strip's arrows, the
+// volume knob and the track arrows.
+struct SettingsLayout {
+    int graphicsW, graphicsH, volumeW, volumeH, cdW, cdH;
+    int arrowW, arrowH, knobW, knobH, trackArrowW, trackArrowH;
+};
+constexpr SettingsLayout kSettingsLayouts[2] = {
+    {240, 170, 220, 215, 230, 215, 14, 70, 12, 24, 18, 12},
+    {130, 112, 150, 140, 130, 140, 12, 70, 8, 18, 12, 8},
+};
+// The graphics settings' pictures, the same in both layouts (the earlier build shows three more).
+const char* const kSettingPictures[] = {"screenoff", "skyoff",     "shadowoff", "hudoff", "smokeoff",
+                                        "debrisoff", "highresoff", "lightsoff", "glowoff"};
+const char* const kSettingLabels[] = {"SIZE",   "SKY", "SHADE", "HUD", "SMOKE",
+                                      "DEBRIS", "RES", "LIGHT", "GLOW"};
 
 Canvas Panel(int w, int h, const char* title, int scale) {
     Canvas c(w, h, static_cast<uint8_t>(kGreyBase + 4));
@@ -54,6 +70,23 @@ Canvas Check(int side, bool marked) {
     return c;
 }
 
+// A strip or track arrow on the key colour: direction 0 right, 1 left, 2 down, 3 up.
+Canvas Arrow(int w, int h, int direction, bool pressed) {
+    Canvas c(w, h, kKey);
+    const uint8_t ink = pressed ? static_cast<uint8_t>(kBrightBase + 6) : kWhite;
+    for (int i = 0; i < (direction < 2 ? w : h); ++i) {
+        const int along = direction % 2 == 1 ? i : (direction < 2 ? w : h) - 1 - i;
+        if (direction < 2) {
+            const int half = h * along / (2 * w);
+            c.Fill(i, h / 2 - half, i + 1, h / 2 + half + 1, ink);
+        } else {
+            const int half = w * along / (2 * h);
+            c.Fill(w / 2 - half, i, w / 2 + half + 1, i + 1, ink);
+        }
+    }
+    return c;
+}
+
 bool AddButtons(PictureWriter& w, const std::string& folder, const char* const* bases,
                 const char* const* labels, int count, int width, int height, int scale) {
     static const char* const kEndings[3] = {"off.bmp", "roll.bmp", "on.bmp"};
@@ -63,6 +96,31 @@ bool AddButtons(PictureWriter& w, const std::string& folder, const char* const* 
                        ButtonPicture(width, height, labels[i], state, scale)))
                 return false;
     return true;
+}
+
+bool AddSettingsScreens(PictureWriter& w, const Layout& l, const SettingsLayout& s) {
+    const bool high = l.scale == 2;
+    const std::string graphics = std::string("media\\dibs\\pause\\graphics\\") + l.folder + "\\";
+    const std::string volume = std::string("media\\dibs\\pause\\volume\\") + l.folder + "\\";
+    const std::string cd = std::string("media\\dibs\\pause\\cd\\") + l.folder + "\\";
+    static const char* const kGraphicsButtons[] = {"ok", "reset"};
+    static const char* const kGraphicsLabels[] = {"OK", "RESET"};
+    static const char* const kCdButtons[] = {"cd", "random", "track", "back"};
+    static const char* const kCdLabels[] = {"CD", "RANDOM", "TRACK", "BACK"};
+    return AddButtons(w, graphics, kGraphicsButtons, kGraphicsLabels, 2, l.smallW, l.buttonH, l.scale) &&
+           AddButtons(w, cd, kCdButtons, kCdLabels, 4, l.smallW, l.buttonH, l.scale) &&
+           w.Add(graphics + "opts.bmp", Panel(s.graphicsW, s.graphicsH, "GRAPHICS", l.scale)) &&
+           w.Add(graphics + "leftoff.bmp", Arrow(s.arrowW, s.arrowH, 1, false)) &&
+           w.Add(graphics + "lefton.bmp", Arrow(s.arrowW, s.arrowH, 1, true)) &&
+           w.Add(graphics + "rightoff.bmp", Arrow(s.arrowW, s.arrowH, 0, false)) &&
+           w.Add(graphics + "righton.bmp", Arrow(s.arrowW, s.arrowH, 0, true)) &&
+           w.Add(volume + (high ? "volume640.bmp" : "volume320.bmp"),
+                 Panel(s.volumeW, s.volumeH, "VOLUME", l.scale)) &&
+           w.Add(volume + "knob.bmp", Canvas(s.knobW, s.knobH, static_cast<uint8_t>(kBrightBase + 4))) &&
+           w.Add(cd + (high ? "cdmodepause640.bmp" : "cdmodepause320.bmp"),
+                 Panel(s.cdW, s.cdH, "MUSIC", l.scale)) &&
+           w.Add(cd + "uparrow.bmp", Arrow(s.trackArrowW, s.trackArrowH, 3, false)) &&
+           w.Add(cd + "downarrow.bmp", Arrow(s.trackArrowW, s.trackArrowH, 2, false));
 }
 
 } // namespace
@@ -102,8 +160,19 @@ bool AddPausePictures(PackWriter& pack, const plat::PaletteEntry* palette,
             !w.Add(help + "help.bmp", Panel(l.helpW, l.helpH, "HELP", l.scale)) ||
             !w.Add(help + "scrollhandle.bmp", handle))
             return false;
+        if (!AddSettingsScreens(w, l, kSettingsLayouts[high ? 0 : 1])) return false;
     }
-    return true;
+    // As large as the value buttons' frame, which each picture replaces.
+    const Canvas sample(120, 66, static_cast<uint8_t>(kGreenRamp + 6));
+    for (size_t i = 0; i < std::size(kSettingPictures); ++i) {
+        Canvas picture = sample;
+        picture.Label(4, 4, kSettingLabels[i], kText, 1);
+        if (!w.Add(std::string("media\\dibs\\pause\\graphics\\") + kSettingPictures[i] + ".bmp", picture))
+            return false;
+    }
+    // The earlier build's check boxes, beside the other programs' pictures.
+    return w.Add("media\\dibs\\c_readya.bmp", Check(kLayouts[0].checkSide, false)) &&
+           w.Add("media\\dibs\\c_readyb.bmp", Check(kLayouts[0].checkSide, true));
 }
 
 bool VerifyPausePictures() {
