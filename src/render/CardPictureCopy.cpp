@@ -18,10 +18,10 @@ bool CopyPictureToCard(const ScreenRect& source, const ScreenRect& destination, 
         image.rows > INT16_MAX)
         return false;
     if (!keyed) card.SetChromaKey(false);
-    GlideBlitImageRect(BlitRect{source.left, source.top, source.right, source.bottom},
-                       BlitRect{destination.left, destination.top, destination.right, destination.bottom},
-                       BlitImage{static_cast<int16_t>(image.pitch), static_cast<int16_t>(image.rows), image.pixels},
-                       depth);
+    GlideBlitImageRect(
+        BlitRect{source.left, source.top, source.right, source.bottom},
+        BlitRect{destination.left, destination.top, destination.right, destination.bottom},
+        BlitImage{static_cast<int16_t>(image.pitch), static_cast<int16_t>(image.rows), image.pixels}, depth);
     if (!keyed) card.SetChromaKey(true);
     return true;
 }

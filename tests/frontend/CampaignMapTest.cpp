@@ -22,10 +22,10 @@
 #include "frontend/PauseScreens.h"
 #include "frontend/SystemView.h"
 #include "mission/LevelOverrides.h"
-#include "platform/display2d/Surface8.h"
-#include "render/ModelArt.h"
 #include "mission/LevelSettings.h"
 #include "mission/ScriptEngine.h"
+#include "platform/display2d/Surface8.h"
+#include "render/ModelArt.h"
 #include "sides/Player.h"
 
 namespace {

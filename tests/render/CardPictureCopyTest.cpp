@@ -55,8 +55,8 @@ TEST_F(CardPictureCopyTest, AClosedCardRefusesTheCopy) {
     InstallCardPictureCopy();
     std::vector<uint8_t> image(64, 5);
     CloseGlideWindow();
-    EXPECT_FALSE(GetCardImageCopy()(ScreenRect{0, 0, 8, 8}, ScreenRect{0, 0, 8, 8}, CardImage{8, 8, image.data()},
-                                    0.5f, false));
+    EXPECT_FALSE(GetCardImageCopy()(ScreenRect{0, 0, 8, 8}, ScreenRect{0, 0, 8, 8},
+                                    CardImage{8, 8, image.data()}, 0.5f, false));
 }
 
 } // namespace
