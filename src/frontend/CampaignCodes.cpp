@@ -5,6 +5,8 @@
 #include "frontend/Campaign.h"
 #include "frontend/CampaignFiles.h"
 #include "frontend/CampaignMapScreen.h"
+#include "frontend/GalaxyMap.h"
+#include "frontend/MissionPanel.h"
 #include "platform/clock/Clock.h"
 
 namespace {
@@ -29,8 +31,8 @@ void UnlockNextSystems() {
     const int32_t first = gCampaign->LastUnlockedSystem() + 1;
     for (int32_t s = first; s < first + kSystemsUnlocked; ++s)
         if (StarSystem* system = gCampaign->GetSystem(s)) system->unlocked = 1;
-    // Stand-in: the galaxy map's activation comes with the galaxy map (its new systems' buttons
-    // wake once the fog has drawn back).
+    // The new systems' buttons wake once the fog has drawn back to its new target.
+    gGalaxyMap->Activate();
 }
 
 void WinCurrentPlanet() {
@@ -39,7 +41,7 @@ void WinCurrentPlanet() {
     gCampaign->MarkPlanetWon(s, p);
     const StarSystem* system = gCampaign->GetSystem(s);
     if (system && system->planetCount == kFinalSystemPlanets) FinishCampaign(0);
-    // Stand-in: the mission panel's refresh comes with the mission panel.
+    if (gMissionPanel) gMissionPanel->Refresh();
     UpdateCreditsLabel();
 }
 
@@ -62,12 +64,13 @@ int32_t CampaignCodeKey(int32_t key, int32_t, int32_t) {
     if (!unlock && !win) return 0;
     // The next key starts the ring afresh.
     gRing.stale = true;
-    // Only the map acts on the codes; elsewhere they do nothing more.
-    if (!CampaignMapShown() || !gCampaign) return 0;
+    // Only the map's galaxy acts on the codes; elsewhere they do nothing more. A planet is not won
+    // while the fog draws back.
+    if (!CampaignMapShown() || !gCampaign || !gGalaxyMap) return 0;
     if (unlock)
         UnlockNextSystems();
-    else
+    else if (gGalaxyMap->m_state != kGalaxyDrawingBack)
         WinCurrentPlanet();
-    // Stand-in: the galaxy map's fog target follows the unlocked systems with the galaxy map.
+    gGalaxyMap->UpdateFogTarget();
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "frontend/PauseFileScreens.h"
 #include "frontend/PauseScreens.h"
 #include "frontend/Shell.h"
+#include "frontend/ShellStates.h"
 #include "mission/LevelOverrides.h"
 #include "mission/MissionStart.h"
 #include "net/NetSetup.h"
@@ -347,7 +348,7 @@ int32_t LoadCampaignGame(const char* name) {
         SendShellState(kShellSingleMission);
         return 1;
     }
-    if (GetShellState() == kShellTechnology) {
+    if (GetShellState() == TechnologyScreenState()) {
         gCampaignReload = 1;
         FreeCampaign();
         FreeCampaignConfig();

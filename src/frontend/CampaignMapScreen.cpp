@@ -31,6 +31,7 @@
 #include "frontend/ProbeSpy.h"
 #include "frontend/SharedControls.h"
 #include "frontend/Shell.h"
+#include "frontend/ShellStates.h"
 #include "mission/LevelFile.h"
 #include "mission/LevelOverrides.h"
 #include "mission/MissionStart.h"
@@ -88,7 +89,7 @@ BitmapButton* MapButton(const char* stem, ButtonCallback action, int32_t clickSo
 }
 
 int32_t GoToTechnology(BitmapButton*, int32_t, int32_t) {
-    SendShellState(kShellTechnology);
+    SendShellState(TechnologyScreenState());
     return 1;
 }
 
@@ -151,7 +152,7 @@ bool PrepareCampaign(int32_t previousState) {
     if (!LoadCampaignConfig(kCampaignLevelCount, kCampaignSystemCount)) return false;
     // The campaign's first entry (or a working copy that is missing or will not read) starts a new
     // campaign, as the intro video's end does.
-    if (previousState == kShellCampaignIntro || !LoadCampaign()) {
+    if ((ShellHasCampaignScreens() && previousState == kShellCampaignIntro) || !LoadCampaign()) {
         NewCampaign();
         ResetCampaignPlayerSetup();
         return true;
@@ -165,7 +166,9 @@ bool PrepareCampaign(int32_t previousState) {
 void FinishCampaign(int32_t side) {
     if (side >= 0 && side < kSetupRecordCount) gLocalSetupRecords[side][kCampaignWonEntry] = 0;
     SaveCampaign(nullptr, 1);
-    if (gDispatcher) gDispatcher->AddTickFunction(GoToStateOnce, kShellCampaignWon);
+    // The earlier build has no video of the campaign's end: its map stays.
+    if (gDispatcher && ShellHasCampaignScreens())
+        gDispatcher->AddTickFunction(GoToStateOnce, kShellCampaignWon);
 }
 
 void FormatCredits(int32_t credits, char* out, size_t size) {
@@ -187,7 +190,7 @@ void UpdateCreditsLabel() {
 }
 
 void EnterCampaignMap(int32_t previousState) {
-    const bool rebuild = previousState != kShellTechnology || gCampaignReload;
+    const bool rebuild = previousState != TechnologyScreenState() || gCampaignReload;
     if (rebuild) {
         ClearLflOverrides();
         NetSetupLocal();
@@ -246,12 +249,13 @@ void LeaveCampaignMap(int32_t nextState) {
     delete gMap.background;
     gMap = MapScreen{};
     if (nextState == kShellBriefing) SaveCampaign(nullptr, 1);
-    if (nextState != kShellTechnology) {
+    if (nextState != TechnologyScreenState()) {
         FreeCampaign();
         FreeCampaignConfig();
         FreeAllBitmaps();
     }
-    if (nextState != kShellSingleMission && nextState != kShellBriefing && nextState != kShellTechnology)
+    if (nextState != kShellSingleMission && nextState != kShellBriefing &&
+        nextState != TechnologyScreenState())
         NetTeardownLocal();
     if (gCampaignFileScreen) {
         ShowPauseLoadScreen(4);
@@ -259,7 +263,7 @@ void LeaveCampaignMap(int32_t nextState) {
     }
     gPauseScreen = 0;
     if (gAppWindow) gAppWindow->ClearScreen();
-    if (nextState == kShellTechnology) {
+    if (nextState == TechnologyScreenState()) {
         LoadPalette("media\\palettes\\techpal.BMP");
     } else {
         LoadPalette(kShellPalette);
@@ -293,7 +297,13 @@ int32_t LaunchCampaignPlanet(BitmapButton*, int32_t, int32_t) {
     ReadMissionObjectives();
     CopyTextInto(gBriefingText, gMissionObjectives);
     gCampaignMission = 1;
-    SendShellState(kShellBriefing);
+    if (ShellHasCampaignScreens()) {
+        SendShellState(kShellBriefing);
+    } else {
+        // No briefing in the earlier build: the campaign is kept as the briefing's road keeps it.
+        SaveCampaign(nullptr, 1);
+        SendShellState(kShellSingleMission);
+    }
     return 1;
 }
 
@@ -301,8 +311,8 @@ void CampaignOptions(int32_t step) {
     switch (step) {
     case 0: {
         if (gOverlay.kept) return; // only one overlay at a time
-        const char* folder = GetShellState() == kShellTechnology ? "media\\dibs\\technology\\opts\\"
-                                                                 : "media\\dibs\\campaign\\opts\\";
+        const char* folder = GetShellState() == TechnologyScreenState() ? "media\\dibs\\technology\\opts\\"
+                                                                        : "media\\dibs\\campaign\\opts\\";
         gOverlay.kept = gDispatcher;
         gDispatcher = new EventDispatcher;
         char path[128];

@@ -8,6 +8,7 @@
 #include "frame/ListBox.h"
 #include "frame/TextLabel.h"
 #include "frontend/Campaign.h"
+#include "frontend/ProbeSpy.h"
 
 MissionPanel* gMissionPanel = nullptr;
 
@@ -48,6 +49,7 @@ void BuildMissionText(const Planet& planet, char* text, size_t size) {
     out += "\n";
     if (planet.probeActive) out += "TECH-PROBE ACTIVE:\n";
     if (planet.spy.sent) out += "SPY SENT:\n";
+    out += PanelReports(planet); // the earlier build also lists what the probe and the spy found
     std::snprintf(text, size, "%s", out.c_str());
 }
 

@@ -14,6 +14,7 @@
 #include "frontend/Campaign.h"
 #include "frontend/CampaignForms.h"
 #include "frontend/CampaignMapScreen.h"
+#include "frontend/MissionPanel.h"
 #include "frontend/PauseScreens.h"
 #include "frontend/SharedControls.h"
 #include "mission/LevelFile.h"
@@ -305,7 +306,7 @@ int32_t CloseBuyWindow(BitmapButton*, int32_t, int32_t) {
     if (gBuyBusy) return 1;
     BuyWindow(4);
     gPauseScreen = 0;
-    // Stand-in: the mission panel's refresh comes with the mission panel.
+    if (gMissionPanel) gMissionPanel->Refresh();
     return 1;
 }
 

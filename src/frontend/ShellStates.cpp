@@ -168,6 +168,10 @@ int32_t TechnologyScreenState() {
     return kEarlierBuild ? kEarlierTechnologyState : kShellTechnology;
 }
 
+bool ShellHasCampaignScreens() {
+    return !kEarlierBuild;
+}
+
 void EnterStartUp(Shell& shell, int32_t) {
     // The window and the dispatchers ask the front end for its own redraw and its typed words.
     SetCustomizeRedraw(RefreshCustomizeScreen);

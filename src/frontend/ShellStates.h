@@ -19,3 +19,5 @@ const ShellStateRow* FindShellState(int32_t state);
 // build stops at 29, its technology screen.
 int32_t LastShellState();
 int32_t TechnologyScreenState();
+// Whether the shell has the campaign's videos (29, 30) and the briefing (31); the earlier build has none.
+bool ShellHasCampaignScreens();

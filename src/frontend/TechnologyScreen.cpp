@@ -22,6 +22,7 @@
 #include "frontend/CampaignForms.h"
 #include "frontend/CampaignMapScreen.h"
 #include "frontend/CustomizeItems.h"
+#include "frontend/ModelView.h"
 #include "frontend/SharedControls.h"
 #include "frontend/Shell.h"
 #include "platform/clock/Clock.h"
@@ -57,6 +58,9 @@ constexpr Place kTitleAt{62, 274}, kLevelAt{445, 274}, kDescriptionAt{241, 298};
 constexpr Place kCountTitleAt{130, 334}, kNoticeTitleAt{170, 334}, kNotOwnedTextAt{240, 352};
 constexpr Place kTitleBox{464, 30}, kLevelBox{108, 30}, kDescriptionBox{300, 134};
 
+constexpr int32_t kModelViewWidth = 226, kModelViewHeight = 164;
+constexpr int32_t kModelViewX = 48, kModelViewY = 268, kModelViewDepth = 3;
+
 struct Screen {
     Picture* background = nullptr;
     BitmapButton* campaign = nullptr;
@@ -72,13 +76,13 @@ struct Screen {
     RadioButton* tabs[3] = {};
     BitmapButton* arrows[2] = {}; // left, right
     Picture* lights[2] = {};
+    ModelView* modelView = nullptr; // none in the earlier build
     CampaignFileButtons files;
     int32_t listHeight = 0; // the shared list's own height, given back on leave
 };
 Screen gScreen;
 uint32_t gArrowTime = 0;
-// Stand-in: the model view comes with the campaign's 3D views; until then the screen keeps the
-// name of the model it would show and whether it would draw it as outlines.
+// The model file the view shows, and whether the view draws it as outlines.
 char gShownModel[kTechModelNameSize] = "";
 int32_t gShownOutline = 0;
 
@@ -144,8 +148,8 @@ void MoveLabel(TextLabel* label, Place at) {
 }
 
 void ShowModelOfShownLevel() {
-    // Stand-in: the model view clears and loads; see gShownModel.
     gShownModel[0] = '\0';
+    if (gScreen.modelView) gScreen.modelView->ClearModel();
     const TechModelButton* item = gSelectedTechItem;
     if (!item) return;
     int32_t weapon = 0;
@@ -153,12 +157,14 @@ void ShowModelOfShownLevel() {
     const int32_t level = ShownLevel(item);
     if (level < 0 || level >= kTechLevels || !item->m_levels[level].file[0]) return;
     std::snprintf(gShownModel, sizeof gShownModel, "%s", item->m_levels[level].file);
+    if (gScreen.modelView) gScreen.modelView->LoadModel(gShownModel);
 }
 
 int32_t OnToggle(BitmapButton* button, int32_t, int32_t) {
     auto* toggle = static_cast<ToggleButton*>(button);
     gTechShowsNext = toggle->m_down;
     gShownOutline = toggle->m_down;
+    if (gScreen.modelView) gScreen.modelView->m_outline = gShownOutline;
     RefreshTechScreen();
     return 1;
 }
@@ -276,6 +282,11 @@ void EnterTechnologyScreen() {
     gScreen.background = new Picture(Path("technology.bmp").c_str());
     gScreen.background->MoveTo(0, 0, 0);
     gScreen.background->Show();
+    gScreen.modelView = CreateModelView(kModelViewWidth, kModelViewHeight);
+    if (gScreen.modelView) {
+        gScreen.modelView->MoveTo(kModelViewX, kModelViewY, kModelViewDepth);
+        gScreen.modelView->Show();
+    }
     gScreen.campaign = StemButton("campaign", GoToCampaignMap, 38, 454, kSoundRollover, kSoundClick);
     if (CampaignScreensHaveFileButtons())
         gScreen.files = MakeCampaignFileButtons(kFolder);
@@ -344,6 +355,7 @@ void LeaveTechnologyScreen(int32_t nextState) {
     Delete(gScreen.options);
     DeleteCampaignFileButtons(&gScreen.files);
     Delete(gScreen.campaign);
+    Delete(gScreen.modelView);
     Delete(gScreen.background);
     gScreen = Screen{};
     gShownModel[0] = '\0';

@@ -508,7 +508,7 @@ const Row kRows[] = {
          return seen;
      },
      "100:2 0:2 ", "100:-1 0:2 "},
-    {"Down and Enter move through a menu's buttons",
+    {"Down and Enter move through a menu's buttons in both programs",
      [](BuildDifferences&) {
          FrontEndParts parts;
          CreateKeyNavList();
@@ -522,7 +522,7 @@ const Row kRows[] = {
          DestroyKeyNavList();
          return seen;
      },
-     "no -1", "yes 4"},
+     "yes 4", "yes 4"},
     {"quick start's single-player levels",
      [](BuildDifferences& t) {
          t.Write("grids/quick.lfl", "# QUICKSTART\n");

@@ -294,16 +294,23 @@ TEST_F(CampaignRoads, TheProbeAndTheSpyReportThreeSecondsAfterThePurchase) {
 }
 
 // On the map: "quimb" unlocks the first locked system and the two after it, also among other keys
-// within three seconds; "slurt" wins the selected planet and pays its reward; typed slowly, nothing.
+// within three seconds; "slurt" wins the selected planet and pays its reward, but not while the fog
+// draws back; typed slowly, nothing.
 TEST_F(CampaignRoads, TheMapsCodesUnlockSystemsAndWinThePlanet) {
     if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
     std::vector<int32_t> before, afterUnlock, afterSlow;
-    int32_t won = -1, credits = -1, reward = -1, wonSlowly = -1;
+    int32_t wonWhileFogMoves = -1, won = -1, credits = -1, reward = -1, wonSlowly = -1;
     h->At(300, [&] {
         ASSERT_NE(gCampaign, nullptr);
         before = Unlocked();
         Type("xxquimbyy");
         afterUnlock = Unlocked();
+        Type("slurt");
+        wonWhileFogMoves = gCampaign->GetPlanet(gCampaign->currentSystem, gCampaign->currentPlanet)->won;
+    });
+    // The fog has drawn back to its new target well before this.
+    constexpr uint32_t kFogStill = 9000;
+    h->At(kFogStill, [&] {
         Planet* planet = gCampaign->GetPlanet(gCampaign->currentSystem, gCampaign->currentPlanet);
         reward = planet->reward;
         credits = gCampaignCredits;
@@ -314,8 +321,9 @@ TEST_F(CampaignRoads, TheMapsCodesUnlockSystemsAndWinThePlanet) {
         gDispatcher->RouteKey('s', 0);
     });
     const char* slow = "slurt";
-    for (int32_t i = 1; i < 5; ++i) h->At(300 + 2000 * i, [i, slow] { gDispatcher->RouteKey(slow[i], 0); });
-    h->At(9000, [&] {
+    for (int32_t i = 1; i < 5; ++i)
+        h->At(kFogStill + 2000 * i, [i, slow] { gDispatcher->RouteKey(slow[i], 0); });
+    h->At(kFogStill + 9000, [&] {
         wonSlowly = gCampaign->GetPlanet(gCampaign->currentSystem, 2)->won;
         afterSlow = Unlocked();
         plat::GameWindow().PostQuit(0);
@@ -327,6 +335,7 @@ TEST_F(CampaignRoads, TheMapsCodesUnlockSystemsAndWinThePlanet) {
     std::vector<int32_t> expected = before;
     for (auto s = first; s < first + 3 && s < static_cast<long>(expected.size()); ++s) expected[s] = 1;
     EXPECT_EQ(afterUnlock, expected);
+    EXPECT_EQ(wonWhileFogMoves, 0);
     EXPECT_EQ(won, 1);
     EXPECT_EQ(credits, reward);
     EXPECT_EQ(wonSlowly, 0);
