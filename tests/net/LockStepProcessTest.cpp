@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -28,6 +29,8 @@ constexpr const char* kRoles[] = {"host", "J1", "J2", "J3"};
 // join, and the set-up and the game beyond the game's own length of shared time.
 constexpr std::chrono::seconds kStartLimit{60};
 constexpr std::chrono::seconds kSlack{150};
+// How long a game may go without a new checksum on any machine before the wait for it ends.
+constexpr std::chrono::seconds kStall{90};
 
 // Each player's own hands on the keys, from the first mission frame (ms of the shared clock).
 constexpr const char* kKeys[] = {
@@ -140,8 +143,28 @@ void Play(const Game& game, Machines* m) {
             if (!game.killTick[i] && !Has(m->group[i].output, "DONE ")) return false;
         return true;
     };
-    const int32_t gameSeconds = game.lastTick * 32 / 1000 / kSpeed;
-    m->finished = allIn && m->group.Watch(kSlack + std::chrono::seconds(gameSeconds), liveDone) && liveDone();
+    // The game is waited for as long as it goes on: a loaded machine plays it more slowly, and only a
+    // game whose checksums stop advancing for kStall ends the wait.
+    const auto lastSum = [&] {
+        int32_t last = 0;
+        for (int32_t i = 0; i < 4; ++i)
+            for (const std::string& line : LinesWith(m->group[i].output, "LOG Checksum at tick "))
+                last = std::max(last, std::atoi(line.c_str() + 21));
+        return last;
+    };
+    bool done = false;
+    if (allIn) {
+        int32_t seen = lastSum();
+        auto lastProgress = std::chrono::steady_clock::now();
+        while (!done && std::chrono::steady_clock::now() - lastProgress < kStall) {
+            done = m->group.Watch(std::chrono::seconds(5), liveDone) && liveDone();
+            if (const int32_t now = lastSum(); now > seen) {
+                seen = now;
+                lastProgress = std::chrono::steady_clock::now();
+            }
+        }
+    }
+    m->finished = done;
     std::ofstream(m->root / "stop") << "stop\n";
     m->group.Watch(std::chrono::seconds(20));
     for (size_t i = 0; i < m->group.Size(); ++i) m->out.push_back(m->group[i].output);
