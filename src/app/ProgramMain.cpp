@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -119,6 +120,14 @@ void RunProgram(int argc, char** argv) {
         std::exit(kExitBadHeadlessSetting);
     }
     config.framePaced = paced != 0;
+    // HALVOREN_SEED fixes the seed of the game's draws, which the start's time gives otherwise.
+    const char* seed = std::getenv("HALVOREN_SEED");
+    if (!ReadWholeSetting(seed, 0, UINT32_MAX, &gStartSeed)) {
+        std::fprintf(stderr, "HALVOREN_SEED: \"%s\" is not a seed of 0 to %lu\n", seed,
+                     static_cast<unsigned long>(UINT32_MAX));
+        std::exit(kExitBadHeadlessSetting);
+    }
+    gStartSeedFixed = seed != nullptr;
     // The game CD is a folder: HALVOREN_CD, or the "cd" folder beside the game's data.
     const char* cd = std::getenv("HALVOREN_CD");
     plat::SetGameCdFolder(cd && *cd ? cd : kDefaultCdFolder);

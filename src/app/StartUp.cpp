@@ -77,6 +77,8 @@
 char gProgramPath[kProgramPathSize] = "";
 int32_t gShowIntro = 1;
 int32_t gTestScript = 0;
+bool gStartSeedFixed = false;
+uint32_t gStartSeed = 0;
 
 namespace {
 
@@ -272,7 +274,7 @@ void InitGame() {
     }
     InitUnitStats();
     LoadPropFile();
-    plat::CrtSrand(static_cast<uint32_t>(std::time(nullptr)));
+    plat::CrtSrand(gStartSeedFixed ? gStartSeed : static_cast<uint32_t>(std::time(nullptr)));
     InitBezierTable();
     InitSpriteShapeTables();
     gPrototypeOrigin[0] = gPrototypeOrigin[1] = gPrototypeOrigin[2] = 0.0f;

@@ -10,6 +10,10 @@ constexpr size_t kProgramPathSize = 260;
 extern char gProgramPath[kProgramPathSize]; // the program's own path, cut to fit
 extern int32_t gShowIntro;
 extern int32_t gTestScript;
+// The seed of the game's own draws (the campaign's universe among them): the start's time unless a
+// run fixes it (HALVOREN_SEED), so that a recorded road draws alike every time.
+extern bool gStartSeedFixed;
+extern uint32_t gStartSeed;
 
 // A level file's name ends in ".lfl" in any case: the one rule for the suffix wherever a name is
 // taken or completed.

@@ -257,6 +257,8 @@ void PlaceItemList() {
     list->m_scrollSound = kSoundListScroll;
     list->MoveTo(kListX, kListY, kLowDepth);
     list->Show();
+    // The list takes the clicks on its items itself: an item paged out of sight answers none.
+    list->m_clickSelect = 1;
     list->Activate();
 }
 
@@ -265,6 +267,7 @@ void PutItemListBack() {
     if (!list) return;
     list->Clear();
     list->Deactivate();
+    list->m_clickSelect = 0;
     list->Hide();
     if (gScreen.listHeight > 0) list->SetHeight(gScreen.listHeight);
 }

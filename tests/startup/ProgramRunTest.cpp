@@ -152,6 +152,8 @@ TEST_P(ProgramRun, BadHeadlessSettingsAreRefusedClearly) {
                  {"HALVOREN_FRAME_STEP=-32", "not a step of 1 to 1000 ms"},
                  {"HALVOREN_FRAME_STEP=1001", "not a step of 1 to 1000 ms"},
                  {"HALVOREN_FRAME_PACE=2", "neither 0 (unpaced) nor 1 (real time)"},
+                 {"HALVOREN_SEED=dawn", "not a seed of 0 to 4294967295"},
+                 {"HALVOREN_SEED=4294967296", "not a seed of 0 to 4294967295"},
                  {"HALVOREN_FRAME_PACE=off", "neither 0 (unpaced) nor 1 (real time)"},
                  {"HALVOREN_MESSAGE_BOXES=none", "is no choice"}};
     for (const auto& c : cases) {
