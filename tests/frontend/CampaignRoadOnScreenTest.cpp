@@ -1,0 +1,154 @@
+// The campaign's road (CampaignRoad.h) in a real window: the program on the SDL backend on an X
+// server of the test's own, from "gotocampaign" with the universe's seed fixed, the road played by its
+// timeline on the program's stepped clock and every frame handed to the test. The frames show the
+// map's system view with its planets turning, and the technology screen's model of the missile
+// turning once it is selected, whose first pictures are kept by their reviewed hashes; the recorded keys win the
+// mission and the program ends by itself. Skipped where Xvfb or the program is missing.
+//
+// With HALVOREN_RENDER_DUMP naming a folder, the frames whose pictures are kept go there as PPM
+// files, for a person to look at before their hashes are kept.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CampaignRoad.h"
+#include "OnScreenRun.h"
+#include "SampleLevelOnScreen.h"
+
+namespace {
+
+using namespace onscreen;
+using namespace campaignroad;
+
+constexpr uint32_t kFrameStepMs = 32;
+constexpr uint32_t kMapStill = 2000; // as on the headless road from the command line
+constexpr milliseconds kWholeRoad{600000};
+constexpr const char* kMissionStarted = "Mission started at ";
+constexpr const char* kMissionWon = "Player 0 ends the mission at tick ";
+constexpr int32_t kBackgroundRows = 20; // the screens' top rows, above any control
+
+struct Area {
+    int32_t x, y, w, h;
+};
+// The map's system view and the technology screen's model view.
+constexpr Area kSystemView{358, 27, 226, 167}, kModelView{48, 268, 226, 164};
+// Drawn pixels that tell planets, or a model, from an empty view.
+constexpr int32_t kFewestPlanetPixels = 200, kFewestModelPixels = 100;
+// The missile's first pictures on the technology screen once it is selected, turning, as reviewed.
+constexpr uint64_t kKeptModelPictures[] = {0xb82610a2157d89dbull, 0xaff43420d2673e81ull, 0x5df25d6c9c86c4f9ull};
+
+uint64_t AreaHash(const Frame& f, Area a) {
+    uint64_t h = 1469598103934665603ull;
+    for (int32_t y = a.y; y < a.y + a.h; ++y)
+        for (int32_t x = a.x; x < a.x + a.w; ++x) h = (h ^ f.At(x, y)) * 1099511628211ull;
+    return h;
+}
+
+// The area's pixels unlike its corner's, which shows the view's empty colour.
+int32_t DrawnPixels(const Frame& f, Area a) {
+    int32_t drawn = 0;
+    for (int32_t y = a.y; y < a.y + a.h; ++y)
+        for (int32_t x = a.x; x < a.x + a.w; ++x) drawn += f.At(x, y) != f.At(a.x, a.y);
+    return drawn;
+}
+
+void DumpFrame(const Frame& f, const std::string& name) {
+    const char* folder = std::getenv("HALVOREN_RENDER_DUMP");
+    if (!folder || !*folder) return;
+    std::ofstream out(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
+    out << "P6\n" << f.width << " " << f.height << "\n255\n";
+    for (uint32_t p : f.rgb) {
+        const char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
+        out.write(rgb, 3);
+    }
+}
+
+PackPicture Picture(const fs::path& fixtures, const char* palette, const char* name) {
+    OpenResourcePackAt((fixtures / "halvoren.cln").c_str());
+    uint32_t colours[256];
+    PackPicture p;
+    if (!ReadPackPalette(palette, colours) || !ReadPackPicture(name, colours, &p))
+        ADD_FAILURE() << "the sample pack lacks " << name << " or " << palette;
+    OpenResourcePackAt(nullptr);
+    return p;
+}
+
+using CampaignRoadOnScreen = SampleLevelOnScreen;
+
+TEST_F(CampaignRoadOnScreen, PlanetsAndTheTurningModelShowAndTheMissionIsWon) {
+    if (const std::string missing = Missing(); !missing.empty()) GTEST_SKIP() << missing;
+    const PackPicture map = Picture(fixtures, "media\\palettes\\camppal.bmp", "media\\dibs\\campaign\\campaign.bmp");
+    const PackPicture technology =
+        Picture(fixtures, "media\\palettes\\techpal.BMP", "media\\dibs\\technology\\technology.bmp");
+    // A new campaign: no working copy of an earlier one.
+    CopyGame();
+    fs::remove_all(game / "saves");
+    fs::create_directories(game / "saves");
+    std::string why;
+    const fs::path inMission = game / "in-mission";
+    std::string script = RoadEntries(kMapStill) + MissionEntries(__FILE__, kMapStill, inMission.string(), &why);
+    ASSERT_TRUE(why.empty()) << why;
+    handoffEvery = 1;
+
+    int32_t mapFrames = 0, mostPlanetPixels = 0, techFrames = 0, mostModelPixels = 0;
+    std::vector<uint64_t> planetPictures, modelPictures;
+    const Outcome run = Watch(
+        kWholeRoad,
+        [&](std::optional<Frame> frame, const std::string&) {
+            if (!frame || frame->width != 640 || frame->height != 480) return false;
+            const Frame& f = *frame;
+            // The recorded keys wait for the mission's start.
+            if (!fs::exists(inMission) &&
+                ReadFile(root / "halvoren.log").find(kMissionStarted) != std::string::npos)
+                std::ofstream(inMission) << "";
+            if (ShowsTopRows(f, map, kBackgroundRows)) {
+                ++mapFrames;
+                mostPlanetPixels = std::max(mostPlanetPixels, DrawnPixels(f, kSystemView));
+                const uint64_t h = AreaHash(f, kSystemView);
+                if (std::find(planetPictures.begin(), planetPictures.end(), h) == planetPictures.end()) {
+                    if (planetPictures.size() == 20) DumpFrame(f, "campaign-map");
+                    planetPictures.push_back(h);
+                }
+            } else if (ShowsTopRows(f, technology, kBackgroundRows)) {
+                ++techFrames;
+                const int32_t drawn = DrawnPixels(f, kModelView);
+                mostModelPixels = std::max(mostModelPixels, drawn);
+                const uint64_t h = AreaHash(f, kModelView);
+                if (drawn >= kFewestModelPixels && (modelPictures.empty() || modelPictures.back() != h)) {
+                    if (modelPictures.size() < std::size(kKeptModelPictures))
+                        DumpFrame(f, "technology-model-" + std::to_string(modelPictures.size()));
+                    modelPictures.push_back(h);
+                }
+            }
+            return false;
+        },
+        {"gotocampaign.lfl"},
+        {"HALVOREN_SCRIPT=" + script, "HALVOREN_SEED=" + std::to_string(kSeed),
+         "HALVOREN_FRAME_STEP=" + std::to_string(kFrameStepMs), "HALVOREN_FRAME_PACE=0", "HALVOREN_DEBUG_LOG=1"});
+
+    // The map: planets in the system view, which turn.
+    EXPECT_GT(mapFrames, 0) << run.log;
+    EXPECT_GE(mostPlanetPixels, kFewestPlanetPixels);
+    EXPECT_GE(planetPictures.size(), 2u) << "the planets stood still";
+    // The technology screen: the bought missile's model, turning, its first pictures as reviewed.
+    EXPECT_GT(techFrames, 0) << run.log;
+    EXPECT_GE(mostModelPixels, kFewestModelPixels);
+    ASSERT_GE(modelPictures.size(), std::size(kKeptModelPictures)) << "the model stood still";
+    for (size_t i = 0; i < std::size(kKeptModelPictures); ++i)
+        EXPECT_EQ(modelPictures[i], kKeptModelPictures[i]) << "picture " << i;
+    // The recorded keys win the mission, whose end (state 1 on this road) ends the program with 0.
+    const size_t won = run.log.find(kMissionWon);
+    ASSERT_NE(won, std::string::npos) << run.log;
+    EXPECT_NE(run.log.find(": succeeded", won), std::string::npos) << run.log;
+    EXPECT_TRUE(run.ended) << run.log;
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << DescribeStatus(run.status);
+    EXPECT_TRUE(fs::exists(game / "saves" / "temp"));
+}
+
+} // namespace
