@@ -2,8 +2,8 @@
 // server of the test's own, from "gotocampaign" with the universe's seed fixed, the road played by its
 // timeline on the program's stepped clock and every frame handed to the test. The frames show the
 // map's system view with its planets turning, and the technology screen's model of the missile
-// turning once it is selected, whose first pictures are kept by their reviewed hashes; the recorded keys win the
-// mission and the program ends by itself. Skipped where Xvfb or the program is missing.
+// turning once it is selected, whose first pictures are kept by their reviewed hashes; the recorded keys win
+// the mission and the program ends by itself. Skipped where Xvfb or the program is missing.
 //
 // With HALVOREN_RENDER_DUMP naming a folder, the frames whose pictures are kept go there as PPM
 // files, for a person to look at before their hashes are kept.
@@ -41,7 +41,8 @@ constexpr Area kSystemView{358, 27, 226, 167}, kModelView{48, 268, 226, 164};
 // Drawn pixels that tell planets, or a model, from an empty view.
 constexpr int32_t kFewestPlanetPixels = 200, kFewestModelPixels = 100;
 // The missile's first pictures on the technology screen once it is selected, turning, as reviewed.
-constexpr uint64_t kKeptModelPictures[] = {0xb82610a2157d89dbull, 0xaff43420d2673e81ull, 0x5df25d6c9c86c4f9ull};
+constexpr uint64_t kKeptModelPictures[] = {0xb82610a2157d89dbull, 0xaff43420d2673e81ull,
+                                           0x5df25d6c9c86c4f9ull};
 
 uint64_t AreaHash(const Frame& f, Area a) {
     uint64_t h = 1469598103934665603ull;
@@ -83,7 +84,8 @@ using CampaignRoadOnScreen = SampleLevelOnScreen;
 
 TEST_F(CampaignRoadOnScreen, PlanetsAndTheTurningModelShowAndTheMissionIsWon) {
     if (const std::string missing = Missing(); !missing.empty()) GTEST_SKIP() << missing;
-    const PackPicture map = Picture(fixtures, "media\\palettes\\camppal.bmp", "media\\dibs\\campaign\\campaign.bmp");
+    const PackPicture map =
+        Picture(fixtures, "media\\palettes\\camppal.bmp", "media\\dibs\\campaign\\campaign.bmp");
     const PackPicture technology =
         Picture(fixtures, "media\\palettes\\techpal.BMP", "media\\dibs\\technology\\technology.bmp");
     // A new campaign: no working copy of an earlier one.
@@ -92,7 +94,8 @@ TEST_F(CampaignRoadOnScreen, PlanetsAndTheTurningModelShowAndTheMissionIsWon) {
     fs::create_directories(game / "saves");
     std::string why;
     const fs::path inMission = game / "in-mission";
-    std::string script = RoadEntries(kMapStill) + MissionEntries(__FILE__, kMapStill, inMission.string(), &why);
+    std::string script =
+        RoadEntries(kMapStill) + MissionEntries(__FILE__, kMapStill, inMission.string(), &why);
     ASSERT_TRUE(why.empty()) << why;
     handoffEvery = 1;
 
@@ -130,7 +133,8 @@ TEST_F(CampaignRoadOnScreen, PlanetsAndTheTurningModelShowAndTheMissionIsWon) {
         },
         {"gotocampaign.lfl"},
         {"HALVOREN_SCRIPT=" + script, "HALVOREN_SEED=" + std::to_string(kSeed),
-         "HALVOREN_FRAME_STEP=" + std::to_string(kFrameStepMs), "HALVOREN_FRAME_PACE=0", "HALVOREN_DEBUG_LOG=1"});
+         "HALVOREN_FRAME_STEP=" + std::to_string(kFrameStepMs), "HALVOREN_FRAME_PACE=0",
+         "HALVOREN_DEBUG_LOG=1"});
 
     // The map: planets in the system view, which turn.
     EXPECT_GT(mapFrames, 0) << run.log;
