@@ -19,6 +19,7 @@
 
 #include "BuildDir.h"
 #include "HeadlessGame.h"
+#include "SampleMission.h"
 #include "app/StartUp.h"
 #include "frame/AppState.h"
 #include "frame/Display.h"
@@ -28,12 +29,10 @@
 #include "mission/MissionLoop.h"
 #include "mission/MissionStart.h"
 #include "platform/Platform.h"
-#include "platform/clock/Clock.h"
 #include "platform/display2d/Display2D.h"
 #include "platform/headless/HeadlessHarness.h"
 #include "platform/voodoo/Voodoo3D.h"
 #include "render/GlideStart.h"
-#include "render/PolygonRecord.h"
 #include "sides/HumanPlayer.h"
 #include "sides/Player.h"
 #include "world/TickLoop.h"
@@ -77,22 +76,7 @@ void MissionStart(benchmark::State& state) {
         return;
     }
     game.Choose(kSampleLevel);
-    size_t heapBytes = 0;
-    for (auto _ : state) {
-        game.PrepareSides();
-        const size_t before = mallinfo2().uordblks;
-        const Clock::time_point start = Clock::now();
-        Clock::time_point firstFrame = start;
-        // One idle step draws the first frame; the next pass of the loop leaves.
-        game.h->At(1, [&] {
-            firstFrame = Clock::now();
-            heapBytes = mallinfo2().uordblks - before;
-            PostLeaveLoop();
-        });
-        StartMission();
-        state.SetIterationTime(std::chrono::duration<double>(firstFrame - start).count());
-    }
-    state.counters["heap_bytes"] = static_cast<double>(heapBytes);
+    TimeMissionStarts(state, *game.h, [&] { game.PrepareSides(); });
 }
 BENCHMARK(MissionStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -106,15 +90,7 @@ void MissionFrame(benchmark::State& state) {
     GameCard().SetThreadCount(1);
     game.PrepareSides();
     int32_t polygons = 0;
-    game.h->At(1, [&] {
-        for (auto _ : state) {
-            plat::GetClock().Sleep(32); // one tick of the virtual clock
-            FrameCallback();
-        }
-        for (const PolygonRecord* p = gFramePolygonList; p; p = p->next) ++polygons;
-        PostLeaveLoop();
-    });
-    StartMission();
+    RunMissionFrames(state, *game.h, [&] { polygons = FramePolygonCount(); });
     GameCard().SetThreadCount(plat::Voodoo3D::DefaultThreadCount());
     state.counters["polygons"] = polygons; // the last frame's 3D list
 }
@@ -176,16 +152,10 @@ void BusyMission(benchmark::State& state, bool draw) {
     size_t heapBytes = 0;
     int32_t units = 0;
     const size_t before = mallinfo2().uordblks;
-    game.h->At(1, [&] {
-        for (auto _ : state) {
-            plat::GetClock().Sleep(32); // one tick of the virtual clock
-            FrameCallback();
-        }
+    RunMissionFrames(state, *game.h, [&] {
         heapBytes = mallinfo2().uordblks - before;
         units = UnitsStanding();
-        PostLeaveLoop();
     });
-    StartMission();
     game.h->m_drawEvery = 1;
     GameCard().SetThreadCount(plat::Voodoo3D::DefaultThreadCount());
     state.counters["heap_bytes"] = static_cast<double>(heapBytes);

@@ -7,10 +7,8 @@
 // data, where the missions write their packs and logs.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <malloc.h>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -18,15 +16,14 @@
 #include "../tests/CopyGameData.h"
 #include "BuildDir.h"
 #include "HeadlessGame.h"
+#include "SampleMission.h"
 #include "frame/Display.h"
 #include "frame/ErrorLog.h"
 #include "frame/TextCopy.h"
 #include "mission/LevelOverrides.h"
 #include "mission/MissionLoop.h"
 #include "mission/MissionStart.h"
-#include "platform/clock/Clock.h"
 #include "platform/display2d/Display2D.h"
-#include "render/PolygonRecord.h"
 #include "render/SoftFrameBuffer.h"
 #include "sides/HumanPlayer.h"
 #include "world/TickLoop.h"
@@ -34,7 +31,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr const char* kSampleLevel = "sahara.lfl";
 constexpr int32_t kScreenWidth = 640, kScreenHeight = 480, kScreenBits = 8;
@@ -98,22 +94,7 @@ void PyxenMissionStart(benchmark::State& state) {
         return;
     }
     game.Warm();
-    size_t heapBytes = 0;
-    for (auto _ : state) {
-        game.Prepare();
-        const size_t before = mallinfo2().uordblks;
-        const Clock::time_point start = Clock::now();
-        Clock::time_point firstFrame = start;
-        // One idle step draws the first frame; the next pass of the loop leaves.
-        game.h->At(1, [&] {
-            firstFrame = Clock::now();
-            heapBytes = mallinfo2().uordblks - before;
-            PostLeaveLoop();
-        });
-        StartMission();
-        state.SetIterationTime(std::chrono::duration<double>(firstFrame - start).count());
-    }
-    state.counters["heap_bytes"] = static_cast<double>(heapBytes);
+    TimeMissionStarts(state, *game.h, [&] { game.Prepare(); });
 }
 BENCHMARK(PyxenMissionStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -127,15 +108,7 @@ void PyxenMissionFrame(benchmark::State& state) {
     int32_t polygons = 0;
     gViewsDrawn = 0;
     gViewDrawnHook = [](const uint8_t*, int32_t) { ++gViewsDrawn; };
-    game.h->At(1, [&] {
-        for (auto _ : state) {
-            plat::GetClock().Sleep(32); // one tick of the virtual clock
-            FrameCallback();
-        }
-        for (const PolygonRecord* p = gFramePolygonList; p; p = p->next) ++polygons;
-        PostLeaveLoop();
-    });
-    StartMission();
+    RunMissionFrames(state, *game.h, [&] { polygons = FramePolygonCount(); });
     state.counters["polygons"] = polygons; // the last frame's 3D list
     gViewDrawnHook = nullptr;
     if (gViewsDrawn < state.iterations()) state.SkipWithError("frames went undrawn");

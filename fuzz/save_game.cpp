@@ -27,12 +27,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "../tools/datagen/PackWriter.h"
 #include "frame/Bitmaps.h"
 #include "frame/ObjectPool.h"
+#include "frame/ResourcePack.h"
 #include "frame/SaveStream.h"
 #include "mission/GridFile.h"
 #include "mission/LevelSettings.h"
@@ -49,6 +52,8 @@
 #include "objects/TeleporterPad.h"
 #include "objects/Upgrade.h"
 #include "objects/WeaponSpec.h"
+#include "platform/fs/GameFs.h"
+#include "render/FrameDrawer.h"
 #include "render/GlideOverlays.h"
 #include "sides/HumanPlayer.h"
 #include "sides/ImperiumPlayer.h"
@@ -486,6 +491,43 @@ void FurnishEnergy() {
     if (!HalfCharged(citadel_scene::gTable[1])) std::abort();
 }
 
+// The beams' pictures where the game's data keeps them, in the resource pack (the card's build reads
+// them there) and as loose files in the game folder (the earlier build's), and the drawing prepared
+// as a mission start prepares it before a save is read: a saved beam shot then makes its prototype,
+// pictures and all, as it does in the game. The game folder is this run's own and goes at its end.
+void ProvideBeamPictures() {
+    static const bool provided = [] {
+        constexpr int32_t kSide = 8;
+        uint8_t pixels[kSide * kSide];
+        for (int32_t i = 0; i < kSide * kSide; ++i) pixels[i] = static_cast<uint8_t>(200 + i % kSide);
+        const std::vector<uint8_t> bmp = EncodeBmp8(kSide, kSide, pixels, nullptr);
+        static const std::filesystem::path root =
+            std::filesystem::temp_directory_path() / ("halvoren-fuzz-data-" + std::to_string(getpid()));
+        std::filesystem::create_directories(root / "bitmaps");
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(root, ignored);
+        });
+        PackWriter pack;
+        for (const char* name : {"flame.bmp", "spline.bmp"}) {
+            pack.Add(std::string("bitmaps\\") + name, bmp);
+            FILE* f = std::fopen((root / "bitmaps" / name).c_str(), "wb");
+            if (!f || std::fwrite(bmp.data(), 1, bmp.size(), f) != bmp.size()) std::abort();
+            std::fclose(f);
+        }
+        const std::vector<uint8_t> bytes = pack.Build();
+        FILE* f = std::tmpfile();
+        if (!f) std::abort();
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::rewind(f);
+        OpenResourcePackStream(f); // the earlier build opens no pack: it reads the loose files
+        plat::Fs().SetRoot(root.string());
+        PrepareMissionDrawing();
+        return true;
+    }();
+    (void)provided;
+}
+
 WeaponSpec& MountSpec() {
     static WeaponSpec spec;
     spec.m_refireTicks = 30;
@@ -496,6 +538,7 @@ WeaponSpec& MountSpec() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ProvideBeamPictures();
     BasicObject owner;
     const float muzzle[3] = {0.0f, 0.0f, 0.0f};
     GunMount gun(&owner, &MountSpec(), -1, muzzle, muzzle, 0, 0, 3, 4, 0);

@@ -11,16 +11,23 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/fs/GameFs.h"
 #include "render/TerrainLoad.h"
 #include "render/TerrainSettings.h"
 #include "render/TerrainTiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The game's folder is one of this run's own, gone at its end. The working folder stays where the
+    // engine was started: its corpus and crash paths may be relative to it.
     static const std::filesystem::path folder = [] {
-        auto dir =
+        static const std::filesystem::path dir =
             std::filesystem::temp_directory_path() / ("halvoren-fuzz-tilepack-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir / "media" / "packs");
-        std::filesystem::current_path(dir);
+        plat::Fs().SetRoot(dir.string());
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        });
         return dir;
     }();
     size_t at = 0;
@@ -32,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             at += 4;
         }
         const size_t bytes = std::min<size_t>(length, size - at);
-        const std::string path = "media/packs/fuzz_0" + std::to_string(level) + ".pak";
+        const std::filesystem::path path =
+            folder / "media" / "packs" / ("fuzz_0" + std::to_string(level) + ".pak");
         if (FILE* pack = std::fopen(path.c_str(), "wb")) {
             if (bytes) std::fwrite(data + at, 1, bytes, pack);
             std::fclose(pack);

@@ -36,13 +36,13 @@ const FontSpec kFontTable[kWindowFonts] = {
     {"Neuropol", 14, 700}, {"Quirn Linear", 15, 700}, {"Quirn Linear", 50, 700},
 };
 
-bool Meets(const ScreenRect& a, const ScreenRect& b) {
+bool Meets(const ScreenBox& a, const ScreenBox& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
-    return ScreenRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                      std::min(a.bottom, b.bottom)};
+ScreenBox Intersect(const ScreenBox& a, const ScreenBox& b) {
+    return ScreenBox{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                     std::min(a.bottom, b.bottom)};
 }
 
 bool AddGameFont(const char* gamePath) {
@@ -162,7 +162,7 @@ int32_t AppWindow::CreateSurfaces() {
     m_directDraw->FlipToGdi();
     PublishSurfaces(m_primary, m_back, 1);
     m_screenRect =
-        m_primary ? ScreenRect{0, 0, m_primary->Width(), m_primary->Height()} : ScreenRect{0, 0, 0, 0};
+        m_primary ? ScreenBox{0, 0, m_primary->Width(), m_primary->Height()} : ScreenBox{0, 0, 0, 0};
     plat::CursorRect clip{m_screenRect.left, m_screenRect.top, m_screenRect.right, m_screenRect.bottom};
     plat::GameWindow().ClipCursor(&clip);
     plat::GameWindow().SetScreenSize(m_screenRect.right, m_screenRect.bottom);
@@ -198,7 +198,7 @@ void AppWindow::SetDirectDraw(plat::Display2D* directDraw) {
 void AppWindow::SetSurfaces(plat::Surface8* primary, plat::Surface8* back) {
     m_primary = primary;
     m_back = back;
-    m_screenRect = ScreenRect{0, 0, 319, 200};
+    m_screenRect = ScreenBox{0, 0, 319, 200};
 }
 
 void AppWindow::ReadWindowRect() {
@@ -262,11 +262,11 @@ int32_t AppWindow::ResortElement(ScreenElement* element) {
     return AddElement(element);
 }
 
-void AppWindow::DrawClipped(ScreenElement* element, const ScreenRect& clip) {
+void AppWindow::DrawClipped(ScreenElement* element, const ScreenBox& clip) {
     element->Draw(m_back, 0, 0, &clip);
 }
 
-void AppWindow::CopyToScreen(const ScreenRect& rect) {
+void AppWindow::CopyToScreen(const ScreenBox& rect) {
     plat::Rect r{rect.left, rect.top, rect.right, rect.bottom};
     if (m_primary->BlitFast(rect.left, rect.top, *m_back, &r, false) == plat::BlitResult::Ok) return;
     plat::Rect whole{m_screenRect.left, m_screenRect.top, m_screenRect.right, m_screenRect.bottom};
@@ -298,7 +298,7 @@ int32_t AppWindow::Redraw() {
     } else if (!gCustomizeRedraw || !gCustomizeRedraw()) {
         for (ScreenElement* e = m_first; e; e = e->m_next) {
             if (!e->m_dirty || !Meets(e->m_repaintRect, m_screenRect)) continue;
-            const ScreenRect clip = Intersect(e->m_repaintRect, m_screenRect);
+            const ScreenBox clip = Intersect(e->m_repaintRect, m_screenRect);
             if (e->m_repaintBelow) {
                 for (ScreenElement* below = m_first; below != e; below = below->m_next)
                     if (Meets(below->m_rect, clip)) DrawClipped(below, Intersect(below->m_rect, clip));

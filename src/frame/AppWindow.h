@@ -69,13 +69,13 @@ public:
     plat::Display2D* m_directDraw = nullptr;
     plat::Surface8* m_primary = nullptr;
     plat::Surface8* m_back = nullptr;
-    ScreenRect m_screenRect{0, 0, 0, 0};
+    ScreenBox m_screenRect{0, 0, 0, 0};
 
 private:
     void ReleaseSurfaces();
     void CreateFonts();
-    void CopyToScreen(const ScreenRect& rect);
-    void DrawClipped(ScreenElement* element, const ScreenRect& clip);
+    void CopyToScreen(const ScreenBox& rect);
+    void DrawClipped(ScreenElement* element, const ScreenBox& clip);
 };
 
 extern AppWindow* gAppWindow;

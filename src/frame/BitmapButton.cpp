@@ -383,7 +383,7 @@ RadioButton::RadioButton(int32_t id, int32_t group, int32_t font, const char* ca
                    tick),
       m_group(group) {}
 
-int32_t RadioButton::Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenRect* clip) {
+int32_t RadioButton::Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenBox* clip) {
     // Shared pictures may have been moved by another button: bring them back under this one.
     BitmapButton::MoveTo(m_rect.left, m_rect.top, m_depth);
     return BitmapButton::Draw(target, unused0, unused1, clip);

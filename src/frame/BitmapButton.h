@@ -42,7 +42,7 @@ public:
 
     int32_t MoveBy(int32_t dx, int32_t dy, int32_t ddepth) override;
     int32_t MoveTo(int32_t x, int32_t y, int32_t depth) override;
-    int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenRect* clip) override;
+    int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenBox* clip) override;
     int32_t OnLButtonUp(int32_t x, int32_t y, uint32_t keys, int32_t param) override;
     int32_t OnLButtonDown(int32_t x, int32_t y, uint32_t keys, int32_t param) override;
     int32_t Enable(int32_t ignored) override;
@@ -156,7 +156,7 @@ public:
                 int32_t height, int32_t textX, int32_t textY, ButtonCallback up, int32_t upParam,
                 ButtonCallback down, int32_t downParam, ButtonCallback tick);
 
-    int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenRect* clip) override;
+    int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenBox* clip) override;
     int32_t OnLButtonDown(int32_t x, int32_t y, uint32_t keys, int32_t param) override;
     int32_t SetState(int32_t state) override;
     int32_t Activate() override;

@@ -29,7 +29,7 @@ constexpr uint8_t kBareButtonColour = 110; // a button without pictures, one pix
 
 // The earlier build draws the face itself into the target's pixels: the picture stretched over the
 // button, or a plain block. The display's frame and clip point at the target for the length of it.
-int32_t BitmapButton::Draw(plat::Surface8* target, int32_t, int32_t, const ScreenRect* clip) {
+int32_t BitmapButton::Draw(plat::Surface8* target, int32_t, int32_t, const ScreenBox* clip) {
     if (!target) target = GetBackSurface();
     if (!target) return 1;
     const SurfaceDesc savedFrame = gSurfaceDesc;
@@ -41,7 +41,7 @@ int32_t BitmapButton::Draw(plat::Surface8* target, int32_t, int32_t, const Scree
     gClipLeft = clip->left, gClipTop = clip->top, gClipRight = clip->right, gClipBottom = clip->bottom;
 
     const Picture* p = StatePicture(*this);
-    const ScreenRect& r = m_rect;
+    const ScreenBox& r = m_rect;
     if (p && p->m_surface) {
         plat::Surface8& face = *p->m_surface;
         StretchBlitClipped(r.left, r.top, r.right - 1, r.bottom - 1,
@@ -58,11 +58,11 @@ int32_t BitmapButton::Draw(plat::Surface8* target, int32_t, int32_t, const Scree
 
 #else
 
-int32_t BitmapButton::Draw(plat::Surface8* target, int32_t, int32_t, const ScreenRect* clip) {
+int32_t BitmapButton::Draw(plat::Surface8* target, int32_t, int32_t, const ScreenBox* clip) {
     Picture* p = StatePicture(*this);
     if (!p) return 1;
-    const ScreenRect own{std::max(clip->left, p->m_rect.left), std::max(clip->top, p->m_rect.top),
-                         std::min(clip->right, p->m_rect.right), std::min(clip->bottom, p->m_rect.bottom)};
+    const ScreenBox own{std::max(clip->left, p->m_rect.left), std::max(clip->top, p->m_rect.top),
+                        std::min(clip->right, p->m_rect.right), std::min(clip->bottom, p->m_rect.bottom)};
     if (own.left < own.right && own.top < own.bottom) p->Draw(target, 0, 0, &own);
     return 1;
 }

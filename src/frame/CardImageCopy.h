@@ -14,7 +14,7 @@ struct CardImage {
 // overlay code: the source part of the image to the destination rectangle at that depth, pixels of
 // the key colour left out when keyed. False when the card refused. While the display runs through
 // the card, pictures draw through it; with none installed they draw nothing there.
-using CardImageCopy = bool (*)(const ScreenRect& source, const ScreenRect& destination,
-                               const CardImage& image, float depth, bool keyed);
+using CardImageCopy = bool (*)(const ScreenBox& source, const ScreenBox& destination, const CardImage& image,
+                               float depth, bool keyed);
 void SetCardImageCopy(CardImageCopy copy);
 CardImageCopy GetCardImageCopy();

@@ -139,13 +139,13 @@ int32_t EditField::OnKey(int32_t code, int32_t flags, int32_t) {
     return 1;
 }
 
-int32_t EditField::Draw(plat::Surface8* target, int32_t, int32_t, const ScreenRect* clip) {
+int32_t EditField::Draw(plat::Surface8* target, int32_t, int32_t, const ScreenBox* clip) {
     if (!m_label) return 1;
     m_label->MoveTo(m_rect.left, m_rect.top, m_depth);
-    const ScreenRect& r = m_label->m_rect;
-    const ScreenRect own{r.left > clip->left ? r.left : clip->left, r.top > clip->top ? r.top : clip->top,
-                         r.right < clip->right ? r.right : clip->right,
-                         r.bottom < clip->bottom ? r.bottom : clip->bottom};
+    const ScreenBox& r = m_label->m_rect;
+    const ScreenBox own{r.left > clip->left ? r.left : clip->left, r.top > clip->top ? r.top : clip->top,
+                        r.right < clip->right ? r.right : clip->right,
+                        r.bottom < clip->bottom ? r.bottom : clip->bottom};
     if (own.left < own.right && own.top < own.bottom) m_label->Draw(target, 0, 0, &own);
     return 1;
 }

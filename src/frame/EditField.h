@@ -23,7 +23,7 @@ public:
               const char* text);
     ~EditField() override;
 
-    int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenRect* clip) override;
+    int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenBox* clip) override;
     int32_t OnLButtonDown(int32_t x, int32_t y, uint32_t keys, int32_t param) override;
 
     int32_t AddKeyAction(int8_t character, EditCallback callback);

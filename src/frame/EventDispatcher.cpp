@@ -15,7 +15,7 @@ constexpr int32_t kTickMessage = 1010;
 constexpr int32_t kMouseEnter = 522;
 constexpr int32_t kMouseLeave = 523;
 
-bool Contains(const ScreenRect* r, int32_t x, int32_t y) {
+bool Contains(const ScreenBox* r, int32_t x, int32_t y) {
     return x >= r->left && x < r->right && y >= r->top && y < r->bottom;
 }
 
@@ -123,7 +123,7 @@ int32_t EventDispatcher::AddHandler(ScreenObject* receiver, int32_t message, Mes
     return PushHead(r->handlers, MakeRecord(HandlerRecord{message, method})) ? 1 : 0;
 }
 
-int32_t EventDispatcher::AddMouseRegion(ScreenObject* owner, const ScreenRect* rect, int32_t event,
+int32_t EventDispatcher::AddMouseRegion(ScreenObject* owner, const ScreenBox* rect, int32_t event,
                                         MouseMethod method, int32_t param) {
     if (!method || !owner || !rect) return 0;
     return PushHead(m_regions, MakeRecord(RegionRecord{rect, event, owner, method, param, 0})) ? 1 : 0;

@@ -4,7 +4,9 @@
 
 #include "frame/ScreenObject.h"
 
-struct ScreenRect {
+// A rectangle of the screen in pixels, as the mouse regions, the controls and the pictures hold it
+// (the 3D view's glow rectangles are render's ScreenRect, another layout).
+struct ScreenBox {
     int32_t left, top, right, bottom;
 };
 
@@ -23,7 +25,7 @@ public:
     ~EventDispatcher();
 
     int32_t AddHandler(ScreenObject* receiver, int32_t message, MessageMethod method);
-    int32_t AddMouseRegion(ScreenObject* owner, const ScreenRect* rect, int32_t event, MouseMethod method,
+    int32_t AddMouseRegion(ScreenObject* owner, const ScreenBox* rect, int32_t event, MouseMethod method,
                            int32_t param);
     int32_t AddTickMethod(ScreenObject* owner, TickMethod method, int32_t param);
     int32_t AddTickFunction(TickFunction function, int32_t param);
@@ -63,7 +65,7 @@ private:
         List<HandlerRecord> handlers;
     };
     struct RegionRecord {
-        const ScreenRect* rect;
+        const ScreenBox* rect;
         int32_t event;
         ScreenObject* owner;
         MouseMethod method;

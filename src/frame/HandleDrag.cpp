@@ -5,12 +5,12 @@
 namespace {
 
 // The capture covers every pointer position the window can report.
-constexpr ScreenRect kWholeWindow{-32768, -32768, 32767, 32767};
+constexpr ScreenBox kWholeWindow{-32768, -32768, 32767, 32767};
 
 struct DragState {
     EventDispatcher* saved = nullptr;
     const ScreenObject* owner = nullptr;
-    ScreenRect capture = kWholeWindow;
+    ScreenBox capture = kWholeWindow;
     int32_t grabX = 0, grabY = 0;
 };
 DragState gDrag;

@@ -11,11 +11,11 @@ namespace {
 constexpr const char* kDefaultHandle = "media\\dibs\\misc\\scrollbar.bmp";
 constexpr const char* kSideHandle = "media\\dibs\\misc\\scrollsw.bmp";
 
-bool Holds(const ScreenRect& r, int32_t x, int32_t y) {
+bool Holds(const ScreenBox& r, int32_t x, int32_t y) {
     return r.left <= x && x < r.right && r.top <= y && y < r.bottom;
 }
 
-bool Meets(const ScreenRect& a, const ScreenRect& b) {
+bool Meets(const ScreenBox& a, const ScreenBox& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
@@ -35,7 +35,7 @@ struct DragSound {
 };
 DragSound gDragSound;
 
-ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
+ScreenBox Intersect(const ScreenBox& a, const ScreenBox& b) {
     return {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
             a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
 }
@@ -151,7 +151,7 @@ int32_t ListBox::Disable(int32_t) {
 int32_t ListBox::Activate() {
     if (m_active || !gDispatcher) return 1;
     m_active = 1;
-    auto add = [&](const ScreenRect* rect, int32_t event,
+    auto add = [&](const ScreenBox* rect, int32_t event,
                    int32_t (ListBox::*method)(int32_t, int32_t, uint32_t, int32_t)) {
         gDispatcher->AddMouseRegion(this, rect, event, static_cast<MouseMethod>(method), 0);
     };
@@ -313,21 +313,21 @@ void ListBox::UpdateHandles() {
     m_sideHandleRect = {left, m_rect.bottom - m_sideHandleHeight, left + m_sideHandleWidth, m_rect.bottom};
 }
 
-int32_t ListBox::Draw(plat::Surface8* target, int32_t, int32_t, const ScreenRect* clip) {
+int32_t ListBox::Draw(plat::Surface8* target, int32_t, int32_t, const ScreenBox* clip) {
     for (Control* c = m_first; c; c = c->m_nextItem) {
         if (!Meets(c->m_rect, *clip)) continue;
-        const ScreenRect own = Intersect(c->m_rect, *clip);
+        const ScreenBox own = Intersect(c->m_rect, *clip);
         c->Draw(target, 0, 0, &own);
     }
     if (m_scrollBar) {
         if (m_handle && Meets(m_handleRect, *clip)) {
             m_handle->MoveTo(m_handleRect.left, m_handleRect.top, m_depth);
-            const ScreenRect own = Intersect(m_handle->m_rect, *clip);
+            const ScreenBox own = Intersect(m_handle->m_rect, *clip);
             m_handle->Draw(target, 0, 0, &own);
         }
         if (m_sideHandle && m_horizontalOverflow > 0 && Meets(m_sideHandleRect, *clip)) {
             m_sideHandle->MoveTo(m_sideHandleRect.left, m_sideHandleRect.top, m_depth);
-            const ScreenRect own = Intersect(m_sideHandle->m_rect, *clip);
+            const ScreenBox own = Intersect(m_sideHandle->m_rect, *clip);
             m_sideHandle->Draw(target, 0, 0, &own);
         }
     }

@@ -29,7 +29,7 @@ public:
 
     int32_t MoveBy(int32_t dx, int32_t dy, int32_t ddepth) override;
     int32_t MoveTo(int32_t x, int32_t y, int32_t depth) override;
-    int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenRect* clip) override;
+    int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenBox* clip) override;
     int32_t OnMouseLeave(int32_t x, int32_t y, uint32_t keys, int32_t param) override;
     int32_t OnLButtonUp(int32_t x, int32_t y, uint32_t keys, int32_t param) override;
     int32_t OnLButtonDown(int32_t x, int32_t y, uint32_t keys, int32_t param) override;
@@ -66,15 +66,15 @@ public:
     Control* m_first = nullptr;
     Control* m_selected = nullptr;
     int32_t m_scrollBar = 0, m_clickSelect = 0, m_rollover = 0, m_sticky = 0;
-    ScreenRect m_itemArea{0, 0, 1, 1};
-    ScreenRect m_track{0, 0, 1, 1};
+    ScreenBox m_itemArea{0, 0, 1, 1};
+    ScreenBox m_track{0, 0, 1, 1};
     int32_t m_verticalOverflow = 0, m_horizontalOverflow = 0;
     ListCallback m_callback = nullptr;
     Picture* m_handle = nullptr;
-    ScreenRect m_handleRect{0, 0, 0, 0};
+    ScreenBox m_handleRect{0, 0, 0, 0};
     int32_t m_handleHeight = 0, m_handleWidth = 0;
     Picture* m_sideHandle = nullptr;
-    ScreenRect m_sideHandleRect{0, 0, 0, 0};
+    ScreenBox m_sideHandleRect{0, 0, 0, 0};
     int32_t m_sideHandleHeight = 0, m_sideHandleWidth = 0;
     int32_t m_scrollSound = kNoControlSound;
 

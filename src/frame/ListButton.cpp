@@ -45,14 +45,14 @@ int32_t ListButton::MoveTo(int32_t x, int32_t y, int32_t depth) {
     return 1;
 }
 
-int32_t ListButton::Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenRect* clip) {
+int32_t ListButton::Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenBox* clip) {
     BitmapButton::Draw(target, unused0, unused1, clip);
     if (!m_chosen) return 1;
     const int32_t state = m_chosen->m_state, x = m_chosen->m_rect.left, y = m_chosen->m_rect.top,
                   depth = m_chosen->m_depth;
     m_chosen->MoveTo(m_faceX, m_faceY, depth);
     m_chosen->m_state = kStateRollover;
-    const ScreenRect own = m_chosen->m_rect;
+    const ScreenBox own = m_chosen->m_rect;
     m_chosen->Draw(GetBackSurface(), 0, 0, &own);
     m_chosen->MoveTo(x, y, depth);
     m_chosen->m_state = state;

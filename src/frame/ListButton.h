@@ -20,7 +20,7 @@ public:
     ~ListButton() override;
 
     int32_t MoveTo(int32_t x, int32_t y, int32_t depth) override;
-    int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenRect* clip) override;
+    int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenBox* clip) override;
     // The release over the button opens the list.
     int32_t OnLButtonUp(int32_t x, int32_t y, uint32_t keys, int32_t param) override;
     int32_t Close(int32_t itemNumber);

@@ -13,12 +13,12 @@
 
 namespace {
 
-ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
+ScreenBox Intersect(const ScreenBox& a, const ScreenBox& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
             std::min(a.bottom, b.bottom)};
 }
 
-bool Empty(const ScreenRect& r) {
+bool Empty(const ScreenBox& r) {
     return r.left >= r.right || r.top >= r.bottom;
 }
 
@@ -105,21 +105,21 @@ int32_t Picture::SetTransparency(int32_t mode) {
     return 1;
 }
 
-int32_t Picture::Draw(plat::Surface8* target, int32_t, int32_t, const ScreenRect* clipIn) {
+int32_t Picture::Draw(plat::Surface8* target, int32_t, int32_t, const ScreenBox* clipIn) {
     if (!m_surface) return 0;
     if (m_surface->IsLost()) {
         m_surface->Restore();
         if (m_name[0]) SetImage(m_name);
     }
-    ScreenRect clip = *clipIn;
+    ScreenBox clip = *clipIn;
     if (m_hasVisibleRect) {
         clip = Intersect(clip, Intersect(m_visibleRect, m_rect));
         if (Empty(clip)) return 1;
     }
     const bool stretch = m_stretch != 0 || m_mode == kPictureStretch;
-    const ScreenRect source = stretch ? m_sourceRect
-                                      : ScreenRect{clip.left - m_rect.left, clip.top - m_rect.top,
-                                                   clip.right - m_rect.left, clip.bottom - m_rect.top};
+    const ScreenBox source = stretch ? m_sourceRect
+                                     : ScreenBox{clip.left - m_rect.left, clip.top - m_rect.top,
+                                                 clip.right - m_rect.left, clip.bottom - m_rect.top};
     if (m_mode != kPictureOpaque && m_mode != kPictureKeyed && m_mode != kPictureStretch) return 1;
     const bool keyed = m_mode == kPictureKeyed;
     if (!target) target = GetBackSurface();
@@ -149,7 +149,7 @@ int32_t Picture::Draw(plat::Surface8* target, int32_t, int32_t, const ScreenRect
     return 1;
 }
 
-bool Picture::DrawThroughCard(const ScreenRect& source, const ScreenRect& destination, bool keyed) {
+bool Picture::DrawThroughCard(const ScreenBox& source, const ScreenBox& destination, bool keyed) {
     const CardImageCopy copy = GetCardImageCopy();
     if (!copy) return true; // no card to draw on
     plat::Surface8::Locked locked{};

@@ -26,7 +26,7 @@ public:
     ~Picture() override;
     GAME_HEAP_OPERATORS
 
-    int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenRect* clip) override;
+    int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenBox* clip) override;
     virtual int32_t SetImage(const char* name);
     virtual int32_t SetTransparency(int32_t mode);
 
@@ -45,12 +45,12 @@ public:
     char m_name[kPictureNameSize] = {};
     int32_t m_keyIndex = 0;
     int32_t m_sharedSurface = 0;
-    ScreenRect m_sourceRect{0, 0, 0, 0};
-    ScreenRect m_visibleRect{0, 0, 0, 0};
+    ScreenBox m_sourceRect{0, 0, 0, 0};
+    ScreenBox m_visibleRect{0, 0, 0, 0};
     int32_t m_hasVisibleRect = 0;
     int32_t m_systemMemory = 0;
 
 private:
     // The card's copy of the source part into the destination; false when the lock or the copy failed.
-    bool DrawThroughCard(const ScreenRect& source, const ScreenRect& destination, bool keyed);
+    bool DrawThroughCard(const ScreenBox& source, const ScreenBox& destination, bool keyed);
 };

@@ -25,7 +25,7 @@ int32_t ScreenElement::MoveTo(int32_t x, int32_t y, int32_t depth) {
     return ScreenElement::MoveBy(x - m_rect.left, y - m_rect.top, depth - m_depth);
 }
 
-int32_t ScreenElement::Draw(plat::Surface8*, int32_t, int32_t, const ScreenRect*) {
+int32_t ScreenElement::Draw(plat::Surface8*, int32_t, int32_t, const ScreenBox*) {
     return 0;
 }
 

@@ -17,7 +17,7 @@ public:
 
     virtual int32_t MoveBy(int32_t dx, int32_t dy, int32_t ddepth);
     virtual int32_t MoveTo(int32_t x, int32_t y, int32_t depth);
-    virtual int32_t Draw(plat::Surface8* surface, int32_t unused0, int32_t unused1, const ScreenRect* clip);
+    virtual int32_t Draw(plat::Surface8* surface, int32_t unused0, int32_t unused1, const ScreenBox* clip);
     virtual int32_t Show();
     virtual int32_t Hide();
 
@@ -30,7 +30,7 @@ public:
     int32_t m_shown = 0;
     int32_t m_repaintBelow = 0;
     int32_t m_dirty = 0;
-    ScreenRect m_rect{0, 0, 0, 0};
-    ScreenRect m_repaintRect{0, 0, 0, 0};
+    ScreenBox m_rect{0, 0, 0, 0};
+    ScreenBox m_repaintRect{0, 0, 0, 0};
     int32_t m_depth = 0;
 };

@@ -28,7 +28,7 @@ public:
     int32_t OnButtonUp(int32_t x, int32_t y, uint32_t keys, int32_t param);
 
     int32_t m_active = 0;
-    ScreenRect m_rect{0, 0, 0, 0};
+    ScreenBox m_rect{0, 0, 0, 0};
     int32_t m_receiverId = 0;
     int32_t m_messageId = kRegionUsesCallback;
     int32_t m_param = 0;

@@ -60,13 +60,13 @@ int32_t Slider::MoveTo(int32_t x, int32_t y, int32_t depth) {
     return 1;
 }
 
-int32_t Slider::Draw(plat::Surface8* target, int32_t, int32_t, const ScreenRect* clip) {
+int32_t Slider::Draw(plat::Surface8* target, int32_t, int32_t, const ScreenBox* clip) {
     if (m_handle) {
         m_handle->MoveTo(m_handleRect.left, m_handleRect.top, 0);
-        const ScreenRect& r = m_handle->m_rect;
-        const ScreenRect own{r.left > clip->left ? r.left : clip->left, r.top > clip->top ? r.top : clip->top,
-                             r.right < clip->right ? r.right : clip->right,
-                             r.bottom < clip->bottom ? r.bottom : clip->bottom};
+        const ScreenBox& r = m_handle->m_rect;
+        const ScreenBox own{r.left > clip->left ? r.left : clip->left, r.top > clip->top ? r.top : clip->top,
+                            r.right < clip->right ? r.right : clip->right,
+                            r.bottom < clip->bottom ? r.bottom : clip->bottom};
         if (own.left < own.right && own.top < own.bottom) m_handle->Draw(target, 0, 0, &own);
     }
     m_repaintBelow = 0;

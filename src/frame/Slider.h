@@ -23,7 +23,7 @@ public:
     ~Slider() override;
 
     int32_t MoveTo(int32_t x, int32_t y, int32_t depth) override;
-    int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenRect* clip) override;
+    int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenBox* clip) override;
     int32_t Activate() override;
     void UpdateHandle();
 
@@ -36,6 +36,6 @@ public:
     int32_t m_userValue = 0;
     float m_position = 0.0f;
     int32_t m_handleHeight = 0, m_handleWidth = 0;
-    ScreenRect m_handleRect{0, 0, 0, 0}; // right and bottom inclusive
+    ScreenBox m_handleRect{0, 0, 0, 0}; // right and bottom inclusive
     Picture* m_handle = nullptr;
 };

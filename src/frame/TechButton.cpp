@@ -181,7 +181,7 @@ void TechButton::SetListCallbacks(TechCallback enter, TechCallback leave) {
     if (m_down) m_down->SetHoverCallbacks(nullptr, nullptr);
 }
 
-int32_t TechButton::Draw(plat::Surface8* target, int32_t, int32_t, const ScreenRect* clip) {
+int32_t TechButton::Draw(plat::Surface8* target, int32_t, int32_t, const ScreenBox* clip) {
     if (!m_background || !m_background->m_surface) return 1;
     plat::Surface8* surface = m_background->m_surface;
     if (surface->IsLost()) surface->Restore();
@@ -208,10 +208,10 @@ int32_t TechButton::Draw(plat::Surface8* target, int32_t, int32_t, const ScreenR
     if (!gGlideDrawing)
         m_background->DrawText(m_valueText, kInkRed, kInkGreen, kInkBlue, kValueFont, m_valueX, m_valueY, 0);
     m_background->MoveTo(m_rect.left, m_rect.top, kBackgroundDepth);
-    const ScreenRect& r = m_background->m_rect;
-    const ScreenRect own{r.left > clip->left ? r.left : clip->left, r.top > clip->top ? r.top : clip->top,
-                         r.right < clip->right ? r.right : clip->right,
-                         r.bottom < clip->bottom ? r.bottom : clip->bottom};
+    const ScreenBox& r = m_background->m_rect;
+    const ScreenBox own{r.left > clip->left ? r.left : clip->left, r.top > clip->top ? r.top : clip->top,
+                        r.right < clip->right ? r.right : clip->right,
+                        r.bottom < clip->bottom ? r.bottom : clip->bottom};
     if (own.left < own.right && own.top < own.bottom) {
         if (!element) {
             // The arrows' pictures are painted into the background, where they belong to the face.

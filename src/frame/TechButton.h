@@ -39,7 +39,7 @@ public:
                int32_t displayOffset);
     ~TechButton() override;
 
-    int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenRect* clip) override;
+    int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenBox* clip) override;
     int32_t Activate() override;
     // The pointer over the button: the hover flag, a redraw of the button and its list, and the
     // enter or leave callback with the button's cost table.

@@ -72,7 +72,7 @@ int32_t TextLabel::SetText(const char* text, uint32_t flags) {
     return height;
 }
 
-int32_t TextLabel::Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenRect* clip) {
+int32_t TextLabel::Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenBox* clip) {
     if (!m_surface) return 0;
     if (gGlideDrawing && m_text && std::strlen(m_text) < kCardTextLimit) return DrawOnCard(target, clip);
     if (m_surface->IsLost()) {
@@ -84,7 +84,7 @@ int32_t TextLabel::Draw(plat::Surface8* target, int32_t unused0, int32_t unused1
     return Picture::Draw(target, unused0, unused1, clip);
 }
 
-int32_t TextLabel::DrawOnCard(plat::Surface8* target, const ScreenRect* clip) {
+int32_t TextLabel::DrawOnCard(plat::Surface8* target, const ScreenBox* clip) {
     if (m_green == kBrightGreen) {
         SetTextColor(kCardTextGreen);
         SetTextBackColor(0);

@@ -12,7 +12,7 @@ public:
               int32_t height, int32_t textX, int32_t textY, int32_t background);
     ~TextLabel() override;
 
-    int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenRect* clip) override;
+    int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenBox* clip) override;
     // Returns the drawn height, 0 for an empty text.
     int32_t SetText(const char* text, uint32_t flags);
     const char* Text() const { return m_text; }
@@ -26,5 +26,5 @@ public:
 private:
     int32_t Render(uint32_t flags);
     // Over the 3D view: the text in the built-in font, in a white box unless it is bright green.
-    int32_t DrawOnCard(plat::Surface8* target, const ScreenRect* clip);
+    int32_t DrawOnCard(plat::Surface8* target, const ScreenBox* clip);
 };

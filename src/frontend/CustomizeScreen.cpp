@@ -26,7 +26,7 @@ constexpr int32_t kBandLeft = 115;
 const char kDimBackground[] = "media\\dibs\\quickstart\\quickstartdim.bmp";
 
 Picture* gDimBackground = nullptr;
-ScreenRect gPanelWas{0, 0, 0, 0}; // where the panel was drawn before its last move
+ScreenBox gPanelWas{0, 0, 0, 0}; // where the panel was drawn before its last move
 
 struct Offset {
     int32_t dx, dy;
@@ -83,22 +83,22 @@ Picture* Backdrop() {
     return GetShellState() == kShellNetworkCustomize ? SetupBackground() : gDimBackground;
 }
 
-ScreenRect Clip(const ScreenRect& a, const ScreenRect& b) {
+ScreenBox Clip(const ScreenBox& a, const ScreenBox& b) {
     return {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
             a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
 }
 
-bool IsEmpty(const ScreenRect& r) {
+bool IsEmpty(const ScreenBox& r) {
     return r.left >= r.right || r.top >= r.bottom;
 }
 
-void DrawInto(plat::Surface8* back, ScreenElement* element, const ScreenRect& area) {
+void DrawInto(plat::Surface8* back, ScreenElement* element, const ScreenBox& area) {
     if (!element || !element->m_shown) return;
-    const ScreenRect clip = Clip(element->m_rect, area);
+    const ScreenBox clip = Clip(element->m_rect, area);
     if (!IsEmpty(clip)) element->Draw(back, 0, 0, &clip);
 }
 
-void CopyBand(const ScreenRect& band) {
+void CopyBand(const ScreenBox& band) {
     if (!gAppWindow || !gAppWindow->m_primary || !gAppWindow->m_back || IsEmpty(band)) return;
     plat::Rect r{band.left, band.top, band.right, band.bottom};
     if (gAppWindow->m_primary->BlitFast(band.left, band.top, *gAppWindow->m_back, &r, false) ==
@@ -282,8 +282,8 @@ int32_t RedrawCustomizePanel() {
     if (!gAppWindow || !gAppWindow->m_back) return 0;
     SharedControlSet& s = Shared();
     plat::Surface8* back = gAppWindow->m_back;
-    const ScreenRect screen{0, 0, 640, 480};
-    const ScreenRect was = Clip(gPanelWas, screen);
+    const ScreenBox screen{0, 0, 640, 480};
+    const ScreenBox was = Clip(gPanelWas, screen);
     Picture* backdrop = Backdrop();
     if (!IsEmpty(was)) {
         DrawInto(back, backdrop, was);

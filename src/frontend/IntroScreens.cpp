@@ -36,7 +36,7 @@ constexpr int32_t kCreditsWidth = 400;
 constexpr int32_t kCreditsFont = 4;
 constexpr int32_t kCreditsNameX = 60;
 constexpr int32_t kCreditsX = 116, kCreditsTop = 400, kCreditsDepth = 5;
-constexpr ScreenRect kCreditsWindow{116, 147, 525, 395};
+constexpr ScreenBox kCreditsWindow{116, 147, 525, 395};
 constexpr int32_t kBriefingFont = 3;
 constexpr int32_t kBriefingX = 105, kBriefingY = 182, kBriefingDepth = 5;
 constexpr int32_t kBriefingWidth = 430, kBriefingHeight = 220;

@@ -48,7 +48,7 @@ void StepLoadingScreen(const char*, const char*) {
     plat::Surface8* back = GetBackSurface();
     plat::Surface8* primary = GetPrimarySurface();
     if (!back || !gLoadingPicture) return;
-    const ScreenRect screen{0, 0, back->Width(), back->Height()};
+    const ScreenBox screen{0, 0, back->Width(), back->Height()};
     gLoadingPicture->MoveTo(0, 0, 0);
     gLoadingPicture->Draw(back, 0, 0, &screen);
     if (gLoadingBar) {
@@ -60,7 +60,7 @@ void StepLoadingScreen(const char*, const char*) {
         gLoadingBar->Draw(back, 0, 0, &screen);
         gLoadingBar->Validate();
     }
-    const ScreenRect& r = gLoadingPicture->m_rect;
+    const ScreenBox& r = gLoadingPicture->m_rect;
     const plat::Rect area{r.left, r.top, std::min(r.right, screen.right), std::min(r.bottom, screen.bottom)};
     if (primary && primary != back) primary->Blit(&area, *back, &area);
     if (plat::Display2D* display = GetDirectDraw()) display->Present();

@@ -46,7 +46,7 @@ ModelView::ModelView(int32_t width, int32_t height) : Picture(width, height, 1) 
         gDispatcher->AddMouseRegion(this, &m_fullScreen, kEventRightDown,
                                     static_cast<MouseMethod>(&ModelView::OnRightDown), 0);
     }
-    m_fullScreen = ScreenRect{0, 0, kScreenWidth, kScreenHeight};
+    m_fullScreen = ScreenBox{0, 0, kScreenWidth, kScreenHeight};
     m_maskBuffer.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
 }
 
@@ -82,7 +82,7 @@ int32_t ModelView::ClearModel() {
     return 1;
 }
 
-int32_t ModelView::Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenRect* clip) {
+int32_t ModelView::Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenBox* clip) {
     if (!m_model) return 0;
     m_canvas->MoveTo(m_rect.left, m_rect.top, 0);
     m_canvas->Draw(target, unused0, unused1, clip);

@@ -33,7 +33,7 @@ public:
     // The view shows nothing; 1.
     int32_t ClearModel();
     // Nothing without a model (0); else the canvas at the view's place (1).
-    int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenRect* clip) override;
+    int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenBox* clip) override;
     int32_t Tick(int32_t param);
     int32_t OnLeftDown(int32_t x, int32_t y, uint32_t keys, int32_t param);
     int32_t OnRightDown(int32_t x, int32_t y, uint32_t keys, int32_t param);
@@ -50,7 +50,7 @@ public:
     ModelArt* m_model = nullptr;
     int32_t m_previousX = 0, m_previousY = 0;
     int32_t m_currentX = 0, m_currentY = 0;
-    ScreenRect m_fullScreen{0, 0, 0, 0};
+    ScreenBox m_fullScreen{0, 0, 0, 0};
     EventDispatcher* m_keptDispatcher = nullptr;
     int32_t m_rotating = 0;
     int32_t m_zooming = 0;

@@ -77,7 +77,7 @@ struct Dialog {
     EditField* name = nullptr;
     EventDispatcher* kept = nullptr;
     bool campaign = false;
-    ScreenRect screen{0, 0, 639, 479};
+    ScreenBox screen{0, 0, 639, 479};
 };
 Dialog gLoad, gSave;
 char gSelectedName[kLevelNameSlotBytes] = "";
@@ -127,7 +127,7 @@ int32_t BuildCommon(Dialog& d, const char* kind, const Layout& layout, int32_t* 
     *left = layout.centreX - d.background->GetWidth() / 2;
     *top = layout.centreY - d.background->GetHeight() / 2;
     d.background->MoveTo(*left, *top, depth);
-    d.screen = gHighResolution ? ScreenRect{0, 0, 639, 479} : ScreenRect{0, 0, 319, 199};
+    d.screen = gHighResolution ? ScreenBox{0, 0, 639, 479} : ScreenBox{0, 0, 319, 199};
     return depth;
 }
 
@@ -169,9 +169,9 @@ void Draw(const Dialog& d) {
     const ScreenElement* elements[] = {d.background, d.list, d.name, d.first, d.cancel};
     for (const ScreenElement* e : elements) {
         if (!e) continue;
-        const ScreenRect& r = e->m_rect;
-        const ScreenRect clip{std::max(r.left, d.screen.left), std::max(r.top, d.screen.top),
-                              std::min(r.right, d.screen.right), std::min(r.bottom, d.screen.bottom)};
+        const ScreenBox& r = e->m_rect;
+        const ScreenBox clip{std::max(r.left, d.screen.left), std::max(r.top, d.screen.top),
+                             std::min(r.right, d.screen.right), std::min(r.bottom, d.screen.bottom)};
         if (clip.left >= clip.right || clip.top >= clip.bottom) continue;
         const_cast<ScreenElement*>(e)->Draw(nullptr, 0, 0, &clip);
     }

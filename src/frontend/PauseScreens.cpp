@@ -110,16 +110,16 @@ void ActivateAll(Screen& s, bool on) {
     if (s.list) on ? s.list->Activate() : s.list->Deactivate();
 }
 
-void DrawClipped(ScreenElement* e, const ScreenRect& screen) {
+void DrawClipped(ScreenElement* e, const ScreenBox& screen) {
     if (!e) return;
-    const ScreenRect& r = e->m_rect;
-    const ScreenRect clip{std::max(r.left, screen.left), std::max(r.top, screen.top),
-                          std::min(r.right, screen.right), std::min(r.bottom, screen.bottom)};
+    const ScreenBox& r = e->m_rect;
+    const ScreenBox clip{std::max(r.left, screen.left), std::max(r.top, screen.top),
+                         std::min(r.right, screen.right), std::min(r.bottom, screen.bottom)};
     if (clip.left >= clip.right || clip.top >= clip.bottom) return;
     e->Draw(nullptr, 0, 0, &clip);
 }
 
-void DrawAll(const Screen& s, const ScreenRect& screen) {
+void DrawAll(const Screen& s, const ScreenBox& screen) {
     DrawClipped(s.background, screen);
     DrawClipped(s.list, screen);
     for (int32_t i = 0; i < kRows; ++i) {
@@ -129,8 +129,8 @@ void DrawAll(const Screen& s, const ScreenRect& screen) {
     for (BitmapButton* b : s.buttons) DrawClipped(b, screen);
 }
 
-ScreenRect SubScreenRect() {
-    return Low() ? ScreenRect{0, 0, 319, 199} : ScreenRect{0, 0, 639, 479};
+ScreenBox SubScreenRect() {
+    return Low() ? ScreenBox{0, 0, 319, 199} : ScreenBox{0, 0, 639, 479};
 }
 
 void DestroyAll(Screen& s) {
@@ -412,7 +412,7 @@ void ShowPauseMainScreen(int32_t step) {
         ActivateAll(gMain, false);
         break;
     case kPauseDraw:
-        DrawAll(gMain, Low() ? ScreenRect{0, 0, 320, 200} : ScreenRect{0, 0, 640, 480});
+        DrawAll(gMain, Low() ? ScreenBox{0, 0, 320, 200} : ScreenBox{0, 0, 640, 480});
         break;
     case kPauseDestroy:
         if (!gMain.background) return;

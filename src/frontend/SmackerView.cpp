@@ -31,13 +31,13 @@ SmackerView::SmackerView(const char* file, int32_t width, int32_t height) : Scre
     const int32_t videoWidth = IsOpen() ? m_video->Width() : 0;
     const int32_t videoHeight = IsOpen() ? m_video->Height() : 0;
     if (m_ownSurface) {
-        m_rect = ScreenRect{0, 0, width, height};
+        m_rect = ScreenBox{0, 0, width, height};
         if (IsOpen()) {
             m_picture = new Picture(videoWidth, videoHeight, 1);
             if (m_picture) m_picture->SetTransparency(kOwnPictureMode);
         }
     } else {
-        m_rect = ScreenRect{0, 0, videoWidth, videoHeight};
+        m_rect = ScreenBox{0, 0, videoWidth, videoHeight};
     }
     m_repaintRect = m_rect;
 }
@@ -83,7 +83,7 @@ int32_t SmackerView::Tick(int32_t) {
     return 1;
 }
 
-int32_t SmackerView::Draw(plat::Surface8* target, int32_t, int32_t, const ScreenRect* clip) {
+int32_t SmackerView::Draw(plat::Surface8* target, int32_t, int32_t, const ScreenBox* clip) {
     if (!m_playing || !IsOpen()) return 1;
     if (!target) target = GetBackSurface();
     DecodeFrame(m_ownSurface ? (m_picture ? m_picture->m_surface : nullptr) : target);

@@ -33,7 +33,7 @@ public:
     void SetVolume(int32_t volume);
     void SetDoneCallback(VideoDoneCallback callback, int32_t userData);
     int32_t Tick(int32_t param);
-    int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenRect* clip) override;
+    int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenBox* clip) override;
     // Decodes the current frame into `target` and moves on; after the last frame it stops.
     void DecodeFrame(plat::Surface8* target);
     // Makes the current frame's palette the screen's, changed or not.

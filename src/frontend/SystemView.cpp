@@ -109,7 +109,7 @@ void SystemView::Render() {
     surface.Touch();
 }
 
-int32_t SystemView::Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenRect* clip) {
+int32_t SystemView::Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenBox* clip) {
     m_canvas->MoveTo(m_rect.left, m_rect.top, 0);
     m_canvas->Draw(target, unused0, unused1, clip);
     if (m_state != kCameraAtRest || !gCampaign || IsFinalSystem(gCampaign->currentSystem)) return 1;

@@ -21,7 +21,7 @@ public:
     ~SystemView() override;
     GAME_HEAP_OPERATORS
 
-    int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenRect* clip) override;
+    int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenBox* clip) override;
     int32_t Tick(int32_t param);
     // A left press in the view: the highest-numbered planet under the pointer becomes the current one.
     int32_t OnLeftDown(int32_t x, int32_t y, uint32_t keys, int32_t param);

@@ -11,7 +11,7 @@ namespace {
 
 // The source part of a locked picture to its place on the back buffer, in the card's image tiles at
 // the depth given. A keyed picture leaves out the pixels the card keys; any other is copied whole.
-bool CopyPictureToCard(const ScreenRect& source, const ScreenRect& destination, const CardImage& image,
+bool CopyPictureToCard(const ScreenBox& source, const ScreenBox& destination, const CardImage& image,
                        float depth, bool keyed) {
     plat::Voodoo3D& card = GameCard();
     if (!card.IsOpen() || !image.pixels || image.pitch <= 0 || image.pitch > INT16_MAX ||

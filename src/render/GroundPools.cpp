@@ -9,6 +9,7 @@
 #include "render/FrameRender.h"
 #include "render/Terrain.h"
 #include "render/Transform.h"
+#include "render/ViewFootprint.h"
 #include "render/WaveTables.h"
 
 GroundPools gGroundPools;
@@ -33,10 +34,6 @@ int32_t CellOf(float v) {
     int32_t i = static_cast<int32_t>(cells);
     if (cells < 0.0f) --i;
     return i;
-}
-
-bool Side(const float* a, const float* b, const float* c) {
-    return (a[2] - b[2]) * (c[0] - b[0]) - (a[0] - b[0]) * (c[2] - b[2]) > 0.0f;
 }
 
 // A corner of the ground in world space, the wave offset of liquid at the tick added; its light rides
@@ -97,25 +94,9 @@ int32_t BuildGroundEdge(GroundEdge* edge, const float* a, const float* b) {
 }
 
 int32_t BuildGroundFootprint(GroundEdge* edges, const ViewPyramid* pyramid) {
-    const float* p[5] = {pyramid->eye, pyramid->corners[0], pyramid->corners[1], pyramid->corners[2],
-                         pyramid->corners[3]};
-    uint32_t mask = Side(p[2], p[1], p[4]) ? 0xF0 : 0;
-    if (Side(p[2], p[0], p[1])) mask ^= 0x13;
-    if (Side(p[4], p[0], p[3])) mask ^= 0x4C;
-    if (Side(p[1], p[0], p[4])) mask ^= 0x89;
-    if (Side(p[3], p[0], p[2])) mask ^= 0x26;
-    const struct {
-        uint32_t bit;
-        int32_t a, b;
-    } pairs[] = {{0x80, 4, 1}, {0x10, 1, 2}, {0x20, 2, 3}, {0x40, 4, 3},
-                 {0x01, 1, 0}, {0x02, 2, 0}, {0x04, 3, 0}, {0x08, 4, 0}};
-    int32_t n = 0;
-    for (const auto& pair : pairs)
-        if ((mask & pair.bit) && n < kMaxGroundEdges) n += BuildGroundEdge(&edges[n], p[pair.a], p[pair.b]);
-    for (int32_t i = 0; i < n; ++i)
-        for (int32_t j = 0; j + 1 < n - i; ++j)
-            if (edges[j + 1].topRow < edges[j].topRow) std::swap(edges[j], edges[j + 1]);
-    return n;
+    static_assert(kMaxGroundEdges >= kMostFootprintSides);
+    return MakeFootprintOutline(edges, *pyramid, BuildGroundEdge,
+                                [](const GroundEdge& e) { return e.topRow; });
 }
 
 PolygonRecord* AddGroundCellTriangles(ScreenVertex* const* corners, const TextureImage* tile,

@@ -83,10 +83,6 @@ int32_t RoundDown(float f) {
     return std::signbit(f) && f != 0.0f ? t - 1 : t;
 }
 
-int32_t SideOfLine(const float* a, const float* b, const float* c) {
-    return (a[2] - b[2]) * (c[0] - b[0]) - (a[0] - b[0]) * (c[2] - b[2]) > 0 ? 1 : 0;
-}
-
 int32_t MakeFootprintEdge(FootprintEdge* edge, const float* a, const float* b) {
     const float za = a[2] * kPerTile, zb = b[2] * kPerTile;
     if (RoundDown(za) == RoundDown(zb)) return 0;
@@ -102,26 +98,9 @@ int32_t MakeFootprintEdge(FootprintEdge* edge, const float* a, const float* b) {
 }
 
 int32_t BuildFootprintEdges(FootprintEdge* edges, const ViewPyramid& pyramid) {
-    const float* p[5] = {pyramid.eye, pyramid.corners[0], pyramid.corners[1], pyramid.corners[2],
-                         pyramid.corners[3]};
-    uint32_t mask = SideOfLine(p[2], p[1], p[4]) ? 0xF0 : 0;
-    if (SideOfLine(p[2], p[0], p[1])) mask ^= 0x13;
-    if (SideOfLine(p[4], p[0], p[3])) mask ^= 0x4C;
-    if (SideOfLine(p[1], p[0], p[4])) mask ^= 0x89;
-    if (SideOfLine(p[3], p[0], p[2])) mask ^= 0x26;
-    const struct {
-        uint32_t bit;
-        int32_t a, b;
-    } pairs[] = {{0x80, 4, 1}, {0x10, 1, 2}, {0x20, 2, 3}, {0x40, 4, 3},
-                 {0x01, 1, 0}, {0x02, 2, 0}, {0x04, 3, 0}, {0x08, 4, 0}};
-    int32_t n = 0;
-    for (const auto& pair : pairs)
-        if ((mask & pair.bit) && n < kMostFootprintEdges)
-            n += MakeFootprintEdge(&edges[n], p[pair.a], p[pair.b]);
-    for (int32_t i = 0; i < n; ++i)
-        for (int32_t j = 0; j + 1 < n - i; ++j)
-            if (RoundDown(edges[j + 1].lowZ) < RoundDown(edges[j].lowZ)) std::swap(edges[j], edges[j + 1]);
-    return n;
+    static_assert(kMostFootprintEdges >= kMostFootprintSides);
+    return MakeFootprintOutline(edges, pyramid, MakeFootprintEdge,
+                                [](const FootprintEdge& e) { return RoundDown(e.lowZ); });
 }
 
 int32_t GetTileLevel(bool* beyond, int32_t column, int32_t row, float eyeX, float eyeZ) {

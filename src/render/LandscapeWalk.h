@@ -3,6 +3,7 @@
 
 #include "frame/Matrix34.h"
 #include "render/PolygonRecord.h"
+#include "render/ViewFootprint.h"
 #include "render/ViewMatrix.h"
 
 // The software ground of a frame: every tile under the view's footprint, at a level of detail by its
@@ -33,7 +34,5 @@ int32_t MakeFootprintEdge(FootprintEdge* edge, const float* a, const float* b);
 int32_t GetTileLevel(bool* beyond, int32_t column, int32_t row, float eyeX, float eyeZ);
 // Composes the texture cells the list's ground triangles need, then paints their decals.
 void ComposeTileTexturesForList(PolygonRecord* list);
-// 1 when (a.z - b.z)(c.x - b.x) - (a.x - b.x)(c.z - b.z) > 0.
-int32_t SideOfLine(const float* a, const float* b, const float* c);
 // A float rounded down to a whole tile: its truncation, one less when it is negative.
 int32_t RoundDown(float f);

@@ -8,9 +8,17 @@ uint8_t gVisibilityGrid[kSquaresPerSide * kSquaresPerSide];
 
 namespace {
 
+// The square of a coordinate: its whole units shifted down. A coordinate far outside the world (a
+// damaged save's hard point, say) or NaN is first held to a band round it, so that it never becomes an
+// integer it cannot be; it still lands outside the world, NaN below it.
+int32_t SquareOf(float v) {
+    constexpr float kLow = -kWorldSize, kHigh = 2.0f * kWorldSize;
+    return static_cast<int32_t>(v > kLow ? (v < kHigh ? v : kHigh) : kLow) >> kSquareShift;
+}
+
 int32_t CellOf(const float* p) {
-    const int32_t ix = static_cast<int32_t>(p[0]) >> kSquareShift;
-    const int32_t iz = static_cast<int32_t>(p[2]) >> kSquareShift;
+    const int32_t ix = SquareOf(p[0]);
+    const int32_t iz = SquareOf(p[2]);
     // Registered objects lie inside the world; anything else is treated as unseen.
     if (ix < 0 || ix >= kSquaresPerSide || iz < 0 || iz >= kSquaresPerSide) return -1;
     return iz * kSquaresPerSide + ix;
@@ -34,8 +42,8 @@ void RebuildVisibilityGrid() {
         if (!side) continue;
         side->m_seenEnemySoldiers = side->m_seenEnemyTanks = side->m_seenEnemyAavs = 0;
         if (!side->m_present || !side->m_viewed) continue;
-        const int32_t ix = static_cast<int32_t>(side->m_viewed->m_position[0]) >> kSquareShift;
-        const int32_t iz = static_cast<int32_t>(side->m_viewed->m_position[2]) >> kSquareShift;
+        const int32_t ix = SquareOf(side->m_viewed->m_position[0]);
+        const int32_t iz = SquareOf(side->m_viewed->m_position[2]);
         for (int32_t z = Clamp(iz - 4); z <= Clamp(iz + 4); ++z)
             for (int32_t x = Clamp(ix - 4); x <= Clamp(ix + 4); ++x)
                 gVisibilityGrid[z * kSquaresPerSide + x] |= uint8_t(1 << i);

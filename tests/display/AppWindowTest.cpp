@@ -14,11 +14,11 @@ namespace {
 // Paints its colour wherever it is asked to draw, and counts the calls.
 class Patch : public ScreenElement {
 public:
-    Patch(int32_t depth, ScreenRect rect, uint8_t colour) : ScreenElement(0), m_colour(colour) {
+    Patch(int32_t depth, ScreenBox rect, uint8_t colour) : ScreenElement(0), m_colour(colour) {
         m_depth = depth;
         m_rect = m_repaintRect = rect;
     }
-    int32_t Draw(plat::Surface8* surface, int32_t, int32_t, const ScreenRect* clip) override {
+    int32_t Draw(plat::Surface8* surface, int32_t, int32_t, const ScreenBox* clip) override {
         plat::Rect r{std::max(clip->left, m_rect.left), std::max(clip->top, m_rect.top),
                      std::min(clip->right, m_rect.right), std::min(clip->bottom, m_rect.bottom)};
         if (r.left < r.right && r.top < r.bottom) surface->Fill(&r, m_colour);

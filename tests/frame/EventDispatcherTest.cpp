@@ -192,7 +192,7 @@ TEST_F(DispatcherTest, KeyboardRouting) {
 
 TEST_F(DispatcherTest, MouseRegions) {
     Probe a(1, "a"), b(2, "b");
-    ScreenRect ra{0, 0, 10, 10}, rb{10, 0, 20, 10};
+    ScreenBox ra{0, 0, 10, 10}, rb{10, 0, 20, 10};
     EXPECT_EQ(d.AddMouseRegion(&a, &ra, 0x201, nullptr, 0), 0);
     d.AddMouseRegion(&a, &ra, 522, kMouse, 1);
     d.AddMouseRegion(&a, &ra, 523, kMouse, 2);
@@ -226,7 +226,7 @@ TEST_F(DispatcherTest, MouseRegions) {
 
 TEST_F(DispatcherTest, OverlappingEnterRegionsGiveOneEnter) {
     Probe older(1, "older"), newer(2, "newer");
-    ScreenRect r1{0, 0, 10, 10}, r2{5, 5, 15, 15};
+    ScreenBox r1{0, 0, 10, 10}, r2{5, 5, 15, 15};
     d.AddMouseRegion(&older, &r1, 522, kMouse, 0);
     d.AddMouseRegion(&newer, &r2, 522, kMouse, 0);
     d.RouteMouse(0x200, 7, 7, 0);
@@ -251,7 +251,7 @@ TEST_F(DispatcherTest, HandlerMayEndItsOwnDispatcher) {
     ASSERT_NE(gDispatcher, nullptr);
     gDispatcher->AddHandler(&closer, 1003, static_cast<MessageMethod>(&Closer::Close));
     gDispatcher->AddTickFunction(TickA, 0);
-    ScreenRect r{0, 0, 5, 5};
+    ScreenBox r{0, 0, 5, 5};
     gDispatcher->AddMouseRegion(&closer, &r, 523, kMouse, 0);
     EXPECT_EQ(gDispatcher->Send(5, 1003, 0), 42);
     EXPECT_EQ(gDispatcher, nullptr);

@@ -213,7 +213,7 @@ TEST_F(FrameFixture, ButtonStretchesItsPictureOrFillsInsideItsEdge) {
     target.Fill(nullptr, kPaper);
     BitmapButton button(1);
     button.m_rect = {4, 6, 12, 14}; // 8 x 8
-    const ScreenRect clip{0, 0, kWidth, kHeight};
+    const ScreenBox clip{0, 0, kWidth, kHeight};
     button.Draw(&target, 0, 0, &clip);
     for (int32_t y = 0; y < kHeight; ++y)
         for (int32_t x = 0; x < kWidth; ++x) {
@@ -228,7 +228,7 @@ TEST_F(FrameFixture, ButtonStretchesItsPictureOrFillsInsideItsEdge) {
             face->m_surface->Pixels()[y * face->m_surface->Pitch() + x] = 40 + 4 * y + x;
     button.SetPictures(face.get(), nullptr, nullptr, nullptr);
     button.m_rect = {4, 6, 12, 14};
-    const ScreenRect half{0, 0, kWidth, 10}; // the top four rows: the whole picture squeezed in
+    const ScreenBox half{0, 0, kWidth, 10}; // the top four rows: the whole picture squeezed in
     button.Draw(&target, 0, 0, &half);
     for (int32_t y = 6; y < 10; ++y)
         for (int32_t x = 4; x < 12; ++x)

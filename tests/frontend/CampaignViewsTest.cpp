@@ -251,7 +251,7 @@ TEST_F(CampaignViews, OnlyAnOrdinarySystemAtRestShowsTheSelectionBox) {
     plat::Surface8& back = *GetBackSurface();
     auto boxPixels = [&] {
         back.Fill(nullptr, 0);
-        const ScreenRect clip = view.m_rect;
+        const ScreenBox clip = view.m_rect;
         view.Draw(&back, 0, 0, &clip);
         return CountPixels(back, 47, view.m_rect.left, view.m_rect.top, view.m_rect.right,
                            view.m_rect.bottom);
@@ -283,7 +283,7 @@ protected:
 };
 
 TEST_F(ModelViewTest, ANewModelTurnsSlowlyFromItsDistanceAndNoModelDrawsNothing) {
-    ScreenRect clip{0, 0, 640, 480};
+    ScreenBox clip{0, 0, 640, 480};
     EXPECT_EQ(m_view->Draw(GetBackSurface(), 0, 0, &clip), 0);
     Run(100); // nothing to tick
     ASSERT_EQ(m_view->LoadModel("models\\tank.bdm"), 1);
@@ -314,7 +314,7 @@ TEST_F(ModelViewTest, AStillClickStopsTheTurnAndAQuickDragLeavesItTurning) {
     BitmapButton other(
         -1, static_cast<Picture*>(nullptr), nullptr, nullptr, nullptr, nullptr, 0,
         [](BitmapButton*, int32_t, int32_t) -> int32_t { return ++pressed; }, 0, nullptr);
-    other.m_rect = ScreenRect{0, 0, 40, 40};
+    other.m_rect = ScreenBox{0, 0, 40, 40};
     other.Activate();
 
     gDispatcher->RouteMouse(kEventButtonDown, 100, 300, 0);

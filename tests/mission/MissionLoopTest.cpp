@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "StateLeftBehind.h"
 #include "app/ShellLoop.h"
 #include "frame/AppState.h"
 #include "frame/Display.h"
@@ -51,6 +52,12 @@ protected:
         local->m_wraith = local->m_vehicle = &m_wraith;
         gTickLog.clear();
     }
+    // The options a test sets (the view's size, and with it the HUD's inset) go back as they were.
+    void TearDown() override {
+        m_leftBehind.PutBack();
+        WorldTest::TearDown();
+    }
+    StateLeftBehind m_leftBehind;
     CountingWraith m_wraith;
 };
 

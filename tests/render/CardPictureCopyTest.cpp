@@ -34,17 +34,17 @@ TEST_F(CardPictureCopyTest, PicturesReachTheBackBufferKeyedAsTheyAre) {
         for (int32_t x = 0; x < 8; ++x) image[y * kPitch + x] = kMagenta;
     const CardImage picture{kPitch, 8, image.data()};
 
-    EXPECT_TRUE(copy(ScreenRect{0, 0, 16, 8}, ScreenRect{100, 100, 116, 108}, picture, 0.5f, true));
+    EXPECT_TRUE(copy(ScreenBox{0, 0, 16, 8}, ScreenBox{100, 100, 116, 108}, picture, 0.5f, true));
     EXPECT_EQ(At(103, 104), 0) << "a keyed picture's magenta is left out";
     EXPECT_EQ(At(112, 104), Palette565(5));
     EXPECT_EQ(At(116, 104), 0);
 
-    EXPECT_TRUE(copy(ScreenRect{0, 0, 16, 8}, ScreenRect{200, 100, 216, 108}, picture, 0.5f, false));
+    EXPECT_TRUE(copy(ScreenBox{0, 0, 16, 8}, ScreenBox{200, 100, 216, 108}, picture, 0.5f, false));
     EXPECT_EQ(At(203, 104), Palette565(kMagenta)) << "an opaque picture is copied whole";
     EXPECT_EQ(At(212, 104), Palette565(5));
 
     // The card keys magenta again for everything after the opaque copy.
-    EXPECT_TRUE(copy(ScreenRect{0, 0, 8, 8}, ScreenRect{300, 100, 308, 108}, picture, 0.5f, true));
+    EXPECT_TRUE(copy(ScreenBox{0, 0, 8, 8}, ScreenBox{300, 100, 308, 108}, picture, 0.5f, true));
     EXPECT_EQ(At(303, 104), 0);
 
     RemoveCardPictureCopy();
@@ -55,7 +55,7 @@ TEST_F(CardPictureCopyTest, AClosedCardRefusesTheCopy) {
     InstallCardPictureCopy();
     std::vector<uint8_t> image(64, 5);
     CloseGlideWindow();
-    EXPECT_FALSE(GetCardImageCopy()(ScreenRect{0, 0, 8, 8}, ScreenRect{0, 0, 8, 8},
+    EXPECT_FALSE(GetCardImageCopy()(ScreenBox{0, 0, 8, 8}, ScreenBox{0, 0, 8, 8},
                                     CardImage{8, 8, image.data()}, 0.5f, false));
 }
 

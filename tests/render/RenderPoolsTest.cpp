@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "frame/Display.h"
+// The screen's rectangles of the controls and of the glows, each its own type: one file takes both.
+#include "frame/EventDispatcher.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ TEST_F(RenderPools, RectanglesOffTheScreenAreDroppedAndStraddlersClamped) {
     AddScreenRect(nullptr, {-5, -6, 500, 700});
     ASSERT_EQ(ScreenRectCount(), 1);
     const ScreenRect r = ScreenRects()[0];
+    static_assert(sizeof r == 4 * sizeof(int16_t) && sizeof(ScreenBox) == 4 * sizeof(int32_t));
     EXPECT_EQ(r.top, 0);
     EXPECT_EQ(r.left, 0);
     EXPECT_EQ(r.bottom, 480);

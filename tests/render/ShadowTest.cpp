@@ -171,7 +171,13 @@ TEST_F(ShadowTest, DecalsDarkenTheGroundUnderThem) {
                 n += px[y * plat::Voodoo3D::kStridePixels + x] != 0xffff;
         return n;
     };
-    card.Clear(0xffffff, 0, 0xffff);
+    // White and the farthest depth, with depth writes on as the frame's own clear turns them on: the
+    // decals leave them off, and so may whatever drew on the card before this test.
+    auto clear = [&] {
+        card.SetDepthMask(true);
+        card.Clear(0xffffff, 0, 0xffff);
+    };
+    clear();
     DrawShadowPolygons();
     const int32_t shadowed = changed();
     EXPECT_GT(shadowed, 1000);
@@ -181,7 +187,7 @@ TEST_F(ShadowTest, DecalsDarkenTheGroundUnderThem) {
     const float p[3] = {0.0f, 0.0f, 2000.0f};
     AddGroundShadow(p, 600.0f);
     ASSERT_GT(Count(gSpotList), 0);
-    card.Clear(0xffffff, 0, 0xffff);
+    clear();
     DrawLightSpots();
     EXPECT_EQ(changed(), 0);
     ASSERT_EQ(InitTextureManager(), 1);

@@ -30,7 +30,7 @@ TEST_F(StartUpFixture, RouteInputMessageSendsKeysAndMouseToTheDispatcher) {
     gAppWindow = &window;
     gDispatcher = &dispatcher;
     MouseOwner owner;
-    ScreenRect all{0, 0, 640, 480};
+    ScreenBox all{0, 0, 640, 480};
     for (int32_t event = 0x200; event <= 0x205; ++event)
         dispatcher.AddMouseRegion(&owner, &all, event, static_cast<MouseMethod>(&MouseOwner::OnMouse), event);
     dispatcher.SetKeyboardFunction(RecordKey, 0);

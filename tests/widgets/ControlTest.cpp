@@ -11,7 +11,7 @@ public:
     Swatch(int32_t left, int32_t top) : Control(7) {
         m_rect = m_repaintRect = {left, top, left + 40, top + 20};
     }
-    int32_t Draw(plat::Surface8* surface, int32_t, int32_t, const ScreenRect* clip) override {
+    int32_t Draw(plat::Surface8* surface, int32_t, int32_t, const ScreenBox* clip) override {
         plat::Rect r{std::max(clip->left, m_rect.left), std::max(clip->top, m_rect.top),
                      std::min(clip->right, m_rect.right), std::min(clip->bottom, m_rect.bottom)};
         surface->Fill(&r, static_cast<uint8_t>(kColour + m_state));

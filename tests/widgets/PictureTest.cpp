@@ -21,7 +21,7 @@ public:
         m_rect = m_repaintRect = {0, 0, 640, 480};
         m_depth = -10;
     }
-    int32_t Draw(plat::Surface8* surface, int32_t, int32_t, const ScreenRect* clip) override {
+    int32_t Draw(plat::Surface8* surface, int32_t, int32_t, const ScreenBox* clip) override {
         plat::Rect r{clip->left, clip->top, clip->right, clip->bottom};
         surface->Fill(&r, m_colour);
         return 1;
@@ -95,7 +95,7 @@ TEST_F(PictureTest, MissingBitmapLeavesAnEmptyPictureThatDrawsNothing) {
     EXPECT_EQ(p.m_surface, nullptr);
     EXPECT_EQ(p.m_rect.right, 0);
     EXPECT_EQ(p.SetImage("also-missing.bmp"), 0);
-    ScreenRect clip{0, 0, 10, 10};
+    ScreenBox clip{0, 0, 10, 10};
     EXPECT_EQ(p.Draw(nullptr, 0, 0, &clip), 0);
     // A name longer than the buffer is cut, never written past it.
     std::string longName(300, 'x');
@@ -135,7 +135,7 @@ TEST_F(PictureTest, AnimationWrapsOrStopsAtItsEnds) {
     none.SetImage("media\\dibs\\absent");
     EXPECT_EQ(none.m_frameCount, 0);
     EXPECT_EQ(none.NextFrame(), -1);
-    ScreenRect clip{0, 0, 10, 10};
+    ScreenBox clip{0, 0, 10, 10};
     EXPECT_EQ(none.Draw(nullptr, 0, 0, &clip), 0);
 }
 
@@ -224,7 +224,7 @@ namespace {
 
 // What the 3D card was asked to copy.
 struct CardCopy {
-    ScreenRect source, destination;
+    ScreenBox source, destination;
     int32_t pitch, rows;
     uint8_t firstPixel;
     float depth;
@@ -232,14 +232,14 @@ struct CardCopy {
 };
 std::vector<CardCopy> gCardCopies;
 bool gCardAnswers = true;
-bool RecordCardCopy(const ScreenRect& source, const ScreenRect& destination, const CardImage& image,
+bool RecordCardCopy(const ScreenBox& source, const ScreenBox& destination, const CardImage& image,
                     float depth, bool keyed) {
     gCardCopies.push_back({source, destination, image.pitch, image.rows,
                            image.pixels[source.top * image.pitch + source.left], depth, keyed});
     return gCardAnswers;
 }
 
-bool operator==(const ScreenRect& a, const ScreenRect& b) {
+bool operator==(const ScreenBox& a, const ScreenBox& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
@@ -268,10 +268,10 @@ protected:
 TEST_F(CardPictureTest, PicturesAreCopiedByTheCard) {
     Picture p("media\\dibs\\ring.bmp");
     p.MoveTo(100, 50, 0);
-    const ScreenRect clip{102, 51, 106, 54};
+    const ScreenBox clip{102, 51, 106, 54};
     struct Case {
         int32_t mode, stretch;
-        ScreenRect source;
+        ScreenBox source;
         bool keyed;
     };
     const Case cases[] = {{kPictureOpaque, 0, {2, 1, 6, 4}, false},
@@ -310,7 +310,7 @@ TEST_F(CardPictureTest, ShortLabelsAreWrittenInTheBuiltInFont) {
     TextLabel plain("QUIT", 148, 156, 82, 0, 60, 12, 0, 0, 3);
     green.MoveTo(10, 10, 0);
     plain.MoveTo(10, 30, 0);
-    const ScreenRect greenClip{10, 10, 70, 22}, plainClip{10, 30, 70, 42};
+    const ScreenBox greenClip{10, 10, 70, 22}, plainClip{10, 30, 70, 42};
     green.Draw(nullptr, 0, 0, &greenClip);
     EXPECT_TRUE(gCardCopies.empty());
     plain.Draw(nullptr, 0, 0, &plainClip);
@@ -326,7 +326,7 @@ TEST_F(CardPictureTest, ShortLabelsAreWrittenInTheBuiltInFont) {
     gCardCopies.clear();
     TextLabel longer("A TEXT OF THIRTY CHARACTERS OR MORE", 148, 156, 82, 0, 300, 12, 0, 0, 3);
     longer.MoveTo(0, 0, 0);
-    const ScreenRect whole{0, 0, 300, 12};
+    const ScreenBox whole{0, 0, 300, 12};
     longer.Draw(nullptr, 0, 0, &whole);
     ASSERT_EQ(gCardCopies.size(), 1u);
     EXPECT_EQ(longer.m_surface->At(299, 0), 3);

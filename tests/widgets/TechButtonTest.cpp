@@ -265,7 +265,7 @@ TEST_F(TechButtonTest, ALostSharedBackgroundIsRestoredBeforeDrawing) {
     gValueButtonBackground = background.get();
     int32_t value = 3;
     TechButton b(26, &value, nullptr, 1, 0, 9, 0);
-    const ScreenRect clip{0, 0, 40, 30};
+    const ScreenBox clip{0, 0, 40, 30};
     for (int32_t hover : {0, 1}) {
         b.m_hover = hover;
         background->m_surface->Lose();
@@ -299,10 +299,10 @@ TEST_F(TechButtonTest, OverTheViewTheValueIsWrittenByTheCard) {
                 n += GameCard().PixelAt(plat::FrameBuffer::Back, x, y) == 0x07E0;
         return n;
     };
-    const ScreenRect narrow{100, 100, 120, 164};
+    const ScreenBox narrow{100, 100, 120, 164};
     b.Draw(nullptr, 0, 0, &narrow);
     EXPECT_EQ(greenPixels(), 0);
-    const ScreenRect whole{100, 100, 100 + b.m_rect.right - b.m_rect.left, 164};
+    const ScreenBox whole{100, 100, 100 + b.m_rect.right - b.m_rect.left, 164};
     b.Draw(nullptr, 0, 0, &whole);
     EXPECT_GT(greenPixels(), 0);
     EXPECT_EQ(gTextTransparent, 1);
