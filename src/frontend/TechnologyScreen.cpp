@@ -317,6 +317,11 @@ void EnterTechnologyScreen() {
     gScreen.title = Label(kTitleRed, kTitleGreen, kTitleBlue, kLargeFont, kTitleBox);
     gScreen.level = Label(kTitleRed, kTitleGreen, kTitleBlue, kLargeFont, kLevelBox);
     gScreen.description = Label(kTextRed, kTextGreen, kTextBlue, kSmallFont, kDescriptionBox);
+    // Placed before they are shown: the window orders its elements by depth only as they join it,
+    // and shown at depth 0 they would go under the background.
+    MoveLabel(gScreen.title, kTitleAt);
+    MoveLabel(gScreen.level, kLevelAt);
+    MoveLabel(gScreen.description, kDescriptionAt);
     for (TextLabel* label : {gScreen.title, gScreen.level, gScreen.description}) label->Show();
     PlaceItemList();
     MakeTabs();

@@ -1,9 +1,10 @@
 // The campaign's road (CampaignRoad.h) in a real window: the program on the SDL backend on an X
 // server of the test's own, from "gotocampaign" with the universe's seed fixed, the road played by its
 // timeline on the program's stepped clock and every frame handed to the test. The frames show the
-// map's system view with its planets turning, and the technology screen's model of the missile
-// turning once it is selected, whose first pictures are kept by their reviewed hashes; the recorded keys win
-// the mission and the program ends by itself. Skipped where Xvfb or the program is missing.
+// map's system view with its planets turning, and the technology screen's texts and its model of
+// the missile turning once it is selected, whose first pictures are kept by their reviewed hashes;
+// the recorded keys win the mission and the program ends by itself. Skipped where Xvfb or the
+// program is missing.
 //
 // With HALVOREN_RENDER_DUMP naming a folder, the frames whose pictures are kept go there as PPM
 // files, for a person to look at before their hashes are kept.
@@ -36,13 +37,18 @@ constexpr int32_t kBackgroundRows = 20; // the screens' top rows, above any cont
 struct Area {
     int32_t x, y, w, h;
 };
-// The map's system view and the technology screen's model view.
+// The map's system view and the technology screen's model view. The item's name and description
+// show through the view where the model leaves it empty; below the name and left of the description
+// only the model draws, and the level's box lies beside the view.
 constexpr Area kSystemView{358, 27, 226, 167}, kModelView{48, 268, 226, 164};
-// Drawn pixels that tell planets, or a model, from an empty view.
-constexpr int32_t kFewestPlanetPixels = 200, kFewestModelPixels = 100;
-// The missile's first pictures on the technology screen once it is selected, turning, as reviewed.
-constexpr uint64_t kKeptModelPictures[] = {0xb82610a2157d89dbull, 0xaff43420d2673e81ull,
-                                           0x5df25d6c9c86c4f9ull};
+constexpr Area kModelOnly{48, 304, 193, 128}, kLevelText{445, 274, 108, 30};
+// Drawn pixels that tell planets, or a model, from an empty view, and the level's text from its
+// empty box.
+constexpr int32_t kFewestPlanetPixels = 200, kFewestModelPixels = 100, kFewestLetterPixels = 20;
+// The missile's first pictures on the technology screen once it is selected, turning, the texts
+// behind it, as reviewed.
+constexpr uint64_t kKeptModelPictures[] = {0x19a739f227d8d89dull, 0x43401620ab754813ull,
+                                           0x0c8b05c3d2ff0b97ull};
 
 uint64_t AreaHash(const Frame& f, Area a) {
     uint64_t h = 1469598103934665603ull;
@@ -57,6 +63,14 @@ int32_t DrawnPixels(const Frame& f, Area a) {
     for (int32_t y = a.y; y < a.y + a.h; ++y)
         for (int32_t x = a.x; x < a.x + a.w; ++x) drawn += f.At(x, y) != f.At(a.x, a.y);
     return drawn;
+}
+
+// The area's pixels unlike those of the full-screen picture below.
+int32_t PixelsOver(const Frame& f, const PackPicture& p, Area a) {
+    int32_t over = 0;
+    for (int32_t y = a.y; y < a.y + a.h; ++y)
+        for (int32_t x = a.x; x < a.x + a.w; ++x) over += f.At(x, y) != p.At(x, y);
+    return over;
 }
 
 void DumpFrame(const Frame& f, const std::string& name) {
@@ -99,7 +113,7 @@ TEST_F(CampaignRoadOnScreen, PlanetsAndTheTurningModelShowAndTheMissionIsWon) {
     ASSERT_TRUE(why.empty()) << why;
     handoffEvery = 1;
 
-    int32_t mapFrames = 0, mostPlanetPixels = 0, techFrames = 0, mostModelPixels = 0;
+    int32_t mapFrames = 0, mostPlanetPixels = 0, techFrames = 0, mostModelPixels = 0, mostLetterPixels = 0;
     std::vector<uint64_t> planetPictures, modelPictures;
     const Outcome run = Watch(
         kWholeRoad,
@@ -120,8 +134,9 @@ TEST_F(CampaignRoadOnScreen, PlanetsAndTheTurningModelShowAndTheMissionIsWon) {
                 }
             } else if (ShowsTopRows(f, technology, kBackgroundRows)) {
                 ++techFrames;
-                const int32_t drawn = DrawnPixels(f, kModelView);
+                const int32_t drawn = DrawnPixels(f, kModelOnly);
                 mostModelPixels = std::max(mostModelPixels, drawn);
+                mostLetterPixels = std::max(mostLetterPixels, PixelsOver(f, technology, kLevelText));
                 const uint64_t h = AreaHash(f, kModelView);
                 if (drawn >= kFewestModelPixels && (modelPictures.empty() || modelPictures.back() != h)) {
                     if (modelPictures.size() < std::size(kKeptModelPictures))
@@ -140,8 +155,10 @@ TEST_F(CampaignRoadOnScreen, PlanetsAndTheTurningModelShowAndTheMissionIsWon) {
     EXPECT_GT(mapFrames, 0) << run.log;
     EXPECT_GE(mostPlanetPixels, kFewestPlanetPixels);
     EXPECT_GE(planetPictures.size(), 2u) << "the planets stood still";
-    // The technology screen: the bought missile's model, turning, its first pictures as reviewed.
+    // The technology screen: the item's level written, the bought missile's model turning, its first
+    // pictures as reviewed.
     EXPECT_GT(techFrames, 0) << run.log;
+    EXPECT_GE(mostLetterPixels, kFewestLetterPixels);
     EXPECT_GE(mostModelPixels, kFewestModelPixels);
     ASSERT_GE(modelPictures.size(), std::size(kKeptModelPictures)) << "the model stood still";
     for (size_t i = 0; i < std::size(kKeptModelPictures); ++i)

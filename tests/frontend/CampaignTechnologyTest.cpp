@@ -10,6 +10,7 @@
 #include "CampaignFixture.h"
 #include "CampaignRoads.h"
 #include "frame/BitmapButton.h"
+#include "frame/Display.h"
 #include "frame/ListBox.h"
 #include "frame/TechButton.h"
 #include "frame/TechModelButton.h"
@@ -22,6 +23,7 @@
 #include "frontend/SharedControls.h"
 #include "frontend/TechnologyScreen.h"
 #include "mission/LevelOverrides.h"
+#include "platform/display2d/Surface8.h"
 #include "platform/process/CrtRandom.h"
 #include "sides/HumanPlayer.h"
 
@@ -194,6 +196,62 @@ TEST_F(CampaignRoads, TheTechnologyScreenSellsTheNextLevel) {
     EXPECT_EQ(stateAfter, kShellCampaignMap);
     EXPECT_EQ(levelOnMap, boughtLevel);
     EXPECT_TRUE(campaignLeft);
+}
+
+// The label's letters (its pixels other than its key), how many of them the screen shows in their
+// places, and how many lie within an area.
+struct Letters {
+    int32_t drawn = 0, shown = 0, within = 0;
+};
+Letters LettersOnScreen(const TextLabel* label, const ScreenRect& area = {0, 0, 0, 0}) {
+    Letters out;
+    const plat::Surface8* screen = GetPrimarySurface();
+    if (!label || !label->m_surface || !screen) return out;
+    const plat::Surface8& own = *label->m_surface;
+    for (int32_t y = 0; y < own.Height(); ++y)
+        for (int32_t x = 0; x < own.Width(); ++x) {
+            const uint8_t p = own.At(x, y);
+            if (own.HasColorKey() && p == own.ColorKeyLow()) continue;
+            const int32_t sx = label->m_rect.left + x, sy = label->m_rect.top + y;
+            ++out.drawn;
+            out.shown += screen->At(sx, sy) == p;
+            out.within += sx >= area.left && sx < area.right && sy >= area.top && sy < area.bottom;
+        }
+    return out;
+}
+
+// The item's name, level and description are written over the screen's background, and where the
+// model view has no model they show through it: a unit bought for the next mission has none, and
+// its title reaches into the view.
+TEST_F(CampaignRoads, TheTechnologyScreensTextsShowOnTheScreen) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    constexpr ScreenRect kModelViewArea{48, 268, 48 + 226, 268 + 164};
+    h->At(300, [] { SendShellState(kShellTechnology); });
+    Letters level, description, bought;
+    std::string levelText, boughtText;
+    h->At(1200, [&] {
+        ASSERT_EQ(GetShellState(), kShellTechnology);
+        const TechScreenParts view = TechScreenView();
+        levelText = Text(view.level);
+        level = LettersOnScreen(view.level);
+        description = LettersOnScreen(view.description);
+        ShowBuysTab(nullptr, 0, 0);
+    });
+    h->At(1400, [&] {
+        const TechScreenParts view = TechScreenView();
+        boughtText = Text(view.title);
+        EXPECT_EQ(TechShownModel(), nullptr);
+        bought = LettersOnScreen(view.title, kModelViewArea);
+        plat::GameWindow().PostQuit(0);
+    });
+    Run({"gotocampaign.lfl"});
+    EndRun();
+    EXPECT_GT(level.drawn, 0) << levelText;
+    EXPECT_EQ(level.shown, level.drawn) << levelText;
+    EXPECT_GT(description.drawn, 0);
+    EXPECT_EQ(description.shown, description.drawn);
+    EXPECT_GT(bought.within, 0) << boughtText;
+    EXPECT_EQ(bought.shown, bought.drawn) << boughtText;
 }
 
 // The probe: the cost offered, a purchase the credits cannot pay, one they can; the flashing every
