@@ -7,12 +7,16 @@
 
 #include "CampaignRoads.h"
 #include "frame/ListBox.h"
+#include "frame/Picture.h"
 #include "frame/TechModelButton.h"
 #include "frame/TextListBox.h"
 #include "frontend/CustomizeItems.h"
 #include "frontend/ItemModels.h"
+#include "frontend/ModelView.h"
 #include "frontend/SharedControls.h"
+#include "frontend/SystemView.h"
 #include "frontend/TechnologyScreen.h"
+#include "platform/display2d/Surface8.h"
 #include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
 
@@ -95,6 +99,24 @@ TEST_F(CampaignRoads, EveryTechnologyItemShowsAModel) {
             }
         }
     });
+    // A unit's text models draw in a model view of their own.
+    ModelView* view = nullptr;
+    int32_t drawn = -1;
+    h->At(1300, [&] {
+        view = new ModelView(226, 164);
+        view->MoveTo(48, 268, 3);
+        view->Show();
+        if (!view->LoadModel("models\\pst3t.bdm")) drawn = -2;
+    });
+    h->At(1500, [&] {
+        const plat::Surface8& canvas = *view->m_canvas->m_surface;
+        if (drawn == -1) {
+            drawn = 0;
+            for (int32_t y = 0; y < canvas.Height(); ++y)
+                for (int32_t x = 0; x < canvas.Width(); ++x) drawn += canvas.At(x, y) != kCanvasClear;
+        }
+        delete view;
+    });
     h->At(1600, [] { plat::GameWindow().PostQuit(0); });
     Run({"gotocampaign.lfl"});
     EndRun();
@@ -102,6 +124,7 @@ TEST_F(CampaignRoads, EveryTechnologyItemShowsAModel) {
     for (const ItemLevel& level : missing) ADD_FAILURE() << level.item << ": " << level.file;
     EXPECT_EQ(turretParts, (std::vector<std::string>{"1", "1"}));
     EXPECT_EQ(shownTank.rfind("models\\pst", 0), 0u) << shownTank;
+    EXPECT_GT(drawn, 500);
 }
 
 } // namespace
