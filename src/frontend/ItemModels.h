@@ -3,8 +3,8 @@
 
 class ModelArt;
 
-// The models the customize and technology screens show for an item's level. An item names a binary
-// display model, "models\\<name>.bdm"; many of those names are a unit's or a building's own model
+// The models the technology screen shows for an item's level. An item names a binary display
+// model, "models\\<name>.bdm"; many of those names are a unit's or a building's own model
 // ("models\\pst2t.bdm" is the second tank's), and missions load that file before the unit's text
 // models. Where the pack has no such file, the screen shows the kind's model as a mission builds
 // it, from the text models of its set; so no display file need stand under a unit's name, where it
