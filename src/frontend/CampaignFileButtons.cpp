@@ -13,7 +13,7 @@ namespace {
 
 constexpr int32_t kNoId = -1;
 constexpr int32_t kButtonsY = 454, kDepth = 51;
-constexpr int32_t kLoadX = 20, kSaveX = 434, kMainMenuX = 520;
+constexpr int32_t kSaveX = 434, kMainMenuX = 520;
 
 int32_t OpenLoad(BitmapButton*, int32_t, int32_t) {
     gCampaignFileScreen = 1;
@@ -46,8 +46,8 @@ BitmapButton* Make(const char* folder, const char* stem, ButtonCallback action, 
 
 } // namespace
 
-CampaignFileButtons MakeCampaignFileButtons(const char* folder) {
-    return CampaignFileButtons{Make(folder, "load", OpenLoad, kLoadX), Make(folder, "save", OpenSave, kSaveX),
+CampaignFileButtons MakeCampaignFileButtons(const char* folder, int32_t loadX) {
+    return CampaignFileButtons{Make(folder, "load", OpenLoad, loadX), Make(folder, "save", OpenSave, kSaveX),
                                Make(folder, "mainmenu", GoToMainMenu, kMainMenuX)};
 }
 

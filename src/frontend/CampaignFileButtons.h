@@ -12,7 +12,11 @@ struct CampaignFileButtons {
     BitmapButton* mainMenu = nullptr;
 };
 
+// The load button's place: the map's left edge, or right of the technology screen's campaign button
+// (at 38 to 158). Save and main menu stand at 434 and 520 on both screens.
+constexpr int32_t kMapFileLoadX = 20, kTechnologyFileLoadX = 180;
+
 // The three buttons from a folder's "loadoff.bmp", "saveoff.bmp", "mainmenuoff.bmp" (and their
 // "roll" and "on" pictures), shown and active.
-CampaignFileButtons MakeCampaignFileButtons(const char* folder);
+CampaignFileButtons MakeCampaignFileButtons(const char* folder, int32_t loadX);
 void DeleteCampaignFileButtons(CampaignFileButtons* buttons);

@@ -13,6 +13,7 @@
 #include "frame/TextCopy.h"
 #include "frontend/Campaign.h"
 #include "frontend/CampaignConfig.h"
+#include "frontend/CampaignForms.h"
 #include "frontend/PauseFileScreens.h"
 #include "frontend/PauseScreens.h"
 #include "frontend/Shell.h"
@@ -133,7 +134,14 @@ void WritePlanet(Writer& w, const Planet& p) {
     Put32(spy + kSpyTextBytes + 8, static_cast<uint32_t>(p.spy.level));
     Put32(spy + kSpyTextBytes + 12, static_cast<uint32_t>(p.spy.cost));
     w.Raw(spy, sizeof spy);
-    w.Raw(spy, sizeof spy); // the block is written twice; the second copy is the one read last
+    if (MapTextsHoldProbeReports()) {
+        // The second block carries the probe's report: its text, the numbers left 0.
+        uint8_t probe[sizeof(SpyReport)] = {};
+        CopyTextInto(reinterpret_cast<char*>(probe), kSpyTextBytes, p.probeReport.c_str());
+        w.Raw(probe, sizeof probe);
+    } else {
+        w.Raw(spy, sizeof spy); // the block is written twice; the second copy is the one read last
+    }
     w.Int(p.probeAvailable);
     w.Int(p.probeActive);
     w.Int(p.probeCost);
@@ -170,7 +178,13 @@ std::unique_ptr<Planet> ReadPlanet(Reader& r) {
     planet->won = r.Int() ? 1 : 0;
     planet->reward = r.Int();
     ReadSpy(r, &planet->spy);
-    ReadSpy(r, &planet->spy);
+    if (MapTextsHoldProbeReports()) {
+        SpyReport probe{};
+        ReadSpy(r, &probe);
+        planet->probeReport = probe.text;
+    } else {
+        ReadSpy(r, &planet->spy);
+    }
     planet->probeAvailable = r.Int();
     planet->probeActive = r.Int();
     planet->probeCost = r.Int();

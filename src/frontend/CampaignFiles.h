@@ -13,6 +13,8 @@
 // player set-up records. Texts are an int32 length and the characters. A planet: name, position,
 // radial offset, angle (int16), orbit radius, texture slot, scale, spin period, has-level; with a
 // level also its level file, description, won, reward, the spy report twice, and the probe's three.
+// The earlier build's planets keep a probe report beside the spy report: its second report block
+// holds that report's text (the block's numbers 0); the layout and the sizes stay as they are.
 //
 // Writes go to a scratch file beside the target, which takes its place only when whole. A reader
 // that finds anything out of place refuses the whole file and changes nothing.

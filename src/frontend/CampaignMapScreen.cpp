@@ -211,7 +211,7 @@ void EnterCampaignMap(int32_t previousState) {
     gMap.technology =
         MapButton("media\\dibs\\campaign\\tech", GoToTechnology, kSoundClick, kTechX, kLowerButtonsY);
     if (CampaignScreensHaveFileButtons())
-        gMap.files = MakeCampaignFileButtons("media\\dibs\\campaign\\");
+        gMap.files = MakeCampaignFileButtons("media\\dibs\\campaign\\", kMapFileLoadX);
     else
         gMap.options =
             MapButton("media\\dibs\\campaign\\options", OpenOptions, kSoundClick, kOptionsX, kLowerButtonsY);

@@ -292,7 +292,7 @@ void EnterTechnologyScreen() {
     }
     gScreen.campaign = StemButton("campaign", GoToCampaignMap, 38, 454, kSoundRollover, kSoundClick);
     if (CampaignScreensHaveFileButtons())
-        gScreen.files = MakeCampaignFileButtons(kFolder);
+        gScreen.files = MakeCampaignFileButtons(kFolder, kTechnologyFileLoadX);
     else
         gScreen.options = StemButton("options", OpenOptions, 460, 454, kSoundRollover, kSoundClick);
     gTechShowsNext = 0;

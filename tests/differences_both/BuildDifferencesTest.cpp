@@ -3,6 +3,7 @@
 // program it runs in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -28,7 +29,9 @@
 #include "frame/TechButton.h"
 #include "frame/TextLabel.h"
 #include "frame/TextListBox.h"
+#include "frontend/Campaign.h"
 #include "frontend/CampaignConfig.h"
+#include "frontend/CampaignFiles.h"
 #include "frontend/CampaignForms.h"
 #include "frontend/CampaignPaths.h"
 #include "frontend/CustomizeItems.h"
@@ -51,6 +54,7 @@
 #include "mission/GridFile.h"
 #include "mission/LevelFile.h"
 #include "mission/LevelFileLists.h"
+#include "mission/LevelOverrides.h"
 #include "mission/LevelSettings.h"
 #include "mission/MissionStart.h"
 #include "mission/SavedGame.h"
@@ -434,6 +438,39 @@ const Row kRows[] = {
          return "[" + none + "][" + PanelReports(planet) + "]";
      },
      "[][]", "[][PROBE RESULTS:\nTanks\nSPY SHIP REPORT:\nMines\n]"},
+    {"a campaign file's second report block carries the planet's probe report",
+     [](BuildDifferences&) {
+         const float at[3] = {0, 0, 0};
+         auto* campaign = new Campaign;
+         auto system = std::make_unique<StarSystem>();
+         system->planets.push_back(std::make_unique<Planet>("Sun", at, 0.0f, 0, 0.0f, 0, 1.0f, 1.0f));
+         auto planet = std::make_unique<Planet>("Kiln", at, 0.0f, 0, 0.0f, 0, 1.0f, 1.0f);
+         planet->hasLevel = 1;
+         std::strcpy(planet->spy.text, "Mines\n");
+         planet->probeReport = "Tanks\n";
+         system->planets.push_back(std::move(planet));
+         system->planetCount = 2;
+         campaign->systems.push_back(std::move(system));
+         campaign->systemCount = 1;
+         ReplaceCampaign(campaign);
+         SetupRecord kept[kSetupRecordCount];
+         std::memcpy(kept, gLocalSetupRecords, sizeof kept);
+         ResetCampaignPlayerSetup();
+         const std::vector<uint8_t> bytes = EncodeCampaign();
+         const std::string spy = "Mines\n";
+         const size_t spyAt = static_cast<size_t>(
+             std::search(bytes.begin(), bytes.end(), spy.begin(), spy.end()) - bytes.begin());
+         std::string seen = "?";
+         if (spyAt + 2 * sizeof(SpyReport) <= bytes.size())
+             seen = reinterpret_cast<const char*>(bytes.data() + spyAt + sizeof(SpyReport));
+         seen += DecodeCampaign(bytes.data(), bytes.size())
+                     ? "read:" + gCampaign->systems[0]->planets[1]->probeReport
+                     : "refused";
+         FreeCampaign();
+         std::memcpy(gLocalSetupRecords, kept, sizeof kept);
+         return seen;
+     },
+     "Mines\nread:", "Tanks\nread:Tanks\n"},
     {"the probe's name in the buy window", [](BuildDifferences&) { return std::string(ProbeTitle()); },
      "TECHNOLOGY PROBE", "PROBE"},
     {"the campaign screens have load, save and main-menu buttons in place of the options",

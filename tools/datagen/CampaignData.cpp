@@ -364,6 +364,7 @@ bool AddCampaignData(PackWriter& pack, const plat::PaletteEntry* palette, const 
     PictureWriter w(pack, palette, scratch);
     const std::vector<uint8_t> terrain = SampleTerrain(out);
     return !terrain.empty() && AddPictures(w) && WriteText(out / "fonts" / "campaign.cfg", kConfig) &&
+           WriteText(out / "media" / "campaign.cfg", kConfig) && // the earlier build's place
            WriteText(out / "grids" / "outpost.lfl", kOutpostLevel) &&
            WriteText(out / "grids" / "outpost.grd", GridFile(terrain, kOutpostGrid)) &&
            WriteText(out / "grids" / "outpost.scr", kOutpostScript) &&

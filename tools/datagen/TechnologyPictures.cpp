@@ -10,7 +10,7 @@
 #include "PictureWriter.h"
 #include "frame/Bitmaps.h"
 #include "frame/GameHeap.h"
-#include "render/BinaryModels.h"
+#include "frontend/ItemModels.h"
 #include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
 
@@ -21,6 +21,9 @@ constexpr uint8_t kBlack = 0, kText = 253, kWhite = 255, kKey = 254;
 constexpr uint8_t kGreyBase = 144, kBrightBase = 160, kGreenRamp = 32, kBlueRamp = 48;
 constexpr uint8_t kWell = 241;
 constexpr int kTemplateW = 70, kTemplateH = 42;
+// The file buttons stand in a row at the foot of the screen, the save button 86 pixels before the
+// main-menu button.
+constexpr int kFileButtonW = 84, kFileButtonH = 24;
 const char kFolder[] = "media\\dibs\\technology\\";
 const char kModelBitmap[] = "bdmgrey.bmp";
 
@@ -44,6 +47,13 @@ const Button kButtons[] = {
     {"media\\dibs\\campaign\\probe", "ACTIVATE", 120, 24},
     {"media\\dibs\\campaign\\spy", "SEND", 120, 24},
     {"media\\dibs\\campaign\\return", "RETURN", 120, 24},
+    // The earlier build's load, save and main-menu buttons on the map and on this screen.
+    {"media\\dibs\\campaign\\load", "LOAD", kFileButtonW, kFileButtonH},
+    {"media\\dibs\\campaign\\save", "SAVE", kFileButtonW, kFileButtonH},
+    {"media\\dibs\\campaign\\mainmenu", "MAIN MENU", kFileButtonW, kFileButtonH},
+    {"media\\dibs\\technology\\load", "LOAD", kFileButtonW, kFileButtonH},
+    {"media\\dibs\\technology\\save", "SAVE", kFileButtonW, kFileButtonH},
+    {"media\\dibs\\technology\\mainmenu", "MAIN MENU", kFileButtonW, kFileButtonH},
 };
 
 // The templates of the item list, by stem, with the word each shows.
@@ -63,11 +73,13 @@ const Template kTemplates[] = {
 };
 
 // The Wraith's equipment's display models, a box of its own size each. Only names that no kind of
-// the game loads: the units' and buildings' levels show the models their missions load (a mission
-// takes a unit's binary model before its text model, so a box here would change every mission).
+// the game loads: the other items (the chassis, the mine layer, the discs, the units and buildings)
+// name their kinds' own models, which the screen shows as their missions build them (a mission takes
+// a unit's binary model before its text models, so a box here would change every mission). The
+// pack's names are not case-sensitive: "wsr1" would be the discs' "wSr1".
 const char* const kModels[] = {
-    "xlasr", "xhsm",  "xcupd", "xflm",  "xmine", "xhealth", "xspln",
-    "xhelx", "xmole", "xrack", "xhhiw", "xmbfg", "wsr1",
+    "xlasr", "xhsm",  "xcupd", "xflm",  "xmine", "xhealth",
+    "xspln", "xhelx", "xmole", "xrack", "xhhiw", "xmbfg",
 };
 
 Canvas ButtonPicture(const Button& b, int state) {
@@ -177,19 +189,38 @@ bool AddTechnologyPictures(PackWriter& pack, const plat::PaletteEntry* palette,
     return AddButtons(w) && AddScreen(w);
 }
 
-bool VerifyTechnologyPictures() {
+bool VerifyTechnologyPictures(const std::filesystem::path& out) {
+    const std::filesystem::path keep = std::filesystem::current_path();
+    std::filesystem::current_path(out);
     const char* fault = nullptr;
     if (!PictureReads(std::string(kFolder) + "technology.bmp", kScreenW, kScreenH) ||
         !PictureReads(std::string(kFolder) + "templates\\moletorproll.bmp", kTemplateW, kTemplateH) ||
-        !PictureReads("media\\dibs\\campaign\\smallbuttons\\spyon.bmp", 100, 20))
+        !PictureReads("media\\dibs\\campaign\\smallbuttons\\spyon.bmp", 100, 20) ||
+        !PictureReads("media\\dibs\\campaign\\mainmenuoff.bmp", kFileButtonW, kFileButtonH) ||
+        !PictureReads("media\\dibs\\technology\\loadroll.bmp", kFileButtonW, kFileButtonH) ||
+        !PictureReads("media\\dibs\\technology\\saveon.bmp", kFileButtonW, kFileButtonH))
         fault = "the technology screen's pictures";
-    ResetModelBitmapCache();
-    ModelArt* model = nullptr;
-    if (!fault && (LoadDisplayModel(&model, "models\\xcupd.bdm", -1) != 1 || !model))
-        fault = "the technology items' models";
-    DestroyModelTree(model);
+    for (const char* name : kModels)
+        if (!fault && ItemModelKindStem((std::string("models\\") + name + ".bdm").c_str())) {
+            std::fprintf(stderr, "datagen: the display model %s stands under a kind's name\n", name);
+            fault = "the technology items' models";
+        }
+    // A display file of its own, and two units' own text models with their parts below the base.
+    const struct {
+        const char* file;
+        bool parts;
+    } items[] = {{"models\\xcupd.bdm", false}, {"models\\pst4t.bdm", true}, {"models\\pen1p.bdm", true}};
+    for (const auto& item : items) {
+        ResetModelBitmapCache();
+        ModelArt* model = nullptr;
+        if (!fault && (LoadItemModel(&model, item.file) != 1 || !model || !FindFirstMesh(model) ||
+                       (item.parts && !model->m_firstChild)))
+            fault = "the technology items' models";
+        DestroyModelTree(model);
+    }
     FreeModelBitmapCache();
     FreeAllBitmaps();
+    std::filesystem::current_path(keep);
     if (fault) std::fprintf(stderr, "datagen: %s do not read back\n", fault);
     return fault == nullptr;
 }

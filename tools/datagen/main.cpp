@@ -109,7 +109,8 @@ public:
         if (!VerifyOverheadPictures(m_out)) ok = false;
         if (!VerifySoakLevels(m_out) || !VerifyTrainingLevels(m_out) || !VerifyNetworkLevel(m_out))
             ok = false;
-        if (!VerifyCampaignData(m_out) || !VerifyPausePictures() || !VerifyTechnologyPictures()) ok = false;
+        if (!VerifyCampaignData(m_out) || !VerifyPausePictures() || !VerifyTechnologyPictures(m_out))
+            ok = false;
         FreePropFile();
         OpenResourcePackAt(nullptr);
         if (!VerifyLooseCopies(m_out)) ok = false;
