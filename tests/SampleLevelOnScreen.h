@@ -176,9 +176,10 @@ struct SampleLevelOnScreen : ::testing::Test {
 
     // Starts the server and the program with `args` (by default on the sample level) in the game
     // folder, hands each newly dumped frame to `see` (with why it does not read, when it does not)
-    // until `see` answers true or `limit` passes, and ends the program as the system asks a program
-    // to end. `extraEnv` adds to the program's settings. With `handoffEvery`, each frame handed over,
-    // and none other, goes to `see`, in the order drawn.
+    // until `see` answers true or `limit` passes (with `handoffEvery`, counted from the last frame
+    // handed over), and ends the program as the system asks a program to end. `extraEnv` adds to
+    // the program's settings. With `handoffEvery`, each frame handed over, and none other, goes to
+    // `see`, in the order drawn.
     Outcome Watch(onscreen::milliseconds limit,
                   const std::function<bool(std::optional<onscreen::Frame>, const std::string&)>& see,
                   const std::vector<std::string>& args = {"sahara.lfl"},
@@ -227,7 +228,10 @@ struct SampleLevelOnScreen : ::testing::Test {
             done = see(std::move(frame), why);
             return true;
         };
-        const Clock::time_point until = Clock::now() + limit;
+        // Handed frames come only as fast as the machine draws them: there the limit counts from the
+        // last frame taken, so a slow or loaded machine takes longer and never runs out while the
+        // program draws on. Otherwise it counts from the start.
+        Clock::time_point until = Clock::now() + limit;
         while (!done && Clock::now() < until) {
             if (halvoren.Ended(&out.status)) {
                 out.ended = true;
@@ -235,7 +239,10 @@ struct SampleLevelOnScreen : ::testing::Test {
                 break;
             }
             if (handoff) {
-                if (!takeHandedFrame()) std::this_thread::sleep_for(kHandoffPollStep);
+                if (takeHandedFrame())
+                    until = Clock::now() + limit;
+                else
+                    std::this_thread::sleep_for(kHandoffPollStep);
                 continue;
             }
             std::this_thread::sleep_for(kPollStep);
