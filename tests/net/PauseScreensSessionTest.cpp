@@ -1,7 +1,7 @@
 // The pause menu's allies and messages screens in a network game played for real: two machines, each
 // a process of its own (LockStepMachine.h), on the sample level over ENet on 127.0.0.1. Each opens its
-// pause menu a few seconds into the mission (in a network game the game goes on under it); the host
-// asks for a pause at a tick and never resumes; once the game stands paused on a machine, it opens the
+// pause menu with Esc a few seconds into the mission (in a network game the game goes on under it); the
+// host asks for a pause at a tick and never resumes; once the game stands paused on a machine, it opens the
 // allies screen and then the messages screen, and prints the hash of each screen's own rectangle on
 // the card's shown frame. The game stands still meanwhile and nothing else is drawn there, so the
 // pictures do not depend on how fast either machine runs. With HALVOREN_RENDER_DUMP naming a folder,
@@ -23,7 +23,6 @@
 #include "frame/ResourcePack.h"
 #include "frontend/PauseScreens.h"
 #include "platform/window/Messages.h"
-#include "tank/MissionPort.h"
 
 namespace {
 
@@ -36,7 +35,7 @@ constexpr int32_t kIntoButtonX = 20, kIntoButtonY = 10;
 // The main screen's allies and messages buttons and the two screens' ok, from each background's corner.
 constexpr int32_t kAlliesX = 36, kAlliesY = 64, kMessagesX = 36, kMessagesY = 96, kOkX = 57, kOkY = 96;
 // When the menu opens, from the mission's first look; the pause comes at a tick well after it.
-constexpr uint32_t kMenuAt = 3000;
+constexpr uint32_t kMenuAt = 3000, kKeyHeldMs = 40;
 // The machine's steps once paused, in ms of its clock: each screen opened, drawn and closed.
 constexpr uint32_t kAlliesAt = 400, kAlliesShownAt = 900, kAlliesOkAt = 1000, kMessagesAt = 1500,
                    kMessagesShownAt = 2000, kMessagesOkAt = 2100, kDoneAt = 2500;
@@ -69,15 +68,19 @@ uint64_t CentredRegionHash(int32_t width, int32_t height) {
 // One machine: plays as LockStepMachine does, and once paused, goes through the two screens.
 class PauseScreensMachine : public nettest::LockStepMachine {
 protected:
-    // The pause menu, as its key opens it in a network game, some seconds into the mission: the game
-    // goes on under it until the host's pause.
+    // The window has the focus and shows the mission, as a player's does (the keys count once a frame
+    // is shown); a few seconds in, the menu key opens the pause menu, and the game goes on under it
+    // until the host's pause.
     void MissionBegins() override {
-        h->At(kMenuAt, [] { MissionKeys().ShowPauseMenu(); });
+        h->FocusAt(0, true);
+        h->m_drawEvery = 1;
+        if (!h->AddScript("key-down:ESCAPE@" + std::to_string(kMenuAt) + ",key-up:ESCAPE@" +
+                          std::to_string(kMenuAt + kKeyHeldMs)))
+            Say("BADKEYS");
     }
     void WhilePaused() override {
         if (m_screensAsked) return;
         m_screensAsked = true;
-        h->m_drawEvery = 1;
         int32_t mainW = 0, mainH = 0, screenW = 0, screenH = 0;
         PictureSize(kMainPicture, &mainW, &mainH);
         PictureSize(kAlliesPicture, &screenW, &screenH);
