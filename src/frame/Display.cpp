@@ -1,6 +1,7 @@
 #include "frame/Display.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "frame/GameHeap.h"
 #include "frame/HudLink.h"
@@ -298,7 +299,8 @@ int32_t GetGameOption(int32_t option) {
     case kOptionScreenLayout:
         return gScreenLayoutOption;
     case kOptionScreenSize:
-        return static_cast<int32_t>(gViewScale * 100.0);
+        // Rounded: 70 per cent is kept as 0.69999999f, and a cut would read it back as 69.
+        return static_cast<int32_t>(std::lround(gViewScale * 100.0));
     case kOptionTerrainDetail:
         return gTerrainDetail;
     case kOptionFieldOfView:

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "TestSupport.h"
@@ -117,6 +118,33 @@ TEST_F(SettingsTest, TrailingValuesInFileOrder) {
         EXPECT_EQ(gSettings->m_waveVolume, 40000);
         EXPECT_EQ(GetGameOption(1), 60);
         EXPECT_STREQ(gSettings->m_thirdText, "third");
+    }
+}
+
+// The view's share is kept as a fraction: every size reads back as it was set (70 and 90 are kept a
+// hair below, and were read back one low), and a stored size comes back the same, written out again
+// as it was read.
+TEST_F(SettingsTest, TheScreenSizeReadsBackAsSetAndAsStored) {
+    for (int32_t size = kScreenSizeMin; size <= kScreenSizeMax; ++size) {
+        SetGameOption(kOptionScreenSize, size);
+        EXPECT_EQ(GetGameOption(kOptionScreenSize), size);
+    }
+    for (int32_t size : {40, 69, 70, 90, 100}) {
+        SCOPED_TRACE(size);
+        std::vector<uint8_t> b = Leading();
+        PutText(b, "P");
+        PutText(b, "");
+        PutText(b, "");
+        for (int32_t v : {1, size, 0, 0, 14000, 0}) PutInt(b, v);
+        WriteFile("fonts/settings.cfg", b);
+        delete gSettings;
+        gSettings = nullptr;
+        ASSERT_EQ(OpenSettings(), 1);
+        EXPECT_EQ(GetGameOption(kOptionScreenSize), size);
+        ASSERT_EQ(CloseSettings(), 1);
+        const std::vector<uint8_t> saved = ReadFile("fonts/settings.cfg");
+        ASSERT_GE(saved.size(), b.size());
+        EXPECT_TRUE(std::equal(b.begin(), b.end(), saved.begin()));
     }
 }
 

@@ -59,6 +59,7 @@ struct MachineOrders {
     int32_t killTick;  // 0, or the tick at which this machine is killed
     int32_t pauseTick; // 0, or the tick at which this machine asks for a pause, and then a resume
     std::string keys;  // the player's timeline, from the first mission frame
+    int32_t players;   // the host launches once this many are in (four unless said)
 
     static bool Read(MachineOrders* o) {
         const char* role = std::getenv("HALVOREN_LOCKSTEP_ROLE");
@@ -75,6 +76,9 @@ struct MachineOrders {
         o->killTick = static_cast<int32_t>(number("HALVOREN_LOCKSTEP_KILL"));
         o->pauseTick = static_cast<int32_t>(number("HALVOREN_LOCKSTEP_PAUSE"));
         o->keys = std::getenv("HALVOREN_LOCKSTEP_KEYS") ? std::getenv("HALVOREN_LOCKSTEP_KEYS") : "";
+        o->players = std::getenv("HALVOREN_LOCKSTEP_PLAYERS")
+                         ? static_cast<int32_t>(number("HALVOREN_LOCKSTEP_PLAYERS"))
+                         : NetSession::kSides;
         return o->speed > 0 && o->lastTick > 0 && !o->root.empty();
     }
 };
@@ -120,6 +124,7 @@ protected:
     bool m_inMission = false, m_wasHost = false;
     bool m_pauseAsked = false, m_resumeAsked = false, m_sawPause = false, m_done = false;
     uint32_t m_pausedAtMs = 0;
+    uint32_t m_pauseHeldMs = kPauseHeldMs;
     size_t m_debugSeen = 0;
     int32_t m_players = 0;
     size_t m_boxesSeen = 0;
@@ -147,6 +152,10 @@ protected:
             if (before) before(h->m_clock.NowMs());
         };
     }
+
+    // What a machine does as its mission begins, and at each look while the game is paused.
+    virtual void MissionBegins() {}
+    virtual void WhilePaused() {}
 
     static HumanPlayer* Side(int32_t side) { return dynamic_cast<HumanPlayer*>(gPlayerTable[side]); }
     static int32_t Players() {
@@ -181,7 +190,7 @@ protected:
             m_players = Players();
             Say("PLAYERS " + std::to_string(m_players));
         }
-        if (m_host && !m_levelChosen && Players() == kSides) {
+        if (m_host && !m_levelChosen && Players() == m_orders.players) {
             ChooseSetupLevel("sahara.lfl");
             m_levelChosen = true;
         }
@@ -211,6 +220,7 @@ protected:
             m_link = std::make_unique<SumPartsLink>(Mission());
             SetMissionLink(m_link.get());
             Say("SIDE " + std::to_string(local->m_side));
+            MissionBegins();
         }
         const int32_t tick = gCurrentTick;
         if (m_orders.killTick && tick >= m_orders.killTick) {
@@ -230,7 +240,8 @@ protected:
             m_pausedAtMs = plat::NowMs();
             Say("PAUSED " + std::to_string(tick));
         }
-        if (m_sawPause && m_pauseAsked && !m_resumeAsked && plat::NowMs() - m_pausedAtMs >= kPauseHeldMs) {
+        if (gPaused) WhilePaused();
+        if (m_sawPause && m_pauseAsked && !m_resumeAsked && plat::NowMs() - m_pausedAtMs >= m_pauseHeldMs) {
             m_resumeAsked = true;
             gNetSession->RequestResume(0);
         }
