@@ -203,7 +203,7 @@ TEST_F(CampaignRoads, TheTechnologyScreenSellsTheNextLevel) {
 struct Letters {
     int32_t drawn = 0, shown = 0, within = 0;
 };
-Letters LettersOnScreen(const TextLabel* label, const ScreenRect& area = {0, 0, 0, 0}) {
+Letters LettersOnScreen(const TextLabel* label, const ScreenBox& area = {0, 0, 0, 0}) {
     Letters out;
     const plat::Surface8* screen = GetPrimarySurface();
     if (!label || !label->m_surface || !screen) return out;
@@ -225,7 +225,7 @@ Letters LettersOnScreen(const TextLabel* label, const ScreenRect& area = {0, 0, 
 // its title reaches into the view.
 TEST_F(CampaignRoads, TheTechnologyScreensTextsShowOnTheScreen) {
     if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
-    constexpr ScreenRect kModelViewArea{48, 268, 48 + 226, 268 + 164};
+    constexpr ScreenBox kModelViewArea{48, 268, 48 + 226, 268 + 164};
     h->At(300, [] { SendShellState(kShellTechnology); });
     Letters level, description, bought;
     std::string levelText, boughtText;
