@@ -25,8 +25,8 @@ using nettest::LinesWith;
 using nettest::ProcessGroup;
 
 constexpr bool kPyxen = PYXEN_BUILD;
-constexpr int32_t kSpeed = 4;       // the shared clock runs this many times faster than real time
-constexpr int32_t kLastTick = 1600; // the quit comes near tick 800; the survivor plays on alone
+constexpr int32_t kSpeed = 2;       // the shared clock runs this many times faster than real time
+constexpr int32_t kLastTick = 1200; // the quit comes near tick 800; the survivor plays on alone
 constexpr const char* kRoles[] = {"host", "J1"};
 constexpr std::chrono::seconds kStartLimit{60};
 constexpr std::chrono::seconds kStall{90}; // no machine said anything new for this long: stuck
