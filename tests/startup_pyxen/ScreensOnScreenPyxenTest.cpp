@@ -1,6 +1,7 @@
 // The earlier build in a real window (the SDL backend on an X server of the test's own, Xvfb): its main
 // menu, started without the intro, is the kept picture, and its mission on the sample level shows the
-// sky band above the ground. Skipped where Xvfb, the program or the generated fixtures are missing.
+// sky band above the ground inside the HUD's whole picture. Skipped where Xvfb, the program or the
+// generated fixtures are missing.
 //
 // The main menu's frame is kept as its fingerprint; HALVOREN_KEEP_FRAME=<file.bmp> writes the frame the
 // run judged, to be looked at before a new fingerprint is kept.
@@ -123,20 +124,28 @@ std::string WhatTheSkyBandLacks(const Frame& f) {
     return out.str();
 }
 
-// Each of several mission frames in a row shows the sky band above the ground.
+// Each of several mission frames in a row shows the sky band above the ground, and the HUD's picture
+// whole: the HUD's own drawing stays behind the picture's pixels, as on the card.
 TEST_F(PyxenOnScreen, TheMissionShowsTheSkyBandAboveTheGround) {
     if (const std::string missing = Missing(); !missing.empty()) GTEST_SKIP() << missing;
+    const std::string oldRoot = plat::Fs().Root();
+    plat::Fs().SetRoot(fixtures.string());
+    const std::vector<uint32_t> picture = HudPicture(""); // the earlier build reads the loose file
+    plat::Fs().SetRoot(oldRoot);
+    ASSERT_FALSE(picture.empty()) << "the sample data has no HUD picture";
     std::string lacks = "no frame dumped";
-    int32_t good = 0;
+    int32_t good = 0, lost = 0;
     std::string bytes;
     const Outcome run = Watch(kMissionSeen, [&](std::optional<Frame> frame, const std::string& why) {
         lacks = frame ? WhatTheSkyBandLacks(*frame) : why;
         good = lacks.empty() ? good + 1 : 0;
         if (good == 1) bytes = ReadFile(dump);
+        if (good > 0) lost += LostPicturePixels(*frame, picture);
         return good >= kMissionFramesJudged;
     });
     KeepFrame(bytes);
     EXPECT_GE(good, kMissionFramesJudged) << "the mission's frames lack: " << lacks << "\n" << run.log;
+    EXPECT_EQ(lost, 0) << "the mission's frames drew over the HUD's picture";
 }
 
 } // namespace
