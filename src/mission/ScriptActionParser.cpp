@@ -377,7 +377,7 @@ std::unique_ptr<ScriptAction> ScriptParser::ParseSetNavPoint() {
 std::unique_ptr<ScriptAction> ScriptParser::ParseUpdateNp() {
     char name[kScriptNameSize];
     m_reader.Next();
-    RegisteredName(name);
+    RegisteredName(name, "In attach np action, object1 name \"%s\" should be less than 32 characters.");
     m_reader.Next();
     return std::make_unique<UpdateNpAction>(name, IntVariable());
 }

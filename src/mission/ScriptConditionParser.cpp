@@ -6,11 +6,13 @@ std::unique_ptr<ScriptCondition> ScriptParser::ParseCondition() {
     if (m_reader.Is("AND") || m_reader.Is("OR")) {
         const bool isAnd = m_reader.Is("AND");
         m_reader.Next();
-        Expect("(", "Expected '(' after AND or OR, found \"%s\".\n");
+        Expect("(", isAnd ? "In and condition, expected '(' after keyword AND, found \"%s\".\n"
+                          : "In or condition, expected '(' after keyword OR, found \"%s\".\n");
         m_reader.Next();
         std::unique_ptr<ScriptCondition> left = ParseCondition();
         std::unique_ptr<ScriptCondition> right = ParseCondition();
-        Expect(")", "Expected ')' at end of conditions, found \"%s\".\n");
+        Expect(")", isAnd ? "In and condition, expected ')' at end of conditions, found \"%s\".\n"
+                          : "In or condition, expected ')' at end of conditions, found \"%s\".\n");
         m_reader.Next();
         if (isAnd) return std::make_unique<AndCondition>(left.release(), right.release());
         return std::make_unique<OrCondition>(left.release(), right.release());

@@ -234,9 +234,11 @@ ScriptPoint ScriptParser::Location() {
 }
 
 ScriptPoint ScriptParser::Literal(const char* keyword, bool mirrored) {
-    Expect(keyword, "Expected keyword LOC or VEC, found \"%s\".\n");
+    Expect(keyword, mirrored ? "In create unit action, expected keyword \"LOC\", found \"%s\".\n"
+                             : "In create unit action, expected keyword \"VEC\", found \"%s\".\n");
     m_reader.Next();
-    Expect("(", "In location, expected '(', found \"%s\".\n");
+    // The same words after either keyword.
+    Expect("(", "In create unit action, after keyword LOC, expected '(', found \"%s\".\n");
     float figures[3];
     for (int32_t i = 0; i < 3; ++i) {
         m_reader.Next();

@@ -195,25 +195,28 @@ void HideOverlayScreens() {
     gShownOverlay = ShownOverlay::kNone;
 }
 
-// The picture's pixels over the locked frame, its magenta ones left to what lies under them. The HUD's
-// and the tower's pictures are in the overlay palette, the map's in the game palette.
-void DrawShownOverlay() {
-    const uint8_t* pixels = nullptr;
-    const uint32_t* palette = gOverlayPalette;
+// The picture of the screen that is up and its palette (the HUD's and the tower's are in the overlay
+// palette, the map's in the game palette); null when none is up or it is missing.
+const uint8_t* ShownPicture(const uint32_t** palette) {
+    *palette = gOverlayPalette;
     switch (gShownOverlay) {
     case ShownOverlay::kHud:
-        pixels = gHudOverlayPixels;
-        break;
+        return gHudOverlayPixels;
     case ShownOverlay::kCitadel:
-        pixels = gCitadelOverlayPixels;
-        break;
+        return gCitadelOverlayPixels;
     case ShownOverlay::kMap:
-        pixels = gMapOverlayPixels;
-        palette = gTexturePalette;
-        break;
+        *palette = gTexturePalette;
+        return gMapOverlayPixels;
     case ShownOverlay::kNone:
         break;
     }
+    return nullptr;
+}
+
+// The picture's pixels over the locked frame, its magenta ones left to what lies under them.
+void DrawShownOverlay() {
+    const uint32_t* palette = nullptr;
+    const uint8_t* pixels = ShownPicture(&palette);
     uint8_t* frame = gSurfaceDesc.m_surface;
     if (!pixels || !frame) return;
     const int32_t width = std::min(gSurfaceDesc.m_width, kOverlayWidth);
@@ -225,7 +228,18 @@ void DrawShownOverlay() {
             if (!IsMagenta(palette, from[x])) to[x] = from[x];
     }
 }
+
+bool ShownPictureCovers(int32_t x, int32_t y) {
+    const uint32_t* palette = nullptr;
+    const uint8_t* pixels = ShownPicture(&palette);
+    if (!pixels || x < 0 || y < 0 || x >= kOverlayWidth || y >= kOverlayHeight) return false;
+    return !IsMagenta(palette, pixels[static_cast<int64_t>(y) * kOverlayWidth + x]);
+}
 #else
+bool ShownPictureCovers(int32_t, int32_t) {
+    return false;
+}
+
 void GlideShowOverlayScreen() {
     DownloadPalette(gOverlayPalette);
     ShowInBothBuffers(gHudOverlayPixels);

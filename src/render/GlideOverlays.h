@@ -51,6 +51,10 @@ void GlideShowMapScreen();
 // the overlay screens (GlideSwapBuffers) takes it away.
 void HideOverlayScreens();
 void DrawShownOverlay();
+// Whether the screen picture that is up has its own pixel (not magenta) at (x, y). The card keeps the
+// picture's depth, nearer than the HUD's screen drawing, which it hides there; the earlier build's
+// software drawing asks this instead. Halvoren's card answers with its depth buffer: false here.
+bool ShownPictureCovers(int32_t x, int32_t y);
 // The map picture into the back buffer only.
 void GlideBlitMapPicture();
 

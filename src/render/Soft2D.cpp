@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -7,27 +8,47 @@
 #include "frame/SineTable.h"
 #include "render/FrameRender.h"
 #include "render/Glide2D.h"
+#include "render/GlideOverlays.h"
 #include "render/GlideServices.h"
 #include "render/PolygonFillers.h"
 #include "render/SoftFrameBuffer.h"
 
 // The earlier build's bodies of the screen-pixel drawing: the same pixels the card's program draws,
-// written into the locked 8-bit frame (gSurfaceDesc). Everything is drawn on top: the HUD comes after
-// the 3D view, so the card's fixed depths change nothing here but the 2D lists, which keep theirs.
+// written into the locked 8-bit frame (gSurfaceDesc). The HUD comes after the 3D view, so of the
+// card's fixed depths only the screen picture's counts: it is nearer than the screen drawing, which
+// the card hides behind the picture's own pixels (the front dots, as near as the picture, are not).
+// The 2D lists keep their own depths.
 
 namespace {
 
 constexpr int32_t kCircleSegments = 32;
 constexpr int32_t kCircleStep = 2048 / kCircleSegments; // 2048ths of a turn
+constexpr float kPictureOneOverW = 1.0f;                // the screen picture's depth on the card
 
 bool Locked() {
     return gSurfaceDesc.m_surface != nullptr;
 }
 
 // A pixel anywhere on the frame, as the card plots one anywhere on its screen.
-void Dot(int32_t x, int32_t y, int32_t colour) {
+void FrontDot(int32_t x, int32_t y, int32_t colour) {
     if (!Locked() || x < 0 || y < 0 || x >= gSurfaceDesc.m_width || y >= gSurfaceDesc.m_height) return;
     gSurfaceDesc.m_surface[static_cast<int64_t>(y) * gSurfaceDesc.m_pitch + x] = static_cast<uint8_t>(colour);
+}
+
+// A pixel of the screen drawing: behind the screen picture's own pixels.
+void Dot(int32_t x, int32_t y, int32_t colour) {
+    if (!ShownPictureCovers(x, y)) FrontDot(x, y, colour);
+}
+
+// A filled rectangle of the screen drawing (corners included), behind the screen picture's own pixels.
+void FillBehindPicture(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour) {
+    if (!Locked()) return;
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, gSurfaceDesc.m_width - 1);
+    y1 = std::min(y1, gSurfaceDesc.m_height - 1);
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x) Dot(x, y, colour);
 }
 
 // The card's line: as many pixels as the longer side is long, from the first end up to the last
@@ -58,15 +79,19 @@ void GlideDrawPoint2D(int32_t x, int32_t y, int32_t colour) {
 }
 
 void GlideDrawDotFront(int32_t x, int32_t y, int32_t colour) {
-    Dot(x, y, colour);
+    FrontDot(x, y, colour);
 }
 
-void GlideFillRectDepth(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour, float) {
-    FillScreenRect(x0, y0, x1, y1, static_cast<uint8_t>(colour));
+// As near as the screen picture, or nearer, a rectangle is drawn over it.
+void GlideFillRectDepth(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour, float oneOverW) {
+    if (oneOverW >= kPictureOneOverW)
+        FillScreenRect(x0, y0, x1, y1, static_cast<uint8_t>(colour));
+    else
+        FillBehindPicture(x0, y0, x1, y1, colour);
 }
 
 void GlideFillRect2D(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour) {
-    FillScreenRect(x0, y0, x1, y1, static_cast<uint8_t>(colour));
+    FillBehindPicture(x0, y0, x1, y1, colour);
 }
 
 void GlideDrawFrame2D(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour) {

@@ -26,6 +26,15 @@ constexpr int32_t kPowerUpSpecialWeapon = 4;
 constexpr int16_t kAnyDirection = 2048;
 constexpr uint32_t kTargetableFlags = 0x40 | 0x80 | 0x100;
 
+// The earlier build ends a side out of lives on that side's own machine alone; the others learn of it
+// from its quit, carried out at one tick everywhere. Until then the ending's fields differ between
+// machines, so its consistency sum leaves them out (they decide nothing the other machines simulate).
+#if PYXEN_BUILD
+constexpr bool kSumTheEnding = false;
+#else
+constexpr bool kSumTheEnding = true;
+#endif
+
 uint32_t Add(uint32_t sum, int32_t value) {
     return sum + static_cast<uint32_t>(value);
 }
@@ -152,9 +161,11 @@ int32_t HumanPlayer::Checksum() {
     sum = Add(sum, Player::Checksum());
     for (BasicObject* o : {m_wraith, m_vehicle, m_viewed})
         if (o) sum = Add(sum, o->Checksum());
-    for (int32_t v : {m_stats.m_succeeded, m_stats.m_aborted, m_quitTick, m_lives, m_targetId, m_credits,
-                      m_groupCount, m_freeSoldiers, m_freeTanks, m_freeAavs, m_freeBombers, m_liveSoldiers,
-                      m_liveTanks, m_liveAavs, m_seenEnemySoldiers, m_seenEnemyTanks, m_seenEnemyAavs})
+    if (kSumTheEnding)
+        for (int32_t v : {m_stats.m_succeeded, m_stats.m_aborted, m_quitTick}) sum = Add(sum, v);
+    for (int32_t v : {m_lives, m_targetId, m_credits, m_groupCount, m_freeSoldiers, m_freeTanks, m_freeAavs,
+                      m_freeBombers, m_liveSoldiers, m_liveTanks, m_liveAavs, m_seenEnemySoldiers,
+                      m_seenEnemyTanks, m_seenEnemyAavs})
         sum = Add(sum, v);
     for (int32_t i = 0; i < kHumanLevelCount; ++i)
         sum += static_cast<uint32_t>(i) * static_cast<uint32_t>(m_levels[i]);

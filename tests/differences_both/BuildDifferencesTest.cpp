@@ -376,6 +376,33 @@ const Row kRows[] = {
              "In show billboard action, expected '{' to inidcate start of message, found \"text\".\n");
      },
      "0 no", "0 yes"},
+    {"the checks of UPDATE_NP, AND, OR and the location literals are named in their own words",
+     [](BuildDifferences& t) {
+         const std::string tooLong = "abcdefghijklmnopqrstuvwxyz0123456789";
+         const std::string rule = " ) THEN ( SET_USE_DEFAULT_VICTORY 1 )";
+         const std::string test = "VBL_TEST n EQUAL 0 ";
+         const struct {
+             std::string rules, line;
+         } cases[] = {
+             {"UPDATE_NP " + tooLong + " n",
+              ": In attach np action, object1 name \"" + tooLong + "\" should be less than 32 characters.\n"},
+             {"IF ( AND x" + rule, ": In and condition, expected '(' after keyword AND, found \"x\".\n"},
+             {"IF ( AND ( " + test + test + "x" + rule,
+              ": In and condition, expected ')' at end of conditions, found \"x\".\n"},
+             {"IF ( OR x" + rule, ": In or condition, expected '(' after keyword OR, found \"x\".\n"},
+             {"IF ( OR ( " + test + test + "x" + rule,
+              ": In or condition, expected ')' at end of conditions, found \"x\".\n"},
+             {"CREATE_UNIT u 0 AI_TANK LOC 1 YAW(0) NULL NULL",
+              ": In create unit action, after keyword LOC, expected '(', found \"1\".\n"},
+             {"CREATE_UNIT u 0 AI_TANK VEC 1 YAW(0) NULL NULL",
+              ": In create unit action, after keyword LOC, expected '(', found \"1\".\n"},
+             {"VDECL VLOC spot x", ": In create unit action, expected keyword \"VEC\", found \"x\".\n"},
+         };
+         std::string said;
+         for (const auto& c : cases) said += t.ParseSays(c.rules, c.line.c_str()) + ";";
+         return said;
+     },
+     "0 no;0 no;0 no;0 no;0 no;0 no;0 no;0 no;", "0 yes;0 yes;0 yes;0 yes;0 yes;0 yes;0 yes;0 yes;"},
     {"CITADEL_OWNED_W_STRG_TOWER is a condition",
      [](BuildDifferences& t) {
          return t.ParseSays("IF ( CITADEL_OWNED_W_STRG_TOWER 0 ANY ) THEN ( SET_USE_DEFAULT_VICTORY 1 )",

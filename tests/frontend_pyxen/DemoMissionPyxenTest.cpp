@@ -1,13 +1,14 @@
 // The earlier build's demonstration mission as a player reaches it: started without the intro, the
 // single-player menu, play demo with its six buttons, then "mission1"; the recorded win played in it
 // ends the mission won, with the success sound and the log's word of the side's end. The win
-// (mission1-win.timeline, its times counted from the mission's start) is the one recorded for the
-// sample mission (tests/startup, MissionEnd.RecordTheWin), which wins the same way here; should the
-// two programs' missions part, it is recorded again with that test's plan on this program.
+// (mission1-win.timeline, its times counted from the mission's start) was recorded on this program by
+// DemoMission.RecordTheWin, which plays the sample mission's win plan (MissionPlan.h) with
+// HALVOREN_RECORD_WIN=<file> set and writes the keys it pressed into the file.
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "MissionPlan.h"
 #include "RecordedTimeline.h"
 #include "frame/ErrorLog.h"
 #include "frame/KeyNavList.h"
@@ -31,6 +32,7 @@ constexpr uint32_t kRunMs = 200000;
 constexpr uint32_t kFrameStepsMs[] = {16, 25};
 constexpr int32_t kChecksumEvery = 128;
 constexpr const char* kWinTimeline = "mission1-win.timeline";
+constexpr const char* kRecordSetting = "HALVOREN_RECORD_WIN";
 
 struct Seen {
     int32_t trainingButtons = -1;
@@ -45,6 +47,7 @@ struct Seen {
 struct DemoMission : FrontEnd {
     Seen seen;
     std::string timeline;
+    missionplan::PlanRecorder* recorder = nullptr; // plays the win's plan instead, when recording it
     bool started = false;
     int32_t next = kChecksumEvery;
 
@@ -60,9 +63,10 @@ struct DemoMission : FrontEnd {
             seen.level = gLevelName;
             std::string shifted;
             const uint32_t since = plat::NowMs() - gMissionStartTime;
-            if (!ShiftTimeline(timeline, -int64_t{since}, &shifted) || !h->AddScript(shifted))
+            if (!recorder && (!ShiftTimeline(timeline, -int64_t{since}, &shifted) || !h->AddScript(shifted)))
                 ADD_FAILURE() << "the timeline does not fit " << since << " ms after the start";
         }
+        if (recorder) recorder->Look(h, side, dynamic_cast<Wraith*>(side->m_wraith));
         if (gCurrentTick >= next) {
             seen.sums.push_back(ComputeWorldChecksum());
             next += kChecksumEvery;
@@ -99,21 +103,21 @@ struct DemoMission : FrontEnd {
         std::ifstream in(std::filesystem::path(fixtures) / "ERRORFILE.TXT");
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-};
 
-// The win at two frame steps: the same checksums every 128th tick, the same ending.
-TEST_F(DemoMission, PyxenWinsMissionOneFromThePlayDemoMenuAlikeAtTwoFrameSteps) {
-    std::vector<Seen> runs;
-    for (uint32_t step : kFrameStepsMs) {
-        SCOPED_TRACE(testing::Message() << "frame step " << step << " ms");
-        SetUp();
+    // The whole program at this frame step: the demonstration mission clicked through the menus and
+    // the recorded win played in it (or, when recording, the win's plan), every frame drawn, until the
+    // debriefing has been left. False when there is nothing to play.
+    bool PlayWin(uint32_t step, missionplan::PlanRecorder* plan = nullptr) {
         seen = Seen{};
         started = false;
         next = kChecksumEvery;
-        if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
-        std::string why;
-        timeline = RecordedTimeline(__FILE__, kWinTimeline, &why);
-        ASSERT_FALSE(timeline.empty()) << why;
+        recorder = plan;
+        if (!plan) {
+            std::string why;
+            timeline = RecordedTimeline(__FILE__, kWinTimeline, &why);
+            if (timeline.empty()) ADD_FAILURE() << why;
+            if (timeline.empty()) return false;
+        }
         h->m_idleStepMs = step;
         h->m_drawEvery = 1;
         ClickButton(kSingleAt, kShellMainMenu, kSingleRow);
@@ -122,6 +126,28 @@ TEST_F(DemoMission, PyxenWinsMissionOneFromThePlayDemoMenuAlikeAtTwoFrameSteps) 
         Follow();
         h->At(kRunMs, [] { plat::GameWindow().PostQuit(0); });
         EXPECT_EQ(Run({"-dontshowintro"}), 0);
+        return true;
+    }
+};
+
+TEST_F(DemoMission, RecordTheWin) {
+    const char* file = std::getenv(kRecordSetting);
+    if (!file) GTEST_SKIP() << "records only with " << kRecordSetting << "=<file>";
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    missionplan::PlanRecorder plan;
+    PlayWin(kFrameStepsMs[0], &plan);
+    EXPECT_EQ(seen.succeeded, 1) << "the plan did not win: nothing written";
+    if (seen.succeeded == 1) std::ofstream(file, std::ios::trunc) << plan.timeline << "\n";
+}
+
+// The win at two frame steps: the same checksums every 128th tick, the same ending.
+TEST_F(DemoMission, PyxenWinsMissionOneFromThePlayDemoMenuAlikeAtTwoFrameSteps) {
+    std::vector<Seen> runs;
+    for (uint32_t step : kFrameStepsMs) {
+        SCOPED_TRACE(testing::Message() << "frame step " << step << " ms");
+        SetUp();
+        if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+        ASSERT_TRUE(PlayWin(step));
         EXPECT_EQ(seen.trainingButtons, 6);
         EXPECT_EQ(seen.level, "sahara.lfl");
         EXPECT_GE(seen.quitTick, 0) << "the mission never ended";

@@ -1,7 +1,7 @@
 // The earlier build's mission screens on the test level: the HUD's picture round the software-drawn
 // view, taken away and brought back by the HUD toggle, and the overhead map's picture while the map is
 // up (its tank icon drawn by the rasterizer). The frame is cleared whole at every frame, so a picture
-// that is up must be put back each time.
+// that is up must be put back each time, and the HUD's screen drawing goes behind its own pixels.
 #include <gtest/gtest.h>
 
 #include "frame/Display.h"
@@ -76,9 +76,11 @@ TEST_F(OverlayFramesPyxenTest, TheHudAndTheMapPicturesFrameTheSoftwareView) {
     h->At(4100, [] { PostLeaveLoop(); });
     StartMission();
     EXPECT_TRUE(displayUp);
-    EXPECT_GT(atStart, 0.9);
+    // Every pixel of the HUD's own picture shows: the HUD's screen drawing stays behind it, as the
+    // card's depth keeps it.
+    EXPECT_EQ(atStart, 1.0);
     EXPECT_LT(whenOff, 0.5);
-    EXPECT_GT(back, 0.9);
+    EXPECT_EQ(back, 1.0);
     EXPECT_GT(map, 0.9);
     EXPECT_LT(hudOnMap, 0.5);
     EXPECT_FALSE(MissionDisplayUp());

@@ -1,7 +1,7 @@
 #pragma once
 // One machine of a network game in a process of its own: the whole program on the headless backend,
 // started by a lobby, over ENet on 127.0.0.1. The set-up is driven as its players would (the host
-// chooses the sample level once all four are in and launches once everyone is ready); in the mission
+// chooses the sample level once all its players are in and launches once everyone is ready); in the mission
 // the machine plays its player's own key timeline and prints what a test compares:
 //   PLAYERS <n>, READY, LAUNCHED   the set-up's steps
 //   PARTS <tick> ... the parts of each consistency sum (random index, each side's, the seen squares)
@@ -34,6 +34,7 @@
 
 #include "../EndedProcess.h"
 #include "frame/AppState.h"
+#include "mission/LevelOverrides.h"
 #include "mission/SessionSetupLink.h"
 #include "net/NetSession.h"
 #include "net/SetupLink.h"
@@ -59,7 +60,8 @@ struct MachineOrders {
     int32_t killTick;  // 0, or the tick at which this machine is killed
     int32_t pauseTick; // 0, or the tick at which this machine asks for a pause, and then a resume
     std::string keys;  // the player's timeline, from the first mission frame
-    int32_t players;   // the host launches once this many are in (four unless said)
+    int32_t players;   // the host chooses the level once this many are in (four unless given)
+    int32_t lives;     // 0, or the lives a joiner buys itself before it says it is ready
 
     static bool Read(MachineOrders* o) {
         const char* role = std::getenv("HALVOREN_LOCKSTEP_ROLE");
@@ -76,6 +78,7 @@ struct MachineOrders {
         o->killTick = static_cast<int32_t>(number("HALVOREN_LOCKSTEP_KILL"));
         o->pauseTick = static_cast<int32_t>(number("HALVOREN_LOCKSTEP_PAUSE"));
         o->keys = std::getenv("HALVOREN_LOCKSTEP_KEYS") ? std::getenv("HALVOREN_LOCKSTEP_KEYS") : "";
+        o->lives = static_cast<int32_t>(number("HALVOREN_LOCKSTEP_LIVES"));
         o->players = std::getenv("HALVOREN_LOCKSTEP_PLAYERS")
                          ? static_cast<int32_t>(number("HALVOREN_LOCKSTEP_PLAYERS"))
                          : NetSession::kSides;
@@ -195,6 +198,11 @@ protected:
             m_levelChosen = true;
         }
         if (!m_host && !m_ready && SetupLink().LevelName()[0]) {
+            // As the customize screen does: the side's own set-up record, sent with the ready flag.
+            if (int32_t* record = m_orders.lives > 0 && LocalHumanSide()
+                                      ? SetupLink().SetupRecord(LocalHumanSide()->m_side)
+                                      : nullptr)
+                record[kSetupLives] = m_orders.lives;
             SetLocalReady(1);
             m_ready = true;
             Say("READY");
