@@ -323,4 +323,27 @@ inline std::string DescribeStatus(int status) {
     return "status " + std::to_string(status);
 }
 
+// The developer's log (HALVOREN_DEBUG_LOG) tells the mission's start on the program's clock; -1
+// while it has not.
+constexpr const char* kMissionStarted = "Mission started at ";
+inline int64_t MissionStartIn(const std::string& log) {
+    const size_t at = log.find(kMissionStarted);
+    if (at == std::string::npos) return -1;
+    const char* digits = log.c_str() + at + std::strlen(kMissionStarted);
+    char* end = nullptr;
+    const long long ms = std::strtoll(digits, &end, 10);
+    return end != digits && std::strncmp(end, " ms", 3) == 0 ? ms : -1;
+}
+
+// The program's log tells how the person's side ended the mission ("succeeded" or "failed", and the
+// end text); empty while it has not.
+constexpr const char* kMissionEnded = "Player 0 ends the mission at tick ";
+inline std::string MissionOutcomeIn(const std::string& log) {
+    const size_t at = log.find(kMissionEnded);
+    if (at == std::string::npos) return "";
+    const size_t colon = log.find(": ", at);
+    const size_t end = log.find('\n', at);
+    return colon < end ? log.substr(colon + 2, end - colon - 2) : "";
+}
+
 } // namespace onscreen

@@ -1,8 +1,8 @@
 // The campaign's road (CampaignRoad.h) in a real window: the program on the SDL backend on an X
 // server of the test's own, from "gotocampaign" with the universe's seed fixed, the road played by its
 // timeline on the program's stepped clock and every frame handed to the test. The frames show the
-// map's system view with its planets turning, and the technology screen's texts and its model of
-// the missile turning once it is selected, whose first pictures are kept by their reviewed hashes;
+// map's system view with its planets turning, and the technology screen's texts and its models
+// turning (the first, the Wraith's chassis, whose first pictures are kept by their reviewed hashes);
 // the recorded keys win the mission and the program ends by itself. Skipped where Xvfb or the
 // program is missing.
 //
@@ -30,8 +30,6 @@ using namespace campaignroad;
 constexpr uint32_t kFrameStepMs = 32;
 constexpr uint32_t kMapStill = 2000; // as on the headless road from the command line
 constexpr milliseconds kWholeRoad{600000};
-constexpr const char* kMissionStarted = "Mission started at ";
-constexpr const char* kMissionWon = "Player 0 ends the mission at tick ";
 constexpr int32_t kBackgroundRows = 20; // the screens' top rows, above any control
 
 struct Area {
@@ -45,10 +43,10 @@ constexpr Area kModelOnly{48, 304, 193, 128}, kLevelText{445, 274, 108, 30};
 // Drawn pixels that tell planets, or a model, from an empty view, and the level's text from its
 // empty box.
 constexpr int32_t kFewestPlanetPixels = 200, kFewestModelPixels = 100, kFewestLetterPixels = 20;
-// The missile's first pictures on the technology screen once it is selected, turning, the texts
-// behind it, as reviewed.
-constexpr uint64_t kKeptModelPictures[] = {0x19a739f227d8d89dull, 0x43401620ab754813ull,
-                                           0x0c8b05c3d2ff0b97ull};
+// The first model's pictures on the technology screen (the Wraith's chassis, its unit's own model,
+// selected as the screen opens), turning, the texts beside it, as reviewed.
+constexpr uint64_t kKeptModelPictures[] = {0x0093d5b87f4b2be5ull, 0x58d4a2c96e7159ffull,
+                                           0x6c2c8470228427d9ull};
 
 uint64_t AreaHash(const Frame& f, Area a) {
     uint64_t h = 1469598103934665603ull;
@@ -155,7 +153,7 @@ TEST_F(CampaignRoadOnScreen, PlanetsAndTheTurningModelShowAndTheMissionIsWon) {
     EXPECT_GT(mapFrames, 0) << run.log;
     EXPECT_GE(mostPlanetPixels, kFewestPlanetPixels);
     EXPECT_GE(planetPictures.size(), 2u) << "the planets stood still";
-    // The technology screen: the item's level written, the bought missile's model turning, its first
+    // The technology screen: the item's level written, the models turning, the first one's first
     // pictures as reviewed.
     EXPECT_GT(techFrames, 0) << run.log;
     EXPECT_GE(mostLetterPixels, kFewestLetterPixels);
@@ -164,9 +162,7 @@ TEST_F(CampaignRoadOnScreen, PlanetsAndTheTurningModelShowAndTheMissionIsWon) {
     for (size_t i = 0; i < std::size(kKeptModelPictures); ++i)
         EXPECT_EQ(modelPictures[i], kKeptModelPictures[i]) << "picture " << i;
     // The recorded keys win the mission, whose end (state 1 on this road) ends the program with 0.
-    const size_t won = run.log.find(kMissionWon);
-    ASSERT_NE(won, std::string::npos) << run.log;
-    EXPECT_NE(run.log.find(": succeeded", won), std::string::npos) << run.log;
+    EXPECT_EQ(MissionOutcomeIn(run.log).rfind("succeeded", 0), 0u) << run.log;
     EXPECT_TRUE(run.ended) << run.log;
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << DescribeStatus(run.status);
     EXPECT_TRUE(fs::exists(game / "saves" / "temp"));

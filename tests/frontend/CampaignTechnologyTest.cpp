@@ -199,9 +199,9 @@ TEST_F(CampaignRoads, TheTechnologyScreenSellsTheNextLevel) {
 }
 
 // The label's letters (its pixels other than its key), how many of them the screen shows in their
-// places, and how many lie within an area.
+// places, how many lie within an area, and of those outside it how many there are and show.
 struct Letters {
-    int32_t drawn = 0, shown = 0, within = 0;
+    int32_t drawn = 0, shown = 0, within = 0, outside = 0, shownOutside = 0;
 };
 Letters LettersOnScreen(const TextLabel* label, const ScreenBox& area = {0, 0, 0, 0}) {
     Letters out;
@@ -214,15 +214,19 @@ Letters LettersOnScreen(const TextLabel* label, const ScreenBox& area = {0, 0, 0
             if (own.HasColorKey() && p == own.ColorKeyLow()) continue;
             const int32_t sx = label->m_rect.left + x, sy = label->m_rect.top + y;
             ++out.drawn;
-            out.shown += screen->At(sx, sy) == p;
-            out.within += sx >= area.left && sx < area.right && sy >= area.top && sy < area.bottom;
+            const bool shows = screen->At(sx, sy) == p;
+            const bool within = sx >= area.left && sx < area.right && sy >= area.top && sy < area.bottom;
+            out.shown += shows;
+            out.within += within;
+            out.outside += !within;
+            out.shownOutside += !within && shows;
         }
     return out;
 }
 
 // The item's name, level and description are written over the screen's background, and where the
 // model view has no model they show through it: a unit bought for the next mission has none, and
-// its title reaches into the view.
+// its title reaches into the view. A model, where there is one, lies over the letters in the view.
 TEST_F(CampaignRoads, TheTechnologyScreensTextsShowOnTheScreen) {
     if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
     constexpr ScreenBox kModelViewArea{48, 268, 48 + 226, 268 + 164};
@@ -234,7 +238,7 @@ TEST_F(CampaignRoads, TheTechnologyScreensTextsShowOnTheScreen) {
         const TechScreenParts view = TechScreenView();
         levelText = Text(view.level);
         level = LettersOnScreen(view.level);
-        description = LettersOnScreen(view.description);
+        description = LettersOnScreen(view.description, kModelViewArea);
         ShowBuysTab(nullptr, 0, 0);
     });
     h->At(1400, [&] {
@@ -248,8 +252,8 @@ TEST_F(CampaignRoads, TheTechnologyScreensTextsShowOnTheScreen) {
     EndRun();
     EXPECT_GT(level.drawn, 0) << levelText;
     EXPECT_EQ(level.shown, level.drawn) << levelText;
-    EXPECT_GT(description.drawn, 0);
-    EXPECT_EQ(description.shown, description.drawn);
+    EXPECT_GT(description.outside, 0);
+    EXPECT_EQ(description.shownOutside, description.outside);
     EXPECT_GT(bought.within, 0) << boughtText;
     EXPECT_EQ(bought.shown, bought.drawn) << boughtText;
 }

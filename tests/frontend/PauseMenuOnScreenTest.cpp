@@ -122,25 +122,6 @@ std::string InTheMission(int64_t missionMs, const PauseScreen& main, const Pause
 
 // --- The log ------------------------------------------------------------------------------------
 
-constexpr const char* kMissionStarted = "Mission started at ";
-int64_t MissionStartIn(const std::string& log) {
-    const size_t at = log.find(kMissionStarted);
-    if (at == std::string::npos) return -1;
-    const char* digits = log.c_str() + at + std::strlen(kMissionStarted);
-    char* end = nullptr;
-    const long long ms = std::strtoll(digits, &end, 10);
-    return end != digits && std::strncmp(end, " ms", 3) == 0 ? ms : -1;
-}
-
-constexpr const char* kMissionEnded = "Player 0 ends the mission at tick ";
-std::string MissionOutcomeIn(const std::string& log) {
-    const size_t at = log.find(kMissionEnded);
-    if (at == std::string::npos) return "";
-    const size_t colon = log.find(": ", at);
-    const size_t end = log.find('\n', at);
-    return colon < end ? log.substr(colon + 2, end - colon - 2) : "";
-}
-
 // A frame as a picture file for a person to look at.
 void WritePpm(const fs::path& path, const Frame& f) {
     std::ofstream out(path, std::ios::binary);

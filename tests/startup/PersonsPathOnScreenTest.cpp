@@ -74,29 +74,8 @@ std::string ToTheMission() {
            ClickOn(kMission1At, kShellTrainingMenu, 3);
 }
 
-// The program's log tells the mission's start on its clock; -1 while it has not.
 // The developer's log tells the tick the mission started in.
 constexpr const char* kDebugLog = "HALVOREN_DEBUG_LOG=1";
-constexpr const char* kMissionStarted = "Mission started at ";
-int64_t MissionStartIn(const std::string& log) {
-    const size_t at = log.find(kMissionStarted);
-    if (at == std::string::npos) return -1;
-    const char* digits = log.c_str() + at + std::strlen(kMissionStarted);
-    char* end = nullptr;
-    const long long ms = std::strtoll(digits, &end, 10);
-    return end != digits && std::strncmp(end, " ms", 3) == 0 ? ms : -1;
-}
-
-// The program's log tells how the person's side ended the mission ("succeeded" or "failed", and the
-// end text); empty while it has not.
-constexpr const char* kMissionEnded = "Player 0 ends the mission at tick ";
-std::string MissionOutcomeIn(const std::string& log) {
-    const size_t at = log.find(kMissionEnded);
-    if (at == std::string::npos) return "";
-    const size_t colon = log.find(": ", at);
-    const size_t end = log.find('\n', at);
-    return colon < end ? log.substr(colon + 2, end - colon - 2) : "";
-}
 
 // The sample script's time-out, which loses the mission: the quick start test's copy of the level
 // cuts it from ten minutes to kTimeOutSeconds of game time.
