@@ -1,6 +1,7 @@
 #include "platform/video/VideoFile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 extern "C" {
@@ -26,6 +27,18 @@ constexpr int32_t kFullVolume = 65536;
 constexpr int32_t kMostFrames = 1 << 20;
 constexpr int32_t kLargestSide = 4096;
 constexpr size_t kIoBuffer = 4096;
+// A Smacker file opens with a header of this size, then a size (4 bytes) and a type (1 byte) for each
+// of its frames, one more with the ring frame flag.
+constexpr size_t kSmackerHeaderBytes = 104;
+constexpr size_t kFrameCountAt = 12;
+constexpr size_t kFlagsAt = 20;
+constexpr uint32_t kRingFrameFlag = 0x01;
+constexpr uint64_t kFrameTableBytes = 5;
+
+uint32_t ReadLe32(const uint8_t* at) {
+    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+}
 
 // Hundredths of a decibel for a linear loudness, as the sound code turns it.
 int32_t VolumeDb100(float volume) {
@@ -34,6 +47,15 @@ int32_t VolumeDb100(float volume) {
 }
 
 } // namespace
+
+bool SmackerHeaderFits(const uint8_t* header, size_t headerBytes, uint64_t fileSize) {
+    if (headerBytes < kSmackerHeaderBytes || fileSize < kSmackerHeaderBytes) return false;
+    const uint32_t frames = ReadLe32(header + kFrameCountAt);
+    if (frames == 0 || frames > static_cast<uint32_t>(kMostFrames)) return false;
+    const uint64_t tables =
+        (uint64_t{frames} + (ReadLe32(header + kFlagsAt) & kRingFrameFlag)) * kFrameTableBytes;
+    return fileSize >= kSmackerHeaderBytes + tables;
+}
 
 // The bytes of a video held in memory, read through libav's own input.
 struct VideoFile::MemoryInput {
@@ -69,6 +91,15 @@ VideoFile::~VideoFile() {
 bool VideoFile::Open(const std::string& hostPath) {
     Close();
     av_log_set_level(AV_LOG_QUIET);
+    std::FILE* file = std::fopen(hostPath.c_str(), "rb");
+    if (!file) return false;
+    uint8_t header[kSmackerHeaderBytes];
+    const size_t headerBytes = std::fread(header, 1, sizeof header, file);
+    const bool sized = std::fseek(file, 0, SEEK_END) == 0;
+    const long fileSize = sized ? std::ftell(file) : -1;
+    std::fclose(file);
+    if (fileSize < 0 || !SmackerHeaderFits(header, headerBytes, static_cast<uint64_t>(fileSize)))
+        return false;
     if (avformat_open_input(&m_format, hostPath.c_str(), av_find_input_format("smk"), nullptr) < 0) {
         Close();
         return false;
@@ -79,6 +110,7 @@ bool VideoFile::Open(const std::string& hostPath) {
 bool VideoFile::OpenMemory(const uint8_t* data, size_t size) {
     Close();
     av_log_set_level(AV_LOG_QUIET);
+    if (!SmackerHeaderFits(data, size, size)) return false;
     m_memory = new MemoryInput{data, size};
     uint8_t* buffer = static_cast<uint8_t*>(av_malloc(kIoBuffer));
     m_memory->io = buffer ? avio_alloc_context(buffer, kIoBuffer, 0, m_memory, MemoryInput::Read, nullptr,

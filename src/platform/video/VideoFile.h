@@ -14,10 +14,16 @@ struct SwrContext;
 
 namespace plat {
 
+// Whether a file of this size could hold the frames its Smacker header counts (at least one, at most a
+// million), given the header's first bytes. libav indexes every counted frame before it reads one, so a
+// short file claiming millions would keep it busy for seconds and take hundreds of megabytes: the video
+// reader refuses such a file before libav sees it.
+bool SmackerHeaderFits(const uint8_t* header, size_t headerBytes, uint64_t fileSize);
+
 // A Smacker video read with libav: 8-bit frames with a palette, shown one at a time when the
 // platform clock says the next is due, and a soundtrack played through the mixer as it is read.
-// A file libav does not take for a Smacker video with frames is refused; a fault in the middle
-// ends the video where it is.
+// A file libav does not take for a Smacker video with frames is refused, as is one whose header counts
+// more frames than the file holds; a fault in the middle ends the video where it is.
 class VideoFile {
 public:
     VideoFile() = default;
