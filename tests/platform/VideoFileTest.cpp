@@ -40,11 +40,15 @@ TEST(VideoFileTest, AHeaderFitsOnlyAFileThatHoldsTheTablesOfItsFrames) {
         bool fits;
     };
     const Case cases[] = {
-        {3, 0, kHeaderBytes, kHeaderBytes + 15, true},       {3, 0, kHeaderBytes, kHeaderBytes + 14, false},
-        {3, 1, kHeaderBytes, kHeaderBytes + 20, true},       {3, 1, kHeaderBytes, kHeaderBytes + 19, false},
-        {0xC70003, 0, kHeaderBytes, kHeaderBytes, false},    {0xC70003, 0, kHeaderBytes, 1ull << 40, false},
+        {3, 0, kHeaderBytes, kHeaderBytes + 15, true},
+        {3, 0, kHeaderBytes, kHeaderBytes + 14, false},
+        {3, 1, kHeaderBytes, kHeaderBytes + 20, true},
+        {3, 1, kHeaderBytes, kHeaderBytes + 19, false},
+        {0xC70003, 0, kHeaderBytes, kHeaderBytes, false},
+        {0xC70003, 0, kHeaderBytes, 1ull << 40, false},
         {1u << 20, 0, kHeaderBytes, kHeaderBytes + (5u << 20), true},
-        {0, 0, kHeaderBytes, 1u << 20, false},               {3, 0, kHeaderBytes - 1, 1u << 20, false},
+        {0, 0, kHeaderBytes, 1u << 20, false},
+        {3, 0, kHeaderBytes - 1, 1u << 20, false},
         {0xFFFFFFFF, 1, kHeaderBytes, UINT64_MAX, false},
     };
     for (const Case& c : cases) {
@@ -70,7 +74,8 @@ TEST(VideoFileTest, TheReaderRefusesAHeaderItsFileCannotHoldAndOpensTheSampleVid
     TempFolder folder("videofile");
     for (const auto& [bytes, opens] : {std::pair{real, true}, std::pair{millions, false}}) {
         plat::VideoFile video;
-        EXPECT_EQ(video.OpenMemory(bytes.data(), bytes.size()), opens) << bytes.size() << " bytes from memory";
+        EXPECT_EQ(video.OpenMemory(bytes.data(), bytes.size()), opens)
+            << bytes.size() << " bytes from memory";
         EXPECT_EQ(video.IsOpen(), opens);
         const std::filesystem::path path = folder.Path() / "video.smk";
         std::ofstream(path, std::ios::binary | std::ios::trunc)
