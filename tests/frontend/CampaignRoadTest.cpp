@@ -165,7 +165,7 @@ struct CampaignRoadRun : CampaignRoads {
             if (gGamePhase == kPhaseMission && gLocalPlayer) {
                 if (!fs::exists(inMission)) {
                     std::ofstream(inMission) << "";
-                    if (auto* human = dynamic_cast<HumanPlayer*>(gLocalPlayer))
+                    if (HumanPlayer* human = LocalHumanSide())
                         seen->missileInMission = human->m_levels[kMissileEntry];
                 }
                 seen->succeeded = gLocalPlayer->m_stats.m_succeeded;
