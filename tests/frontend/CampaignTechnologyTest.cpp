@@ -437,8 +437,7 @@ struct BoughtLevels : CampaignRoads {
         ClickAt(t + 2800, 320, 240); // past the briefing
         std::function<void()> sample = [&] {
             if (gGamePhase == kPhaseMission && gLocalPlayer && seen == -9) {
-                if (HumanPlayer* human = LocalHumanSide())
-                    seen = human->m_levels[kLaserEntry];
+                if (HumanPlayer* human = LocalHumanSide()) seen = human->m_levels[kLaserEntry];
                 h->At(100, [] { plat::GameWindow().PostQuit(0); });
             }
             h->At(32, sample);
