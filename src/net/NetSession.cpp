@@ -457,20 +457,22 @@ void NetSession::ProcessPeerMessage(const NetBuffer* buffer) {
         const int32_t first = GetInt32(data + 4), last = GetInt32(data + 8);
         if (first > last) return;
         m_acknowledged[side] = Int64Max(m_acknowledged[side], int64_t{first} - 1);
-        const uint32_t to = PlayerOfSide(side);
-        for (NetBuffer* sent = m_sent; sent; sent = sent->Next()) {
-            const int32_t sequence = sent->Sequence();
-            if (sequence > last) break;
-            if (sequence >= first) SendTo(to, sent->m_data, sent->m_length);
-        }
+        ResendTo(side, first, last);
         return;
     }
-    case kMsgAck:
+    case kMsgAck: {
         if (length < kAckSize) return;
         // Nobody acknowledges what was never sent.
-        m_acknowledged[side] =
-            std::max(m_acknowledged[side], std::min(GetInt32(data + 4), m_nextSequence - 1));
+        const int32_t acked = std::min(GetInt32(data + 4), m_nextSequence - 1);
+        // A peer asks for a gap only once a later message shows it. When the last messages sent to it
+        // were all lost and nothing follows (both machines held, each waiting for the other), its
+        // acknowledgement stands still below the newest sent: the second alike sends it the rest again.
+        if (acked == m_lastAckHeard[side] && acked < m_nextSequence - 1)
+            ResendTo(side, acked + 1, m_nextSequence - 1);
+        m_lastAckHeard[side] = acked;
+        m_acknowledged[side] = std::max(m_acknowledged[side], acked);
         return;
+    }
     case kMsgDeadGuy: {
         if (length < kDeadGuySize || LocalQuitting() || !IsHostSender(side)) return;
         const int32_t dead = GetInt32(data + 4), hostSequence = GetInt32(data + 8);
@@ -525,6 +527,15 @@ void NetSession::TrimSent() {
         m_sent = next;
     }
     if (!m_sent) m_sentTail = nullptr;
+}
+
+void NetSession::ResendTo(int32_t side, int32_t first, int32_t last) {
+    const uint32_t to = PlayerOfSide(side);
+    for (NetBuffer* sent = m_sent; sent; sent = sent->Next()) {
+        const int32_t sequence = sent->Sequence();
+        if (sequence > last) break;
+        if (sequence >= first) SendTo(to, sent->m_data, sent->m_length);
+    }
 }
 
 void NetSession::AcknowledgeAndRequest() {

@@ -121,6 +121,8 @@ private:
     void ProcessSystemMessage(const uint8_t* bytes, int32_t size);
     void ProcessPeerMessage(const NetBuffer* buffer);
     void TrimSent();
+    // Sends side's player again the kept messages numbered first to last.
+    void ResendTo(int32_t side, int32_t first, int32_t last);
     void AcknowledgeAndRequest();
     void BroadcastPause();
     void BroadcastResume();
@@ -147,6 +149,7 @@ private:
     NetBuffer* m_early[kSides] = {}; // sorted by sequence
     int32_t m_lastInOrder[kSides] = {-1, -1, -1, -1};
     int32_t m_acknowledged[kSides] = {-1, -1, -1, -1};
+    int32_t m_lastAckHeard[kSides] = {-1, -1, -1, -1}; // the sequence each peer's last acknowledgement named
     int32_t m_nextSequence = 0;
     int32_t m_highestTick[kSides] = {-1, -1, -1, -1};
     uint32_t m_lastRequest[kSides] = {};

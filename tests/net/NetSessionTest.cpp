@@ -354,6 +354,41 @@ TEST_F(NetSessionTest, HostileMessagesAreCheckedAndTheSessionGoesOn) {
 
 // Four machines play 3000 ticks over a hub that loses, doubles and reorders: every machine runs the
 // same commands at the same ticks, and nobody is dropped.
+// The last messages to a peer were all lost and nothing follows them (both machines held, each
+// waiting for the other): the peer sees no gap to ask for, and its acknowledgement stands still below
+// the newest sent. The second alike brings the rest again; one that moves, or names the newest, brings
+// nothing.
+TEST_F(NetSessionTest, AnAcknowledgementStandingStillBelowTheNewestBringsTheRestAgain) {
+    Open(2, 1);
+    for (int32_t step = 1; step <= 3; ++step) {
+        auto* node = static_cast<CommandNode*>(gCommandPoolSmall.GetTyped());
+        node->m_code = 53;
+        node->m_tick = step;
+        node->m_sender = 0;
+        M(0).SendCommand(node);
+        ReleaseCommandRecord(node);
+        M(0).Flush();
+    }
+    auto tickSequences = [&] {
+        std::vector<int32_t> sequences;
+        for (const Bytes& b : Drain(1))
+            if (b[0] == kMsgTick) sequences.push_back(GetInt32(b.data() + 1));
+        return sequences;
+    };
+    ASSERT_EQ(tickSequences(), (std::vector<int32_t>{0, 1, 2})); // the peer keeps only the first
+    auto acknowledge = [&](int32_t sequence) {
+        Say(1, 0, Cat({{kMsgAck, 0, 0, 0}, Int(sequence)}));
+        Pump(M(0));
+        return tickSequences();
+    };
+    EXPECT_TRUE(acknowledge(0).empty());
+    EXPECT_EQ(acknowledge(0), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(acknowledge(0), (std::vector<int32_t>{1, 2}));
+    EXPECT_TRUE(acknowledge(1).empty());
+    EXPECT_TRUE(acknowledge(2).empty());
+    EXPECT_TRUE(acknowledge(2).empty());
+}
+
 TEST_F(NetSessionTest, LockStepHoldsOverALossyNetwork) {
     plat::LoopbackHub::Faults faults;
     faults.seed = 42;
