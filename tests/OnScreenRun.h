@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -184,6 +185,17 @@ inline bool ShowsTopRows(const Frame& f, const PackPicture& p, int32_t rows) {
 }
 
 // --- Processes ----------------------------------------------------------------------------------
+
+// A click for the input script at ms of the program's clock: the pointer goes first to the window's
+// corner, so the click lands where it is meant whatever came before.
+inline std::string ClickAt(int64_t ms, int32_t x, int32_t y) {
+    char entry[256];
+    std::snprintf(entry, sizeof entry,
+                  "mouse-move:-2000:-2000@%lld,mouse-move:%d:%d@%lld,mouse-down:0@%lld,mouse-up:0@%lld,",
+                  static_cast<long long>(ms), x, y, static_cast<long long>(ms),
+                  static_cast<long long>(ms + 100), static_cast<long long>(ms + 200));
+    return entry;
+}
 
 inline std::string FindXvfb() {
     if (access("/usr/bin/Xvfb", X_OK) == 0) return "/usr/bin/Xvfb";

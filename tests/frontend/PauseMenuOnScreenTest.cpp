@@ -61,14 +61,7 @@ constexpr int32_t kPauseAt = 100, kOptionsAt = 700, kGraphicsAt = 1500, kGraphic
                   kOptionsBackAt = 3100, kSaveAt = 3900, kResumeAt = 4700;
 constexpr int32_t kDriveFrom = 5200, kDriveUntil = 13900; // the Wraith drives onto the marker
 
-std::string ClickAt(int64_t ms, int32_t x, int32_t y) {
-    char entry[256];
-    std::snprintf(entry, sizeof entry,
-                  "mouse-move:-2000:-2000@%lld,mouse-move:%d:%d@%lld,mouse-down:0@%lld,mouse-up:0@%lld,",
-                  static_cast<long long>(ms), x, y, static_cast<long long>(ms),
-                  static_cast<long long>(ms + 100), static_cast<long long>(ms + 200));
-    return entry;
-}
+using onscreen::ClickAt;
 
 std::string Key(int64_t ms, const char* key, int64_t heldMs = kKeyHeldMs) {
     return "key-down:" + std::string(key) + "@" + std::to_string(ms) + ",key-up:" + key + "@" +

@@ -55,14 +55,7 @@ constexpr milliseconds kToTheSetupScreen{120000};
 constexpr milliseconds kWholeRun{540000};
 constexpr milliseconds kPollStep{100};
 
-std::string ClickAt(int64_t ms, int32_t x, int32_t y) {
-    char entry[192];
-    std::snprintf(entry, sizeof entry,
-                  "mouse-move:-2000:-2000@%lld,mouse-move:%d:%d@%lld,mouse-down:0@%lld,mouse-up:0@%lld,",
-                  static_cast<long long>(ms), x, y, static_cast<long long>(ms),
-                  static_cast<long long>(ms + 100), static_cast<long long>(ms + 200));
-    return entry;
-}
+using onscreen::ClickAt;
 
 std::string WithoutLastComma(std::string s) {
     if (!s.empty()) s.pop_back();

@@ -54,14 +54,7 @@ constexpr milliseconds kWholePath{600000};
 constexpr int32_t kIntoButton = 20; // from a button's corner to the point clicked
 constexpr int32_t kSingleAt = 34000, kPlayDemoAt = 40000, kMission1At = 46000;
 
-std::string ClickAt(int64_t ms, int32_t x, int32_t y) {
-    char entry[256];
-    std::snprintf(entry, sizeof entry,
-                  "mouse-move:-2000:-2000@%lld,mouse-move:%d:%d@%lld,mouse-down:0@%lld,mouse-up:0@%lld,",
-                  static_cast<long long>(ms), x, y, static_cast<long long>(ms),
-                  static_cast<long long>(ms + 100), static_cast<long long>(ms + 200));
-    return entry;
-}
+using onscreen::ClickAt;
 
 std::string ClickOn(int64_t ms, int32_t menu, int32_t row) {
     const MenuButtonPlace place = MenuButtonAt(menu, row);
