@@ -95,6 +95,9 @@ bool Prepare(benchmark::State& state, const SampleCopy& sample) {
 void TerrainInitFromPacks(benchmark::State& state) {
     SampleCopy sample;
     if (!Prepare(state, sample)) return; // the first load writes the packs
+    // A run that wrote the packs goes on without them; the next run reads them, as here.
+    gUseTilePacks = 1;
+    gWriteTilePacks = 0;
     for (auto _ : state) benchmark::DoNotOptimize(sample.Load());
     FreeTerrainInit();
 }

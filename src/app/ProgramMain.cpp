@@ -11,11 +11,14 @@
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
 #include "frame/FatalError.h"
+#include "frame/Palettes.h"
 #include "frame/ResourcePack.h"
+#include "frontend/SharedControls.h"
 #include "platform/Platform.h"
 #include "platform/cdaudio/FolderCdDrive.h"
 #include "platform/fs/GameFs.h"
 #include "platform/headless/HeadlessHarness.h"
+#include "platform/net/SessionService.h"
 #include "platform/process/Process.h"
 
 namespace {
@@ -88,6 +91,15 @@ void RequireResourcePack() {
         FatalError(kExitNoResourcePack, "The resource pack \"%s\" holds nothing the game can read.\n", pack);
 }
 
+// Every menu is drawn in the colours of the menus' palette: without a usable one the front end would
+// be black from its first screen to the quit. Such a start ends, naming the file.
+void RequireMenuPalette() {
+    OpenResourcePack();
+    const char* fault = PaletteBitmapFault(kShellPalette);
+    OpenResourcePackAt(nullptr);
+    if (fault) FatalError(kExitNoShellPalette, "The menus' palette \"%s\" %s.\n", kShellPalette, fault);
+}
+
 } // namespace
 
 void RunProgram(int argc, char** argv) {
@@ -98,7 +110,7 @@ void RunProgram(int argc, char** argv) {
                      "HALVOREN_BACKEND: unknown backend \"%s\" (use sdl for the game's window, the default, "
                      "or headless for no window)\n",
                      backend);
-        std::exit(kExitNoPlatform);
+        plat::Terminate(kExitNoPlatform);
     }
     const bool headless = config.backend == plat::Backend::Headless;
     // A clock that moves a step at a time instead of with real time, so that a timeline plays alike
@@ -108,7 +120,7 @@ void RunProgram(int argc, char** argv) {
     if (!ReadWholeSetting(frameStep, 1, kLongestFrameStepMs, &config.frameStepMs)) {
         std::fprintf(stderr, "HALVOREN_FRAME_STEP: \"%s\" is not a step of 1 to %lu ms\n", frameStep,
                      kLongestFrameStepMs);
-        std::exit(kExitBadHeadlessSetting);
+        plat::Terminate(kExitBadHeadlessSetting);
     }
     // HALVOREN_FRAME_PACE=0: the stepped clock does not wait for real time (for a watcher that takes
     // every frame handed to it); 1, the default, keeps it to real time.
@@ -117,7 +129,7 @@ void RunProgram(int argc, char** argv) {
     if (!ReadWholeSetting(framePace, 0, 1, &paced)) {
         std::fprintf(stderr, "HALVOREN_FRAME_PACE: \"%s\" is neither 0 (unpaced) nor 1 (real time)\n",
                      framePace);
-        std::exit(kExitBadHeadlessSetting);
+        plat::Terminate(kExitBadHeadlessSetting);
     }
     config.framePaced = paced != 0;
     // HALVOREN_SEED fixes the seed of the game's draws, which the start's time gives otherwise.
@@ -125,21 +137,12 @@ void RunProgram(int argc, char** argv) {
     if (!ReadWholeSetting(seed, 0, UINT32_MAX, &gStartSeed)) {
         std::fprintf(stderr, "HALVOREN_SEED: \"%s\" is not a seed of 0 to %lu\n", seed,
                      static_cast<unsigned long>(UINT32_MAX));
-        std::exit(kExitBadHeadlessSetting);
+        plat::Terminate(kExitBadHeadlessSetting);
     }
     gStartSeedFixed = seed != nullptr;
     // The game CD is a folder: HALVOREN_CD, or the "cd" folder beside the game's data.
     const char* cd = std::getenv("HALVOREN_CD");
     plat::SetGameCdFolder(cd && *cd ? cd : kDefaultCdFolder);
-    // Without its data the window would stay black until it is closed: say so instead. The headless
-    // backend is the tests', which bring their own folders.
-    if (const char* missing = headless ? nullptr : MissingGameData()) {
-        std::fprintf(stderr,
-                     "%s: no game data here (%s is missing). Start the game in the folder that holds its "
-                     "data: scripts/play writes the sample data into build/gamedata and starts it there.\n",
-                     ProgramName(argc, argv), missing);
-        std::exit(kExitNoGameData);
-    }
     // The developer's log (DebugLog): written on stderr only when HALVOREN_DEBUG_LOG is set (not empty
     // or 0); warnings and the reasons of failures are written always.
     const char* debugLog = std::getenv("HALVOREN_DEBUG_LOG");
@@ -155,11 +158,22 @@ void RunProgram(int argc, char** argv) {
                          "HALVOREN_MESSAGE_BOXES: \"%s\" is no choice (stderr writes the message "
                          "boxes there instead of showing them)\n",
                          boxes);
-            std::exit(kExitBadHeadlessSetting);
+            plat::Terminate(kExitBadHeadlessSetting);
         }
         config.boxesOnStderr = true;
     }
-    if (!plat::StartPlatform(config)) std::exit(kExitNoPlatform);
+    // A lobby's request: "create:<session name>" or "join:<address[:port]>"; anything else is refused
+    // here rather than passed over, which would open the menus instead of the game asked for.
+    const char* lobby = std::getenv("HALVOREN_LOBBY");
+    plat::LobbyConnection lobbyConnection;
+    if (lobby && *lobby && !plat::ParseLobbyText(lobby, &lobbyConnection)) {
+        std::fprintf(stderr,
+                     "HALVOREN_LOBBY: \"%s\" is no lobby request (use create:<session name> to host or "
+                     "join:<address[:port]> to join)\n",
+                     lobby);
+        plat::Terminate(kExitBadHeadlessSetting);
+    }
+    if (!plat::StartPlatform(config)) plat::Terminate(kExitNoPlatform);
     // The scripted timeline plays on either backend: on the window's as the events a player's
     // keyboard and mouse would make.
     const char* script = std::getenv("HALVOREN_SCRIPT");
@@ -172,14 +186,14 @@ void RunProgram(int argc, char** argv) {
             "by commas, and "
             "joystick:x=N:...@ms with HALVOREN_BACKEND=headless)\n",
             script);
-        std::exit(kExitBadHeadlessSetting);
+        plat::Terminate(kExitBadHeadlessSetting);
     }
     // A person's input at the window, written as such a timeline: its entries fall on the ticks the
     // headless run steps through, so the run replays each in the tick it was made in.
     const char* record = std::getenv("HALVOREN_RECORD");
     if (record && (!*record || !plat::RecordInput(record, kHeadlessFrameStepMs))) {
         if (!*record) std::fprintf(stderr, "HALVOREN_RECORD: no file named to record the input into\n");
-        std::exit(kExitBadHeadlessSetting);
+        plat::Terminate(kExitBadHeadlessSetting);
     }
     if (headless) {
         plat::HeadlessHarness* harness = plat::Headless();
@@ -189,7 +203,7 @@ void RunProgram(int argc, char** argv) {
         if (!ReadWholeSetting(drawEvery, 0, kMostFramesBetweenDrawn, &harness->m_drawEvery)) {
             std::fprintf(stderr, "HALVOREN_DRAW_EVERY: \"%s\" is not a number of frames (0 draws none)\n",
                          drawEvery);
-            std::exit(kExitBadHeadlessSetting);
+            plat::Terminate(kExitBadHeadlessSetting);
         }
         // With no window, the signals that ask a program to end become its close request.
         std::signal(SIGTERM, OnSignal);
@@ -197,6 +211,14 @@ void RunProgram(int argc, char** argv) {
         harness->m_pollCloseRequest = [] { return gSignalled != 0 && (gSignalled = 0, true); };
     }
     plat::AtExit(plat::StopPlatform);
+    // Without its data the window would stay black until it is closed: say so instead, in a box as
+    // every failure does. The headless backend is the tests', which bring their own folders.
+    if (const char* missing = headless ? nullptr : MissingGameData())
+        FatalError(kExitNoGameData,
+                   "%s: no game data here (%s is missing). Start the game in the folder that holds its "
+                   "data: scripts/play writes the sample data into build/gamedata and starts it there.\n",
+                   ProgramName(argc, argv), missing);
     RequireResourcePack();
+    RequireMenuPalette();
     plat::Terminate(GameWinMain(argc, argv));
 }

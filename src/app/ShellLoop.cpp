@@ -65,11 +65,8 @@ void RunShell(void* module, int32_t, const char* levelArg) {
         std::snprintf(gLevelFileName, sizeof gLevelFileName, "%s%s", level, EndsWithLfl(level) ? "" : ".lfl");
     }
     if (gDispatcher) gDispatcher->Send(Shell::kReceiverId, Shell::kGoToState, state);
-    // The campaign map wants the pointer; a mission started from the command line does not.
-    if (state == kCampaignMapState) {
-        ShowArrowCursor();
-        window.ShowCursor(true);
-    }
+    // The campaign map wants the arrow; a mission started from the command line does not.
+    if (state == kCampaignMapState) ShowArrowCursor();
 
     while (!gQuitRequested) {
         plat::MainThreadGate().SafePoint();

@@ -173,6 +173,7 @@ int32_t MidiStreamSetup(const char* file) {
         const MidiSong::Convert result = RefillCurrent(b == 0);
         if (result == MidiSong::Convert::Corrupt) {
             gMidi.song.Close();
+            if (b == 0) return 0; // nothing to play
             break;
         }
         stream->Queue(&gMidi.buffers[b].header);
@@ -201,17 +202,15 @@ int32_t PlayMidiMusic() {
 }
 
 int32_t MidiPlayFile(const char* file, int32_t start) {
-    {
-        std::lock_guard<std::mutex> hold(gMidiLock);
-        gMidi.loop = true;
-    }
     if (!MidiStreamSetup(file)) {
         ReleaseEverything();
         return 0;
     }
     std::lock_guard<std::mutex> hold(gMidiLock);
+    // Only a song started here loops; one set up to be resumed later plays once.
     if (start) {
-        gMidi.open = gMidi.playing = true;
+        gMidi.open = gMidi.playing = gMidi.loop = true;
+        gMidi.song.SetLoop(true);
         gMidi.stream->Restart();
     }
     if (gMidi.playing) SendChannelVolumes();

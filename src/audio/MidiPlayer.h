@@ -6,9 +6,9 @@ class MidiPort;
 }
 
 // The MIDI music player: plays a Standard MIDI File through the MIDI stream, two buffers queued and
-// each refilled from the file when the stream hands it back. A song started by MidiPlayFile or
-// MidiChangeFile loops until it is stopped; PlayMidiMusic plays the game's song once. Nothing in the
-// game starts it: its music comes from the CD.
+// each refilled from the file when the stream hands it back. A song started by MidiPlayFile (with
+// start set) or MidiChangeFile loops until it is stopped; PlayMidiMusic plays the game's song once.
+// Nothing in the game starts it: its music comes from the CD.
 
 // The game's song.
 constexpr const char* kMidiSong = "MIDI\\rizedeve.mid";
@@ -43,6 +43,7 @@ int32_t MidiSetVolume(int32_t percent);
 int32_t MidiSetChannelVolume(int32_t channel, int32_t volume);
 // Playback speed, from the next buffer on.
 void MidiSetTempoPercent(int32_t percent);
+// 0 when the stream, the file or the song's first buffer fails: nothing is queued then.
 int32_t MidiStreamSetup(const char* file);
 
 // For tests and tools: the open stream (null while closed), the play state, the bytes played.

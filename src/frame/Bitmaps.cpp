@@ -148,12 +148,19 @@ int32_t ReadTga8(int32_t* width, int32_t* height, uint8_t** pixels, const char* 
     uint8_t h[18];
     uint8_t map[768];
     int32_t result = 0;
+    const char* fault = nullptr;
     if (std::fread(h, 1, 18, f) == 18) {
         bool match = true;
         for (int i = 0; i < 18; ++i)
             if (i < 12 || i > 15) match = match && h[i] == kTgaHeader[i];
         const int32_t w = Le16(h + 12), hh = Le16(h + 14);
-        if (match && w > 0 && hh > 0 && std::fread(map, 1, 768, f) == 768) {
+        if (!match) {
+            fault = "its header is not that of an 8-bit picture with a colour map";
+        } else if (w <= 0 || hh <= 0) {
+            fault = "it has no width or no height";
+        } else if (std::fread(map, 1, 768, f) != 768) {
+            fault = "it ends inside its colour map";
+        } else {
             const size_t bytes = static_cast<size_t>(w) * hh;
             uint8_t* data = static_cast<uint8_t*>(GameAlloc(static_cast<uint32_t>(bytes)));
             if (data && std::fread(data, 1, bytes, f) == bytes) {
@@ -162,11 +169,15 @@ int32_t ReadTga8(int32_t* width, int32_t* height, uint8_t** pixels, const char* 
                 *pixels = data;
                 result = 1;
             } else {
+                if (data) fault = "it ends before the pixels its header counts";
                 GameFree(data);
             }
         }
+    } else {
+        fault = "it is shorter than its header";
     }
     std::fclose(f);
+    if (fault) DebugPrint("Picture %s is damaged (%s): it is not shown\n", name, fault);
     return result;
 }
 
@@ -288,7 +299,7 @@ void FreeAllBitmaps() {
         gBitmapTable[i] = nullptr;
         ++freed;
     }
-    DebugPrint("bitmap manager: deleted %d bitmaps\n", freed);
+    DebugLog("bitmap manager: deleted %d bitmaps\n", freed);
 }
 
 int32_t BitmapManagerCount() {

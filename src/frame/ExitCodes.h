@@ -21,6 +21,7 @@ constexpr int32_t kExitStickSilent = 33;        // the force-feedback stick answ
 constexpr int32_t kExitNoGameData = 34;         // the window was started outside a folder of game data
 constexpr int32_t kExitPortNotInstalled = 40;   // the game used a floor's port before its provider was put in
 constexpr int32_t kExitNoResourcePack = 41;     // the resource pack is missing or holds nothing
+constexpr int32_t kExitNoShellPalette = 50;     // the menus' palette is missing from the pack or damaged
 
 // The world and its objects.
 constexpr int32_t kExitOutsideWorld = 666;     // an object left the world grid
@@ -38,6 +39,9 @@ constexpr int32_t kExitSequenceFrameMissing = 131313; // a sequence with neither
 constexpr int32_t kExitNoModelBitmap = 35;            // a binary model's bitmap is in none of its folders
 constexpr int32_t kExitNoRleSpriteBitmap = 181818;    // a run-length sprite's bitmap does not load
 constexpr int32_t kExitNoRleSpriteMemory = 27772;     // no room to pack a run-length sprite
+
+// The campaign.
+constexpr int32_t kExitNoCampaignConfig = 49; // the campaign's configuration is missing or lists no level
 
 // Mission files and the mission start.
 constexpr int32_t kExitBadMissionFile = 26; // a level, grid or script file that cannot be used

@@ -1,5 +1,7 @@
 #include "frame/GameFile.h"
 
+#include <cstring>
+
 #include "platform/fs/GameFs.h"
 
 // Game paths and host paths (tools and tests hand them in, from '/') both go through the file
@@ -14,4 +16,17 @@ std::string ResolveGamePath(const char* gamePath) {
 FILE* OpenGameFile(const char* gamePath, const char* mode) {
     if (!gamePath || !mode) return nullptr;
     return plat::Fs().Open(gamePath, mode);
+}
+
+bool IsBareFileName(const char* name) {
+    if (!name || !*name || !std::strcmp(name, ".") || std::strstr(name, "..")) return false;
+    for (const char* c = name; *c; ++c)
+        if (*c == '/' || *c == '\\' || *c == ':' || static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F)
+            return false;
+    return true;
+}
+
+std::string BareNamePath(const char* folder, const char* name, const char* suffix) {
+    if (!IsBareFileName(name)) return {};
+    return std::string(folder ? folder : "") + name + (suffix ? suffix : "");
 }

@@ -84,7 +84,38 @@ const PaletteEntry* CurrentEntries() {
     return gDisplayPalette ? gDisplayPalette->Entries() : nullptr;
 }
 
+// The sizes of a palette bitmap's headers: the colour table follows them.
+constexpr uint32_t kBmpFileHeaderBytes = 14;
+constexpr uint32_t kBmpInfoHeaderBytes = 40;
+constexpr uint32_t kColourTableBytes = 1024;
+constexpr uint16_t kMostIndexedBits = 8;
+
 } // namespace
+
+const char* PaletteBitmapFault(const char* name) {
+    if (!FindPackEntry(name)) return "is missing";
+    uint32_t size = 0;
+    uint8_t* data = static_cast<uint8_t*>(ReadPackEntry(name, &size, nullptr));
+    if (!data) return "does not read";
+    const char* fault = nullptr;
+    const uint8_t* info = data + kBmpFileHeaderBytes;
+    if (size < kBmpFileHeaderBytes + kBmpInfoHeaderBytes + kColourTableBytes) {
+        fault = "is too short to hold a colour table";
+    } else if (data[0] != 'B' || data[1] != 'M' || Le32(info) != kBmpInfoHeaderBytes) {
+        fault = "does not start with a bitmap's headers";
+    } else if (Le16(info + 14) > kMostIndexedBits) {
+        fault = "has no colour table: it is no bitmap of 256 colours or fewer";
+    } else {
+        // A table of nothing but black draws every picture black.
+        const uint8_t* table = info + kBmpInfoHeaderBytes;
+        bool black = true;
+        for (uint32_t i = 0; i < ColourCount(info) && black; ++i)
+            black = !table[i * 4] && !table[i * 4 + 1] && !table[i * 4 + 2];
+        if (black) fault = "holds no colour but black";
+    }
+    GameFree(data);
+    return fault;
+}
 
 void MakeDefaultPalette(PaletteEntry* out) {
     for (int i = 0; i < 256; ++i) {

@@ -27,6 +27,9 @@ plat::Palette8* MakePaletteWithOverrides(plat::Display2D* directDraw, const char
                                          const char* overrideName);
 void ReleasePalette(plat::Palette8* palette);
 int32_t LoadPalette(const char* name);
+// What makes a palette bitmap of the pack unusable ("is missing", "does not start with a bitmap's
+// headers", ...), or null when its colour table can be taken.
+const char* PaletteBitmapFault(const char* name);
 int32_t LoadPalette(const char* base, const char* overrideName);
 int32_t SetPrimaryPalette(plat::Palette8* palette);
 // Replaces the current palette (released) by this one and sets it on the screen; 0 for null.

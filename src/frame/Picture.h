@@ -12,8 +12,9 @@ enum PictureMode : int32_t {
 };
 
 constexpr int32_t kPictureNameSize = 132;
-// The depth a picture is drawn at over the 3D view (the pause menu's).
-constexpr float kCardDepth = 0.5f;
+// The depth a picture is drawn at over the 3D view (the pause menu's): as near as the HUD's screen
+// picture, so that a pause screen shows whole over it.
+constexpr float kCardDepth = 1.0f;
 
 // An element that shows the pixels of one off-screen surface, made from a bitmap of the pack or
 // blank, and copies the visible part of it into the frame when the window redraws.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "frame/DebugPrint.h"
 #include "frame/Display.h"
 #include "frame/GameHeap.h"
 #include "frame/HudLink.h"
@@ -46,7 +47,7 @@ void Settings::SetLastLevel(const char* text) {
 
 void Settings::SetMissingFileDefaults() {
     FreeString(&m_playerName);
-    m_playerName = CopyText("PLAYER");
+    m_playerName = CopyText(kDefaultPlayerName);
     ResetGameOptions();
     m_screenLayout = GetGameOption(kOptionScreenLayout);
     m_terrainDetail = GetGameOption(kOptionTerrainDetail);
@@ -100,6 +101,7 @@ int32_t Settings::Load() {
     for (int i = 0; i < 10; ++i) {
         if (!ReadLeInt(f, &lead[i])) {
             // Too short to hold even the options: treat it like no file at all.
+            DebugPrint("%s is too short to hold the options: the defaults are taken\n", kSettingsFile);
             std::fclose(f);
             SetMissingFileDefaults();
             return 1;
@@ -118,20 +120,38 @@ int32_t Settings::Load() {
     FreeString(&m_playerName);
     FreeString(&m_lastLevel);
     FreeString(&m_thirdText);
-    ReadString(&m_playerName, &f);
-    ReadString(&m_lastLevel, &f);
-    ReadString(&m_thirdText, &f);
-    if (!ReadLeInt(f, &m_sprites)) m_sprites = 1;
-    if (!ReadLeInt(f, &m_screenSize)) m_screenSize = 100;
-    if (!ReadLeInt(f, &m_hudType)) m_hudType = 3;
-    if (!ReadLeInt(f, &m_hintIndex)) m_hintIndex = 0;
-    if (!ReadLeInt(f, &m_reserved)) m_reserved = 14000;
-    if (!ReadLeInt(f, &m_invertMouse)) m_invertMouse = 0;
-    if (!ReadLeFloat(f, &m_mouseAcceleration)) m_mouseAcceleration = 0.25f;
-    if (!ReadLeFloat(f, &m_mouseSensitivity)) m_mouseSensitivity = 0.5f;
-    if (!ReadLeInt(f, &m_controlDevice)) m_controlDevice = 1;
-    if (!ReadLeInt(f, &m_cdVolume)) m_cdVolume = -1;
-    if (!ReadLeInt(f, &m_waveVolume)) m_waveVolume = -1;
+    bool textsRead = ReadString(&m_playerName, &f) != 0;
+    textsRead = ReadString(&m_lastLevel, &f) != 0 && textsRead;
+    textsRead = ReadString(&m_thirdText, &f) != 0 && textsRead;
+    // The values after the texts, each with its default when the file ends before it.
+    bool whole = true;
+    auto readInt = [&](int32_t* value, int32_t fallback) {
+        if (ReadLeInt(f, value)) return;
+        *value = fallback;
+        whole = false;
+    };
+    auto readFloat = [&](float* value, float fallback) {
+        if (ReadLeFloat(f, value)) return;
+        *value = fallback;
+        whole = false;
+    };
+    readInt(&m_sprites, 1);
+    readInt(&m_screenSize, 100);
+    readInt(&m_hudType, 3);
+    readInt(&m_hintIndex, 0);
+    readInt(&m_reserved, 14000);
+    readInt(&m_invertMouse, 0);
+    readFloat(&m_mouseAcceleration, 0.25f);
+    readFloat(&m_mouseSensitivity, 0.5f);
+    readInt(&m_controlDevice, 1);
+    readInt(&m_cdVolume, -1);
+    readInt(&m_waveVolume, -1);
+    if (!textsRead)
+        DebugPrint("%s is damaged: a text's length does not fit the file; the values after it take their "
+                   "defaults\n",
+                   kSettingsFile);
+    else if (!whole)
+        DebugPrint("%s ends before its last values: they take their defaults\n", kSettingsFile);
     ClampValues();
     SetGameOption(kOptionScreenLayout, m_screenLayout);
     const int32_t values[10] = {m_terrainDetail, m_fieldOfView, m_viewDistance, m_dynamicLights, m_skyLayer,

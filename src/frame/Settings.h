@@ -51,6 +51,8 @@ private:
 
 extern Settings* gSettings;
 extern char gPlayerName[32];
+// The name a player goes by who has typed none.
+constexpr const char* kDefaultPlayerName = "PLAYER";
 
 // Longest text a settings or save file may hold; longer texts are passed over and read as empty.
 constexpr int32_t kStoredTextLimit = 4096;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "frame/Bitmaps.h"
 #include "frame/DebugPrint.h"
+#include "frame/GameFile.h"
 #include "frame/TextCopy.h"
 #include "frontend/CampaignForms.h"
 #include "frontend/CampaignPaths.h"
@@ -22,7 +24,6 @@ const char* const kDefaultGalaxyName = "UNCHARTED GALAXY";
 const char* const kDefaultSpyText = "Default Spy Info";
 const char* const kDefaultProbeText = "Default Probe Info";
 const char* const kDefaultDescription = "Default Planet Description";
-constexpr int32_t kPathBytes = 256;
 constexpr int32_t kPictureSwaps = 20;
 constexpr int32_t kPictureShuffled = 9; // the tenth picture never moves
 
@@ -54,14 +55,6 @@ bool Contains(const std::string& line, const char* keyword) {
     return line.find(keyword) != std::string::npos;
 }
 
-// A name from data that goes into a path must be a plain file name of this folder.
-bool IsBareName(const char* name) {
-    if (!*name || std::strstr(name, "..")) return false;
-    for (const char* c = name; *c; ++c)
-        if (*c == '/' || *c == '\\' || *c == ':' || static_cast<unsigned char>(*c) < 0x20) return false;
-    return true;
-}
-
 std::vector<int32_t> ShuffledOrder(int32_t count) {
     std::vector<int32_t> order(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) order[static_cast<size_t>(i)] = i;
@@ -89,13 +82,12 @@ void FillNames(std::vector<std::string>* names, std::vector<int32_t>* order, int
 }
 
 void LoadTextureSlot(const std::string& name) {
-    char path[kPathBytes];
-    std::snprintf(path, sizeof path, "bitmaps\\planettex\\%s.bmp", name.c_str());
+    const std::string path = BareNamePath("bitmaps\\planettex\\", name.c_str(), ".bmp");
     const int32_t slot = gConfig.textureCount++;
     for (PlanetTexture* table : {gConfig.texturesA, gConfig.texturesB}) {
         BitmapInfo info{};
         table[slot] = PlanetTexture{0, 0, nullptr};
-        if (IsBareName(name.c_str()) && LoadBitmapFile(&info, path) && info.m_width <= INT16_MAX &&
+        if (!path.empty() && LoadBitmapFile(&info, path.c_str()) && info.m_width <= INT16_MAX &&
             info.m_height <= INT16_MAX && info.m_pitch == info.m_width)
             table[slot] = PlanetTexture{static_cast<int16_t>(info.m_width),
                                         static_cast<int16_t>(info.m_height), info.m_pixels};
@@ -129,19 +121,18 @@ void ReadLevelInfo(LevelInfo* level) {
     level->spyReports[0].level = kDefaultSpyLevel;
     level->probeReport = MapTextsHoldProbeReports() ? kDefaultProbeText : "";
     CopyTextInto(level->description, kDefaultDescription);
-    if (!IsBareName(level->fileName)) return;
-    char path[kPathBytes];
-    std::snprintf(path, sizeof path, "grids\\%s", level->fileName);
-    std::FILE* levelFile = plat::Fs().Open(path, "r");
+    const std::string levelPath = LevelFilePath(level->fileName);
+    if (levelPath.empty()) return;
+    std::FILE* levelFile = plat::Fs().Open(levelPath, "r");
     if (!levelFile) return;
     char mapText[kLevelFileNameBytes] = {};
     const int32_t found = ReadLflItem(levelFile, "MAP_TEXT", mapText, sizeof mapText);
     std::fclose(levelFile);
     size_t length = std::strlen(mapText);
     while (length > 0 && (mapText[length - 1] == '\n' || mapText[length - 1] == '\r')) mapText[--length] = 0;
-    if (!found || !IsBareName(mapText)) return;
-    std::snprintf(path, sizeof path, "grids\\%s", mapText);
-    std::FILE* text = plat::Fs().Open(path, "r");
+    const std::string textPath = BareNamePath("grids\\", mapText);
+    if (!found || textPath.empty()) return;
+    std::FILE* text = plat::Fs().Open(textPath, "r");
     if (!text) return;
     ReadLevelMapText(text, level);
     std::fclose(text);
@@ -169,8 +160,15 @@ void BuildRankingGroups() {
 
 void ReadLevels(std::FILE* file) {
     gConfig.levels.clear();
-    for (const std::string& name : ReadSection(file, "LEVELINFOS_END", kCampaignTableCapacity))
+    for (const std::string& name : ReadSection(file, "LEVELINFOS_END", kCampaignTableCapacity)) {
+        // A level is a file of the levels' folder: any other name is no level of this campaign.
+        if (!IsBareFileName(name.c_str()) || name.size() >= static_cast<size_t>(kLevelFileNameBytes)) {
+            DebugPrint("The campaign configuration's level \"%s\" is not a level file's name: left out\n",
+                       name.c_str());
+            continue;
+        }
         AddLevel(name.c_str());
+    }
     if (gConfig.levels.empty()) return;
     const std::string first = gConfig.levels.front()->fileName;
     while (static_cast<int32_t>(gConfig.levels.size()) <

@@ -9,6 +9,7 @@
 #include "audio/SoundManager.h"
 #include "frame/Bitmaps.h"
 #include "frame/DebugPrint.h"
+#include "frame/GameFile.h"
 #include "frame/LittleEndian.h"
 #include "frame/TextCopy.h"
 #include "frontend/Campaign.h"
@@ -22,6 +23,7 @@
 #include "mission/MissionStart.h"
 #include "net/NetSetup.h"
 #include "platform/fs/GameFs.h"
+#include "render/ModelBitmapCache.h"
 
 int32_t gCampaignFileScreen = 0;
 int32_t gCampaignReload = 0;
@@ -173,7 +175,11 @@ std::unique_ptr<Planet> ReadPlanet(Reader& r) {
     auto planet = std::make_unique<Planet>(name.c_str(), position, offset, angle, orbit, slot, scale, period);
     if (!hasLevel) return planet;
     planet->hasLevel = 1;
-    CopyTextInto(planet->levelFile, r.Text(kPlanetTextBytes - 1).c_str());
+    const std::string levelFile = r.Text(kPlanetTextBytes - 1);
+    // The planet's mission is a file of the levels' folder; a name that reaches elsewhere refuses
+    // the file. (An empty name names no file: such a planet's launch finds nothing and stays.)
+    if (!levelFile.empty() && !IsBareFileName(levelFile.c_str())) r.Fail();
+    CopyTextInto(planet->levelFile, levelFile.c_str());
     planet->description = r.Text(kCampaignTextLimit);
     planet->won = r.Int() ? 1 : 0;
     planet->reward = r.Int();
@@ -262,8 +268,19 @@ std::vector<uint8_t> EncodeCampaign() {
     return std::move(w.bytes);
 }
 
-int32_t DecodeCampaign(const uint8_t* bytes, size_t size) {
-    if (!bytes) return 0;
+namespace {
+
+// What a campaign file holds, read whole but not yet taken into the running game.
+struct DecodedCampaign {
+    std::unique_ptr<Campaign> campaign;
+    int32_t credits = 0;
+    uint8_t records[kSetupRecordCount * kSetupRecordBytes] = {};
+};
+
+// Reads a campaign file's bytes without touching the running game: false for a file that does not
+// read whole.
+bool ReadCampaignBytes(const uint8_t* bytes, size_t size, DecodedCampaign* out) {
+    if (!bytes) return false;
     Reader r(bytes, size);
     r.Int(); // the header: a mission's offset or 0, which the campaign part does not need
     auto campaign = std::make_unique<Campaign>();
@@ -292,23 +309,46 @@ int32_t DecodeCampaign(const uint8_t* bytes, size_t size) {
     const int32_t planetsThere =
         r.ok() && savedSystem >= 0 ? campaign->systems[static_cast<size_t>(savedSystem)]->planetCount : 0;
     const int32_t savedPlanet = r.IntIn(-1, planetsThere - 1);
-    uint8_t records[kSetupRecordCount * kSetupRecordBytes];
-    r.Take(records, sizeof records);
+    r.Take(out->records, sizeof out->records);
     if (!r.ok()) {
         DebugPrint("Campaign file refused near byte %zu of %zu\n", r.at(), size);
-        return 0;
+        return false;
     }
     campaign->savedSystem = campaign->currentSystem = savedSystem;
     campaign->savedPlanet = campaign->currentPlanet = savedPlanet;
     campaign->LinkPlanets();
+    out->campaign = std::move(campaign);
+    out->credits = credits;
+    return true;
+}
+
+// The first planet made loads the planets' shared model, whose bitmaps go through the model
+// bitmap cache: its names are freed again once the file is read, as for a new campaign.
+bool ReadPlanetsBracketed(const uint8_t* bytes, size_t size, DecodedCampaign* out) {
+    ResetModelBitmapCache();
+    const bool read = ReadCampaignBytes(bytes, size, out);
+    FreeModelBitmapCache();
+    return read;
+}
+
+} // namespace
+
+int32_t DecodeCampaign(const uint8_t* bytes, size_t size) {
+    DecodedCampaign decoded;
+    if (!ReadPlanetsBracketed(bytes, size, &decoded)) return 0;
     // The records go through the one reader that holds their levels in range.
-    std::FILE* recordStream = fmemopen(records, sizeof records, "rb");
+    std::FILE* recordStream = fmemopen(decoded.records, sizeof decoded.records, "rb");
     const int32_t recordsRead = recordStream ? ReadSetupRecords(recordStream) : 0;
     if (recordStream) std::fclose(recordStream);
     if (!recordsRead) return 0;
-    gCampaignCredits = credits;
-    ReplaceCampaign(campaign.release());
+    gCampaignCredits = decoded.credits;
+    ReplaceCampaign(decoded.campaign.release());
     return 1;
+}
+
+bool CampaignFileReads(const uint8_t* bytes, size_t size) {
+    DecodedCampaign decoded;
+    return ReadPlanetsBracketed(bytes, size, &decoded);
 }
 
 int32_t SaveCampaign(const char* name, int32_t toTemp) {
@@ -343,6 +383,9 @@ int32_t CopySaveToTemp(const char* name) {
     char path[kCampaignPathBytes];
     std::vector<uint8_t> bytes;
     if (!NamedSavePath(path, name) || !ReadWholeFile(path, &bytes) || bytes.empty()) return 0;
+    // The save is read through first: one that does not read would leave the map nothing but a
+    // new campaign, and the running one must not be lost for it.
+    if (!CampaignFileReads(bytes.data(), bytes.size())) return 0;
     return WriteWholeFile(kTempPath, bytes) ? 1 : 0;
 }
 

@@ -36,6 +36,8 @@ std::vector<uint8_t> EncodeCampaign();
 // Reads a campaign file's bytes; on success gCampaign, the credits and the set-up records take its
 // contents. 0 and nothing changed for a file that does not read whole.
 int32_t DecodeCampaign(const uint8_t* bytes, size_t size);
+// The same reading as a dry run: whether the bytes read whole as a campaign, nothing changed.
+bool CampaignFileReads(const uint8_t* bytes, size_t size);
 
 // "saves\\temp" with a non-zero flag, else "saves\\<name>.sav". 1 when written.
 int32_t SaveCampaign(const char* name, int32_t toTemp);
@@ -44,12 +46,12 @@ int32_t SaveCampaign(const char* name, int32_t toTemp);
 int32_t LoadCampaign();
 // The first int of "saves\\<name>.sav", or 0 when it cannot be read.
 int32_t ReadCampaignSaveHeader(const char* name);
-// Copies "saves\\<name>.sav" over "saves\\temp"; 0 and temp untouched when the save cannot be read
-// or the copy cannot be written.
+// Copies "saves\\<name>.sav" over "saves\\temp"; 0 and temp untouched when the save cannot be read,
+// does not read as a campaign (CampaignFileReads) or the copy cannot be written.
 int32_t CopySaveToTemp(const char* name);
 // Continues a named campaign save: closes the load screen, then its mission (state 17) or the
-// campaign map (18). 0, with sound 146 and nothing changed, when it cannot be copied to temp; the
-// load screen then stays open.
+// campaign map (18). 0, with sound 146 and nothing changed, when it cannot be copied to temp (a
+// damaged save among them); the load screen then stays open.
 int32_t LoadCampaignGame(const char* name);
 // A named save of the running campaign; 1 when written, and the save screen is closed.
 int32_t SaveCampaignGame(const char* name);

@@ -10,6 +10,8 @@
 #include "frame/Bitmaps.h"
 #include "frame/DebugPrint.h"
 #include "frame/EventDispatcher.h"
+#include "frame/ExitCodes.h"
+#include "frame/FatalError.h"
 #include "frame/GameHeap.h"
 #include "frame/Palettes.h"
 #include "frame/Picture.h"
@@ -25,6 +27,7 @@
 #include "frontend/CampaignFiles.h"
 #include "frontend/CampaignForms.h"
 #include "frontend/CampaignMapWidgets.h"
+#include "frontend/CampaignPaths.h"
 #include "frontend/IntroScreens.h"
 #include "frontend/PauseFileScreens.h"
 #include "frontend/PauseScreens.h"
@@ -36,6 +39,8 @@
 #include "mission/LevelOverrides.h"
 #include "mission/MissionStart.h"
 #include "net/NetSetup.h"
+#include "platform/fs/GameFs.h"
+#include "platform/window/Window.h"
 #include "sides/HumanPlayer.h"
 #include "world/PlayerBase.h"
 
@@ -190,19 +195,20 @@ void UpdateCreditsLabel() {
 }
 
 void EnterCampaignMap(int32_t previousState) {
+    plat::GameWindow().ShowCursor(true);
     const bool rebuild = previousState != TechnologyScreenState() || gCampaignReload;
     if (rebuild) {
         ClearLflOverrides();
         NetSetupLocal();
     }
     SetTextWindow(0, 0, kScreenWidth - 1, kScreenHeight - 1);
-    if (rebuild && !PrepareCampaign(previousState)) {
-        // Without a configuration there is no campaign to show: back to the single-player menu.
-        DebugPrint("No campaign configuration to draw a campaign from\n");
-        PlaySound(kSoundShellCancel);
-        SendShellState(kShellSinglePlayer);
-        return;
-    }
+    // Without a configuration there is no campaign to show. It is part of the game's installation,
+    // as a level file is: the program ends saying which file to mend, as for a level file that does
+    // not read, rather than leave the player in a menu that cannot lead to the campaign either.
+    if (rebuild && !PrepareCampaign(previousState))
+        FatalError(
+            kExitNoCampaignConfig, "The campaign configuration %s %s: no campaign can be drawn from it\n",
+            CampaignConfigPath(), plat::Fs().Exists(CampaignConfigPath()) ? "lists no level" : "is missing");
     if (gAppWindow) gAppWindow->ClearScreen();
     LoadPalette(kCampaignPalette);
     gMap.background = new Picture("media\\dibs\\campaign\\campaign.bmp");
@@ -291,9 +297,7 @@ int32_t LaunchCampaignPlanet(BitmapButton*, int32_t, int32_t) {
     }
     CopyTextInto(gLevelFileName, planet->levelFile);
     PlaySound(kSoundClick);
-    char path[kMissionNameBytes];
-    std::snprintf(path, sizeof path, "grids\\%s", planet->levelFile);
-    ParseLflFile(path);
+    ParseLflFile(LevelFilePath(planet->levelFile).c_str());
     ReadMissionObjectives();
     CopyTextInto(gBriefingText, gMissionObjectives);
     gCampaignMission = 1;

@@ -1,8 +1,12 @@
 #include "frontend/ControlsScreen.h"
 
+#include <algorithm>
+
+#include "frame/AppWindow.h"
 #include "frame/EventDispatcher.h"
 #include "frame/Picture.h"
 #include "frame/TextLabel.h"
+#include "platform/gdi/Font.h"
 #include "tank/GameMode.h"
 #include "tank/KeyMap.h"
 
@@ -41,8 +45,19 @@ const Heading kHeadings[] = {
     {"CONFIGUREABLE CONTROLS:", kBright, 15},
 };
 
+// The height a text of several lines takes in the list's font: a heading's own height is the least,
+// and a text of more lines than it was made for grows to show its last line whole.
+int32_t TextHeight(const char* text, int32_t height) {
+    const plat::Font* font = gAppWindow ? gAppWindow->GetFont(kFont) : nullptr;
+    if (!font) return height;
+    int32_t lines = 1;
+    for (const char* c = text; *c; ++c) lines += *c == '\n';
+    return std::max(height, lines * font->LineHeight());
+}
+
 // A text wrapped in a button that only shows it: headings and spacers.
 BitmapButton* TextItem(const char* text, Colour colour, int32_t width, int32_t height) {
+    height = TextHeight(text, height);
     auto* label = new TextLabel(text, colour.red, colour.green, colour.blue, kFont, width, height, 0, 0, 0);
     auto* item = new BitmapButton(kNoId, label, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr);
     item->m_sharedPictures = 0; // the label is the item's alone: it goes when the list drops the item

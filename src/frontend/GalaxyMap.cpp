@@ -68,6 +68,7 @@ GalaxyMap::GalaxyMap() : ScreenObject(-1) {
         for (int32_t k = 0; k < 3; ++k) faces[k] = SystemFace(names[k], system->name.c_str());
         auto* button = new BitmapButton(kSystemButtonFirstId + i, faces[0], faces[1], faces[2], nullptr,
                                         ChooseSystem, i, nullptr, 0, nullptr);
+        button->m_sharedPictures = 0; // the faces are the button's alone: they go with it
         int32_t x = 0, y = 0;
         SystemButtonPlace(i, &x, &y);
         button->MoveTo(x, y, kButtonDepth);

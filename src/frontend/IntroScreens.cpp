@@ -178,6 +178,8 @@ void EnterCredits() {
         gCreditsText->SetVisibleRect(kCreditsWindow.left, kCreditsWindow.top, kCreditsWindow.right,
                                      kCreditsWindow.bottom);
         gCreditsText->SetTransparency(kPictureKeyed);
+        // The names are keyed over the background, which each scroll step repaints under them.
+        gCreditsText->m_repaintBelow = 1;
         gCreditsText->MoveTo(kCreditsX, kCreditsTop, kCreditsDepth);
         gCreditsText->Show();
     }

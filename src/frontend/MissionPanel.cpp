@@ -100,6 +100,7 @@ void MissionPanel::Refresh() {
             auto* label = new TextLabel(text, 0, kGreen, 0, kTextFont, kTextWidth, height, 0, 0, 0);
             m_textItem =
                 new BitmapButton(-1, label, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr);
+            m_textItem->m_sharedPictures = 0; // the text goes with its item
             m_list->AddItem(m_textItem);
         }
         m_list->Invalidate();

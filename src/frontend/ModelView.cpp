@@ -5,9 +5,9 @@
 #include "frame/Matrix34.h"
 #include "frame/SineTable.h"
 #include "frontend/CanvasScene.h"
-#include "frontend/ItemModels.h"
 #include "platform/clock/Clock.h"
 #include "platform/display2d/Surface8.h"
+#include "render/BinaryModels.h"
 #include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
 
@@ -64,7 +64,7 @@ int32_t ModelView::LoadModel(const char* file) {
     m_yawSpeed = kModelTurnSpeed;
     ClearModel();
     ResetModelBitmapCache();
-    if (!file || !LoadItemModel(&m_model, file) || !m_model) {
+    if (!file || !LoadDisplayModel(&m_model, file, -1) || !m_model) {
         m_model = nullptr;
         FreeModelBitmapCache();
         return 0;

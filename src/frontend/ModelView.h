@@ -28,7 +28,8 @@ public:
     ~ModelView() override;
     GAME_HEAP_OPERATORS
 
-    // Shows an item's model (LoadItemModel): 1, or 0 when it cannot be loaded (the view is then empty).
+    // Shows the display model of that pack file: 1, or 0 when it cannot be loaded (the view is then
+    // empty).
     int32_t LoadModel(const char* file);
     // The view shows nothing; 1.
     int32_t ClearModel();

@@ -171,7 +171,14 @@ HumanPlayer* Human(int32_t side) {
 
 // Set-up screen callbacks.
 int32_t OnLaunch(BitmapButton*, int32_t, int32_t) {
-    LaunchSetup();
+    // A refused launch may say why on the host's message line: its row shows the line as the others
+    // are sent it (a line left as it was keeps whatever is being typed there).
+    const int32_t local = LocalSideIndex();
+    char before[kMessageLineBytes] = "";
+    if (local >= 0) std::memcpy(before, gMessageLines[local], sizeof before);
+    if (LaunchSetup() || local < 0 || !gSetupScreen.rows[local].line) return 1;
+    if (std::strncmp(before, gMessageLines[local], sizeof before) != 0)
+        gSetupScreen.rows[local].line->SetText(gMessageLines[local]);
     return 1;
 }
 
@@ -483,6 +490,11 @@ void RestoreSetupControls() {
 
 Picture* SetupBackground() {
     return gSetupScreen.background;
+}
+
+const char* SetupLineText(int32_t slot) {
+    if (slot < 0 || slot >= kSlots || !gSetupScreen.rows[slot].line) return nullptr;
+    return gSetupScreen.rows[slot].line->Text();
 }
 
 void RefreshSetupScreen(int32_t whole) {

@@ -25,6 +25,8 @@ void SuspendSetupControls();
 void RestoreSetupControls();
 // The set-up screen's background; null while the screen is not built.
 Picture* SetupBackground();
+// The text a slot row's message line shows; null while the screen is not built.
+const char* SetupLineText(int32_t slot);
 
 // Redraws the set-up screen from the session data; whole: every row, and the customize list refills.
 void RefreshSetupScreen(int32_t whole);

@@ -487,8 +487,10 @@ void ShowPauseHelpScreen(int32_t step) {
         int32_t height = MeasureTextHeight(text, kHelpTextWidth, font, 0);
         if (height == 0) height = kHelpFallbackHeight;
         gHelp.helpLabel = new TextLabel(text, 148, 156, 82, font, Low() ? 264 : 338, height, 2, 2, 0);
-        gHelp.list->AddItem(new BitmapButton(kButtonId, gHelp.helpLabel, nullptr, nullptr, nullptr, nullptr,
-                                             0, nullptr, 0, nullptr));
+        auto* helpItem = new BitmapButton(kButtonId, gHelp.helpLabel, nullptr, nullptr, nullptr, nullptr, 0,
+                                          nullptr, 0, nullptr);
+        helpItem->m_sharedPictures = 0; // the label is the item's: it goes with the list
+        gHelp.list->AddItem(helpItem);
         gHelp.buttons[0] = Button(gHelp, folder, "ok", PausePlace{{230, 3}, {313, 20}}, OnHelpOk, depth + 1);
         break;
     }

@@ -311,15 +311,15 @@ int32_t CloseBuyWindow(BitmapButton*, int32_t, int32_t) {
 }
 
 void ProbeReport(const char* levelFile, char* out, size_t size) {
-    char path[kPlanetTextBytes + 8];
-    std::snprintf(path, sizeof path, "grids\\%s", levelFile ? levelFile : "");
+    const std::string path = LevelFilePath(levelFile);
     std::string report;
-    // The level reader ends the program over a file it cannot open: a missing level finds nothing.
-    const bool readable = levelFile && LevelFileExists(levelFile);
+    // The level reader ends the program over a file it cannot open: a missing level, or a name that
+    // is not a file of the levels' folder, finds nothing.
+    const bool readable = LevelFileExists(levelFile);
     for (const ProbeLine& probe : kProbeLines) {
         if (!readable) break;
         char value[32] = "";
-        if (!GetLflItem(path, probe.key, value, sizeof value)) continue;
+        if (!GetLflItem(path.c_str(), probe.key, value, sizeof value)) continue;
         char line[64];
         std::snprintf(line, sizeof line, probe.line, std::atoi(value) + 1);
         report += line;

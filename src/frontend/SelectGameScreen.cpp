@@ -143,7 +143,8 @@ int32_t DeleteSelectedSave(int32_t key, int32_t, int32_t) {
 int32_t LoadSelectedSave(BitmapButton*, int32_t, int32_t) {
     if (gSelectedCampaign[0]) {
         // The campaign goes on from the save's copy in "saves\\temp": its mission in progress, or
-        // its map. A save that cannot be copied leaves temp as it was and the screen open.
+        // its map. A save that cannot be copied, or does not read as a campaign, leaves temp as it
+        // was and the screen open.
         char path[kMissionNameBytes];
         const bool named = SavePath(path, sizeof path, gSelectedCampaign, ".sav");
         const bool withMission = named && ReadCampaignSaveHeader(gSelectedCampaign) != 0;

@@ -55,8 +55,12 @@ int32_t CreditsScrollTick(ScreenObject*, int32_t, int32_t) {
     if (now - gCreditsLastStep < kCreditsStepMs) return 1;
     gCreditsLastStep = now;
     if (!gCreditsText) return 1;
-    gCreditsText->MoveTo(gCreditsText->m_rect.left, gCreditsText->m_rect.top - 1, gCreditsText->m_depth);
+    const ScreenBox before = gCreditsText->m_rect;
+    gCreditsText->MoveTo(before.left, before.top - 1, gCreditsText->m_depth);
     gCreditsText->Invalidate();
+    // The step repaints where the names were and where they are now, the window's background under
+    // them first (the picture is made to repaint below): keyed names leave no trace of the step before.
+    gCreditsText->m_repaintRect = {before.left, gCreditsText->m_rect.top, before.right, before.bottom};
     if (gCreditsText->m_rect.bottom <= kCreditsEndBottom) SendShellState(kShellMainMenu);
     return 1;
 }

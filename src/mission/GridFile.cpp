@@ -10,6 +10,7 @@
 #include "frame/ExitCodes.h"
 #include "frame/FatalError.h"
 #include "frame/GameFile.h"
+#include "frame/PrintableText.h"
 #include "frame/TextCopy.h"
 #include "mission/DataLine.h"
 #include "mission/GridServices.h"
@@ -39,6 +40,13 @@ int32_t gGateCount = 0;
 SaveStream* gSaveFileBeingLoaded = nullptr;
 
 namespace {
+
+// A line as read, without its line end.
+std::string LineText(const char* line) {
+    size_t length = std::strlen(line);
+    while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) --length;
+    return std::string(line, length);
+}
 
 constexpr float kDegreesToAngle = 5.688889f;
 constexpr int32_t kAngleMask = 0x7ff;
@@ -141,7 +149,8 @@ bool ReadStartLocation(Reader& r, float* position, int16_t* heading, MissionFile
     const bool read = r.Next();
     if (!read || std::sscanf(r.line, "%f %f %f", &x, &z, &degrees) != 3 ||
         !WorldPoint(x, z, &position[0], &position[2]) || !Heading(degrees, heading)) {
-        DebugPrint("Bad slk file line \"%s\" where a start loc was expected", read ? r.line : "");
+        DebugPrint("Bad slk file line \"%s\" where a start loc was expected\n",
+                   read ? PrintableText(LineText(r.line)).c_str() : "");
         *fatal = MissionFileResult::Fatal(kExitBadMissionFile);
         return false;
     }
@@ -304,8 +313,8 @@ int32_t GetSlkObject(Reader& r, ObjectLine& o) {
     if (read < 11) return 0;
     if (read < 12) mask = 0;
     if (std::strlen(name) >= kGridNameBytes || std::strlen(leader) >= kGridNameBytes) {
-        DebugPrint("Grid object with a name longer than %d characters left out: %s", kGridNameBytes - 1,
-                   r.line);
+        DebugPrint("Grid object with a name longer than %d characters left out: %s\n", kGridNameBytes - 1,
+                   PrintableText(LineText(r.line)).c_str());
         CopyTextInto(o.name, kNoName);
         return SkipObject(o);
     }
@@ -471,7 +480,8 @@ int32_t GetSlkTeleporters(Reader& r) {
             !WorldPoint(s[0], s[2], &source[0], &source[2]) ||
             !WorldPoint(d[0], d[2], &destination[0], &destination[2]) || !std::isfinite(s[1]) ||
             !std::isfinite(d[1])) {
-            DebugPrint("Teleporter outside the world or without an owner left out: %s", r.line);
+            DebugPrint("Teleporter outside the world or without an owner left out: %s\n",
+                       PrintableText(LineText(r.line)).c_str());
             continue;
         }
         source[1] = s[1];
@@ -507,13 +517,12 @@ bool SeekTo(Reader& r, int32_t offset) {
 // A part of the grid file that does not read ends the load: the text names the part and the line the
 // reading stopped at, so whoever edits the file finds it.
 int32_t RefusePart(const Reader& r, const char* part) {
-    size_t length = std::strlen(r.line);
-    while (length > 0 && (r.line[length - 1] == '\n' || r.line[length - 1] == '\r')) --length;
-    if (length == 0)
+    const std::string line = LineText(r.line);
+    if (line.empty())
         DebugPrint("Bad slk file: its %s do not read\n", part);
     else
-        DebugPrint("Bad slk file: its %s do not read (the last line read: \"%.*s\")\n", part,
-                   static_cast<int>(length), r.line);
+        DebugPrint("Bad slk file: its %s do not read (the last line read: \"%s\")\n", part,
+                   PrintableText(line).c_str());
     return 0;
 }
 
@@ -598,11 +607,10 @@ int32_t ReadSlkFile(FILE* file, MissionFileResult* fatal) {
 }
 
 int32_t LoadSlkFile() {
-    char path[kGridFileNameBytes + 8];
-    std::snprintf(path, sizeof path, "grids\\%s", gGridFileName);
-    FILE* file = OpenGameFile(path, "rb");
+    const std::string path = BareNamePath("grids\\", gGridFileName);
+    FILE* file = OpenGameFile(path.c_str(), "rb");
     if (!file) {
-        DebugPrint("Could not open grid file %s\n", path);
+        DebugPrint("Could not open grid file grids\\%s\n", gGridFileName);
         return 0;
     }
     MissionFileResult fatal;
@@ -637,10 +645,9 @@ int32_t CountSlkSlotsIn(FILE* file, MissionFileResult* fatal) {
 }
 
 int32_t CountSlkSlots(const char* gridName) {
-    char path[kGridFileNameBytes + 8];
-    std::snprintf(path, sizeof path, "grids\\%s", gridName ? gridName : "");
-    FILE* file = OpenGameFile(path, "rb");
-    if (!file) DebugPrint("Could not open grid file %s\n", path);
+    const std::string path = BareNamePath("grids\\", gridName);
+    FILE* file = OpenGameFile(path.c_str(), "rb");
+    if (!file) DebugPrint("Could not open grid file grids\\%s\n", gridName ? gridName : "");
     MissionFileResult fatal;
     const int32_t slots = CountSlkSlotsIn(file, &fatal);
     if (file) std::fclose(file);

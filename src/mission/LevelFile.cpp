@@ -1,19 +1,25 @@
 #include "mission/LevelFile.h"
 
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
 #include "frame/FatalError.h"
+#include "frame/GameFile.h"
+#include "frame/PrintableText.h"
 #include "frame/TextCopy.h"
 #include "mission/DataLine.h"
 #include "mission/LevelSettings.h"
 #include "objects/PowerUp.h"
 #include "platform/fs/GameFs.h"
 #include "render/TerrainLoad.h"
+#include "render/WorldSize.h"
 #include "sides/ImperiumSettings.h"
 #include "sides/Player.h"
+#include "sides/SideLevels.h"
 
 namespace {
 
@@ -179,14 +185,6 @@ int32_t IndexOf(const char* const* names, int32_t count, const char* word) {
     return -1;
 }
 
-// A file name from data is a bare name: no folders, no "..", no drive, no control characters.
-bool IsBareName(const char* name) {
-    if (!*name || std::strstr(name, "..")) return false;
-    for (const char* p = name; *p; ++p)
-        if (*p == '/' || *p == '\\' || *p == ':' || static_cast<unsigned char>(*p) < 32) return false;
-    return true;
-}
-
 // The key's scanf format with the value conversions after it ("KEY: %d").
 int32_t Scan(const char* line, const Key& k, const char* conversions, void* a, void* b = nullptr,
              void* c = nullptr) {
@@ -200,8 +198,87 @@ bool ScanWord(const char* line, const Key& k, char* word) {
     return Scan(line, k, " %511s", word) == 1;
 }
 
-void BadLine(const char* line) {
-    DebugPrint("Bad lfl line: %s\n", line);
+// A line the reader leaves out: the warning names the level file and quotes the line.
+void BadLine(const char* line, const char* path, const char* why = nullptr) {
+    size_t length = std::strlen(line);
+    while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) --length;
+    DebugPrint("Bad lfl line in %s: %s%s%s\n", path, PrintableText(line, length).c_str(), why ? ": " : "",
+               why ? why : "");
+}
+
+// What the game can hold of each whole-number key; a key not listed takes any int. A value outside is
+// refused, the line left out with a warning: the setting keeps its default.
+constexpr int32_t kMostLives = 255;                        // lives travel to the other machines as a byte
+constexpr int32_t kMostSeconds = 24 * 60 * 60;             // a day: longer than any mission runs
+constexpr int32_t kMostTicks = (kMostSeconds * 1000) >> 5; // the same in ticks
+struct Bounds {
+    const char* key;
+    int32_t least, most;
+};
+constexpr Bounds kIntBounds[] = {
+    {"USE_RABBLE:", 0, 1},
+    {"USE_CLAN_AI:", 0, 1},
+    {"USE_RANDOM_POWERUPS:", 0, 1},
+    {"DITHER_ON:", 0, 1},
+    {"LIGHTING_ON:", 0, 1},
+    {"RANDDC_ON:", 0, 1},
+    {"LOAD_TRAINING_SOUNDS:", 0, 1},
+    {"FOG_O_WAR:", 0, 1},
+    {"BOMBER_RATE:", 0, kMostTicks},
+    {"AAV_RATE:", 0, kMostTicks},
+    {"TANK_RATE:", 0, kMostTicks},
+    {"SOLDIER_RATE:", 0, kMostTicks},
+    {"RABBLE_BUILDING_DIST:", 0, INT32_MAX},
+    {"BOMBER_BUILDING_DIST:", 0, INT32_MAX},
+    {"SLDR_BLDG_DEFENSE_SQUADS:", 0, INT32_MAX},
+    {"SLDR_BLDG_DEFENSE_GUYS_PER_SQUAD:", 0, INT32_MAX},
+    {"SLDR_BLDG_ATTACK_GUYS_PER_SQUAD:", 0, INT32_MAX},
+    {"SLDR_BLDG_TOTAL_GUYS:", 0, INT32_MAX},
+    {"TANK_BLDG_DEFENSE_SQUADS:", 0, INT32_MAX},
+    {"TANK_BLDG_DEFENSE_GUYS_PER_SQUAD:", 0, INT32_MAX},
+    {"TANK_BLDG_ATTACK_GUYS_PER_SQUAD:", 0, INT32_MAX},
+    {"TANK_BLDG_TOTAL_GUYS:", 0, INT32_MAX},
+    {"AAV_BLDG_DEFENSE_SQUADS:", 0, INT32_MAX},
+    {"AAV_BLDG_DEFENSE_GUYS_PER_SQUAD:", 0, INT32_MAX},
+    {"AAV_BLDG_ATTACK_GUYS_PER_SQUAD:", 0, INT32_MAX},
+    {"AAV_BLDG_TOTAL_GUYS:", 0, INT32_MAX},
+    {"INIT_ENERGY:", 0, INT32_MAX},
+    {"INIT_LIVES:", 1, kMostLives},
+    {"FREE_SOLDIERS:", 0, INT32_MAX},
+    {"FREE_TANKS:", 0, INT32_MAX},
+    {"FREE_BOMBERS:", 0, INT32_MAX},
+    {"FREE_AAVS:", 0, INT32_MAX},
+    {"POWERUP_LIFESPAN:", 0, kMostSeconds},
+    {"POWERUP_RADIUS_RANGE:", 0, kWorldUnits},
+    {"POWERUP_FREQ_RANGE:", 0, kMostSeconds},
+    {"POWERUP_TANK_AMMO:", 0, INT32_MAX},
+};
+
+Bounds BoundsOf(const Key& k) {
+    for (const Bounds& b : kIntBounds)
+        if (!std::strcmp(b.key, k.key)) return b;
+    return Bounds{k.key, INT32_MIN, INT32_MAX};
+}
+
+// The key's name for a message: the key without its colon.
+std::string KeyName(const Key& k) {
+    const size_t n = std::strlen(k.key);
+    return std::string(k.key, n > 0 && k.key[n - 1] == ':' ? n - 1 : n);
+}
+
+// Whole numbers read as "%lld", so that one past the int range is seen and not wrapped: each must lie
+// in the key's bounds. False, with the line left out and a warning, when one does not.
+bool InBounds(const char* line, const Key& k, const char* path, std::initializer_list<long long> values) {
+    const Bounds b = BoundsOf(k);
+    for (const long long v : values) {
+        if (v >= b.least && v <= b.most) continue;
+        char why[160];
+        std::snprintf(why, sizeof why, "%s %lld is outside %d to %d, what the game can hold",
+                      KeyName(k).c_str(), v, b.least, b.most);
+        BadLine(line, path, why);
+        return false;
+    }
+    return true;
 }
 
 // The key's name for the tech-level message: the key without its colon.
@@ -212,12 +289,20 @@ void TechMessage(const Key& k, const char* line) {
                static_cast<int>(n), k.key, line);
 }
 
-void StoreTechLevel(const Key& k, int32_t level) {
+// A tech level past its table is pulled into the table's range, with a warning that names the key.
+void StoreTechLevel(const Key& k, long long read, const char* path) {
+    const LevelRange range = k.table == kTechPlayerConvoy ? LevelRange{0, kHighestPlayerConvoyLevel}
+                             : k.table == kTechImperium   ? ImperiumLevelRange(k.index)
+                                                          : NativeLevelRange(k.index);
+    const int32_t level = static_cast<int32_t>(
+        read < range.m_lowest ? range.m_lowest : (read > range.m_highest ? range.m_highest : read));
+    if (level != read)
+        DebugPrint("Level file %s: %s %lld is outside its table's %d to %d: taken as %d\n", path,
+                   KeyName(k).c_str(), read, range.m_lowest, range.m_highest, level);
     if (k.table == kTechPlayerConvoy) {
         *static_cast<int32_t*>(k.target) = level;
         return;
     }
-    // Each level is pulled into its table's range as the side stores it.
     Player* side = gPlayerTable[k.table];
     if (k.table == kTechImperium) {
         if (auto* imperium = dynamic_cast<ImperiumPlayer*>(side)) imperium->SetLevel(k.index, level);
@@ -226,9 +311,9 @@ void StoreTechLevel(const Key& k, int32_t level) {
     }
 }
 
-MissionFileResult ReadRange(const char* line, const Key& k, bool ticks) {
-    int32_t low = 0, high = 0;
-    if (Scan(line, k, " %d %d", &low, &high) != 2) {
+MissionFileResult ReadRange(const char* line, const Key& k, bool ticks, const char* path) {
+    long long low = 0, high = 0;
+    if (Scan(line, k, " %lld %lld", &low, &high) != 2) {
         DebugPrint(ticks ? "Expected 2 ints after keyword POWERUP_FREQ_RANGE.  Got %s\n"
                          : "Expected 2 ints after keyword POWERUP_RADIUS_RANGE.  Got %s\n",
                    line);
@@ -238,23 +323,33 @@ MissionFileResult ReadRange(const char* line, const Key& k, bool ticks) {
         DebugPrint("In line %s, first number should be smaller than second\n", line);
         return MissionFileResult::Fatal(kExitBadMissionFile);
     }
+    if (!InBounds(line, k, path, {low, high})) return MissionFileResult::Ok();
     auto* range = static_cast<int32_t*>(k.target);
-    range[0] = ticks ? SecondsToTicks(low) : low;
-    range[1] = ticks ? SecondsToTicks(high) : high;
+    range[0] = ticks ? SecondsToTicks(static_cast<int32_t>(low)) : static_cast<int32_t>(low);
+    range[1] = ticks ? SecondsToTicks(static_cast<int32_t>(high)) : static_cast<int32_t>(high);
     return MissionFileResult::Ok();
 }
 
 // Reads one setting line with its key; a fatal fault comes back as the result.
 MissionFileResult ReadSetting(const char* line, const Key& k, const char* path) {
     char word[kWordBytes];
-    int32_t a = 0, b = 0;
+    long long a = 0, b = 0;
     switch (k.value) {
     case Value::kInt:
-        if (Scan(line, k, " %d", &a) == 1) *static_cast<int32_t*>(k.target) = a;
+        if (Scan(line, k, " %lld", &a) != 1) {
+            BadLine(line, path, "no whole number after the key");
+            break;
+        }
+        if (InBounds(line, k, path, {a})) *static_cast<int32_t*>(k.target) = static_cast<int32_t>(a);
         break;
     case Value::kFloat: {
         float f = 0;
-        if (Scan(line, k, " %f", &f) == 1) *static_cast<float*>(k.target) = f;
+        if (Scan(line, k, " %f", &f) != 1) break;
+        if (!std::isfinite(f)) {
+            BadLine(line, path, "the number is past what a float holds");
+            break;
+        }
+        *static_cast<float*>(k.target) = f;
         break;
     }
     case Value::kName:
@@ -264,8 +359,8 @@ MissionFileResult ReadSetting(const char* line, const Key& k, const char* path) 
         char name[kWordBytes + 32];
         std::snprintf(name, sizeof name, "%s%s", k.value == Value::kPalette ? kPalettePrefix : "", word);
         // A name that does not fit its setting, or names a folder, is refused whole.
-        if (!IsBareName(word) || std::strlen(name) >= static_cast<size_t>(k.index)) {
-            BadLine(line);
+        if (!IsBareFileName(word) || std::strlen(name) >= static_cast<size_t>(k.index)) {
+            BadLine(line, path);
             break;
         }
         CopyTextInto(static_cast<char*>(k.target), static_cast<size_t>(k.index), name);
@@ -283,24 +378,25 @@ MissionFileResult ReadSetting(const char* line, const Key& k, const char* path) 
         break;
     }
     case Value::kDebrisType:
-        if (Scan(line, k, " %d", &a) != 1) break;
+        if (Scan(line, k, " %lld", &a) != 1) break;
         if (a < 0 || a > kLastDebrisType) {
             DebugPrint(
-                "%d is invalid ground debris type in level file %s:  type number should be from 0 to %d.\n",
+                "%lld is invalid ground debris type in level file %s:  type number should be from 0 to %d.\n",
                 a, path, kLastDebrisType);
             return MissionFileResult::Fatal(kExitBadEnvironment);
         }
-        gLevel.debrisType = a;
+        gLevel.debrisType = static_cast<int32_t>(a);
         break;
     case Value::kRadiusRange:
-        return ReadRange(line, k, false);
+        return ReadRange(line, k, false, path);
     case Value::kIntervalRange:
-        return ReadRange(line, k, true);
+        return ReadRange(line, k, true, path);
     case Value::kLifespan:
-        if (Scan(line, k, " %d", &a) == 1) gPowerUpLifespan = gLevel.powerUpLifespan = SecondsToTicks(a);
+        if (Scan(line, k, " %lld", &a) == 1 && InBounds(line, k, path, {a}))
+            gPowerUpLifespan = gLevel.powerUpLifespan = SecondsToTicks(static_cast<int32_t>(a));
         break;
     case Value::kTankAmmo: {
-        if (Scan(line, k, " %511s %d", word, &a) != 2) {
+        if (Scan(line, k, " %511s %lld", word, &a) != 2) {
             DebugPrint("Expected a string and 1 int after keyword POWERUP_TANK_AMMO.  Got %s\n", line);
             return MissionFileResult::Fatal(kExitBadMissionFile);
         }
@@ -309,11 +405,11 @@ MissionFileResult ReadSetting(const char* line, const Key& k, const char* path) 
             DebugPrint("Error in lfl file - expected weapon name, found \"%s\"\n", word);
             return MissionFileResult::Fatal(kExitBadMissionFile);
         }
-        gLevel.tankAmmo[weapon] = a;
+        if (InBounds(line, k, path, {a})) gLevel.tankAmmo[weapon] = static_cast<int32_t>(a);
         break;
     }
     case Value::kPowerUp: {
-        if (Scan(line, k, " %511s %d %d", word, &a, &b) != 3) {
+        if (Scan(line, k, " %511s %lld %lld", word, &a, &b) != 3) {
             DebugPrint("Expected a string and 2 ints after keyword POWERUP_SETTING.  Got %s\n", line);
             return MissionFileResult::Fatal(kExitBadMissionFile);
         }
@@ -326,15 +422,16 @@ MissionFileResult ReadSetting(const char* line, const Key& k, const char* path) 
             DebugPrint("Error in lfl file - expected powerup name, found \"%s\"\n", word);
             return MissionFileResult::Fatal(kExitBadMissionFile);
         }
-        gLevel.powerUps[kind] = PowerUpSetting{a, b};
+        if (InBounds(line, k, path, {a, b}))
+            gLevel.powerUps[kind] = PowerUpSetting{static_cast<int32_t>(a), static_cast<int32_t>(b)};
         break;
     }
     case Value::kTechLevel:
-        if (Scan(line, k, " %d", &a) != 1) {
+        if (Scan(line, k, " %lld", &a) != 1) {
             TechMessage(k, line);
             return MissionFileResult::Fatal(kExitBadMissionFile);
         }
-        StoreTechLevel(k, a);
+        StoreTechLevel(k, a, path);
         break;
     case Value::kAccepted:
         break;
@@ -368,7 +465,7 @@ MissionFileResult ReadLflFile(FILE* file, const char* path) {
         const Key* k = Keys();
         while (k->key && !Matches(line, *k)) ++k;
         if (!k->key) {
-            BadLine(line);
+            BadLine(line, path);
             continue;
         }
         const MissionFileResult result = ReadSetting(line, *k, path);
@@ -386,21 +483,20 @@ void ParseLflFile(const char* path) {
     if (result.fatal) FatalExit(result.exitCode);
 }
 
-namespace {
-
 std::string LevelFilePath(const char* levelName) {
-    return std::string("grids\\") + (levelName ? levelName : "");
+    return BareNamePath("grids\\", levelName);
 }
-
-} // namespace
 
 void LoadLevelFile(const char* levelName) {
     ResetLflSettings();
-    ParseLflFile(LevelFilePath(levelName).c_str());
+    const std::string path = LevelFilePath(levelName);
+    if (path.empty()) CannotOpen("ParseLflFile", levelName ? levelName : "");
+    ParseLflFile(path.c_str());
 }
 
 bool LevelFileExists(const char* levelName) {
-    return plat::Fs().Exists(LevelFilePath(levelName));
+    const std::string path = LevelFilePath(levelName);
+    return !path.empty() && plat::Fs().Exists(path);
 }
 
 int32_t ReadLflItem(FILE* file, const char* key, char* dest, size_t destSize) {

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "mission/MissionFileResult.h"
 
@@ -16,6 +17,10 @@ void LoadLevelFile(const char* levelName);
 int32_t DebrisEnvironment();
 // Whether "grids\<levelName>" is there for LoadLevelFile to read.
 bool LevelFileExists(const char* levelName);
+// The game path of a level named by a file, a save or another machine: "grids\\<levelName>", or
+// empty when the name is not a bare file name (LevelFileExists then says no, and LoadLevelFile ends
+// the program as over a level it cannot open).
+std::string LevelFilePath(const char* levelName);
 // Reads the level file of a game path. A file that cannot be opened or holds a fatal fault writes its
 // debug text and ends the program (exit code 0, or 12 for an unknown environment name).
 void ParseLflFile(const char* path);

@@ -20,7 +20,6 @@ int32_t gMissionRanking = 1;
 namespace {
 
 constexpr int32_t kConvoyEntry = 7;
-constexpr int32_t kHighestConvoyLevel = 4;
 constexpr int32_t kRecordBytes = kSetupRecordInts * 4;
 
 HumanPlayer* HumanSide(int32_t index) {
@@ -119,7 +118,7 @@ void ApplyPlayerOverrides() {
         // Every level goes through the side's own clamp.
         for (int32_t i = 0; i < kHumanLevelCount; ++i)
             if (r[i] != kNotSet) side->SetLevel(i, r[i]);
-        side->SetLevel(kConvoyEntry, std::clamp(gLevel.playerConvoyLevel, 0, kHighestConvoyLevel));
+        side->SetLevel(kConvoyEntry, std::clamp(gLevel.playerConvoyLevel, 0, kHighestPlayerConvoyLevel));
         side->SetMoney(Or(r[kSetupEnergy], gLevel.initEnergy));
         side->m_lives = Or(r[kSetupLives], gLevel.initLives) - 1;
         side->m_freeSoldiers = Or(r[kSetupFreeSoldiers], gLevel.freeSoldiers);

@@ -33,6 +33,8 @@ enum Environment : int32_t {
 };
 
 constexpr int32_t kTankAmmoWeaponCount = 15;
+// PLR_CONVOY_TL: the levels of the player's convoy.
+constexpr int32_t kHighestPlayerConvoyLevel = 4;
 constexpr int32_t kPowerUpKindCount = 9;
 
 // The power-up kinds of POWERUP_SETTING, in table order.

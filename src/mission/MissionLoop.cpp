@@ -19,6 +19,7 @@
 #include "platform/window/Window.h"
 #include "render/FrameDrawer.h"
 #include "render/FrameRender.h"
+#include "render/GlideOverlays.h"
 #include "sides/Player.h"
 #include "tank/CameraSet.h"
 #include "tank/Hud.h"
@@ -53,11 +54,22 @@ public:
 
 MissionServices gMissionServices;
 
-// The mission's side of the keys: its pause and pause menu.
+// The mission's side of the keys: its pause and pause menu. In a network game every machine pauses
+// and resumes together, so the keys ask the session, which the host decides for everyone.
 class MissionKeyServices final : public MissionPort {
 public:
-    void Pause() override { PauseGame(); }
-    void Resume() override { ResumeGame(0); }
+    void Pause() override {
+        if (gNetSession)
+            gNetSession->RequestPause();
+        else
+            PauseGame();
+    }
+    void Resume() override {
+        if (gNetSession)
+            gNetSession->RequestResume(0);
+        else
+            ResumeGame(0);
+    }
     int32_t PauseMenuShown() override { return gPauseScreen != 0; }
     void ShowPauseMenu() override {
         ShowPauseMainScreen(kPauseBuild);
@@ -157,6 +169,17 @@ bool GetKeyStateHeld(int32_t vk) {
     return plat::GameWindow().GetKeyState(vk) < 0;
 }
 
+// The pause screen the last frame drew. A pause screen is drawn as near as the HUD's screen picture,
+// which the card draws into both buffers once: when the screen goes, or another takes its place, what
+// it left over the picture goes with the picture shown again.
+int32_t gPauseScreenDrawn = kPauseNone;
+
+void ClearLeftPauseScreen() {
+    if (gPauseScreen == gPauseScreenDrawn) return;
+    if (gPauseScreenDrawn != kPauseNone && MissionDisplayUp()) ShowOverlayScreenAgain();
+    gPauseScreenDrawn = gPauseScreen;
+}
+
 void StepLocalControls(int32_t elapsed, int32_t frameTick) {
     auto* local = LocalHumanSide();
     if (!local) return;
@@ -185,8 +208,7 @@ void FrameCallback() {
     if (gPaused) {
         NotePauseTime();
         if (gNetworkGame && gNetSession) {
-            gNetSession->ReceiveAll();
-            gNetSession->ProcessTickMessages();
+            RunTicksUntil(WallClockTick());
             if (gNetSession && gNetSession->IsFlushDue()) gNetSession->Flush();
         }
     } else {
@@ -211,6 +233,10 @@ void RunTicksUntil(int32_t target) {
     if (gNetworkGame && gNetSession) {
         gNetSession->ReceiveAll();
         gNetSession->ProcessTickMessages();
+        // A network pause holds every machine at one tick: each stamps a command with its clock's
+        // tick as it pauses (PauseGame), and none runs past the latest command of any machine, its
+        // own included.
+        if (gPaused) target = std::min(target, gNetSession->LastCommandTick());
         gAllowedTick = gNetSession->AllowedTick(target);
         if (gAllowedTick > gCurrentTick) {
             gTickAdvanceSmoothed =
@@ -288,6 +314,7 @@ void DrawFrame() {
         DrawPaletteTest();
         return;
     }
+    ClearLeftPauseScreen();
     int32_t w = 0, h = 0;
     GetScreenSize(&w, &h);
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
@@ -343,13 +370,17 @@ void DrawFrame() {
 void PauseGame() {
     gPaused = 1;
     auto* local = LocalHumanSide();
+    bool stamped = false; // a command went out stamped with this machine's clock's tick
     if (local) {
         if (local->m_wraith && local->m_wraith->m_hitPoints > 0)
-            if (TurretControl* w = ControlOf(local->m_wraith)) w->IssueCommand(18);
+            if (TurretControl* w = ControlOf(local->m_wraith)) stamped = w->IssueCommand(18) != nullptr;
         if (local->m_vehicle && local->m_vehicle != local->m_wraith && local->m_vehicle->m_hitPoints > 0)
-            if (TurretControl* t = ControlOf(local->m_vehicle)) t->IssueCommand(24);
+            if (TurretControl* t = ControlOf(local->m_vehicle)) stamped = t->IssueCommand(24) || stamped;
     }
     if (gNetworkGame) {
+        // Every machine holds at the latest tick all have sent commands for (RunTicksUntil), so each
+        // stamps one with its clock's tick as it pauses: without a vehicle's, a keep-alive.
+        if (local && !stamped) local->QueueCommand(kCommandKeepAlive);
         ShowCenterMessage(30000, "Game Paused.");
     } else {
         ShowPauseMainScreen(0);
@@ -391,4 +422,5 @@ void ResetMissionLoopState() {
     gPaused = 0;
     gPrevTargetTick = 0;
     gLeaveLoopPosted = 0;
+    gPauseScreenDrawn = kPauseNone;
 }

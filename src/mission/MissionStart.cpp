@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "audio/CdAudio.h"
 #include "audio/SoundList.h"
@@ -447,9 +448,8 @@ int32_t SetMissionObjectiveDefault() {
 
 void ReadMissionObjectives() {
     SetMissionObjectiveDefault();
-    char path[kMissionNameBytes];
-    std::snprintf(path, sizeof path, "grids\\%s", gLevel.mapText);
-    const OwnedFile file(gLevel.mapText[0] ? OpenGameFile(path, "rt") : nullptr);
+    const std::string path = BareNamePath("grids\\", gLevel.mapText);
+    const OwnedFile file(path.empty() ? nullptr : OpenGameFile(path.c_str(), "rt"));
     if (file && !ReadObjectivesFrom(file.get())) return;
     gRankingPoints[0] = gRankingPoints[1] = RankingPoints(gCampaignRanking);
 }
@@ -480,6 +480,11 @@ void LoadMissionDescription() {
 }
 
 void AssignStartSlots() {
+    // No mission can do without its grid: a level file that names none is refused by the key it lacks,
+    // before the grid is first looked at.
+    if (!gGridFileName[0])
+        FatalError(kExitNoGridFile,
+                   "Level file %s names no grid file: its SLK_FILE line is missing or refused\n", gLevelName);
     gStartSlotCount = CountSlkSlots(gGridFileName);
     if (gPlayerCount > gStartSlotCount) {
         FatalError(kExitTooManyPlayers, "Fatal error: %d players and only %d slots\n", gPlayerCount,
@@ -680,8 +685,8 @@ int32_t StartNetworkClock() {
     if (!agreed) return 0;
     SetSkyLayerEnabled(gSkyLayerOption);
     if (gStartDelay > kLongestStartDelayMs) gStartDelay = kLongestStartDelayMs;
-    DebugPrint("About to enter start loop: now: %d start: %d\n", static_cast<int32_t>(plat::NowMs()),
-               static_cast<int32_t>(gMissionStartTime));
+    DebugLog("About to enter start loop: now: %d start: %d\n", static_cast<int32_t>(plat::NowMs()),
+             static_cast<int32_t>(gMissionStartTime));
     while (plat::NowMs() - gMissionStartTime < gStartDelay && !NetWaitAbandoned()) plat::SleepMs(1);
     if (NetWaitAbandoned()) return 0;
     gCurrentTick = 1;

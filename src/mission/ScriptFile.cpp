@@ -6,6 +6,7 @@
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
 #include "frame/FatalError.h"
+#include "frame/GameFile.h"
 #include "mission/LevelSettings.h"
 #include "mission/ScriptEngine.h"
 #include "mission/ScriptParser.h"
@@ -22,7 +23,7 @@ int32_t ParseScriptFile() {
     if (!gLevel.scriptFile[0]) {
         FatalError(kExitBadScript, "Called ParseScriptFile when given script file name is null character\n");
     }
-    FILE* file = plat::Fs().Open(std::string("grids\\") + gLevel.scriptFile, "r");
+    FILE* file = plat::Fs().Open(BareNamePath("grids\\", gLevel.scriptFile), "r");
     if (!file) {
         FatalError(kExitBadScript, "%sCould not open script file \"%s\"\n", kFatalPrefix, gLevel.scriptFile);
     }
@@ -31,8 +32,10 @@ int32_t ParseScriptFile() {
     size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
     std::fclose(file);
-    if (!ParseScriptText(text.data(), text.size(), gNetworkGame, &gScriptRules, gLevel.scriptFile)) {
-        FatalError(kExitBadScript, "Script file \"%s\" is refused\n", gLevel.scriptFile);
+    std::string refusal;
+    if (!ParseScriptText(text.data(), text.size(), gNetworkGame, &gScriptRules, gLevel.scriptFile,
+                         &refusal)) {
+        FatalError(kExitBadScript, "Script file \"%s\" is refused: %s\n", gLevel.scriptFile, refusal.c_str());
     }
     return 1;
 }

@@ -29,14 +29,16 @@ int32_t ToInt(const char* text) {
 } // namespace
 
 int32_t ParseScriptText(const char* text, size_t size, int32_t networkGame, ScriptAction** rules,
-                        const char* scriptName) {
+                        const char* scriptName, std::string* refusal) {
     if (rules) *rules = nullptr;
+    if (refusal) refusal->clear();
     ScriptReader reader(text, size, networkGame, scriptName);
     ScriptParser parser(reader);
     ScriptActionList list;
     try {
         list = parser.ParseFile();
-    } catch (const ScriptParseError&) {
+    } catch (const ScriptParseError& error) {
+        if (refusal) *refusal = error.reason;
         return 0;
     }
     ScriptAction* first = nullptr;
@@ -102,7 +104,8 @@ ScriptActionList ScriptParser::ParseActionList() {
 
 std::unique_ptr<ScriptAction> ScriptParser::ParseIf() {
     m_reader.Next();
-    Expect("(", "Token after 'IF' is \"%s\".  Should be '('.\n");
+    // The earlier build's text says ')' where the '(' is missing; it is kept word for word.
+    Expect("(", "Token after 'IF' is \"%s\".  Should be ')'.\n");
     m_reader.Next();
     std::unique_ptr<ScriptCondition> condition = ParseCondition();
     Expect(")", "In conditional action, expected ')' at end of IF clause, found \"%s\".\n");

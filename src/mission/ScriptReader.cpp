@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "frame/DebugPrint.h"
+#include "frame/PrintableText.h"
 
 namespace {
 
@@ -66,6 +67,24 @@ void ScriptReader::Warn(const char* check) const {
     DebugPrint("%sScript file \"%s\": Line %s: %s\n", kFatalPrefix, m_scriptName, line, named);
 }
 
+ScriptParseError ScriptReader::Refusal(const char* text) const {
+    char line[kScriptLineSize];
+    LineWithoutEnd(m_line, line, sizeof line);
+    char what[kScriptLineSize * 2] = "";
+    if (text) {
+        std::snprintf(what, sizeof what, text, m_token);
+        const size_t length = std::strlen(what);
+        if (length > 0 && what[length - 1] == '\n') what[length - 1] = 0;
+    }
+    char reason[kScriptLineSize * 4];
+    if (line[0])
+        std::snprintf(reason, sizeof reason, "line %d \"%s\": %s", m_lineCount, PrintableText(line).c_str(),
+                      PrintableText(what).c_str());
+    else
+        std::snprintf(reason, sizeof reason, "line %d: %s", m_lineCount, PrintableText(what).c_str());
+    return ScriptParseError{reason};
+}
+
 void ScriptReader::Fail(const char* text, const char* check) const {
     DebugPrint("Error on non-comment line number %d\n", m_lineCount);
     DebugPrint("Error in script file on the following line: \"%s\"\n", m_line);
@@ -78,7 +97,7 @@ void ScriptReader::Fail(const char* text, const char* check) const {
         if (length > 0 && own[length - 1] == '\n') own[length - 1] = 0;
         Warn(own);
     }
-    throw ScriptParseError{};
+    throw Refusal(text);
 }
 
 void ScriptReader::FailFile(const char* text, const char* fileCheck) const {
@@ -92,7 +111,7 @@ void ScriptReader::FailFile(const char* text, const char* fileCheck) const {
         std::snprintf(named, sizeof named, fileCheck, m_scriptName, m_token, line);
         DebugPrint("%s%s", kFatalPrefix, named);
     }
-    throw ScriptParseError{};
+    throw Refusal(text);
 }
 
 bool ScriptReader::ReadLine() {

@@ -1,13 +1,17 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The mission script's tokens, read from the script's text in memory one line at a time. Section
 // lines (START_SECTION_...) decide while reading which lines exist at all. Any fault throws
 // ScriptParseError after naming the line in the debug texts; nothing is read past the text's end.
 constexpr int32_t kScriptLineSize = 512;
 
-struct ScriptParseError {};
+// The refusal, as the player's box gives it: the line's number, the line, and what is wrong.
+struct ScriptParseError {
+    std::string reason;
+};
 
 class ScriptReader {
 public:
@@ -40,6 +44,8 @@ private:
     bool ReadLine();
     void SkipSection();
     void ReadMessage();
+    // The refusal of the current line: `text` (a format of our own, the token its "%s") after the line.
+    ScriptParseError Refusal(const char* text) const;
 
     const char* m_text;
     size_t m_size;

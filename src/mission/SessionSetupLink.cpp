@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/GameFile.h"
 #include "frontend/MenuActions.h"
 #include "mission/GridFile.h"
 #include "mission/LevelFile.h"
@@ -16,15 +17,12 @@ namespace {
 
 constexpr const char kLevelExtension[] = ".lfl";
 
-// A level name from another machine must be a bare ".lfl" file name: it must not reach outside the
-// levels' folder.
-bool IsBareLevelName(const char* name) {
+// A level name from another machine must be a bare ".lfl" file name that fits the level's name: it
+// must not reach outside the levels' folder.
+bool IsLevelFileName(const char* name) {
     const size_t length = std::strlen(name);
     const size_t extension = sizeof kLevelExtension - 1;
-    if (length <= extension || length >= kGridNameBytes) return false;
-    for (const char* c = name; *c; ++c)
-        if (*c == '/' || *c == '\\' || *c == ':' || static_cast<unsigned char>(*c) < 32) return false;
-    if (std::strstr(name, "..")) return false;
+    if (length <= extension || length >= kGridNameBytes || !IsBareFileName(name)) return false;
     for (size_t i = 0; i < extension; ++i)
         if (std::tolower(static_cast<unsigned char>(name[length - extension + i])) != kLevelExtension[i])
             return false;
@@ -44,7 +42,7 @@ public:
     }
     int32_t* SwitchOverrides() override { return gSwitchOverrides; }
     const char* LevelName() override { return gLevelName; }
-    bool HasLevel(const char* name) override { return IsBareLevelName(name) && LevelFileExists(name); }
+    bool HasLevel(const char* name) override { return IsLevelFileName(name) && LevelFileExists(name); }
     void ChooseLevel(const char* name) override {
         std::snprintf(gLevelName, sizeof gLevelName, "%s", name);
         LoadMissionDescription();

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "frame/DebugPrint.h"
+#include "frame/Settings.h"
+#include "frame/TextCopy.h"
 #include "net/NetSession.h"
 #include "net/SessionLayer.h"
 #include "net/SetupLink.h"
@@ -27,7 +29,8 @@ std::string LobbyFailureText(plat::ConnectFailure failure, const plat::LobbyConn
         return "Could not connect: the session at " + at + " is full (it holds " +
                std::to_string(plat::kSessionMaxPlayers) + " players)";
     case plat::ConnectFailure::Closed:
-        return "Could not connect: the session at " + at + " takes no new players (its game has begun)";
+        return "Could not connect: the session at " + at +
+               " takes no new players (its host has closed its free slots, or its game has begun)";
     case plat::ConnectFailure::Refused:
         return "Could not connect: the game at " + at + " refused this machine";
     default:
@@ -55,5 +58,7 @@ int32_t StartFromLobby() {
     }
     gNetworkGame = 1;
     SetupLink().ClearOverrides();
+    // The player joins under the settings' name; a settings file without one gives the default.
+    if (!gPlayerName[0]) CopyTextInto(gPlayerName, kDefaultPlayerName);
     return 1;
 }

@@ -157,6 +157,7 @@ void NetSession::SendCommand(const CommandNode* command) {
         return;
     }
     AppendRecord(record, size);
+    m_lastCommandTick = std::max(m_lastCommandTick, command->m_tick);
     if (command->m_code == kCommandQuit) {
         Flush();
         m_finished = 1;
@@ -538,6 +539,22 @@ void NetSession::ResendTo(int32_t side, int32_t first, int32_t last) {
     }
 }
 
+// One request asks for every message missing below the newest early one, not only the first gap: on
+// a link that loses many, gaps open faster than one request a round could close them one by one,
+// and the in-order messages would fall ever further behind the peer's. A request still names its
+// first message as the one after the last in order (which is what its sender takes as received); the
+// early messages inside the span come again and are dropped as duplicates.
+int32_t NetSession::LastMissing(int32_t side) const {
+    int32_t missing = m_lastInOrder[side];
+    int32_t previous = m_lastInOrder[side];
+    for (const NetBuffer* early = m_early[side]; early; early = early->Next()) {
+        const int32_t sequence = early->Sequence();
+        if (sequence > previous + 1) missing = sequence - 1;
+        previous = sequence;
+    }
+    return missing;
+}
+
 void NetSession::AcknowledgeAndRequest() {
     const int64_t now = MissionMs();
     for (int32_t side = 0; side < kSides; ++side) {
@@ -547,7 +564,7 @@ void NetSession::AcknowledgeAndRequest() {
             m_lastRequest[side] = static_cast<uint32_t>(now);
             uint8_t request[kResendSize] = {kMsgResend};
             PutInt32(request + 4, m_lastInOrder[side] + 1);
-            PutInt32(request + 8, m_early[side]->Sequence() - 1);
+            PutInt32(request + 8, LastMissing(side));
             SendTo(PlayerOfSide(side), request, kResendSize);
         } else if (!m_early[side] && now > last + kAckIntervalMs) {
             m_lastRequest[side] = static_cast<uint32_t>(now);
@@ -727,7 +744,7 @@ int32_t ComputeWorldChecksum() {
 
 void SendChecksum() {
     const int32_t sum = ComputeWorldChecksum();
-    DebugPrint("Checksum at tick %d: %d\n", gCurrentTick, sum);
+    DebugLog("Checksum at tick %d: %d\n", gCurrentTick, sum);
     if (gNetSession) gNetSession->SendChecksum(gCurrentTick, sum);
 }
 

@@ -71,6 +71,8 @@ public:
     int32_t NextSequence() const { return m_nextSequence; }
     int32_t LastInOrder(int32_t side) const { return m_lastInOrder[side]; }
     int32_t HighestCommandTick(int32_t side) const { return m_highestTick[side]; }
+    // The tick of the latest command this machine has sent, -1 before the first.
+    int32_t LastCommandTick() const { return m_lastCommandTick; }
     int32_t SentCount() const;
     int32_t FlushLead() const { return kFlushLead; }
 
@@ -123,6 +125,8 @@ private:
     void TrimSent();
     // Sends side's player again the kept messages numbered first to last.
     void ResendTo(int32_t side, int32_t first, int32_t last);
+    // The newest of side's messages that a later one shows missing.
+    int32_t LastMissing(int32_t side) const;
     void AcknowledgeAndRequest();
     void BroadcastPause();
     void BroadcastResume();
@@ -152,6 +156,7 @@ private:
     int32_t m_lastAckHeard[kSides] = {-1, -1, -1, -1}; // the sequence each peer's last acknowledgement named
     int32_t m_nextSequence = 0;
     int32_t m_highestTick[kSides] = {-1, -1, -1, -1};
+    int32_t m_lastCommandTick = -1;
     uint32_t m_lastRequest[kSides] = {};
     int32_t m_abortAfterResume = 0;
     uint8_t m_dropped = 0;

@@ -30,9 +30,12 @@ Picture* RowText(const std::string& text, RowColour colour) {
                          0, 0, 0);
 }
 
+// The row's pictures are its own: they go when the list drops the row.
 BitmapButton* RowButton(const std::string& text, ButtonCallback click, int32_t row) {
-    return new BitmapButton(kNoId, RowText(text, kRowText), RowText(text, kRowChosen),
-                            RowText(text, kRowChosen), nullptr, click, row, nullptr, 0, nullptr);
+    auto* button = new BitmapButton(kNoId, RowText(text, kRowText), RowText(text, kRowChosen),
+                                    RowText(text, kRowChosen), nullptr, click, row, nullptr, 0, nullptr);
+    button->m_sharedPictures = 0;
+    return button;
 }
 
 int32_t OnSessionRow(BitmapButton*, int32_t, int32_t row) {

@@ -15,6 +15,7 @@
 #include "world/ContactRecord.h"
 #include "world/Geometry.h"
 #include "world/HumanSideState.h"
+#include "world/MissionLink.h"
 #include "world/ObjectKinds.h"
 #include "world/PlayerBase.h"
 #include "world/PrototypeModels.h"
@@ -271,16 +272,36 @@ void PowerBuilding::Move() {
     for (int32_t f = 0; f < kFires; ++f) CarryFire(m_fires[f], m_firePoints[f]);
 }
 
-void PowerBuilding::UpdateOrientation() {
-    Mover::UpdateOrientation();
-    const int32_t a = m_armAngle;
+void PowerBuilding::PoseParts(int32_t a, PartPoses* out) const {
     const float plunger[3] = {m_restPoint[0], m_restPoint[1] + (m_armLength1 + m_armLength2) * CosOf(a),
                               m_restPoint[2]};
-    Translation(&m_plungerMatrix, plunger);
-    HingePose(&m_innerMatrices[0], m_innerOffset, m_innerHinge, a);
-    HingePose(&m_outerMatrix, m_outerOffset, m_outerHinge, -2 * a);
-    MultiplyMatrix34(&m_innerMatrices[1], &m_armTurn, &m_innerMatrices[0]);
-    MultiplyMatrix34(&m_innerMatrices[2], &m_armTurn, &m_innerMatrices[1]);
+    Translation(&out->plunger, plunger);
+    HingePose(&out->inner[0], m_innerOffset, m_innerHinge, a);
+    HingePose(&out->outer, m_outerOffset, m_outerHinge, -2 * a);
+    MultiplyMatrix34(&out->inner[1], &m_armTurn, &out->inner[0]);
+    MultiplyMatrix34(&out->inner[2], &m_armTurn, &out->inner[1]);
+}
+
+void PowerBuilding::CarryPartSpheres(const Matrix34& base, const PartPoses& parts, float* out) const {
+    Matrix34 pose;
+    MultiplyMatrix34(&pose, &base, &parts.plunger);
+    CarrySpheres(base, m_spheres, 0, m_firstPlungerSphere, out);
+    CarrySpheres(pose, m_spheres, m_firstPlungerSphere, m_firstInnerSphere - m_firstPlungerSphere, out);
+    for (int32_t arm = 0; arm < 3; ++arm) {
+        MultiplyMatrix34(&pose, &base, &parts.inner[arm]);
+        CarrySpheres(pose, m_spheres, m_firstInnerSphere + arm * m_innerSpheres, m_innerSpheres, out);
+        MultiplyMatrix34(&pose, &pose, &parts.outer);
+        CarrySpheres(pose, m_spheres, m_firstOuterSphere + arm * m_outerSpheres, m_outerSpheres, out);
+    }
+}
+
+void PowerBuilding::UpdateOrientation() {
+    Mover::UpdateOrientation();
+    PartPoses parts;
+    PoseParts(m_armAngle, &parts);
+    m_plungerMatrix = parts.plunger;
+    for (int32_t arm = 0; arm < 3; ++arm) m_innerMatrices[arm] = parts.inner[arm];
+    m_outerMatrix = parts.outer;
 }
 
 void PowerBuilding::UpdateCollisionShape() {
@@ -290,17 +311,52 @@ void PowerBuilding::UpdateCollisionShape() {
     MuzzlePoint(&m_orientation, m_modelFirePoints[1], m_firePoints[1]);
     MuzzlePoint(&pose, m_modelFirePoints[2], m_firePoints[2]);
     if (!m_worldSpheres || !m_spheres) return;
-    CarrySpheres(m_orientation, m_spheres, 0, m_firstPlungerSphere, m_worldSpheres);
-    CarrySpheres(pose, m_spheres, m_firstPlungerSphere, m_firstInnerSphere - m_firstPlungerSphere,
-                 m_worldSpheres);
-    for (int32_t arm = 0; arm < 3; ++arm) {
-        MultiplyMatrix34(&pose, &m_orientation, &m_innerMatrices[arm]);
-        CarrySpheres(pose, m_spheres, m_firstInnerSphere + arm * m_innerSpheres, m_innerSpheres,
-                     m_worldSpheres);
-        MultiplyMatrix34(&pose, &pose, &m_outerMatrix);
-        CarrySpheres(pose, m_spheres, m_firstOuterSphere + arm * m_outerSpheres, m_outerSpheres,
-                     m_worldSpheres);
+    const PartPoses parts{
+        m_plungerMatrix, {m_innerMatrices[0], m_innerMatrices[1], m_innerMatrices[2]}, m_outerMatrix};
+    CarryPartSpheres(m_orientation, parts, m_worldSpheres);
+}
+
+void PowerBuilding::Draw() {
+    if (gNetworkGame) {
+        Interpolate();
+    } else {
+        SnapDrawnPose();
+        m_drawnArmAngle = m_armAngle;
     }
+    UpdateModelMatrix();
+    UpdateModelSpheres();
+    if (m_art) m_art->Draw();
+}
+
+void PowerBuilding::Interpolate() {
+    const float step = NextDrawnStep();
+    MoveDrawnPose(step);
+    m_drawnArmAngle = static_cast<int16_t>(StepDrawnAngle(m_drawnArmAngle, m_armAngle, step));
+}
+
+// The drawable's tree: the base, then the plunger and the three inner pieces, each holding its outer
+// piece.
+void PowerBuilding::UpdateModelMatrix() {
+    Mover::UpdateModelMatrix();
+    auto* root = dynamic_cast<ModelArt*>(m_art);
+    ModelArt* plunger = root ? root->m_firstChild : nullptr;
+    if (!plunger) return;
+    PartPoses parts;
+    PoseParts(m_drawnArmAngle, &parts);
+    plunger->m_modelMatrix = parts.plunger;
+    ModelArt* inner = plunger->m_next;
+    for (int32_t arm = 0; arm < 3 && inner; ++arm, inner = inner->m_next) {
+        inner->m_modelMatrix = parts.inner[arm];
+        if (inner->m_firstChild) inner->m_firstChild->m_modelMatrix = parts.outer;
+    }
+}
+
+void PowerBuilding::UpdateModelSpheres() {
+    if (!m_drawnSpheres || !m_spheres) return;
+    Matrix34 scratch;
+    PartPoses parts;
+    PoseParts(m_drawnArmAngle, &parts);
+    CarryPartSpheres(DrawnPoseMatrix(&scratch), parts, m_drawnSpheres);
 }
 
 // The loss is announced once, by the removal that follows.

@@ -34,6 +34,12 @@ public:
     void Save(SaveStream& stream) override;
     int32_t Load(SaveStream& stream) override;
     void Move() override;
+    // Drawing poses the plunger and arms from the drawn arm angle, which a network game moves toward
+    // the simulated one frame by frame like the drawn pose; no decision reads it.
+    void Draw() override;
+    void Interpolate() override;
+    void UpdateModelMatrix() override;
+    void UpdateModelSpheres() override;
     void PlaceWithUpgrade(int32_t id, float* position, int32_t yaw, int32_t pitch, int32_t roll,
                           Upgrade* upgrade, int32_t fit) override;
     const char* GetName() const override { return "PWR BLDG"; }
@@ -70,6 +76,14 @@ public:
     float m_firePoints[kFires][3] = {};
 
 private:
+    // The parts' poses relative to the building at arm angle a: the plunger, the three inner pieces
+    // and the outer piece relative to its inner one.
+    struct PartPoses {
+        Matrix34 plunger, inner[3], outer;
+    };
+    void PoseParts(int32_t a, PartPoses* out) const;
+    // Every sphere group carried by the building's pose and its parts' into out.
+    void CarryPartSpheres(const Matrix34& base, const PartPoses& parts, float* out) const;
     // The citadel reserve this building drains, or null without an upgrade or a citadel.
     int32_t* Reserve() const;
     void SetState(int32_t state);

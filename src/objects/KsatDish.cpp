@@ -19,6 +19,7 @@
 #include "world/CitadelSideState.h"
 #include "world/ContactRecord.h"
 #include "world/HumanSideState.h"
+#include "world/MissionLink.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 #include "world/PlayerBase.h"
@@ -96,8 +97,8 @@ KsatBuilding::KsatBuilding(const KsatBuilding* prototype) : MovingStructure(prot
 
 void KsatBuilding::PlaceWithUpgrade(int32_t id, float* position, int32_t yaw, int32_t pitch, int32_t roll,
                                     Upgrade* upgrade, int32_t fit) {
-    m_headYaw = 0;
-    m_elevation = kRestElevation;
+    m_headYaw = m_drawnHeadYaw = 0;
+    m_elevation = m_drawnElevation = kRestElevation;
     m_motionMode = static_cast<int16_t>(RandomScaled(kMotionModes));
     m_nextModeChange = gCurrentTick + RandomScaled(kModeSpanRandom) + kModeSpanLeast;
     MovingStructure::PlaceWithUpgrade(id, position, yaw, pitch, roll, upgrade, fit);
@@ -228,24 +229,78 @@ void KsatBuilding::Move() {
     for (int32_t f = 0; f < kFires; ++f) CarryFire(m_fires[f], m_firePoints[f]);
 }
 
+void KsatBuilding::PoseHead(int32_t yaw, Matrix34* out) const {
+    const float c = CosOf(yaw), s = SinOf(yaw);
+    *out = Matrix34{{{c, 0, s, m_headOffset[0]}, {0, 1, 0, m_headOffset[1]}, {-s, 0, c, m_headOffset[2]}}};
+}
+
+void KsatBuilding::PoseDish(int32_t elevation, Matrix34* out) const {
+    HingePose(out, m_dishOffset, m_dishHinge, elevation);
+}
+
+void KsatBuilding::CarryPartSpheres(const Matrix34& base, const Matrix34& head, const Matrix34& dish,
+                                    float* out) const {
+    Matrix34 headPose, dishPose;
+    MultiplyMatrix34(&headPose, &base, &head);
+    MultiplyMatrix34(&dishPose, &headPose, &dish);
+    CarrySpheres(base, m_spheres, 0, m_firstHeadSphere, out);
+    CarrySpheres(headPose, m_spheres, m_firstHeadSphere, m_firstDishSphere, out);
+    CarrySpheres(dishPose, m_spheres, m_firstDishSphere, m_sphereCount, out);
+}
+
 void KsatBuilding::UpdateOrientation() {
     Mover::UpdateOrientation();
-    const float c = CosOf(m_headYaw), s = SinOf(m_headYaw);
-    m_headMatrix =
-        Matrix34{{{c, 0, s, m_headOffset[0]}, {0, 1, 0, m_headOffset[1]}, {-s, 0, c, m_headOffset[2]}}};
-    HingePose(&m_dishMatrix, m_dishOffset, m_dishHinge, m_elevation);
+    PoseHead(m_headYaw, &m_headMatrix);
+    PoseDish(m_elevation, &m_dishMatrix);
 }
 
 void KsatBuilding::UpdateCollisionShape() {
-    Matrix34 head, dish;
+    Matrix34 head;
     MultiplyMatrix34(&head, &m_orientation, &m_headMatrix);
-    MultiplyMatrix34(&dish, &head, &m_dishMatrix);
     MuzzlePoint(&m_orientation, m_modelFirePoints[0], m_firePoints[0]);
     MuzzlePoint(&head, m_modelFirePoints[1], m_firePoints[1]);
     if (!m_worldSpheres || !m_spheres) return;
-    CarrySpheres(m_orientation, m_spheres, 0, m_firstHeadSphere, m_worldSpheres);
-    CarrySpheres(head, m_spheres, m_firstHeadSphere, m_firstDishSphere, m_worldSpheres);
-    CarrySpheres(dish, m_spheres, m_firstDishSphere, m_sphereCount, m_worldSpheres);
+    CarryPartSpheres(m_orientation, m_headMatrix, m_dishMatrix, m_worldSpheres);
+}
+
+void KsatBuilding::Draw() {
+    if (gNetworkGame) {
+        Interpolate();
+    } else {
+        SnapDrawnPose();
+        m_drawnHeadYaw = m_headYaw;
+        m_drawnElevation = m_elevation;
+    }
+    UpdateModelMatrix();
+    UpdateModelSpheres();
+    if (m_art) m_art->Draw();
+}
+
+// The head turns the short way round; the elevation, which never wraps, by its plain difference.
+void KsatBuilding::Interpolate() {
+    const float step = NextDrawnStep();
+    MoveDrawnPose(step);
+    m_drawnHeadYaw = static_cast<int16_t>(StepDrawnAngle(m_drawnHeadYaw, m_headYaw, step) & 0x7ff);
+    m_drawnElevation = static_cast<int16_t>(
+        m_drawnElevation + static_cast<int32_t>(static_cast<float>(m_elevation - m_drawnElevation) * step));
+}
+
+// The drawable's tree: the base holding the head, which holds the dish.
+void KsatBuilding::UpdateModelMatrix() {
+    Mover::UpdateModelMatrix();
+    auto* root = dynamic_cast<ModelArt*>(m_art);
+    ModelArt* head = root ? root->m_firstChild : nullptr;
+    if (!head) return;
+    PoseHead(m_drawnHeadYaw, &head->m_modelMatrix);
+    if (head->m_firstChild) PoseDish(m_drawnElevation, &head->m_firstChild->m_modelMatrix);
+}
+
+void KsatBuilding::UpdateModelSpheres() {
+    if (!m_drawnSpheres || !m_spheres) return;
+    Matrix34 scratch, head, dish;
+    PoseHead(m_drawnHeadYaw, &head);
+    PoseDish(m_drawnElevation, &dish);
+    CarryPartSpheres(DrawnPoseMatrix(&scratch), head, dish, m_drawnSpheres);
 }
 
 // The loss is announced once, by the removal that follows.
@@ -295,5 +350,7 @@ int32_t KsatBuilding::Load(SaveStream& stream) {
     m_capacity = capacity;
     m_motionMode = motion;
     m_nextModeChange = nextChange;
+    m_drawnHeadYaw = m_headYaw;
+    m_drawnElevation = m_elevation;
     return MovingStructure::Load(stream);
 }

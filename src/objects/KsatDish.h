@@ -37,6 +37,12 @@ public:
     void Save(SaveStream& stream) override;
     int32_t Load(SaveStream& stream) override;
     void Move() override;
+    // Drawing turns the head and tilts the dish by the drawn head yaw and elevation, which a network
+    // game moves toward the simulated ones frame by frame like the drawn pose; no decision reads them.
+    void Draw() override;
+    void Interpolate() override;
+    void UpdateModelMatrix() override;
+    void UpdateModelSpheres() override;
     void PlaceWithUpgrade(int32_t id, float* position, int32_t yaw, int32_t pitch, int32_t roll,
                           Upgrade* upgrade, int32_t fit) override;
     const char* GetName() const override { return "KSAT"; }
@@ -61,6 +67,8 @@ public:
     int16_t m_firstDishSphere = 0;
     int16_t m_headYaw = 0;
     int16_t m_firstHeadSphere = 0;
+    int16_t m_drawnHeadYaw = 0;
+    int16_t m_drawnElevation = kRestElevation;
     // Fire 1 burns below half health at the base's far end along x, fire 2 below a quarter on the
     // head's highest sphere, turning with it. Model space in the prototype, world space in an instance.
     static constexpr int32_t kFires = 2;
@@ -69,6 +77,11 @@ public:
     float m_firePoints[kFires][3] = {};
 
 private:
+    // The head's pose on the base at a head yaw and the dish's on the head at an elevation.
+    void PoseHead(int32_t yaw, Matrix34* out) const;
+    void PoseDish(int32_t elevation, Matrix34* out) const;
+    // The base, head and dish spheres carried by the building's pose and its parts' into out.
+    void CarryPartSpheres(const Matrix34& base, const Matrix34& head, const Matrix34& dish, float* out) const;
     void Charge();
     void UncountCharged();
     void FindFirePoints(const CollisionSphere* spheres, int32_t baseCount, int32_t headCount);

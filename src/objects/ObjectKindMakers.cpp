@@ -45,8 +45,12 @@ constexpr uint8_t kLaserShotDrawBase = 0x10;
 
 // The effects build their own art; their sequences are loaded with their prototypes and freed with
 // the bank. The teleport plays the explosions' sequences, loaded with the explosion's prototype.
-template <class T, void (*Load)() = nullptr> BasicObject* MakeEffect(const PrototypeParts&, Copy* copy) {
-    if constexpr (Load != nullptr) Load();
+// An effect with no sequences of its own loads nothing.
+void LoadNoSequences() {}
+
+template <class T, void (*Load)() = LoadNoSequences>
+BasicObject* MakeEffect(const PrototypeParts&, Copy* copy) {
+    Load();
     BasicObject* prototype = new T();
     *copy = CopyOf<T>;
     return prototype;

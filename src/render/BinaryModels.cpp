@@ -10,6 +10,7 @@
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
 #include "frame/FatalError.h"
+#include "frame/GameFile.h"
 #include "frame/GameHeap.h"
 #include "frame/Matrix34.h"
 #include "frame/ResourcePack.h"
@@ -104,9 +105,9 @@ const char* const kSideFolders[3][2] = {
 const ModelTexture* LoadModelBitmap(int32_t sideClass, const char* name, bool transparent) {
     for (const char* folder : kSideFolders[sideClass]) {
         if (!folder) continue;
-        char path[kNameLineBytes + 16];
-        std::snprintf(path, sizeof path, "%s%s", folder, name);
-        if (const ModelTexture* t = LoadedModelBitmap(path, transparent)) return t;
+        const std::string path = BareNamePath(folder, name);
+        if (path.empty()) return nullptr;
+        if (const ModelTexture* t = LoadedModelBitmap(path.c_str(), transparent)) return t;
     }
     return nullptr;
 }

@@ -309,6 +309,14 @@ CollisionPolygon* ParseCollisionFile(const char* fileName, float* radius, float*
             FatalError(kExitOpenOutline,
                        "Error in ParseCollisionFile: an outline of \"%s\" cannot be followed\n", fileName);
         }
+        // A file with no mesh in it is no collision file: the building goes without its outline.
+        if (text.find("Vertex list") == std::string::npos)
+            DebugPrint("Collision file \"%s\" holds no vertex list: the building has no collision outline\n",
+                       fileName);
+        else if (shape.count == 0)
+            DebugPrint(
+                "Collision file \"%s\" gives no face of the mesh: the building has no collision outline\n",
+                fileName);
     }
     *radius = shape.radius;
     for (int a = 0; a < 3; ++a) halfExtents[a] = shape.halfExtents[a];

@@ -1,7 +1,9 @@
 #include "render/DepthGrid.h"
 
 #include <cstring>
+#include <string>
 
+#include "frame/DebugPrint.h"
 #include "frame/GameFile.h"
 #include "frame/GameHeap.h"
 #include "frame/LittleEndian.h"
@@ -113,14 +115,29 @@ int32_t ReadDepthGridFile(const char* path) {
     if (!file) return 0;
     ForgetBlocks();
     uint8_t presence[kPresenceBytes];
-    bool whole = std::fread(presence, 1, sizeof presence, file) == sizeof presence;
+    const bool table = std::fread(presence, 1, sizeof presence, file) == sizeof presence;
+    bool whole = table;
     // A file that holds fewer blocks than its words promise is dropped whole: the grid is built.
+    int32_t promised = 0;
     for (int32_t i = 0; whole && i < kDepthBlockCount; ++i) {
         if (Le32(presence + 4 * i) == 0) continue;
+        ++promised;
         gDepthBlocks[i] = ReadDepthBlock(file);
         whole = gDepthBlocks[i] != nullptr;
     }
+    const bool past = whole && std::fgetc(file) != EOF;
     std::fclose(file);
+    if (!table)
+        DebugPrint("Depth cache %s is too short for its table of blocks: the depths are worked out from the "
+                   "ground\n",
+                   path);
+    else if (!whole)
+        DebugPrint("Depth cache %s ends before block %d of those its table names: the depths are worked out "
+                   "from the ground\n",
+                   path, promised);
+    else if (past)
+        DebugPrint("Depth cache %s holds bytes past the %d blocks its table names; they are not read\n", path,
+                   promised);
     if (!whole) ForgetBlocks();
     return whole ? 1 : 0;
 }
@@ -155,15 +172,12 @@ void BuildDepthGrid() {
 }
 
 void LoadDepthGrid() {
-    char path[kGridFileNameBytes + 32];
-    const size_t folder = std::strlen(kDepthFolder);
-    std::memcpy(path, kDepthFolder, folder);
-    std::strncpy(path + folder, gGridFileName, kGridFileNameBytes);
-    path[folder + kGridFileNameBytes - 1] = '\0';
     // The name's extension becomes the cache's; a name without one gets it added.
-    char* dot = std::strrchr(path + folder, '.');
-    std::strcpy(dot ? dot : path + std::strlen(path), kDepthExtension);
-    if (ReadDepthGridFile(path)) return;
+    std::string stem(gGridFileName, strnlen(gGridFileName, kGridFileNameBytes - 1));
+    const size_t dot = stem.rfind('.');
+    if (dot != std::string::npos) stem.resize(dot);
+    const std::string path = BareNamePath(kDepthFolder, stem.c_str(), kDepthExtension);
+    if (!path.empty() && ReadDepthGridFile(path.c_str())) return;
     BuildDepthGrid();
 }
 

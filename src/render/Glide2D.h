@@ -7,6 +7,8 @@
 // depth and setting the whole state it needs at every call. The earlier build draws the same pixels
 // into its locked 8-bit frame (render/Soft2D.cpp), 2D lists over its depth buffer.
 
+constexpr int32_t kMostPolygon2DCorners = 8;
+
 // One polygon of the frame's 2D list: corners index the vertex array (screen x, y and 1/w).
 struct Polygon2D {
     int8_t count; // at most 8

@@ -205,6 +205,12 @@ void GlideBlitImage(int32_t left, int32_t top, int32_t right, int32_t bottom, in
     GlideBlitImageRect(BlitRect{0, 0, width, height}, BlitRect{left, top, right, bottom}, image, kImageDepth);
 }
 
+void GlideBlitSprite(const BlitSprite* sprite, int32_t x, int32_t y) {
+    if (!sprite || !sprite->pixels || sprite->width <= 0 || sprite->height <= 0) return;
+    GlideBlitImage(x, y, x + sprite->width, y + sprite->height, 0, sprite->width, sprite->height, 0, 0,
+                   sprite->pixels);
+}
+
 void GlideBlitImageList(const BlitImageNode* first) {
     for (const BlitImageNode* node = first; node; node = node->next) {
         GameCard().SetDepthMask(false);

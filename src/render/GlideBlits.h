@@ -82,6 +82,9 @@ void GlideBlitImageList(const BlitImageNode* first);
 struct BlitSprite;
 // Blit sprites whose pixel field holds a texture record, each stretched over its rectangle.
 void GlideDrawBlitSprites(const BlitSprite* first);
+// A loaded blit sprite's picture at its own size with its top-left at (x, y), as GlideBlitImage draws
+// an image: from its pixels, or in the earlier build from its surface, the surface's key left out.
+void GlideBlitSprite(const BlitSprite* sprite, int32_t x, int32_t y);
 
 struct PolygonRecord;
 // The next GlideDrawMapTexture sends the texels to the card whatever its origin.

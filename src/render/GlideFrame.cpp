@@ -7,6 +7,7 @@
 #include "platform/window/Window.h"
 #include "render/FrameDrawer.h"
 #include "render/FrameRender.h"
+#include "render/Glide2D.h"
 #include "render/GlideOverlays.h"
 #include "render/GlideRenderList.h"
 #include "render/GlideServices.h"
@@ -30,6 +31,11 @@ void BeginGlideFrame() {
     DrawShownOverlay();
 }
 
+// Its frames are cleared whole already.
+void BeginGlideScreenFrame() {
+    BeginGlideFrame();
+}
+
 void ClearGlideView(int32_t) {
     BeginBareFrame();
     ClearFrameDepthBuffer();
@@ -40,15 +46,21 @@ void SwapBuffers() {
     SwapFrame();
 }
 #else
+// In front of everything, the pause screens and the HUD's picture too, without a depth of its own: the
+// view's clearing takes it off the view, and the HUD puts its picture back over the square round it
+// two frames later (the buffer it was drawn into), as it does under the map's pointer. Each arm is the
+// card's line from 5 before the point to 4 after it, which leaves out its last pixel.
 void DrawCursorCross() {
+    constexpr int32_t kBefore = 5, kAfter = 4, kColour = 169;
     int32_t x, y;
     plat::GameWindow().GetCursorPos(x, y);
     x = std::clamp(x, 0, gScreenWidth - 1);
     y = std::clamp(y, 0, gScreenHeight - 1);
-    GlideDrawLine2D(static_cast<float>(x - 5), static_cast<float>(y), static_cast<float>(x + 4),
-                    static_cast<float>(y), 169);
-    GlideDrawLine2D(static_cast<float>(x), static_cast<float>(y - 5), static_cast<float>(x),
-                    static_cast<float>(y + 4), 169);
+    for (int32_t d = -kBefore; d < kAfter; ++d) {
+        if (x + d >= 0 && x + d < gScreenWidth) GlideDrawDotFront(x + d, y, kColour);
+        if (y + d >= 0 && y + d < gScreenHeight) GlideDrawDotFront(x, y + d, kColour);
+    }
+    SetOverlayDirtyRect(x, y);
 }
 
 void BeginGlideFrame() {
@@ -103,6 +115,23 @@ void CoverRect(float left, float top, float right, float bottom) {
     }
     GlideDrawPolygon(4, quad);
 }
+
+// Compare-to-bias with bias 0: every pixel covered that an overlay has not claimed at the nearest depth
+// takes the fog colour and, from the quad's 1/w of 65536, the farthest depth. Overlay pixels keep both,
+// so nothing has to redraw them.
+void SetViewClearState(plat::Voodoo3D& card) {
+    card.SetAlphaBlend(false);
+    card.SetAlphaCombine(plat::CombineFn::Zero, plat::CombineFactor::Zero, plat::CombineLocal::Constant,
+                         plat::CombineOther::Constant, false);
+    card.SetTextureCombine(plat::TexCombine::Zero);
+    card.SetDepthMode(plat::DepthMode::WBufferCompareToBias);
+    card.SetDepthFunction(plat::Cmp::NotEqual);
+    card.SetDepthBias(0);
+    card.SetDepthMask(true);
+    card.SetColorCombine(plat::CombineFn::Local, plat::CombineFactor::Zero, plat::CombineLocal::Constant,
+                         plat::CombineOther::Constant, false);
+    card.SetConstantColor(kViewClearColour);
+}
 #endif
 
 } // namespace
@@ -121,20 +150,7 @@ void ClearGlideView(int32_t viewOnly) {
         card.Clear(kViewClearColour, 0, 0xFFFF);
         return;
     }
-    // Compare-to-bias with bias 0: every view pixel that an overlay has not claimed at the nearest
-    // depth takes the fog colour and, from the quad's 1/w of 65536, the farthest depth. Overlay
-    // pixels keep both, so nothing has to redraw them.
-    card.SetAlphaBlend(false);
-    card.SetAlphaCombine(plat::CombineFn::Zero, plat::CombineFactor::Zero, plat::CombineLocal::Constant,
-                         plat::CombineOther::Constant, false);
-    card.SetTextureCombine(plat::TexCombine::Zero);
-    card.SetDepthMode(plat::DepthMode::WBufferCompareToBias);
-    card.SetDepthFunction(plat::Cmp::NotEqual);
-    card.SetDepthBias(0);
-    card.SetDepthMask(true);
-    card.SetColorCombine(plat::CombineFn::Local, plat::CombineFactor::Zero, plat::CombineLocal::Constant,
-                         plat::CombineOther::Constant, false);
-    card.SetConstantColor(kViewClearColour);
+    SetViewClearState(card);
     CoverRect(gViewWindow.left, gViewWindow.top, gViewWindow.right, gViewWindow.bottom);
     if (!gCardAreasHook) return;
     CardArea areas[kMaxCardAreas];
@@ -142,6 +158,14 @@ void ClearGlideView(int32_t viewOnly) {
     for (int32_t i = 0; i < count; ++i)
         CoverRect(static_cast<float>(areas[i].left), static_cast<float>(areas[i].top),
                   static_cast<float>(areas[i].right), static_cast<float>(areas[i].bottom));
+}
+
+void BeginGlideScreenFrame() {
+    BeginTextureFrame();
+    SetViewClearState(GameCard());
+    CoverRect(0.0f, 0.0f, static_cast<float>(plat::Voodoo3D::kWidth),
+              static_cast<float>(plat::Voodoo3D::kHeight));
+    if (gSkyLayerEnabled) DrawSkyLayer();
 }
 #endif
 

@@ -8,6 +8,10 @@ void BeginGlideFrame(); // new texture frame, the view cleared, the cloud layer 
 // it is on). The layer goes on the pixels the opaque ground and models leave clear, after them, when
 // every one of its polygons can be drawn at the farthest depth; else first, under everything.
 void DrawGlideView();
+// As BeginGlideFrame with the whole screen cleared, not only the view, again keeping what an overlay
+// drew in front: for a frame of its own drawn outside the mission's frames, before the first of them
+// has set the view (a wait screen's), which must leave nothing of the frame drawn in that buffer before.
+void BeginGlideScreenFrame();
 void SwapBuffers();
 // With 0 clears the whole card; with 1 only the 3D view and the areas the HUD leaves to the card,
 // leaving what an overlay drew in front.

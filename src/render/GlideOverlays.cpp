@@ -9,9 +9,11 @@
 #include "frame/ExitCodes.h"
 #include "frame/FatalError.h"
 #include "frame/GameHeap.h"
+#include "frame/ResourcePack.h"
 #include "platform/voodoo/Voodoo3D.h"
 #include "render/GlideBlits.h"
 #include "render/GlideFrame.h"
+#include "render/GlideServices.h"
 #include "render/GlideStart.h"
 #include "render/TextureImageLoad.h"
 #include "render/TexturePalette.h"
@@ -42,8 +44,14 @@ DirtyPoints gDirty = {{kMapScreenCursor, kMapScreenCursor}, {kMapScreenCursor, k
 // A 640 x 480 8-bit picture turned upright; null when it cannot be read or has another size.
 uint8_t* LoadOverlayPicture(const char* name) {
     BitmapInfo info{};
-    if (!LoadBitmapInfo(&info, name)) return nullptr;
+    if (!LoadBitmapInfo(&info, name)) {
+        DebugPrint("Picture %s %s: its screen is only cleared\n", name,
+                   FindPackEntry(name) ? "does not read as an 8-bit bitmap" : "is missing");
+        return nullptr;
+    }
     if (info.m_width != kOverlayWidth || info.m_height != kOverlayHeight) {
+        DebugPrint("Picture %s is %d x %d where its screen is %d x %d: the screen is only cleared\n", name,
+                   info.m_width, info.m_height, kOverlayWidth, kOverlayHeight);
         GameFree(info.m_pixels);
         return nullptr;
     }
@@ -68,12 +76,12 @@ void FreeMapTexture(OverlayMapTexture* texture) {
     *texture = OverlayMapTexture{0, 0, nullptr};
 }
 
-#if PYXEN_BUILD
-// The earlier build has one frame, cleared whole at every frame: the picture of the screen that is up
-// goes over each finished 3D view instead of staying in two colour buffers.
+// The screen picture that is up. The earlier build has one frame, cleared whole at every frame: the
+// picture goes over each finished 3D view instead of staying in two colour buffers.
 enum class ShownOverlay { kNone, kHud, kCitadel, kMap };
 ShownOverlay gShownOverlay = ShownOverlay::kNone;
 
+#if PYXEN_BUILD
 bool IsMagenta(const uint32_t* palette, uint8_t index) {
     return (palette[index] & 0xFFFFFF) == kChromaKey;
 }
@@ -191,10 +199,6 @@ void GlideShowMapScreen() {
     ResetOverlayDirtyPoints();
 }
 
-void HideOverlayScreens() {
-    gShownOverlay = ShownOverlay::kNone;
-}
-
 // The picture of the screen that is up and its palette (the HUD's and the tower's are in the overlay
 // palette, the map's in the game palette); null when none is up or it is missing.
 const uint8_t* ShownPicture(const uint32_t** palette) {
@@ -241,22 +245,46 @@ bool ShownPictureCovers(int32_t, int32_t) {
 }
 
 void GlideShowOverlayScreen() {
+    gShownOverlay = ShownOverlay::kHud;
     DownloadPalette(gOverlayPalette);
     ShowInBothBuffers(gHudOverlayPixels);
     DownloadPalette(gTexturePalette);
 }
 
 void GlideShowCitadelScreen() {
+    gShownOverlay = ShownOverlay::kCitadel;
     DownloadPalette(gOverlayPalette);
     ShowInBothBuffers(gCitadelOverlayPixels);
     DownloadPalette(gTexturePalette);
 }
 
 void GlideShowMapScreen() {
+    gShownOverlay = ShownOverlay::kMap;
     ShowInBothBuffers(gMapOverlayPixels);
     ResetOverlayDirtyPoints();
 }
 #endif
+
+void HideOverlayScreens() {
+    gShownOverlay = ShownOverlay::kNone;
+}
+
+void ShowOverlayScreenAgain() {
+    switch (gShownOverlay) {
+    case ShownOverlay::kHud:
+        GlideShowOverlayScreen();
+        break;
+    case ShownOverlay::kCitadel:
+        GlideShowCitadelScreen();
+        break;
+    case ShownOverlay::kMap:
+        GlideShowMapScreen();
+        break;
+    case ShownOverlay::kNone:
+        GlideSwapBuffers();
+        break;
+    }
+}
 
 void GlideBlitMapPicture() {
     GlideBlitFrameBuffer(gMapOverlayPixels, kOverlayWidth);

@@ -46,10 +46,13 @@ void GlideShowOverlayScreen();
 void GlideShowCitadelScreen();
 // The same with the map picture, and the cursor squares start at (100, 100).
 void GlideShowMapScreen();
-// The earlier build keeps no picture in its buffers: the show calls name the screen that is up, and
-// each frame puts its picture over the finished 3D view (magenta pixels left), before the HUD. Leaving
-// the overlay screens (GlideSwapBuffers) takes it away.
+// The show calls name the screen that is up; leaving the overlay screens (GlideSwapBuffers) says none
+// is. The earlier build keeps no picture in its buffers: each frame puts the picture of the screen that
+// is up over the finished 3D view (magenta pixels left), before the HUD.
 void HideOverlayScreens();
+// The screen that is up shown again, both buffers cleared first; with none up, both only cleared. What
+// a screen drawn over the picture left in either buffer goes.
+void ShowOverlayScreenAgain();
 void DrawShownOverlay();
 // Whether the screen picture that is up has its own pixel (not magenta) at (x, y). The card keeps the
 // picture's depth, nearer than the HUD's screen drawing, which it hides there; the earlier build's

@@ -93,6 +93,7 @@ void GlideSwapBuffers() {
 }
 #else
 void GlideSwapBuffers() {
+    HideOverlayScreens();
     plat::Voodoo3D& card = GameCard();
     // Both colour buffers end in the fog colour and the depth buffer at its farthest.
     card.SetDepthMask(true);

@@ -227,8 +227,11 @@ PolygonRecord* BuildLandscape(const ViewPyramid& pyramid, const Matrix34& matrix
     ScreenVertex* built = pools.vertices.cursor;
     TransformScreenVertices(&matrix, pools.vertices.start, built, pools.vertices.start);
     const float far = static_cast<float>(gViewDistance) + kFarBeyond;
+    // A clipped far triangle (levels 2 and 3, drawn without perspective) goes on as its fan of
+    // triangles, from the buffers' own records.
     for (int32_t i = 0; i < count; ++i)
-        gEntries[i].head = NearClipPolygonList(gEntries[i].head, kNearDistance, far, pools);
+        gEntries[i].head =
+            NearClipPolygonList(gEntries[i].head, kNearDistance, far, pools, &gLandscape.polygons);
     const ViewWindow& w = gViewWindow;
     ProjectVerticesKeepDepth(pools.vertices.start, pools.vertices.cursor, w.centreX, w.centreY, w.focal,
                              w.aspect);

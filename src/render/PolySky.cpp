@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "frame/Bitmaps.h"
 #include "frame/Display.h"
+#include "frame/GameFile.h"
 #include "frame/GameHeap.h"
 #include "frame/Matrix34.h"
 #include "frame/ScreenPrimitives.h"
@@ -19,10 +21,11 @@
 namespace {
 
 constexpr const char* kDefaultSky = "tempsky";
-constexpr const char* kCloudPicture = "grids\\skies\\%s.bmp";
-constexpr const char* kRingPicture = "grids\\skies\\%s2.bmp";
-constexpr const char* kBandPicture = "grids\\skies\\%st.bmp";
-constexpr int32_t kPathBytes = 260;
+constexpr const char* kSkyFolder = "grids\\skies\\";
+// The pictures' names: the sky's name and these endings.
+constexpr const char* kCloudPicture = ".bmp";
+constexpr const char* kRingPicture = "2.bmp";
+constexpr const char* kBandPicture = "t.bmp";
 
 // The band: eight strips of kBandStrip make one turn of 2048 heading units, 256 a strip.
 constexpr float kBandStrip = 10593.441f;
@@ -74,11 +77,10 @@ Sky gSky;
 
 // One picture as a layer: its rows packed width apart, as the rasterizer reads them. False when it
 // does not load.
-bool LoadLayer(const char* pattern, const char* name, TextureImage* layer) {
-    char path[kPathBytes];
-    std::snprintf(path, sizeof path, pattern, name);
+bool LoadLayer(const char* ending, const char* name, TextureImage* layer) {
+    const std::string path = BareNamePath(kSkyFolder, name, ending);
     BitmapInfo info{};
-    if (!LoadBitmapInfo(&info, path)) return false;
+    if (path.empty() || !LoadBitmapInfo(&info, path.c_str())) return false;
     if (info.m_width > INT16_MAX || info.m_height > INT16_MAX) {
         GameFree(info.m_pixels);
         return false;
@@ -98,8 +100,10 @@ void FreeLayer(TextureImage* layer) {
     *layer = TextureImage{};
 }
 
+// The records and the corner lists hold pointers, which want the 8-aligned storage plain heap blocks
+// do not promise: the buffers are taken as objects. SkyFree gives them back with GameFreeObject.
 template <class T> T* Buffer(int32_t count) {
-    return static_cast<T*>(GameAlloc(static_cast<uint32_t>(count * sizeof(T))));
+    return static_cast<T*>(GameAllocObject(static_cast<std::size_t>(count) * sizeof(T)));
 }
 
 // The next polygon: four slots, its coordinates and texture.
@@ -199,11 +203,11 @@ void SkyFree() {
     FreeLayer(&gSky.band);
     FreeLayer(&gSky.ring);
     FreeLayer(&gSky.inner);
-    GameFree(gSky.polygons);
-    GameFree(gSky.vertices);
-    GameFree(gSky.slots);
-    GameFree(gSky.quads);
-    GameFree(gSky.coords);
+    GameFreeObject(gSky.polygons);
+    GameFreeObject(gSky.vertices);
+    GameFreeObject(gSky.slots);
+    GameFreeObject(gSky.quads);
+    GameFreeObject(gSky.coords);
     gSky = Sky{};
 }
 
@@ -305,7 +309,9 @@ void SkyDraw() {
 
 void ClearFrameAndDrawSky(int32_t tick) {
     if (gPrimarySurface && gPrimarySurface->IsLost()) gPrimarySurface->Restore();
-    // The first frame of a sky counts as one tick: its clock starts with the mission's first frame.
+    // The first frame of a sky counts as one tick. The sky is set up when the mission's display
+    // opens, before the mission's clock is set (a restored game resumes at its saved tick), so the
+    // tick at set-up says nothing about the first frame's.
     const int32_t frameTime = gSky.hasLastTick ? tick - gSky.lastTick : 1;
     gSky.lastTick = tick;
     gSky.hasLastTick = true;

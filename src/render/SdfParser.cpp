@@ -13,6 +13,7 @@
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
 #include "frame/FatalError.h"
+#include "frame/GameFile.h"
 #include "platform/fs/GameFs.h"
 #include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
@@ -182,7 +183,15 @@ private:
         return std::strncmp(m_line, keyword, std::strlen(keyword)) == 0;
     }
     bool Closes() const { return m_line[0] == '}'; }
-    bool More() { return !m_fatal && ReadLine() && !Closes(); }
+    // The next line of a block; false at its "}" - or at the file's end, which cuts the block short.
+    bool More() {
+        if (m_fatal) return false;
+        if (!ReadLine()) {
+            m_cutShort = true;
+            return false;
+        }
+        return !Closes();
+    }
     void SkipToClose();
     void SkipNestedBlock();
     bool ReadName(size_t keywordLength, char* name) const;
@@ -205,6 +214,7 @@ private:
     size_t m_pos = 0;
     char m_line[kLineBytes] = {};
     bool m_fatal = false;
+    bool m_cutShort = false; // the file ended inside a block
     std::vector<ModelSlot> m_models;
     std::vector<TextureList> m_lists;
     int32_t m_materialArrays = 0;
@@ -333,6 +343,9 @@ SdfStatus SdfReader::Parse(ModelArt* root) {
             if (group) root->PushChild(group);
         }
     }
+    if (m_cutShort && !m_fatal)
+        Report("\"%s\" ends inside a block: the file is cut short, and what it holds is kept\n",
+               m_fileName.c_str());
     return m_fatal ? SdfStatus::kFatal : SdfStatus::kRead;
 }
 
@@ -519,7 +532,7 @@ ModelTexture* SdfReader::ParseTexControl() {
         }
         const std::string path = ResolveBitmapPath(name);
         if (path.empty()) {
-            Report("Texture file name \"%s\" is too short\n", name);
+            Report("Texture file name \"%s\" names no bitmap of the model folders\n", name);
             continue;
         }
         texture = ModelBitmapForPath(path.c_str());
@@ -531,16 +544,16 @@ ModelTexture* SdfReader::ParseTexControl() {
 std::string SdfReader::ResolveBitmapPath(const char* fileName) const {
     std::string name = fileName;
     if (!name.empty() && name[0] == '_') name.erase(0, 1);
-    if (name.size() < 3) return {};
+    if (name.size() < 3 || !IsBareFileName(name.c_str())) return {};
     name.replace(name.size() - 3, 3, "bmp");
     const char* sideFolder = nullptr;
     if (m_fileName.compare(0, 9, "models2\\i") == 0) sideFolder = "impbmps\\";
     if (m_fileName.compare(0, 9, "models2\\r") == 0) sideFolder = "rblbmps\\";
     if (sideFolder) {
-        const std::string path = sideFolder + name;
+        const std::string path = BareNamePath(sideFolder, name.c_str());
         if (plat::Fs().Exists(path)) return path;
     }
-    return "bitmaps\\" + name;
+    return BareNamePath("bitmaps\\", name.c_str());
 }
 
 void SdfReader::ReleaseTables() {

@@ -37,18 +37,25 @@ bool Stored(int32_t d, int32_t directions) {
 
 } // namespace
 
-bool ParseSequenceFile(const uint8_t* data, uint32_t size, int32_t expectedFrames, SequenceFileView* out) {
-    if (!data || size < static_cast<uint32_t>(kSequenceHeaderBytes)) return false;
+bool ParseSequenceFile(const uint8_t* data, uint32_t size, int32_t expectedFrames, SequenceFileView* out,
+                       const char** fault) {
+    auto refuse = [fault](const char* why) {
+        if (fault) *fault = why;
+        return false;
+    };
+    if (!data || size < static_cast<uint32_t>(kSequenceHeaderBytes))
+        return refuse("it is shorter than its header");
     const auto width = static_cast<int32_t>(Le32(data));
     const auto height = static_cast<int32_t>(Le32(data + 4));
     const auto count = static_cast<int32_t>(Le32(data + 8));
     const auto frameSize = static_cast<int32_t>(Le32(data + 12));
     if (width < 1 || height < 1 || width > kSequenceFrameSideLimit || height > kSequenceFrameSideLimit)
-        return false;
-    if (count != expectedFrames || count < 1 || frameSize != width * height) return false;
+        return refuse("its frame size is no picture's");
+    if (count != expectedFrames || count < 1) return refuse("its frame count is not the sequence's");
+    if (frameSize != width * height) return refuse("its frame bytes are not its width times its height");
     const uint64_t need =
         kSequenceHeaderBytes + static_cast<uint64_t>(count) * static_cast<uint64_t>(frameSize);
-    if (need > size) return false;
+    if (need > size) return refuse("it is shorter than the frames its header counts");
     *out = SequenceFileView{width, height, count, frameSize, data + kSequenceHeaderBytes};
     return true;
 }
@@ -66,12 +73,15 @@ Sequence::Sequence(const char* name, int32_t framesPerDirection, int32_t directi
     uint32_t size = 0;
     auto* entry = static_cast<uint8_t*>(ReadPackEntry(path, &size, nullptr));
     const bool read = entry && ReadFrames(entry, size);
+    const char* fault = "it does not fit its sequence";
+    SequenceFileView view;
+    if (entry && !read) ParseSequenceFile(entry, size, StoredFrames(), &view, &fault);
     GameFree(entry);
     if (read) {
         if (kSoftwareFrames && (m_flags & kSequenceDepthBias)) MakeDepthShapes(name);
         return;
     }
-    if (entry) DebugPrint("Sequence file %s does not fit its sequence: built from its bitmaps\n", path);
+    if (entry) DebugPrint("Sequence file %s is damaged (%s): built from its bitmaps\n", path, fault);
     if (!BuildFromBitmaps(name))
         FatalError(kExitSequenceFrameMissing, "The sequence %s has neither its file nor all its frames\n",
                    name);

@@ -31,7 +31,9 @@ struct SequenceFileView {
 };
 // Checks a sequence file against the stored frames its creator expects: the counts must agree, the
 // frame sides lie in 1..256, frame size = width x height, and every frame lie inside the bytes.
-bool ParseSequenceFile(const uint8_t* data, uint32_t size, int32_t expectedFrames, SequenceFileView* out);
+// *fault (when given) receives what is wrong with a file that is refused.
+bool ParseSequenceFile(const uint8_t* data, uint32_t size, int32_t expectedFrames, SequenceFileView* out,
+                       const char** fault = nullptr);
 
 // The shared animation of one kind of sprite: frames for each of 1, 2, 4 or 8 view directions, each a
 // texture. Directions past the half turn are not stored; they show the opposite side's frames mirrored.

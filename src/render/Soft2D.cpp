@@ -116,8 +116,27 @@ void GlideDrawCircle2D(int32_t centreX, int32_t centreY, int32_t radius, int32_t
     ClippedLine(x, y, firstX, firstY, colour);
 }
 
+// The card draws a polygon whichever way its corners turn; the software filler draws only those that
+// turn clockwise on the screen, so one turned the other way goes in with its corners reversed.
 void GlideDrawPolyList(const Polygon2D* list) {
     uint16_t* depth = FrameDepthBuffer();
     if (!Locked() || !depth) return;
-    DrawPolygonListFlat(gSurfaceDesc.m_surface, gSurfaceDesc.m_pitch, depth, kFrameBufferWidth, list);
+    for (const Polygon2D* p = list; p; p = p->next) {
+        Polygon2D one = *p;
+        one.next = nullptr;
+        const int32_t count = std::clamp<int32_t>(p->count, 0, kMostPolygon2DCorners);
+        if (count < 3 || !p->vertices) continue;
+        double twiceArea = 0.0;
+        for (int32_t i = 0; i < count; ++i) {
+            const ScreenVertex& a = p->vertices[p->corners[i]];
+            const ScreenVertex& b = p->vertices[p->corners[(i + 1) % count]];
+            twiceArea += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+        }
+        if (twiceArea < 0.0)
+            for (int32_t i = 0; i < count; ++i) {
+                one.corners[i] = p->corners[count - 1 - i];
+                one.colours[i] = p->colours[count - 1 - i];
+            }
+        DrawPolygonListFlat(gSurfaceDesc.m_surface, gSurfaceDesc.m_pitch, depth, kFrameBufferWidth, &one);
+    }
 }

@@ -3,14 +3,19 @@
 #include <cstdint>
 
 #include "frame/Display.h"
+#include "platform/display2d/Surface8.h"
 #include "render/GlideBlits.h"
+#include "render/GlideOverlays.h"
 #include "render/GlideStart.h"
 #include "render/PolygonRecord.h"
+#include "render/ScreenSprites.h"
 #include "render/TexturePalette.h"
 
 // The earlier build's bodies of the image blits: the pictures the card's program sends as tiles are
 // copied into the locked 8-bit frame (gSurfaceDesc) instead, nearest sample, the texture palette's
-// chroma-key colour left out as the card leaves it out. There are no tile textures to keep.
+// chroma-key colour left out as the card leaves it out. There are no tile textures to keep. As on the
+// card, an image drawn at a smaller 1/w than the screen picture's stays behind the picture's own
+// pixels and shows only where the picture is see-through.
 
 TextureRecord gScreenTileTexture;
 TextureRecord gOverlayTileTexture;
@@ -21,15 +26,29 @@ namespace {
 constexpr int32_t kScreenImageWidth = 640, kScreenImageHeight = 480;
 constexpr int32_t kMapCornerLimit = 32;     // the corners the card's map disc takes
 constexpr double kCardTextureUnits = 256.0; // texture coordinates across an image's side
+constexpr float kPictureOneOverW = 1.0f;    // the screen picture's depth on the card
+constexpr float kImageDepth = 0.5f;         // 1/w of images drawn over the view
 
 bool IsKeyColour(uint8_t index) {
     return (gTexturePalette[index] & 0xFFFFFF) == kChromaKey;
 }
 
+// Which texels a copy leaves out, and whether it stays behind the screen picture's own pixels.
+constexpr int32_t kPaletteKey = -1; // the texture palette's chroma-key colour
+constexpr int32_t kNoKey = -2;      // none: every texel is copied
+struct CopyRule {
+    int32_t key; // kPaletteKey, kNoKey, or the one index a surface leaves out
+    bool behindPicture;
+};
+
+CopyRule ImageRule(float oneOverW) {
+    return CopyRule{kPaletteKey, oneOverW < kPictureOneOverW};
+}
+
 // The source rectangle of the image over the destination's pixels (right and bottom outside), each
 // pixel from the source texel under its centre.
 void CopyStretched(const BlitRect& source, const BlitRect& destination, const uint8_t* pixels,
-                   int32_t rowLength) {
+                   int32_t rowLength, CopyRule rule) {
     uint8_t* frame = gSurfaceDesc.m_surface;
     const int64_t sw = source.right - source.left, sh = source.bottom - source.top;
     const int64_t dw = destination.right - destination.left, dh = destination.bottom - destination.top;
@@ -45,7 +64,8 @@ void CopyStretched(const BlitRect& source, const BlitRect& destination, const ui
         uint8_t* out = frame + static_cast<int64_t>(y) * gSurfaceDesc.m_pitch;
         for (int32_t x = x0; x < x1; ++x) {
             const uint8_t texel = row[source.left + (2 * (x - destination.left) + 1) * sw / (2 * dw)];
-            if (!IsKeyColour(texel)) out[x] = texel;
+            const bool key = rule.key == kPaletteKey ? IsKeyColour(texel) : texel == rule.key;
+            if (!key && !(rule.behindPicture && ShownPictureCovers(x, y))) out[x] = texel;
         }
     }
 }
@@ -73,16 +93,18 @@ void FreeOverlayTileTexture() {}
 void GlideBlitFrameBuffer(const uint8_t* pixels, int32_t pitch) {
     if (!pixels) return;
     CopyStretched(BlitRect{0, 0, kScreenImageWidth, kScreenImageHeight},
-                  BlitRect{0, 0, kScreenImageWidth, kScreenImageHeight}, pixels, pitch);
+                  BlitRect{0, 0, kScreenImageWidth, kScreenImageHeight}, pixels, pitch,
+                  ImageRule(kPictureOneOverW));
 }
 
-void GlideBlitImageRect(const BlitRect& source, const BlitRect& destination, const BlitImage& image, float) {
+void GlideBlitImageRect(const BlitRect& source, const BlitRect& destination, const BlitImage& image,
+                        float oneOverW) {
     // Nothing to draw from, and nothing read outside the image.
     if (source.right <= source.left || source.bottom <= source.top || !image.pixels || source.left < 0 ||
         source.top < 0 || source.right > image.rowLength ||
         (image.height > 0 && source.bottom > image.height))
         return;
-    CopyStretched(source, destination, image.pixels, image.rowLength);
+    CopyStretched(source, destination, image.pixels, image.rowLength, ImageRule(oneOverW));
 }
 
 // No tiles in this build: the blits copy straight into the frame.
@@ -91,7 +113,20 @@ void GlideDrawBlitTile(float, float, float, float, float, float, float) {}
 void GlideBlitImage(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t, int32_t width,
                     int32_t height, int32_t, int32_t, const uint8_t* pixels) {
     const BlitImage image{static_cast<int16_t>(width), static_cast<int16_t>(height), pixels};
-    GlideBlitImageRect(BlitRect{0, 0, width, height}, BlitRect{left, top, right, bottom}, image, 0.0f);
+    GlideBlitImageRect(BlitRect{0, 0, width, height}, BlitRect{left, top, right, bottom}, image, kImageDepth);
+}
+
+// The sprite's surface as the display's blitter copies a keyed surface, behind the screen picture as
+// the card's image blit is.
+void GlideBlitSprite(const BlitSprite* sprite, int32_t x, int32_t y) {
+    const plat::Surface8* surface = sprite ? sprite->surface : nullptr;
+    if (!surface || surface->IsLost() || sprite->width <= 0 || sprite->height <= 0 ||
+        sprite->width > surface->Width() || sprite->height > surface->Height())
+        return;
+    const int32_t key = surface->HasColorKey() ? surface->ColorKeyLow() : kNoKey;
+    CopyStretched(BlitRect{0, 0, sprite->width, sprite->height},
+                  BlitRect{x, y, x + sprite->width, y + sprite->height}, surface->Pixels(), surface->Pitch(),
+                  CopyRule{key, true});
 }
 
 void GlideBlitImageList(const BlitImageNode* first) {
@@ -99,7 +134,7 @@ void GlideBlitImageList(const BlitImageNode* first) {
         const BlitImage image{node->width, node->height, node->pixels};
         GlideBlitImageRect(BlitRect{0, 0, node->width, node->height},
                            BlitRect{node->x, node->y, node->x + node->width, node->y + node->height}, image,
-                           0.0f);
+                           kImageDepth);
     }
 }
 

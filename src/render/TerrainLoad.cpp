@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "frame/DebugPrint.h"
 #include "frame/GameFile.h"
 #include "frame/GameHeap.h"
 #include "render/Terrain.h"
@@ -38,17 +40,23 @@ uint8_t* ReadTilePack(int32_t n) {
     char stem[kGridFileNameBytes];
     std::snprintf(stem, sizeof stem, "%s", gGridFileName);
     if (char* dot = std::strchr(stem, '.')) *dot = 0;
-    char path[kGridFileNameBytes + 32];
-    std::snprintf(path, sizeof path, "%s\\%s_01.pak", "grids\\packs", stem);
-    FILE* pack = OpenGameFile(path, "rb");
+    const std::string path = BareNamePath("grids\\packs\\", stem, "_01.pak");
+    FILE* pack = OpenGameFile(path.c_str(), "rb");
     if (!pack) return nullptr;
     uint8_t header[4];
     uint8_t* texels = nullptr;
     const uint64_t bytes = uint64_t{kTerrainTileSide} * kTerrainTileSide * static_cast<uint64_t>(n);
-    if (ReadBytes(pack, header, 4) && (header[0] | header[1] << 8) == kTerrainTileSide &&
-        (header[2] | header[3] << 8) == kTerrainTileSide) {
+    if (!ReadBytes(pack, header, 4) || (header[0] | header[1] << 8) != kTerrainTileSide ||
+        (header[2] | header[3] << 8) != kTerrainTileSide) {
+        DebugPrint("Tile pack %s does not start with the tiles' size %d x %d: the tiles come from their "
+                   "pictures\n",
+                   path.c_str(), kTerrainTileSide, kTerrainTileSide);
+    } else {
         texels = static_cast<uint8_t*>(GameAlloc(static_cast<uint32_t>(bytes)));
         if (texels && !ReadBytes(pack, texels, bytes)) {
+            DebugPrint(
+                "Tile pack %s holds fewer than the grid's %d tiles: the tiles come from their pictures\n",
+                path.c_str(), n);
             GameFree(texels);
             texels = nullptr;
         }
@@ -137,9 +145,7 @@ public:
         }
         char name[kTileNameLineBytes + 1];
         if (!TileNameOf(line, name, sizeof name)) return;
-        char path[kTileNameLineBytes + 16];
-        std::snprintf(path, sizeof path, "tiles1\\%s", name);
-        LoadTextureImage(&image, path, 0);
+        LoadTextureImage(&image, BareNamePath("tiles1\\", name).c_str(), 0);
     }
 };
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frame/GameFile.h"
 #include "render/Terrain.h"
 
 namespace {
@@ -30,9 +31,7 @@ bool ReadBytes(FILE* file, void* out, size_t bytes) {
 
 bool TileNameOf(const char* line, char* name, size_t bytes) {
     char word[kTileNameLineBytes + 1];
-    if (std::sscanf(line, "%256s", word) != 1 || std::strstr(word, "..")) return false;
-    for (const char* p = word; *p; ++p)
-        if (*p == '/' || *p == '\\' || *p == ':' || static_cast<unsigned char>(*p) < 32) return false;
+    if (std::sscanf(line, "%256s", word) != 1 || !IsBareFileName(word)) return false;
     if (std::strlen(word) >= bytes) return false;
     std::memcpy(name, word, std::strlen(word) + 1);
     return true;

@@ -135,15 +135,16 @@ public:
         std::memset(gTileDerived3, 0, static_cast<size_t>(n));
         std::memset(gBlankTile, 0, TileBytes(0));
 
-        m_write = gWriteTilePacks != 0;
         if (gUseTilePacks) {
             gPackTexels[0] = ReadTilePack(0, n);
             if (gPackTexels[0]) {
                 gPackTexels[1] = ReadTilePack(1, n);
                 gPackTexels[2] = ReadTilePack(2, n);
             } else {
-                // No level-1 pack: the bitmaps, then the packs written for the next time.
-                m_write = true;
+                // No level-1 pack: this run loads the bitmaps and writes the packs for every
+                // mission it starts, so the next run finds them all.
+                gUseTilePacks = 0;
+                gWriteTilePacks = 1;
             }
         }
         return true;
@@ -172,7 +173,6 @@ public:
             if (halved) DerivedFlags(level)[i] = kDerived;
         }
     }
-    bool WritesPacks() const { return m_write; }
 
     static void FreeTables() {
         for (int32_t level = 0; level < kTileLevels; ++level) {
@@ -192,9 +192,6 @@ public:
         gTileDerived2 = gTileDerived3 = gBlankTile = nullptr;
         gTerrainTileCount = 0;
     }
-
-private:
-    bool m_write = false;
 };
 
 } // namespace
@@ -222,7 +219,7 @@ int32_t TerrainInit(FILE* file) {
     for (int32_t r = 0; r < gTerrainRows; ++r)
         for (int32_t c = 0; c < gTerrainCols; ++c) TerrainCellAt(c, r).digAllowance = 255;
     LightTerrainCells();
-    if (tiles.WritesPacks())
+    if (gWriteTilePacks)
         for (int32_t level = 0; level < kTileLevels; ++level) WriteTilePack(level, gTerrainTileCount);
     return 1;
 }

@@ -94,7 +94,7 @@ CommanderAI::CommanderAI() {
 CommanderAI::~CommanderAI() {
     delete m_mineLayer;
     m_mineLayer = nullptr;
-    if (ImperiumPlayer* side = Imperium()) DebugPrint("Imperium left game with $%d\n", side->m_credits);
+    if (ImperiumPlayer* side = Imperium()) DebugLog("Imperium left game with $%d\n", side->m_credits);
     for (AITask& task : m_tasks) {
         ReleasePath(task.m_pathA);
         ReleasePath(task.m_pathB);

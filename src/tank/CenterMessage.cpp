@@ -201,7 +201,9 @@ void DrawBoxedMessageNow(const char* text) {
     char copy[kCenterTextSize];
     CopyTextInto(copy, text);
     box.target = LayOut(copy);
-    BeginGlideFrame();
+    // Its frame's screen is cleared whole: the mission's view may not be set yet, and the buffer holds
+    // the box drawn two frames before, which may stand outside this one.
+    BeginGlideScreenFrame();
     BeginScene();
     if (gFrameDrawn) {
         DrawEdges(box.target);

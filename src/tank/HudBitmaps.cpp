@@ -84,7 +84,5 @@ const BlitSprite* LivesPicture() {
 }
 
 void DrawHudSprite(const BlitSprite* sprite, int32_t x, int32_t y) {
-    if (!sprite || !sprite->pixels || sprite->width <= 0 || sprite->height <= 0) return;
-    GlideBlitImage(x, y, x + sprite->width, y + sprite->height, 0, sprite->width, sprite->height, 0, 0,
-                   sprite->pixels);
+    GlideBlitSprite(sprite, x, y);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/DebugPrint.h"
 #include "frame/LittleEndian.h"
 #include "platform/fs/GameFs.h"
 #include "platform/input/KeyNames.h"
@@ -141,12 +142,27 @@ int32_t LoadKeyMap() {
     std::fclose(f);
     // Only a whole file is taken: a short one leaves the tables as they were. Bytes past the map's
     // end are not read.
-    if (got != sizeof bytes) return 0;
-    for (int32_t k = 0; k < kStoredKeyCodes; ++k)
-        gKeyMap[k] = CheckedAction(static_cast<int32_t>(Le32(bytes + 4 * k)));
+    if (got != sizeof bytes) {
+        DebugPrint("%s holds %zu bytes where a key map has %zu: the keys stay as they were\n", kKeyMapFile,
+                   got, sizeof bytes);
+        return 0;
+    }
+    int32_t refused = 0;
+    for (int32_t k = 0; k < kStoredKeyCodes; ++k) {
+        const int32_t action = static_cast<int32_t>(Le32(bytes + 4 * k));
+        gKeyMap[k] = CheckedAction(action);
+        refused += gKeyMap[k] != action;
+    }
     const uint8_t* buttons = bytes + 4 * kStoredKeyCodes;
-    for (int32_t i = 0; i < kStickFunctionCount; ++i)
-        gStickButtons[i] = CheckedButton(static_cast<int32_t>(Le32(buttons + 4 * i)));
+    for (int32_t i = 0; i < kStickFunctionCount; ++i) {
+        const int32_t button = static_cast<int32_t>(Le32(buttons + 4 * i));
+        gStickButtons[i] = CheckedButton(button);
+        refused += gStickButtons[i] != button;
+    }
+    if (refused)
+        DebugPrint("%s is damaged: %d of its actions and stick buttons are no action or button; they are "
+                   "left unbound\n",
+                   kKeyMapFile, refused);
     RebuildActionKeys();
     RefreshCallInKeyNames();
     return 1;

@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "audio/SoundManager.h"
 #include "frame/Bitmaps.h"
 #include "frame/DebugPrint.h"
 #include "frame/Display.h"
+#include "frame/GameFile.h"
 #include "frame/GameHeap.h"
 #include "frame/ScreenFont.h"
 #include "objects/Citadel.h"
@@ -331,17 +333,16 @@ int32_t InitOverheadMap(const char* levelName, int32_t fogOfWar) {
     if (gTankIcon && !LoadNewSprite3DData(gTankIcon, kTankIconSize, "data\\overhead\\tankicon.bmp"))
         FreeTankIcon();
     // The level's overview picture: the level file's name with "tga" for its last three characters.
-    char picture[160];
     const size_t length = std::strlen(level);
-    std::snprintf(picture, sizeof picture, "grids\\gohs\\%.*stga",
-                  static_cast<int>(length >= 3 ? length - 3 : 0), level);
+    const std::string stem(level, length >= 3 ? length - 3 : 0);
+    const std::string picture = BareNamePath("grids\\gohs\\", stem.c_str(), "tga");
     if (flag) BuildButtons(level);
     gOverheadMap.selectedCitadel = 0;
     gOverheadMap.selectedSlot = -1;
     ResetCitadelPoints(CitadelCount());
     LayoutOverheadMap(1);
     const int32_t window[4] = {gMapWindow.left, gMapWindow.top, gMapWindow.right, gMapWindow.bottom};
-    AllocGlideOverlayTextures(picture, window, gFogOfWar);
+    AllocGlideOverlayTextures(picture.c_str(), window, gFogOfWar);
     PlaceCitadelPoints();
     gPointerX = 320;
     gPointerY = 240;

@@ -397,8 +397,17 @@ void AITank::ThinkOrder11() {
     OrderDone();
 }
 
-// Held back while it rises, the tank's lift falls silent.
+void AITank::Move() {
+    m_poseBeforeMove = PartPose{m_turretMatrix, m_barrelMatrix, m_drawnTurretRelativeYaw, m_drawnBarrelPitch};
+    AI::Move();
+}
+
+// The parts go back with the hull; held back while it rises, the tank's lift falls silent.
 void AITank::OnMoveTakenBack() {
+    m_turretMatrix = m_poseBeforeMove.turret;
+    m_barrelMatrix = m_poseBeforeMove.barrel;
+    m_drawnTurretRelativeYaw = m_poseBeforeMove.drawnTurretRelativeYaw;
+    m_drawnBarrelPitch = m_poseBeforeMove.drawnBarrelPitch;
     if (m_lastTickInstruction != kStepEmerging) return;
     if (m_liftSound != -1) gSoundManager.Stop(kSoundCitadelTurn, m_liftSound);
     m_liftSound = -1;
@@ -419,11 +428,19 @@ void AITank::StepEmerging() {
 
 // The parts' matrices: the turret turns about y at its pivot; the barrel tilts about x at its pivot,
 // shifted by its axis offset.
-void AITank::UpdateCollisionShape() {
+void AITank::BuildPartMatrices() {
     MakePoseMatrix(&m_turretMatrix, m_turretRelativeYaw, 0, 0, m_turretPivot);
     const float at[3] = {m_barrelPivot[0] + m_barrelOffset[0], m_barrelPivot[1] + m_barrelOffset[1],
                          m_barrelPivot[2] + m_barrelOffset[2]};
     MakePoseMatrix(&m_barrelMatrix, 0, m_barrelPitch, 0, at);
+}
+
+void AITank::UpdateOrientation() {
+    AI::UpdateOrientation();
+    BuildPartMatrices();
+}
+
+void AITank::UpdateCollisionShape() {
     if (!m_worldSpheres) return;
     Matrix34 turret, barrel;
     MultiplyMatrix34(&turret, &m_orientation, &m_turretMatrix);

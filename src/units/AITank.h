@@ -32,12 +32,16 @@ public:
     void Save(SaveStream& stream) override;
     int32_t Load(SaveStream& stream) override;
     void OnLoaded() override;
+    // The hull's matrix, and the parts' matrices from the turret's relative yaw and the barrel's pitch.
+    void UpdateOrientation() override;
+    // The collision spheres placed by the hull's and the parts' matrices as they stand.
     void UpdateCollisionShape() override;
     void UpdateModelMatrix() override;
     void UpdateModelSpheres() override;
     void Draw() override;
 
     void Think() override;
+    void Move() override;
     void BeginOrder() override;
     void SetGoal(float x, float z) override;
     void StepTowardGoal() override;
@@ -112,6 +116,8 @@ public:
     float m_footprint[4][3] = {};
 
 protected:
+    // The turret's matrix on the hull and the barrel's on the turret, from their angles.
+    void BuildPartMatrices();
     // Pitch and roll that fit the terrain under the footprint.
     void TerrainTilt(int32_t* pitch, int32_t* roll) const;
     // The death's first steps: the kill credited, the explosion, the sounds and the debris.
@@ -128,6 +134,12 @@ protected:
     void DeleteMounts();
 
 private:
+    // The parts' pose at the start of a move, put back with the hull's when the move is taken back.
+    struct PartPose {
+        Matrix34 turret, barrel;
+        int16_t drawnTurretRelativeYaw = 0, drawnBarrelPitch = 0;
+    };
+    PartPose m_poseBeforeMove = {};
     int32_t m_savedLeadId = 0;
 };
 

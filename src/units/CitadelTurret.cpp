@@ -375,6 +375,7 @@ void CitadelTurret::UpdateOrientation() {
         MakePoseMatrix(&m_orientation, m_yaw, m_pitch, m_roll, m_position);
         if (IsInstalled()) m_flags |= kFlagBaseBuilt;
     }
+    BuildPartMatrices();
     AITank::UpdateCollisionShape();
 }
 

@@ -82,6 +82,7 @@ void Turret::GetPosition(float* out, int32_t) {
 
 void Turret::UpdateOrientation() {
     MakePoseMatrix(&m_orientation, m_yaw, 0, 0, m_position);
+    BuildPartMatrices();
 }
 
 void Turret::Think() {

@@ -154,27 +154,34 @@ void Mover::Draw() {
     if (m_art) m_art->Draw();
 }
 
+int32_t StepDrawnAngle(int32_t drawn, int32_t simulated, float step) {
+    int32_t d = (simulated - drawn) & 0x7ff;
+    if (d > 1024) d -= 2048;
+    return drawn + static_cast<int32_t>(static_cast<float>(d) * step);
+}
+
 void Mover::Interpolate() {
+    MoveDrawnPose(NextDrawnStep());
+}
+
+float Mover::NextDrawnStep() {
     const int32_t last = m_lastDrawTick;
     m_lastDrawTick = gFrameTick;
-    if (gFrameTick - last > 10) {
-        SnapDrawnPose();
-        return;
-    }
+    if (gFrameTick - last > 10) return 1.0f;
     const float k = static_cast<float>(gAllowedTick - gFrameTick) + gTickAdvanceSmoothed;
-    if (k <= 1.0f) {
+    return k <= 1.0f ? 1.0f : 1.0f / k;
+}
+
+void Mover::MoveDrawnPose(float step) {
+    if (step >= 1.0f) {
         SnapDrawnPose();
         return;
     }
-    const float t = 1.0f / k;
-    for (int i = 0; i < 3; ++i) m_drawnPosition[i] += (m_position[i] - m_drawnPosition[i]) * t;
+    for (int i = 0; i < 3; ++i) m_drawnPosition[i] += (m_position[i] - m_drawnPosition[i]) * step;
     int16_t* drawn[3] = {&m_drawnYaw, &m_drawnPitch, &m_drawnRoll};
     const int16_t simulated[3] = {m_yaw, m_pitch, m_roll};
-    for (int a = 0; a < 3; ++a) {
-        int32_t d = (simulated[a] - *drawn[a]) & 0x7ff;
-        if (d > 1024) d -= 2048;
-        *drawn[a] = static_cast<int16_t>(*drawn[a] + static_cast<int32_t>(static_cast<float>(d) * t));
-    }
+    for (int a = 0; a < 3; ++a)
+        *drawn[a] = static_cast<int16_t>(StepDrawnAngle(*drawn[a], simulated[a], step));
     m_drawnYaw = static_cast<int16_t>(m_drawnYaw & 0x7ff);
     m_drawnPitch = Wrap16(m_drawnPitch);
     m_drawnRoll = Wrap16(m_drawnRoll);

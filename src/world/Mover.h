@@ -8,6 +8,9 @@ class ContactRecord;
 
 // Rotation Ry(yaw) Rx(pitch) Rz(roll) with the position as translation.
 void MakePoseMatrix(Matrix34* out, int32_t yaw, int32_t pitch, int32_t roll, const float* position);
+// A drawn angle moved by a share of the way to the simulated one, the short way round a turn (2048);
+// not wrapped.
+int32_t StepDrawnAngle(int32_t drawn, int32_t simulated, float step);
 
 // Everything that changes position or attitude. The drawn pose is kept apart from the simulated
 // one; in a network game it glides toward it frame by frame. Only drawing reads it: collisions
@@ -56,5 +59,10 @@ public:
 
 protected:
     void SnapDrawnPose();
+    // The share of the way the drawn pose goes toward the simulated one in this frame of a network
+    // game: 1 when it is to be taken at once. Notes the frame as drawn.
+    float NextDrawnStep();
+    // The drawn pose moved by that share (taken whole at 1).
+    void MoveDrawnPose(float step);
     BasicObject* SearchColliders(const float* reference, float* contact, BasicObject* hint, bool wraithRules);
 };

@@ -47,12 +47,17 @@ protected:
         plat::MidiPort* port = MidiStreamPort();
         return port ? port->TakeLog() : std::vector<plat::MidiLogEntry>{};
     }
-    // Starts the file with the port's log on; the mixer frame it starts at.
+    // Starts the file with the port's log on; the mixer frame it starts at. Nothing sounds before
+    // the sound device is advanced, so the log misses nothing.
     uint64_t Start(const std::string& file) {
-        EXPECT_EQ(MidiPlayFile(file.c_str(), 0), 1);
+        EXPECT_EQ(MidiPlayFile(file.c_str(), 1), 1);
         MidiStreamPort()->SetLogging(true);
-        MidiResume();
         return Frames();
+    }
+    size_t NotesOnLogged() {
+        size_t ons = 0;
+        for (const plat::MidiLogEntry& e : Played()) ons += (e.event & 0xFF) == 0x90;
+        return ons;
     }
 };
 
@@ -101,13 +106,20 @@ TEST_F(MidiPlayerTest, EachEventReachesTheSynthesizerAtItsTimeToTheSample) {
     }
 }
 
-TEST_F(MidiPlayerTest, AShortSongLoopsFromPlayFileAndPlaysOnceFromTheGameSong) {
+TEST_F(MidiPlayerTest, AShortSongLoopsOnlyWhenPlayFileStartsIt) {
     const Bytes song = MidiFile({Concat({{0x00, 0x90, 60, 90, 0x30, 0x80, 60, 0}, kEnd})});
     Start(Put("short.mid", song));
     Advance(2000);
-    size_t ons = 0;
-    for (const plat::MidiLogEntry& e : Played()) ons += (e.event & 0xFF) == 0x90;
-    EXPECT_GE(ons, 7u); // a quarter of a second a pass
+    EXPECT_GE(NotesOnLogged(), 7u); // a quarter of a second a pass
+    MidiStop();
+
+    // Set up without the start and resumed later, it plays once, as the game's song does.
+    ASSERT_EQ(MidiPlayFile(Put("short.mid", song).c_str(), 0), 1);
+    MidiStreamPort()->SetLogging(true);
+    MidiResume();
+    Advance(2000);
+    EXPECT_EQ(NotesOnLogged(), 1u);
+    EXPECT_EQ(MidiGetPlayState(), kMidiFinished);
     MidiStop();
 
     std::filesystem::create_directories(m_root / "MIDI");
@@ -115,9 +127,7 @@ TEST_F(MidiPlayerTest, AShortSongLoopsFromPlayFileAndPlaysOnceFromTheGameSong) {
     ASSERT_EQ(PlayMidiMusic(), 1);
     MidiStreamPort()->SetLogging(true);
     Advance(2000);
-    ons = 0;
-    for (const plat::MidiLogEntry& e : Played()) ons += (e.event & 0xFF) == 0x90;
-    EXPECT_EQ(ons, 1u);
+    EXPECT_EQ(NotesOnLogged(), 1u);
     EXPECT_EQ(MidiGetPlayState(), kMidiFinished);
 }
 
@@ -183,6 +193,12 @@ TEST_F(MidiPlayerTest, ABadFileStartsNothing) {
     EXPECT_EQ(MidiPlayFile(Put("bad.mid", MidiFile({kEnd}, 96, 5)).c_str(), 1), 0);
     EXPECT_EQ(MidiStreamPort(), nullptr);
     EXPECT_EQ(MidiPlayFile("missing.mid", 1), 0);
+    // A song whose first event cannot be read: a data byte with no status before it.
+    const Bytes unreadable = MidiFile({Concat({{0x00, 60, 90}, kEnd})});
+    for (int32_t start : {0, 1}) {
+        EXPECT_EQ(MidiPlayFile(Put("unreadable.mid", unreadable).c_str(), start), 0) << start;
+        EXPECT_EQ(MidiStreamPort(), nullptr) << start;
+    }
 }
 
 } // namespace

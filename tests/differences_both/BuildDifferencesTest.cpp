@@ -354,6 +354,13 @@ const Row kRows[] = {
              "declaration, expected int constant, found \"x\".\n");
      },
      "0 no", "0 yes"},
+    {"an IF without its bracket is named in the earlier build's words, bracket and all",
+     [](BuildDifferences& t) {
+         return t.ParseSays("IF VBL_TEST n EQUAL 0 ) THEN ( SET_USE_DEFAULT_VICTORY 1 )",
+                            "Line IF VBL_TEST n EQUAL 0 ) THEN ( SET_USE_DEFAULT_VICTORY 1 ): Token after "
+                            "'IF' is \"VBL_TEST\".  Should be ')'.\n");
+     },
+     "0 no", "0 yes"},
     {"a citadel number outside the level is named, and reading goes on",
      [](BuildDifferences& t) {
          return t.ParseSays("IF ( CITADEL_OWNED 0 7 ) THEN ( SET_USE_DEFAULT_VICTORY 1 )",

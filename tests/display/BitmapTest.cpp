@@ -5,6 +5,7 @@
 #include "frame/Display.h"
 #include "frame/GameHeap.h"
 #include "frame/Palettes.h"
+#include "platform/process/DebugOutput.h"
 
 using BitmapTest = InTempFolder;
 
@@ -119,10 +120,35 @@ TEST_F(BitmapTest, TgaRoundTripAndStrictHeader) {
     topDown[17] = 0x20;
     auto shortPixels = good;
     shortPixels.pop_back();
-    for (auto* bytes : {&sixteenBit, &topDown, &shortPixels}) {
-        WriteFile("bad.tga", *bytes);
+    auto noWidth = good;
+    noWidth[12] = noWidth[13] = 0;
+    // Each refusal is said, naming the picture and what is wrong with it.
+    static std::vector<std::string> said;
+    plat::SetDebugOutputSink([](const char* text) { said.push_back(text); });
+    const struct {
+        std::vector<uint8_t> bytes;
+        const char* warning;
+    } cases[] = {
+        {sixteenBit,
+         "Picture bad.tga is damaged (its header is not that of an 8-bit picture with a colour map)"},
+        {topDown, "Picture bad.tga is damaged (its header is not that of an 8-bit picture"},
+        {shortPixels, "Picture bad.tga is damaged (it ends before the pixels its header counts)"},
+        {noWidth, "Picture bad.tga is damaged (it has no width or no height)"},
+        {std::vector<uint8_t>(good.begin(), good.begin() + 100),
+         "Picture bad.tga is damaged (it ends inside its colour map)"},
+        {{}, "Picture bad.tga is damaged (it is shorter than its header)"},
+    };
+    for (const auto& c : cases) {
+        WriteFile("bad.tga", c.bytes);
+        said.clear();
         EXPECT_EQ(ReadTga8(&w, &h, &read, "bad.tga"), 0);
+        ASSERT_EQ(said.size(), 1u) << c.warning;
+        EXPECT_EQ(said[0].rfind(c.warning, 0), 0u) << said[0];
     }
+    said.clear();
+    EXPECT_EQ(ReadTga8(&w, &h, &read, "missing.tga"), 0); // no file: nothing to say
+    EXPECT_TRUE(said.empty());
+    plat::SetDebugOutputSink(nullptr);
 }
 
 TEST_F(BitmapTest, ScreenshotOfTheWholeScreenAndBmpWriter) {

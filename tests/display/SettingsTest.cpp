@@ -6,6 +6,7 @@
 #include "frame/GameHeap.h"
 #include "frame/HudLink.h"
 #include "frame/Settings.h"
+#include "platform/process/DebugOutput.h"
 #include "tank/HudMode.h"
 
 class SettingsTest : public InTempFolder {
@@ -186,6 +187,46 @@ TEST_F(SettingsTest, BadValuesAreRefusedOrClamped) {
     ASSERT_EQ(OpenSettings(), 1);
     EXPECT_STREQ(gPlayerName, "PLAYER");
     EXPECT_EQ(GetGameOption(4), 16000);
+}
+
+// A damaged file is said in a warning that names it and what is wrong; a whole one says nothing.
+TEST_F(SettingsTest, ADamagedFileIsNamedInAWarning) {
+    static std::vector<std::string> said;
+    plat::SetDebugOutputSink([](const char* text) { said.push_back(text); });
+    std::vector<uint8_t> texts = Leading();
+    PutText(texts, "P");
+    PutText(texts, "");
+    PutText(texts, "");
+    std::vector<uint8_t> whole = texts;
+    for (int32_t v : {1, 100, 0, 0, 14000, 0}) PutInt(whole, v);
+    PutFloat(whole, 0.25f);
+    PutFloat(whole, 0.5f);
+    for (int32_t v : {1, -1, -1}) PutInt(whole, v);
+    std::vector<uint8_t> badLength = Leading();
+    PutInt(badLength, -5);
+    const struct {
+        std::vector<uint8_t> bytes;
+        const char* warning; // null: none
+    } cases[] = {
+        {whole, nullptr},
+        {std::vector<uint8_t>(20, 0xFF), "fonts\\settings.cfg is too short to hold the options"},
+        {badLength, "fonts\\settings.cfg is damaged: a text's length does not fit the file"},
+        {texts, "fonts\\settings.cfg ends before its last values"},
+    };
+    for (const auto& c : cases) {
+        WriteFile("fonts/settings.cfg", c.bytes);
+        delete gSettings;
+        gSettings = nullptr;
+        said.clear();
+        ASSERT_EQ(OpenSettings(), 1);
+        if (!c.warning) {
+            EXPECT_TRUE(said.empty()) << said.front();
+            continue;
+        }
+        ASSERT_EQ(said.size(), 1u) << c.warning;
+        EXPECT_EQ(said[0].rfind(c.warning, 0), 0u) << said[0];
+    }
+    plat::SetDebugOutputSink(nullptr);
 }
 
 TEST_F(SettingsTest, LongNamesAreCutAndAFailedSaveKeepsTheOldFile) {

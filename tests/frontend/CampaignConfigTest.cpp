@@ -50,6 +50,21 @@ TEST_F(CampaignConfigTest, ShortListsAreNumberedByPositionAndMissingLevelsRepeat
     EXPECT_STRNE(RandomGalaxyName(), "");
 }
 
+// A level named outside the levels' folder is no level of the campaign, so no planet can open it.
+TEST_F(CampaignConfigTest, LevelsOutsideTheLevelsFolderAreLeftOut) {
+    WriteLevel("first.lfl", 1);
+    Write("secret.lfl", "title\nEND_LFL_FILE\n"); // the bait, one folder above "grids"
+    Write("fonts/campaign.cfg",
+          "LEVELINFOS_BEGIN\n..\\secret.lfl\n../secret.lfl\nfirst.lfl\nLEVELINFOS_END\n");
+    ASSERT_EQ(LoadCampaignConfig(kCampaignLevelCount, kCampaignSystemCount), 1);
+    ASSERT_EQ(CampaignLevelInfoCount(), kCampaignLevelCount);
+    for (int32_t i = 0; i < kCampaignLevelCount; ++i)
+        EXPECT_STREQ(CampaignLevelInfo(i)->fileName, "first.lfl");
+    // A configuration whose only level is the bait lists no level.
+    Write("fonts/campaign.cfg", "LEVELINFOS_BEGIN\n..\\secret.lfl\nLEVELINFOS_END\n");
+    EXPECT_EQ(LoadCampaignConfig(kCampaignLevelCount, kCampaignSystemCount), 0);
+}
+
 TEST_F(CampaignConfigTest, RankingGroupsFillFromTheirFirstLevelAndNeverUseRankingsOutsideOneToSix) {
     WriteLevel("one.lfl", 1);
     WriteLevel("three.lfl", 3);

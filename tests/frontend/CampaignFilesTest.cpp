@@ -2,7 +2,9 @@
 
 #include "CampaignFixture.h"
 #include "frame/LittleEndian.h"
+#include "frame/TextCopy.h"
 #include "frontend/Shell.h"
+#include "mission/LevelFile.h"
 #include "mission/LevelOverrides.h"
 #include "mission/MissionStart.h"
 
@@ -202,6 +204,62 @@ TEST_F(CampaignFilesTest, CopiesToTempAreCheckedAndTheHeaderChoosesTheState) {
     EXPECT_EQ(gCampaignMission, 0);
     EXPECT_EQ(HostBytes(Host("saves/temp")), HostBytes(Host("saves/PLAIN.sav")));
     gPendingSavePath[0] = 0;
+}
+
+// A damaged save chosen while a campaign runs: refused before anything is copied, so the map that
+// reloads the working copy finds the running campaign, not a new one.
+TEST_F(CampaignFilesTest, ADamagedSaveLeavesTheRunningCampaignAndItsWorkingCopy) {
+    NewSampleCampaign();
+    gCampaign->MarkPlanetWon(0, 2);
+    gCampaignCredits = 4321;
+    ASSERT_EQ(SaveCampaign(nullptr, 1), 1);
+    const std::vector<uint8_t> temp = HostBytes(Host("saves/temp"));
+    std::vector<uint8_t> damaged = temp;
+    Put32(damaged.data() + 8 + gCampaign->name.size(), 1000000); // a million systems
+    std::ofstream(Host("saves/DAMAGED.sav"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+    const std::vector<uint8_t> cut(temp.begin(), temp.begin() + static_cast<std::ptrdiff_t>(temp.size() / 2));
+    std::ofstream(Host("saves/CUT.sav"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(cut.data()), static_cast<std::streamsize>(cut.size()));
+    Campaign* running = gCampaign;
+    for (const char* name : {"DAMAGED", "CUT"}) {
+        EXPECT_EQ(LoadCampaignGame(name), 0) << name;
+        EXPECT_EQ(CopySaveToTemp(name), 0) << name;
+        EXPECT_EQ(HostBytes(Host("saves/temp")), temp) << name;
+        EXPECT_EQ(gCampaign, running) << name;
+        EXPECT_EQ(gCampaignCredits, 4321) << name;
+    }
+    // What the map reads back is the running campaign.
+    const std::vector<uint8_t> before = EncodeCampaign();
+    ASSERT_EQ(LoadCampaign(), 1);
+    EXPECT_EQ(gCampaignCredits, 4321);
+    EXPECT_TRUE(gCampaign->systems[0]->planets[2]->won);
+    EXPECT_EQ(EncodeCampaign(), before);
+}
+
+// A planet's level named outside the levels' folder refuses the save: the map would open it.
+TEST_F(CampaignFilesTest, ASaveWhoseLevelLeavesTheLevelsFolderIsRefused) {
+    NewSampleCampaign();
+    Write("secret.lfl", "title\nIMP_TANK_TL: 4\nEND_LFL_FILE\n"); // the bait, one folder above "grids"
+    const char* const bait = "..\\secret.lfl";
+    EXPECT_FALSE(LevelFileExists(bait));
+    EXPECT_EQ(LevelFilePath(bait), "");
+    EXPECT_TRUE(LevelFileExists("level1.lfl"));
+    ASSERT_EQ(SaveCampaign(nullptr, 1), 1);
+    const std::vector<uint8_t> temp = HostBytes(Host("saves/temp"));
+    Planet& planet = *gCampaign->systems[0]->planets[1];
+    ASSERT_TRUE(planet.hasLevel);
+    const std::string level = planet.levelFile;
+    CopyTextInto(planet.levelFile, bait);
+    const std::vector<uint8_t> bytes = EncodeCampaign();
+    CopyTextInto(planet.levelFile, level.c_str());
+    Campaign* running = gCampaign;
+    EXPECT_EQ(DecodeCampaign(bytes.data(), bytes.size()), 0);
+    EXPECT_EQ(gCampaign, running);
+    std::ofstream(Host("saves/BAIT.sav"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_EQ(LoadCampaignGame("BAIT"), 0);
+    EXPECT_EQ(HostBytes(Host("saves/temp")), temp);
 }
 
 } // namespace

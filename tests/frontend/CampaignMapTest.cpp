@@ -7,9 +7,11 @@
 #include <string>
 
 #include "CampaignRoads.h"
+#include "EndedProcess.h"
 #include "FrontEndFixture.h"
 #include "frame/BitmapButton.h"
 #include "frame/EditField.h"
+#include "frame/ExitCodes.h"
 #include "frame/ListBox.h"
 #include "frame/TextLabel.h"
 #include "frontend/Campaign.h"
@@ -288,6 +290,33 @@ TEST_F(CampaignRoads, WinningTheFinalSystemShowsTheClosingVideo) {
     EXPECT_EQ(entryAfter, 0);
 }
 
+// Entering the map shows the pointer however it was hidden before, here by the count on the
+// technology screen.
+TEST_F(CampaignRoads, EnteringTheMapShowsThePointer) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    bool hiddenBefore = false, shownAfter = false;
+    int32_t stateAfter = -1;
+    h->At(300, [] { SendShellState(kShellTechnology); });
+    h->At(1000, [&] {
+        ASSERT_EQ(GetShellState(), kShellTechnology);
+        plat::GameWindowQueue& window = plat::GameWindow();
+        while (window.ShowCursor(false) >= 0) {
+        }
+        hiddenBefore = !window.CursorVisible();
+        SendShellState(kShellCampaignMap);
+    });
+    h->At(1500, [&] {
+        stateAfter = GetShellState();
+        shownAfter = plat::GameWindow().CursorVisible();
+        plat::GameWindow().PostQuit(0);
+    });
+    Run({"gotocampaign.lfl"});
+    EndRun();
+    EXPECT_TRUE(hiddenBefore);
+    EXPECT_EQ(stateAfter, kShellCampaignMap);
+    EXPECT_TRUE(shownAfter);
+}
+
 // The save dialog's name: ten characters, none that cannot stand in a file name; an empty name saves
 // nothing and keeps the dialog, Enter saves. A planet won already cannot be launched again.
 TEST_F(CampaignRoads, TheSaveNameIsCheckedAndAWonPlanetStaysDown) {
@@ -302,7 +331,8 @@ TEST_F(CampaignRoads, TheSaveNameIsCheckedAndAWonPlanetStaysDown) {
         EditField* field = PauseSaveNameField();
         ASSERT_NE(field, nullptr);
         field->SetText("");
-        for (char c : std::string("abcdefghijkl|>.:*\t")) gDispatcher->RouteKey(c, 0);
+        // The refused characters come first, among the letters, while the field still has room.
+        for (char c : std::string("|a>b.c:d*e\tfghijkl")) gDispatcher->RouteKey(c, 0);
         char text[kEditTextSize];
         field->GetText(text);
         typed = text;
@@ -387,20 +417,35 @@ TEST_F(CampaignRoads, ASystemAndAPlanetAreChosenWithTheMouse) {
     EXPECT_EQ(named, expected);
 }
 
-// Without a configuration there is no campaign: back to the single-player menu, with the cancel sound.
-TEST_F(CampaignRoads, WithoutAConfigurationTheMapSendsBackToTheSinglePlayerMenu) {
+// Without a configuration, or with one that lists no level, there is no campaign to draw: the program
+// ends saying which file to mend, in a box as every failure does, instead of a black window.
+TEST_F(CampaignRoads, WithoutAUsableConfigurationTheMapEndsTheProgramSayingWhy) {
     if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
-    fs::remove(root / "fonts" / "campaign.cfg");
-    std::vector<std::string> heard;
-    h->At(1500, [&] {
-        heard = Heard();
-        plat::GameWindow().PostQuit(0);
-    });
-    Run({"gotocampaign.lfl"});
-    EndRun();
-    EXPECT_TRUE(Saw(kShellSinglePlayer));
-    EXPECT_EQ(gCampaign, nullptr);
-    EXPECT_NE(std::find(heard.begin(), heard.end(), "shellcanc"), heard.end());
+    const struct {
+        const char* bytes; // null: no file
+        const char* says;
+    } cases[] = {
+        {nullptr, "The campaign configuration fonts\\campaign.cfg is missing"},
+        {"\x93\x01LEVEL\xff\n\nGALAXYNAMES_BEGIN\nA\n",
+         "The campaign configuration fonts\\campaign.cfg lists no level"},
+    };
+    for (const auto& c : cases) {
+        ProcessEndScope ending;
+        if (&c != cases) Restart();
+        fs::remove(root / "fonts" / "campaign.cfg");
+        if (c.bytes) std::ofstream(root / "fonts" / "campaign.cfg", std::ios::binary) << c.bytes;
+        h->At(3000, [] { plat::GameWindow().PostQuit(0); });
+        int32_t code = 0;
+        try {
+            Run({"gotocampaign.lfl"});
+        } catch (const plat::ProcessExit& e) {
+            code = e.code;
+        }
+        EXPECT_EQ(code, kExitNoCampaignConfig) << c.says;
+        ASSERT_FALSE(h->m_boxes.empty()) << c.says;
+        EXPECT_NE(h->m_boxes.back().text.find(c.says), std::string::npos) << h->m_boxes.back().text;
+        EndRun();
+    }
 }
 
 } // namespace

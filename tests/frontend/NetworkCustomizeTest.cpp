@@ -1,15 +1,23 @@
 // The customize panel over the network set-up screen, on the whole program over the sample data: the
 // session goes on while the panel stands, and the set-up screen's own controls take nothing meant for
-// the panel. The other machines of the session are plain sessions of the headless network.
+// the panel. Also what the host's set-up screen tells its player: the levels for network play, each
+// chosen level's description, and why a launch was refused. The other machines of the session are
+// plain sessions of the headless network.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FrontEndFixture.h"
+#include "frame/BitmapButton.h"
+#include "frame/ListBox.h"
+#include "frame/TextLabel.h"
+#include "frontend/MultiplayerScreens.h"
+#include "frontend/SharedControls.h"
 #include "frontend/Shell.h"
 #include "net/NetSession.h"
 #include "net/SessionLayer.h"
@@ -243,4 +251,88 @@ TEST_F(NetworkCustomize, AClientWithThePanelOpenSeesTheOthersRecordsAndLeavesThe
     for (const plat::SystemMessage& s : host.SystemMessages())
         left = left || (s.type == plat::kSystemDestroyPlayer && s.player == client);
     EXPECT_TRUE(left);
+}
+
+// The host's set-up screen lists the levels for network play (the sample's HUD test level is none) and
+// shows the description of the level last chosen, each level's from its own map text.
+TEST_F(NetworkCustomize, TheHostsLevelListShowsEachChosenLevelsOwnDescription) {
+    if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    // The four-player level gets a map text of its own in this copy of the sample.
+    {
+        std::ifstream in(root / "grids" / "twinholds.lfl");
+        std::string level((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t slk = level.find("SLK_FILE:");
+        ASSERT_NE(slk, std::string::npos);
+        level.insert(slk, "MAP_TEXT: twinholds.txt\n");
+        std::ofstream(root / "grids" / "twinholds.lfl") << level;
+        std::ofstream(root / "grids" / "twinholds.txt")
+            << "CAMPAIGN_RANKING\n1\nOBJECTIVE_BEGIN\nHold both citadels.\nOBJECTIVE_END\n";
+    }
+    plat::LobbyConnection create;
+    create.sessionName = "Levels";
+    plat::SetLobbyConnection(&create);
+    std::vector<std::string> levels;
+    std::vector<std::string> shown;
+    h->At(500, [&] {
+        auto* list = new ListBox(522, 0, FillLevels, nullptr);
+        FillLevels(list, 0, 0);
+        for (Control* c = list->m_first; c; c = c->m_nextItem)
+            levels.push_back(GetButtonText(static_cast<BitmapButton*>(c)));
+        delete list;
+    });
+    // The host's list, as a player clicks its rows: SAHARA, TWINHOLDS, SAHARA again.
+    constexpr int32_t kRowX = 138, kFirstRowY = 138, kRowHeight = 18;
+    const int32_t rows[] = {0, 1, 0};
+    for (int32_t i = 0; i < 3; ++i) {
+        const uint32_t at = 1000 + 1000 * static_cast<uint32_t>(i);
+        ClickAt(at, kRowX, kFirstRowY + kRowHeight * rows[i]);
+        h->At(at + 500, [&] {
+            const TextLabel* information = Shared().information;
+            shown.push_back(information && information->Text() ? information->Text() : "");
+        });
+    }
+    RunFor({}, 4000);
+
+    EXPECT_EQ(levels, (std::vector<std::string>{"SAHARA", "TWINHOLDS"}));
+    ASSERT_EQ(shown.size(), 3u);
+    const std::string sahara =
+        "Hold the citadel on the base square and drive the Imperium out of the valley.";
+    EXPECT_NE(shown[0].find(sahara), std::string::npos) << shown[0];
+    EXPECT_NE(shown[1].find("Hold both citadels."), std::string::npos) << shown[1];
+    EXPECT_EQ(shown[1].find(sahara), std::string::npos) << shown[1];
+    EXPECT_NE(shown[2].find(sahara), std::string::npos) << shown[2];
+}
+
+// A launch refused for a level with fewer start slots than players says why on the host's own message
+// line, where the host sees it, as well as on every other machine's.
+TEST_F(NetworkCustomize, ARefusedLaunchSaysWhyOnTheHostsOwnLine) {
+    if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    plat::LobbyConnection create;
+    create.sessionName = "Launch";
+    plat::SetLobbyConnection(&create);
+    Peer joiner;
+    h->At(500, [&] { ASSERT_TRUE(joiner.Join("Joiner")); });
+    h->At(1000, [&] {
+        ASSERT_TRUE(Human(1).m_present);
+        joiner.Send(static_cast<plat::PlayerId>(Human(0).m_netId),
+                    Record(kSetupRecord, 1, joiner.player, "JOINER", true));
+        ChooseSetupLevel("sahara.lfl"); // one start slot for people
+    });
+    constexpr int32_t kLaunchX = 105, kLaunchY = 396;
+    ClickAt(2000, kLaunchX, kLaunchY);
+    int32_t state = -1;
+    bool ready = false;
+    std::string hostLine, sentLine;
+    h->At(3000, [&] {
+        state = GetShellState();
+        sentLine = gMessageLines[0];
+        ready = Human(1).m_setupFlag != 0;
+        hostLine = SetupLineText(0) ? SetupLineText(0) : "(no screen)";
+    });
+    RunFor({}, 3100);
+
+    EXPECT_TRUE(ready);
+    EXPECT_EQ(state, kShellNetworkSetUp);
+    EXPECT_EQ(sentLine, "sahara.lfl is 1 player - you have 2!");
+    EXPECT_NE(hostLine.find("SAHARA.LFL IS 1 PLAYER - YOU HAVE 2!"), std::string::npos) << hostLine;
 }

@@ -145,8 +145,9 @@ size_t RegionColoursUpTo(const Frame& f, const PauseScreen& s, size_t most) {
 
 // The reviewed pictures of the pause screens over the mission's view, each in its screen's own
 // rectangle (looked at as dumped before they were kept): the main screen as Esc opens it (the pointer,
-// left where the briefing was clicked, rolls the save button over), the options screen with the
-// pointer on its graphics button, and the graphics screen with its size setting.
+// left where the briefing was clicked, rolls the save button over; its lowest rows lie over the HUD's
+// top border and show whole), the options screen with the pointer on its graphics button, and the
+// graphics screen with its size setting.
 constexpr int32_t kMain = 0, kOptions = 1, kGraphics = 2, kPauseScreens = 3;
 struct Reviewed {
     const char* what;
@@ -154,13 +155,13 @@ struct Reviewed {
     uint64_t hash;
 };
 const Reviewed kReviewed[] = {
-    {"the main screen", kMain, 3818082341713856640ull},
+    {"the main screen", kMain, 7238950093876938040ull},
     {"the options screen", kOptions, 4494906055073426580ull},
     {"the graphics screen", kGraphics, 10707106712407830676ull},
 };
 // The main screen once back from the options: the save button under the pointer, pressed, and the
 // same screen again after it, with nothing opened over it.
-const uint64_t kSavePressed[] = {4917910983038388049ull, 7962059338849461775ull, 4917910983038388049ull};
+const uint64_t kSavePressed[] = {9624044518519732905ull, 7191603923048209095ull, 9624044518519732905ull};
 
 // A screen that shows this many frames alike stands still: it is kept and, asked, dumped.
 constexpr int32_t kStillFrames = 3;

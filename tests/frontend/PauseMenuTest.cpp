@@ -37,9 +37,21 @@
 #include "platform/clock/Clock.h"
 #include "platform/display2d/Surface8.h"
 #include "platform/present/Presenter.h"
+#include "platform/voodoo/Voodoo3D.h"
+#include "platform/window/Messages.h"
+#include "platform/window/Window.h"
+#include "render/CardPictureCopy.h"
+#include "render/GlideBlits.h"
+#include "render/GlideFrame.h"
+#include "render/GlideOverlays.h"
+#include "render/GlideServices.h"
+#include "render/GlideStart.h"
 #include "render/SkyLayer.h"
+#include "render/TextureManager.h"
+#include "render/TexturePalette.h"
 #include "sides/HumanPlayer.h"
 #include "tank/HudMode.h"
+#include "world/CommandNode.h"
 #include "world/MissionLink.h"
 #include "world/PlayerBase.h"
 #include <cstdio>
@@ -147,6 +159,97 @@ TEST_F(PauseMenuTest, ANetworkMenuShowsThreeRowsOfOtherPlayers) {
     EXPECT_EQ(PauseRowCheck(0), nullptr);
 }
 
+// The network menu's rows pressed as a player presses them: an ally's box queues the alliance
+// (command 51) or its end (52) with the other side's bit, a messages box sets that side's flag. The
+// local side is slot 0; slots 1 and 3 hold players, slot 2 none, so its row does not answer.
+TEST_F(PauseMenuTest, TheAlliesAndMessagesBoxesQueueTheAllianceAndSetTheMessageFlags) {
+    // The sides, the pools, and the message flags and alliances as the other tests find them, put
+    // back as they were when the test ends.
+    struct Sides {
+        Sides() {
+            std::memcpy(keptFlags, gPauseMessageFlags, sizeof keptFlags);
+            std::memcpy(keptAlliances, gAlliances, sizeof keptAlliances);
+            gCommandPoolSmall.InitTyped(6, kPoolCommandSmall, 4, 0);
+            gCommandPoolMedium.InitTyped(6, kPoolCommandMedium, 4, 0);
+            gCommandPoolLarge.InitTyped(3, kPoolCommandLarge, 1, 0);
+            for (int32_t slot = 0; slot < 4; ++slot) {
+                auto* side = new HumanPlayer(slot);
+                side->m_present = slot != 2;
+                if (slot != 2) side->SetActive();
+                std::snprintf(side->m_name, sizeof side->m_name, "PLAYER%d", slot);
+                gPlayerTable[slot] = side;
+            }
+            gLocalPlayer = gPlayerTable[0];
+        }
+        ~Sides() {
+            CloseAllPauseScreens();
+            for (int32_t slot = 0; slot < 4; ++slot) {
+                gPlayerTable[slot]->ClearMission();
+                delete gPlayerTable[slot];
+                gPlayerTable[slot] = nullptr;
+            }
+            gLocalPlayer = nullptr;
+            for (ObjectPool* pool : {&gCommandPoolSmall, &gCommandPoolMedium, &gCommandPoolLarge})
+                pool->DeleteAll();
+            std::memcpy(gPauseMessageFlags, keptFlags, sizeof keptFlags);
+            std::memcpy(gAlliances, keptAlliances, sizeof keptAlliances);
+        }
+        int32_t keptFlags[std::size(gPauseMessageFlags)];
+        int32_t keptAlliances[kSideCount][kSideCount];
+    } sides;
+    auto* local = static_cast<HumanPlayer*>(gPlayerTable[0]);
+    // The queued commands as (code, mask), taken off the side's queue.
+    auto taken = [local] {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (CommandNode* r = local->m_commandHead; r;) {
+            auto* next = static_cast<CommandNode*>(r->m_next);
+            out.emplace_back(r->m_code, static_cast<MediumCommandNode*>(r)->m_payload[0]);
+            ReleaseCommandRecord(r);
+            r = next;
+        }
+        local->m_commandHead = local->m_commandTail = nullptr;
+        return out;
+    };
+    // A click in the middle of a row's box, through the screen's dispatcher.
+    auto press = [](int32_t row) {
+        const auto& r = PauseRowCheck(row)->m_rect;
+        const int32_t x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        gDispatcher->RouteMouse(plat::WM_LBUTTONDOWN, x, y, 1);
+        gDispatcher->RouteMouse(plat::WM_LBUTTONUP, x, y, 0);
+    };
+    std::fill(std::begin(gPauseMessageFlags), std::end(gPauseMessageFlags), 0);
+    gNetworkGame = 1;
+    gAlliances[0][3] = 1; // already allied with slot 3: its box starts down
+    ShowPauseMainScreen(kPauseBuild);
+    ShowPauseMainScreen(kPauseActivate);
+
+    PauseMainButton(1)->m_upCallback(PauseMainButton(1), 0, 0); // allies
+    ASSERT_EQ(gPauseScreen, kPauseAllies);
+    EXPECT_STREQ(PauseRowLabel(0)->Text(), "PLAYER1");
+    EXPECT_EQ(PauseRowCheck(2)->m_down, 1);
+    press(0);
+    press(2);
+    press(0);
+    press(1); // nobody in slot 2
+    // The queue keeps its commands in key order.
+    EXPECT_EQ(taken(), (std::vector<std::pair<int32_t, int32_t>>{{51, 1 << 1}, {52, 1 << 1}, {52, 1 << 3}}));
+    CloseAllPauseScreens();
+
+    ShowPauseMainScreen(kPauseBuild);
+    ShowPauseMainScreen(kPauseActivate);
+    PauseMainButton(2)->m_upCallback(PauseMainButton(2), 0, 0); // messages
+    ASSERT_EQ(gPauseScreen, kPauseMessages);
+    press(2);
+    EXPECT_EQ(std::vector<int32_t>(std::begin(gPauseMessageFlags), std::end(gPauseMessageFlags)),
+              (std::vector<int32_t>{0, 0, 0, 1}));
+    press(0);
+    press(2);
+    press(1);
+    EXPECT_EQ(std::vector<int32_t>(std::begin(gPauseMessageFlags), std::end(gPauseMessageFlags)),
+              (std::vector<int32_t>{0, 1, 0, 0}));
+    EXPECT_TRUE(taken().empty());
+}
+
 TEST_F(PauseMenuTest, HelpNamesTheLevelAndAddsTheOverviewOnlyToTheSmallLayout) {
     std::strcpy(gLevelFileName, "sahara.lfl");
     std::strcpy(gMissionObjectives, "Hold the valley.");
@@ -227,10 +330,10 @@ TEST_F(PauseMenuTest, EveryScreenInBothLayoutsIsTheReviewedPicture) {
     // 640 x 480, then 320 x 200, in the order of the shots.
     const uint64_t reviewed[2][kShots] = {
         {16825782276790936951ull, 7736346079088285583ull, 8171735880058628831ull, 16504421091002384811ull,
-         9863583570241575274ull, 5906143557904590138ull, 17008537787257293811ull, 10900390614983159901ull,
+         9863583570241575274ull, 5906143557904590138ull, 14880926158574765851ull, 10900390614983159901ull,
          11097802113151603475ull, 5982958416109691803ull, 4565988728921965259ull},
         {6397128237649186873ull, 7038806843291716846ull, 6091781728094184535ull, 14025050018508757213ull,
-         12194111068135563595ull, 3690621884204942155ull, 12734278514786179134ull, 16264852028947538740ull,
+         12194111068135563595ull, 3690621884204942155ull, 903396329913855736ull, 16264852028947538740ull,
          10155428204453588622ull, 14399231411802506891ull, 1492014194692532859ull},
     };
     Settings settings;
@@ -363,6 +466,62 @@ TEST_F(PauseMenuTest, TheGraphicsStripSetsTheGameAtOnceWithinEachRange) {
     SetSkyLayerEnabled(keptSky);
     ResetGameOptions();
     gSettings = nullptr;
+}
+
+// Through the 3D card, as in a mission with the HUD's picture up: the volume and music screens' BACK
+// buttons, whose lower part lies over the picture, look as they do over a bare screen, and the pointer
+// shows over them.
+TEST_F(PauseMenuTest, OverTheHudTheVolumeAndMusicScreensShowWholeWithThePointer) {
+    ASSERT_EQ(OpenGlideWindow(), 1);
+    ASSERT_EQ(InitTextureManager(), 1);
+    LoadScreenTileTextures();
+    LoadGlideHudBitmaps();
+    ASSERT_NE(gHudOverlayPixels, nullptr);
+    InstallCardPictureCopy();
+    const int32_t kept[] = {gGlideDrawing, gScreenWidth, gScreenHeight};
+    gGlideDrawing = 1, gScreenWidth = 640, gScreenHeight = 480;
+    Settings settings;
+    gSettings = &settings;
+    constexpr int32_t kPointerColour = 169;
+    struct Back {
+        const char* name;
+        int32_t button, screen;
+        BitmapButton* (*back)();
+    };
+    const Back backs[] = {{"volume", 0, kPauseVolume, PauseVolumeBack},
+                          {"music", 1, kPauseCd, [] { return PauseCdButton(0); }}};
+    for (const Back& b : backs) {
+        SCOPED_TRACE(b.name);
+        // The button's pixels on the card with the picture up or not, the pointer on its top row.
+        auto shown = [&b](bool hud) {
+            hud ? GlideShowOverlayScreen() : GlideSwapBuffers();
+            OpenFromOptions(b.button, b.screen);
+            RefreshPauseScreen();
+            const ScreenBox r = b.back()->m_rect;
+            plat::GameWindow().SetCursorPos((r.left + r.right) / 2, r.top + 1);
+            DrawCursorCross();
+            std::vector<uint16_t> px;
+            for (int32_t y = r.top; y < r.bottom; ++y)
+                for (int32_t x = r.left; x < r.right; ++x)
+                    px.push_back(GameCard().PixelAt(plat::FrameBuffer::Back, x, y));
+            CloseAllPauseScreens();
+            return std::make_pair(r, px);
+        };
+        const auto [r, bare] = shown(false);
+        // The picture has its own pixels under the button.
+        int32_t covered = 0;
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            for (int32_t x = r.left; x < r.right; ++x) covered += gHudOverlayPixels[y * 640 + x] != 254;
+        EXPECT_GT(covered, 0);
+        EXPECT_TRUE(shown(true).second == bare);
+        EXPECT_GT(std::count(bare.begin(), bare.end(), Palette565(kPointerColour)), 0);
+    }
+    RemoveCardPictureCopy();
+    gSettings = nullptr;
+    gGlideDrawing = kept[0], gScreenWidth = kept[1], gScreenHeight = kept[2];
+    FreeGlideHudBitmaps();
+    CloseGlideWindow();
+    FreeTextureManager();
 }
 
 TEST_F(PauseMenuTest, TheVolumeKnobsStartAtTheVolumesAndOnlyTheEffectsKnobSounds) {

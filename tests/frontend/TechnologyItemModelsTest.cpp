@@ -1,22 +1,24 @@
-// The technology screen's items show their models: the Wraith's equipment its display files, the
-// units and buildings their own models as a mission builds them, none of which the sample data
-// gives a display file of its own.
+// The technology screen's items show their display models: the Wraith's equipment its own boxes,
+// the units and buildings their own binary models, which the sample data writes from their text
+// models. A name the pack has no file for shows nothing, a unit kind's name included.
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "CampaignRoads.h"
+#include "frame/Display.h"
 #include "frame/ListBox.h"
 #include "frame/Picture.h"
 #include "frame/TechModelButton.h"
 #include "frame/TextListBox.h"
 #include "frontend/CustomizeItems.h"
-#include "frontend/ItemModels.h"
 #include "frontend/ModelView.h"
 #include "frontend/SharedControls.h"
 #include "frontend/SystemView.h"
 #include "frontend/TechnologyScreen.h"
 #include "platform/display2d/Surface8.h"
+#include "platform/fs/GameFs.h"
+#include "render/BinaryModels.h"
 #include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
 
@@ -40,27 +42,6 @@ std::vector<ItemLevel> ListedModels() {
     return out;
 }
 
-TEST(ItemModels, ANameStandsForTheKindWhoseBinaryFileItIs) {
-    const struct {
-        const char* file;
-        const char* stem;
-    } cases[] = {
-        {"models\\pst2t.bdm", "pst2"},  {"models\\PST2T.BDM", "pst2"},  {"models\\pav3.bdm", "pav3"},
-        {"models\\pen1p.bdm", "pen1"},  {"models\\wsr1.bdm", "wSr1"},   {"models\\pks3t.bdm", "pks3"},
-        {"models\\pst2.bdm", nullptr},  {"models\\pav3t.bdm", nullptr}, {"models\\xcupd.bdm", nullptr},
-        {"models\\pst2t.sdf", nullptr}, {"pst2t.bdm", nullptr},         {"models\\.bdm", nullptr},
-    };
-    for (const auto& c : cases) {
-        const char* stem = ItemModelKindStem(c.file);
-        if (c.stem)
-            EXPECT_STREQ(stem, c.stem) << c.file;
-        else
-            EXPECT_EQ(stem, nullptr) << c.file;
-    }
-    ModelArt* model = reinterpret_cast<ModelArt*>(1);
-    EXPECT_EQ(LoadItemModel(&model, nullptr), 0);
-}
-
 TEST_F(CampaignRoads, EveryTechnologyItemShowsAModel) {
     if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
     h->At(300, [] { SendShellState(kShellTechnology); });
@@ -75,7 +56,7 @@ TEST_F(CampaignRoads, EveryTechnologyItemShowsAModel) {
                 listed.push_back(level);
                 ResetModelBitmapCache();
                 ModelArt* model = nullptr;
-                if (!LoadItemModel(&model, level.file.c_str()) || !model || !FindFirstMesh(model))
+                if (!LoadDisplayModel(&model, level.file.c_str(), -1) || !model || !FindFirstMesh(model))
                     missing.push_back(level);
                 // A turreted unit's model has its turret on the base and the gun before the turret.
                 if (model && level.file == "models\\pst3t.bdm") {
@@ -99,7 +80,7 @@ TEST_F(CampaignRoads, EveryTechnologyItemShowsAModel) {
             }
         }
     });
-    // A unit's text models draw in a model view of their own.
+    // A unit's display model draws in a model view of its own.
     ModelView* view = nullptr;
     int32_t drawn = -1;
     h->At(1300, [&] {
@@ -125,6 +106,32 @@ TEST_F(CampaignRoads, EveryTechnologyItemShowsAModel) {
     EXPECT_EQ(turretParts, (std::vector<std::string>{"1", "1"}));
     EXPECT_EQ(shownTank.rfind("models\\pst", 0), 0u) << shownTank;
     EXPECT_GT(drawn, 500);
+}
+
+TEST_F(CampaignRoads, AFileThePackLacksShowsNoModelThoughAKindHasThatName) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    // The Imperium's second tank has text models in the sample data and no binary file.
+    constexpr const char* kKindName = "models\\ist2t.bdm";
+    int32_t loaded = -1, drawn = -1;
+    bool hasModel = true, textModels = false;
+    h->At(300, [&] {
+        textModels = plat::Fs().Exists("models2\\ist2bmdl.sdf");
+        auto* view = new ModelView(226, 164);
+        view->MoveTo(48, 268, 3);
+        view->Show();
+        loaded = view->LoadModel(kKindName);
+        hasModel = view->m_model != nullptr;
+        ScreenBox clip{0, 0, 640, 480};
+        drawn = view->Draw(GetBackSurface(), 0, 0, &clip);
+        delete view;
+    });
+    h->At(400, [] { plat::GameWindow().PostQuit(0); });
+    Run({"gotocampaign.lfl"});
+    EndRun();
+    ASSERT_TRUE(textModels);
+    EXPECT_EQ(loaded, 0);
+    EXPECT_FALSE(hasModel);
+    EXPECT_EQ(drawn, 0);
 }
 
 } // namespace

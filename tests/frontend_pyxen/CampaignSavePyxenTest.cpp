@@ -89,4 +89,20 @@ TEST_F(CampaignSavePyxen, AnUnterminatedProbeBlockIsCutInsideIt) {
     EXPECT_EQ(EncodeCampaign(), again);
 }
 
+// The probe reads its planet's level file: a level named outside the levels' folder finds nothing.
+TEST_F(CampaignSavePyxen, TheProbeReadsNoLevelOutsideTheLevelsFolder) {
+    const std::string level = "title\nIMP_TANK_TL: 4\nEND_LFL_FILE\n";
+    Write("grids/probed.lfl", level);
+    Write("secret.lfl", level); // the bait, one folder above "grids"
+    char report[kSpyTextBytes];
+    plat::CrtSrand(3);
+    ProbeReport("probed.lfl", report, sizeof report);
+    ASSERT_STREQ(report, "Imperium has level 5 tanks\n");
+    for (const char* bait : {"..\\secret.lfl", "../secret.lfl"}) {
+        plat::CrtSrand(3);
+        ProbeReport(bait, report, sizeof report);
+        EXPECT_STREQ(report, "UNSUCCESSFUL") << bait;
+    }
+}
+
 } // namespace

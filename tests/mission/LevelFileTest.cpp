@@ -16,6 +16,7 @@
 #include "render/TerrainLoad.h"
 #include "sides/ImperiumSettings.h"
 #include "sides/Player.h"
+#include "sides/SideLevels.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST(LevelFileTest, ReadsEachKindOfSetting) {
     EXPECT_EQ(gLevel.tankAmmo[14], 4);
     EXPECT_EQ(gLevel.powerUps[kPowerUpTanks].weight, 0);
     EXPECT_EQ(gLevel.powerUps[kPowerUpTanks].amount, 3);
-    EXPECT_EQ(gLevel.playerConvoyLevel, 7); // clamped when it is applied to the sides
+    EXPECT_EQ(gLevel.playerConvoyLevel, kHighestPlayerConvoyLevel); // 7 is past the table
     EXPECT_EQ(gLevel.fogOfWar, 1);
     ResetLflSettings();
     EXPECT_EQ(gGridFileName[0], 0);
@@ -215,6 +216,65 @@ TEST(LevelFileTest, FaultsThatEndTheGameComeBackWithTheirExitCode) {
     }
 }
 
+// A number the game cannot hold is refused: the line is left out, the setting keeps its default, and
+// the warning names the level file and the key. A power-up range refused keeps both of its numbers.
+TEST(LevelFileTest, NumbersOutsideWhatTheGameHoldsAreRefusedNamingFileAndKey) {
+    static std::vector<std::string> said;
+    plat::SetDebugOutputSink([](const char* text) { said.push_back(text); });
+    const struct {
+        const char* line;
+        const int32_t* setting;
+        int32_t kept; // the setting after the read
+        const char* warning;
+    } cases[] = {
+        {"INIT_LIVES: -5\n", &gLevel.initLives, 5,
+         "Bad lfl line in grids\\test.lfl: INIT_LIVES: -5: INIT_LIVES -5 is outside 1 to 255"},
+        {"INIT_LIVES: 99999999999\n", &gLevel.initLives, 5, "INIT_LIVES 99999999999 is outside 1 to 255"},
+        {"INIT_LIVES: 0\n", &gLevel.initLives, 5, "INIT_LIVES 0 is outside"},
+        {"INIT_LIVES: 255\n", &gLevel.initLives, 255, nullptr},
+        {"INIT_ENERGY: -1\n", &gLevel.initEnergy, 2000, "INIT_ENERGY -1 is outside"},
+        {"INIT_ENERGY: 2147483648\n", &gLevel.initEnergy, 2000, "INIT_ENERGY 2147483648 is outside"},
+        {"FREE_TANKS: -2\n", &gLevel.freeTanks, 0, "FREE_TANKS -2 is outside"},
+        {"SOLDIER_RATE: -1\n", &gMissionSwitches[kSwitchSoldierRate], 580, "SOLDIER_RATE -1 is outside"},
+        {"SOLDIER_RATE: 999999999\n", &gMissionSwitches[kSwitchSoldierRate], 580, "SOLDIER_RATE 999999999"},
+        {"USE_CLAN_AI: 7\n", &gMissionSwitches[kSwitchImperium], 0, "USE_CLAN_AI 7 is outside 0 to 1"},
+        {"SLDR_BLDG_TOTAL_GUYS: -3\n", &gLevel.soldierBuilding.totalKept, 12, "SLDR_BLDG_TOTAL_GUYS -3"},
+        {"POWERUP_LIFESPAN: -10\n", &gLevel.powerUpLifespan, 3750, "POWERUP_LIFESPAN -10 is outside"},
+        {"POWERUP_FREQ_RANGE: -5 10\n", &gLevel.powerUpInterval[0], 3125, "POWERUP_FREQ_RANGE -5 is outside"},
+        {"POWERUP_RADIUS_RANGE: 10 9999999999\n", &gLevel.powerUpRadius[1], 12000,
+         "POWERUP_RADIUS_RANGE 9999999999 is outside"},
+        {"POWERUP_TANK_AMMO: HT_WEAPON_ANVIL -4\n", &gLevel.tankAmmo[14], 10, "POWERUP_TANK_AMMO -4"},
+        {"POWERUP_SETTING: PU_MONEY 1 4294967297\n", &gLevel.powerUps[kPowerUpMoney].amount, 1000,
+         "POWERUP_SETTING 4294967297 is outside"},
+        {"INIT_LIVES: many\n", &gLevel.initLives, 5, "INIT_LIVES: many: no whole number after the key"},
+        {"FOG_COLOR: -7\n", &gLevel.fogColour, -7, nullptr},
+    };
+    for (const auto& c : cases) {
+        said.clear();
+        ASSERT_FALSE(Read(Level(c.line)).fatal) << c.line;
+        EXPECT_EQ(*c.setting, c.kept) << c.line;
+        std::string all;
+        for (const std::string& text : said) all += text;
+        if (c.warning)
+            EXPECT_NE(all.find(c.warning), std::string::npos) << c.line << all;
+        else
+            EXPECT_EQ(all, "") << c.line;
+    }
+    // A float past what a float holds is refused as well.
+    said.clear();
+    ASSERT_FALSE(Read(Level("SKY_SPEED: 1e40\n")).fatal);
+    EXPECT_FLOAT_EQ(gLevel.skySpeed, 1.0f);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind("Bad lfl line in grids\\test.lfl: SKY_SPEED: 1e40", 0), 0u) << said[0];
+    // A key the reader does not know: the warning names the file and quotes the line printably.
+    said.clear();
+    ASSERT_FALSE(Read(Level("SCR\xff\n")).fatal);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], "Bad lfl line in grids\\test.lfl: SCR\\xff\n");
+    plat::SetDebugOutputSink(nullptr);
+    ResetLflSettings();
+}
+
 TEST(LevelFileTest, TechLevelsGoIntoTheSidesClampedToTheirTables) {
     ImperiumPlayer imperium(kSideImperium);
     NativePlayer natives(kSideNatives);
@@ -225,6 +285,17 @@ TEST(LevelFileTest, TechLevelsGoIntoTheSidesClampedToTheirTables) {
     EXPECT_EQ(imperium.m_levels[1], 3);
     EXPECT_EQ(natives.m_levels[12], 1);
     EXPECT_EQ(imperium.m_levels[14], ImperiumLevelRange(14).m_highest);
+    // Past its table, or past what an int holds, a level is clamped, with a warning naming the key.
+    static std::vector<std::string> said;
+    plat::SetDebugOutputSink([](const char* text) { said.push_back(text); });
+    EXPECT_FALSE(Read(Level("IMP_TANK_TL: -5\nRBL_SAM_TL: 99999999999\n")).fatal);
+    plat::SetDebugOutputSink(nullptr);
+    EXPECT_EQ(imperium.m_levels[1], ImperiumLevelRange(1).m_lowest);
+    EXPECT_EQ(natives.m_levels[12], NativeLevelRange(12).m_highest);
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0].rfind("Level file grids\\test.lfl: IMP_TANK_TL -5 is outside its table's", 0), 0u)
+        << said[0];
+    EXPECT_NE(said[1].find("RBL_SAM_TL 99999999999"), std::string::npos) << said[1];
     gPlayerTable[kSideImperium] = kept[0];
     gPlayerTable[kSideNatives] = kept[1];
 }

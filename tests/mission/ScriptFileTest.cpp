@@ -11,6 +11,7 @@
 #include "mission/ScriptServices.h"
 #include "objects/Upgrade.h"
 #include "platform/fs/GameFs.h"
+#include "platform/headless/HeadlessHarness.h"
 #include "platform/process/Process.h"
 
 namespace fs = std::filesystem;
@@ -68,6 +69,36 @@ TEST_F(ScriptFileTest, AMissingOrBadScriptEndsTheProgram) {
     EXPECT_EQ(code, kExitBadScript);
     EXPECT_TRUE(DebugTextsHave("line number 3"));
     EXPECT_EQ(gScriptRules, nullptr);
+}
+
+// The box of a refused script names the line, as written, and what is wrong with it; bytes a damaged
+// file holds are shown as printable text.
+TEST_F(ScriptFileTest, ARefusedScriptsBoxGivesTheLineAndTheReason) {
+    const struct {
+        const char* text;
+        const char* box;
+    } cases[] = {
+        {"START_SCRIPT_FILE\n\n# a comment\nGOTO_PTRI 9\nEND_SCRIPT_FILE\n",
+         "Script file \"bad.scr\" is refused: line 4 \"GOTO_PTRI 9\": "
+         "Expected integer or int constant for slot number, found \"9\"."},
+        {"START_SCRIPT_FILE\nIF ( \x01\xfe ) THEN ( END_MISSION 1 )\nEND_SCRIPT_FILE\n",
+         "Script file \"bad.scr\" is refused: line 2 \"IF ( \\x01\\xfe ) THEN ( END_MISSION 1 )\": "
+         "Expected token indicating start of Condition, found token \"\\x01\\xfe\""},
+        {"START_SCRIPT_FILE\nVDECL VINT n 0\n",
+         "Script file \"bad.scr\" is refused: line 2: Hit end of file while looking for a token"},
+    };
+    for (const auto& c : cases) {
+        ScriptEngineShutdown();
+        ScriptEngineInit();
+        std::ofstream(m_root / "grids" / "bad.scr", std::ios::binary) << c.text;
+        plat::Headless()->m_boxes.clear();
+        int32_t code = -1;
+        EXPECT_EQ(Read("bad.scr", &code), 0);
+        EXPECT_EQ(code, kExitBadScript);
+        ASSERT_EQ(plat::Headless()->m_boxes.size(), 1u) << c.text;
+        const std::string& box = plat::Headless()->m_boxes[0].text;
+        EXPECT_EQ(box, c.box);
+    }
 }
 
 TEST_F(ScriptFileTest, TheGridFilesNamesGatesPathsAndCitadelsReachTheRules) {

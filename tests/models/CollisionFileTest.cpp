@@ -145,6 +145,23 @@ TEST_F(CollisionFileTest, BadLinesAreRefusedAndAnOpenOutlineEndsTheGame) {
     EXPECT_EQ(ParseCollisionFile("models2\\nonecll.asc", &radius, half, &count), nullptr);
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(Reported("Can't open file \"models2\\nonecll.asc\"."));
+
+    // A file of other bytes, or a mesh without faces, gives nothing either, and says so by name.
+    const struct {
+        std::string text;
+        const char* said;
+    } damaged[] = {
+        {std::string("\x89PNG\r\n\x1a\n\x01\x02 Vertex 3", 20),
+         "Collision file \"models2\\damagedcll.asc\" holds no vertex list"},
+        {"Vertex list:\n" + Vertex(0, 0, 0, 0) + Vertex(1, 10, 0, 0) + "Fa",
+         "Collision file \"models2\\damagedcll.asc\" gives no face of the mesh"},
+    };
+    for (const auto& d : damaged) {
+        Write("models2/damagedcll.asc", d.text);
+        EXPECT_EQ(ParseCollisionFile("models2\\damagedcll.asc", &radius, half, &count), nullptr);
+        EXPECT_EQ(count, 0);
+        EXPECT_TRUE(Reported(d.said)) << d.said;
+    }
 }
 
 TEST_F(CollisionFileTest, AWalkCaughtInALoopEndsTheGameAndAnOutlineTooLongIsDropped) {

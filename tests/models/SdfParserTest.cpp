@@ -213,7 +213,7 @@ TEST_F(SdfParserTest, MalformedFilesFailOrAreSkippedWithoutReadingPastTheirData)
          "Texture index 3 is not in the current texture list"},
         {"ends inside blocks",
          "SDFVersion\nDefine Group A {\nDefine Group B {\nDefine Model m {\nSurface {\n", SdfStatus::kRead,
-         nullptr},
+         "\"models2\\test.sdf\" ends inside a block: the file is cut short"},
         {"nested too deep",
          "SDFVersion\n" + std::string("Define Group g {\n") +
              [] {

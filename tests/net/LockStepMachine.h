@@ -8,6 +8,7 @@
 //   LOG <text>       the lines of the debug print the test looks for (checksums, drops, failures)
 //   HOST <tick>      this machine took over hosting
 //   PAUSED <tick>, RESUMED <tick>
+//   HELD <tick>      as the game resumes: the last tick seen while it was paused
 //   MOVED a b c d    at the last tick, 1 for each side whose Wraith was seen away from its start
 //                    (a Wraith that dies comes back there)
 //   KILLED <tick>    this machine dies here (a slow frame may have run past the tick it was given)
@@ -34,6 +35,7 @@
 
 #include "../EndedProcess.h"
 #include "frame/AppState.h"
+#include "frame/DebugPrint.h"
 #include "mission/LevelOverrides.h"
 #include "mission/SessionSetupLink.h"
 #include "net/NetSession.h"
@@ -127,6 +129,7 @@ protected:
     bool m_inMission = false, m_wasHost = false;
     bool m_pauseAsked = false, m_resumeAsked = false, m_sawPause = false, m_done = false;
     uint32_t m_pausedAtMs = 0;
+    int32_t m_heldTick = 0;
     uint32_t m_pauseHeldMs = kPauseHeldMs;
     size_t m_debugSeen = 0;
     int32_t m_players = 0;
@@ -225,6 +228,9 @@ protected:
                     m_start[side][1] = Side(side)->m_wraith->m_position[2];
                 }
             if (!h->AddScript(m_orders.keys)) Say("BADKEYS");
+            // One frame shown, as a player's window shows them: the mission takes key presses
+            // from its first frame on.
+            h->DrawNextFrame();
             m_link = std::make_unique<SumPartsLink>(Mission());
             SetMissionLink(m_link.get());
             Say("SIDE " + std::to_string(local->m_side));
@@ -248,13 +254,17 @@ protected:
             m_pausedAtMs = plat::NowMs();
             Say("PAUSED " + std::to_string(tick));
         }
-        if (gPaused) WhilePaused();
+        if (gPaused) {
+            m_heldTick = tick;
+            WhilePaused();
+        }
         if (m_sawPause && m_pauseAsked && !m_resumeAsked && plat::NowMs() - m_pausedAtMs >= m_pauseHeldMs) {
             m_resumeAsked = true;
             gNetSession->RequestResume(0);
         }
         if (m_sawPause && !gPaused) {
             m_sawPause = false;
+            Say("HELD " + std::to_string(m_heldTick));
             Say("RESUMED " + std::to_string(tick));
         }
         for (int32_t side = 0; side < kSides; ++side) {
@@ -294,6 +304,7 @@ protected:
     void RunMachine() {
         ProcessEndScope leftBehind;
         StartWith(m_orders.root);
+        SetDebugLog(true); // the consistency sums are written to the developer's log
         h->m_drawEvery = 0;
         h->m_idleStepMs = 1;
         if (!plat::StartSdlNet()) {

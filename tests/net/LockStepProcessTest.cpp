@@ -42,10 +42,12 @@ constexpr const char* kKeys[] = {
 };
 
 struct Game {
+    int32_t machines = 4;
     int32_t lastTick = kLongGameTicks;
     int32_t killTick[4] = {};  // by role
     int32_t pauseTick[4] = {}; // by role
-    bool relay = false;
+    int32_t lossPercent = 0;   // a relay between the machines drops this share of the game's datagrams
+    std::string moreKeys[4];   // by role, after its own
 };
 
 struct Machines {
@@ -80,12 +82,12 @@ void Play(const Game& game, Machines* m) {
     const int port = 23000 + static_cast<int>(getpid() % 20000);
     std::unique_ptr<nettest::UdpRelay> relay;
     int joinPort = port;
-    if (game.relay) {
-        // The relay stands between every two machines: drops 10 %, doubles 5 %, and delays each
-        // datagram by up to 150 ms of the shared clock, which reorders them.
+    if (game.lossPercent > 0) {
+        // The relay stands between every two machines: drops the game's share, doubles 5 %, and
+        // delays each datagram by up to 150 ms of the shared clock, which reorders them.
         nettest::UdpRelay::Faults faults;
         faults.seed = 42;
-        faults.dropPercent = 10;
+        faults.dropPercent = game.lossPercent;
         faults.duplicatePercent = 5;
         faults.mostDelayUs = 150 * 1000 / kSpeed;
         relay = std::make_unique<nettest::UdpRelay>(static_cast<uint16_t>(port), faults);
@@ -103,7 +105,9 @@ void Play(const Game& game, Machines* m) {
                                         "HALVOREN_LOCKSTEP_TICKS=" + std::to_string(game.lastTick),
                                         "HALVOREN_LOCKSTEP_KILL=" + std::to_string(game.killTick[i]),
                                         "HALVOREN_LOCKSTEP_PAUSE=" + std::to_string(game.pauseTick[i]),
-                                        "HALVOREN_LOCKSTEP_KEYS=" + std::string(kKeys[i]),
+                                        "HALVOREN_LOCKSTEP_KEYS=" + std::string(kKeys[i]) +
+                                            (game.moreKeys[i].empty() ? "" : "," + game.moreKeys[i]),
+                                        "HALVOREN_LOCKSTEP_PLAYERS=" + std::to_string(game.machines),
                                         "HALVOREN_LOBBY=" + lobby,
                                         "HALVOREN_NET_PORT=" + std::to_string(host ? port : 0),
                                         "HALVOREN_NET_QUERY=127.0.0.1:" + std::to_string(joinPort)};
@@ -117,7 +121,7 @@ void Play(const Game& game, Machines* m) {
     m->group.Start(settings(0), "LockStepMachineRun.ChildRun");
     m->group.Watch(kStartLimit, [&] { return hostHolds(1); });
     bool allIn = hostHolds(1);
-    for (int32_t i = 1; i < 4 && allIn; ++i) {
+    for (int32_t i = 1; i < game.machines && allIn; ++i) {
         m->group.Start(settings(i), "LockStepMachineRun.ChildRun");
         const auto refused = [&] { return Has(m->group[i].output, "BOX Could not connect"); };
         const auto end = std::chrono::steady_clock::now() + kStartLimit;
@@ -133,13 +137,13 @@ void Play(const Game& game, Machines* m) {
     // The set-up's own datagrams pass the relay unspoiled; the game's meet its faults once every
     // machine is in the mission.
     const auto inMission = [&] {
-        for (int32_t i = 0; i < 4; ++i)
+        for (int32_t i = 0; i < game.machines; ++i)
             if (!Has(m->group[i].output, "SIDE ")) return false;
         return true;
     };
     if (allIn && relay && m->group.Watch(kSlack, inMission) && inMission()) relay->Spoil();
     const auto liveDone = [&] {
-        for (int32_t i = 0; i < 4; ++i)
+        for (int32_t i = 0; i < game.machines; ++i)
             if (!game.killTick[i] && !Has(m->group[i].output, "DONE ")) return false;
         return true;
     };
@@ -147,7 +151,7 @@ void Play(const Game& game, Machines* m) {
     // game whose checksums stop advancing for kStall ends the wait.
     const auto lastSum = [&] {
         int32_t last = 0;
-        for (int32_t i = 0; i < 4; ++i)
+        for (int32_t i = 0; i < game.machines; ++i)
             for (const std::string& line : LinesWith(m->group[i].output, "LOG Checksum at tick "))
                 last = std::max(last, std::atoi(line.c_str() + 21));
         return last;
@@ -210,12 +214,14 @@ TEST(LockStepProcesses, FourMachinesPlayTenThousandTicksInStep) {
     }
 }
 
+namespace {
+
 // Through a relay that loses, doubles and reorders datagrams the machines stay in step: what is lost
 // is asked for again and resent, and nobody falls silent for long enough to be dropped.
-TEST(LockStepProcesses, ALossyRelayBetweenTheMachinesKeepsThemInStep) {
+void PlayThroughALossyRelay(int32_t lossPercent) {
     Machines m;
     Game game;
-    game.relay = true;
+    game.lossPercent = lossPercent;
     Play(game, &m);
     if (m.root.empty()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     ASSERT_TRUE(m.finished) << Outputs(m);
@@ -224,6 +230,18 @@ TEST(LockStepProcesses, ALossyRelayBetweenTheMachinesKeepsThemInStep) {
         EXPECT_EQ(LinesWith(m.out[i], "MOVED"), std::vector<std::string>{"MOVED 1 1 1 1"}) << kRoles[i];
         EXPECT_FALSE(Has(m.out[i], "LOG Dumping player")) << m.out[i];
     }
+}
+
+} // namespace
+
+TEST(LockStepProcesses, ALossyRelayBetweenTheMachinesKeepsThemInStep) {
+    PlayThroughALossyRelay(10);
+}
+
+// A quarter lost: gaps open faster than one at a time could be asked for, and links whose game
+// datagrams keep coming lose many of the transport's own pings.
+TEST(LockStepProcesses, ARelayLosingAQuarterKeepsThemInStep) {
+    PlayThroughALossyRelay(25);
 }
 
 namespace {
@@ -307,4 +325,44 @@ TEST(LockStepProcesses, AKilledHostIsReplacedAndTheNewHostPausesAndResumesEveryo
     EXPECT_EQ(hosts, 1) << Outputs(m);
     // The sums after the host's death were compared against the new host's.
     ExpectInStep(m, {1, 2, 3}, kShortGameTicks);
+}
+
+namespace {
+
+// The pause keys of a network game: one player's pause key pauses every machine at one tick, and
+// another's resumes them all from it; the game goes on in step to its end.
+void PauseAndResumeByKeys(int32_t machines, int32_t pauser, int32_t resumer) {
+    Machines m;
+    Game game;
+    game.machines = machines;
+    game.lastTick = kShortGameTicks;
+    // Pressed after every player's own keys are done, the resume well after the pause has reached all.
+    game.moreKeys[pauser] = "key-down:NUM/PAUSE@14000,key-up:NUM/PAUSE@14100";
+    game.moreKeys[resumer] = "key-down:ESCAPE@18000,key-up:ESCAPE@18100";
+    Play(game, &m);
+    if (m.root.empty()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    ASSERT_TRUE(m.finished) << Outputs(m);
+    std::vector<int32_t> all;
+    std::vector<std::string> held;
+    for (int32_t i = 0; i < machines; ++i) {
+        SCOPED_TRACE(kRoles[i]);
+        all.push_back(i);
+        EXPECT_EQ(LinesWith(m.out[i], "PAUSED ").size(), 1u) << m.out[i];
+        EXPECT_EQ(LinesWith(m.out[i], "RESUMED ").size(), 1u) << m.out[i];
+        EXPECT_FALSE(Has(m.out[i], "LOG Dumping player")) << m.out[i];
+        held.push_back(LinesWith(m.out[i], "HELD ").empty() ? "" : LinesWith(m.out[i], "HELD ")[0]);
+    }
+    EXPECT_NE(held[0], "") << Outputs(m);
+    EXPECT_EQ(held, std::vector<std::string>(static_cast<size_t>(machines), held[0])) << Outputs(m);
+    ExpectInStep(m, all, kShortGameTicks);
+}
+
+} // namespace
+
+TEST(LockStepProcesses, TwoMachinesPauseAndResumeTogetherByTheKeys) {
+    PauseAndResumeByKeys(2, 0, 1); // the host pauses, its client resumes
+}
+
+TEST(LockStepProcesses, FourMachinesPauseAndResumeTogetherByTheKeys) {
+    PauseAndResumeByKeys(4, 1, 3); // through the host: a client asks for the pause, another for the resume
 }

@@ -244,6 +244,33 @@ TEST_F(NetSessionTest, ResendRequestsAndAcknowledgementsArePaced) {
     EXPECT_EQ(DeliveredTicks(M(0)), (std::vector<int32_t>{1, 2, 3, 4}));
 }
 
+// A resend request names every message missing below the newest one heard, from the one after the
+// last in order (all its sender may take as received) to the last of the last gap.
+TEST_F(NetSessionTest, AResendRequestSpansEveryGap) {
+    struct Case {
+        std::vector<int32_t> heard;
+        int32_t first, last;
+    };
+    const Case cases[] = {
+        {{0, 3}, 1, 2},              // one gap
+        {{0, 3, 6, 7}, 1, 5},        // two
+        {{0, 2, 4, 5, 9, 10}, 1, 8}, // three, the newest whole
+        {{4}, 0, 3},                 // the first message lost
+    };
+    for (const Case& c : cases) {
+        Open(2, 1);
+        for (int32_t sequence : c.heard) Say(1, 0, TickMessage(sequence, Keep(sequence + 1)));
+        M(0).m_ms = 1000;
+        Pump(M(0));
+        std::vector<std::pair<int32_t, int32_t>> requests;
+        for (const Bytes& b : Drain(1))
+            if (b[0] == kMsgResend) requests.emplace_back(GetInt32(b.data() + 4), GetInt32(b.data() + 8));
+        EXPECT_EQ(requests, (std::vector<std::pair<int32_t, int32_t>>{{c.first, c.last}}));
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(NetSessionTest, ChatIsSentUpTo127CharactersAndShownAsPlainText) {
     Open(2, 1);
     M(0).SendChat(std::string(128, 'x').c_str(), static_cast<int32_t>(m_seats.id[1]));
@@ -352,8 +379,6 @@ TEST_F(NetSessionTest, HostileMessagesAreCheckedAndTheSessionGoesOn) {
     EXPECT_EQ(client.m_quits, 1);
 }
 
-// Four machines play 3000 ticks over a hub that loses, doubles and reorders: every machine runs the
-// same commands at the same ticks, and nobody is dropped.
 // The last messages to a peer were all lost and nothing follows them (both machines held, each
 // waiting for the other): the peer sees no gap to ask for, and its acknowledgement stands still below
 // the newest sent. The second alike brings the rest again; one that moves, or names the newest, brings
@@ -389,10 +414,18 @@ TEST_F(NetSessionTest, AnAcknowledgementStandingStillBelowTheNewestBringsTheRest
     EXPECT_TRUE(acknowledge(2).empty());
 }
 
-TEST_F(NetSessionTest, LockStepHoldsOverALossyNetwork) {
+// Four machines play 3000 ticks over a hub that loses (a tenth, then a quarter of everything),
+// doubles and reorders: every machine runs the same commands at the same ticks, close behind its own
+// clock, and nobody is dropped. At a quarter lost, gaps open faster than one request a round could
+// close them one at a time.
+class LossyNetSessionTest : public NetSessionTest, public ::testing::WithParamInterface<int32_t> {};
+
+INSTANTIATE_TEST_SUITE_P(LossPercent, LossyNetSessionTest, ::testing::Values(10, 25));
+
+TEST_P(LossyNetSessionTest, LockStepHoldsOverALossyNetwork) {
     plat::LoopbackHub::Faults faults;
     faults.seed = 42;
-    faults.lossPercent = 10;
+    faults.lossPercent = GetParam();
     faults.duplicatePercent = 5;
     faults.reorderPercent = 10;
     m_hub.SetFaults(faults);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../EndedProcess.h"
+#include "UdpRelay.h"
 #include "frame/Settings.h"
 #include "net/NetSession.h"
 #include "net/SessionLayer.h"
@@ -139,4 +140,77 @@ TEST(SessionEnetTest, AnotherProcessListsTheSessionAndItsUnansweredJoinTimesOut)
     EXPECT_TRUE(heard[0].hasData);
     EXPECT_EQ(heard[1].type, plat::kSystemDestroyPlayer);
     EXPECT_EQ(heard[1].player, heard[0].player);
+}
+
+namespace {
+
+// One end of a link for the test below: what its transport has told it.
+struct LinkEnd {
+    explicit LinkEnd(bool host)
+        : transport(plat::EnetTransport::Config{0, {}}), opened(transport.Open(host)) {}
+    void Pump() {
+        transport.Pump(0);
+        for (plat::TransportEvent event; transport.Next(&event);) {
+            if (event.kind == plat::TransportEventKind::Connected) link = event.link;
+            if (event.kind == plat::TransportEventKind::Disconnected) cut = true;
+            if (event.kind == plat::TransportEventKind::Frame) ++frames;
+        }
+    }
+    plat::EnetTransport transport;
+    bool opened;
+    plat::LinkId link = 0;
+    bool cut = false;
+    int64_t frames = 0;
+};
+
+} // namespace
+
+// Through a relay that loses nine datagrams of ten, a link stays up while the peer's datagrams still
+// arrive, though most of the transport's own pings go unanswered; and once nothing more comes from a
+// peer, its link is cut.
+TEST(SessionEnetTest, ALossyLinkStaysUpWhileDatagramsArriveAndAQuietOneIsCut) {
+    ASSERT_TRUE(plat::StartSdlNet());
+    LinkEnd host(true), guest(false);
+    if (!host.opened || !guest.opened) GTEST_SKIP() << "no UDP socket on this machine";
+    nettest::UdpRelay::Faults faults;
+    faults.seed = 5;
+    faults.dropPercent = 90;
+    nettest::UdpRelay relay(host.transport.BoundPort(), faults);
+    ASSERT_NE(relay.FrontPort(), 0);
+    constexpr uint32_t kLoopback = 0x7f000001;
+    guest.transport.Connect(plat::NetAddress{kLoopback, relay.FrontPort()});
+    using Clock = std::chrono::steady_clock;
+    const auto pumpBoth = [&] {
+        host.Pump();
+        guest.Pump();
+        usleep(2000);
+    };
+    for (const auto end = Clock::now() + std::chrono::seconds(30);
+         Clock::now() < end && !(host.link && guest.link);)
+        pumpBoth();
+    ASSERT_TRUE(host.link && guest.link);
+
+    relay.Spoil();
+    const std::vector<uint8_t> datagram(16, 7);
+    for (const auto end = Clock::now() + std::chrono::seconds(15);
+         Clock::now() < end && !host.cut && !guest.cut;) {
+        host.transport.Send(host.link, datagram, false);
+        guest.transport.Send(guest.link, datagram, false);
+        pumpBoth();
+    }
+    EXPECT_FALSE(host.cut);
+    EXPECT_FALSE(guest.cut);
+    EXPECT_GT(host.frames, 100);
+    EXPECT_GT(guest.frames, 100);
+
+    // The guest's machine stops: nothing more comes from it, neither datagrams nor answers.
+    for (const auto end = Clock::now() + std::chrono::seconds(60); Clock::now() < end && !host.cut;) {
+        host.transport.Send(host.link, datagram, false);
+        host.Pump();
+        usleep(2000);
+    }
+    EXPECT_TRUE(host.cut);
+    guest.transport.Shut();
+    host.transport.Shut();
+    plat::StopSdlNet();
 }

@@ -242,11 +242,13 @@ TEST_F(SessionLayerTest, ALobbyCreatesOrJoins) {
     plat::LobbyConnection create;
     create.sessionName = "Lobby game";
     plat::SetLobbyConnection(&create);
+    gPlayerName[0] = 0; // a settings file with no name in it
     ASSERT_EQ(StartFromLobby(), 1);
     EXPECT_EQ(gNetworkGame, 1);
     ASSERT_EQ(NetGetCaps(1), 1);
     EXPECT_EQ(gIsHost, 1);
     EXPECT_EQ(gGamePhase, kPhaseJoined);
+    EXPECT_STREQ(Human(0).m_name, "PLAYER");
     // Four places and the host role passed on, whatever the lobby said.
     auto looking = Hub().MakeSession();
     std::vector<plat::SessionInfo> found = looking->Enumerate(kApplicationGuid);
@@ -272,7 +274,7 @@ TEST_F(SessionLayerTest, ALobbyCreatesOrJoins) {
 }
 
 // A lobby's join that is not made tells the player why in words: nobody at the address, a session
-// closed to newcomers, a session that holds its four players.
+// closed to newcomers, a session that holds its four players (closed or not).
 TEST_F(SessionLayerTest, ALobbyJoinThatIsRefusedSaysWhy) {
     plat::PlayerId hostPlayer = 0;
     auto host = OtherHost("Full house", &hostPlayer); // the hub's first machine
@@ -308,6 +310,8 @@ TEST_F(SessionLayerTest, ALobbyJoinThatIsRefusedSaysWhy) {
         EXPECT_EQ(failure, plat::ConnectFailure::None);
         ASSERT_NE(others.back()->CreatePlayer("Guest " + std::to_string(i), nullptr), 0u);
     }
+    // With no slot left the host's set-up closes the session too: a fifth is still told it is full.
+    host->AllowNewPlayers(false);
     plat::ConnectFailure failure = plat::ConnectFailure::None;
     EXPECT_EQ(plat::Sessions()->Connect(join, kApplicationGuid, &failure), nullptr);
     EXPECT_EQ(failure, plat::ConnectFailure::Full);

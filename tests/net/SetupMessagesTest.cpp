@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -424,7 +425,9 @@ TEST_F(SetupMessagesTest, LaunchNeedsTwoReadyPlayersAndEnoughStartSlots) {
 // has one besides the Imperium's, the four-player level four.
 TEST_F(SetupMessagesTest, ALaunchTakesNoMorePlayersThanTheLevelHasHumanStartSlots) {
     const char* fixtures = std::getenv("HALVOREN_FIXTURES");
-    if (!fixtures) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    for (const char* level : {"sahara.lfl", "twinholds.lfl"})
+        if (!fixtures || !std::filesystem::exists(std::filesystem::path(fixtures) / "grids" / level))
+            GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     plat::Fs().SetRoot(fixtures);
     Seat(0);
     Human(2).ClearIdentity();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <set>
 #include <vector>
 
 #include "CitadelScene.h"
@@ -19,6 +20,8 @@
 #include "objects/WreckDebris.h"
 #include "render/CollisionSphere.h"
 #include "render/ModelArt.h"
+#include "render/PockMarks.h"
+#include "render/Terrain.h"
 #include "world/ObjectKinds.h"
 #include "world/PrototypeModels.h"
 #include "world/WorldGrid.h"
@@ -192,6 +195,90 @@ TEST_F(MovingBuildingsTest, TheDishBurnsByHealth) {
     b.Remove();
 }
 
+// A set with one sphere for each part and offsets and hinges away from the origin.
+PlungerModelSet JointedPumpSet() {
+    PlungerModelSet set;
+    set.baseSpheres = set.plungerSpheres = set.firstSpheres = set.secondSpheres = 1;
+    const float at[6][3] = {{100, 50, 0}, {0, 80, 40}, {0, 60, 0}, {0, -10, 5}, {0, -20, -5}, {30, 0, 10}};
+    float* fields[6] = {set.firstPivot, set.secondPivot, set.plungerPivot,
+                        set.hinge1,     set.hinge2,      set.plungerCentre};
+    for (int32_t f = 0; f < 6; ++f) std::copy(at[f], at[f] + 3, fields[f]);
+    set.arm1Length = 30.0f;
+    set.arm2Length = 40.0f;
+    return set;
+}
+
+CollisionSphere* OneSphereEach(int32_t count) {
+    auto* s =
+        static_cast<CollisionSphere*>(GameAlloc(static_cast<uint32_t>(count) * sizeof(CollisionSphere)));
+    for (int32_t i = 0; i < count; ++i)
+        s[i] = CollisionSphere{{}, {10.0f * i, 20.0f - 3.0f * i, 5.0f * i}, 15.0f};
+    return s;
+}
+
+void ExpectSameMatrix(const Matrix34& drawn, const Matrix34& simulated, const char* what) {
+    for (int32_t r = 0; r < 3; ++r)
+        for (int32_t c = 0; c < 4; ++c)
+            EXPECT_FLOAT_EQ(drawn.m[r][c], simulated.m[r][c]) << what << " " << r << c;
+}
+
+// The drawn spheres stand where the simulated ones do.
+void ExpectSpheresFollow(const Mover& b) {
+    for (int32_t i = 0; i < 3 * b.m_sphereCount; ++i)
+        EXPECT_NEAR(b.m_drawnSpheres[i], b.m_worldSpheres[i], 1e-3f) << "sphere value " << i;
+}
+
+// Out of a network game each frame draws the plunger, the arms, the head and the dish where the
+// simulation has them, tick after tick, and their drawn spheres with them.
+TEST_F(MovingBuildingsTest, TheDrawnPartsFollowTheSimulatedOnes) {
+    Pump pumpPrototype(kExtents, 200.0f, OneSphereEach(8), JointedPumpSet(), PumpTree());
+    Pump pump(&pumpPrototype);
+    Stand(pump);
+    pump.m_powerState = PowerBuilding::kRunning;
+    const auto* base = static_cast<const ModelArt*>(pump.m_art);
+    const ModelArt* plunger = base->m_firstChild;
+    std::vector<int32_t> angles;
+    for (int32_t tick = 0; tick < 6; ++tick) {
+        SCOPED_TRACE(testing::Message() << "pump tick " << tick);
+        ++gCurrentTick;
+        pump.Move();
+        pump.Draw();
+        angles.push_back(pump.m_armAngle);
+        ExpectSameMatrix(plunger->m_modelMatrix, pump.m_plungerMatrix, "plunger");
+        const ModelArt* inner = plunger->m_next;
+        for (int32_t arm = 0; arm < 3; ++arm, inner = inner->m_next) {
+            ExpectSameMatrix(inner->m_modelMatrix, pump.m_innerMatrices[arm], "inner piece");
+            ExpectSameMatrix(inner->m_firstChild->m_modelMatrix, pump.m_outerMatrix, "outer piece");
+        }
+        ExpectSpheresFollow(pump);
+    }
+    EXPECT_GT(std::set<int32_t>(angles.begin(), angles.end()).size(), 3u) << "the arms fold as it pumps";
+
+    TurretModelSet dishSet = DishSet();
+    dishSet.gunSpheres = 1;
+    std::copy_n(JointedPumpSet().firstPivot, 3, dishSet.turretPivot);
+    std::copy_n(JointedPumpSet().secondPivot, 3, dishSet.gunPivot);
+    std::copy_n(JointedPumpSet().hinge1, 3, dishSet.hinge);
+    Dish dishPrototype(kExtents, 200.0f, OneSphereEach(5), dishSet, DishTree());
+    Dish dish(&dishPrototype);
+    Stand(dish);
+    dish.m_motionMode = 5; // the head turns and the dish nods
+    dish.m_nextModeChange = gCurrentTick + 1000;
+    const ModelArt* head = static_cast<const ModelArt*>(dish.m_art)->m_firstChild;
+    for (int32_t tick = 0; tick < 6; ++tick) {
+        SCOPED_TRACE(testing::Message() << "dish tick " << tick);
+        ++gCurrentTick;
+        dish.Move();
+        dish.Draw();
+        ExpectSameMatrix(head->m_modelMatrix, dish.m_headMatrix, "head");
+        ExpectSameMatrix(head->m_firstChild->m_modelMatrix, dish.m_dishMatrix, "dish");
+        ExpectSpheresFollow(dish);
+    }
+    EXPECT_NE(dish.m_headYaw, 0) << "the head turned";
+    dish.Remove();
+    pump.Remove();
+}
+
 int32_t Count(uint8_t kind) {
     int32_t n = 0;
     for (BasicObject* o = gPlayerTable[0]->m_otherMovers.m_sideNext; o; o = o->m_sideNext)
@@ -206,15 +293,31 @@ int32_t Kills() {
     return n;
 }
 
-// Destroyed, the building credits its killer, blows up with five more blasts and flings its moving
-// parts as wreck pieces; its loss is spoken once, by its removal.
+// Destroyed, the building credits its killer, blows up with five more blasts, leaves a crater and
+// flings its moving parts as wreck pieces: the energy building the inner piece of its first arm and
+// the outer pieces of the other two, the dish its head and the dish. Its loss is spoken once, by its
+// removal.
 TEST_F(MovingBuildingsTest, ADestroyedBuildingBlowsUpFlingsItsPartsAndAnnouncesItsLossOnce) {
+    MakeGround(0);
     Pump pumpPrototype(kExtents, 200.0f, nullptr, PlungerModelSet{}, PumpTree());
     Dish dishPrototype(kExtents, 200.0f, nullptr, TurretModelSet{}, DishTree());
     Pump pump(&pumpPrototype);
     Dish dish(&dishPrototype);
     Thing killer(kKindAITank, 0, 0, 0);
     killer.m_id = gPlayerTable[1]->NewObjectId();
+    // The radii of the meshes of the pieces that fly, in the order they are thrown: the trees' inner
+    // arm pieces are 30, the outer ones 25, the dish's head 40 and the dish 35.
+    auto flung = [](const MovingStructure* building) {
+        const auto* root = static_cast<const ModelArt*>(building->m_art);
+        const ModelArt* first = root->m_firstChild;
+        if (building->m_kind != kKindEnergyBuilding)
+            return std::vector<float>{first->m_mesh->m_radius, first->m_firstChild->m_mesh->m_radius};
+        const ModelArt* arm1 = first->m_next; // past the plunger
+        const ModelArt* arm2 = arm1->m_next;
+        return std::vector<float>{arm1->m_mesh->m_radius, arm2->m_firstChild->m_mesh->m_radius,
+                                  arm2->m_next->m_firstChild->m_mesh->m_radius};
+    };
+    const int32_t cell = static_cast<int32_t>(kAt[0]) / 512; // the building's cell, both ways
     struct Case {
         const char* name;
         MovingStructure* building;
@@ -230,6 +333,9 @@ TEST_F(MovingBuildingsTest, ADestroyedBuildingBlowsUpFlingsItsPartsAndAnnouncesI
             Stand(pump);
         else
             Stand(dish);
+        for (int32_t r = cell - 3; r <= cell + 3; ++r)
+            for (int32_t col = cell - 3; col <= cell + 3; ++col) TerrainCellAt(col, r).light = 0;
+        const std::vector<float> radii = flung(c.building);
         const int32_t kills = Kills();
         const int32_t blasts = Count(kKindExplosion);
         const std::vector<WreckDebris*> before = MadeBy<WreckDebris>(0);
@@ -242,7 +348,11 @@ TEST_F(MovingBuildingsTest, ADestroyedBuildingBlowsUpFlingsItsPartsAndAnnouncesI
         std::vector<WreckDebris*> pieces = MadeBy<WreckDebris>(0);
         pieces.erase(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(before.size()));
         ASSERT_EQ(pieces.size(), c.pieces.size());
+        EXPECT_EQ(TerrainCellAt(cell, cell).light, kCraterLight);
+        EXPECT_EQ(TerrainCellAt(cell - 3, cell).light, 0) << "a crater of 1024";
         for (size_t i = 0; i < pieces.size(); ++i) {
+            ASSERT_NE(pieces[i]->Mesh(), nullptr);
+            EXPECT_EQ(pieces[i]->Mesh()->m_radius, radii[i]) << "piece " << i;
             EXPECT_EQ(pieces[i]->m_bounces, c.pieces[i].first) << "piece " << i;
             EXPECT_EQ(pieces[i]->m_wreckFlags, c.pieces[i].second) << "piece " << i;
             EXPECT_EQ(pieces[i]->m_sourceId != 0, true);

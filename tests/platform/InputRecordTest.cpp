@@ -107,21 +107,43 @@ void AcquireBoth() {
     InputDevices::Get().Acquire(InputDevice::Mouse);
 }
 
-void PumpWindow() {
+// The window's messages, as the game's window procedure would take them; the mouse's presses and
+// releases are kept with the place they were made at.
+struct Click {
+    uint32_t message;
+    intptr_t place;
+    bool operator==(const Click& o) const { return message == o.message && place == o.place; }
+};
+std::vector<Click> PumpWindow() {
+    std::vector<Click> clicks;
     Msg m;
-    while (GameWindow().Peek(m, true)) {
-    }
+    while (GameWindow().Peek(m, true))
+        if (m.message >= WM_LBUTTONDOWN && m.message <= WM_RBUTTONUP) clicks.push_back({m.message, m.lParam});
+    return clicks;
 }
 
 void Push(SDL_Event e) {
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
 
+SDL_Event Motion(int32_t x, int32_t y, int32_t xrel, int32_t yrel) {
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = x;
+    move.motion.y = y;
+    move.motion.xrel = xrel;
+    move.motion.yrel = yrel;
+    return move;
+}
+
 } // namespace
 
 // A person's input at the window (SDL on its no-screen driver, the events pushed as the system
-// would send them) is written to a file; the headless backend plays the file back and the game's
-// keyboard and mouse read the same records, in the same order.
+// would send them) is written to a file; the headless backend plays the file back: the game's
+// keyboard and mouse read the same records, in the same order, and the window's clicks land where
+// the person's did. The pointer stood inside the window before the recording saw it move (the
+// system counts the first move it tells from there, not from the window's corner), as it does when
+// a person moves it over the menus: the replay's pointer, which starts in the corner, goes there.
 TEST(InputRecord, RecordedInputPlaysBackHeadlessAsItWasMade) {
     const fs::path file = fs::temp_directory_path() / ("record_" + std::to_string(getpid()) + ".txt");
     fs::remove(file);
@@ -129,6 +151,10 @@ TEST(InputRecord, RecordedInputPlaysBackHeadlessAsItWasMade) {
         GTEST_SKIP() << "no SDL video driver: " << SDL_GetError();
     PumpWindow(); // what the window's opening sent is no one's input
     ASSERT_TRUE(RecordInput(file.string(), 32));
+    // Over the menus, where no device reads the mouse: the first move the system tells.
+    Push(Motion(300, 200, 0, 0));
+    PumpWindow();
+    SDL_Delay(40); // the next tick
     AcquireBoth();
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
@@ -136,19 +162,15 @@ TEST(InputRecord, RecordedInputPlaysBackHeadlessAsItWasMade) {
     Push(e);
     e.key.repeat = 1; // a held key's repeat is no new press
     Push(e);
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.xrel = 12;
-    move.motion.yrel = -5;
-    Push(move);
-    move.motion.xrel = 3;
-    move.motion.yrel = 0;
-    Push(move);
+    Push(Motion(312, 195, 12, -5));
+    Push(Motion(315, 195, 3, 0));
     PumpWindow();
     SDL_Delay(40); // the next tick
     SDL_Event button{};
     button.type = SDL_MOUSEBUTTONDOWN;
     button.button.button = SDL_BUTTON_LEFT;
+    button.button.x = 315;
+    button.button.y = 195;
     Push(button);
     button.type = SDL_MOUSEBUTTONUP;
     Push(button);
@@ -160,28 +182,35 @@ TEST(InputRecord, RecordedInputPlaysBackHeadlessAsItWasMade) {
     wheel.type = SDL_MOUSEWHEEL; // no timeline word for it: not written
     wheel.wheel.y = 1;
     Push(wheel);
-    PumpWindow();
+    const std::vector<Click> clicksLive = PumpWindow();
     const std::vector<Seen> keysLive = Drain(InputDevice::Keyboard);
     std::vector<Seen> mouseLive = Drain(InputDevice::Mouse);
     mouseLive.pop_back(); // the wheel
     StopPlatform();
+    ASSERT_EQ(clicksLive.size(), 2u);
 
     std::ifstream in(file);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<ScriptEntry> entries;
     ASSERT_TRUE(ParseScript(text, &entries)) << text;
-    ASSERT_EQ(entries.size(), 5u) << text; // the key's press, one move, the click, the key's release
-    EXPECT_EQ(FormatScriptEntry(entries[1]).substr(0, 17), "mouse-move:15:-5@");
+    // The pointer to where it stood; the key's press, one move, the click, the key's release.
+    ASSERT_EQ(entries.size(), 6u) << text;
+    EXPECT_EQ(FormatScriptEntry(entries[0]).substr(0, 19), "mouse-move:300:200@") << text;
+    EXPECT_EQ(FormatScriptEntry(entries[2]).substr(0, 17), "mouse-move:15:-5@") << text;
     for (const ScriptEntry& entry : entries) EXPECT_EQ(entry.ms % 32, 0u) << text;
-    EXPECT_LT(entries[0].ms, entries[2].ms) << text;
+    EXPECT_LT(entries[0].ms, entries[1].ms) << text;
+    EXPECT_LT(entries[1].ms, entries[3].ms) << text;
 
     ASSERT_TRUE(StartPlatform(PlatformConfig{Backend::Headless, 0, true, {}}));
     HeadlessHarness* h = Headless();
     h->m_idleStepMs = 0;
-    AcquireBoth();
+    InputDevices::Get().Reset();
     ASSERT_TRUE(AddScript(text));
-    h->m_clock.Advance(entries.back().ms);
+    h->m_clock.Advance(entries[0].ms);
     PumpWindow();
+    AcquireBoth(); // as the recording did, once the pointer had come over the menus
+    h->m_clock.Advance(entries.back().ms - entries[0].ms);
+    const std::vector<Click> clicksHeadless = PumpWindow();
     EXPECT_EQ(Drain(InputDevice::Keyboard), keysLive);
     const std::vector<Seen> mouseHeadless = Drain(InputDevice::Mouse);
     // The two moves of one tick arrive as one.
@@ -189,6 +218,7 @@ TEST(InputRecord, RecordedInputPlaysBackHeadlessAsItWasMade) {
         {kMouseX, 15}, {kMouseY, static_cast<uint32_t>(-5)}, {kMouseButton0, 0x80}, {kMouseButton0, 0}};
     EXPECT_EQ(mouseHeadless, mouseMerged);
     EXPECT_EQ(mouseLive.size(), 5u); // x, y, x; then the click
+    EXPECT_EQ(clicksHeadless, clicksLive);
     StopPlatform();
     InputDevices::Get().Reset();
     fs::remove(file);

@@ -40,7 +40,7 @@ protected:
 } // namespace
 
 TEST_F(HeadlessInputScript, EntriesReachTheDevicesAtTheirMillisecond) {
-    ASSERT_TRUE(h->AddScript("key-down:UP@10,key-up:200@20,mouse-move:-3:4@15,mouse-down:1@15,"
+    ASSERT_TRUE(h->AddScript("key-down:UP@10,key-up:200@20,mouse-move:3:4@15,mouse-down:1@15,"
                              "key-down:num ent@30,joystick:x=-10000:u=512:v=-256:hat=9000:buttons=0+31@40,"
                              "lost:mouse@50"));
     InputDevices& in = InputDevices::Get();
@@ -59,7 +59,7 @@ TEST_F(HeadlessInputScript, EntriesReachTheDevicesAtTheirMillisecond) {
     EXPECT_EQ(keys[0].data, 0x80u);
     std::vector<DeviceRecord> mouse = Read(InputDevice::Mouse);
     ASSERT_EQ(mouse.size(), 3u);
-    EXPECT_EQ(static_cast<int32_t>(mouse[0].data), -3);
+    EXPECT_EQ(static_cast<int32_t>(mouse[0].data), 3); // from the window's corner, where the pointer starts
     EXPECT_EQ(mouse[1].ofs, kMouseY);
     EXPECT_EQ(mouse[2].ofs, kMouseButton1);
     EXPECT_GT(mouse[0].sequence, keys[0].sequence);

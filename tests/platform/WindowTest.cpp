@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -147,6 +148,36 @@ TEST_F(WindowFixture, RefusedMessageBoxReturnsAtOnce) {
     ASSERT_EQ(h->m_boxes.size(), 1u);
     EXPECT_EQ(h->m_boxes[0].caption, "caption");
     EXPECT_EQ(asked, (std::vector<WindowRequest>{WindowRequest::CreateOther, WindowRequest::CreateOther}));
+}
+
+// A window's box is as wide as its longest line: a long reason is broken at its blanks, its own lines
+// kept, and a word too long for a line cut.
+TEST(MessageBoxText, WrapsEachLineAtItsBlanks) {
+    const std::string reason =
+        "Could not connect: the session at \"192.168.100.200:47624\" takes no new players "
+        "(its host has closed its free slots, or its game has begun)";
+    const struct {
+        std::string text, shown;
+    } cases[] = {
+        {"", ""},
+        {"Fits here.", "Fits here."},
+        {"one line\ntwo lines\n", "one line\ntwo lines\n"},
+        {"aaaa bbbb cccc dddd", "aaaa bbbb\ncccc dddd"},
+        {"aaaa bbbbbbbbbbbbb\nc", "aaaa\nbbbbbbbbbb\nbbb\nc"},
+        {"aaaaaaaaaa bbbbbbbbbb", "aaaaaaaaaa\nbbbbbbbbbb"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WrapMessageText(c.text, 10), c.shown) << c.text;
+
+    const std::string shown = WrapMessageText(reason);
+    std::istringstream lines(shown);
+    size_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+        EXPECT_LE(line.size(), kMessageBoxColumns) << line;
+    EXPECT_EQ(count, 3u) << shown;
+    std::string joined = shown;
+    for (char& ch : joined)
+        if (ch == '\n') ch = ' ';
+    EXPECT_EQ(joined, reason); // only blanks became line breaks
 }
 
 TEST_F(WindowFixture, CursorStaysInsideItsClipAndKeysKeepState) {

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "display/TestSupport.h"
 #include "frame/GameHeap.h"
+#include "platform/process/DebugOutput.h"
 #include "render/DepthGrid.h"
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
@@ -135,25 +137,45 @@ TEST_F(DepthGridTest, ACacheShorterThanItsWordsPromiseIsDroppedAndTheGridBuilt) 
     std::vector<uint8_t> cache = CacheBytes();
     FreeDepthGrid();
     std::snprintf(gGridFileName, sizeof gGridFileName, "%s", "lake.grd");
-    const std::vector<std::vector<uint8_t>> bad = {
-        std::vector<uint8_t>(cache.begin(), cache.end() - 1),            // the last block short by a byte
-        std::vector<uint8_t>(cache.begin(), cache.begin() + 4096 + 128), // one block of nine
-        std::vector<uint8_t>(4095, 0),
-        {},
+    const struct {
+        std::vector<uint8_t> bytes;
+        const char* warning;
+    } bad[] = {
+        {std::vector<uint8_t>(cache.begin(), cache.end() - 1), // the last block short by a byte
+         "Depth cache grids\\depths\\lake.dph ends before block 9 of those its table names"},
+        {std::vector<uint8_t>(cache.begin(), cache.begin() + 4096 + 128), // one block of nine
+         "Depth cache grids\\depths\\lake.dph ends before block 2 of"},
+        {std::vector<uint8_t>(4095, 0), "Depth cache grids\\depths\\lake.dph is too short for its table"},
+        {{}, "Depth cache grids\\depths\\lake.dph is too short for its table"},
     };
-    for (const std::vector<uint8_t>& bytes : bad) {
+    static std::vector<std::string> said;
+    plat::SetDebugOutputSink([](const char* text) { said.push_back(text); });
+    for (const auto& [bytes, warning] : bad) {
         WriteFile("grids/depths/lake.dph", bytes);
+        said.clear();
         EXPECT_EQ(ReadDepthGridFile("grids\\depths\\lake.dph"), 0) << bytes.size();
+        ASSERT_EQ(said.size(), 1u) << bytes.size();
+        EXPECT_EQ(said[0].rfind(warning, 0), 0u) << said[0];
         EXPECT_EQ(Blocks(), 0);
         LoadDepthGrid();
         EXPECT_EQ(GetDepthCell(214, 220), 15) << bytes.size();
         EXPECT_EQ(GetDepthCell(200, 220), 1);
     }
     EXPECT_EQ(ReadDepthGridFile("grids\\depths\\missing.dph"), 0);
-    // A whole file of zero words is read: no liquid anywhere.
+    // A whole file of zero words is read: no liquid anywhere, and nothing to say.
     WriteFile("grids/depths/lake.dph", std::vector<uint8_t>(4096, 0));
+    said.clear();
     LoadDepthGrid();
     EXPECT_EQ(Blocks(), 0);
+    EXPECT_TRUE(said.empty());
+    // Bytes past the named blocks are said, and the blocks still read.
+    cache.push_back(7);
+    WriteFile("grids/depths/lake.dph", cache);
+    EXPECT_EQ(ReadDepthGridFile("grids\\depths\\lake.dph"), 1);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind("Depth cache grids\\depths\\lake.dph holds bytes past the 9 blocks", 0), 0u)
+        << said[0];
+    plat::SetDebugOutputSink(nullptr);
 }
 
 } // namespace

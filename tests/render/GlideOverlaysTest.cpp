@@ -1,15 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "CardImages.h"
 #include "display/TestSupport.h"
+#include "frame/AppState.h"
 #include "frame/Bitmaps.h"
+#include "frame/CardImageCopy.h"
+#include "frame/Display.h"
 #include "frame/GameHeap.h"
+#include "frame/Picture.h"
+#include "frame/ScreenFont.h"
+#include "platform/process/DebugOutput.h"
+#include "platform/window/Window.h"
+#include "render/CardPictureCopy.h"
 #include "render/FrameRender.h"
 #include "render/Glide2D.h"
 #include "render/GlideFrame.h"
 #include "render/GlideOverlays.h"
+#include "render/GlideServices.h"
+#include "tank/CenterMessage.h"
 
 namespace {
 
@@ -105,11 +117,28 @@ TEST_F(GlideOverlaysTest, APictureNotOf640By480IsRefusedAndItsScreenIsOnlyCleare
     const std::vector<uint8_t> frame = FramePicture();
     UsePictures(Bmp(640, 480, frame), Bmp(320, 240, std::vector<uint8_t>(320 * 240, 5)),
                 Bmp(640, 479, std::vector<uint8_t>(640 * 479, 5)));
+    static std::vector<std::string> said;
+    plat::SetDebugOutputSink([](const char* text) { said.push_back(text); });
     EXPECT_EQ(LoadGlideHudBitmaps(), 0); // the citadel picture is refused; the HUD's stays
     EXPECT_NE(gHudOverlayPixels, nullptr);
     EXPECT_EQ(gCitadelOverlayPixels, nullptr);
     EXPECT_EQ(LoadGlideMapBitmap(), 0);
     EXPECT_EQ(gMapOverlayPixels, nullptr);
+    // Each refusal is said, naming the picture; so is a picture of bytes that are no bitmap.
+    std::vector<uint8_t> noise(2000);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 37 + 11);
+    UsePictures(noise, {}, {});
+    EXPECT_EQ(LoadGlideHudBitmaps(), 0);
+    EXPECT_EQ(gHudOverlayPixels, nullptr);
+    plat::SetDebugOutputSink(nullptr);
+    const std::vector<std::string> expected = {
+        "Picture data\\cith3dfx.bmp is 320 x 240 where its screen is 640 x 480: the screen is only cleared\n",
+        "Picture data\\ohm3dfx.bmp is 640 x 479 where its screen is 640 x 480: the screen is only cleared\n",
+        "Picture data\\hud3dfx.bmp does not read as an 8-bit bitmap: its screen is only cleared\n"};
+    EXPECT_EQ(said, expected);
+    UsePictures(Bmp(640, 480, frame), Bmp(320, 240, std::vector<uint8_t>(320 * 240, 5)),
+                Bmp(640, 479, std::vector<uint8_t>(640 * 479, 5)));
+    ASSERT_EQ(LoadGlideHudBitmaps(), 0);
     GameCard().Clear(0x00FF00, 0, 0x1234);
     GameCard().Swap(false);
     GameCard().Clear(0x00FF00, 0, 0x1234);
@@ -146,6 +175,44 @@ TEST_F(GlideOverlaysTest, TheShownPictureFillsBothBuffersInFrontAndLetsTheViewSh
     EXPECT_EQ(At(99, 60), OverlayColour565(frame[60 * 640 + 99]));
     EXPECT_EQ(At(10, 10), OverlayColour565(frame[10 * 640 + 10]));
     EXPECT_EQ(At(600, 470), OverlayColour565(frame[470 * 640 + 600]));
+}
+
+// The network's wait texts, each a boxed text in a frame of its own, come before the mission's first
+// frame has set its view: each replaces the one before, in either buffer, and the picture stays.
+TEST_F(GlideOverlaysTest, EachBoxedWaitTextReplacesTheOneBefore) {
+    const std::vector<uint8_t> frame = FramePicture();
+    UsePictures(Bmp(640, 480, frame), Bmp(640, 480, frame), {});
+    ASSERT_EQ(LoadGlideHudBitmaps(), 1);
+    BuildGlyphMap();
+    SetCardTextDrawer(DrawCardText);
+    const int32_t saved[] = {gGlideDrawing, gFrameDrawn, gScreenWidth, gScreenHeight};
+    const ViewWindow savedView = gViewWindow;
+    gGlideDrawing = 1, gFrameDrawn = 0, gScreenWidth = 640, gScreenHeight = 480;
+    gViewWindow = ViewWindow{}; // no frame of this mission yet
+    auto shown = [] {
+        std::vector<uint16_t> px;
+        for (int32_t y = 0; y < 480; ++y)
+            for (int32_t x = 0; x < 640; ++x) px.push_back(Front(x, y));
+        return px;
+    };
+    const char* const last = "Waiting to negotiate clock synch with clients.\nHit \"esc\" to exit";
+    GlideShowOverlayScreen();
+    DrawBoxedMessageNow(last);
+    const std::vector<uint16_t> alone = shown();
+
+    GlideShowOverlayScreen();
+    for (const char* heard : {"0", "1", "2"})
+        DrawBoxedMessageNow((std::string("Waiting for clients to be ready\nHeard from ") + heard +
+                             " out of 3\nPress \"esc\" to quit")
+                                .c_str());
+    DrawBoxedMessageNow(last);
+    const std::vector<uint16_t> after = shown();
+    EXPECT_EQ(std::count(after.begin(), after.end(), Palette565(246)),
+              std::count(alone.begin(), alone.end(), Palette565(246)));
+    EXPECT_TRUE(after == alone) << "the screen shows more than the last text on the picture";
+
+    gGlideDrawing = saved[0], gFrameDrawn = saved[1], gScreenWidth = saved[2], gScreenHeight = saved[3];
+    gViewWindow = savedView;
 }
 
 TEST_F(GlideOverlaysTest, TheSquareUnderTheCursorOfTwoFramesBeforeIsRestoredClippedToTheScreen) {
@@ -199,6 +266,64 @@ TEST_F(GlideOverlaysTest, TheMapScreenRestoresRoundItsStartingPointForTwoFrames)
         EXPECT_EQ(At(500, 20), Palette565(77));
         SetOverlayDirtyRect(400, 400);
     }
+}
+
+// A pause screen's picture goes through the card as near as the HUD's picture, so it shows whole over
+// the picture's lower border, and the pointer in front of both; the square round the pointer comes back
+// from the picture two frames later, and showing the screen again takes away what a pause screen left.
+TEST_F(GlideOverlaysTest, APauseScreenShowsWholeOverTheHudWithThePointerInFrontOfIt) {
+    const std::vector<uint8_t> frame = FramePicture();
+    UsePictures(Bmp(640, 480, frame), Bmp(640, 480, frame), {});
+    ASSERT_EQ(LoadGlideHudBitmaps(), 1);
+    const int32_t saved[] = {gScreenWidth, gScreenHeight};
+    gScreenWidth = 640, gScreenHeight = 480;
+    GlideShowOverlayScreen();
+    // Across the picture's window and its border below (y 380 on), as the volume screen's BACK button.
+    const ScreenBox place{220, 330, 420, 430};
+    std::vector<uint8_t> screen(200 * 100, 77);
+    InstallCardPictureCopy();
+    ASSERT_TRUE(GetCardImageCopy()(ScreenBox{0, 0, 200, 100}, place, CardImage{200, 100, screen.data()},
+                                   kCardDepth, false));
+    RemoveCardPictureCopy();
+    for (int32_t y = place.top; y < place.bottom; ++y)
+        for (int32_t x = place.left; x < place.right; ++x)
+            ASSERT_EQ(At(x, y), Palette565(77)) << x << "," << y;
+
+    // The pointer over the screen where it lies over the border, then over the bare border.
+    auto pointerAt = [](int32_t x, int32_t y) {
+        plat::GameWindow().SetCursorPos(x, y);
+        DrawCursorCross();
+    };
+    pointerAt(300, 400);
+    for (int32_t d = -5; d < 4; ++d) {
+        EXPECT_EQ(At(300 + d, 400), Palette565(169)) << d;
+        EXPECT_EQ(At(300, 400 + d), Palette565(169)) << d;
+    }
+    EXPECT_EQ(At(295, 395), Palette565(77));
+    EXPECT_EQ(At(304, 400), Palette565(77));
+    pointerAt(100, 450); // frame 2, the other buffer
+    EXPECT_EQ(At(100, 450), Palette565(169));
+    // Frame 3 draws into the first buffer again: the HUD restores round the pointer of frame 1.
+    GameCard().Tmu().DownloadPalette(0, 255, reinterpret_cast<const uint8_t*>(gOverlayPalette));
+    RestoreOverlayRect(gHudOverlayPixels);
+    EXPECT_EQ(At(300, 400), OverlayColour565(frame[400 * 640 + 300]));
+    EXPECT_EQ(At(296, 400), OverlayColour565(frame[400 * 640 + 296]));
+    GameCard().Tmu().DownloadPalette(0, 255, reinterpret_cast<const uint8_t*>(gTexturePalette));
+
+    // The screen gone, the picture is whole again in both buffers; after the HUD is left, nothing is.
+    ShowOverlayScreenAgain();
+    for (int32_t y = place.top; y < place.bottom; ++y)
+        for (int32_t x = place.left; x < place.right; ++x) {
+            const uint8_t index = frame[y * 640 + x];
+            const uint16_t expected = index == kMagenta ? Fog565() : OverlayColour565(index);
+            ASSERT_EQ(At(x, y), expected) << x << "," << y;
+            ASSERT_EQ(Front(x, y), expected) << x << "," << y;
+        }
+    GlideSwapBuffers();
+    ShowOverlayScreenAgain();
+    EXPECT_EQ(At(300, 400), Fog565());
+    EXPECT_EQ(Front(300, 400), Fog565());
+    gScreenWidth = saved[0], gScreenHeight = saved[1];
 }
 
 // A map image whose every pixel tells its column (low 8 bits) and row (bit 0 of the next).

@@ -63,17 +63,18 @@ TEST(SequenceFileTest, EveryCountIsCheckedAgainstTheCreatorsShape) {
         const char* what;
         int32_t field; // header field to change, -1 to cut the file
         int32_t value;
+        const char* fault; // what the refusal says is wrong
     };
     const Case cases[] = {
-        {"frame count other than the creator's", 2, 4},
-        {"frame count negative", 2, -3},
-        {"width 0", 0, 0},
-        {"width past the texture limit", 0, 512},
-        {"height negative", 1, -4},
-        {"frame size not width x height", 3, 15},
-        {"frame size that overflows", 3, 0x40000000},
-        {"last frame cut short", -1, 1},
-        {"header cut short", -1, static_cast<int32_t>(good.size()) - 12},
+        {"frame count other than the creator's", 2, 4, "its frame count is not the sequence's"},
+        {"frame count negative", 2, -3, "its frame count is not the sequence's"},
+        {"width 0", 0, 0, "its frame size is no picture's"},
+        {"width past the texture limit", 0, 512, "its frame size is no picture's"},
+        {"height negative", 1, -4, "its frame size is no picture's"},
+        {"frame size not width x height", 3, 15, "its frame bytes are not its width times its height"},
+        {"frame size that overflows", 3, 0x40000000, "its frame bytes are not its width times its height"},
+        {"last frame cut short", -1, 1, "it is shorter than the frames its header counts"},
+        {"header cut short", -1, static_cast<int32_t>(good.size()) - 12, "it is shorter than its header"},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bad = good;
@@ -81,7 +82,10 @@ TEST(SequenceFileTest, EveryCountIsCheckedAgainstTheCreatorsShape) {
             Put32(bad.data() + 4 * c.field, static_cast<uint32_t>(c.value));
         else
             bad.resize(bad.size() - static_cast<size_t>(c.value));
-        EXPECT_FALSE(ParseSequenceFile(bad.data(), static_cast<uint32_t>(bad.size()), 3, &view)) << c.what;
+        const char* fault = nullptr;
+        EXPECT_FALSE(ParseSequenceFile(bad.data(), static_cast<uint32_t>(bad.size()), 3, &view, &fault))
+            << c.what;
+        EXPECT_STREQ(fault, c.fault) << c.what;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "display/TestSupport.h"
 #include "mission/GridFile.h"
+#include "platform/process/DebugOutput.h"
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
 #include "render/TextureManager.h"
@@ -182,9 +183,17 @@ TEST_F(TerrainLoad, MissingOrBadPackTakesTheTileBitmaps) {
     UsePack(pack);
     Section s;
     s.names = {"grass.bmp", "..\\secret.bmp", "nothere.bmp"};
+    static std::vector<std::string> said;
+    plat::SetDebugOutputSink([](const char* text) { said.push_back(text); });
     WriteFile("grids/packs/level_01.pak", Pack(16, 16, 3)); // not 32 x 32: ignored
     ASSERT_EQ(Load(s.Bytes()), 1);
     EXPECT_EQ(gTilePackTexels, nullptr);
+    auto warned = [](const char* warning) {
+        for (const std::string& text : said)
+            if (text.rfind(warning, 0) == 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(warned("Tile pack grids\\packs\\level_01.pak does not start with the tiles' size 32 x 32"));
     ASSERT_EQ(gTerrainTileCount, 3);
     EXPECT_EQ(gTerrainTiles[0].width, 32);
     EXPECT_NE(gTerrainTiles[0].pixels, nullptr);
@@ -194,8 +203,11 @@ TEST_F(TerrainLoad, MissingOrBadPackTakesTheTileBitmaps) {
     auto shortPack = Pack(32, 32, 3);
     shortPack.resize(shortPack.size() - 1);
     WriteFile("grids/packs/level_01.pak", shortPack);
+    said.clear();
     ASSERT_EQ(Load(s.Bytes()), 1);
     EXPECT_EQ(gTilePackTexels, nullptr);
+    EXPECT_TRUE(warned("Tile pack grids\\packs\\level_01.pak holds fewer than the grid's 3 tiles"));
+    plat::SetDebugOutputSink(nullptr);
 }
 
 TEST_F(TerrainLoad, MalformedSectionsFail) {

@@ -167,4 +167,21 @@ TEST_F(LandscapeWalkTest, TheGroundIsCutAtItsFarPlane) {
     EXPECT_GT(onThePlane, 4);
 }
 
+// A far triangle (levels 2 and 3, drawn without perspective) that the near or far plane cuts goes on
+// as its fan of triangles: no polygon without perspective keeps more than three corners. The window is
+// wider than the view, so that only the two planes cut.
+TEST_F(LandscapeWalkTest, CutFarTrianglesGoOnAsTheirFans) {
+    SetViewProjection(&gViewWindow, 320, 240, 640, 480, -1.0e5f, 1.0e5f, -1.0e5f, 1.0e5f);
+    const float eye = 32 * 2048 + 1024;
+    Look(eye, 300, eye, 0, 0);
+    const float far = static_cast<float>(gViewDistance) + 512.0f;
+    int32_t flatOnThePlane = 0;
+    for (PolygonRecord* p = BuildLandscape(gViewPyramid, gViewMatrix, 0); p; p = p->next) {
+        if (p->flags & kPolyPerspective) continue;
+        EXPECT_LE(p->vertexCount, 3);
+        for (int32_t i = 0; i < p->vertexCount; ++i) flatOnThePlane += p->vertices[i]->z == far;
+    }
+    EXPECT_GT(flatOnThePlane, 4) << "the far plane cut triangles drawn without perspective";
+}
+
 } // namespace

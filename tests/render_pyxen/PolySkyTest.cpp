@@ -215,6 +215,27 @@ TEST_F(SkyFixture, TheDriftWrapsAt5000) {
     gSurfaceDesc = saved;
 }
 
+// The sky is set up when the mission's display opens, before its clock is set (a restored game
+// resumes at its saved tick): its first frame drifts the clouds by one tick, whatever tick it is.
+TEST_F(SkyFixture, TheFirstFrameDriftsOneTickWhateverTheClockReads) {
+    Pictures("dusk", true, true, false);
+    SetSkyLayerEnabled(0);
+    std::vector<uint8_t> frame(64 * 48);
+    const SurfaceDesc saved = gSurfaceDesc;
+    gSurfaceDesc.m_surface = frame.data(), gSurfaceDesc.m_pitch = 64, gSurfaceDesc.m_width = 64,
+    gSurfaceDesc.m_height = 48;
+    std::vector<float> offsets;
+    for (int32_t firstTick : {5, 48000}) {
+        ASSERT_TRUE(SkyInit("dusk", 1.0f));
+        ClearFrameAndDrawSky(firstTick);
+        SkyUpdateVertices();
+        offsets.push_back(SkyScrollOffset());
+    }
+    EXPECT_GT(offsets[0], 0.0f);
+    EXPECT_FLOAT_EQ(offsets[1], offsets[0]);
+    gSurfaceDesc = saved;
+}
+
 // The frame clears to the background colour first; with the sky on its polygons go in front of the
 // frame's own list.
 TEST_F(SkyFixture, TheSkyGoesAheadOfTheFramesList) {
@@ -305,6 +326,10 @@ TEST_F(SkyFixture, FreeingGivesEverythingBack) {
     };
     ASSERT_TRUE(SkyInit("tempsky", 1.0f));
     ASSERT_EQ(SkyPolygonCount(), kSkyQuadCount);
+    // The locked area's blocks are only 4-aligned; the records and corner lists hold pointers.
+    auto aligned = [](const void* p) { return reinterpret_cast<uintptr_t>(p) % alignof(void*) == 0; };
+    EXPECT_TRUE(aligned(SkyPolygons()));
+    for (int32_t i = 0; i < SkyPolygonCount(); ++i) EXPECT_TRUE(aligned(SkyPolygons()[i].vertices)) << i;
     SkyFree();
     const uint64_t level = inUse();
     for (int32_t round = 0; round < 100; ++round) {

@@ -6,10 +6,12 @@
 
 #include "Screen2DCases.h"
 #include "frame/Display.h"
+#include "render/FrameRender.h"
 #include "render/Glide2D.h"
 #include "render/GlideBlits.h"
 #include "render/GlideServices.h"
 #include "render/GlideStart.h"
+#include "render/SoftFrameBuffer.h"
 #include "render/TexturePalette.h"
 
 namespace {
@@ -79,6 +81,28 @@ TEST_F(Soft2DTest, NothingDrawsWithoutALockedFrame) {
     screen2d::SetCasePalette();
     screen2d::DrawCases();
     for (uint8_t p : m_frame) ASSERT_EQ(p, kPaper);
+}
+
+TEST_F(Soft2DTest, APolygonIsDrawnWhicheverWayItsCornersTurn) {
+    ASSERT_TRUE(AllocFrameBuffer());
+    const ViewWindow savedWindow = gViewWindow;
+    SetViewProjection(&gViewWindow, 320, 240, 640, 480, 0, 480, 0, 640);
+    const ScreenVertex corners[4] = {
+        {100, 100, 0.5f, 0}, {140, 100, 0.5f, 0}, {140, 130, 0.5f, 0}, {100, 130, 0.5f, 0}};
+    const int16_t turns[2][4] = {{0, 1, 2, 3}, {3, 2, 1, 0}}; // clockwise on the screen, and the other way
+    for (const auto& order : turns) {
+        m_frame.assign(kW * kH, kPaper);
+        ClearFrameDepthBuffer();
+        Polygon2D polygon{
+            4,      {order[0], order[1], order[2], order[3]}, corners, {20, 20, 20, 20}, kPoly2DDepthWrite,
+            nullptr};
+        GlideDrawPolyList(&polygon);
+        int32_t filled = 0;
+        for (uint8_t p : m_frame) filled += p == 20;
+        EXPECT_EQ(filled, 41 * 30) << "corners from " << order[0]; // a span holds both its ends
+    }
+    gViewWindow = savedWindow;
+    FreeFrameBuffer();
 }
 
 } // namespace

@@ -136,9 +136,28 @@ TEST_F(TerrainTilesTest, BitmapsHalveMissingLevelsAndWriteThePacksThatReadBackTh
     std::filesystem::remove_all("tiles2");
     std::filesystem::remove_all("tiles3");
     gTexts.clear();
+    gUseTilePacks = 1; // the next run
+    gWriteTilePacks = 0;
     ASSERT_EQ(Load(Section(4, 4, {"a.bmp", "b.bmp"})), 1);
     EXPECT_TRUE(gTexts.empty());
     EXPECT_EQ(AllTiles(), fromBitmaps);
+}
+
+TEST_F(TerrainTilesTest, ARunThatFoundNoPackLoadsBitmapsAndWritesPacksForEveryLaterMission) {
+    WriteBitmaps();
+    ASSERT_EQ(Load(Section(4, 4, {"a.bmp", "b.bmp"})), 1);
+    EXPECT_EQ(gUseTilePacks, 0);
+    EXPECT_EQ(gWriteTilePacks, 1);
+
+    // The second mission of the run neither reads the packs the first one wrote nor keeps them: it
+    // loads its own bitmaps and writes its own packs.
+    FreeTerrainInit();
+    WriteFile("tiles1/c.bmp", TileBmp(32, 9));
+    gTexts.clear();
+    ASSERT_EQ(Load(Section(4, 4, {"c.bmp"})), 1);
+    EXPECT_TRUE(Said("Error loading bitmap tiles2\\c.bmp"));
+    EXPECT_EQ(ReadFile("media/packs/dunes_01.pak").size(), 4u + 1024u);
+    EXPECT_EQ(ReadFile("media/packs/dunes_03.pak").size(), 4u + 64u);
 }
 
 TEST_F(TerrainTilesTest, PackSwitchesChooseWhatIsReadAndWritten) {
@@ -168,6 +187,8 @@ TEST_F(TerrainTilesTest, PacksOfTheWrongSizeOrShortAreIgnored) {
     for (const Case& c : cases) {
         WriteFile("media/packs/dunes_01.pak", c.pack);
         gTexts.clear();
+        gUseTilePacks = 1; // each case a run of its own
+        gWriteTilePacks = 0;
         ASSERT_EQ(Load(Section(4, 4, {"a.bmp", "b.bmp"})), 1) << c.name;
         EXPECT_TRUE(Said("ignored")) << c.name;
         // The bitmaps' tiles, and the pack written anew from them.

@@ -74,6 +74,12 @@ TEST_F(StartUpFixture, FirstShellStateAndLevelName) {
     };
     for (const Case& c : cases) {
         SetUp();
+        // The map needs a campaign to draw (without one the program ends, saying so).
+        if (c.state == 18) {
+            std::filesystem::create_directories(root / "fonts");
+            std::ofstream(root / "fonts" / "campaign.cfg")
+                << "LEVELINFOS_BEGIN\nsahara.lfl\nLEVELINFOS_END\n";
+        }
         int32_t state = -1, cursorShown = -1;
         bool cursorVisible = false;
         QuitAtStart([&] {

@@ -73,6 +73,23 @@ std::string GridWith(const std::string& grid, const std::string& sections) {
     return grid.substr(0, slots) + sections;
 }
 
+// The sample level without the line of a key.
+std::string LevelWithout(const std::string& level, const std::string& key) {
+    const size_t at = level.find("\n" + key);
+    if (at == std::string::npos) return level;
+    return level.substr(0, at + 1) + level.substr(level.find('\n', at + 1) + 1);
+}
+
+// A line of bytes that are no text (none a line end or a zero).
+std::string Binary(size_t length) {
+    std::string bytes;
+    for (size_t i = 0; i < length; ++i) {
+        const char c = static_cast<char>(1 + i % 250);
+        bytes.push_back(c == '\n' ? '\x0b' : c);
+    }
+    return bytes;
+}
+
 constexpr const char* kSlots = "slots 2\n20 20 0\n64 64 0\n";
 constexpr const char* kNoCitadels = "num_citadels 0\n";
 constexpr const char* kNoObjects = "objects 0\n";
@@ -113,6 +130,9 @@ TEST_F(MissionFileRefusals, EachEndsTheProgramWithItsCodeAndSaysWhy) {
          kExitBadMissionFile},
         {"sahara.lfl", LevelWith(level, "POWERUP_SETTING: PU_ELSE 1 1"),
          "expected powerup name, found \"PU_ELSE\"", kExitBadMissionFile},
+        {"sahara.lfl", LevelWithout(level, "SLK_FILE:"),
+         "Level file sahara.lfl names no grid file: its SLK_FILE line is missing or refused",
+         kExitNoGridFile},
         {"sahara.lfl", LevelWith(level, "IMP_TANK_TL: three"), "after keyword IMP_TANK_TL to give tech level",
          kExitBadMissionFile},
 
@@ -121,6 +141,11 @@ TEST_F(MissionFileRefusals, EachEndsTheProgramWithItsCodeAndSaysWhy) {
         {"sahara.grd", GridWith(grid, "slots 6\n1 1 0\n"), "this has 6", kExitBadMissionFile},
         {"sahara.grd", GridWith(grid, "slots 2\n20 20 0\n300 1 0\n"), "where a start loc was expected",
          kExitBadMissionFile},
+        // Bytes that are no text are quoted as printable text, and only the start of a long line.
+        {"sahara.grd", GridWith(grid, "slots 2\n" + Binary(300) + "\n"),
+         "Bad slk file line \"\\x01\\x02\\x03", kExitBadMissionFile},
+        {"sahara.grd", GridWith(grid, "slots 2\n" + Binary(300) + "\n"),
+         "...\" where a start loc was expected", kExitBadMissionFile},
         {"sahara.grd", "RORIR 1.0\nterrain 0000099999\nslots 0000000046\nslots 2\n1 1 0\n2 2 0\n",
          "its terrain tiles do not read", kExitNoGridFile},
         {"sahara.grd", GridWith(grid, std::string(kSlots) + "num_citadels -1\n"), "its citadels do not read",
@@ -145,7 +170,7 @@ TEST_F(MissionFileRefusals, EachEndsTheProgramWithItsCodeAndSaysWhy) {
 
         {"sahara.scr", "", "Could not open script file \"sahara.scr\"", kExitBadScript},
         {"sahara.scr", "START_SCRIPT_FILE\n\nGOTO_PTRI 9\nEND_SCRIPT_FILE\n",
-         "Script file \"sahara.scr\" is refused", kExitBadScript},
+         "Script file \"sahara.scr\" is refused: line 3 \"GOTO_PTRI 9\": ", kExitBadScript},
     };
 
     char self[4096] = {};
@@ -171,6 +196,9 @@ TEST_F(MissionFileRefusals, EachEndsTheProgramWithItsCodeAndSaysWhy) {
         ASSERT_FALSE(result.empty()) << c.says;
         EXPECT_EQ(std::stoi(result), c.code) << c.says << "\n" << texts;
         EXPECT_NE(texts.find(c.says), std::string::npos) << c.says << "\n" << texts;
+        for (const char byte : texts)
+            EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte < 0x7f))
+                << "not printable: " << int(byte) << texts;
         WriteFile(grids / "sahara.lfl", level);
         WriteFile(grids / "sahara.grd", grid);
         WriteFile(grids / "sahara.scr", script);
@@ -210,6 +238,9 @@ TEST(ExitCodes, FailuresAreNonZeroAndDistinctInTheShellsByte) {
         kExitNoFogTable,
         kExitNoFlashTables,
         kExitNoTranslucencyTable,
+        kExitNoGameData,
+        kExitNoShellPalette,
+        kExitNoCampaignConfig,
     };
     std::vector<int32_t> seen;
     for (int32_t code : failures) {

@@ -1,17 +1,21 @@
 // Runs the real programs as a player would start them, and ends them as a player (or the system) would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "../tools/datagen/PackWriter.h"
 #include "CopyGameData.h"
 #include "frame/ExitCodes.h"
 #include "mission/MissionFileResult.h"
@@ -31,9 +35,10 @@ std::string BinFolder() {
 
 // Starts `program` in `folder` with extra environment ("NAME=value", or "NAME" alone to take a variable
 // away) and the game's arguments; sends SIGTERM `termAfterMs` after its start-up when that is > 0.
+// A program still running after `patienceSeconds` is taken for hung and killed.
 RunResult RunProgram(const std::string& program, const std::filesystem::path& folder,
                      const std::vector<std::string>& env, int termAfterMs,
-                     const std::vector<std::string>& args = {"-dontshowintro"}) {
+                     const std::vector<std::string>& args = {"-dontshowintro"}, int patienceSeconds = 20) {
     std::filesystem::path errFile = folder / "stderr.txt";
     pid_t pid = fork();
     if (pid == 0) {
@@ -60,11 +65,12 @@ RunResult RunProgram(const std::string& program, const std::filesystem::path& fo
         usleep(termAfterMs * 1000);
         kill(pid, SIGTERM);
     }
-    // A hung program must not hang the test: give it 20 s.
-    for (int i = 0; i < 2000; ++i) {
+    // A hung program must not hang the test.
+    const int looks = patienceSeconds * 100;
+    for (int i = 0; i < looks; ++i) {
         if (waitpid(pid, &r.status, WNOHANG) == pid) break;
         usleep(10000);
-        if (i == 1999) {
+        if (i == looks - 1) {
             kill(pid, SIGKILL);
             waitpid(pid, &r.status, 0);
         }
@@ -74,6 +80,13 @@ RunResult RunProgram(const std::string& program, const std::filesystem::path& fo
     ss << in.rdbuf();
     r.err = ss.str();
     return r;
+}
+
+// True when the text's last line is `line`.
+bool EndsWithLine(const std::string& text, const std::string& line) {
+    const std::string end = "\n" + line + "\n";
+    return ("\n" + text).size() >= end.size() &&
+           ("\n" + text).compare(text.size() + 1 - end.size(), end.size(), end) == 0;
 }
 
 struct ProgramRun : ::testing::TestWithParam<const char*> {
@@ -139,6 +152,38 @@ TEST_P(ProgramRun, WindowOnDummyVideoEndsOnTerminateSignal) {
     EXPECT_EQ(r.err.find("Minimized size"), std::string::npos) << r.err;
 }
 
+// A mission played to its end in the window tells the player nothing of the program's own
+// housekeeping (the pictures freed, the computer's credits left): those lines are the developer's
+// log's alone. The sample level's time-out is cut to a few seconds so that the mission ends by itself.
+TEST_P(ProgramRun, AMissionsEndWritesHousekeepingToTheDevelopersLogOnly) {
+    if (!UseGameData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    const std::filesystem::path script = folder / "grids" / "sahara.scr";
+    std::ifstream in(script, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    const std::string rule = "GAME_TIME GREATER_THAN 600";
+    const size_t at = text.find(rule);
+    ASSERT_NE(at, std::string::npos) << "the sample level's time-out is not where it was";
+    text.replace(at, rule.size(), "GAME_TIME GREATER_THAN 3");
+    std::ofstream(script, std::ios::binary | std::ios::trunc) << text;
+    const char* housekeeping[] = {"bitmap manager: deleted", "Imperium left game with $"};
+    // A loaded machine, or a sanitized build, loads and plays the mission slowly: only a hang is cut.
+    constexpr int kMissionPatienceSeconds = 300;
+    const std::vector<std::string> window = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                             "HALVOREN_FRAME_STEP=32", "HALVOREN_FRAME_PACE=0"};
+    for (const bool log : {false, true}) {
+        std::vector<std::string> env = window;
+        env.push_back(log ? "HALVOREN_DEBUG_LOG=1" : "HALVOREN_DEBUG_LOG");
+        RunResult r = RunProgram(program, folder, env, 0, {"sahara.lfl"}, kMissionPatienceSeconds);
+        ASSERT_TRUE(WIFEXITED(r.status)) << r.err;
+        EXPECT_EQ(WEXITSTATUS(r.status), kExitNormal) << r.err;
+        for (const char* line : housekeeping)
+            EXPECT_EQ(r.err.find(line) != std::string::npos, log)
+                << (log ? "with" : "without") << " the developer's log:\n"
+                << r.err;
+    }
+}
+
 TEST_P(ProgramRun, BadHeadlessSettingsAreRefusedClearly) {
     const struct {
         const char* setting;
@@ -155,12 +200,17 @@ TEST_P(ProgramRun, BadHeadlessSettingsAreRefusedClearly) {
                  {"HALVOREN_SEED=dawn", "not a seed of 0 to 4294967295"},
                  {"HALVOREN_SEED=4294967296", "not a seed of 0 to 4294967295"},
                  {"HALVOREN_FRAME_PACE=off", "neither 0 (unpaced) nor 1 (real time)"},
-                 {"HALVOREN_MESSAGE_BOXES=none", "is no choice"}};
+                 {"HALVOREN_MESSAGE_BOXES=none", "is no choice"},
+                 {"HALVOREN_LOBBY=host:Arena", "\"host:Arena\" is no lobby request"},
+                 {"HALVOREN_LOBBY=create:", "\"create:\" is no lobby request"},
+                 {"HALVOREN_LOBBY=join", "\"join\" is no lobby request"}};
     for (const auto& c : cases) {
         RunResult r = RunProgram(program, folder, {"HALVOREN_BACKEND=headless", c.setting}, 0);
         ASSERT_TRUE(WIFEXITED(r.status)) << c.setting;
         EXPECT_EQ(WEXITSTATUS(r.status), kExitBadHeadlessSetting) << c.setting;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        // The last line is the full exit code, as at every other end.
+        EXPECT_TRUE(EndsWithLine(r.err, "exit code 0x00000002")) << r.err;
     }
 }
 
@@ -227,8 +277,53 @@ TEST_P(ProgramRun, AMissingOrEmptyResourcePackIsFatal) {
     }
 }
 
+// The menus' palette missing or damaged ends the start, naming the file and what is wrong with it,
+// instead of a front end that stays black until the quit ends it with 0.
+TEST_P(ProgramRun, AMissingOrDamagedMenuPaletteIsFatal) {
+    if (!UseGameData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    const std::string name = "media\\palettes\\shellpal.bmp";
+    const std::filesystem::path loose = folder / "media" / "palettes" / "shellpal.bmp";
+    std::ifstream in(loose, std::ios::binary);
+    const std::vector<uint8_t> good((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GE(good.size(), 1078u);
+    auto changed = [&](size_t at, std::vector<uint8_t> bytes) {
+        std::vector<uint8_t> out = good;
+        std::copy(bytes.begin(), bytes.end(), out.begin() + static_cast<long>(at));
+        return out;
+    };
+    std::vector<uint8_t> black = good;
+    std::fill(black.begin() + 54, black.begin() + 1078, 0);
+    const struct {
+        bool present;
+        std::vector<uint8_t> bytes;
+        const char* says;
+    } cases[] = {
+        {false, {}, "is missing"},
+        {true, std::vector<uint8_t>(good.begin(), good.begin() + 600), "is too short to hold a colour table"},
+        {true, changed(0, {'X', 'Y'}), "does not start with a bitmap's headers"},
+        {true, changed(28, {24, 0}), "has no colour table"},
+        {true, black, "holds no colour but black"},
+    };
+    for (const auto& c : cases) {
+        // A pack of the palette alone (or of something else): the pack is there, the palette is not usable.
+        PackWriter pack;
+        if (c.present)
+            pack.Add(name, c.bytes);
+        else
+            pack.Add("data\\note.txt", {'n'});
+        std::filesystem::remove(loose);
+        ASSERT_TRUE(pack.Write((folder / "halvoren.cln").string()));
+        ASSERT_TRUE(pack.WriteLoose(folder));
+        RunResult r = RunProgram(program, folder, {"HALVOREN_BACKEND=headless"}, 0);
+        ASSERT_TRUE(WIFEXITED(r.status)) << r.err;
+        EXPECT_EQ(WEXITSTATUS(r.status), kExitNoShellPalette) << c.says << "\n" << r.err;
+        EXPECT_NE(r.err.find("The menus' palette \"" + name + "\" " + c.says), std::string::npos) << r.err;
+    }
+}
+
 // A start that cannot show the game ends at once, with a failure code and a text that names the way
-// out, instead of a window that shows nothing and never ends.
+// out, instead of a window that shows nothing and never ends. Outside the game data the window says
+// so in a box too; the last line is always the full exit code.
 TEST_P(ProgramRun, StartsThatCannotShowTheGameAreRefusedWithTheChoices) {
     const struct {
         bool gameData;
@@ -237,9 +332,9 @@ TEST_P(ProgramRun, StartsThatCannotShowTheGameAreRefusedWithTheChoices) {
         std::vector<const char*> says;
     } cases[] = {
         {false,
-         {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
+         {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HALVOREN_MESSAGE_BOXES=stderr"},
          kExitNoGameData,
-         {"no game data", "scripts/play"}},
+         {"no game data", "scripts/play", " - Fatal error\": ", "\nexit code 0x00000022\n"}},
         {true, {"HALVOREN_BACKEND=vulkan"}, kExitNoPlatform, {"\"vulkan\"", "sdl", "headless"}},
         // No display at all: SDL would fall back to drawing nowhere.
         {true,
@@ -259,6 +354,9 @@ TEST_P(ProgramRun, StartsThatCannotShowTheGameAreRefusedWithTheChoices) {
         EXPECT_EQ(WEXITSTATUS(r.status), c.code) << r.err;
         for (const char* piece : c.says)
             EXPECT_NE(r.err.find(piece), std::string::npos) << piece << "\n" << r.err;
+        char last[32];
+        std::snprintf(last, sizeof last, "exit code 0x%08x", static_cast<unsigned>(c.code));
+        EXPECT_TRUE(EndsWithLine(r.err, last)) << r.err;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "frame/LittleEndian.h"
 #include "platform/fs/GameFs.h"
+#include "platform/process/DebugOutput.h"
 #include "tank/KeyMap.h"
 
 namespace fs = std::filesystem;
@@ -109,26 +110,40 @@ TEST_F(KeyMapTest, BadFilesAreRefusedWholeOrReadSafely) {
         int32_t result;
         int32_t key, action;   // the key code and the action it reads as after a load
         int32_t stick, button; // likewise for a stick function
+        const char* warning;   // what the load says, null for nothing
     } cases[] = {
-        {"1147 bytes", std::vector<uint8_t>(1147, 0), 0, 16, kActionChat, 0, 0},
-        {"nothing", {}, 0, 16, kActionChat, 0, 0},
+        {"1147 bytes", std::vector<uint8_t>(1147, 0), 0, 16, kActionChat, 0, 0,
+         "fonts\\keymap.cfg holds 1147 bytes where a key map has 1148: the keys stay as they were\n"},
+        {"nothing", {}, 0, 16, kActionChat, 0, 0, "fonts\\keymap.cfg holds 0 bytes where a key map has 1148"},
         {"2000 bytes: the rest is not read",
          [&] {
              std::vector<uint8_t> b = DefaultsWith(-1, 0);
              b.resize(2000, 0xff);
              return b;
          }(),
-         1, 16, kActionSoldierBuilding, 0, 0},
-        {"action 500", DefaultsWith(200, 500), 1, 200, kActionNone, 0, 0},
-        {"action -1", DefaultsWith(200, -1), 1, 200, kActionNone, 0, 0},
-        {"button 300", DefaultsWith(kStoredKeyCodes + 1, 300), 1, 200, kActionForward, 1, kNoStickButton},
-        {"button -2", DefaultsWith(kStoredKeyCodes + 1, -2), 1, 200, kActionForward, 1, kNoStickButton},
+         1, 16, kActionSoldierBuilding, 0, 0, nullptr},
+        {"action 500", DefaultsWith(200, 500), 1, 200, kActionNone, 0, 0,
+         "fonts\\keymap.cfg is damaged: 1 of its actions and stick buttons are no action or button"},
+        {"action -1", DefaultsWith(200, -1), 1, 200, kActionNone, 0, 0, "fonts\\keymap.cfg is damaged: 1 of"},
+        {"button 300", DefaultsWith(kStoredKeyCodes + 1, 300), 1, 200, kActionForward, 1, kNoStickButton,
+         "fonts\\keymap.cfg is damaged: 1 of"},
+        {"button -2", DefaultsWith(kStoredKeyCodes + 1, -2), 1, 200, kActionForward, 1, kNoStickButton,
+         "fonts\\keymap.cfg is damaged: 1 of"},
     };
+    static std::vector<std::string> said;
+    plat::SetDebugOutputSink([](const char* text) { said.push_back(text); });
     for (const Case& c : cases) {
         SetDefaultKeyMap();
         std::memcpy(gKeyMap, marked.data(), sizeof gKeyMap);
         WriteFile(c.bytes);
+        said.clear();
         EXPECT_EQ(LoadKeyMap(), c.result) << c.what;
+        if (c.warning) {
+            ASSERT_EQ(said.size(), 1u) << c.what;
+            EXPECT_EQ(said[0].rfind(c.warning, 0), 0u) << said[0];
+        } else {
+            EXPECT_TRUE(said.empty()) << c.what;
+        }
         if (c.result == 0) {
             EXPECT_EQ(Snapshot(), marked) << c.what;
         }
@@ -136,6 +151,7 @@ TEST_F(KeyMapTest, BadFilesAreRefusedWholeOrReadSafely) {
         EXPECT_EQ(gStickButtons[c.stick], c.button) << c.what;
         for (int32_t key : gActionKeys) EXPECT_TRUE(key >= 0 && key < kKeyCodeCount) << c.what;
     }
+    plat::SetDebugOutputSink(nullptr);
     fs::remove(File());
     EXPECT_EQ(LoadKeyMap(), 0);
     EXPECT_STREQ(KeyName(221), "APPS");

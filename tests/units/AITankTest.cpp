@@ -179,6 +179,35 @@ TEST_F(AITankTest, ATargetInSightButWalledInEndsTheAttackWithoutASearch) {
     gAStarPathFinder.Clear();
 }
 
+// A tank put back from a neighbour takes its turret and barrel back with its hull: their matrices,
+// which place their collision spheres, and their drawn angles are the ones from before the move.
+TEST_F(AITankTest, ATankPutBackTakesItsTurretAndBarrelBackToo) {
+    TestTank* tank = PlaceTank(1, 20000.0f, 20000.0f);
+    TestUnit* neighbour = Place(1, 20150.0f, 20000.0f); // touching the tank's radius
+    // It rises towards the neighbour, out of its pad, while its turret and barrel turn.
+    tank->SetOrderOn(0, kOrderEmerge, neighbour);
+    tank->m_position[1] = -100.0f;
+    tank->m_lastTickInstruction = kStepEmerging;
+    tank->m_drawnTurretRelativeYaw = 7;
+    tank->m_drawnBarrelPitch = -9;
+    const Matrix34 turret = tank->m_turretMatrix, barrel = tank->m_barrelMatrix;
+    const int16_t yaw = tank->m_turretRelativeYaw, pitch = tank->m_barrelPitch;
+    tank->SetTurretMotion(1.0f, 1.0f);
+    tank->Move();
+    ASSERT_EQ(tank->m_position[1], -100.0f);   // put back
+    ASSERT_NE(tank->m_turretRelativeYaw, yaw); // the turret turned in the move
+    ASSERT_NE(tank->m_barrelPitch, pitch);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(tank->m_turretMatrix.m[r][c], turret.m[r][c]) << r << c;
+            EXPECT_EQ(tank->m_barrelMatrix.m[r][c], barrel.m[r][c]) << r << c;
+        }
+    EXPECT_EQ(tank->m_drawnTurretRelativeYaw, 7);
+    EXPECT_EQ(tank->m_drawnBarrelPitch, -9);
+    tank->Remove();
+    neighbour->Remove();
+}
+
 // A tank is put back from a neighbour whatever its order: rising out of its pad too, when its lift
 // falls silent. Only a piloted tank drives on.
 TEST_F(AITankTest, ARisingTankIsHeldBackByANeighbourAndItsLiftFallsSilent) {

@@ -290,7 +290,7 @@ TEST_F(CardPictureTest, PicturesAreCopiedByTheCard) {
         EXPECT_EQ(copy.rows, 4);
         EXPECT_GE(copy.pitch, 8);
         EXPECT_EQ(copy.firstPixel, c.stretch || c.mode == kPictureStretch ? 9 : 22);
-        EXPECT_FLOAT_EQ(copy.depth, 0.5f);
+        EXPECT_FLOAT_EQ(copy.depth, 1.0f); // as near as the HUD's screen picture
         EXPECT_EQ(copy.keyed, c.keyed) << c.mode;
     }
     EXPECT_EQ(gFullRedraw, 0);

@@ -19,6 +19,7 @@
 #include "mission/LevelSettings.h"
 #include "platform/process/CrtRandom.h"
 #include "render/ModelArt.h"
+#include "render/ModelBitmapCache.h"
 #include "render/SdfParser.h"
 
 namespace fs = std::filesystem;
@@ -411,11 +412,13 @@ bool VerifyCampaignData(const fs::path& out) {
         fault = "the campaign pictures";
     if (!fault) {
         // The text model the map falls back on when the pack has none.
+        ResetModelBitmapCache();
         ModelArt* globe = LoadModelArt("fonts\\alien.sdf");
         const ModelArt* part = globe;
         while (part && !part->m_mesh) part = part->m_firstChild;
         if (!part || part->m_mesh->m_faceCount != kGlobeFaces) fault = "the planet's text model";
         if (globe) DestroyModelTree(globe);
+        FreeModelBitmapCache();
     }
     if (!fault) {
         FILE* f = std::fopen((out / "grids" / "outpost.lfl").c_str(), "r");

@@ -44,7 +44,6 @@ const char* const kLevelText = "Sahara: a valley, a citadel and the Imperium bey
                                "SLK_FILE: sahara.grd\n"
                                "SCRIPT_FILE: sahara.scr\n"
                                "ENVIRONMENT_TYPE: DIRT_ENVIRONMENT\n"
-                               "DEBRIS_TYPE: 0\n"
                                "MAP_TEXT: sahara.txt\n"
                                "POLY_SKY: tempsky\n"
                                "USE_CLAN_AI: 1\n"
@@ -168,11 +167,24 @@ const char* const kHudTestGridText = "# start slots: the Imperium, then the huma
                                      "33 4 55 55 0 225 target NULL NULL 0 0 0\n"
                                      "movement_paths 0\n";
 
+// The HUD test level's own mission text: its ranking is the sample level's.
+const char* const kHudTestMapText =
+    "CAMPAIGN_RANKING\n"
+    "2\n"
+    "OBJECTIVE_BEGIN\n"
+    "Try the HUD on the base square: its citadel, and one Imperial tank to meet.\n"
+    "OBJECTIVE_END\n";
+
 // The sample level's settings without its script: the script's truck drives the sample level's
 // patrol route, which this level has not, and a script that names what the level lacks is refused.
+// A level for one player: not marked for network play, and with a mission text of its own.
 std::string HudTestLevelText() {
     std::string text = kLevelText;
     text.replace(0, text.find('\n'), "HUD test: the base square with its citadel and one Imperial tank");
+    const std::string network = " MULTIPLAYER";
+    if (const size_t at = text.find(network); at != std::string::npos) text.erase(at, network.size());
+    if (const size_t at = text.find("MAP_TEXT:"); at != std::string::npos)
+        text.replace(at, text.find('\n', at) - at, "MAP_TEXT: hudtest.txt");
     for (size_t at = text.find("sahara.grd"); at != std::string::npos; at = text.find("sahara.grd", at))
         text.replace(at, 10, "hudtest.grd");
     for (size_t at = text.find("SCRIPT_FILE:"); at != std::string::npos; at = text.find("SCRIPT_FILE:", at))
@@ -325,13 +337,8 @@ bool VerifyLevelFile(const fs::path& out) {
     ResetLflSettings();
     FILE* f = std::fopen((out / "grids" / "sahara.lfl").c_str(), "r");
     const bool read = f && !ReadLflFile(f, "grids\\sahara.lfl").fatal;
-    // The earlier build reads the ground debris where this one reads the environment.
-    char debris[kLevelNameBytes] = {};
-    if (f) std::rewind(f);
-    const bool earlierDebris =
-        f && ReadLflItem(f, "DEBRIS_TYPE", debris, sizeof debris) && !std::strcmp(debris, "0");
     if (f) std::fclose(f);
-    return read && earlierDebris && !std::strcmp(gGridFileName, "sahara.grd") &&
+    return read && !std::strcmp(gGridFileName, "sahara.grd") &&
            !std::strcmp(gLevel.scriptFile, "sahara.scr") && !std::strcmp(gLevel.polySky, "tempsky") &&
            gMissionSwitches[kSwitchScript] == 1 && gLevel.environment == kEnvironmentDirt &&
            gMissionSwitches[kSwitchImperium] == 1 && gMissionSwitches[kSwitchNatives] == 1 &&
@@ -518,7 +525,8 @@ bool AddLevel(PackWriter& pack, const fs::path& out) {
            WriteText(out / "grids" / "sahara.grd", GridFile(terrain, kGridText)) &&
            WriteText(out / "grids" / "hudtest.lfl", hudLevel) &&
            WriteText(out / "grids" / "hudtest.grd", GridFile(terrain, kHudTestGridText)) &&
-           WriteText(out / "grids" / "sahara.txt", kMapText);
+           WriteText(out / "grids" / "sahara.txt", kMapText) &&
+           WriteText(out / "grids" / "hudtest.txt", kHudTestMapText);
 }
 
 bool VerifyLevel(const fs::path& out) {

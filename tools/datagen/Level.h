@@ -22,7 +22,7 @@ class PackWriter;
     "64 68 180 0\n"
 
 // Writes "grids/sahara.lfl" and "grids/sahara.grd" (with the tile pack and tile bitmaps), and the HUD's
-// test level "grids/hudtest.lfl" with its grid file on the same terrain.
+// test level "grids/hudtest.lfl" (one player's) with its grid file on the same terrain and its mission text.
 bool AddLevel(PackWriter& pack, const std::filesystem::path& out);
 // Reads both back through the game's level-file and grid-file readers, with six sides and plain
 // prototypes standing in for the models. False (and a message) when they do not read as written.

@@ -98,6 +98,21 @@ Canvas Background(const Screen& s) {
     return c;
 }
 
+// The credits' background: the window the game scrolls the names through is dark and plain, so
+// that both the role titles' dark green and the names' light olive read on it, framed just outside.
+constexpr int kCreditsLeft = 116, kCreditsTop = 147, kCreditsRight = 525, kCreditsBottom = 395;
+constexpr int kCreditsFrame = 3;
+Canvas CreditsBackground(const Screen& s) {
+    Canvas c(kScreenW, kScreenH, kBlack);
+    for (int y = 0; y < kScreenH; ++y)
+        c.Fill(0, y, kScreenW, y + 1, static_cast<uint8_t>(s.ramp + 2 + y * 8 / kScreenH));
+    c.Fill(kCreditsLeft - kCreditsFrame, kCreditsTop - kCreditsFrame, kCreditsRight + kCreditsFrame,
+           kCreditsBottom + kCreditsFrame, static_cast<uint8_t>(kGreyBase + 12));
+    c.Fill(kCreditsLeft, kCreditsTop, kCreditsRight, kCreditsBottom, kBlack);
+    c.CentredLabel(40, s.title, kText, 6);
+    return c;
+}
+
 // off: grey with the label; roll: the bright band; on: pressed in, the label moved a pixel.
 Canvas ButtonPicture(const char* label, int state) {
     const uint8_t face[3] = {static_cast<uint8_t>(kGreyBase + 6), static_cast<uint8_t>(kBrightBase + 4),
@@ -134,8 +149,10 @@ bool AddMenuPictures(PackWriter& pack, const plat::PaletteEntry* palette, const 
     Canvas dot(1, 1, 0);
     for (const char* name : kPalettes)
         if (!w.Add(name, dot)) return false;
-    for (const Screen& s : kScreens)
-        if (!w.Add(s.path, Background(s))) return false;
+    for (const Screen& s : kScreens) {
+        const bool credits = std::string(s.path) == "media\\dibs\\opts\\credits\\credits.bmp";
+        if (!w.Add(s.path, credits ? CreditsBackground(s) : Background(s))) return false;
+    }
     static const char* const kEndings[3] = {"off.bmp", "roll.bmp", "on.bmp"};
     for (const Button& b : kButtons)
         for (int state = 0; state < 3; ++state)

@@ -32,6 +32,13 @@ Canvas Screen(const char* title, uint8_t ramp, bool dim) {
     return c;
 }
 
+// A label on a black plate a pixel larger all round: the light text stands out from it as the HUD's
+// text does from its boxes.
+void PlatedLabel(Canvas& c, int x, int y, const char* text) {
+    c.Fill(x - 1, y - 1, x + Canvas::LabelWidth(text, 1) + 1, y + 6, kBlack);
+    c.Label(x, y, text, kText, 1);
+}
+
 // A framed face with a label: off grey, roll bright, on pressed in.
 Canvas Face(int w, int h, const char* label, int state, int scale) {
     const uint8_t face[3] = {static_cast<uint8_t>(kGrey + 6), static_cast<uint8_t>(kBright + 4),
@@ -51,6 +58,55 @@ Canvas Panel(int w, int h, const char* title) {
     c.Fill(0, 0, w, h, static_cast<uint8_t>(kGrey + 3));
     c.Fill(2, 2, w - 2, h - 2, static_cast<uint8_t>(kGrey + 1));
     c.Label(8, 6, title, kText, 2);
+    return c;
+}
+
+// The debriefing: over the first row of statistics boxes (the game puts them at x 105 from y 184)
+// the heading of each of the eight columns the game writes a side's numbers in.
+constexpr int kBoxesX = 105, kBoxesY = 184;
+struct ColumnHeading {
+    int x; // the column's left in the box
+    const char* lines[2];
+};
+const ColumnHeading kDebriefColumns[] = {
+    {5, {"WRAITHS", ""}},   {60, {"SOLDIERS", ""}},        {115, {"AAVS", ""}},    {170, {"TANKS", ""}},
+    {225, {"BOMBERS", ""}}, {280, {"CITADEL", "TURRETS"}}, {335, {"TURRETS", ""}}, {390, {"BUILD-", "INGS"}},
+};
+Canvas DebriefScreen() {
+    Canvas c = Screen("DEBRIEFING", kRedRamp, false);
+    constexpr int kLineH = 8, kAbove = 4;
+    for (const ColumnHeading& h : kDebriefColumns) {
+        const int lines = h.lines[1][0] ? 2 : 1;
+        for (int i = 0; i < lines; ++i)
+            PlatedLabel(c, kBoxesX + h.x, kBoxesY - kAbove - (lines - i) * kLineH, h.lines[i]);
+    }
+    return c;
+}
+
+// The control remapping screen: a dark well behind the game's key list (437 x 256 at 102, 124), where
+// its dim and bright texts read alike, and the joystick toggle's and the two sensitivity sliders' names
+// beside the places the game puts them (the toggle at 237, 84; the 100 x 13 sliders at 365, 80 and
+// 94), the sliders on grooves.
+constexpr int kKeyListX = 102, kKeyListY = 124, kKeyListW = 437, kKeyListH = 256;
+constexpr int kToggleX = 237, kToggleY = 84, kToggleH = 14;
+constexpr int kSliderX = 365, kSliderW = 100, kSliderH = 13, kSliderYs[2] = {80, 94};
+Canvas ControlsScreen() {
+    Canvas c = Screen("CONTROLS", kSandRamp, false);
+    c.Fill(kKeyListX - 2, kKeyListY - 2, kKeyListX + kKeyListW + 2, kKeyListY + kKeyListH + 2,
+           static_cast<uint8_t>(kGrey + 4));
+    c.Fill(kKeyListX, kKeyListY, kKeyListX + kKeyListW, kKeyListY + kKeyListH, kBlack);
+    constexpr int kGap = 6;
+    const char* joystick = "JOYSTICK";
+    PlatedLabel(c, kToggleX - kGap - Canvas::LabelWidth(joystick, 1), kToggleY + (kToggleH - 5) / 2,
+                joystick);
+    const char* const sensitivity[2] = {"SENSITIVITY 1", "SENSITIVITY 2"};
+    for (int i = 0; i < 2; ++i) {
+        const int y = kSliderYs[i];
+        PlatedLabel(c, kSliderX - kGap - Canvas::LabelWidth(sensitivity[i], 1), y + (kSliderH - 5) / 2,
+                    sensitivity[i]);
+        c.Fill(kSliderX, y + kSliderH / 2 - 2, kSliderX + kSliderW, y + kSliderH / 2 + 2, kWhite);
+        c.Fill(kSliderX + 1, y + kSliderH / 2 - 1, kSliderX + kSliderW - 1, y + kSliderH / 2 + 1, kBlack);
+    }
     return c;
 }
 
@@ -109,15 +165,68 @@ const char* const kGraphicsItems[] = {"viewoff.bmp",     "horizonoff.bmp", "skyo
                                       "smokeoff.bmp",    "debrisoff.bmp",  "screenoff.bmp", "highresoff.bmp",
                                       "texturesoff.bmp", "lightsoff.bmp",  "glowoff.bmp",   "sphereoff.bmp"};
 
-// An item's face: its name over a plate, the value written below it by the game.
+// What an item's picture says where its file name is not the control's name: the graphics options
+// as the list names them (the earlier build's five more among them) and the map options.
+struct Caption {
+    const char* file;
+    const char* caption;
+};
+const Caption kCaptions[] = {
+    {"viewoff.bmp", "FIELD OF VIEW"},
+    {"horizonoff.bmp", "HORIZON DISTANCE"},
+    {"skyoff.bmp", "BACKGROUND BITMAP"},
+    {"shadowoff.bmp", "SHADOWS"},
+    {"smokeoff.bmp", "SMOKE LEVEL"},
+    {"debrisoff.bmp", "DEBRIS"},
+    {"screenoff.bmp", "SCREEN SIZE"},
+    {"highresoff.bmp", "HIGH RESOLUTION"},
+    {"texturesoff.bmp", "HIGH RES TEXTURE MAP"},
+    {"lightsoff.bmp", "DYNAMIC LIGHTS"},
+    {"glowoff.bmp", "LASER GLOW"},
+    {"sphereoff.bmp", "SPHERE EXPLOSIONS"},
+    {"native.bmp", "NATIVES"},
+    {"imperiumup.bmp", "IMPERIUM UPGRADES"},
+    {"scriptup.bmp", "SCRIPT UPGRADES"},
+    {"randomoff.bmp", "RANDOM POWER-UPS"},
+    {"rabble.bmp", "NATIVES"},
+};
+
+// The words of the caption in lines that fit the width at scale 1.
+std::vector<std::string> CaptionLines(const std::string& caption, int width) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < caption.size()) {
+        const size_t space = caption.find(' ', at);
+        const std::string word =
+            caption.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        at = space == std::string::npos ? caption.size() : space + 1;
+        if (!lines.empty() && Canvas::LabelWidth((lines.back() + " " + word).c_str(), 1) <= width)
+            lines.back() += " " + word;
+        else
+            lines.push_back(word);
+    }
+    return lines;
+}
+
+// An item's face: the control's name over a plate, the value written below it by the game.
+constexpr int kCaptionX = 4, kCaptionY = 6, kCaptionLineH = 8;
+// A captioned item (a graphics or map option) is a dark plate, on which both its caption and the value
+// the game writes under it read clearly.
 Canvas ItemFace(const char* name, bool down) {
-    Canvas c(kItemW, kItemH, static_cast<uint8_t>(down ? kBright + 2 : kGrey + 5));
-    c.Fill(0, 0, kItemW, 1, kWhite);
-    c.Fill(0, kItemH - 1, kItemW, kItemH, kBlack);
     std::string upper(name);
+    bool captioned = false;
+    for (const Caption& k : kCaptions)
+        if (upper == k.file) upper = k.caption, captioned = true;
+    Canvas c(kItemW, kItemH, captioned ? kBlack : static_cast<uint8_t>(down ? kBright + 2 : kGrey + 5));
+    c.Fill(0, 0, kItemW, 1, kWhite);
+    c.Fill(0, kItemH - 1, kItemW, kItemH, captioned ? kWhite : kBlack);
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     if (const size_t dot = upper.find('.'); dot != std::string::npos) upper.resize(dot);
-    c.Label(4, 6, upper.c_str(), down ? kBlack : kText, 1);
+    int y = kCaptionY;
+    for (const std::string& line : CaptionLines(upper, kItemW - 2 * kCaptionX)) {
+        c.Label(kCaptionX, y, line.c_str(), down && !captioned ? kBlack : kText, 1);
+        y += kCaptionLineH;
+    }
     return c;
 }
 
@@ -152,9 +261,11 @@ bool AddItems(PictureWriter& w) {
     return true;
 }
 
+// An arrow on the key colour. Its first and last rows stay the key: the game keys the picture by its
+// top-left pixel, which the tip of an arrow pointing right would take otherwise.
 Canvas Arrow(int w, int h, bool left, uint8_t colour) {
     Canvas c(w, h, kKey);
-    for (int y = 0; y < h; ++y) {
+    for (int y = 1; y < h - 1; ++y) {
         const int reach = (y < h / 2 ? y : h - 1 - y) * w / (h / 2 + 1);
         if (left)
             c.Fill(w - 1 - reach, y, w, y + 1, colour);
@@ -178,12 +289,13 @@ bool AddPanelPictures(PackWriter& pack, const plat::PaletteEntry* palette, const
         {"media\\dibs\\quickstart\\quickstartdim.bmp", "QUICK START", kGreenRamp, true},
         {"media\\dibs\\opts\\optionsdim.bmp", "OPTIONS", kSandRamp, true},
         {"media\\dibs\\selgame\\selectgame.bmp", "SELECT GAME", kBlueRamp, false},
-        {"media\\dibs\\debrief\\debrief.bmp", "DEBRIEFING", kRedRamp, false},
         {"media\\dibs\\debrief\\debrief2.bmp", "LESSON OVER", kRedRamp, false},
-        {"media\\dibs\\opts\\kbd\\keyboard.bmp", "CONTROLS", kSandRamp, false},
     };
     for (const Full& s : screens)
         if (!w.Add(s.path, Screen(s.title, s.ramp, s.dim))) return false;
+    if (!w.Add("media\\dibs\\debrief\\debrief.bmp", DebriefScreen()) ||
+        !w.Add("media\\dibs\\opts\\kbd\\keyboard.bmp", ControlsScreen()))
+        return false;
     if (!w.Add("media\\dibs\\customize\\customize1.bmp", Panel(kPanelW, kPanelH, "CUSTOMIZE")) ||
         !w.Add("media\\dibs\\opts\\grx\\graphics.bmp", Panel(kPanelW, kPanelH, "GRAPHICS")) ||
         !w.Add("media\\dibs\\opts\\sound\\sound.bmp", Panel(kPanelW + 40, kPanelH, "SOUND")))

@@ -27,13 +27,35 @@ constexpr Layout kLayouts[2] = {
 };
 // The settings screens of each layout: graphics, volume and CD backgrounds, the strip's arrows, the
 // volume knob and the track arrows.
+// A volume slider's place on its panel and the name of the volume it sets.
+struct VolumeTrack {
+    const char* label;
+    int x, y;
+};
+// The volume sliders' size and places are the game's: the tracks are drawn there.
 struct SettingsLayout {
     int graphicsW, graphicsH, volumeW, volumeH, cdW, cdH;
     int arrowW, arrowH, knobW, knobH, trackArrowW, trackArrowH;
+    int trackW, trackH;
+    VolumeTrack tracks[2]; // effects, then the CD's music
 };
-constexpr SettingsLayout kSettingsLayouts[2] = {
-    {240, 170, 220, 215, 230, 215, 14, 70, 12, 24, 18, 12},
-    {130, 112, 150, 140, 130, 140, 12, 70, 8, 18, 12, 8},
+const SettingsLayout kSettingsLayouts[2] = {
+    {240,
+     170,
+     220,
+     215,
+     230,
+     215,
+     14,
+     70,
+     12,
+     24,
+     18,
+     12,
+     150,
+     25,
+     {{"EFFECTS", 46, 57}, {"MUSIC", 46, 128}}},
+    {130, 112, 150, 140, 130, 140, 12, 70, 8, 18, 12, 8, 102, 20, {{"EFFECTS", 23, 33}, {"MUSIC", 23, 81}}},
 };
 // The graphics settings' pictures, the same in both layouts (the earlier build shows three more).
 const char* const kSettingPictures[] = {"screenoff", "skyoff",     "shadowoff", "hudoff", "smokeoff",
@@ -87,6 +109,23 @@ Canvas Arrow(int w, int h, int direction, bool pressed) {
     return c;
 }
 
+// The volume screen: each slider's track, a groove along the middle of the rectangle the game gives
+// the slider, under the name of the volume it sets.
+Canvas VolumePanel(int w, int h, int trackW, int trackH, const VolumeTrack (&tracks)[2], int scale) {
+    Canvas c = Panel(w, h, "VOLUME", scale);
+    const int groove = 3 * scale, labelGap = 5 * scale + 4 * scale;
+    for (const VolumeTrack& t : tracks) {
+        // On a black plate: the light text stands out from it as the HUD's text does from its boxes.
+        c.Fill(t.x - scale, t.y - labelGap - scale, t.x + Canvas::LabelWidth(t.label, scale) + scale,
+               t.y - labelGap + 6 * scale, kBlack);
+        c.Label(t.x, t.y - labelGap, t.label, kText, scale);
+        const int top = t.y + (trackH - groove) / 2;
+        c.Fill(t.x, top - 1, t.x + trackW, top + groove + 1, kWhite);
+        c.Fill(t.x + 1, top, t.x + trackW - 1, top + groove, kWell);
+    }
+    return c;
+}
+
 bool AddButtons(PictureWriter& w, const std::string& folder, const char* const* bases,
                 const char* const* labels, int count, int width, int height, int scale) {
     static const char* const kEndings[3] = {"off.bmp", "roll.bmp", "on.bmp"};
@@ -115,7 +154,7 @@ bool AddSettingsScreens(PictureWriter& w, const Layout& l, const SettingsLayout&
            w.Add(graphics + "rightoff.bmp", Arrow(s.arrowW, s.arrowH, 0, false)) &&
            w.Add(graphics + "righton.bmp", Arrow(s.arrowW, s.arrowH, 0, true)) &&
            w.Add(volume + (high ? "volume640.bmp" : "volume320.bmp"),
-                 Panel(s.volumeW, s.volumeH, "VOLUME", l.scale)) &&
+                 VolumePanel(s.volumeW, s.volumeH, s.trackW, s.trackH, s.tracks, l.scale)) &&
            w.Add(volume + "knob.bmp", Canvas(s.knobW, s.knobH, static_cast<uint8_t>(kBrightBase + 4))) &&
            w.Add(cd + (high ? "cdmodepause640.bmp" : "cdmodepause320.bmp"),
                  Panel(s.cdW, s.cdH, "MUSIC", l.scale)) &&

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "BdmWriter.h"
+#include "BinaryModelFiles.h"
 #include "Canvas.h"
 #include "PackWriter.h"
 #include "PictureWriter.h"
 #include "frame/Bitmaps.h"
 #include "frame/GameHeap.h"
-#include "frontend/ItemModels.h"
+#include "render/BinaryModels.h"
 #include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
 
@@ -74,9 +75,9 @@ const Template kTemplates[] = {
 
 // The Wraith's equipment's display models, a box of its own size each. Only names that no kind of
 // the game loads: the other items (the chassis, the mine layer, the discs, the units and buildings)
-// name their kinds' own models, which the screen shows as their missions build them (a mission takes
-// a unit's binary model before its text models, so a box here would change every mission). The
-// pack's names are not case-sensitive: "wsr1" would be the discs' "wSr1".
+// name their kinds' own binary models, which BinaryModelFiles writes from their text models (a
+// mission takes a unit's binary model before its text models, so a box here would change every
+// mission). The pack's names are not case-sensitive: "wsr1" would be the discs' "wSr1".
 const char* const kModels[] = {
     "xlasr", "xhsm",  "xcupd", "xflm",  "xmine", "xhealth",
     "xspln", "xhelx", "xmole", "xrack", "xhhiw", "xmbfg",
@@ -201,24 +202,25 @@ bool VerifyTechnologyPictures(const std::filesystem::path& out) {
         !PictureReads("media\\dibs\\technology\\saveon.bmp", kFileButtonW, kFileButtonH))
         fault = "the technology screen's pictures";
     for (const char* name : kModels)
-        if (!fault && ItemModelKindStem((std::string("models\\") + name + ".bdm").c_str())) {
+        if (!fault && NamesKindModel(std::string("models\\") + name + ".bdm")) {
             std::fprintf(stderr, "datagen: the display model %s stands under a kind's name\n", name);
             fault = "the technology items' models";
         }
-    // A display file of its own, and two units' own text models with their parts below the base.
+    // A display file of its own, a tank's own model with its turret and gun below the base, and the
+    // energy building's, of which the viewer reads the base (only a turreted file is read as a tree).
     const struct {
         const char* file;
         bool parts;
-    } items[] = {{"models\\xcupd.bdm", false}, {"models\\pst4t.bdm", true}, {"models\\pen1p.bdm", true}};
+    } items[] = {{"models\\xcupd.bdm", false}, {"models\\pst4t.bdm", true}, {"models\\pen1p.bdm", false}};
     for (const auto& item : items) {
         ResetModelBitmapCache();
         ModelArt* model = nullptr;
-        if (!fault && (LoadItemModel(&model, item.file) != 1 || !model || !FindFirstMesh(model) ||
+        if (!fault && (LoadDisplayModel(&model, item.file, -1) != 1 || !model || !FindFirstMesh(model) ||
                        (item.parts && !model->m_firstChild)))
             fault = "the technology items' models";
         DestroyModelTree(model);
+        FreeModelBitmapCache();
     }
-    FreeModelBitmapCache();
     FreeAllBitmaps();
     std::filesystem::current_path(keep);
     if (fault) std::fprintf(stderr, "datagen: %s do not read back\n", fault);

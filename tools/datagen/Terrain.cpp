@@ -215,8 +215,8 @@ std::vector<uint8_t> TileBmp(const std::vector<uint8_t>& topFirst, int side = kT
     return EncodeBmp8(side, side, bottomFirst.data(), palette);
 }
 
-// The loose tile bitmaps the software ground reads: each tile at 32, 16 and 8 texels a side (every
-// second texel of the size above), the last tile without its smallest size.
+// The loose tile bitmaps the software ground reads: each tile of the list at 32, 16 and 8 texels a
+// side (every second texel of the size above).
 constexpr int kLooseLevels = 3;
 constexpr const char* kLooseFolders[kLooseLevels] = {"tiles1", "tiles2", "tiles3"};
 
@@ -232,7 +232,6 @@ bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes);
 bool WriteLooseTiles(const fs::path& out, int tile, std::vector<uint8_t> texels) {
     int side = kTile;
     for (int level = 0; level < kLooseLevels; ++level, texels = HalvedTexels(texels, side), side /= 2) {
-        if (level == kLooseLevels - 1 && tile == kTileCount - 1) break;
         if (!WriteFile(out / kLooseFolders[level] / kTileNames[tile], TileBmp(texels, side))) return false;
     }
     return true;
@@ -375,16 +374,14 @@ bool VerifyTerrain(const fs::path& out) {
         FreeTextureManager();
         if (pass == 1) fs::rename(aside, packPath);
     }
-    // The loose tile bitmaps: every size there and as large as it should be, but the last tile's smallest.
+    // The loose tile bitmaps: every size of every tile there and as large as it should be.
     for (int t = 0; ok && t < kTileCount; ++t)
         for (int level = 0, side = kTile; ok && level < kLooseLevels; ++level, side /= 2) {
             const std::string path = std::string(kLooseFolders[level]) + "\\" + kTileNames[t];
             BitmapInfo bitmap{};
             const bool there = ReadBmpFile(&bitmap, (out.string() + "/" + path).c_str()) != 0;
             if (there) GameFree(bitmap.m_pixels);
-            ok = (level == kLooseLevels - 1 && t == kTileCount - 1)
-                     ? !there
-                     : there && bitmap.m_width == side && bitmap.m_height == side;
+            ok = there && bitmap.m_width == side && bitmap.m_height == side;
         }
     if (!ok) std::fprintf(stderr, "datagen: the terrain does not read back\n");
     return ok;

@@ -13,6 +13,7 @@
 #include "mission/ScriptEngine.h"
 #include "mission/ScriptParser.h"
 #include "objects/Citadel.h"
+#include "render/ModelBitmapCache.h"
 #include "render/TerrainLoad.h"
 #include "sides/HumanPlayer.h"
 #include "sides/Player.h"
@@ -52,7 +53,8 @@ const Lesson kLessons[] = {
      "num_citadels 0\n"
      "objects 0\n"
      "movement_paths 0\n",
-     "Drive the Wraith to the marker ahead of it with the arrow keys.",
+     "Drive the Wraith to the marker ahead: Up and Down drive, Right Ctrl and Num 0 turn, Left and Right "
+     "strafe.",
      "VDECL VINT told 0\n"
      "VDECL VINT placed 0\n"
      "VDECL VLOC marker LOC(188, 68, 0)\n"
@@ -60,7 +62,8 @@ const Lesson kLessons[] = {
      "IF ( VBL_TEST placed EQUAL 0 )\n"
      "THEN ( CREATE_FIXED_PU flag 0 marker PU_MONEY 100 CHANGE_VBL placed SET 1 )\n"
      "IF ( AND ( VBL_TEST GAME_TIME GREATER_THAN_EQUAL 1 VBL_TEST told EQUAL 0 ) )\n"
-     "THEN ( SHOW_BILLBOARD {Drive to the marker ahead:\\nthe arrow keys steer.} 6 CHANGE_VBL told SET 1 )\n"
+     "THEN ( SHOW_BILLBOARD {Drive to the marker ahead: Up and Down drive,\\nRight Ctrl and Num 0 turn, "
+     "Left and Right strafe.} 6 CHANGE_VBL told SET 1 )\n"
      "IF ( CLOSE_PT HTANK 0 marker 3 )\n"
      "THEN ( END_MISSION 0 1 3 {You reached the marker.} )\n",
      4, 0, 0},
@@ -99,7 +102,7 @@ const Lesson kLessons[] = {
      "INIT_LIVES: 3\n",
      "num_citadels 1\n" BASE_SQUARE_CITADEL "objects 0\n"
      "movement_paths 0\n",
-     "Drive onto the citadel's platform and call in a tower to make the citadel yours.",
+     "Drive onto the citadel's platform and press F9 to call in a tower: the citadel is yours.",
      "VDECL VINT told 0\n"
      "SET_USE_DEFAULT_VICTORY 0\n"
      "IF ( AND ( VBL_TEST GAME_TIME GREATER_THAN_EQUAL 1 VBL_TEST told EQUAL 0 ) )\n"
@@ -166,12 +169,15 @@ bool VerifyScriptFile(const fs::path& out, const Lesson& lesson) {
     const std::vector<uint8_t> bytes = ReadAll(out / "grids" / FileName(lesson, "scr"));
     const std::string text(bytes.begin(), bytes.end());
     ScriptEngineInit();
+    // A power-up the script creates loads its model, and the model its bitmaps.
+    ResetModelBitmapCache();
     int32_t rules = -1;
     if (ParseScriptText(text.data(), text.size(), 0, &gScriptRules)) {
         ScriptEngineCollectRules();
         rules = gRuleCount - 1; // less the built-in rule
     }
     ScriptEngineShutdown();
+    FreeModelBitmapCache();
     return rules == lesson.rulesRead;
 }
 

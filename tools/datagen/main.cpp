@@ -1,4 +1,5 @@
-// Writes the sample game data: datagen [--verify] --profile world|fixtures|busy <folder>
+// Writes the sample game data: datagen [--verify] --profile world|fixtures|busy [--program Halvoren|Pyxen]
+// <folder>
 // Pictures go through the game's own BMP writer, the settings through its own settings code, and
 // everything is read back through the game's readers before the tool reports success.
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "PanelPictures.h"
 #include "PausePictures.h"
 #include "PictureWriter.h"
+#include "ProgramLevels.h"
 #include "RenderData.h"
 #include "Script.h"
 #include "SharedPictures.h"
@@ -65,7 +67,7 @@ public:
         AddSounds(m_pack);
         bool ok = AddPalettes() && AddPictures() && AddMenuPictures(m_pack, m_palette, m_scratch) &&
                   WriteModelFiles(m_out, m_pack) && AddLevel(m_pack, m_out) && AddSky(m_out) &&
-                  AddBinaryModels(m_pack) && AddSprites(m_pack) && WriteDepthShapeWidths(m_out) &&
+                  AddBinaryModels(m_pack, m_out) && AddSprites(m_pack) && WriteDepthShapeWidths(m_out) &&
                   AddPropFile() && AddScript(m_out) && AddRenderPictures(m_pack) && AddHudPictures(m_pack) &&
                   AddDepthCache(m_out) && AddPanelPictures(m_pack, m_palette, m_scratch) &&
                   AddOverheadPictures(m_pack, m_out);
@@ -216,8 +218,11 @@ constexpr Profile kProfiles[] = {
 };
 
 int main(int argc, char** argv) {
-    constexpr const char* kUsage = "usage: datagen [--verify] --profile world|fixtures|busy <folder>\n";
+    constexpr const char* kUsage =
+        "usage: datagen [--verify] --profile world|fixtures|busy [--program Halvoren|Pyxen] <folder>\n";
     std::string profile = "world";
+    // The program that plays the folder: its level files hold that program's keys.
+    LevelProgram program = LevelProgram::Halvoren;
     std::string out;
     bool verifyOnly = false;
     bool badOption = false;
@@ -230,7 +235,9 @@ int main(int argc, char** argv) {
             verifyOnly = true;
         else if (!std::strcmp(argv[i], "--profile") && i + 1 < argc)
             profile = argv[++i];
-        else if (argv[i][0] == '-')
+        else if (!std::strcmp(argv[i], "--program") && i + 1 < argc) {
+            if (!ParseLevelProgram(argv[++i], &program)) badOption = true;
+        } else if (argv[i][0] == '-')
             badOption = true; // an option, never a folder to write into
         else
             out = argv[i];
@@ -247,10 +254,13 @@ int main(int argc, char** argv) {
     InstallWorldParts();
     Generator generator(folder);
     auto verifyProfile = [&] { return !chosen->verify || chosen->verify(folder); };
-    // Reads what an earlier run wrote back through the game's own readers.
+    // Reads what an earlier run wrote back through the game's own readers, which read Halvoren's keys:
+    // an earlier build's folder has its level keys checked.
+    if (verifyOnly && program == LevelProgram::Pyxen) return VerifyProgramLevels(folder, program) ? 0 : 1;
     if (verifyOnly) return generator.Verify() && VerifyModelFiles(folder) && verifyProfile() ? 0 : 1;
     std::filesystem::create_directories(out);
     // Every profile shares these files; the world's further files come with their own parts.
-    const bool ok = generator.Run() && (!chosen->add || chosen->add(folder)) && verifyProfile();
+    const bool ok = generator.Run() && (!chosen->add || chosen->add(folder)) && verifyProfile() &&
+                    WriteProgramLevels(folder, program) && VerifyProgramLevels(folder, program);
     return ok ? 0 : 1;
 }

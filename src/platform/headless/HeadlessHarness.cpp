@@ -58,12 +58,29 @@ void HeadlessHarness::KeyRecordAt(uint32_t delayMs, uint8_t keyCode, bool down) 
     At(delayMs, [=] { InputDevices::Get().KeyChanged(keyCode, down); });
 }
 
+uintptr_t HeadlessHarness::PointerKeyState() const {
+    return (m_pointer.buttons & 1 ? MK_LBUTTON : 0) | (m_pointer.buttons & 2 ? MK_RBUTTON : 0);
+}
+
 void HeadlessHarness::MouseMoveAt(uint32_t delayMs, int32_t dx, int32_t dy) {
-    At(delayMs, [=] { InputDevices::Get().MouseMoved(dx, dy); });
+    At(delayMs, [this, dx, dy] {
+        int32_t madeX = 0, madeY = 0;
+        m_pointer.Move(dx, dy, &madeX, &madeY);
+        InputDevices::Get().MouseMotion(madeX, madeY);
+        GameWindow().PointerInput(WM_MOUSEMOVE, PointerKeyState(), m_pointer.x, m_pointer.y);
+    });
 }
 
 void HeadlessHarness::MouseButtonAt(uint32_t delayMs, int32_t button, bool down) {
-    At(delayMs, [=] { InputDevices::Get().MouseButton(button, down); });
+    At(delayMs, [this, button, down] {
+        m_pointer.Press(button, down);
+        InputDevices::Get().MouseButton(button, down);
+        const bool left = button == 0;
+        GameWindow().SetKeyDown(left ? VK_LBUTTON : VK_RBUTTON, down);
+        const uint32_t message =
+            left ? (down ? WM_LBUTTONDOWN : WM_LBUTTONUP) : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
+        GameWindow().PointerInput(message, PointerKeyState(), m_pointer.x, m_pointer.y);
+    });
 }
 
 void HeadlessHarness::JoystickAt(uint32_t delayMs, const JoystickState& state) {

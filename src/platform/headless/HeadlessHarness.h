@@ -8,6 +8,7 @@
 #include "platform/input/InputDevices.h"
 #include "platform/input/headless/ScriptedJoystick.h"
 #include "platform/process/MessageBox.h"
+#include "platform/window/ScriptTimeline.h"
 #include "platform/window/Window.h"
 
 namespace plat {
@@ -47,12 +48,14 @@ public:
     void MouseAt(uint32_t delayMs, uint32_t message, int32_t x, int32_t y, uintptr_t keyState = 0);
     void FocusAt(uint32_t delayMs, bool gained);
     void CloseAt(uint32_t delayMs); // the close button: Alt+F4, as the system turns it
-    // What the game's input devices read (the key and mouse records of a mission, the joystick's
-    // state); these give no window messages. A joystick state also puts the joystick there.
+    // What the game's input devices read (the key records of a mission, the joystick's state);
+    // these give no window messages. A joystick state also puts the joystick there.
     void KeyRecordAt(uint32_t delayMs, uint8_t keyCode, bool down);
+    void JoystickAt(uint32_t delayMs, const JoystickState& state);
+    // The timeline's pointer, as the window's timeline moves it: the mouse's records and the
+    // window's pointer messages at the pointer's place, so a scripted click presses a menu's button.
     void MouseMoveAt(uint32_t delayMs, int32_t dx, int32_t dy);
     void MouseButtonAt(uint32_t delayMs, int32_t button, bool down);
-    void JoystickAt(uint32_t delayMs, const JoystickState& state);
     void InputLostAt(uint32_t delayMs, InputDevice device);
     size_t PendingEvents() const { return m_timeline.size(); }
     // Reads a timeline from text: entries separated by commas, each "what@ms" with what one of
@@ -95,12 +98,14 @@ private:
         std::function<void()> action;
     };
     void RunDue();
+    uintptr_t PointerKeyState() const;
 
     std::vector<Entry> m_timeline;
     uint64_t m_nextOrder = 0;
     bool m_running = false;
     uint64_t m_framesOffered = 0;
     bool m_frameAsked = false;
+    ScriptPointer m_pointer;
 };
 
 } // namespace plat

@@ -149,12 +149,13 @@ PlayerId MeshSession::CreatePlayer(const std::string& name, const uint8_t* data)
 
 PlayerId MeshSession::HostCreatesPlayer(uint32_t node, const std::string& name, bool hasData,
                                         const uint8_t* data, uint8_t* refusal) {
-    if (!m_allowNew) {
-        *refusal = kRefusedClosed;
-        return 0;
-    }
+    // A session that holds all its players is full, whether or not its host has closed it too.
     if (m_players.size() >= static_cast<size_t>(m_maxPlayers)) {
         *refusal = kRefusedFull;
+        return 0;
+    }
+    if (!m_allowNew) {
+        *refusal = kRefusedClosed;
         return 0;
     }
     PlayerId id = m_highestPlayer + 1;
@@ -379,11 +380,11 @@ void MeshSession::OnJoin(LinkId link, const Frame& frame) {
         frame.application == m_application && (frame.instance == Guid{} || frame.instance == m_instance);
     if (!m_open || !m_isHost || !ours || m_linkNodes.count(link)) {
         answer.reason = kRefusedUnknown;
-    } else if (!m_allowNew) {
-        answer.reason = kRefusedClosed;
     } else if (m_players.size() >= static_cast<size_t>(m_maxPlayers) ||
                m_nodeLinks.size() + 1 >= kMaxSessionNodes) {
-        answer.reason = kRefusedFull;
+        answer.reason = kRefusedFull; // told before a closed session's refusal: the joiner learns why
+    } else if (!m_allowNew) {
+        answer.reason = kRefusedClosed;
     } else {
         answer.kind = FrameKind::Welcome;
         answer.node = ++m_highestNode;

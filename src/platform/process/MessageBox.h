@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -21,5 +22,11 @@ void SetMessagePresenter(MessagePresenter presenter);
 using FailurePresenter = std::function<void(const std::string& text, const std::string& caption)>;
 void SetFailurePresenter(FailurePresenter presenter);
 void ShowFailure(const std::string& text, const std::string& caption);
+
+// A box's text as a window shows it: each line broken at its blanks into lines of at most `columns`
+// characters (a word longer than that is cut), so that a long reason stays inside the box and the box
+// on the screen. The text's own line breaks are kept.
+constexpr size_t kMessageBoxColumns = 60;
+std::string WrapMessageText(const std::string& text, size_t columns = kMessageBoxColumns);
 
 } // namespace plat

@@ -43,7 +43,9 @@ static bool ShowSdlMessage(const std::string& text, const std::string& caption, 
     uint32_t flags = icon == MessageIcon::Error     ? SDL_MESSAGEBOX_ERROR
                      : icon == MessageIcon::Warning ? SDL_MESSAGEBOX_WARNING
                                                     : SDL_MESSAGEBOX_INFORMATION;
-    if (SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), sdl::GameSdlWindow()) == 0)
+    // The box is as wide as its longest line: the text is wrapped to keep it on the screen.
+    if (SDL_ShowSimpleMessageBox(flags, caption.c_str(), WrapMessageText(text).c_str(),
+                                 sdl::GameSdlWindow()) == 0)
         return true;
     // No screen to show it on (a dummy video driver): the text still reaches the user.
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
@@ -66,7 +68,7 @@ static void ShowSdlFailure(const std::string& text, const std::string& caption) 
         SDL_SetWindowGrab(window, SDL_FALSE);
         SDL_SetWindowFullscreen(window, 0);
     }
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), window);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), WrapMessageText(text).c_str(), window);
 }
 
 // The debug texts go where a debugger's output window would show them on the original system: here

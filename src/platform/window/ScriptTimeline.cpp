@@ -1,5 +1,6 @@
 #include "platform/window/ScriptTimeline.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <unistd.h>
@@ -179,6 +180,20 @@ void SetScriptStateHook(ScriptStateHook hook) {
 
 void RunScriptStateHook(int32_t state) {
     if (gStateHook) gStateHook(state);
+}
+
+void ScriptPointer::Move(int32_t dx, int32_t dy, int32_t* madeX, int32_t* madeY) {
+    const int32_t toX = std::clamp(x + dx, 0, kScriptPointerWidth - 1);
+    const int32_t toY = std::clamp(y + dy, 0, kScriptPointerHeight - 1);
+    *madeX = toX - x;
+    *madeY = toY - y;
+    x = toX;
+    y = toY;
+}
+
+void ScriptPointer::Press(int32_t button, bool down) {
+    const uint32_t bit = 1u << button;
+    buttons = down ? buttons | bit : buttons & ~bit;
 }
 
 bool ScriptWaitIsOver(const ScriptEntry& wait) {

@@ -57,6 +57,19 @@ bool ParseScript(const std::string& script, std::vector<ScriptEntry>* out);
 // and the first 32 buttons are all a timeline holds).
 std::string FormatScriptEntry(const ScriptEntry& entry);
 
+// The pointer a timeline moves, on either backend: each move is from where the last one left it,
+// whatever else moved the system's pointer meanwhile, and stays inside the game's 640 by 480 window
+// (a move of -2000:-2000 takes it to the top left corner). It starts where the game's cursor stands
+// when the program starts, the top left corner, and a recording counts its moves from there too.
+constexpr int32_t kScriptPointerWidth = 640, kScriptPointerHeight = 480;
+struct ScriptPointer {
+    int32_t x = 0, y = 0;
+    uint32_t buttons = 0; // bit 0 the left button, bit 1 the right, as the entries number them
+    // Moves by (dx, dy) as far as the window lets it; the move made in `madeX` and `madeY`.
+    void Move(int32_t dx, int32_t dy, int32_t* madeX, int32_t* madeY);
+    void Press(int32_t button, bool down);
+};
+
 // Whether a wait-file entry's file is there: the timeline goes on past it.
 bool ScriptWaitIsOver(const ScriptEntry& wait);
 

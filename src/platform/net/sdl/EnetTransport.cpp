@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
+#include <enet/time.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -19,6 +20,12 @@ constexpr uint8_t kDatagramChannel = 0;
 constexpr uint8_t kReliableChannel = 1;
 // Nothing the session sends is near this; a larger packet is not even assembled.
 constexpr size_t kMaxPacket = 4096;
+// A connected link from which nothing has arrived for this long (neither a frame nor the answer to
+// one of ENet's pings) is cut: its machine is gone.
+constexpr uint32_t kQuietLinkMs = 10000;
+// ENet's own cut of a connected link, put off past any game (its clock's whole span, a day).
+constexpr uint32_t kNeverMs = ENET_TIME_OVERFLOW - 1;
+constexpr uint32_t kEnetsAttemptLimit = 0; // ENet's own
 
 std::map<ENetHost*, EnetTransport*> gTransports;
 bool gEnetUp = false;
@@ -112,6 +119,7 @@ void EnetTransport::Shut() {
     for (auto& [link, peer] : m_peers) enet_peer_disconnect_now(peer, 0);
     enet_host_flush(m_host);
     m_peers.clear();
+    m_heard.clear();
     gTransports.erase(m_host);
     enet_host_destroy(m_host);
     m_host = nullptr;
@@ -180,17 +188,27 @@ bool EnetTransport::Pump(uint32_t waitMs) {
             // throttle would drop them wholesale on a link whose round trips vary, so it stays open.
             event.peer->packetThrottleDeceleration = 0;
             event.peer->packetThrottle = ENET_PEER_PACKET_THROTTLE_SCALE;
+            // ENet takes a link for alive only while its own reliable pings are answered, and cuts
+            // it when one ping and its resends, spaced ever wider, go unanswered for five seconds:
+            // on a link that loses a quarter of its datagrams that happens within a minute, while
+            // the peer's game datagrams keep arriving. So the transport judges a connected link by
+            // everything that arrives on it (CutQuietLinks); a link still connecting keeps ENet's
+            // timeout.
+            enet_peer_timeout(event.peer, kEnetsAttemptLimit, kNeverMs, kNeverMs);
             LinkId link = LinkOf(event.peer);
             if (!link) {
                 link = ++m_nextLink;
                 event.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(link));
                 m_peers[link] = event.peer;
             }
+            m_heard[link] = Heard{enet_time_get(), event.peer->lastReceiveTime};
             m_events.push_back(
                 TransportEvent{TransportEventKind::Connected, link, FromEnet(event.peer->address), {}});
             break;
         }
         case ENET_EVENT_TYPE_RECEIVE: {
+            if (auto heard = m_heard.find(LinkOf(event.peer)); heard != m_heard.end())
+                heard->second.at = enet_time_get();
             const uint8_t* data = event.packet->data;
             m_events.push_back(TransportEvent{TransportEventKind::Frame, LinkOf(event.peer),
                                               FromEnet(event.peer->address),
@@ -200,6 +218,7 @@ bool EnetTransport::Pump(uint32_t waitMs) {
         }
         case ENET_EVENT_TYPE_DISCONNECT: {
             LinkId link = LinkOf(event.peer);
+            m_heard.erase(link);
             m_peers.erase(link);
             event.peer->data = nullptr;
             m_events.push_back(
@@ -211,7 +230,37 @@ bool EnetTransport::Pump(uint32_t waitMs) {
         }
         got = enet_host_check_events(m_host, &event);
     }
+    CutQuietLinks();
     return true;
+}
+
+void EnetTransport::CutQuietLinks() {
+    const uint32_t now = enet_time_get();
+    for (auto heard = m_heard.begin(); heard != m_heard.end();) {
+        const LinkId link = heard->first;
+        auto found = m_peers.find(link);
+        if (found == m_peers.end()) {
+            heard = m_heard.erase(heard);
+            continue;
+        }
+        ENetPeer* peer = found->second;
+        // ENet notes when the peer last answered its own traffic: a new note is news from the peer.
+        if (peer->lastReceiveTime != heard->second.enetNote) {
+            heard->second.enetNote = peer->lastReceiveTime;
+            heard->second.at = now;
+        }
+        if (ENET_TIME_DIFFERENCE(now, heard->second.at) < kQuietLinkMs) {
+            ++heard;
+            continue;
+        }
+        const NetAddress address = FromEnet(peer->address);
+        peer->data = nullptr;
+        enet_peer_disconnect_now(peer, 0);
+        m_peers.erase(found);
+        heard = m_heard.erase(heard);
+        enet_host_flush(m_host);
+        m_events.push_back(TransportEvent{TransportEventKind::Disconnected, link, address, {}});
+    }
 }
 
 bool EnetTransport::Next(TransportEvent* event) {

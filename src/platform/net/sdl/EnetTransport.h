@@ -14,8 +14,9 @@ namespace plat {
 class MeshSession;
 
 // The real network: ENet over UDP. Reliable frames (the session's own) go on channel 1, the game's
-// datagrams unreliable and unsequenced on channel 0; ENet keeps the links alive, drops the silent ones
-// and measures each link's round trip. Discovery datagrams share the endpoint's socket.
+// datagrams unreliable and unsequenced on channel 0; ENet keeps the links alive and measures each
+// link's round trip, and a connected link from which nothing at all has arrived for a while is cut.
+// Discovery datagrams share the endpoint's socket.
 class EnetTransport : public SessionTransport {
 public:
     struct Config {
@@ -51,10 +52,18 @@ public:
     bool Intercept(const uint8_t* bytes, size_t size, const NetAddress& from);
 
 private:
+    // Cuts each connected link that has been quiet too long, as a lost link.
+    void CutQuietLinks();
+
     Config m_config;
     _ENetHost* m_host = nullptr;
     LinkId m_nextLink = 0;
     std::map<LinkId, _ENetPeer*> m_peers;
+    struct Heard {
+        uint32_t at = 0;       // when anything last came from the peer, on ENet's clock
+        uint32_t enetNote = 0; // ENet's own note of the peer's last answer, as last seen
+    };
+    std::map<LinkId, Heard> m_heard; // the connected links
     std::vector<TransportEvent> m_events;
     size_t m_read = 0;
 };

@@ -20,6 +20,7 @@ bool SdlRecorder::Start(const std::string& path, uint32_t startMs, uint32_t step
     m_startMs = startMs;
     m_stepMs = stepMs;
     m_movePending = false;
+    m_pointer = ScriptPointer{};
     m_lastJoystick.clear();
     return true;
 }
@@ -65,6 +66,12 @@ void SdlRecorder::Add(const ScriptEntry& entry) {
     Write(entry);
 }
 
+void SdlRecorder::PointerTo(int32_t x, int32_t y, uint32_t ms) {
+    ScriptEntry move{ScriptEntry::Kind::MouseMove, ms};
+    m_pointer.Move(x - m_pointer.x, y - m_pointer.y, &move.a, &move.b);
+    if (move.a || move.b) Add(move);
+}
+
 void SdlRecorder::OnEvent(const SDL_Event& e, uint32_t nowMs) {
     using Kind = ScriptEntry::Kind;
     ScriptEntry entry{Kind::Close, TimeOf(nowMs)};
@@ -87,13 +94,12 @@ void SdlRecorder::OnEvent(const SDL_Event& e, uint32_t nowMs) {
         if (entry.a == 0) return;
         break;
     case SDL_MOUSEMOTION:
-        entry.kind = Kind::MouseMove;
-        entry.a = e.motion.xrel;
-        entry.b = e.motion.yrel;
-        break;
+        PointerTo(e.motion.x, e.motion.y, entry.ms);
+        return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) return;
+        PointerTo(e.button.x, e.button.y, entry.ms); // the press lands where the system says it did
         entry.kind = e.type == SDL_MOUSEBUTTONDOWN ? Kind::MouseDown : Kind::MouseUp;
         entry.a = e.button.button == SDL_BUTTON_LEFT ? 0 : 1;
         break;

@@ -250,10 +250,12 @@ void Add(SDL_Event& e) {
     SDL_PeepEvents(&e, 1, SDL_ADDEVENT, 0, 0);
 }
 
-// The script's own pointer: its moves are from where its last one left it, whatever else moved
-// the system's pointer meanwhile (a warp when the window opens).
-uint32_t gScriptButtons = 0;
-int32_t gScriptX = 0, gScriptY = 0;
+// The script's own pointer (a warp when the window opens does not move it).
+ScriptPointer gScriptPointer;
+
+uint32_t SdlButtonsOf(const ScriptPointer& pointer) {
+    return (pointer.buttons & 1 ? SDL_BUTTON_LMASK : 0) | (pointer.buttons & 2 ? SDL_BUTTON_RMASK : 0);
+}
 
 } // namespace
 
@@ -266,8 +268,8 @@ bool SdlWindowBackend::SetScript(std::vector<ScriptEntry> entries) {
     m_scriptNext = 0;
     m_scriptStart = NowMs();
     m_scriptHeld = false;
-    gScriptButtons = 0;
-    GameWindow().GetCursorPos(gScriptX, gScriptY);
+    gScriptPointer = ScriptPointer{};
+    GameWindow().GetCursorPos(gScriptPointer.x, gScriptPointer.y);
     return true;
 }
 
@@ -289,7 +291,7 @@ void SdlWindowBackend::PlayDueScript(GameWindowQueue& queue) {
         }
         SDL_Event e;
         std::memset(&e, 0, sizeof e);
-        const int32_t x = gScriptX, y = gScriptY;
+        const int32_t x = gScriptPointer.x, y = gScriptPointer.y;
         switch (s.kind) {
         case Kind::Close:
             e.type = SDL_QUIT;
@@ -331,22 +333,16 @@ void SdlWindowBackend::PlayDueScript(GameWindowQueue& queue) {
         case Kind::MouseMove:
             e.type = SDL_MOUSEMOTION;
             e.motion.windowID = windowId;
-            e.motion.x = std::clamp(x + s.a, 0, 639);
-            e.motion.y = std::clamp(y + s.b, 0, 479);
-            e.motion.xrel = e.motion.x - x;
-            e.motion.yrel = e.motion.y - y;
-            e.motion.state = gScriptButtons;
-            gScriptX = e.motion.x;
-            gScriptY = e.motion.y;
+            gScriptPointer.Move(s.a, s.b, &e.motion.xrel, &e.motion.yrel);
+            e.motion.x = gScriptPointer.x;
+            e.motion.y = gScriptPointer.y;
+            e.motion.state = SdlButtonsOf(gScriptPointer);
             Add(e);
             break;
         case Kind::MouseDown:
         case Kind::MouseUp: {
             const uint8_t button = s.a == 0 ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
-            if (s.kind == Kind::MouseDown)
-                gScriptButtons |= SDL_BUTTON(button);
-            else
-                gScriptButtons &= ~SDL_BUTTON(button);
+            gScriptPointer.Press(s.a, s.kind == Kind::MouseDown);
             e.type = s.kind == Kind::MouseDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
             e.button.windowID = windowId;
             e.button.button = button;

@@ -1,0 +1,185 @@
+// The earlier build's HUD over the test level, as the game program's HUD shows it: the pictures it keeps
+// in keyed surfaces (crosshair, weapon and action icons, the target's picture, the lives picture) and
+// the shield ring go into the software frame where the layout puts them, and on the overhead map the
+// screen's buttons stay behind the map's own picture, as on the card. The tank view and the map are
+// kept as 8-bit pictures (golden/; HALVOREN_UPDATE_GOLDEN=1 writes them anew, to be looked at before
+// they are kept).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frame/Bitmaps.h"
+#include "frame/Display.h"
+#include "frame/GameHeap.h"
+#include "frame/TextCopy.h"
+#include "mission/HeadlessGame.h"
+#include "mission/LevelOverrides.h"
+#include "mission/MissionLoop.h"
+#include "mission/MissionStart.h"
+#include "platform/display2d/Surface8.h"
+#include "render/GlideOverlays.h"
+#include "render/ScreenSprites.h"
+#include "sides/HumanPlayer.h"
+#include "tank/GameMode.h"
+#include "tank/HudBitmaps.h"
+#include "tank/HudLayout.h"
+#include "tank/HudMode.h"
+#include "tank/Wraith.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kWidth = 640, kHeight = 480;
+constexpr uint8_t kRingFirst = 176, kRingEnd = 192; // the shield ring's colour ramp
+constexpr uint8_t kSpriteKey = 254;
+
+// The shown frame, rows top first, with the palette it is shown in.
+struct Shown {
+    std::vector<uint8_t> pixels;
+    plat::PaletteEntry palette[256] = {};
+    uint8_t At(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * kWidth + x]; }
+};
+
+Shown TakeShown() {
+    Shown s;
+    s.pixels.resize(static_cast<size_t>(kWidth) * kHeight);
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+            s.pixels[static_cast<size_t>(y) * kWidth + x] = gPrimarySurface->At(x, y);
+    gPrimarySurface->GetPalette()->Get(0, 256, s.palette);
+    return s;
+}
+
+// The share of the sprite's own pixels (its key left out) that the frame shows with its top-left at
+// (x, y); -1 when the sprite has no picture.
+double SpriteShare(const Shown& frame, const BlitSprite* sprite, HudPoint at) {
+    if (!sprite || !sprite->surface) return -1.0;
+    int32_t own = 0, shown = 0;
+    for (int32_t y = 0; y < sprite->height; ++y)
+        for (int32_t x = 0; x < sprite->width; ++x) {
+            const uint8_t p = sprite->surface->At(x, y);
+            if (p == kSpriteKey) continue;
+            ++own;
+            shown += frame.At(at.x + x, at.y + y) == p;
+        }
+    return own ? static_cast<double>(shown) / own : -1.0;
+}
+
+// The frame's pixels inside the rectangle that are not the overlay picture's own there.
+int32_t NotThePicture(const Shown& frame, const uint8_t* picture, HudRect r) {
+    int32_t differing = 0;
+    for (int32_t y = r.top; y <= r.bottom; ++y)
+        for (int32_t x = r.left; x <= r.right; ++x)
+            differing += frame.At(x, y) != picture[static_cast<size_t>(y) * kOverlayWidth + x];
+    return differing;
+}
+
+// The frame against golden/<name>.bmp, kept in the palette it was shown in; the pixels of `skipped`
+// are not compared.
+void ExpectGolden(const char* name, const Shown& frame, HudRect skipped = HudRect{-1, -1, -2, -2}) {
+    const fs::path path = fs::path(HALVOREN_TEST_FOLDER) / "golden" / (std::string(name) + ".bmp");
+    std::vector<uint8_t> rows(frame.pixels.size());
+    for (int32_t y = 0; y < kHeight; ++y)
+        std::copy_n(&frame.pixels[static_cast<size_t>(y) * kWidth], kWidth,
+                    &rows[static_cast<size_t>(kHeight - 1 - y) * kWidth]);
+    if (std::getenv("HALVOREN_UPDATE_GOLDEN")) {
+        const std::vector<uint8_t> bmp = EncodeBmp8(kWidth, kHeight, rows.data(), frame.palette);
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr) << path;
+        std::fwrite(bmp.data(), 1, bmp.size(), f);
+        std::fclose(f);
+    }
+    std::vector<uint8_t> kept;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        for (int c; (c = std::fgetc(f)) != EOF;) kept.push_back(static_cast<uint8_t>(c));
+        std::fclose(f);
+    }
+    ASSERT_FALSE(kept.empty()) << "no kept picture " << path << " (HALVOREN_UPDATE_GOLDEN=1 writes it)";
+    int32_t w = 0, h = 0;
+    uint8_t* pixels = nullptr;
+    ASSERT_EQ(ParseBmpImage(kept.data(), static_cast<uint32_t>(kept.size()), &w, &h, &pixels), 1);
+    ASSERT_EQ(w, kWidth);
+    ASSERT_EQ(h, kHeight);
+    int32_t differing = 0;
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const size_t i = static_cast<size_t>(kHeight - 1 - y) * kWidth + x;
+            const bool skip =
+                x >= skipped.left && x <= skipped.right && y >= skipped.top && y <= skipped.bottom;
+            differing += !skip && pixels[i] != rows[i];
+        }
+    GameFree(pixels);
+    EXPECT_EQ(differing, 0) << name;
+}
+
+class HudFramesPyxenTest : public HeadlessGameTest {
+protected:
+    bool StartOnHudLevel() {
+        if (!StartOnSampleData()) return false;
+        // The software frame is the display's back buffer, as the shell's screen mode leaves it.
+        if (!m_display->SetMode(kWidth, kHeight, 8) || !m_display->CreateFlipChain(1)) return false;
+        PublishSurfaces(m_display->Primary(), m_display->Back(), 1);
+        static_cast<HumanPlayer*>(gPlayerTable[0])->SetIdentity(0, "Tester", "Tester");
+        ClearLflOverrides();
+        CopyTextInto(gLevelName, "hudtest.lfl");
+        h->m_idleStepMs = 32;
+        return true;
+    }
+    void TearDown() override {
+        gHudMode = 3;
+        PublishSurfaces(nullptr, nullptr, 1);
+        HeadlessGameTest::TearDown();
+    }
+};
+
+TEST_F(HudFramesPyxenTest, TheTankHudAndTheMapShowWhatTheCardShows) {
+    if (!StartOnHudLevel()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    gHudMode = 3; // no settings file read
+    Shown tank, map;
+    double crosshair = -1, primary = -1, secondary = -1, action = -1;
+    int32_t ring = 0, buttonsOverMap = -1;
+    h->At(2000, [&] {
+        tank = TakeShown();
+        auto* side = static_cast<HumanPlayer*>(gLocalPlayer);
+        const auto* wraith = dynamic_cast<const Wraith*>(side->m_wraith);
+        crosshair = SpriteShare(tank, Crosshair(0), gHudLayout.crosshair);
+        if (wraith) {
+            primary = SpriteShare(tank, WeaponIcon(wraith->m_primaryIndex), gHudLayout.primaryIcon);
+            secondary = SpriteShare(tank, WeaponIcon(wraith->m_secondaryIndex), gHudLayout.secondaryIcon);
+        }
+        action = SpriteShare(tank, ActionIcon(side->m_adviceCode), gHudLayout.actionIcon);
+        const HudPoint c = gHudLayout.healthCentre;
+        for (int32_t y = c.y - 32; y <= c.y + 32; ++y)
+            for (int32_t x = c.x - 32; x <= c.x + 32; ++x)
+                ring += tank.At(x, y) >= kRingFirst && tank.At(x, y) < kRingEnd;
+    });
+    h->At(2100, [] { static_cast<HumanPlayer*>(gLocalPlayer)->OpenOverheadMap(); });
+    h->At(3000, [&] {
+        map = TakeShown();
+        // The switch and the navigation toggle lie under the map picture's own pixels.
+        buttonsOverMap = gMapOverlayPixels
+                             ? NotThePicture(map, gMapOverlayPixels, HudRect{378, 365, 395, 395}) +
+                                   NotThePicture(map, gMapOverlayPixels, HudRect{381, 51, 403, 68})
+                             : -1;
+    });
+    h->At(3100, [] { PostLeaveLoop(); });
+    StartMission();
+    EXPECT_EQ(crosshair, 1.0);
+    EXPECT_EQ(primary, 1.0);
+    EXPECT_EQ(secondary, 1.0);
+    EXPECT_EQ(action, 1.0);
+    EXPECT_GT(ring, 1000) << "the shield ring of a whole Wraith";
+    EXPECT_EQ(buttonsOverMap, 0);
+    ExpectGolden("hudtest-tank", tank);
+    // The word under the map's power triangle fades in steps of the frames drawn, and how many are
+    // drawn in a while follows the machine's pace.
+    ExpectGolden("hudtest-map", map, HudRect{583, 347, 614, 352});
+}
+
+} // namespace
