@@ -25,19 +25,27 @@ inline uint64_t Fnv(const std::vector<uint8_t>& bytes) {
     return h;
 }
 
-// The frame (width x height, top row first) against golden/<name>.
+// A rectangle of the frame left out of the comparison, corners included (none by default).
+struct Skipped {
+    int32_t left = -1, top = -1, right = -2, bottom = -2;
+    bool Holds(int32_t x, int32_t y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+// The frame (width x height, top row first) against golden/<name>. A picture written anew is kept in
+// `palette` when one is given, else in the default palette; `skipped` is not compared.
 inline void ExpectPicture(const char* name, const std::vector<uint8_t>& frame, int32_t width = 640,
-                          int32_t height = 480) {
+                          int32_t height = 480, const plat::PaletteEntry* palette = nullptr,
+                          Skipped skipped = {}) {
     ASSERT_EQ(frame.size(), static_cast<size_t>(width) * height);
     const std::filesystem::path path = std::filesystem::path(HALVOREN_TEST_FOLDER) / "golden" / name;
     std::vector<uint8_t> rows(frame.size());
     for (int32_t y = 0; y < height; ++y)
         std::copy_n(&frame[static_cast<size_t>(y) * width], width,
                     &rows[static_cast<size_t>(height - 1 - y) * width]);
-    plat::PaletteEntry palette[256];
-    MakeDefaultPalette(palette);
-    const std::vector<uint8_t> bmp = EncodeBmp8(width, height, rows.data(), palette);
     if (std::getenv("HALVOREN_UPDATE_GOLDEN")) {
+        plat::PaletteEntry standard[256];
+        MakeDefaultPalette(standard);
+        const std::vector<uint8_t> bmp = EncodeBmp8(width, height, rows.data(), palette ? palette : standard);
         FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr) << path;
         std::fwrite(bmp.data(), 1, bmp.size(), f);
@@ -56,7 +64,11 @@ inline void ExpectPicture(const char* name, const std::vector<uint8_t>& frame, i
     ASSERT_EQ(w, width);
     ASSERT_EQ(h, height);
     int32_t differing = 0;
-    for (size_t i = 0; i < rows.size(); ++i) differing += pixels[i] != rows[i];
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const size_t i = static_cast<size_t>(height - 1 - y) * width + x;
+            differing += !skipped.Holds(x, y) && pixels[i] != rows[i];
+        }
     GameFree(pixels);
     EXPECT_EQ(differing, 0) << name;
 }

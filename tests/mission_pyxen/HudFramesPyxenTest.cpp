@@ -7,15 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "frame/Bitmaps.h"
+#include "GoldenPicture.h"
 #include "frame/Display.h"
-#include "frame/GameHeap.h"
 #include "frame/TextCopy.h"
 #include "mission/HeadlessGame.h"
 #include "mission/LevelOverrides.h"
@@ -32,8 +28,6 @@
 #include "tank/Wraith.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int32_t kWidth = 640, kHeight = 480;
 constexpr uint8_t kRingFirst = 176, kRingEnd = 192; // the shield ring's colour ramp
@@ -78,44 +72,6 @@ int32_t NotThePicture(const Shown& frame, const uint8_t* picture, HudRect r) {
         for (int32_t x = r.left; x <= r.right; ++x)
             differing += frame.At(x, y) != picture[static_cast<size_t>(y) * kOverlayWidth + x];
     return differing;
-}
-
-// The frame against golden/<name>.bmp, kept in the palette it was shown in; the pixels of `skipped`
-// are not compared.
-void ExpectGolden(const char* name, const Shown& frame, HudRect skipped = HudRect{-1, -1, -2, -2}) {
-    const fs::path path = fs::path(HALVOREN_TEST_FOLDER) / "golden" / (std::string(name) + ".bmp");
-    std::vector<uint8_t> rows(frame.pixels.size());
-    for (int32_t y = 0; y < kHeight; ++y)
-        std::copy_n(&frame.pixels[static_cast<size_t>(y) * kWidth], kWidth,
-                    &rows[static_cast<size_t>(kHeight - 1 - y) * kWidth]);
-    if (std::getenv("HALVOREN_UPDATE_GOLDEN")) {
-        const std::vector<uint8_t> bmp = EncodeBmp8(kWidth, kHeight, rows.data(), frame.palette);
-        FILE* f = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr) << path;
-        std::fwrite(bmp.data(), 1, bmp.size(), f);
-        std::fclose(f);
-    }
-    std::vector<uint8_t> kept;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        for (int c; (c = std::fgetc(f)) != EOF;) kept.push_back(static_cast<uint8_t>(c));
-        std::fclose(f);
-    }
-    ASSERT_FALSE(kept.empty()) << "no kept picture " << path << " (HALVOREN_UPDATE_GOLDEN=1 writes it)";
-    int32_t w = 0, h = 0;
-    uint8_t* pixels = nullptr;
-    ASSERT_EQ(ParseBmpImage(kept.data(), static_cast<uint32_t>(kept.size()), &w, &h, &pixels), 1);
-    ASSERT_EQ(w, kWidth);
-    ASSERT_EQ(h, kHeight);
-    int32_t differing = 0;
-    for (int32_t y = 0; y < kHeight; ++y)
-        for (int32_t x = 0; x < kWidth; ++x) {
-            const size_t i = static_cast<size_t>(kHeight - 1 - y) * kWidth + x;
-            const bool skip =
-                x >= skipped.left && x <= skipped.right && y >= skipped.top && y <= skipped.bottom;
-            differing += !skip && pixels[i] != rows[i];
-        }
-    GameFree(pixels);
-    EXPECT_EQ(differing, 0) << name;
 }
 
 class HudFramesPyxenTest : public HeadlessGameTest {
@@ -176,10 +132,10 @@ TEST_F(HudFramesPyxenTest, TheTankHudAndTheMapShowWhatTheCardShows) {
     EXPECT_EQ(action, 1.0);
     EXPECT_GT(ring, 1000) << "the shield ring of a whole Wraith";
     EXPECT_EQ(buttonsOverMap, 0);
-    ExpectGolden("hudtest-tank", tank);
+    golden::ExpectPicture("hudtest-tank.bmp", tank.pixels, kWidth, kHeight, tank.palette);
     // The word under the map's power triangle fades in steps of the frames drawn, and how many are
     // drawn in a while follows the machine's pace.
-    ExpectGolden("hudtest-map", map, HudRect{583, 347, 614, 352});
+    golden::ExpectPicture("hudtest-map.bmp", map.pixels, kWidth, kHeight, map.palette, {583, 347, 614, 352});
 }
 
 } // namespace
