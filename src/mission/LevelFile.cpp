@@ -243,7 +243,7 @@ constexpr Bounds kIntBounds[] = {
     {"AAV_BLDG_ATTACK_GUYS_PER_SQUAD:", 0, INT32_MAX},
     {"AAV_BLDG_TOTAL_GUYS:", 0, INT32_MAX},
     {"INIT_ENERGY:", 0, INT32_MAX},
-    {"INIT_LIVES:", 1, kMostLives},
+    {"INIT_LIVES:", 0, kMostLives}, // 0 starts the side on its last Wraith
     {"FREE_SOLDIERS:", 0, INT32_MAX},
     {"FREE_TANKS:", 0, INT32_MAX},
     {"FREE_BOMBERS:", 0, INT32_MAX},

@@ -228,9 +228,9 @@ TEST(LevelFileTest, NumbersOutsideWhatTheGameHoldsAreRefusedNamingFileAndKey) {
         const char* warning;
     } cases[] = {
         {"INIT_LIVES: -5\n", &gLevel.initLives, 5,
-         "Bad lfl line in grids\\test.lfl: INIT_LIVES: -5: INIT_LIVES -5 is outside 1 to 255"},
-        {"INIT_LIVES: 99999999999\n", &gLevel.initLives, 5, "INIT_LIVES 99999999999 is outside 1 to 255"},
-        {"INIT_LIVES: 0\n", &gLevel.initLives, 5, "INIT_LIVES 0 is outside"},
+         "Bad lfl line in grids\\test.lfl: INIT_LIVES: -5: INIT_LIVES -5 is outside 0 to 255"},
+        {"INIT_LIVES: 99999999999\n", &gLevel.initLives, 5, "INIT_LIVES 99999999999 is outside 0 to 255"},
+        {"INIT_LIVES: 0\n", &gLevel.initLives, 0, nullptr},
         {"INIT_LIVES: 255\n", &gLevel.initLives, 255, nullptr},
         {"INIT_ENERGY: -1\n", &gLevel.initEnergy, 2000, "INIT_ENERGY -1 is outside"},
         {"INIT_ENERGY: 2147483648\n", &gLevel.initEnergy, 2000, "INIT_ENERGY 2147483648 is outside"},
