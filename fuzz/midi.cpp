@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = "/tmp/fuzz-midi-" + std::to_string(::getpid()) + ".mid";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;
-    if (size != 0) std::fwrite(data, 1, size, f); // an empty input may come with no buffer
+    if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);
     MidiSong song;
     if (!song.Open(path.c_str())) return 0;

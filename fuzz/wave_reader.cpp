@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = "/tmp/fuzz-wave-" + std::to_string(::getpid()) + ".wav";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;
-    if (size != 0) std::fwrite(data, 1, size, f); // an empty input may come with no buffer
+    if (size) std::fwrite(data, 1, size, f);
     std::fclose(f);
     WaveReader reader;
     const auto format = reader.Open(path.c_str());

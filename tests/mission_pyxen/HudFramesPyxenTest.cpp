@@ -6,6 +6,8 @@
 // they are kept).
 #include <gtest/gtest.h>
 
+#include "HudLevelFixture.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -74,25 +76,7 @@ int32_t NotThePicture(const Shown& frame, const uint8_t* picture, HudRect r) {
     return differing;
 }
 
-class HudFramesPyxenTest : public HeadlessGameTest {
-protected:
-    bool StartOnHudLevel() {
-        if (!StartOnSampleData()) return false;
-        // The software frame is the display's back buffer, as the shell's screen mode leaves it.
-        if (!m_display->SetMode(kWidth, kHeight, 8) || !m_display->CreateFlipChain(1)) return false;
-        PublishSurfaces(m_display->Primary(), m_display->Back(), 1);
-        static_cast<HumanPlayer*>(gPlayerTable[0])->SetIdentity(0, "Tester", "Tester");
-        ClearLflOverrides();
-        CopyTextInto(gLevelName, "hudtest.lfl");
-        h->m_idleStepMs = 32;
-        return true;
-    }
-    void TearDown() override {
-        gHudMode = 3;
-        PublishSurfaces(nullptr, nullptr, 1);
-        HeadlessGameTest::TearDown();
-    }
-};
+class HudFramesPyxenTest : public PyxenHudLevelTest {};
 
 TEST_F(HudFramesPyxenTest, TheTankHudAndTheMapShowWhatTheCardShows) {
     if (!StartOnHudLevel()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";

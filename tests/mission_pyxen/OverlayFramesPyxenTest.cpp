@@ -4,6 +4,8 @@
 // that is up must be put back each time, and the HUD's screen drawing goes behind its own pixels.
 #include <gtest/gtest.h>
 
+#include "HudLevelFixture.h"
+
 #include "frame/Display.h"
 #include "frame/TextCopy.h"
 #include "mission/HeadlessGame.h"
@@ -35,25 +37,7 @@ double PictureShare(const uint8_t* pixels, const uint32_t* palette) {
     return own ? static_cast<double>(shown) / static_cast<double>(own) : 0.0;
 }
 
-class OverlayFramesPyxenTest : public HeadlessGameTest {
-protected:
-    bool StartOnHudLevel() {
-        if (!StartOnSampleData()) return false;
-        // The software frame is the display's back buffer, as the shell's screen mode leaves it.
-        if (!m_display->SetMode(640, 480, 8) || !m_display->CreateFlipChain(1)) return false;
-        PublishSurfaces(m_display->Primary(), m_display->Back(), 1);
-        static_cast<HumanPlayer*>(gPlayerTable[0])->SetIdentity(0, "Tester", "Tester");
-        ClearLflOverrides();
-        CopyTextInto(gLevelName, "hudtest.lfl");
-        h->m_idleStepMs = 32;
-        return true;
-    }
-    void TearDown() override {
-        gHudMode = 3;
-        PublishSurfaces(nullptr, nullptr, 1);
-        HeadlessGameTest::TearDown();
-    }
-};
+class OverlayFramesPyxenTest : public PyxenHudLevelTest {};
 
 TEST_F(OverlayFramesPyxenTest, TheHudAndTheMapPicturesFrameTheSoftwareView) {
     if (!StartOnHudLevel()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
