@@ -319,6 +319,10 @@ std::vector<uint8_t> MakeTerrainSection(PackWriter& pack, const fs::path& out) {
         for (int y = 0; y < kTile; ++y)
             for (int x = kTile - 1; x >= 0; --x) packBytes.push_back(px[y * kTile + x]);
     }
+    // The earlier build packs these tiles into "media\\packs" on its first run of a level; packs of
+    // the tiles a world had before would stand in for the ones just written.
+    std::error_code ignored;
+    fs::remove_all(out / "media" / "packs", ignored);
     // The light bytes are the game's own lighting of the section.
     std::vector<uint8_t> light(kSide * kSide, 0);
     std::vector<uint8_t> unlit = Section(cells, light);
