@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MissionFileResult fatal;
     CreateScriptTables();
     try {
-        ReadSlkFile(f, &fatal);
+        ReadSlkFile(f, "grids\\fuzz.grd", &fatal);
         if (fatal.fatal && fatal.exitCode != kExitBadMissionFile) std::abort();
         CheckPlaced();
         for (int32_t c = 0; c < gCitadelCount; ++c)
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             gGates[g]->Set(0);
             gGates[g]->Set(1);
         }
-        CountSlkSlotsIn(f, &fatal);
+        CountSlkSlotsIn(f, "grids\\fuzz.grd", &fatal);
     } catch (const plat::ProcessExit&) {
         // A kind whose model files are missing: the bank ends the game, as it does for a local file.
     }

@@ -1,23 +1,23 @@
-// Lines of a level file as the Imperium's settings reader sees them: each line either names one of
-// its keys or is left for the other readers, and whatever number follows, the script's reads of the
-// settings stay defined and its writes stay within their limits.
+// Lines of a level file as the level file reads the Imperium's keys from them: whatever number
+// follows a key, the script's reads of the settings stay defined and its writes stay within their
+// limits.
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "mission/LevelFile.h"
+#include "mission/LevelSettings.h"
 #include "sides/ImperiumSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    SetImperiumDefaults();
-    std::string text(reinterpret_cast<const char*>(data), size);
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        ReadImperiumSetting(line.c_str());
-        start = end + 1;
+    ResetLflSettings();
+    // The level file drops its first line unread: the input's lines follow a title.
+    std::string text = "title\n" + std::string(reinterpret_cast<const char*>(data), size);
+    if (FILE* f = fmemopen(text.data(), text.size(), "r")) {
+        ReadLflFile(f, "grids\\fuzz.lfl");
+        std::fclose(f);
     }
     for (int32_t index = -1; index <= kScriptSettingCount; ++index) {
         const int32_t value = GetImperiumScriptSetting(index);

@@ -27,6 +27,16 @@ constexpr uint8_t kCardTextGreen = 246, kCardTextBlack = 0;
 constexpr int32_t kCardTextX = 5, kCardTextY = 3;
 constexpr int32_t kOpaqueText = 0, kTransparentText = 1;
 
+// The colours the white box is matched in. While a mission shows its frame through the card the
+// display has no palette of its own (the card keeps the mission's), and a label's pixels then mean
+// what they mean in the default palette, whose black and white stand at 0 and 255 as in the game's.
+const plat::PaletteEntry* BoxColours() {
+    if (gDisplayPalette) return gDisplayPalette->Entries();
+    static plat::PaletteEntry standard[256];
+    static const bool made = (MakeDefaultPalette(standard), true);
+    return made ? standard : nullptr;
+}
+
 } // namespace
 
 TextLabel::TextLabel(const char* text, int32_t red, int32_t green, int32_t blue, int32_t fontIndex,
@@ -91,12 +101,9 @@ int32_t TextLabel::DrawOnCard(plat::Surface8* target, const ScreenBox* clip) {
         SetTextMode(kOpaqueText);
     } else {
         SetTextColor(kCardTextBlack);
-        const plat::PaletteEntry* palette = gDisplayPalette ? gDisplayPalette->Entries() : nullptr;
-        if (palette) {
-            const plat::Rect whole{0, 0, m_surface->Width(), m_surface->Height()};
-            plat::Canvas8::Rectangle(*m_surface, palette, whole);
-            m_surface->Touch();
-        }
+        const plat::Rect whole{0, 0, m_surface->Width(), m_surface->Height()};
+        plat::Canvas8::Rectangle(*m_surface, BoxColours(), whole);
+        m_surface->Touch();
         Picture::Draw(target, 0, 0, clip);
     }
     SetTextWindow(clip->left, clip->top, clip->right, clip->bottom);

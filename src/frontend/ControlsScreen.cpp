@@ -27,7 +27,8 @@ struct Colour {
     int32_t red, green, blue;
 };
 constexpr Colour kBright{0, 255, 0};
-constexpr Colour kDim{43, 83, 28};
+// The dim green still stands out from the list's black as the HUD's text does from its boxes.
+constexpr Colour kDim{34, 106, 34};
 constexpr Colour kRowText{148, 156, 82};
 
 struct Heading {
@@ -39,7 +40,9 @@ const Heading kHeadings[] = {
     {"DIRECTIONS:", kBright, 15},
     {"Press a Key to remap the selected control.\nUse the scrollbar for more controls.", kDim, 30},
     {"FIXED CONTROLS:", kBright, 15},
-    {"Look Up, Down, Left, Right\tMouse Movement\nFire Weapon 1\t\t\tLeft Button\nFire Weapon 2\t\tRight "
+    // Each line's key stands at the fourth tab stop: the two weapon lines are as wide and take as
+    // many tabs.
+    {"Look Up, Down, Left, Right\tMouse Movement\nFire Weapon 1\t\t\tLeft Button\nFire Weapon 2\t\t\tRight "
      "Button\nMenu\t\t\t\tEscape\nRevive After Death\t\tSpacebar",
      kDim, 70},
     {"CONFIGUREABLE CONTROLS:", kBright, 15},

@@ -35,6 +35,8 @@ constexpr int32_t kCreditsRowHeight = 15;
 constexpr int32_t kCreditsWidth = 400;
 constexpr int32_t kCreditsFont = 4;
 constexpr int32_t kCreditsNameX = 60;
+// A role in dim green, the names under it in sand: both stand out from the window's black.
+constexpr int32_t kRoleInk[3] = {34, 106, 34}, kNameInk[3] = {148, 156, 82};
 constexpr int32_t kCreditsX = 116, kCreditsTop = 400, kCreditsDepth = 5;
 constexpr ScreenBox kCreditsWindow{116, 147, 525, 395};
 constexpr int32_t kBriefingFont = 3;
@@ -170,10 +172,11 @@ void EnterCredits() {
         for (int32_t row = 0; row < kCreditsRows; ++row) {
             const CreditsRow& r = gCreditsList[row];
             if (r.title[0])
-                gCreditsText->DrawText(r.title, 43, 83, 28, kCreditsFont, 0, row * kCreditsRowHeight, 0);
-            else
-                gCreditsText->DrawText(r.name, 148, 156, 82, kCreditsFont, kCreditsNameX,
+                gCreditsText->DrawText(r.title, kRoleInk[0], kRoleInk[1], kRoleInk[2], kCreditsFont, 0,
                                        row * kCreditsRowHeight, 0);
+            else
+                gCreditsText->DrawText(r.name, kNameInk[0], kNameInk[1], kNameInk[2], kCreditsFont,
+                                       kCreditsNameX, row * kCreditsRowHeight, 0);
         }
         gCreditsText->SetVisibleRect(kCreditsWindow.left, kCreditsWindow.top, kCreditsWindow.right,
                                      kCreditsWindow.bottom);

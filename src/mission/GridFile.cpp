@@ -67,9 +67,10 @@ constexpr int64_t kShortestTeleporter = 16; // "a 0 0 0 0 0 0 0\n"
 constexpr int64_t kShortestObject = 22;     // "0 0 0 0 0 0 a b c 0 0\n"
 constexpr int64_t kShortestCitadel = 48;    // citadel, claim and its rectangle, base, upgrades
 
-// The open grid file, one shared line buffer and the bytes the file holds.
+// The open grid file, its name for the messages, one shared line buffer and the bytes the file holds.
 struct Reader {
     FILE* file;
+    const char* path;
     long size;
     char line[kDataLineBytes];
 
@@ -81,6 +82,11 @@ struct Reader {
         return at < 0 || at > size ? 0 : (size - at) / shortestLine;
     }
 };
+
+// The grid file's name as the game opened it, quoted printably.
+std::string FileName(const Reader& r) {
+    return PrintableText(r.path);
+}
 
 bool IsName(const char* word) {
     return std::strcmp(word, kNoName) != 0;
@@ -149,7 +155,7 @@ bool ReadStartLocation(Reader& r, float* position, int16_t* heading, MissionFile
     const bool read = r.Next();
     if (!read || std::sscanf(r.line, "%f %f %f", &x, &z, &degrees) != 3 ||
         !WorldPoint(x, z, &position[0], &position[2]) || !Heading(degrees, heading)) {
-        DebugPrint("Bad slk file line \"%s\" where a start loc was expected\n",
+        DebugPrint("Bad slk file %s: line \"%s\" where a start loc was expected\n", FileName(r).c_str(),
                    read ? PrintableText(LineText(r.line)).c_str() : "");
         *fatal = MissionFileResult::Fatal(kExitBadMissionFile);
         return false;
@@ -514,15 +520,15 @@ bool SeekTo(Reader& r, int32_t offset) {
     return offset >= 0 && offset <= r.size && std::fseek(r.file, offset, SEEK_SET) == 0;
 }
 
-// A part of the grid file that does not read ends the load: the text names the part and the line the
-// reading stopped at, so whoever edits the file finds it.
+// A part of the grid file that does not read ends the load: the text names the file, the part and the
+// line the reading stopped at, so whoever edits the file finds it.
 int32_t RefusePart(const Reader& r, const char* part) {
     const std::string line = LineText(r.line);
     if (line.empty())
-        DebugPrint("Bad slk file: its %s do not read\n", part);
+        DebugPrint("Bad slk file %s: its %s do not read\n", FileName(r).c_str(), part);
     else
-        DebugPrint("Bad slk file: its %s do not read (the last line read: \"%s\")\n", part,
-                   PrintableText(line).c_str());
+        DebugPrint("Bad slk file %s: its %s do not read (the last line read: \"%s\")\n", FileName(r).c_str(),
+                   part, PrintableText(line).c_str());
     return 0;
 }
 
@@ -581,11 +587,11 @@ int32_t RefuseStep(const Reader& r, const char* part, const char* step) {
 
 } // namespace
 
-int32_t ReadSlkFile(FILE* file, MissionFileResult* fatal) {
+int32_t ReadSlkFile(FILE* file, const char* path, MissionFileResult* fatal) {
     *fatal = MissionFileResult::Ok();
     FreeGridTables();
     if (!file) return 0;
-    Reader r{file, FileSize(file), {}};
+    Reader r{file, path, FileSize(file), {}};
     float version = 0;
     int32_t terrainOffset = 0, slotsOffset = 0;
     if (!ReadSlkHeader(file, &version, &terrainOffset, &slotsOffset)) return RefusePart(r, "header lines");
@@ -614,13 +620,13 @@ int32_t LoadSlkFile() {
         return 0;
     }
     MissionFileResult fatal;
-    const int32_t loaded = ReadSlkFile(file, &fatal);
+    const int32_t loaded = ReadSlkFile(file, path.c_str(), &fatal);
     std::fclose(file);
     if (fatal.fatal) FatalExit(fatal.exitCode);
     return loaded;
 }
 
-int32_t CountSlkSlotsIn(FILE* file, MissionFileResult* fatal) {
+int32_t CountSlkSlotsIn(FILE* file, const char* path, MissionFileResult* fatal) {
     *fatal = MissionFileResult::Ok();
     float version = 0;
     int32_t terrainOffset = 0, slotsOffset = 0, slots = 0;
@@ -628,7 +634,7 @@ int32_t CountSlkSlotsIn(FILE* file, MissionFileResult* fatal) {
         *fatal = MissionFileResult::Fatal(kExitBadMissionFile);
         return 0;
     }
-    Reader r{file, FileSize(file), {}};
+    Reader r{file, path, FileSize(file), {}};
     if (!ReadSlkHeader(file, &version, &terrainOffset, &slotsOffset)) {
         *fatal = MissionFileResult::Fatal(kExitBadMissionFile);
         return RefuseStep(r, "header lines", "Could not parse slk file header.\n");
@@ -649,7 +655,7 @@ int32_t CountSlkSlots(const char* gridName) {
     FILE* file = OpenGameFile(path.c_str(), "rb");
     if (!file) DebugPrint("Could not open grid file grids\\%s\n", gridName ? gridName : "");
     MissionFileResult fatal;
-    const int32_t slots = CountSlkSlotsIn(file, &fatal);
+    const int32_t slots = CountSlkSlotsIn(file, path.c_str(), &fatal);
     if (file) std::fclose(file);
     if (fatal.fatal) FatalExit(fatal.exitCode);
     return slots;

@@ -53,13 +53,14 @@ extern SaveStream* gSaveFileBeingLoaded;
 // it cannot be opened or a section does not read (the mission start then ends the program); a start
 // location that does not read ends the program itself (exit code 0).
 int32_t LoadSlkFile();
-// The same over an open binary stream: 1 or 0, with a fault that ends the game given in *fatal.
-int32_t ReadSlkFile(FILE* file, MissionFileResult* fatal);
+// The same over an open binary stream: 1 or 0, with a fault that ends the game given in *fatal. The
+// path is the file's name as it was opened, for the messages.
+int32_t ReadSlkFile(FILE* file, const char* path, MissionFileResult* fatal);
 // The number of human start slots (1 to 4) of a grid file; a bad header or more than five slots ends
 // the program (exit code 0).
 int32_t CountSlkSlots(const char* gridName);
-// The same over an open stream: the count, or 0 with the fault in *fatal.
-int32_t CountSlkSlotsIn(FILE* file, MissionFileResult* fatal);
+// The same over an open stream named by path: the count, or 0 with the fault in *fatal.
+int32_t CountSlkSlotsIn(FILE* file, const char* path, MissionFileResult* fatal);
 // Reads the three header lines from byte 0; 1 when all three convert.
 int32_t ReadSlkHeader(FILE* file, float* version, int32_t* terrainOffset, int32_t* slotsOffset);
 

@@ -45,7 +45,7 @@ enum class Value : uint8_t {
     kPowerUp,
     kTechLevel, // exactly one int into a side's level table
     kAccepted,  // any value: the line changes nothing
-    kImperium,  // one of the Imperium's keys (sides/ImperiumSettings)
+    kImperium,  // one of the Imperium's keys (sides/ImperiumSettings), read as a whole number or float
 };
 
 // Which table a tech-level key stores into.
@@ -96,7 +96,7 @@ const Key* Keys() {
         {"MAP_MAKERS_RULE:", 11, Value::kInt, &l.mapMakersRule, 0, 0},
 
         {"USE_CLAN_AI:", 0, Value::kInt, Switch(kSwitchImperium), 0, 0},
-        // The Imperium's own keys, matched and read by its table.
+        // The Imperium's own keys, matched by its table and read here as the others are.
         {"IMPERIUM", 0, Value::kImperium, nullptr, 0, 0},
 
         {"RABBLE_BUILDING_DIST:", 0, Value::kInt, &l.rabbleBuildingDistance, 0, 0},
@@ -435,15 +435,23 @@ MissionFileResult ReadSetting(const char* line, const Key& k, const char* path) 
         break;
     case Value::kAccepted:
         break;
-    case Value::kImperium:
-        ReadImperiumSetting(line);
-        break;
+    case Value::kImperium: {
+        // The Imperium's table names the key and its setting; the value is read as the file's own.
+        ImperiumLevelKey imperium{};
+        if (!FindImperiumLevelKey(line, &imperium)) break;
+        const Value value = imperium.m_int     ? Value::kInt
+                            : imperium.m_float ? Value::kFloat
+                                               : Value::kAccepted;
+        void* target =
+            imperium.m_int ? static_cast<void*>(imperium.m_int) : static_cast<void*>(imperium.m_float);
+        return ReadSetting(line, Key{imperium.m_key, 0, value, target, 0, 0}, path);
+    }
     }
     return MissionFileResult::Ok();
 }
 
 bool Matches(const char* line, const Key& k) {
-    if (k.value == Value::kImperium) return IsImperiumSettingLine(line) != 0;
+    if (k.value == Value::kImperium) return FindImperiumLevelKey(line, nullptr);
     const size_t n = k.compare ? static_cast<size_t>(k.compare) : std::strlen(k.key);
     return std::strncmp(line, k.key, n) == 0;
 }

@@ -257,7 +257,10 @@ void Upgrade::SendCarrier(float* hang) {
     const float* slot = SlotPosition();
     Player* owner = OwnerOf(m_citadel);
     const int16_t model = static_cast<int16_t>(owner ? owner->GetStat(kKindUpgradeCarrier, 3, 0) : 0);
-    auto* carrier = dynamic_cast<UpgradeCarrier*>(ObjectBank::Take(kKindUpgradeCarrier, model));
+    // What the bank hands out goes back to it unless it flies: a carrier without an owner, or an
+    // object of the carrier's kind that is no carrier, is never put into the world.
+    BasicObject* taken = ObjectBank::Take(kKindUpgradeCarrier, model);
+    auto* carrier = dynamic_cast<UpgradeCarrier*>(taken);
     const float high[3] = {slot[0], slot[1] + kCarrierHeight, slot[2]};
     if (carrier && owner) {
         carrier->m_upgrade = this;
@@ -265,8 +268,8 @@ void Upgrade::SendCarrier(float* hang) {
         owner->AddObject(carrier);
         m_carrier = carrier;
         m_carrierId = carrier->m_id;
-    } else if (carrier) {
-        ObjectBank::Return(carrier);
+    } else if (taken) {
+        ObjectBank::Return(taken);
     }
     hang[0] = high[0];
     hang[1] = high[1] - m_hangDistance;

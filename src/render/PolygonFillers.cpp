@@ -11,12 +11,14 @@
 #include "render/FrameRender.h"
 #include "render/Glide2D.h"
 #include "render/PolygonRecord.h"
+#include "render/TexturePalette.h"
 
 namespace {
 
 constexpr int32_t kOne = 0x10000; // 1 in 16.16
 constexpr int32_t kShadeRows = 16;
 constexpr int32_t kRampShiftRows = 32;
+constexpr double kCardAlpha = 127.0 / 255.0; // the card's translucent polygons
 
 // 0x10000 / n: from the table where it holds n, else divided out, so that no size reads past it.
 int64_t Reciprocal(int64_t n) {
@@ -158,6 +160,36 @@ uint8_t TranslucentEntry(int32_t row, uint8_t pixel) {
     if (row >= kShadeRows && row < kShadeRows + kRampShiftRows)
         return gRampShiftTable[row - kShadeRows][pixel];
     return 0;
+}
+
+uint8_t CardTranslucentRow(uint8_t colour) {
+    const double ink[3] = {static_cast<double>(PaletteRed(colour)), static_cast<double>(PaletteGreen(colour)),
+                           static_cast<double>(PaletteBlue(colour))};
+    int32_t best = kShadeRows;
+    double bestError = -1.0;
+    for (int32_t row = kShadeRows; row < kShadeRows + kRampShiftRows; ++row) {
+        double error = 0.0;
+        for (int32_t p = 0; p < 256; ++p) {
+            const auto pixel = static_cast<uint8_t>(p);
+            const uint8_t shown = TranslucentEntry(row, pixel);
+            const double behind[3] = {static_cast<double>(PaletteRed(pixel)),
+                                      static_cast<double>(PaletteGreen(pixel)),
+                                      static_cast<double>(PaletteBlue(pixel))};
+            const double got[3] = {static_cast<double>(PaletteRed(shown)),
+                                   static_cast<double>(PaletteGreen(shown)),
+                                   static_cast<double>(PaletteBlue(shown))};
+            for (int32_t c = 0; c < 3; ++c) {
+                const double d = got[c] - (behind[c] + kCardAlpha * (ink[c] - behind[c]));
+                error += d * d;
+            }
+        }
+        // The first of equally near rows: the one that darkens most.
+        if (bestError < 0.0 || error < bestError) {
+            bestError = error;
+            best = row;
+        }
+    }
+    return static_cast<uint8_t>(best);
 }
 
 int32_t FixedMul16(int32_t a, int32_t b) {

@@ -52,3 +52,8 @@ void DrawTexturedSpan(uint8_t* rowStart, const uint8_t* texels, int32_t textureP
 
 // The translucency block's entry (rows 0..15 the shades, 16..47 the ramp shifts, the rest 0).
 uint8_t TranslucentEntry(int32_t row, uint8_t pixel);
+// The row of the block that shows a palette colour over the frame most nearly as the card's
+// translucent polygons show it: the colour at alpha 127 over each colour of the palette
+// (gTexturePalette). Only the ramp-shift rows are taken, so that a polygon's rows step evenly from
+// corner to corner.
+uint8_t CardTranslucentRow(uint8_t colour);

@@ -117,7 +117,10 @@ void GlideDrawCircle2D(int32_t centreX, int32_t centreY, int32_t radius, int32_t
 }
 
 // The card draws a polygon whichever way its corners turn; the software filler draws only those that
-// turn clockwise on the screen, so one turned the other way goes in with its corners reversed.
+// turn clockwise on the screen, so one turned the other way goes in with its corners reversed. A
+// translucent polygon's colours are the card's palette colours, which it shows at about half
+// strength over the frame; the filler reads them as rows of the translucency block, so each goes in
+// as the row that shows it most nearly so.
 void GlideDrawPolyList(const Polygon2D* list) {
     uint16_t* depth = FrameDepthBuffer();
     if (!Locked() || !depth) return;
@@ -137,6 +140,8 @@ void GlideDrawPolyList(const Polygon2D* list) {
                 one.corners[i] = p->corners[count - 1 - i];
                 one.colours[i] = p->colours[count - 1 - i];
             }
+        if (p->flags & kPoly2DTranslucent)
+            for (int32_t i = 0; i < count; ++i) one.colours[i] = CardTranslucentRow(one.colours[i]);
         DrawPolygonListFlat(gSurfaceDesc.m_surface, gSurfaceDesc.m_pitch, depth, kFrameBufferWidth, &one);
     }
 }

@@ -1,10 +1,7 @@
 #include "sides/ImperiumSettings.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <iterator>
-#include <type_traits>
 
 ImperiumSettings gImperiumSettings;
 
@@ -99,15 +96,6 @@ bool StartsWithKey(const char* line, const char* key, size_t compare = 0) {
     return std::strncmp(line, key, compare ? compare : std::strlen(key)) == 0;
 }
 
-// The value after the key, scanned as the level file scans every value ("KEY: %d"): a line whose
-// value does not scan leaves the setting alone.
-template <typename T> void ScanValue(const char* line, const char* key, T& value) {
-    char format[96];
-    std::snprintf(format, sizeof format, "%s %s", key, std::is_same_v<T, float> ? "%f" : "%d");
-    T scanned{};
-    if (std::sscanf(line, format, &scanned) == 1) value = scanned;
-}
-
 const Setting* ByScriptIndex(int32_t index) {
     for (const Setting& s : kSettings)
         if (s.m_scriptIndex == index && index != kNoScriptName) return &s;
@@ -154,33 +142,21 @@ void ApplyImperiumPreset() {
     }
 }
 
-namespace {
-
-// 1 when the line starts with one of the keys; with `read`, its value is scanned in too.
-int32_t MatchLine(const char* line, bool read) {
-    if (!line) return 0;
+bool FindImperiumLevelKey(const char* line, ImperiumLevelKey* found) {
+    if (!line) return false;
     for (const Setting& s : kSettings) {
         if (!StartsWithKey(line, s.m_key)) continue;
-        if (read && s.m_int) ScanValue(line, s.m_key, gImperiumSettings.*s.m_int);
-        if (read && s.m_float) ScanValue(line, s.m_key, gImperiumSettings.*s.m_float);
-        return 1;
+        if (found)
+            *found = {s.m_key, s.m_int ? &(gImperiumSettings.*s.m_int) : nullptr,
+                      s.m_float ? &(gImperiumSettings.*s.m_float) : nullptr};
+        return true;
     }
     for (const LevelOnlyKey& k : kLevelOnlyKeys) {
         if (!StartsWithKey(line, k.m_key, k.m_compare)) continue;
-        if (read && k.m_int) ScanValue(line, k.m_key, gImperiumSettings.*k.m_int);
-        return 1;
+        if (found) *found = {k.m_key, k.m_int ? &(gImperiumSettings.*k.m_int) : nullptr, nullptr};
+        return true;
     }
-    return 0;
-}
-
-} // namespace
-
-int32_t IsImperiumSettingLine(const char* line) {
-    return MatchLine(line, false);
-}
-
-int32_t ReadImperiumSetting(const char* line) {
-    return MatchLine(line, true);
+    return false;
 }
 
 const char* ScriptSettingName(int32_t index) {

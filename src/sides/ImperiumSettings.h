@@ -59,13 +59,16 @@ void SetImperiumDefaults();
 // starts. Settings without a preset keep their value.
 void ApplyImperiumPreset();
 
-// One line of the level file, read as the level file reads its lines: when it starts with an
-// Imperium key (or one of the keys the game accepts and ignores), the value is scanned and stored
-// as it stands and the answer is 1. A key whose value does not scan leaves the setting alone. Any
-// other line answers 0. The level file reads the Imperium's keys through here.
-int32_t ReadImperiumSetting(const char* line);
-// Whether the line starts with one of those keys, read nowhere.
-int32_t IsImperiumSettingLine(const char* line);
+// One of the Imperium's level-file keys and the setting its value goes into: a whole number or a
+// force share, neither for a key the level file accepts and that changes nothing.
+struct ImperiumLevelKey {
+    const char* m_key; // the key with its colon
+    int32_t* m_int;
+    float* m_float;
+};
+// Whether a level-file line starts with one of the Imperium's keys; the key is given in *found (when
+// not null). The level file reads and checks the value as it does its own keys' values.
+bool FindImperiumLevelKey(const char* line, ImperiumLevelKey* found);
 
 // The script table of level settings (names 0 to 38). The Imperium's names read and set through
 // here; indices of other level settings and outside the table answer 0 and change nothing.

@@ -158,7 +158,8 @@ public:
         plat::Headless()->ClearCaptures();
         FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
         MissionFileResult fatal;
-        const int32_t read = countSlots ? CountSlkSlotsIn(f, &fatal) : ReadSlkFile(f, &fatal);
+        const int32_t read = countSlots ? CountSlkSlotsIn(f, "grids\\test.grd", &fatal)
+                                        : ReadSlkFile(f, "grids\\test.grd", &fatal);
         std::fclose(f);
         return std::to_string(read) + " " + Yes(DebugTextsHave(piece));
     }

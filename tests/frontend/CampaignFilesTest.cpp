@@ -1,16 +1,43 @@
 #include <cstring>
 
 #include "CampaignFixture.h"
+#include "SoundsHeard.h"
+#include "audio/MusicFiles.h"
+#include "audio/SoundList.h"
+#include "audio/SoundManager.h"
 #include "frame/LittleEndian.h"
 #include "frame/TextCopy.h"
 #include "frontend/Shell.h"
 #include "mission/LevelFile.h"
 #include "mission/LevelOverrides.h"
 #include "mission/MissionStart.h"
+#include "platform/audio/headless/HeadlessAudio.h"
 
 namespace {
 
-using CampaignFilesTest = CampaignFolder;
+// The front end's sounds as short silent samples in the pack, so that the headless mixer's log
+// names each row a refusal plays once a test loads them.
+class CampaignFilesTest : public CampaignFolder {
+protected:
+    void AddPackEntries(PackWriter& pack) override {
+        WaveSpec silence;
+        silence.samples.assign(64, 0x80);
+        const Bytes wave = WaveFile(silence);
+        for (int32_t row = 0; row < kSoundRows; ++row)
+            if (gSoundList[row].group == kSoundGroupFrontEnd)
+                pack.Add(std::string("sound\\") + gSoundList[row].name + ".wav", wave);
+    }
+    void TearDown() override {
+        SoundShutdown();
+        CampaignFolder::TearDown();
+    }
+    void LoadFrontEndSounds() {
+        SoundInit();
+        gSoundManager.LoadGroup(kSoundGroupFrontEnd);
+        Heard();
+    }
+    std::vector<std::string> Heard() { return SoundsHeard(); }
+};
 
 std::vector<uint8_t> HostBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -221,9 +248,11 @@ TEST_F(CampaignFilesTest, ADamagedSaveLeavesTheRunningCampaignAndItsWorkingCopy)
     const std::vector<uint8_t> cut(temp.begin(), temp.begin() + static_cast<std::ptrdiff_t>(temp.size() / 2));
     std::ofstream(Host("saves/CUT.sav"), std::ios::binary)
         .write(reinterpret_cast<const char*>(cut.data()), static_cast<std::streamsize>(cut.size()));
+    LoadFrontEndSounds();
     Campaign* running = gCampaign;
     for (const char* name : {"DAMAGED", "CUT"}) {
         EXPECT_EQ(LoadCampaignGame(name), 0) << name;
+        EXPECT_EQ(Heard(), std::vector<std::string>{gSoundList[kSoundShellCancel].name}) << name;
         EXPECT_EQ(CopySaveToTemp(name), 0) << name;
         EXPECT_EQ(HostBytes(Host("saves/temp")), temp) << name;
         EXPECT_EQ(gCampaign, running) << name;

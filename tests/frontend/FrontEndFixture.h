@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CopyGameData.h"
+#include "SoundsHeard.h"
 #include "audio/CdAudio.h"
 #include "audio/SoundManager.h"
 #include "frontend/Shell.h"
@@ -97,14 +98,7 @@ struct FrontEnd : StartUpFixture {
         h->MouseAt(ms + 40, plat::WM_LBUTTONDOWN, x, y, plat::MK_LBUTTON);
         h->MouseAt(ms + 80, plat::WM_LBUTTONUP, x, y);
     }
-    // The names of the sounds started since the last look.
-    std::vector<std::string> Heard() {
-        std::vector<std::string> out;
-        if (!plat::HeadlessSound()) return out;
-        for (const plat::AudioEvent& e : plat::HeadlessSound()->m_mixer.TakeEvents())
-            if (e.kind == plat::AudioEventKind::Play) out.push_back(e.label);
-        return out;
-    }
+    std::vector<std::string> Heard() { return SoundsHeard(); }
     int32_t RunFor(std::vector<std::string> args, uint32_t ms) {
         h->At(ms, [] { plat::GameWindow().PostQuit(0); });
         return Run(std::move(args));

@@ -19,6 +19,7 @@
 #include "frame/EventDispatcher.h"
 #include "frame/Palettes.h"
 #include "frame/ResourcePack.h"
+#include "frame/ScreenFont.h"
 #include "frame/Settings.h"
 #include "frame/Slider.h"
 #include "frame/TechButton.h"
@@ -47,6 +48,7 @@
 #include "render/GlideServices.h"
 #include "render/GlideStart.h"
 #include "render/SkyLayer.h"
+#include "render/TextureImageLoad.h"
 #include "render/TextureManager.h"
 #include "render/TexturePalette.h"
 #include "sides/HumanPlayer.h"
@@ -329,12 +331,12 @@ TEST_F(PauseMenuTest, EveryScreenInBothLayoutsIsTheReviewedPicture) {
     constexpr size_t kShots = std::size(shots);
     // 640 x 480, then 320 x 200, in the order of the shots.
     const uint64_t reviewed[2][kShots] = {
-        {16825782276790936951ull, 7736346079088285583ull, 8171735880058628831ull, 16504421091002384811ull,
-         9863583570241575274ull, 5906143557904590138ull, 14880926158574765851ull, 10900390614983159901ull,
-         11097802113151603475ull, 5982958416109691803ull, 4565988728921965259ull},
-        {6397128237649186873ull, 7038806843291716846ull, 6091781728094184535ull, 14025050018508757213ull,
-         12194111068135563595ull, 3690621884204942155ull, 903396329913855736ull, 16264852028947538740ull,
-         10155428204453588622ull, 14399231411802506891ull, 1492014194692532859ull},
+        {6273212624122589803ull, 18066010768119596905ull, 11637297831275368687ull, 11803497601097128631ull,
+         2786586039719053718ull, 12797184815943787820ull, 14991351795088157435ull, 8192418394165696657ull,
+         14211345799812056255ull, 10837084433227220063ull, 17014872361999168783ull},
+        {15045406822035697630ull, 12415610133463169614ull, 10006850056335469193ull, 104548330284180638ull,
+         11663585899179589120ull, 11943107126540456557ull, 14124095458857396862ull, 12834311818446888327ull,
+         13888797465500924237ull, 17284775403117635666ull, 667782753578226946ull},
     };
     Settings settings;
     gSettings = &settings;
@@ -519,6 +521,52 @@ TEST_F(PauseMenuTest, OverTheHudTheVolumeAndMusicScreensShowWholeWithThePointer)
     RemoveCardPictureCopy();
     gSettings = nullptr;
     gGlideDrawing = kept[0], gScreenWidth = kept[1], gScreenHeight = kept[2];
+    FreeGlideHudBitmaps();
+    CloseGlideWindow();
+    FreeTextureManager();
+}
+
+// In a mission the card shows the frame and the display keeps no palette; the music screen's track
+// label is then the white box with its text in black that the card's labels are.
+TEST_F(PauseMenuTest, OnTheCardTheMusicScreensTrackLabelShowsItsTextInAWhiteBox) {
+    ASSERT_EQ(OpenGlideWindow(), 1);
+    ASSERT_EQ(InitTextureManager(), 1);
+    LoadScreenTileTextures();
+    LoadGlideHudBitmaps();
+    uint32_t keptPalette[256];
+    std::copy(std::begin(gTexturePalette), std::end(gTexturePalette), keptPalette);
+    ASSERT_EQ(LoadGlidePalette("data\\bg.bmp"), 1);
+    InstallCardPictureCopy();
+    SetCardTextDrawer(DrawCardText); // as the game's start-up does
+    const int32_t kept[] = {gGlideDrawing, gScreenWidth, gScreenHeight};
+    gGlideDrawing = 1, gScreenWidth = 640, gScreenHeight = 480;
+    Settings settings;
+    gSettings = &settings;
+    ASSERT_EQ(gDisplayPalette, nullptr);
+    GlideShowOverlayScreen();
+    OpenFromOptions(1, kPauseCd);
+    RefreshPauseScreen();
+    ASSERT_NE(Shared().trackLabel, nullptr);
+    EXPECT_STREQ(Shared().trackLabel->Text(), "--");
+    // Inside the label's one-pixel outline: white but for the text's black.
+    const ScreenBox r = Shared().trackLabel->m_rect;
+    int32_t white = 0, black = 0, inside = 0;
+    for (int32_t y = r.top + 1; y < r.bottom - 1; ++y)
+        for (int32_t x = r.left + 1; x < r.right - 1; ++x) {
+            const uint16_t px = GameCard().PixelAt(plat::FrameBuffer::Back, x, y);
+            white += px == 0xFFFF;
+            black += px == 0;
+            ++inside;
+        }
+    EXPECT_EQ(white + black, inside);
+    EXPECT_GT(black, 0);
+    EXPECT_GT(white, inside * 9 / 10);
+    CloseAllPauseScreens();
+    RemoveCardPictureCopy();
+    gSettings = nullptr;
+    gGlideDrawing = kept[0], gScreenWidth = kept[1], gScreenHeight = kept[2];
+    std::copy(std::begin(keptPalette), std::end(keptPalette), gTexturePalette);
+    SetCardTextDrawer(nullptr);
     FreeGlideHudBitmaps();
     CloseGlideWindow();
     FreeTextureManager();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "objects/Citadel.h"
 #include "objects/Teleporter.h"
 #include "objects/Upgrade.h"
+#include "platform/process/DebugOutput.h"
 #include "render/Terrain.h"
 #include "render/TerrainLoad.h"
 #include "render/TextureManager.h"
@@ -35,6 +37,9 @@ std::string GridFile(const std::string& sections) {
                   headerBytes + static_cast<int32_t>(terrain.size()));
     return std::string(header) + terrain + sections;
 }
+
+// The name the grid file was opened by, as the messages give it.
+constexpr const char* kGridPath = "grids\\test.grd";
 
 const char* const kStartSlots = "slots 3\n10 20 0\n30 40 90\n50 60 180\n";
 const char* const kOneCitadel = "num_citadels 1\n"
@@ -88,7 +93,7 @@ protected:
     int32_t Read(const std::string& text, MissionFileResult* fatal = nullptr) {
         MissionFileResult ignored;
         FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
-        const int32_t loaded = ReadSlkFile(f, fatal ? fatal : &ignored);
+        const int32_t loaded = ReadSlkFile(f, kGridPath, fatal ? fatal : &ignored);
         std::fclose(f);
         return loaded;
     }
@@ -218,7 +223,7 @@ TEST_F(GridFileTest, OneSlotPutsTheHumanAtTheImperiumsStart) {
         EXPECT_EQ(Human(0)->m_wraith->m_yaw, 0);
         MissionFileResult fatal;
         FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
-        EXPECT_EQ(CountSlkSlotsIn(f, &fatal), 1);
+        EXPECT_EQ(CountSlkSlotsIn(f, kGridPath, &fatal), 1);
         std::fclose(f);
     }
 }
@@ -227,14 +232,14 @@ TEST_F(GridFileTest, SlotCountsAboveFiveAndBadStartLocationsEndTheGame) {
     MissionFileResult fatal;
     std::string text = GridFile("slots 6\n1 1 0\n");
     FILE* f = fmemopen(text.data(), text.size(), "rb");
-    EXPECT_EQ(CountSlkSlotsIn(f, &fatal), 0);
+    EXPECT_EQ(CountSlkSlotsIn(f, kGridPath, &fatal), 0);
     std::fclose(f);
     EXPECT_TRUE(fatal.fatal);
     EXPECT_EQ(Read(text, &fatal), 0);
     EXPECT_TRUE(fatal.fatal);
     text = GridFile("slots 5\n1 1 0\n2 2 0\n");
     f = fmemopen(text.data(), text.size(), "rb");
-    EXPECT_EQ(CountSlkSlotsIn(f, &fatal), 4);
+    EXPECT_EQ(CountSlkSlotsIn(f, kGridPath, &fatal), 4);
     std::fclose(f);
     for (const char* start :
          {"slots 2\n1 1\n", "slots 2\n1 1 0\n300 1 0\n", "slots 2\n1 1 0\nnan 1 0\n", "slots 2\n1 1 0\n"}) {
@@ -273,6 +278,35 @@ TEST_F(GridFileTest, BadSectionsAreRefused) {
     // A header that does not read, and a terrain offset past the end.
     EXPECT_EQ(Read("RORIR x\n"), 0);
     EXPECT_EQ(Read("RORIR 1\nterrain 9999\nslots 10\n"), 0);
+}
+
+// Whoever meets a damaged grid file is told which file it is, whichever part of it does not read.
+TEST_F(GridFileTest, ARefusalNamesTheGridFile) {
+    static std::vector<std::string> said;
+    plat::SetDebugOutputSink([](const char* text) { said.push_back(text); });
+    const struct {
+        std::string text;
+        bool countSlots;
+        const char* says;
+    } cases[] = {
+        {"RORIR x\n", false, "Bad slk file grids\\test.grd: its header lines do not read\n"},
+        {"RORIR x\n", true, "Bad slk file grids\\test.grd: its header lines do not read\n"},
+        {GridFile(std::string(kStartSlots) + "num_citadels -1\n"), false,
+         "Bad slk file grids\\test.grd: its citadels do not read (the last line read: \"num_citadels "
+         "-1\")\n"},
+        {GridFile("slots 2\n1 1 0\n300 1 0\n"), false,
+         "Bad slk file grids\\test.grd: line \"300 1 0\" where a start loc was expected\n"},
+    };
+    for (const auto& c : cases) {
+        said.clear();
+        MissionFileResult fatal;
+        FILE* f = fmemopen(const_cast<char*>(c.text.data()), c.text.size(), "rb");
+        EXPECT_EQ(c.countSlots ? CountSlkSlotsIn(f, kGridPath, &fatal) : ReadSlkFile(f, kGridPath, &fatal),
+                  0);
+        std::fclose(f);
+        EXPECT_EQ(std::count(said.begin(), said.end(), c.says), 1) << c.says;
+    }
+    plat::SetDebugOutputSink(nullptr);
 }
 
 TEST_F(GridFileTest, ObjectsThatCannotStandAreLeftOut) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +34,29 @@ MissionFileResult Read(const std::string& text) {
 // A level file with a title, the given body and the end mark.
 std::string Level(const std::string& body) {
     return "title line\n" + body + "END_LFL_FILE\n";
+}
+
+// One line read alone in a level: the setting it leaves, and a text its warning holds (no warning when
+// null).
+struct NumberCase {
+    const char* line;
+    const int32_t* setting;
+    int32_t value;
+    const char* warning;
+};
+
+void ExpectNumberCases(const std::vector<NumberCase>& cases, std::vector<std::string>& said) {
+    for (const NumberCase& c : cases) {
+        said.clear();
+        ASSERT_FALSE(Read(Level(c.line)).fatal) << c.line;
+        EXPECT_EQ(*c.setting, c.value) << c.line;
+        std::string all;
+        for (const std::string& text : said) all += text;
+        if (c.warning)
+            EXPECT_NE(all.find(c.warning), std::string::npos) << c.line << all;
+        else
+            EXPECT_EQ(all, "") << c.line;
+    }
 }
 
 std::string Item(const std::string& text, const char* key, size_t size = 64) {
@@ -133,34 +157,52 @@ TEST(LevelFileTest, ReadsEachKindOfSetting) {
     EXPECT_EQ(gLightingOn, 1);
 }
 
-// The Imperium's keys have one reader: a line the level file takes, the Imperium's reader takes into
-// the same setting, and a line the level file calls bad, the reader refuses too.
-TEST(LevelFileTest, TheImperiumsKeysReadAsTheLevelFileReadsThem) {
+// The Imperium's keys are read and checked as the file's own: any whole number an int holds is taken
+// as it stands (the script's limits are not the file's), one past it or no number at all is refused
+// with a warning naming the file and the key, and the setting keeps its default.
+TEST(LevelFileTest, TheImperiumsKeysAreReadAndCheckedAsTheFilesOwn) {
     static std::vector<std::string> said;
     plat::SetDebugOutputSink([](const char* text) { said.push_back(text); });
-    const char* const lines[] = {
-        "IMPERIUM_ATTACK_RATE: 2000\n",
-        "IMPERIUM_ATTACK_RATE:2000\n",
-        "ATTACK_PLAYER_TANK_FORCE: 1.5\n",
-        "IMPERIUM_MINE_PERCENT_CHANCE: 40\n",
-        "IMPERIUM_PSYCHO_WAVES: lots\n",
-        "IMPERIUM_KSAT_REPEAT: 7x\n",
-        "IMPERIUM_DEFENSIVE_CALLIN_DELAY:\n",
-        "IMPERIUM_DEFENSIVE_CALLIN_DELAY: 5\n",
-        "IMPERIUM_BOOSTER_TYPE: SOMETHING\n",
-        "IMPERIUM_DEFENSIVENESS: 3\n",
-        "IMPERIUM_DEFENSIVE_CALLIN_DELAY_AAV: 9\n",
+    const ImperiumSettings& s = gImperiumSettings;
+    const std::vector<NumberCase> cases = {
+        {"IMPERIUM_ATTACK_RATE: 2000\n", &s.m_attackRate, 2000, nullptr},
+        {"IMPERIUM_ATTACK_RATE:2000\n", &s.m_attackRate, 2000, nullptr},
+        {"IMPERIUM_EXPAND_RATE: 999999999\n", &s.m_expandRate, kNeverExpand, nullptr},
+        {"2ND_IMPERIAL_ATTACK: 150\n", &s.m_secondAttackChance, 150, nullptr},
+        {"IMPERIUM_PLATFORM_LODE_WEIGHT: -20\n", &s.m_platformLodeWeight, -20, nullptr},
+        {"IMPERIUM_DEFENSIVE_CALLIN_DELAY_AAV: -7\n", &s.m_defensiveDelayAav, -7, nullptr},
+        {"IMPERIUM_MINE_PERCENT_CHANCE: 40\n", &s.m_minePercentChance, 40, nullptr},
+        {"IMPERIUM_ATTACK_RATE: 2147483647\n", &s.m_attackRate, INT32_MAX, nullptr},
+        {"IMPERIUM_ATTACK_RATE: 99999999999\n", &s.m_attackRate, 640,
+         "Bad lfl line in grids\\test.lfl: IMPERIUM_ATTACK_RATE: 99999999999: IMPERIUM_ATTACK_RATE "
+         "99999999999 "
+         "is outside"},
+        {"INIT_IMPERIUM_MONEY: -2147483649\n", &s.m_initMoney, 9000,
+         "INIT_IMPERIUM_MONEY -2147483649 is outside"},
+        // 2^32 + 40: a wrapping read would take it as 40.
+        {"IMPERIUM_MINE_PERCENT_CHANCE: 4294967336\n", &s.m_minePercentChance, 66,
+         "IMPERIUM_MINE_PERCENT_CHANCE 4294967336 is outside"},
+        {"IMPERIUM_PSYCHO_WAVES: lots\n", &s.m_psychoWaves, 2,
+         "IMPERIUM_PSYCHO_WAVES: lots: no whole number after the key"},
     };
-    for (const char* line : lines) {
-        said.clear();
-        ASSERT_FALSE(Read(Level(line)).fatal) << line;
-        bool bad = false;
-        for (const std::string& text : said) bad = bad || text.rfind("Bad lfl line", 0) == 0;
-        const ImperiumSettings fromFile = gImperiumSettings;
-        ResetLflSettings();
-        EXPECT_EQ(ReadImperiumSetting(line), bad ? 0 : 1) << line;
-        EXPECT_EQ(std::memcmp(&fromFile, &gImperiumSettings, sizeof fromFile), 0) << line;
-    }
+    ExpectNumberCases(cases, said);
+    // A force share is a float: one past what a float holds is refused as well.
+    said.clear();
+    ASSERT_FALSE(Read(Level("ATTACK_PLAYER_TANK_FORCE: 0.75\nATTACK_PLAYER_AAV_FORCE: 1e40\n")).fatal);
+    EXPECT_FLOAT_EQ(s.m_attackTankForce, 0.75f);
+    EXPECT_FLOAT_EQ(s.m_attackAavForce, 0.5f);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind("Bad lfl line in grids\\test.lfl: ATTACK_PLAYER_AAV_FORCE: 1e40", 0), 0u)
+        << said[0];
+    // The keys accepted for nothing change nothing and say nothing.
+    said.clear();
+    ResetLflSettings();
+    const ImperiumSettings defaults = s;
+    ASSERT_FALSE(Read(Level("IMPERIUM_PERSONALITY_TYPE: brutal\nIMPERIUM_BOOSTER_TYPE: 3\n"
+                            "IMPERIUM_ATTACK_ACCURACY: 9\nIMPERIUM_DEFENSIVENESS: 2\n"))
+                     .fatal);
+    EXPECT_EQ(std::memcmp(&defaults, &s, sizeof defaults), 0);
+    EXPECT_TRUE(said.empty()) << said[0];
     plat::SetDebugOutputSink(nullptr);
     ResetLflSettings();
 }
@@ -221,12 +263,7 @@ TEST(LevelFileTest, FaultsThatEndTheGameComeBackWithTheirExitCode) {
 TEST(LevelFileTest, NumbersOutsideWhatTheGameHoldsAreRefusedNamingFileAndKey) {
     static std::vector<std::string> said;
     plat::SetDebugOutputSink([](const char* text) { said.push_back(text); });
-    const struct {
-        const char* line;
-        const int32_t* setting;
-        int32_t kept; // the setting after the read
-        const char* warning;
-    } cases[] = {
+    const std::vector<NumberCase> cases = {
         {"INIT_LIVES: -5\n", &gLevel.initLives, 5,
          "Bad lfl line in grids\\test.lfl: INIT_LIVES: -5: INIT_LIVES -5 is outside 0 to 255"},
         {"INIT_LIVES: 99999999999\n", &gLevel.initLives, 5, "INIT_LIVES 99999999999 is outside 0 to 255"},
@@ -249,17 +286,7 @@ TEST(LevelFileTest, NumbersOutsideWhatTheGameHoldsAreRefusedNamingFileAndKey) {
         {"INIT_LIVES: many\n", &gLevel.initLives, 5, "INIT_LIVES: many: no whole number after the key"},
         {"FOG_COLOR: -7\n", &gLevel.fogColour, -7, nullptr},
     };
-    for (const auto& c : cases) {
-        said.clear();
-        ASSERT_FALSE(Read(Level(c.line)).fatal) << c.line;
-        EXPECT_EQ(*c.setting, c.kept) << c.line;
-        std::string all;
-        for (const std::string& text : said) all += text;
-        if (c.warning)
-            EXPECT_NE(all.find(c.warning), std::string::npos) << c.line << all;
-        else
-            EXPECT_EQ(all, "") << c.line;
-    }
+    ExpectNumberCases(cases, said);
     // A float past what a float holds is refused as well.
     said.clear();
     ASSERT_FALSE(Read(Level("SKY_SPEED: 1e40\n")).fatal);

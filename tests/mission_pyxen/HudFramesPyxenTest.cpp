@@ -1,6 +1,7 @@
 // The earlier build's HUD over the test level, as the game program's HUD shows it: the pictures it keeps
 // in keyed surfaces (crosshair, weapon and action icons, the target's picture, the lives picture) and
-// the shield ring go into the software frame where the layout puts them, and on the overhead map the
+// the shield ring go into the software frame where the layout puts them, the centred box, the message
+// lines, the ticker and the power triangle show as on the card, and on the overhead map the
 // screen's buttons stay behind the map's own picture, as on the card. The tank view and the map are
 // kept as 8-bit pictures (golden/; HALVOREN_UPDATE_GOLDEN=1 writes them anew, to be looked at before
 // they are kept).
@@ -9,6 +10,7 @@
 #include "HudLevelFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -23,10 +25,14 @@
 #include "render/GlideOverlays.h"
 #include "render/ScreenSprites.h"
 #include "sides/HumanPlayer.h"
+#include "tank/CenterMessage.h"
 #include "tank/GameMode.h"
 #include "tank/HudBitmaps.h"
 #include "tank/HudLayout.h"
+#include "tank/HudMessages.h"
 #include "tank/HudMode.h"
+#include "tank/MessageLines.h"
+#include "tank/PowerDisplay.h"
 #include "tank/Wraith.h"
 
 namespace {
@@ -34,6 +40,12 @@ namespace {
 constexpr int32_t kWidth = 640, kHeight = 480;
 constexpr uint8_t kRingFirst = 176, kRingEnd = 192; // the shield ring's colour ramp
 constexpr uint8_t kSpriteKey = 254;
+constexpr uint8_t kHudText = 246, kBoxInside = 0, kBoxShade = 5, kBoxLight = 13; // the centred box's colours
+constexpr uint8_t kMiniFirst = 194, kMiniLast = 207; // the power triangle's shares, corner to share point
+constexpr HudPoint kLivesOnTankView = {10, 312};     // the card's place of the lives picture over the view
+constexpr HudRect kMessageLines = {0, 0, 200, 24}, kTicker = {480, 342, 618, 362};
+constexpr uint8_t kMessageInk = 0;                  // the message lines' ink while no chat is typed
+constexpr HudRect kAroundMini = {569, 28, 631, 84}; // the power triangle with a band round it
 
 // The shown frame, rows top first, with the palette it is shown in.
 struct Shown {
@@ -120,6 +132,85 @@ TEST_F(HudFramesPyxenTest, TheTankHudAndTheMapShowWhatTheCardShows) {
     // The word under the map's power triangle fades in steps of the frames drawn, and how many are
     // drawn in a while follows the machine's pace.
     golden::ExpectPicture("hudtest-map.bmp", map.pixels, kWidth, kHeight, map.palette, {583, 347, 614, 352});
+}
+
+// The texts and pictures over the view, as the card shows them: the centred box framed by its light
+// and shaded edges round its text on black, the message line at the top left, the ticker's text, the
+// lives picture whole at the card's place, and the power triangle filled with its shares' colours
+// inside its corners and with nothing of them outside.
+TEST_F(HudFramesPyxenTest, TheCentredBoxMessagesLivesAndPowerTriangleShowAsOnTheCard) {
+    if (!StartOnHudLevel()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    gHudMode = 3;
+    Shown frame;
+    CenterBox box{};
+    int32_t fullSize = 0;
+    double lives = -1;
+    h->At(2000, [] {
+        ShowCenterMessage(kCenterUntilCleared, "Welcome, Tester.\nDrive onto the citadel.");
+        AddMessageLine("Tester: meet me at the ford");
+        SetMessageLineState();
+        gHudMessages->Post("NO TARGET FOUND", 1);
+    });
+    h->At(3000, [&] {
+        frame = TakeShown();
+        box = gCenterMessage.drawn;
+        fullSize = gCenterMessage.textDrawn;
+        lives = SpriteShare(frame, LivesPicture(), kLivesOnTankView);
+    });
+    h->At(3100, [] { PostLeaveLoop(); });
+    StartMission();
+    ASSERT_EQ(fullSize, 1) << "the box stood at full size with its text";
+
+    const auto count = [&](HudRect r, uint8_t colour) {
+        int32_t n = 0;
+        for (int32_t y = r.top; y <= r.bottom; ++y)
+            for (int32_t x = r.left; x <= r.right; ++x) n += frame.At(x, y) == colour;
+        return n;
+    };
+    const HudRect inside{box.left, box.top, box.right, box.bottom};
+    const int32_t width = box.right - box.left + 1, height = box.bottom - box.top + 1;
+    const int32_t text = count(inside, kHudText);
+    EXPECT_EQ(height / 6, 2) << "two lines";
+    EXPECT_GT(text, 100);
+    EXPECT_EQ(text + count(inside, kBoxInside), width * height) << "the box holds its text on black alone";
+    EXPECT_EQ(count({box.left, box.top - 1, box.right, box.top - 1}, kBoxLight) +
+                  count({box.right + 1, box.top, box.right + 1, box.bottom}, kBoxLight),
+              width + height);
+    EXPECT_EQ(count({box.left, box.bottom + 1, box.right, box.bottom + 1}, kBoxShade) +
+                  count({box.left - 1, box.top, box.left - 1, box.bottom}, kBoxShade),
+              width + height);
+    EXPECT_GT(count(kMessageLines, kMessageInk), 50);
+    EXPECT_GT(count(kTicker, kHudText), 20);
+
+    EXPECT_EQ(lives, 1.0);
+
+    // Points well inside the small triangle show its colours; the band round it none of them.
+    int32_t in = 0, shares = 0, outside = 0;
+    const auto inTriangle = [](float x, float y, float margin) {
+        const PowerPoint corners[3] = {kMiniTop, kMiniRight, kMiniLeft};
+        for (int32_t i = 0; i < 3; ++i) {
+            const PowerPoint a = corners[i], b = corners[(i + 1) % 3];
+            const float length = std::hypot(b.x - a.x, b.y - a.y);
+            // In this order the inside lies on the positive side of each edge, y running down.
+            if (((b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x)) / length < margin) return false;
+        }
+        return true;
+    };
+    const auto isShare = [&](int32_t x, int32_t y) {
+        return frame.At(x, y) >= kMiniFirst && frame.At(x, y) <= kMiniLast;
+    };
+    for (int32_t y = kAroundMini.top; y <= kAroundMini.bottom; ++y)
+        for (int32_t x = kAroundMini.left; x <= kAroundMini.right; ++x) {
+            if (inTriangle(x + 0.5f, y + 0.5f, 2.0f)) {
+                ++in;
+                shares += isShare(x, y);
+            } else if (!inTriangle(x + 0.5f, y + 0.5f, -2.0f)) {
+                outside += isShare(x, y);
+            }
+        }
+    EXPECT_GT(in, 500);
+    EXPECT_EQ(shares, in);
+    EXPECT_EQ(outside, 0);
 }
 
 } // namespace

@@ -11,8 +11,13 @@
 //   HELD <tick>      as the game resumes: the last tick seen while it was paused
 //   MOVED a b c d    at the last tick, 1 for each side whose Wraith was seen away from its start
 //                    (a Wraith that dies comes back there)
-//   KILLED <tick>    this machine dies here (a slow frame may have run past the tick it was given)
+//   KILLED <tick> sent <tick>   this machine dies here (a slow frame may have run past the tick it
+//                    was given), and the tick of the last command it had made (none later can be heard)
 //   DONE <tick>      the last tick is reached; it plays on until the test's stop file appears.
+//   MARGIN silence <ticks> step <ticks>   with DONE: how near the game came to a drop for silence,
+//                    the widest gap seen between this machine's clock and a live peer's latest command
+//                    (a drop comes past NetSession::kSilentTicks), and the longest single step of its
+//                    clock in the mission (a machine left without the processor jumps on by that much)
 //   LEFT <tick> state <n>   the mission ended on this machine before the stop, and the shell went on
 //                           to state n
 //   STATE, BOX       the shell's states and the message boxes, for a failure's story
@@ -23,6 +28,7 @@
 // shared time waits for it, and a machine that fell behind jumps to it, as a slow machine's clock does.
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -138,6 +144,8 @@ protected:
     float m_start[kSides][2] = {};
     bool m_moved[kSides] = {};
     std::unique_ptr<SumPartsLink> m_link;
+    int32_t m_widestSilence = 0;
+    int32_t m_tickSeen = 0, m_longestStep = 0;
 
     uint32_t SharedMs() const {
         return static_cast<uint32_t>((SteadyMs() - m_orders.epochMs) * m_orders.speed);
@@ -155,6 +163,8 @@ protected:
                     std::chrono::microseconds(int64_t{ahead} * 1000 / m_orders.speed));
             else if (ahead < 0)
                 h->m_clock.Set(shared);
+            if (m_inMission) m_longestStep = std::max(m_longestStep, WallClockTick() - m_tickSeen);
+            m_tickSeen = WallClockTick();
             if (before) before(h->m_clock.NowMs());
         };
     }
@@ -216,6 +226,17 @@ protected:
         }
     }
 
+    // Seen at each look while the game runs: the frame's receipt may follow it, so the silence is at
+    // most this wide.
+    void NoteSilence(int32_t localSide) {
+        for (int32_t side = 0; side < kSides && gNetSession && !gPaused; ++side) {
+            const int32_t heard = gNetSession->HighestCommandTick(side);
+            if (side != localSide && Side(side) && Side(side)->m_present && !gNetSession->IsDropped(side) &&
+                heard > 0)
+                m_widestSilence = std::max(m_widestSilence, WallClockTick() - heard);
+        }
+    }
+
     void MissionStep() {
         auto* local = LocalHumanSide();
         if (!m_inMission) {
@@ -237,8 +258,9 @@ protected:
             MissionBegins();
         }
         const int32_t tick = gCurrentTick;
+        NoteSilence(local->m_side);
         if (m_orders.killTick && tick >= m_orders.killTick) {
-            Say("KILLED " + std::to_string(tick));
+            Say("KILLED " + std::to_string(tick) + " sent " + std::to_string(gNetSession->LastCommandTick()));
             raise(SIGKILL);
         }
         if (gIsHost && !m_wasHost) {
@@ -279,6 +301,8 @@ protected:
             for (int32_t side = 0; side < kSides; ++side) moved += m_moved[side] ? " 1" : " 0";
             Say(moved);
             Say("DONE " + std::to_string(tick));
+            Say("MARGIN silence " + std::to_string(m_widestSilence) + " step " +
+                std::to_string(m_longestStep));
         }
     }
 

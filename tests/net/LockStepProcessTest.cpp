@@ -264,21 +264,34 @@ bool DroppedAt(const std::string& output, int32_t side, int32_t* now, int32_t* h
     return false;
 }
 
+// The longest single step a machine's clock took in the mission, in ticks.
+int32_t LongestStep(const std::string& output) {
+    const std::vector<std::string> margins = LinesWith(output, "MARGIN ");
+    int32_t silence = 0, step = 0;
+    if (margins.empty() || std::sscanf(margins[0].c_str(), "MARGIN silence %d step %d", &silence, &step) != 2)
+        return 0;
+    return step;
+}
+
 void ExpectDroppedAfterSilence(const Machines& m, const std::vector<int32_t>& live, int32_t side,
                                int32_t victim) {
-    // The tick the victim died at: a frame on a loaded machine may run it some way past its orders.
+    // The victim's last command when it died: nobody can have heard a later one.
     const std::vector<std::string> killed = LinesWith(m.out[victim], "KILLED ");
     ASSERT_EQ(killed.size(), 1u) << m.out[victim];
-    const int32_t diedAt = std::atoi(killed[0].c_str() + 7);
+    int32_t lastSent = 0;
+    ASSERT_EQ(std::sscanf(killed[0].c_str(), "KILLED %*d sent %d", &lastSent), 1) << killed[0];
     for (int32_t i : live) {
         SCOPED_TRACE(kRoles[i]);
         int32_t now = 0, heard = 0;
         ASSERT_TRUE(DroppedAt(m.out[i], side, &now, &heard)) << m.out[i];
         // Heard up to about its death, and dropped once 625 ticks had passed without a word.
         EXPECT_GE(heard, kKillTick - 2 * NetSession::kFlushLead);
-        EXPECT_LE(heard, diedAt + 64);
+        EXPECT_LE(heard, lastSent);
         EXPECT_GT(now - heard, NetSession::kSilentTicks);
-        EXPECT_LE(now - heard, NetSession::kSilentTicks + 32); // a frame may run several ticks
+        // At the first frame past the silence: the frame before it was not, and a frame's clock runs
+        // on by its step, a tick or two, or as far as a machine left without the processor jumps.
+        EXPECT_LE(now - heard, NetSession::kSilentTicks + std::max(32, 2 * LongestStep(m.out[i]) + 2))
+            << m.out[i];
     }
 }
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,9 +37,10 @@ constexpr int32_t kIntoButtonX = 20, kIntoButtonY = 10;
 constexpr int32_t kAlliesX = 36, kAlliesY = 64, kMessagesX = 36, kMessagesY = 96, kOkX = 57, kOkY = 96;
 // When the menu opens, from the mission's first look; the pause comes at a tick well after it.
 constexpr uint32_t kMenuAt = 3000, kKeyHeldMs = 40;
-// The machine's steps once paused, in ms of its clock: each screen opened, drawn and closed.
-constexpr uint32_t kAlliesAt = 400, kAlliesShownAt = 900, kAlliesOkAt = 1000, kMessagesAt = 1500,
-                   kMessagesShownAt = 2000, kMessagesOkAt = 2100, kDoneAt = 2500;
+// The machine's steps once paused, in ms of its clock: the first click, and from each step to the
+// next. A screen's picture is taken once it has stood a while and a whole frame has shown it: a slow
+// machine's clock jumps, so time alone does not say that a frame was drawn.
+constexpr uint32_t kFirstClickAt = 400, kStepMs = 100, kScreenStandsMs = 400, kLookAgainMs = 20;
 
 // A picture's width and height, read from the sample pack's file.
 void PictureSize(const char* name, int32_t* width, int32_t* height) {
@@ -86,16 +88,42 @@ protected:
         PictureSize(kAlliesPicture, &screenW, &screenH);
         const int32_t mainLeft = 320 - mainW / 2, mainTop = 240 - mainH / 2;
         const int32_t left = 320 - screenW / 2, top = 240 - screenH / 2;
-        Click(kAlliesAt, mainLeft + kAlliesX, mainTop + kAlliesY);
-        h->At(kAlliesShownAt, [this, screenW, screenH] { Shown("ALLIES", screenW, screenH); });
-        Click(kAlliesOkAt, left + kOkX, top + kOkY);
-        Click(kMessagesAt, mainLeft + kMessagesX, mainTop + kMessagesY);
-        h->At(kMessagesShownAt, [this, screenW, screenH] { Shown("MESSAGES", screenW, screenH); });
-        Click(kMessagesOkAt, left + kOkX, top + kOkY);
-        h->At(kDoneAt, [] { Say("SCREENS"); });
+        Click(kFirstClickAt, mainLeft + kAlliesX, mainTop + kAlliesY);
+        AwaitScreen(kFirstClickAt, kPauseAllies, [=, this] {
+            Shown("ALLIES", screenW, screenH);
+            Click(kStepMs, left + kOkX, top + kOkY);
+            AwaitScreen(kStepMs, kPauseMain, [=, this] {
+                Click(kStepMs, mainLeft + kMessagesX, mainTop + kMessagesY);
+                AwaitScreen(kStepMs, kPauseMessages, [=, this] {
+                    Shown("MESSAGES", screenW, screenH);
+                    Click(kStepMs, left + kOkX, top + kOkY);
+                    AwaitScreen(kStepMs, kPauseMain, [] { Say("SCREENS"); });
+                });
+            });
+        });
     }
 
 private:
+    // From `after` ms on, looks until the screen has stood kScreenStandsMs and a whole frame has shown
+    // it, then goes on with `then`.
+    void AwaitScreen(uint32_t after, int32_t screen, std::function<void()> then) {
+        h->At(after, [this, screen, then] {
+            m_seenAtMs = h->m_clock.NowMs();
+            m_seenFrames = h->FramesOffered();
+            LookFor(screen, then);
+        });
+    }
+    void LookFor(int32_t screen, std::function<void()> then) {
+        if (gPauseScreen != screen) {
+            m_seenAtMs = h->m_clock.NowMs();
+            m_seenFrames = h->FramesOffered();
+        } else if (h->m_clock.NowMs() - m_seenAtMs >= kScreenStandsMs &&
+                   h->FramesOffered() >= m_seenFrames + 2) {
+            then();
+            return;
+        }
+        h->At(kLookAgainMs, [this, screen, then] { LookFor(screen, then); });
+    }
     void Click(uint32_t at, int32_t x, int32_t y) {
         h->MouseAt(at, plat::WM_MOUSEMOVE, x + kIntoButtonX, y + kIntoButtonY);
         h->MouseAt(at + 40, plat::WM_LBUTTONDOWN, x + kIntoButtonX, y + kIntoButtonY, plat::MK_LBUTTON);
@@ -108,13 +136,15 @@ private:
     }
 
     bool m_screensAsked = false;
+    uint32_t m_seenAtMs = 0;
+    uint64_t m_seenFrames = 0;
 };
 
 // The reviewed pictures (looked at as dumped before they were kept), alike on both machines: the allies
 // screen, a row for the other player and two empty ones, no alliance checked; and the messages screen,
 // the other player's row checked (messages go to everyone at first). The pointer rests where the main
 // screen's button was clicked.
-constexpr uint64_t kAlliesReviewed = 6652837739717258271ull, kMessagesReviewed = 8815136745237722073ull;
+constexpr uint64_t kAlliesReviewed = 18395920829372908783ull, kMessagesReviewed = 10094643577511932873ull;
 
 constexpr int32_t kSpeed = 4;
 constexpr int32_t kPauseTick = 200;

@@ -7,10 +7,16 @@
 #include <cmath>
 #include <initializer_list>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "CitadelScene.h"
 #include "EffectsFixture.h"
+#include "SoundsHeard.h"
+#include "TestPack.h"
+#include "audio/MusicFiles.h"
+#include "audio/SoundList.h"
+#include "audio/SoundManager.h"
 #include "frame/GameHeap.h"
 #include "objects/EnergyBuilding.h"
 #include "objects/Explosion.h"
@@ -18,6 +24,7 @@
 #include "objects/KsatDish.h"
 #include "objects/Upgrade.h"
 #include "objects/WreckDebris.h"
+#include "platform/audio/headless/HeadlessAudio.h"
 #include "render/CollisionSphere.h"
 #include "render/ModelArt.h"
 #include "render/PockMarks.h"
@@ -102,6 +109,35 @@ public:
     using KsatBuilding::KsatBuilding;
     void Announce(int32_t event) override { m_losses += event == 1; }
     int32_t m_losses = 0;
+};
+
+// The game's sounds as short silent samples in a pack of the test's own, loaded on the headless
+// mixer, whose log names each row started.
+class GameSounds {
+public:
+    GameSounds() {
+        WaveSpec silence;
+        silence.samples.assign(64, 0x80);
+        const Bytes wave = WaveFile(silence);
+        PackWriter pack;
+        for (int32_t row = 0; row < kSoundRows; ++row)
+            if (gSoundList[row].group == kSoundGroupGame)
+                pack.Add(std::string("sound\\") + gSoundList[row].name + ".wav", wave);
+        OpenPackIn(m_folder.Path(), pack);
+        SoundInit();
+        gSoundManager.LoadGroup(kSoundGroupGame);
+    }
+    ~GameSounds() {
+        SoundShutdown();
+        OpenResourcePackAt(nullptr);
+    }
+    GameSounds(const GameSounds&) = delete;
+    GameSounds& operator=(const GameSounds&) = delete;
+
+    std::vector<std::string> Heard() { return SoundsHeard(); }
+
+private:
+    TempFolder m_folder{"sounds"};
 };
 
 class MovingBuildingsTest : public EffectsTest {
@@ -318,14 +354,18 @@ TEST_F(MovingBuildingsTest, ADestroyedBuildingBlowsUpFlingsItsPartsAndAnnouncesI
                                   arm2->m_next->m_firstChild->m_mesh->m_radius};
     };
     const int32_t cell = static_cast<int32_t>(kAt[0]) / 512; // the building's cell, both ways
+    GameSounds sounds;
+    // The two death sounds take turns by the tick: the even row on an even tick, the odd on an odd.
     struct Case {
         const char* name;
         MovingStructure* building;
         const int32_t* losses;
+        int32_t tick;
+        int32_t deathRow;
         std::vector<std::pair<int32_t, int32_t>> pieces; // bounces and wreck flags of each piece
     } cases[] = {
-        {"energy building", &pump, &pump.m_losses, {{3, 0x17}, {3, 0x17}, {3, 0x17}}},
-        {"dish", &dish, &dish.m_losses, {{3, 0x17}, {0, 0x17}}},
+        {"energy building", &pump, &pump.m_losses, 1000, kSoundDeathEven, {{3, 0x17}, {3, 0x17}, {3, 0x17}}},
+        {"dish", &dish, &dish.m_losses, 1001, kSoundDeathOdd, {{3, 0x17}, {0, 0x17}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -339,10 +379,17 @@ TEST_F(MovingBuildingsTest, ADestroyedBuildingBlowsUpFlingsItsPartsAndAnnouncesI
         const int32_t kills = Kills();
         const int32_t blasts = Count(kKindExplosion);
         const std::vector<WreckDebris*> before = MadeBy<WreckDebris>(0);
+        gCurrentTick = c.tick;
+        sounds.Heard();
         c.building->m_hitPoints = 0;
         c.building->Die(&killer);
         c.building->Remove();
         EXPECT_EQ(*c.losses, 1) << "announced once";
+        std::vector<std::string> deaths; // the death rows heard
+        for (const std::string& heard : sounds.Heard())
+            if (heard == gSoundList[kSoundDeathOdd].name || heard == gSoundList[kSoundDeathEven].name)
+                deaths.push_back(heard);
+        EXPECT_EQ(deaths, std::vector<std::string>{gSoundList[c.deathRow].name});
         EXPECT_EQ(Count(kKindExplosion) - blasts, 6) << "one blast and five more";
         EXPECT_EQ(Kills(), kills + 1) << "the killer's side counts the kill";
         std::vector<WreckDebris*> pieces = MadeBy<WreckDebris>(0);

@@ -2,10 +2,14 @@
 // the same pixels the card's program draws on the card.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <vector>
 
 #include "Screen2DCases.h"
 #include "frame/Display.h"
+#include "frame/Palettes.h"
 #include "render/FrameRender.h"
 #include "render/Glide2D.h"
 #include "render/GlideBlits.h"
@@ -100,6 +104,60 @@ TEST_F(Soft2DTest, APolygonIsDrawnWhicheverWayItsCornersTurn) {
         int32_t filled = 0;
         for (uint8_t p : m_frame) filled += p == 20;
         EXPECT_EQ(filled, 41 * 30) << "corners from " << order[0]; // a span holds both its ends
+    }
+    gViewWindow = savedWindow;
+    FreeFrameBuffer();
+}
+
+// A translucent polygon shows the frame through it as the card does, its colour at about half
+// strength: over the palette's colours, side by side, the pixels land nearer the card's blend than they
+// stood; a pale colour lightens a middle grey and a dark red darkens it without blacking it out. The
+// palette runs in ramps of sixteen from black up to a colour: greys, then reds, then greens.
+TEST_F(Soft2DTest, TranslucentPolygonsShowTheFrameThroughAsTheCardDoes) {
+    ASSERT_TRUE(AllocFrameBuffer());
+    const ViewWindow savedWindow = gViewWindow;
+    SetViewProjection(&gViewWindow, 320, 240, 640, 480, 0, 480, 0, 640);
+    const int32_t tops[3][3] = {{255, 255, 255}, {255, 64, 48}, {64, 200, 64}};
+    for (int32_t i = 0; i < 256; ++i) {
+        const int32_t* top = tops[std::min(i >> 4, 2)];
+        const auto channel = [&](int32_t c) { return static_cast<uint32_t>(top[c] * (i & 15) / 15); };
+        gTexturePalette[i] = channel(2) | channel(1) << 8 | channel(0) << 16;
+    }
+    CreateTranslucencyTable();
+    const auto rgb = [](int32_t i) {
+        const auto index = static_cast<uint8_t>(i);
+        return std::array<double, 3>{double(PaletteRed(index)), double(PaletteGreen(index)),
+                                     double(PaletteBlue(index))};
+    };
+    const auto distance = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+    };
+    const auto brightness = [&](int32_t i) { return rgb(i)[0] + rgb(i)[1] + rgb(i)[2]; };
+    constexpr uint8_t kPale = 14, kDarkRed = 19;
+    constexpr int32_t kMidGrey = 8, kRow = 115;
+    const ScreenVertex corners[4] = {
+        {0, 100, 0.25f, 0}, {256, 100, 0.25f, 0}, {256, 130, 0.25f, 0}, {0, 130, 0.25f, 0}};
+    for (uint8_t ink : {kPale, kDarkRed}) {
+        SCOPED_TRACE(testing::Message() << "colour " << int(ink));
+        for (int32_t y = 0; y < kH; ++y)
+            for (int32_t x = 0; x < kW; ++x) m_frame[y * kW + x] = static_cast<uint8_t>(x & 255);
+        ClearFrameDepthBuffer();
+        Polygon2D polygon{4, {0, 1, 2, 3}, corners, {ink, ink, ink, ink}, kPoly2DTranslucent, nullptr};
+        GlideDrawPolyList(&polygon);
+        double shownOff = 0.0, leftOff = 0.0;
+        for (int32_t x = 0; x < 256; ++x) {
+            std::array<double, 3> card = rgb(x);
+            for (int32_t c = 0; c < 3; ++c) card[c] += 127.0 / 255.0 * (rgb(ink)[c] - card[c]);
+            shownOff += distance(rgb(At(x, kRow)), card);
+            leftOff += distance(rgb(x), card);
+        }
+        EXPECT_LT(shownOff, leftOff);
+        const uint8_t grey = At(kMidGrey, kRow);
+        if (ink == kPale)
+            EXPECT_GT(brightness(grey), brightness(kMidGrey));
+        else
+            EXPECT_LT(brightness(grey), brightness(kMidGrey));
+        EXPECT_NE(grey, 0) << "the ramp's black";
     }
     gViewWindow = savedWindow;
     FreeFrameBuffer();

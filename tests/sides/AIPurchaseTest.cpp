@@ -35,11 +35,16 @@ public:
         ++citadel->m_installed;
         if (auto* side = dynamic_cast<CitadelPlayer*>(citadel->m_owner)) side->m_upgradeCounts[type] += 1;
     }
-    // What the citadels hold now, to compare after a step.
+    // What the citadels hold now, to compare after a step, and their buildings: a sold item lets go
+    // of its building, so it is noted while the item still holds it.
     void Look(const std::vector<Citadel*>& citadels) {
         m_held.clear();
+        m_heldBuildings.clear();
         for (Citadel* c : citadels)
-            for (int32_t s = 0; s < c->m_slotCount; ++s) m_held.push_back(c->m_slots[s]);
+            for (int32_t s = 0; s < c->m_slotCount; ++s) {
+                m_held.push_back(c->m_slots[s]);
+                m_heldBuildings.push_back(c->m_slots[s] ? c->m_slots[s]->m_structure : nullptr);
+            }
     }
     void Record(const std::vector<Citadel*>& citadels) {
         size_t i = 0;
@@ -50,7 +55,9 @@ public:
                 if (before == now) continue;
                 if (before) {
                     m_log.push_back("sell " + Place(c, s));
-                    m_sold.push_back(before->m_structure);
+                    // The bank takes back what it made; the test's own buildings are the test's.
+                    if (BasicObject* building = m_heldBuildings[i]; building && !building->m_prototype)
+                        m_sold.push_back(building);
                 }
                 if (now) m_log.push_back("buy " + std::to_string(now->m_type) + " at " + Place(c, s));
             }
@@ -62,6 +69,7 @@ public:
     }
     std::vector<std::string> m_log;
     std::vector<Upgrade*> m_held;
+    std::vector<BasicObject*> m_heldBuildings;
     std::vector<BasicObject*> m_sold; // the test's buildings of the items sold
 };
 
@@ -188,6 +196,13 @@ TEST_F(PurchaseTest, AStepActsEvery160TicksAndEndsWithoutCitadels) {
         Trade();
     }
     EXPECT_EQ(m_trades.m_log, (std::vector<std::string>{"buy 2 at 0.1", "buy 4 at 0.2", "buy 1 at 0.3"}));
+    // The fixture's carrier kind is a plain mover, which cannot fly: what each purchase took for it
+    // went back to the bank, the same spare each time.
+    int32_t spares = 0;
+    for (const BasicObject* o = ObjectBank::FindPrototype(kKindUpgradeCarrier, 0); o->m_next;
+         o = static_cast<const BasicObject*>(o->m_next))
+        ++spares;
+    EXPECT_EQ(spares, 1);
     Imperium().m_credits = 0;
     gCurrentTick = 1480;
     Trade();

@@ -212,47 +212,39 @@ TEST(ImperiumSettings, DefaultsLevelKeysAndIgnoredKeys) {
     EXPECT_FLOAT_EQ(gImperiumSettings.m_attackSoldierForce, 6.0f);
     EXPECT_EQ(gImperiumSettings.m_minePercentChance, 55) << "not one of the Imperium's defaults";
 
-    const ImperiumSettings before = gImperiumSettings;
-    for (const char* ignored :
-         {"IMPERIUM_PERSONALITY_TYPE: brutal", "IMPERIUM_BOOSTER_TYPE: 3",
-          "IMPERIUM_DEFENSIVE_CALLIN_DELAY:", "IMPERIUM_ATTACK_ACCURACY: 9", "IMPERIUM_DEFENSIVENESS: 2"}) {
-        EXPECT_EQ(ReadImperiumSetting(ignored), 1) << ignored;
+    // Each key names its own setting; the keys accepted for nothing name none.
+    const struct {
+        const char* line;
+        const void* setting; // null: accepted, changes nothing
+    } cases[] = {
+        {"IMPERIUM_ATTACK_RATE: 2000", &gImperiumSettings.m_attackRate},
+        {"2ND_IMPERIAL_ATTACK: 150", &gImperiumSettings.m_secondAttackChance},
+        {"IMPERIUM_DEFENSIVE_CALLIN_DELAY_AAV: 7", &gImperiumSettings.m_defensiveDelayAav},
+        {"IMPERIUM_MINE_PERCENT_CHANCE: 40", &gImperiumSettings.m_minePercentChance},
+        {"ATTACK_PLAYER_AAV_FORCE: 1.25", &gImperiumSettings.m_attackAavForce},
+        {"IMPERIUM_PERSONALITY_TYPE: brutal", nullptr},
+        {"IMPERIUM_BOOSTER_TYPE: 3", nullptr},
+        {"IMPERIUM_DEFENSIVE_CALLIN_DELAY:", nullptr},
+        {"IMPERIUM_ATTACK_ACCURACY: 9", nullptr},
+        {"IMPERIUM_DEFENSIVENESS: 2", nullptr},
+    };
+    for (const auto& c : cases) {
+        ImperiumLevelKey key{};
+        ASSERT_TRUE(FindImperiumLevelKey(c.line, &key)) << c.line;
+        EXPECT_EQ(std::strncmp(c.line, key.m_key, std::strlen(key.m_key)), 0) << c.line;
+        EXPECT_EQ(key.m_int ? static_cast<const void*>(key.m_int) : key.m_float, c.setting) << c.line;
     }
     // As the level file has it, that key matches only a line that holds it alone.
-    EXPECT_EQ(ReadImperiumSetting("IMPERIUM_DEFENSIVE_CALLIN_DELAY: 5"), 0);
-    EXPECT_EQ(std::memcmp(&before, &gImperiumSettings, sizeof before), 0);
-
-    struct Case {
-        const char* line;
-        int32_t ImperiumSettings::*field;
-        int32_t value;
-    };
-    const Case cases[] = {
-        {"IMPERIUM_EXPAND_RATE: 999999999", &ImperiumSettings::m_expandRate, kNeverExpand},
-        {"2ND_IMPERIAL_ATTACK: 150", &ImperiumSettings::m_secondAttackChance, 150}, // taken as scanned
-        {"IMPERIUM_DEFENSIVE_CALLIN_DELAY_AAV: 7", &ImperiumSettings::m_defensiveDelayAav, 7},
-        {"IMPERIUM_PLATFORM_LODE_WEIGHT: -20", &ImperiumSettings::m_platformLodeWeight, -20},
-        {"IMPERIUM_MINE_PERCENT_CHANCE: 40", &ImperiumSettings::m_minePercentChance, 40},
-        {"IMPERIUM_ATTACK_RATE:2000", &ImperiumSettings::m_attackRate, 2000},
-        {"IMPERIUM_PSYCHO_WAVES: lots", &ImperiumSettings::m_psychoWaves, 2}, // does not scan: kept
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ReadImperiumSetting(c.line), 1) << c.line;
-        EXPECT_EQ(gImperiumSettings.*c.field, c.value) << c.line;
-    }
-    EXPECT_EQ(ReadImperiumSetting("ATTACK_PLAYER_AAV_FORCE: 1.25"), 1);
-    EXPECT_FLOAT_EQ(gImperiumSettings.m_attackAavForce, 1.25f);
-    EXPECT_EQ(ReadImperiumSetting("USE_RABBLE: 0"), 0);
-    EXPECT_EQ(ReadImperiumSetting("USE_CLAN_AI: 1"), 0) << "a mission switch the level file keeps";
-    EXPECT_EQ(ReadImperiumSetting(""), 0);
-    EXPECT_EQ(ReadImperiumSetting(nullptr), 0);
+    for (const char* other : {"IMPERIUM_DEFENSIVE_CALLIN_DELAY: 5", "USE_RABBLE: 0", "USE_CLAN_AI: 1", ""})
+        EXPECT_FALSE(FindImperiumLevelKey(other, nullptr)) << other;
+    EXPECT_FALSE(FindImperiumLevelKey(nullptr, nullptr));
 }
 
 TEST(ImperiumSettings, PresetReplacesOnlyItsColumn) {
     SetImperiumDefaults();
-    ReadImperiumSetting("IMPERIUM_ATTACK_RATE: 2000");
-    ReadImperiumSetting("ATTACK_CONVOY_RATE: 33");
-    ReadImperiumSetting("IMPERIUM_REINIT_SQUAD_COUNT: 9");
+    gImperiumSettings.m_attackRate = 2000;
+    gImperiumSettings.m_attackConvoyRate = 33;
+    gImperiumSettings.m_reinitSquadCount = 9;
     ApplyImperiumPreset();
     EXPECT_EQ(gImperiumSettings.m_attackRate, 640);
     EXPECT_EQ(gImperiumSettings.m_attackConvoyRate, 33) << "kept";
@@ -291,9 +283,9 @@ TEST(ImperiumSettings, ScriptTableNamesAndLimits) {
         SetImperiumScriptSetting(c.index, c.set);
         EXPECT_EQ(GetImperiumScriptSetting(c.index), c.read) << c.index;
     }
-    ReadImperiumSetting("ATTACK_PLAYER_TANK_FORCE: 2.9");
+    gImperiumSettings.m_attackTankForce = 2.9f;
     EXPECT_EQ(GetImperiumScriptSetting(3), 2) << "a force reads cut toward zero";
-    ReadImperiumSetting("ATTACK_PLAYER_TANK_FORCE: 1e30");
+    gImperiumSettings.m_attackTankForce = 1e30f;
     EXPECT_EQ(GetImperiumScriptSetting(3), INT32_MAX);
     const ImperiumSettings before = gImperiumSettings;
     SetImperiumScriptSetting(20, 5);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/SaveStream.h"
+#include "objects/Citadel.h"
 #include "objects/Upgrade.h"
 #include "sides/BankFixture.h"
 #include "sides/RecordingServices.h"
@@ -168,6 +169,10 @@ protected:
     Player& Fresh(int32_t index) {
         Player*& side = gPlayerTable[index];
         side->ClearMission();
+        // A new mission's citadels have no owner: none may go on naming the side deleted here.
+        for (int32_t i = 0; i < CitadelCount(); ++i)
+            if (Citadel* citadel = CitadelByNumber(i); citadel && citadel->m_owner == side)
+                citadel->m_owner = nullptr;
         delete side;
         side = NewSide(index);
         if (index == 0) gLocalPlayer = side;

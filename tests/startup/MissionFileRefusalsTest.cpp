@@ -137,13 +137,14 @@ TEST_F(MissionFileRefusals, EachEndsTheProgramWithItsCodeAndSaysWhy) {
          kExitBadMissionFile},
 
         {"sahara.grd", "", "Could not open grid file grids\\sahara.grd", kExitBadMissionFile},
-        {"sahara.grd", "RORIR x\n", "its header lines do not read", kExitBadMissionFile},
+        {"sahara.grd", "RORIR x\n", "Bad slk file grids\\sahara.grd: its header lines do not read",
+         kExitBadMissionFile},
         {"sahara.grd", GridWith(grid, "slots 6\n1 1 0\n"), "this has 6", kExitBadMissionFile},
         {"sahara.grd", GridWith(grid, "slots 2\n20 20 0\n300 1 0\n"), "where a start loc was expected",
          kExitBadMissionFile},
         // Bytes that are no text are quoted as printable text, and only the start of a long line.
         {"sahara.grd", GridWith(grid, "slots 2\n" + Binary(300) + "\n"),
-         "Bad slk file line \"\\x01\\x02\\x03", kExitBadMissionFile},
+         "Bad slk file grids\\sahara.grd: line \"\\x01\\x02\\x03", kExitBadMissionFile},
         {"sahara.grd", GridWith(grid, "slots 2\n" + Binary(300) + "\n"),
          "...\" where a start loc was expected", kExitBadMissionFile},
         {"sahara.grd", "RORIR 1.0\nterrain 0000099999\nslots 0000000046\nslots 2\n1 1 0\n2 2 0\n",

@@ -30,7 +30,7 @@ constexpr const char* kButtonStems[] = {"media\\dibs\\mainmenu\\single", "media\
                                         "media\\dibs\\mainmenu\\options", "media\\dibs\\mainmenu\\credits",
                                         "media\\dibs\\mainmenu\\exit"};
 // The main menu of the sample data as the earlier build shows it (FNV-1a over the 0xRRGGBB pixels).
-constexpr uint64_t kMainMenuFingerprint = 117359405691239199ull;
+constexpr uint64_t kMainMenuFingerprint = 3560780662894986779ull;
 
 uint64_t Fingerprint(const Frame& f) {
     uint64_t h = 1469598103934665603ull;

@@ -11,17 +11,22 @@ struct VideoFrames {
     int32_t maker = 0, intro = 0;
 };
 
-// Watches the two videos' frames while the start runs.
-void WatchVideos(plat::HeadlessHarness* h, VideoFrames* seen) {
-    auto look = std::make_shared<std::function<void()>>();
-    *look = [h, seen, look] {
+// Watches the two videos' frames while the start runs: each look puts a copy of itself on the
+// timeline, which owns it from there.
+struct VideoWatch {
+    plat::HeadlessHarness* h;
+    VideoFrames* seen;
+    void operator()() const {
         if (SmackerView* v = CurrentIntroVideo()) {
             if (GetShellState() == kShellMakerVideo) seen->maker = v->FramesShown();
             if (GetShellState() == kShellIntroVideo) seen->intro = v->FramesShown();
         }
-        h->At(1, *look);
-    };
-    h->At(1, *look);
+        h->At(1, *this);
+    }
+};
+
+void WatchVideos(plat::HeadlessHarness* h, VideoFrames* seen) {
+    h->At(1, VideoWatch{h, seen});
 }
 
 // The program's log goes into the shared sample folder: it is not left there for other tests.

@@ -17,6 +17,7 @@
 #include "units/CitadelTurret.h"
 #include "world/CommandNode.h"
 #include "world/ObjectBank.h"
+#include "world/ObjectKindTable.h"
 #include "world/RandomTable.h"
 #include "world/StatRecords.h"
 #include "world/TickLoop.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr float kX = 50000.0f, kZ = 50000.0f;
-constexpr int16_t kModels = 4;
 
 // A defence turret whose death is only counted: the test has no explosion art.
 int32_t gTurretDeaths = 0;
@@ -40,23 +40,24 @@ template <typename T> BasicObject* Copy(const BasicObject* p) {
 
 class CitadelTurretTest : public UnitTest {
 protected:
+    // A prototype under each model index the kind has: the bank keeps none under another.
+    template <typename Make>
+    static void FileEachModel(uint8_t kind, ObjectBank::CopyConstructor copy, Make make) {
+        for (int16_t model = 0; model < FindObjectKind(kind)->capacity; ++model)
+            ObjectBank::AddPrototype(kind, model, make(), copy);
+    }
     void SetUp() override {
         UnitTest::SetUp();
         InitUnitStats();
         const float extents[3] = {100, 100, 100}, zero[3] = {0, 0, 0};
-        for (int16_t model = 0; model < kModels; ++model) {
-            ObjectBank::AddPrototype(
-                kKindCitadelTurret, model,
-                new CitadelTurret(extents, 150.0f, nullptr, 0, 0, 0, nullptr, zero, zero, zero),
-                Copy<CitadelTurret>);
-            ObjectBank::AddPrototype(
-                kKindTurret, model,
-                new QuietTurret(extents, 150.0f, nullptr, 0, 0, 0, nullptr, zero, zero, zero),
-                Copy<QuietTurret>);
-            ObjectBank::AddPrototype(kKindUpgradeCarrier, model,
-                                     new UpgradeCarrier(extents, 60, nullptr, 0, nullptr),
-                                     Copy<UpgradeCarrier>);
-        }
+        FileEachModel(kKindCitadelTurret, Copy<CitadelTurret>, [&] {
+            return new CitadelTurret(extents, 150.0f, nullptr, 0, 0, 0, nullptr, zero, zero, zero);
+        });
+        FileEachModel(kKindTurret, Copy<QuietTurret>, [&] {
+            return new QuietTurret(extents, 150.0f, nullptr, 0, 0, 0, nullptr, zero, zero, zero);
+        });
+        FileEachModel(kKindUpgradeCarrier, Copy<UpgradeCarrier>,
+                      [&] { return new UpgradeCarrier(extents, 60, nullptr, 0, nullptr); });
         ObjectBank::AddPrototype(kKindTeleportExplosion, 0, new TeleportExplosion(), Copy<TeleportExplosion>);
         const float positions[12] = {kX, 0, kZ, kX + 2000, 0, kZ, kX, 0, kZ + 2000, kX - 2000, 0, kZ};
         const int16_t headings[4] = {0, 0, 0, 0};

@@ -431,8 +431,10 @@ TEST_F(GridFinderTest, BadSavedFindersAreRefused) {
         SaveStream bad;
         bad.m_file = file.Get();
         // A count the record claims beyond the paths it holds still writes the paths there are.
+        // The finder keeps its true count, so that every path it read goes back to the pools.
         const int32_t claimed = damaged->m_lastFinished;
-        damaged->m_lastFinished = std::min(claimed, lastFinished);
+        damaged->m_lastFinished = lastFinished;
+        const int32_t written = std::min(claimed, lastFinished);
         bad.WriteInt(damaged->m_searchCounter).WriteInt(damaged->m_currentSearch);
         bad.WriteFloat(damaged->m_costLimit)
             .WriteInt(damaged->m_penaltyLimit)
@@ -442,7 +444,7 @@ TEST_F(GridFinderTest, BadSavedFindersAreRefused) {
         bad.WriteCharArray(reinterpret_cast<const char*>(&damaged->m_threatMap[0][0]),
                            kThreatCells * kThreatCells);
         bad.WriteInt(claimed).WriteInt(damaged->m_extraPaths);
-        for (int32_t i = 0; i <= damaged->m_lastFinished; ++i) damaged->m_finished[i]->Save(bad);
+        for (int32_t i = 0; i <= written; ++i) damaged->m_finished[i]->Save(bad);
         damaged->ReleasePathSearch();
         auto read = std::make_unique<GridPathFinder>();
         read->m_searchCounter = 77;

@@ -264,13 +264,14 @@ std::vector<int32_t> RunScenario(bool sideCommands = true) {
     gEffectsSeen = EffectsSeen{};
     gArrivals = 0;
     Populate(kMovers, kSpan);
-    FileCallIns();
     gAStarPathFinder.Clear();
     BuildWalls();
     gDestinationSeed = 1;
     gUnitsArrived = gUnitsUnstuck = gUnitsOnBlockedCells = 0;
     gStanding.clear();
     PlaceUnits();
+    // After the walkers: a called-in soldier is one of them, its prototype already filed.
+    FileCallIns();
     gMissionStartTime = 0;
     for (int32_t s = 0; s < 4; ++s) {
         gBeacons[s].m_id = gPlayerTable[s]->NewObjectId();
@@ -519,7 +520,10 @@ std::vector<int32_t> RunAirRaid() {
         }
         const bool sample = (gCurrentTick & 127) == 0;
         RunTicksUntil(gCurrentTick + 1);
-        if (sample) sums.push_back(ComputeWorldChecksum() + gGridPathFinder.Checksum());
+        // The two sums wrap as they add, as the world's own does.
+        if (sample)
+            sums.push_back(static_cast<int32_t>(static_cast<uint32_t>(ComputeWorldChecksum()) +
+                                                static_cast<uint32_t>(gGridPathFinder.Checksum())));
         gAirSeen.Sample();
     }
     gGridPathFinder.Clear();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ButtonFace.h"
 #include "Canvas.h"
 #include "Level.h"
 #include "PictureWriter.h"
@@ -136,19 +137,9 @@ const Button kButtons[] = {
     {"media\\dibs\\pause\\save\\bmp320\\cancel", "CANCEL", kSmallButtonW - 10, kSmallButtonH},
 };
 
-// off: grey with the label; roll: the bright band; on: pressed in, the label moved a pixel.
+// The label in the large scale on the taller buttons.
 Canvas ButtonPicture(const Button& b, int state) {
-    const uint8_t face[3] = {static_cast<uint8_t>(kGreyBase + 6), static_cast<uint8_t>(kBrightBase + 4),
-                             static_cast<uint8_t>(kGreyBase + 2)};
-    const uint8_t ink[3] = {kText, kBlack, kWhite};
-    const int scale = b.h >= 20 ? 2 : 1;
-    Canvas c(b.w, b.h, face[state]);
-    c.Fill(0, 0, b.w, 1, state == 2 ? kBlack : kWhite);
-    c.Fill(0, b.h - 1, b.w, b.h, state == 2 ? kWhite : kBlack);
-    const int shift = state == 2 ? 1 : 0;
-    c.Label((b.w - Canvas::LabelWidth(b.label, scale)) / 2 + shift, (b.h - 5 * scale) / 2 + shift, b.label,
-            ink[state], scale);
-    return c;
+    return ButtonFace({b.w, b.h, b.h >= 20 ? 2 : 1}, b.label, state);
 }
 
 // A planet's skin: bands of one colour ramp.

@@ -396,10 +396,11 @@ bool VerifyGridFile(const fs::path& out) {
                                  return new RisingBlocker(static_cast<const RisingBlocker*>(p));
                              });
 
-    FILE* f = std::fopen((out / "grids" / "sahara.grd").c_str(), "rb");
+    const fs::path grid = out / "grids" / "sahara.grd";
+    FILE* f = std::fopen(grid.c_str(), "rb");
     MissionFileResult fatal;
-    const int32_t loaded = f ? ReadSlkFile(f, &fatal) : 0;
-    const int32_t slots = f ? CountSlkSlotsIn(f, &fatal) : 0;
+    const int32_t loaded = f ? ReadSlkFile(f, grid.c_str(), &fatal) : 0;
+    const int32_t slots = f ? CountSlkSlotsIn(f, grid.c_str(), &fatal) : 0;
     if (f) std::fclose(f);
     auto* human = static_cast<HumanPlayer*>(gPlayerTable[0]);
     const bool ok =
@@ -452,7 +453,7 @@ std::string GridFile(const std::vector<uint8_t>& terrain, const std::string& tex
 int32_t ReadGridFile(const fs::path& path) {
     FILE* f = std::fopen(path.c_str(), "rb");
     MissionFileResult fatal;
-    const int32_t read = f ? ReadSlkFile(f, &fatal) : 0;
+    const int32_t read = f ? ReadSlkFile(f, path.c_str(), &fatal) : 0;
     if (f) std::fclose(f);
     return read;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ButtonFace.h"
 #include "Canvas.h"
 #include "PictureWriter.h"
 #include "frame/Bitmaps.h"
@@ -18,7 +19,7 @@ constexpr int kScreenW = 640, kScreenH = 480;
 // The gear's frames set how far the sliding panels come in (18 pixels a frame from x 659): thirty
 // bring the 500-pixel panels to rest at x 119, wholly on the screen with their buttons in reach.
 constexpr int kGearFrames = 30, kGearSize = 64;
-constexpr uint8_t kBlack = 0, kText = 253, kKey = 254, kWhite = 255;
+constexpr uint8_t kBlack = 0, kText = 253, kKey = 254;
 constexpr uint8_t kGreyBase = 144;   // the interface greys, 144-159
 constexpr uint8_t kBrightBase = 160; // the bright band, 160-175
 constexpr uint8_t kBlueRamp = 48, kGreenRamp = 32, kRedRamp = 16, kSandRamp = 64;
@@ -113,17 +114,10 @@ Canvas CreditsBackground(const Screen& s) {
     return c;
 }
 
-// off: grey with the label; roll: the bright band; on: pressed in, the label moved a pixel.
+// The menus' wide buttons: the label in the large scale, the edges two pixels thick.
 Canvas ButtonPicture(const char* label, int state) {
-    const uint8_t face[3] = {static_cast<uint8_t>(kGreyBase + 6), static_cast<uint8_t>(kBrightBase + 4),
-                             static_cast<uint8_t>(kGreyBase + 2)};
-    const uint8_t ink[3] = {kText, kBlack, kWhite};
-    Canvas c(kMenuButtonWidth, kMenuButtonHeight, face[state]);
-    c.Fill(0, 0, kMenuButtonWidth, 2, state == 2 ? kBlack : kWhite);
-    c.Fill(0, kMenuButtonHeight - 2, kMenuButtonWidth, kMenuButtonHeight, state == 2 ? kWhite : kBlack);
-    const int shift = state == 2 ? 1 : 0;
-    c.Label((kMenuButtonWidth - Canvas::LabelWidth(label, 3)) / 2 + shift, 16 + shift, label, ink[state], 3);
-    return c;
+    constexpr int kLabelScale = 3, kLabelTop = 16;
+    return ButtonFace({kMenuButtonWidth, kMenuButtonHeight, kLabelScale, 2, kLabelTop}, label, state);
 }
 
 // A toothed wheel turned a step a frame, on the transparent colour.

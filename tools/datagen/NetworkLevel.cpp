@@ -93,9 +93,10 @@ bool StartsFree() {
 
 bool VerifyGridFile(const fs::path& out) {
     const int32_t keptModel = BeginGridCheck();
-    FILE* f = std::fopen((out / "grids" / kGridName).c_str(), "rb");
+    const fs::path grid = out / "grids" / kGridName;
+    FILE* f = std::fopen(grid.c_str(), "rb");
     MissionFileResult fatal;
-    const int32_t slots = f ? CountSlkSlotsIn(f, &fatal) : 0;
+    const int32_t slots = f ? CountSlkSlotsIn(f, grid.c_str(), &fatal) : 0;
     if (f) std::fclose(f);
     const bool ok = slots == kHumanSlots && ReadGridFile(out / "grids" / kGridName) == 1 &&
                     gCitadelCount == kCitadels && !gCitadelTable[0]->m_owner && !gCitadelTable[1]->m_owner &&

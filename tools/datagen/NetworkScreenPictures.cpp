@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ButtonFace.h"
 #include "Canvas.h"
 #include "PictureWriter.h"
 #include "frame/Bitmaps.h"
@@ -91,27 +92,19 @@ Canvas SetupBackground() {
     return c;
 }
 
-// off: grey with the label; roll: the bright band; on: pressed in, the label moved a pixel.
+// The network screens' buttons have edges two pixels thick.
 Canvas ButtonPicture(int w, int h, const char* label, int state, int scale) {
-    const uint8_t face[3] = {static_cast<uint8_t>(kGreyBase + 6), static_cast<uint8_t>(kBrightBase + 4),
-                             static_cast<uint8_t>(kGreyBase + 2)};
-    const uint8_t ink[3] = {kText, kBlack, kWhite};
-    Canvas c(w, h, face[state]);
-    c.Fill(0, 0, w, 2, state == 2 ? kBlack : kWhite);
-    c.Fill(0, h - 2, w, h, state == 2 ? kWhite : kBlack);
-    const int shift = state == 2 ? 1 : 0;
-    c.Label((w - Canvas::LabelWidth(label, scale)) / 2 + shift, (h - 5 * scale) / 2 + shift, label,
-            ink[state], scale);
-    return c;
+    return ButtonFace({w, h, scale, 2}, label, state);
 }
 
-// The ready toggle: released it reads "READY" in grey; pressed it lights green.
+// The ready toggle: released it is a button reading "READY"; pressed it lights green round its label's
+// plate.
 Canvas ReadyPicture(int state) {
     Canvas c = ButtonPicture(kReadyWidth, kReadyHeight, "READY", state, 2);
     if (state < 2) return c;
     c.Fill(0, 2, kReadyWidth, kReadyHeight - 2, static_cast<uint8_t>(kGreenRamp + 10));
-    c.Label((kReadyWidth - Canvas::LabelWidth("READY", 2)) / 2 + 1, (kReadyHeight - 10) / 2 + 1, "READY",
-            kWhite, 2);
+    PlatedLabel(c, (kReadyWidth - Canvas::LabelWidth("READY", 2)) / 2 + 1, (kReadyHeight - 10) / 2 + 1,
+                "READY", 2);
     return c;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ButtonFace.h"
 #include "Canvas.h"
 #include "PictureWriter.h"
 #include "frame/Bitmaps.h"
@@ -32,23 +33,20 @@ Canvas Screen(const char* title, uint8_t ramp, bool dim) {
     return c;
 }
 
-// A label on a black plate a pixel larger all round: the light text stands out from it as the HUD's
-// text does from its boxes.
-void PlatedLabel(Canvas& c, int x, int y, const char* text) {
-    c.Fill(x - 1, y - 1, x + Canvas::LabelWidth(text, 1) + 1, y + 6, kBlack);
-    c.Label(x, y, text, kText, 1);
+// A framed face with a label: off, roll and on, its label a little above the middle.
+Canvas Face(int w, int h, const char* label, int state, int scale) {
+    return ButtonFace({w, h, scale, 1, (h - 7 * scale) / 2}, label, state);
 }
 
-// A framed face with a label: off grey, roll bright, on pressed in.
-Canvas Face(int w, int h, const char* label, int state, int scale) {
-    const uint8_t face[3] = {static_cast<uint8_t>(kGrey + 6), static_cast<uint8_t>(kBright + 4),
-                             static_cast<uint8_t>(kGrey + 2)};
-    Canvas c(w, h, face[state]);
-    c.Fill(0, 0, w, 1, state == 2 ? kBlack : kWhite);
-    c.Fill(0, h - 1, w, h, state == 2 ? kWhite : kBlack);
-    const int shift = state == 2 ? 1 : 0;
-    c.Label((w - Canvas::LabelWidth(label, scale)) / 2 + shift, (h - 7 * scale) / 2 + shift, label,
-            state == 1 ? kBlack : kText, scale);
+// A row of the debriefing's statistics table: a dark plate, framed in grey, on which the side's name and
+// numbers, written by the game in its own colours (a light olive, the leader's bright green), read
+// clearly. Its corners are the transparent colour: the game keys the picture by its top-left pixel.
+constexpr int kStatRowW = 430, kStatRowH = 44;
+Canvas StatRow() {
+    Canvas c(kStatRowW, kStatRowH, static_cast<uint8_t>(kGrey + 6));
+    c.Fill(1, 1, kStatRowW - 1, kStatRowH - 1, kBlack);
+    for (int y : {0, kStatRowH - 1})
+        for (int x : {0, kStatRowW - 1}) c.Fill(x, y, x + 1, y + 1, kKey);
     return c;
 }
 
@@ -57,7 +55,7 @@ Canvas Panel(int w, int h, const char* title) {
     Canvas c(w, h, kKey);
     c.Fill(0, 0, w, h, static_cast<uint8_t>(kGrey + 3));
     c.Fill(2, 2, w - 2, h - 2, static_cast<uint8_t>(kGrey + 1));
-    c.Label(8, 6, title, kText, 2);
+    PlatedLabel(c, 8, 6, title, 2);
     return c;
 }
 
@@ -208,7 +206,8 @@ std::vector<std::string> CaptionLines(const std::string& caption, int width) {
     return lines;
 }
 
-// An item's face: the control's name over a plate, the value written below it by the game.
+// An item's face: the control's name over a plate, the value written below it by the game. A plain
+// item's face is a button's, off or lit.
 constexpr int kCaptionX = 4, kCaptionY = 6, kCaptionLineH = 8;
 // A captioned item (a graphics or map option) is a dark plate, on which both its caption and the value
 // the game writes under it read clearly.
@@ -217,7 +216,8 @@ Canvas ItemFace(const char* name, bool down) {
     bool captioned = false;
     for (const Caption& k : kCaptions)
         if (upper == k.file) upper = k.caption, captioned = true;
-    Canvas c(kItemW, kItemH, captioned ? kBlack : static_cast<uint8_t>(down ? kBright + 2 : kGrey + 5));
+    Canvas c(kItemW, kItemH,
+             captioned ? kBlack : static_cast<uint8_t>(down ? kBright + 2 : kButtonFaces[kButtonOff]));
     c.Fill(0, 0, kItemW, 1, kWhite);
     c.Fill(0, kItemH - 1, kItemW, kItemH, captioned ? kWhite : kBlack);
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -323,7 +323,7 @@ bool AddPanelPictures(PackWriter& pack, const plat::PaletteEntry* palette, const
         !w.Add("media\\dibs\\opts\\kbd\\upbutton.bmp", Face(24, 14, "", 0, 1)) ||
         !w.Add("media\\dibs\\opts\\kbd\\downbutton.bmp", Face(24, 14, "", 2, 1)) ||
         !w.Add("media\\dibs\\opts\\kbd\\knob.bmp", Canvas(8, 13, kBright + 6)) ||
-        !w.Add("media\\dibs\\debrief\\boxes.bmp", Face(430, 44, "", 0, 1)) ||
+        !w.Add("media\\dibs\\debrief\\boxes.bmp", StatRow()) ||
         !w.Add("media\\dibs\\debrief\\kills.bmp", Face(84, kSmallH, "KILLS", 0, 1)) ||
         !w.Add("media\\dibs\\debrief\\losses.bmp", Face(84, kSmallH, "LOSSES", 2, 1)) ||
         !w.Add("media\\dibs\\debrief\\missionaccom.bmp", Face(220, 30, "MISSION ACCOMPLISHED", 1, 1)) ||
@@ -344,7 +344,7 @@ bool VerifyPanelPictures() {
                   {"media\\dibs\\customize\\maps\\rabble.bmp", kItemW, kItemH},
                   {"media\\dibs\\opts\\grx\\sphereoff.bmp", kItemW, kItemH},
                   {"media\\dibs\\customize\\okroll.bmp", kSmallW, kSmallH},
-                  {"media\\dibs\\debrief\\boxes.bmp", 430, 44}};
+                  {"media\\dibs\\debrief\\boxes.bmp", kStatRowW, kStatRowH}};
     for (const Check& c : checks) {
         int32_t w = 0, h = 0;
         uint8_t* pixels = nullptr;

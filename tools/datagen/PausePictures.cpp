@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "ButtonFace.h"
 #include "Canvas.h"
 #include "PictureWriter.h"
 #include "frame/Bitmaps.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr uint8_t kBlack = 0, kText = 253, kWhite = 255, kKey = 254;
+constexpr uint8_t kWhite = 255, kKey = 254;
 constexpr uint8_t kGreyBase = 144, kBrightBase = 160, kGreenRamp = 32;
 constexpr uint8_t kWell = 241;
 
@@ -63,24 +64,16 @@ const char* const kSettingPictures[] = {"screenoff", "skyoff",     "shadowoff", 
 const char* const kSettingLabels[] = {"SIZE",   "SKY", "SHADE", "HUD", "SMOKE",
                                       "DEBRIS", "RES", "LIGHT", "GLOW"};
 
+// A framed green panel, its title on a plate.
 Canvas Panel(int w, int h, const char* title, int scale) {
     Canvas c(w, h, static_cast<uint8_t>(kGreyBase + 4));
     c.Fill(2, 2, w - 2, h - 2, static_cast<uint8_t>(kGreenRamp + 3));
-    c.Label(6, 4, title, kText, scale);
+    PlatedLabel(c, 6, 4, title, scale);
     return c;
 }
 
 Canvas ButtonPicture(int w, int h, const char* label, int state, int scale) {
-    const uint8_t face[3] = {static_cast<uint8_t>(kGreyBase + 6), static_cast<uint8_t>(kBrightBase + 4),
-                             static_cast<uint8_t>(kGreyBase + 2)};
-    const uint8_t ink[3] = {kText, kBlack, kWhite};
-    Canvas c(w, h, face[state]);
-    c.Fill(0, 0, w, 1, state == 2 ? kBlack : kWhite);
-    c.Fill(0, h - 1, w, h, state == 2 ? kWhite : kBlack);
-    const int shift = state == 2 ? 1 : 0;
-    c.Label((w - Canvas::LabelWidth(label, scale)) / 2 + shift, (h - 5 * scale) / 2 + shift, label,
-            ink[state], scale);
-    return c;
+    return ButtonFace({w, h, scale}, label, state);
 }
 
 // A check box on the key colour: an empty square, or one with a mark.
@@ -115,10 +108,7 @@ Canvas VolumePanel(int w, int h, int trackW, int trackH, const VolumeTrack (&tra
     Canvas c = Panel(w, h, "VOLUME", scale);
     const int groove = 3 * scale, labelGap = 5 * scale + 4 * scale;
     for (const VolumeTrack& t : tracks) {
-        // On a black plate: the light text stands out from it as the HUD's text does from its boxes.
-        c.Fill(t.x - scale, t.y - labelGap - scale, t.x + Canvas::LabelWidth(t.label, scale) + scale,
-               t.y - labelGap + 6 * scale, kBlack);
-        c.Label(t.x, t.y - labelGap, t.label, kText, scale);
+        PlatedLabel(c, t.x, t.y - labelGap, t.label, scale);
         const int top = t.y + (trackH - groove) / 2;
         c.Fill(t.x, top - 1, t.x + trackW, top + groove + 1, kWhite);
         c.Fill(t.x + 1, top, t.x + trackW - 1, top + groove, kWell);
@@ -201,11 +191,11 @@ bool AddPausePictures(PackWriter& pack, const plat::PaletteEntry* palette,
             return false;
         if (!AddSettingsScreens(w, l, kSettingsLayouts[high ? 0 : 1])) return false;
     }
-    // As large as the value buttons' frame, which each picture replaces.
+    // As large as the value buttons' frame, which each picture replaces; the setting's name on a plate.
     const Canvas sample(120, 66, static_cast<uint8_t>(kGreenRamp + 6));
     for (size_t i = 0; i < std::size(kSettingPictures); ++i) {
         Canvas picture = sample;
-        picture.Label(4, 4, kSettingLabels[i], kText, 1);
+        PlatedLabel(picture, 4, 4, kSettingLabels[i]);
         if (!w.Add(std::string("media\\dibs\\pause\\graphics\\") + kSettingPictures[i] + ".bmp", picture))
             return false;
     }

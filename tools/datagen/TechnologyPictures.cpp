@@ -6,6 +6,7 @@
 
 #include "BdmWriter.h"
 #include "BinaryModelFiles.h"
+#include "ButtonFace.h"
 #include "Canvas.h"
 #include "PackWriter.h"
 #include "PictureWriter.h"
@@ -83,24 +84,22 @@ const char* const kModels[] = {
     "xspln", "xhelx", "xmole", "xrack", "xhhiw", "xmbfg",
 };
 
+// The label in the large scale on the taller buttons.
 Canvas ButtonPicture(const Button& b, int state) {
-    const uint8_t face[3] = {static_cast<uint8_t>(kGreyBase + 6), static_cast<uint8_t>(kBrightBase + 4),
-                             static_cast<uint8_t>(kGreyBase + 2)};
-    const uint8_t ink[3] = {kText, kBlack, kWhite};
-    Canvas c(b.w, b.h, face[state]);
-    c.Fill(0, 0, b.w, 1, state == 2 ? kBlack : kWhite);
-    c.Fill(0, b.h - 1, b.w, b.h, state == 2 ? kWhite : kBlack);
-    const int scale = b.h >= 20 ? 2 : 1;
-    c.Label((b.w - Canvas::LabelWidth(b.label, scale)) / 2, (b.h - 5 * scale) / 2, b.label, ink[state],
-            scale);
-    return c;
+    return ButtonFace({b.w, b.h, b.h >= 20 ? 2 : 1}, b.label, state);
 }
 
-Canvas Framed(int w, int h, uint8_t face, const char* label, uint8_t ink) {
+// A face framed light above and dark below, its label centred: black on a bright face, or the light
+// text on a plate, which the green faces are too light for.
+Canvas Framed(int w, int h, uint8_t face, const char* label, bool bright) {
     Canvas c(w, h, face);
     c.Fill(0, 0, w, 1, kWhite);
     c.Fill(0, h - 1, w, h, kBlack);
-    c.Label((w - Canvas::LabelWidth(label, 1)) / 2, (h - 5) / 2, label, ink, 1);
+    const int x = (w - Canvas::LabelWidth(label, 1)) / 2, y = (h - 5) / 2;
+    if (bright)
+        c.Label(x, y, label, kBlack, 1);
+    else if (*label)
+        PlatedLabel(c, x, y, label);
     return c;
 }
 
@@ -139,7 +138,7 @@ bool AddButtons(PictureWriter& w) {
         for (int state = 0; state < 3; ++state) {
             const uint8_t face = static_cast<uint8_t>(state == 1 ? kBrightBase + 4 : kGreenRamp + 3 + state);
             if (!w.Add(std::string(kFolder) + "templates\\" + t.stem + kEndings[state],
-                       Framed(kTemplateW, kTemplateH, face, t.label, state == 1 ? kBlack : kText)))
+                       Framed(kTemplateW, kTemplateH, face, t.label, state == 1)))
                 return false;
         }
     return true;
@@ -147,18 +146,18 @@ bool AddButtons(PictureWriter& w) {
 
 bool AddScreen(PictureWriter& w) {
     const std::string f = kFolder;
-    const uint8_t tabFace = static_cast<uint8_t>(kGreyBase + 6), tabOn = static_cast<uint8_t>(kGreyBase + 2);
+    // The toggle and the item lists' tabs are buttons: off, and pressed in when chosen.
     return w.Add("media\\palettes\\techpal.BMP", Canvas(1, 1, 0)) &&
            w.Add(f + "technology.bmp", Background()) &&
-           w.Add(f + "switchleft.bmp", Framed(48, 24, tabFace, "NOW", kText)) &&
-           w.Add(f + "switchright.bmp", Framed(48, 24, tabOn, "NEXT", kWhite)) &&
-           w.Add(f + "costwindow.bmp", Framed(80, 30, kWell, "", kText)) &&
-           w.Add(f + "wraithtechoff.bmp", Framed(110, 26, tabFace, "WRAITH", kText)) &&
-           w.Add(f + "wraithtechon.bmp", Framed(110, 26, tabOn, "WRAITH", kWhite)) &&
-           w.Add(f + "gentechoff.bmp", Framed(110, 26, tabFace, "GEN TECH", kText)) &&
-           w.Add(f + "gentechon.bmp", Framed(110, 26, tabOn, "GEN TECH", kWhite)) &&
-           w.Add(f + "missupportoff.bmp", Framed(110, 26, tabFace, "SUPPORT", kText)) &&
-           w.Add(f + "missupporton.bmp", Framed(110, 26, tabOn, "SUPPORT", kWhite)) &&
+           w.Add(f + "switchleft.bmp", ButtonFace({48, 24}, "NOW", kButtonOff)) &&
+           w.Add(f + "switchright.bmp", ButtonFace({48, 24}, "NEXT", kButtonPressed)) &&
+           w.Add(f + "costwindow.bmp", Framed(80, 30, kWell, "", false)) &&
+           w.Add(f + "wraithtechoff.bmp", ButtonFace({110, 26}, "WRAITH", kButtonOff)) &&
+           w.Add(f + "wraithtechon.bmp", ButtonFace({110, 26}, "WRAITH", kButtonPressed)) &&
+           w.Add(f + "gentechoff.bmp", ButtonFace({110, 26}, "GEN TECH", kButtonOff)) &&
+           w.Add(f + "gentechon.bmp", ButtonFace({110, 26}, "GEN TECH", kButtonPressed)) &&
+           w.Add(f + "missupportoff.bmp", ButtonFace({110, 26}, "SUPPORT", kButtonOff)) &&
+           w.Add(f + "missupporton.bmp", ButtonFace({110, 26}, "SUPPORT", kButtonPressed)) &&
            w.Add(f + "leftarrowoff.bmp", Arrow(true, false)) &&
            w.Add(f + "leftarrow.bmp", Arrow(true, true)) &&
            w.Add(f + "rightarrowoff.bmp", Arrow(false, false)) &&
@@ -166,7 +165,7 @@ bool AddScreen(PictureWriter& w) {
            w.Add(f + "leftlight.bmp", Canvas(24, 24, kWhite)) &&
            w.Add(f + "rightlight.bmp", Canvas(24, 24, kWhite)) &&
            w.Add(f + "opts\\options.bmp",
-                 Framed(170, 190, static_cast<uint8_t>(kGreenRamp + 3), "OPTIONS", kText));
+                 Framed(170, 190, static_cast<uint8_t>(kGreenRamp + 3), "OPTIONS", false));
 }
 
 bool PictureReads(const std::string& path, int32_t width, int32_t height) {

@@ -38,6 +38,9 @@ public:
     // and the next one after each DrawNextFrame. The others cost nothing but their ticks.
     uint32_t m_drawEvery = 1;
     void DrawNextFrame() { m_frameAsked = true; }
+    // The frames the game has offered so far, drawn or not: a count two above one taken earlier means
+    // a whole frame went through since.
+    uint64_t FramesOffered() const { return m_framesOffered; }
 
     // Timeline: each entry runs once the clock reaches its time (milliseconds after now).
     void At(uint32_t delayMs, std::function<void()> action);
