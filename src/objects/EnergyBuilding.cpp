@@ -316,16 +316,9 @@ void PowerBuilding::UpdateCollisionShape() {
     CarryPartSpheres(m_orientation, parts, m_worldSpheres);
 }
 
-void PowerBuilding::Draw() {
-    if (gNetworkGame) {
-        Interpolate();
-    } else {
-        SnapDrawnPose();
-        m_drawnArmAngle = m_armAngle;
-    }
-    UpdateModelMatrix();
-    UpdateModelSpheres();
-    if (m_art) m_art->Draw();
+void PowerBuilding::SnapDrawnPose() {
+    MovingStructure::SnapDrawnPose();
+    m_drawnArmAngle = m_armAngle;
 }
 
 void PowerBuilding::Interpolate() {

@@ -36,7 +36,7 @@ public:
     void Move() override;
     // Drawing poses the plunger and arms from the drawn arm angle, which a network game moves toward
     // the simulated one frame by frame like the drawn pose; no decision reads it.
-    void Draw() override;
+    void SnapDrawnPose() override;
     void Interpolate() override;
     void UpdateModelMatrix() override;
     void UpdateModelSpheres() override;

@@ -263,17 +263,10 @@ void KsatBuilding::UpdateCollisionShape() {
     CarryPartSpheres(m_orientation, m_headMatrix, m_dishMatrix, m_worldSpheres);
 }
 
-void KsatBuilding::Draw() {
-    if (gNetworkGame) {
-        Interpolate();
-    } else {
-        SnapDrawnPose();
-        m_drawnHeadYaw = m_headYaw;
-        m_drawnElevation = m_elevation;
-    }
-    UpdateModelMatrix();
-    UpdateModelSpheres();
-    if (m_art) m_art->Draw();
+void KsatBuilding::SnapDrawnPose() {
+    MovingStructure::SnapDrawnPose();
+    m_drawnHeadYaw = m_headYaw;
+    m_drawnElevation = m_elevation;
 }
 
 // The head turns the short way round; the elevation, which never wraps, by its plain difference.

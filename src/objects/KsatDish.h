@@ -39,7 +39,7 @@ public:
     void Move() override;
     // Drawing turns the head and tilts the dish by the drawn head yaw and elevation, which a network
     // game moves toward the simulated ones frame by frame like the drawn pose; no decision reads them.
-    void Draw() override;
+    void SnapDrawnPose() override;
     void Interpolate() override;
     void UpdateModelMatrix() override;
     void UpdateModelSpheres() override;

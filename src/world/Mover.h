@@ -58,7 +58,8 @@ public:
     ContactRecord* m_contacts = nullptr;
 
 protected:
-    void SnapDrawnPose();
+    // The drawn pose taken as the simulated one; a mover with drawn parts of its own snaps them too.
+    virtual void SnapDrawnPose();
     // The share of the way the drawn pose goes toward the simulated one in this frame of a network
     // game: 1 when it is to be taken at once. Notes the frame as drawn.
     float NextDrawnStep();
