@@ -9,6 +9,7 @@
 
 #include "app/StartUp.h"
 #include "frame/DebugPrint.h"
+#include "frame/ErrorLog.h"
 #include "frame/ExitCodes.h"
 #include "frame/FatalError.h"
 #include "frame/Palettes.h"
@@ -218,6 +219,10 @@ void RunProgram(int argc, char** argv) {
                    "%s: no game data here (%s is missing). Start the game in the folder that holds its "
                    "data: scripts/play writes the sample data into build/gamedata and starts it there.\n",
                    ProgramName(argc, argv), missing);
+    // The folder is the game's: Pyxen's log opens here, so that the start's own failures (the
+    // resource pack, the menus' palette) are in it too. GameWinMain opens it afresh, which loses
+    // nothing: these checks write only when they end the start.
+    StartProgramErrorLog();
     RequireResourcePack();
     RequireMenuPalette();
     plat::Terminate(GameWinMain(argc, argv));

@@ -23,11 +23,12 @@ const char* const kFogPicture = "media\\dibs\\campaign\\fog.bmp";
 
 uint32_t gLastFogStep = 0;
 
-// A system picture centred at the top of a transparent button face, the system's name under it.
+// A system picture centred at the top of a button face, clear (in Halvoren) round it, the system's name
+// under it.
 Picture* SystemFace(const char* file, const char* name) {
     auto* face = new Picture(kSystemButtonWidth, kSystemButtonHeight, 1);
     if (!face->m_surface) return face;
-    face->m_surface->Fill(nullptr, kClear);
+    face->m_surface->Fill(nullptr, SystemButtonGround());
     int32_t pictureHeight = 0;
     Picture source(file);
     if (source.m_surface) {

@@ -54,6 +54,8 @@ int32_t FogTargetFor(int32_t lastUnlockedSystem);
 void SystemButtonPlace(int32_t system, int32_t* x, int32_t* y);
 // The files of a system button's normal, rollover and pressed pictures for its picture number.
 void SystemButtonPictureNames(int32_t picture, char names[3][64]);
+// The colour a system button's face is filled with round its picture and name.
+uint8_t SystemButtonGround();
 
 // The map's galaxy while the map is shown, else null.
 extern GalaxyMap* gGalaxyMap;

@@ -269,6 +269,7 @@ void BuildSlotRows() {
         row.ready->Show();
         if (i == local) row.ready->Activate();
         row.line = new EditField(kNoId, 265, y, 277, 15, kNameFont, "");
+        row.line->MoveTo(265, y, kControlDepth);
         row.line->SetMaxLength(kTypedLineLength);
         row.line->EnableLengthLimit(1);
         row.line->m_red = c.red, row.line->m_green = c.green, row.line->m_blue = c.blue;

@@ -109,6 +109,9 @@ Planet::Planet(const char* planetName, const float where[3], float offset, int16
     if (!gShared.model) return;
     model = static_cast<ModelArt*>(gShared.model->Clone());
     if (!model) return;
+    // The map's view rasterizes its planets itself, as the front end's models are drawn: through the
+    // form that keeps each corner's view depth and hands over neither perspective nor shading.
+    model->m_directDraw = 1;
     const PlanetTexture* texture = TextureBitmap(textureSlot);
     for (ModelArt* node = model; node; node = NextInWalk(node, model))
         if (node->m_mesh)

@@ -231,12 +231,15 @@ void FrameCallback() {
 
 void RunTicksUntil(int32_t target) {
     if (gNetworkGame && gNetSession) {
+        const int32_t pausedBefore = gPaused;
         gNetSession->ReceiveAll();
         gNetSession->ProcessTickMessages();
         // A network pause holds every machine at one tick: each stamps a command with its clock's
         // tick as it pauses (PauseGame), and none runs past the latest command of any machine, its
-        // own included.
-        if (gPaused) target = std::min(target, gNetSession->LastCommandTick());
+        // own included. A resume taken in this pass has moved the clock back by the pause's length,
+        // so a target read before it still counts the pause, which is no peer's silence: the hold
+        // stands until the next frame reads the clock again.
+        if (gPaused || pausedBefore) target = std::min(target, gNetSession->LastCommandTick());
         gAllowedTick = gNetSession->AllowedTick(target);
         if (gAllowedTick > gCurrentTick) {
             gTickAdvanceSmoothed =
@@ -369,6 +372,8 @@ void DrawFrame() {
 
 void PauseGame() {
     gPaused = 1;
+    // Noted now, not at the next frame: a network resume may come in the same pass as the pause.
+    NotePauseTime();
     auto* local = LocalHumanSide();
     bool stamped = false; // a command went out stamped with this machine's clock's tick
     if (local) {

@@ -89,13 +89,15 @@ void Upgrade::Begin(int32_t tick, int32_t instant) {
     m_carrierId = 0;
 }
 
-void Upgrade::ReleaseCarrier() {
-    if (auto* carrier = dynamic_cast<UpgradeCarrier*>(Carrier())) {
-        carrier->m_verticalSpeed = 0.0f;
-        carrier->m_upgrade = nullptr;
-    }
+void Upgrade::DetachCarrier() {
+    if (auto* carrier = dynamic_cast<UpgradeCarrier*>(Carrier())) carrier->m_upgrade = nullptr;
     m_carrier = nullptr;
     m_carrierId = 0;
+}
+
+void Upgrade::ReleaseCarrier() {
+    if (auto* carrier = dynamic_cast<UpgradeCarrier*>(Carrier())) carrier->m_verticalSpeed = 0.0f;
+    DetachCarrier();
 }
 
 BasicObject* Upgrade::Carrier() const {
@@ -300,7 +302,7 @@ bool Upgrade::StepFall(BasicObject* b) {
         b->m_flags &= ~kInterpolationFlags;
         if (b->m_position[1] <= SlotPosition()[1] + kReleaseHeight) {
             ComputeFall(m_fallLift, b->m_position);
-            ReleaseCarrier();
+            DetachCarrier();
         }
     } else {
         // A carrier gone before it let go leaves a building without a fall: it falls from here.

@@ -58,7 +58,11 @@ struct Upgrade {
     bool AwaitsCarrier(int32_t id) const;
     // Drops the building from where it is now so that it lands exactly on its slot.
     void ComputeFall(float heightOffset, const float* position);
-    // Lets the carrier go: it leaves with no building.
+    // The drop: carrier and building let go of each other, and the carrier keeps its way (it sinks on
+    // a little before it climbs away).
+    void DetachCarrier();
+    // The upgrade leaves while its carrier still holds the building: the carrier stops where it is
+    // and climbs away with nothing.
     void ReleaseCarrier();
     BasicObject* Carrier() const;
     const float* SlotPosition() const;

@@ -2,10 +2,14 @@
 // galaxy's fog and buttons, the system view's planets, flights and clicks, the mission panel's text,
 // and the model view's turning, dragging and zooming.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "../../tools/datagen/BdmWriter.h"
+#include "../../tools/datagen/PlanetGlobe.h"
 #include "CampaignFixture.h"
 #include "RenderPoolsForTests.h"
 #include "frame/AppWindow.h"
@@ -27,20 +31,26 @@
 #include "render/AngleTables.h"
 #include "render/MatrixStack.h"
 #include "render/ModelArt.h"
+#include "render/ModelMesh.h"
 
 namespace {
 
 constexpr uint8_t kModelColour = 77;
-constexpr float kBoxHalf = 120.0f;
+constexpr uint8_t kStripeColour = 60; // the first of a striped texture's colours, one a column
 constexpr uint32_t kStartMs = 10000;
 
-// The campaign's folder with a planet model and a model for the model view, a window, a dispatcher
-// and the renderer's tables.
+// The campaign's folder with the sample planet model and a model for the model view, a window, a
+// dispatcher and the renderer's tables.
 class CampaignViews : public CampaignFolder {
 protected:
     void AddPackEntries(PackWriter& pack) override {
         pack.Add("bitmaps\\grey.bmp", SolidBmp(8, 8, kModelColour));
-        pack.Add("models\\alien.bdm", BdmWriter::PlainBox("grey.bmp", kBoxHalf, 2 * kBoxHalf, kBoxHalf));
+        pack.Add(std::string("bitmaps\\") + planet_globe::kSkin,
+                 SolidBmp(kTestTextureSide, kTestTextureSide, kModelColour));
+        pack.Add("models\\alien.bdm", planet_globe::Binary(kTestTextureSide));
+        pack.Add("bitmaps\\planettex\\stripes.bmp",
+                 PatternBmp(kTestTextureSide, kTestTextureSide,
+                            [](int32_t x, int32_t) { return kStripeColour + x; }));
         pack.Add("models\\tank.bdm", BdmWriter::PlainBox("grey.bmp", 60, 40, 90));
     }
     void SetUp() override {
@@ -210,6 +220,78 @@ TEST_F(CampaignViews, TheSystemViewDrawsThePlanetsAndAClickPicksTheHighestPlanet
     EXPECT_EQ(gCampaign->currentPlanet, 2);
     gDispatcher->RouteMouse(kEventButtonDown, kSystemViewX + 1, kSystemViewY + 1, 0); // nothing there
     EXPECT_EQ(gCampaign->currentPlanet, 2);
+}
+
+// Each planet of the current system drawn whole: inside its drawn disc (its radius at its centre's
+// depth, kept in from the rim, where the globe's faces cut the circle) no pixel is left empty. Seen
+// near, its texture is laid on it: more than one of the texture's stripes shows.
+constexpr float kInsideRim = 0.8f;
+constexpr int32_t kStripes = kTestTextureSide; // the striped texture's columns
+void ExpectPlanetsWhole(SystemView& view, bool near, const std::string& when) {
+    const plat::Surface8& canvas = *view.m_canvas->m_surface;
+    view.m_camera.Rebuild();
+    BeginCanvasScene(canvas.Width(), canvas.Height());
+    const StarSystem& system = *gCampaign->GetSystem(gCampaign->currentSystem);
+    for (size_t j = 1; j < system.planets.size(); ++j) {
+        const ModelArt* model = system.planets[j]->model;
+        const Matrix34& m = model->m_modelMatrix;
+        const float centre[3] = {m.m[0][3], m.m[1][3], m.m[2][3]};
+        const float rim[3] = {centre[0] + ModelRadius(model), centre[1], centre[2]};
+        float c[3], e[3];
+        ASSERT_TRUE(ProjectCanvasPoint(centre, c) && ProjectCanvasPoint(rim, e));
+        const float r = kInsideRim * std::hypot(e[0] - c[0], e[1] - c[1]);
+        int32_t inside = 0, empty = 0;
+        bool stripes[kStripes] = {};
+        for (int32_t y = 0; y < canvas.Height(); ++y)
+            for (int32_t x = 0; x < canvas.Width(); ++x) {
+                if (std::hypot(static_cast<float>(x) - c[0], static_cast<float>(y) - c[1]) >= r) continue;
+                const uint8_t p = canvas.At(x, y);
+                ++inside;
+                empty += p == kCanvasClear;
+                if (p >= kStripeColour && p < kStripeColour + kStripes) stripes[p - kStripeColour] = true;
+            }
+        EXPECT_GT(inside, 0) << when << ", planet " << j;
+        EXPECT_EQ(empty, 0) << when << ", planet " << j << ": of " << inside << " pixels";
+        if (near) {
+            EXPECT_GE(std::count(stripes, stripes + kStripes, true), 2) << when << ", planet " << j;
+        }
+    }
+}
+
+// What a mesh's work slots held before its first draw, as a heap that has served before leaves them.
+void LeaveOldValuesInTheWorkSlots() {
+    constexpr float kOld[] = {-1.7e38f, 4.6e-41f, 0.0f, 1.0f, 3.0e5f};
+    for (const auto& planet : gCampaign->GetSystem(gCampaign->currentSystem)->planets)
+        for (ModelArt* node = planet->model; node; node = NextInWalk(node, planet->model))
+            if (ModelMesh* mesh = node->m_mesh)
+                for (int32_t i = 0; i < mesh->m_vertexCount; ++i)
+                    mesh->m_work[i].w = kOld[i % std::size(kOld)];
+}
+
+TEST_F(CampaignViews, EveryPlanetDrawsWholeInItsTextureNearAndFar) {
+    // Every planet in a texture of eight stripes, one colour each.
+    WriteSampleConfig();
+    std::ifstream in(Host("fonts/campaign.cfg"));
+    std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string stripes;
+    for (int32_t i = 0; i < kCampaignLevelCount; ++i) stripes += "stripes\n";
+    const std::string sample = "alien0\nrock\nice\n";
+    config.replace(config.find(sample), sample.size(), stripes);
+    Write("fonts/campaign.cfg", config);
+    ASSERT_EQ(LoadCampaignConfig(kCampaignLevelCount, kCampaignSystemCount), 1);
+    NewCampaign();
+    CreateCampaignMapWidgets();
+    SystemView& view = *gSystemView;
+    LeaveOldValuesInTheWorkSlots();
+    // Frame after frame while the planets turn, from the near view.
+    for (int32_t frame = 0; frame < 6; ++frame) {
+        Run(16);
+        ExpectPlanetsWhole(view, true, "near view, frame " + std::to_string(frame));
+    }
+    // From where the fly-in starts, the farthest the planets are seen.
+    view.m_camera.Set(-390.0f, 490.0f, -4497.5f, 90, 148, 0);
+    view.Render();
+    ExpectPlanetsWhole(view, false, "fly-in's start");
 }
 
 TEST_F(CampaignViews, ChangingSystemFliesOutThenInAndASecondChoiceSwitchesAtOnce) {

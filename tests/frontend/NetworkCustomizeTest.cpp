@@ -1,8 +1,9 @@
 // The customize panel over the network set-up screen, on the whole program over the sample data: the
 // session goes on while the panel stands, and the set-up screen's own controls take nothing meant for
 // the panel. Also what the host's set-up screen tells its player: the levels for network play, each
-// chosen level's description, and why a launch was refused. The other machines of the session are
-// plain sessions of the headless network.
+// chosen level's description, and why a launch was refused; and the lines the players type, as every
+// set-up screen shows them. The other machines of the session are plain sessions of the headless
+// network.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,7 +14,10 @@
 #include <vector>
 
 #include "FrontEndFixture.h"
+#include "frame/AppWindow.h"
 #include "frame/BitmapButton.h"
+#include "frame/Display.h"
+#include "frame/EditField.h"
 #include "frame/ListBox.h"
 #include "frame/TextLabel.h"
 #include "frontend/MultiplayerScreens.h"
@@ -23,6 +27,7 @@
 #include "net/SessionLayer.h"
 #include "net/SetupLink.h"
 #include "net/SetupMessages.h"
+#include "platform/display2d/Surface8.h"
 #include "platform/net/headless/LoopbackHub.h"
 #include "sides/HumanPlayer.h"
 #include "sides/Player.h"
@@ -119,6 +124,32 @@ bool Holds(const std::vector<Arrived>& lines, const char* text) {
 void Type(plat::HeadlessHarness* h, uint32_t at, const char* text) {
     for (const char* c = text; *c; ++c, at += 100) h->KeyAt(at, *c, false, static_cast<uint32_t>(*c));
     h->KeyAt(at, plat::VK_RETURN, false, '\r');
+}
+
+// A slot's message line on the set-up screen as the player sees it: the screen's pixels over the
+// line's box are those of the text drawn by a line of its own (with or without the caret after it).
+constexpr int32_t kScreenWidth = 640, kScreenHeight = 480;
+constexpr int32_t kLineX = 265, kFirstLineY = 263, kLineStep = 29, kLineWidth = 277, kLineHeight = 15;
+constexpr int32_t kLineFont = 2;
+
+::testing::AssertionResult RowShows(const plat::Surface8* screen, int32_t slot, const std::string& text) {
+    if (!screen) return ::testing::AssertionFailure() << "no screen";
+    const int32_t top = kFirstLineY + kLineStep * slot;
+    const ScreenBox whole{0, 0, kScreenWidth, kScreenHeight};
+    for (const std::string& shown : {text, text + "_"}) {
+        EditField own(-1, kLineX, top, kLineWidth, kLineHeight, kLineFont, shown.c_str());
+        plat::Surface8 drawn(kScreenWidth, kScreenHeight);
+        own.Draw(&drawn, 0, 0, &whole);
+        bool same = true, written = false;
+        for (int32_t y = top; y < top + kLineHeight; ++y)
+            for (int32_t x = kLineX; x < kLineX + kLineWidth; ++x) {
+                same = same && screen->At(x, y) == drawn.At(x, y);
+                written = written || drawn.At(x, y) != drawn.At(kLineX, top);
+            }
+        if (!written) return ::testing::AssertionFailure() << "\"" << shown << "\" draws nothing";
+        if (same) return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "row " << slot << " does not show \"" << text << "\"";
 }
 
 struct NetworkCustomize : FrontEnd {
@@ -253,20 +284,26 @@ TEST_F(NetworkCustomize, AClientWithThePanelOpenSeesTheOthersRecordsAndLeavesThe
     EXPECT_TRUE(left);
 }
 
-// The host's set-up screen lists the levels for network play (the sample's HUD test level is none) and
-// shows the description of the level last chosen, each level's from its own map text.
+// The host's set-up screen lists the levels for network play (the sample's one-player levels are none)
+// and shows the description of the level last chosen, each level's from its own map text.
 TEST_F(NetworkCustomize, TheHostsLevelListShowsEachChosenLevelsOwnDescription) {
     if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
-    // The four-player level gets a map text of its own in this copy of the sample.
+    // In this copy of the sample the four-player level gets a map text of its own, and a second level
+    // for network play on its ground gets another.
     {
         std::ifstream in(root / "grids" / "twinholds.lfl");
-        std::string level((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string level((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const size_t slk = level.find("SLK_FILE:");
         ASSERT_NE(slk, std::string::npos);
-        level.insert(slk, "MAP_TEXT: twinholds.txt\n");
-        std::ofstream(root / "grids" / "twinholds.lfl") << level;
+        for (const char* name : {"twinholds", "crossing"}) {
+            std::string own = level;
+            own.insert(slk, std::string("MAP_TEXT: ") + name + ".txt\n");
+            std::ofstream(root / "grids" / (std::string(name) + ".lfl")) << own;
+        }
         std::ofstream(root / "grids" / "twinholds.txt")
             << "CAMPAIGN_RANKING\n1\nOBJECTIVE_BEGIN\nHold both citadels.\nOBJECTIVE_END\n";
+        std::ofstream(root / "grids" / "crossing.txt")
+            << "CAMPAIGN_RANKING\n1\nOBJECTIVE_BEGIN\nTake the crossing first.\nOBJECTIVE_END\n";
     }
     plat::LobbyConnection create;
     create.sessionName = "Levels";
@@ -280,7 +317,7 @@ TEST_F(NetworkCustomize, TheHostsLevelListShowsEachChosenLevelsOwnDescription) {
             levels.push_back(GetButtonText(static_cast<BitmapButton*>(c)));
         delete list;
     });
-    // The host's list, as a player clicks its rows: SAHARA, TWINHOLDS, SAHARA again.
+    // The host's list, as a player clicks its rows: CROSSING, TWINHOLDS, CROSSING again.
     constexpr int32_t kRowX = 138, kFirstRowY = 138, kRowHeight = 18;
     const int32_t rows[] = {0, 1, 0};
     for (int32_t i = 0; i < 3; ++i) {
@@ -293,14 +330,13 @@ TEST_F(NetworkCustomize, TheHostsLevelListShowsEachChosenLevelsOwnDescription) {
     }
     RunFor({}, 4000);
 
-    EXPECT_EQ(levels, (std::vector<std::string>{"SAHARA", "TWINHOLDS"}));
+    EXPECT_EQ(levels, (std::vector<std::string>{"CROSSING", "TWINHOLDS"}));
     ASSERT_EQ(shown.size(), 3u);
-    const std::string sahara =
-        "Hold the citadel on the base square and drive the Imperium out of the valley.";
-    EXPECT_NE(shown[0].find(sahara), std::string::npos) << shown[0];
+    const std::string crossing = "Take the crossing first.";
+    EXPECT_NE(shown[0].find(crossing), std::string::npos) << shown[0];
     EXPECT_NE(shown[1].find("Hold both citadels."), std::string::npos) << shown[1];
-    EXPECT_EQ(shown[1].find(sahara), std::string::npos) << shown[1];
-    EXPECT_NE(shown[2].find(sahara), std::string::npos) << shown[2];
+    EXPECT_EQ(shown[1].find(crossing), std::string::npos) << shown[1];
+    EXPECT_NE(shown[2].find(crossing), std::string::npos) << shown[2];
 }
 
 // A launch refused for a level with fewer start slots than players says why on the host's own message
@@ -336,3 +372,85 @@ TEST_F(NetworkCustomize, ARefusedLaunchSaysWhyOnTheHostsOwnLine) {
     EXPECT_EQ(sentLine, "sahara.lfl is 1 player - you have 2!");
     EXPECT_NE(hostLine.find("SAHARA.LFL IS 1 PLAYER - YOU HAVE 2!"), std::string::npos) << hostLine;
 }
+
+// Each player types a line on the set-up screen; every screen shows both, each in its player's row, also
+// after the whole screen is drawn afresh. The program plays the host (the other machine joins it) or
+// the joiner (the other machine hosts); the other machine's line comes as its program sends it.
+class SetupScreenLines : public NetworkCustomize, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SetupScreenLines, EveryScreenShowsEveryPlayersLineInItsRow) {
+    if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    const bool programHosts = GetParam();
+    const char* const lines[2] = {"FROM THE HOST", "FROM THE JOINER"};
+    const int32_t local = programHosts ? 0 : 1, other = 1 - local;
+    auto line = [&](int32_t side) {
+        std::vector<uint8_t> m = Text(kSetupMessageLine, kMessageLineMessageBytes, 2, lines[side]);
+        m[1] = static_cast<uint8_t>(side);
+        return m;
+    };
+    Peer peer;
+    plat::LobbyConnection lobby;
+    plat::VirtualClock& clock = h->m_clock;
+    auto before = clock.m_onAdvance;
+    plat::PlayerId client = 0;
+    if (programHosts) {
+        lobby.sessionName = "Lines";
+        h->At(500, [&] { ASSERT_TRUE(peer.Join("Joiner")); });
+        h->At(1500, [&] {
+            ASSERT_TRUE(Human(1).m_present);
+            peer.Send(static_cast<plat::PlayerId>(Human(0).m_netId), line(1));
+        });
+    } else {
+        peer.session = plat::HeadlessNetwork()->MakeSession();
+        ASSERT_TRUE(peer.session->Create("Lines", plat::kSessionMaxPlayers, true, kApplicationGuid));
+        peer.player = peer.session->CreatePlayer("Boss", nullptr);
+        lobby.create = false;
+        lobby.address = "10.0.0.1"; // the hub's first machine
+        // The host admits the program's player to side 1 as soon as it hears of it.
+        clock.m_onAdvance = [&, before](uint32_t now) {
+            if (before) before(now);
+            if (client) return;
+            peer.Take();
+            for (const plat::SystemMessage& s : peer.SystemMessages())
+                if (s.type == plat::kSystemCreatePlayer) client = s.player;
+            if (!client) return;
+            peer.Send(client, Record(kSetupAdmitted, 0, peer.player, "BOSS", false));
+            peer.Send(client, Record(kSetupAdmitted, 1, client, "JOINER", false));
+            peer.Send(client, {kSetupMasks, 0x03 | 0xF0});
+            peer.Send(client, Text(kSetupLevel, kLevelMessageBytes, 1, "twinholds.lfl"));
+            peer.Send(client, SettingsMessage(100));
+        };
+        h->At(0, [&, before] { clock.m_onAdvance = before; });
+        h->At(1500, [&] { peer.Send(client, line(0)); });
+    }
+    plat::SetLobbyConnection(&lobby);
+    Type(h, 1000, lines[local]);
+    for (uint32_t t = 1000; t <= 4000; t += 100) h->At(t, [&] { peer.Take(); });
+    ::testing::AssertionResult shownLocal = ::testing::AssertionFailure(), shownOther = shownLocal;
+    ::testing::AssertionResult redrawnLocal = shownLocal, redrawnOther = shownLocal;
+    h->At(4000, [&] {
+        shownLocal = RowShows(GetPrimarySurface(), local, lines[local]);
+        shownOther = RowShows(GetPrimarySurface(), other, lines[other]);
+        gFullRedraw = 1;
+        gAppWindow->Redraw();
+        redrawnLocal = RowShows(GetPrimarySurface(), local, lines[local]);
+        redrawnOther = RowShows(GetPrimarySurface(), other, lines[other]);
+    });
+    RunFor({}, 4100);
+
+    EXPECT_TRUE(shownLocal);
+    EXPECT_TRUE(shownOther);
+    EXPECT_TRUE(redrawnLocal);
+    EXPECT_TRUE(redrawnOther);
+    // The program's own line went out for its side.
+    bool sent = false;
+    for (const Arrived& m : peer.OfType(kSetupMessageLine))
+        sent = sent || (m.bytes[1] == local &&
+                        std::strcmp(reinterpret_cast<const char*>(&m.bytes[2]), lines[local]) == 0);
+    EXPECT_TRUE(sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(HostAndJoiner, SetupScreenLines, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "OnTheHost" : "OnTheJoiner";
+                         });

@@ -27,6 +27,7 @@
 #include "frame/TextListBox.h"
 #include "frontend/OptionPanels.h"
 #include "frontend/PauseFileScreens.h"
+#include "frontend/PauseScreenFixture.h"
 #include "frontend/PauseScreens.h"
 #include "frontend/PauseSettingsScreens.h"
 #include "frontend/SharedControls.h"
@@ -60,44 +61,13 @@
 
 namespace {
 
-class PauseMenuTest : public ::testing::Test {
+class PauseMenuTest : public PauseScreenFixture {
 protected:
     void SetUp() override {
         const char* folder = std::getenv("HALVOREN_FIXTURES");
         if (!folder || !std::filesystem::exists(std::filesystem::path(folder) / "halvoren.cln")) GTEST_SKIP();
-        const std::string root = folder;
-        plat::StartPlatform(plat::PlatformConfig{plat::Backend::Headless, 0, true, root});
-        plat::Presenter::Install(plat::Presenter::MakeHeadless());
-        OpenResourcePackAt((root + "/halvoren.cln").c_str());
-        gAppWindow = new AppWindow(nullptr, 0, 640, 480, 1);
-        gDispatcher = new EventDispatcher;
-        m_started = true;
-        m_keptHigh = gHighResolution;
-        // No mission runs here: no sides, whatever an earlier run of the whole game left behind.
-        m_keptLocal = gLocalPlayer;
-        std::copy(std::begin(gPlayerTable), std::end(gPlayerTable), m_keptSides);
-        gLocalPlayer = nullptr;
-        std::fill(std::begin(gPlayerTable), std::end(gPlayerTable), nullptr);
+        StartScreens(folder, "halvoren.cln");
     }
-    void TearDown() override {
-        if (!m_started) return;
-        CloseAllPauseScreens();
-        gHighResolution = m_keptHigh;
-        gNetworkGame = 0;
-        gLocalPlayer = m_keptLocal;
-        std::copy(std::begin(m_keptSides), std::end(m_keptSides), gPlayerTable);
-        delete gDispatcher;
-        gDispatcher = nullptr;
-        delete gAppWindow;
-        gAppWindow = nullptr;
-        OpenResourcePackAt(nullptr);
-        plat::Presenter::Install(nullptr);
-        plat::StopPlatform();
-    }
-    bool m_started = false;
-    int32_t m_keptHigh = 1;
-    Player* m_keptLocal = nullptr;
-    Player* m_keptSides[kSideCount] = {};
 };
 
 TEST_F(PauseMenuTest, EveryScreenBuildsDrawsAndGoesInBothLayouts) {
@@ -331,24 +301,16 @@ TEST_F(PauseMenuTest, EveryScreenInBothLayoutsIsTheReviewedPicture) {
     constexpr size_t kShots = std::size(shots);
     // 640 x 480, then 320 x 200, in the order of the shots.
     const uint64_t reviewed[2][kShots] = {
-        {6273212624122589803ull, 18066010768119596905ull, 11637297831275368687ull, 11803497601097128631ull,
-         2786586039719053718ull, 12797184815943787820ull, 14991351795088157435ull, 8192418394165696657ull,
+        {6273212624122589803ull, 18066010768119596905ull, 2519320587811426271ull, 11803497601097128631ull,
+         2786586039719053718ull, 6518701069625212649ull, 4654299254644031035ull, 8192418394165696657ull,
          14211345799812056255ull, 10837084433227220063ull, 17014872361999168783ull},
-        {15045406822035697630ull, 12415610133463169614ull, 10006850056335469193ull, 104548330284180638ull,
-         11663585899179589120ull, 11943107126540456557ull, 14124095458857396862ull, 12834311818446888327ull,
+        {15045406822035697630ull, 12415610133463169614ull, 5558403940460458281ull, 104548330284180638ull,
+         11663585899179589120ull, 15722601901343404367ull, 2125654219681864654ull, 12834311818446888327ull,
          13888797465500924237ull, 17284775403117635666ull, 667782753578226946ull},
     };
     Settings settings;
     gSettings = &settings;
-    // The local player and one other in the game, the third slot empty: the allies screen shows the
-    // other unallied, the messages screen with its messages on.
-    HumanPlayer local(0), other(2);
-    local.SetIdentity(1, "Tester", "Tester");
-    other.SetIdentity(2, "Second", "Second");
-    other.m_active = 1;
-    gPlayerTable[0] = &local;
-    gPlayerTable[2] = &other;
-    gLocalPlayer = &local;
+    SeatTwoPlayers();
     std::strcpy(gLevelFileName, "sahara.lfl");
     std::strcpy(gMissionObjectives, "Hold the valley.");
     // What the graphics screen shows of the game: the sky and the HUD.
@@ -392,8 +354,6 @@ TEST_F(PauseMenuTest, EveryScreenInBothLayoutsIsTheReviewedPicture) {
     gSettings = nullptr;
     SetSkyLayerEnabled(keptSky);
     gHudMode = keptHud;
-    gLocalPlayer = nullptr;
-    gPlayerTable[0] = gPlayerTable[2] = nullptr;
 }
 
 // The strip's items in their order.

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "BackFrame.h"
 #include "FrontEndFixture.h"
 #include "GoldenPicture.h"
+#include "GraphicsListShown.h"
 #include "frame/AppWindow.h"
 #include "frame/Display.h"
 #include "frame/Palettes.h"
@@ -23,20 +25,6 @@
 namespace {
 
 constexpr int32_t kWidth = 640, kHeight = 480;
-
-// The back surface's 640 x 480 palette indexes, top row first.
-std::vector<uint8_t> BackFrame() {
-    std::vector<uint8_t> frame;
-    plat::Surface8* back = GetBackSurface();
-    plat::Surface8::Locked locked{};
-    if (!back || !back->Lock(&locked)) return frame;
-    frame.resize(static_cast<size_t>(kWidth) * kHeight);
-    for (int32_t y = 0; y < kHeight && y < locked.height; ++y)
-        for (int32_t x = 0; x < kWidth && x < locked.width; ++x)
-            frame[static_cast<size_t>(y) * kWidth + x] = locked.px[y * locked.pitch + x];
-    back->Unlock();
-    return frame;
-}
 
 // The screen's colours, taken while it is shown.
 std::vector<plat::PaletteEntry> ShownColours() {
@@ -151,12 +139,21 @@ TEST_F(FrontEnd, TheOptionAndDebriefingScreensAreTheirReviewedPictures) {
             at += 1000;
         }
         Shown shown;
-        h->At(at + 1500, [&] { shown = TakeShown(); });
+        ListShown options;
+        h->At(at + 1500, [&] {
+            shown = TakeShown();
+            if (GraphicsOptionsList()) options = GraphicsListAsShown(shown.whole);
+        });
         RunFor({"-dontshowintro"}, at + 1600);
         const std::vector<uint8_t>& frame = shown.whole;
         gSidesInPlay = 0;
         Dump(s.name, frame, shown.colours);
         golden::ExpectPicture((std::string(s.name) + ".bmp").c_str(), frame);
+        if (std::string(s.name) == "graphics") {
+            // Every option the list shows is its picture, caption and all, once and unsmeared.
+            EXPECT_GE(options.shown, 3);
+            EXPECT_EQ(options.faults, "");
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 // The front-end screens' texts against what they are written on, in the colours the player sees: the
 // reviewed frames (golden/) and the sample data's pictures of buttons and panels in the palette each is shown
 // in. In a small box known to hold text, the most frequent colour is the background and the next one the
-// text; the two stand apart at least as much as the HUD's text does from its boxes.
+// text; the two stand apart at least as much as the HUD's text does from its boxes. The pause menu's
+// pointer, a cross in one colour drawn over everything, stands out from what it passes over as any
+// graphic must.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +18,8 @@
 namespace {
 
 constexpr double kLeastContrast = 7.0;
+constexpr double kLeastGraphicContrast = 3.0;
+constexpr int32_t kPointerColour = 169; // the pause menu's pointer
 // A box that holds text has at least this many of its pixels: the shortest label, a button's "OK", has 18.
 constexpr int32_t kLeastTextPixels = 16;
 
@@ -106,7 +110,11 @@ const char kNetButton[] = "media/dibs/mp/setup/launchoff.bmp";
 const char kNetButtonPressed[] = "media/dibs/mp/setup/launchon.bmp";
 const char kReadyPressed[] = "media/dibs/mp/setup/readyon.bmp";
 const char kPauseButton[] = "media/dibs/pause/bmp640/resumeoff.bmp";
+const char kPauseButtonLit[] = "media/dibs/pause/bmp640/resumeroll.bmp";
 const char kPauseButtonPressed[] = "media/dibs/pause/bmp640/resumeon.bmp";
+const char kPauseSmallButtonLit[] = "media/dibs/pause/bmp320/resumeroll.bmp";
+const char kPauseKnob[] = "media/dibs/pause/volume/bmp640/knob.bmp";
+const char kPauseHandle[] = "media/dibs/pause/help/bmp640/scrollhandle.bmp";
 // Texts on the green faces and panels: the technology screen's item templates and options panel, the
 // pause menu's panels and its graphics settings' pictures.
 const char kTemplate[] = "media/dibs/technology/templates/laseroff.bmp";
@@ -153,6 +161,7 @@ const Text kTexts[] = {
     {"technology: the chosen template's name", kFixture, kTemplateChosen, kTechnology, {25, 17, 44, 24}},
     {"technology: the options panel's title", kFixture, kTechOptions, kTechnology, {71, 91, 98, 98}},
     {"pause menu: a button's label", kFixture, kPauseButton, kMission, {3, 4, 77, 20}},
+    {"pause menu: a lit button's label", kFixture, kPauseButtonLit, kMission, {3, 4, 77, 20}},
     {"pause menu: a pressed button's label", kFixture, kPauseButtonPressed, kMission, {3, 4, 77, 20}},
     {"pause menu: a panel's title", kFixture, kPausePanel, kMission, {4, 2, 52, 16}},
     {"pause menu: a graphics setting's name", kFixture, kPauseSetting, kMission, {3, 3, 16, 10}},
@@ -183,6 +192,42 @@ TEST(ScreenTextContrast, EveryScreensTextsStandOutFromWhatTheyAreWrittenOn) {
         ASSERT_GE(counts[text], kLeastTextPixels) << "no text in the box";
         EXPECT_GE(Contrast(palette.colours[text], palette.colours[background]), kLeastContrast)
             << "text " << text << " on " << background;
+    }
+}
+
+// What the pause menu's pointer may rest on, in the mission's colours: the most frequent colour of
+// each picture. The pointer is drawn over everything, in one colour.
+struct UnderThePointer {
+    const char* what;
+    const char* picture;
+};
+const UnderThePointer kUnderThePointer[] = {
+    {"a button", kPauseButton},
+    {"a lit button", kPauseButtonLit},
+    {"a small lit button", kPauseSmallButtonLit},
+    {"a pressed button", kPauseButtonPressed},
+    {"a panel", kPausePanel},
+    {"a graphics setting", kPauseSetting},
+    {"the volume knob", kPauseKnob},
+    {"the help's scroll handle", kPauseHandle},
+};
+
+TEST(ScreenTextContrast, ThePausePointerStandsOutFromWhatItRestsOn) {
+    const char* fixtures = std::getenv("HALVOREN_FIXTURES");
+    if (!fixtures || !std::ifstream(std::string(fixtures) + "/" + kShell))
+        GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    const Bmp8 palette = ReadBmp8(std::string(fixtures) + "/" + kMission);
+    ASSERT_FALSE(palette.pixels.empty());
+    for (const UnderThePointer& u : kUnderThePointer) {
+        SCOPED_TRACE(u.what);
+        const Bmp8 picture = ReadBmp8(std::string(fixtures) + "/" + u.picture);
+        ASSERT_FALSE(picture.pixels.empty()) << u.picture;
+        int32_t counts[256] = {};
+        for (uint8_t p : picture.pixels) ++counts[p];
+        const int32_t background = static_cast<int32_t>(std::max_element(counts, counts + 256) - counts);
+        EXPECT_GE(Contrast(palette.colours[kPointerColour], palette.colours[background]),
+                  kLeastGraphicContrast)
+            << "the pointer on " << background;
     }
 }
 

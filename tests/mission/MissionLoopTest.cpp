@@ -106,12 +106,11 @@ TEST_F(MissionLoopTest, PauseStopsTheClockAndResumeKeepsTheTick) {
     Clock().Advance(64);
     FrameCallback();
     EXPECT_EQ(gCurrentTick, 2);
-    PauseGame();
+    Clock().Advance(40);
+    const int32_t pausedAt = WallClockTick();
+    PauseGame(); // the pause is recorded as it is made, not at the next frame
     EXPECT_EQ(gPaused, 1);
     EXPECT_NE(gPauseScreen, 0);
-    Clock().Advance(40);
-    FrameCallback(); // first paused frame records the pause
-    const int32_t pausedAt = WallClockTick();
     Clock().Advance(10000);
     FrameCallback();
     EXPECT_EQ(gCurrentTick, 2);
@@ -124,11 +123,13 @@ TEST_F(MissionLoopTest, PauseStopsTheClockAndResumeKeepsTheTick) {
     EXPECT_EQ(gCurrentTick, pausedAt);
     // The pause queued command 18 for the local tank, stamped with the tick it was issued at: the
     // tank carried it out when the simulation reached that tick.
+    Clock().Advance(32);
+    FrameCallback();
     EXPECT_EQ(m_wraith.m_queueHead, nullptr);
     EXPECT_EQ(m_wraith.m_codes, std::vector<int32_t>{18});
 
     ResumeGame(0); // not paused: nothing changes
-    EXPECT_EQ(WallClockTick(), pausedAt);
+    EXPECT_EQ(WallClockTick(), pausedAt + 1);
 }
 
 TEST_F(MissionLoopTest, NetworkResumeWaitsOutTheDuration) {

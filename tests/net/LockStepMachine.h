@@ -3,6 +3,7 @@
 // started by a lobby, over ENet on 127.0.0.1. The set-up is driven as its players would (the host
 // chooses the sample level once all its players are in and launches once everyone is ready); in the mission
 // the machine plays its player's own key timeline and prints what a test compares:
+//   PORT <n>         the host's session is up, on the port the system gave it (joiners go there)
 //   PLAYERS <n>, READY, LAUNCHED   the set-up's steps
 //   PARTS <tick> ... the parts of each consistency sum (random index, each side's, the seen squares)
 //   LOG <text>       the lines of the debug print the test looks for (checksums, drops, failures)
@@ -45,8 +46,10 @@
 #include "mission/LevelOverrides.h"
 #include "mission/SessionSetupLink.h"
 #include "net/NetSession.h"
+#include "net/SessionLayer.h"
 #include "net/SetupLink.h"
 #include "net/SetupMessages.h"
+#include "platform/net/MeshSession.h"
 #include "platform/net/sdl/EnetTransport.h"
 #include "sides/HumanPlayer.h"
 #include "startup/StartUpFixture.h"
@@ -131,7 +134,7 @@ protected:
 
     MachineOrders m_orders;
     bool m_host = false;
-    bool m_levelChosen = false, m_ready = false, m_launched = false;
+    bool m_portSaid = false, m_levelChosen = false, m_ready = false, m_launched = false;
     bool m_inMission = false, m_wasHost = false;
     bool m_pauseAsked = false, m_resumeAsked = false, m_sawPause = false, m_done = false;
     uint32_t m_pausedAtMs = 0;
@@ -197,7 +200,18 @@ protected:
         }
     }
 
+    // The port the host's session listens on, once it is up; 0 before.
+    static uint16_t SessionPort() {
+        auto* mesh = dynamic_cast<plat::MeshSession*>(gDirectPlay.get());
+        auto* enet = mesh ? dynamic_cast<plat::EnetTransport*>(&mesh->Transport()) : nullptr;
+        return enet ? enet->BoundPort() : 0;
+    }
+
     void SetUpStep() {
+        if (m_host && !m_portSaid && SessionPort() != 0) {
+            m_portSaid = true;
+            Say("PORT " + std::to_string(SessionPort()));
+        }
         if (gShell && gShell->CurrentState() != m_state) {
             m_state = gShell->CurrentState();
             Say("STATE " + std::to_string(m_state));

@@ -9,6 +9,7 @@
 
 #include "LockStepMachine.h"
 #include "ProcessGroup.h"
+#include "StallWatch.h"
 #include "UdpRelay.h"
 
 // Four machines, each a process of its own, play the sample mission in lock step over ENet on
@@ -22,6 +23,7 @@ using nettest::ProcessGroup;
 // The shared clock runs this many times faster than real time: 10,000 ticks take 80 seconds, and a
 // machine starved of the processor for five seconds would be dropped as silent.
 constexpr int32_t kSpeed = 4;
+constexpr int32_t kTickMs = 32; // the mission clock's tick
 constexpr int32_t kLongGameTicks = 10000;
 constexpr int32_t kChecksumEvery = 128;
 constexpr const char* kRoles[] = {"host", "J1", "J2", "J3"};
@@ -31,6 +33,11 @@ constexpr std::chrono::seconds kStartLimit{60};
 constexpr std::chrono::seconds kSlack{150};
 // How long a game may go without a new checksum on any machine before the wait for it ends.
 constexpr std::chrono::seconds kStall{90};
+// A machine that stood still this long (stopped, or too loaded to run a sleeping thread) took half a
+// drop's silence from every game machine at once: what such a game shows is no verdict on it, and it
+// is played again, up to kAttempts times in all.
+constexpr int64_t kStoodStillMs = NetSession::kSilentTicks * kTickMs / kSpeed / 2;
+constexpr int32_t kAttempts = 3;
 
 // Each player's own hands on the keys, from the first mission frame (ms of the shared clock).
 constexpr const char* kKeys[] = {
@@ -51,10 +58,12 @@ struct Game {
 };
 
 struct Machines {
-    ProcessGroup group;
     fs::path root;
     std::vector<std::string> out; // by role
     bool finished = false;        // every live machine said DONE in time
+    int64_t stoodStillMs = 0;     // the longest the whole machine stood still while the game was played
+    // What the relay between them (if any) saw of the game's datagrams, dropped and doubled.
+    int64_t relaySeen = 0, relayDropped = 0, relayDoubled = 0;
 };
 
 // The checksum lines a machine logged up to and including `last`.
@@ -76,29 +85,18 @@ bool Has(const std::string& output, const std::string& prefix) {
     return !LinesWith(output, prefix).empty();
 }
 
-void Play(const Game& game, Machines* m) {
+// One game, from the host's start to the stop of every machine.
+void PlayOnce(const Game& game, Machines* m) {
     m->root = nettest::FourSlotSampleData("lockstep");
     if (m->root.empty()) return;
-    const int port = 23000 + static_cast<int>(getpid() % 20000);
+    nettest::StallWatch stoodStill;
+    ProcessGroup group;
     std::unique_ptr<nettest::UdpRelay> relay;
-    int joinPort = port;
-    if (game.lossPercent > 0) {
-        // The relay stands between every two machines: drops the game's share, doubles 5 %, and
-        // delays each datagram by up to 150 ms of the shared clock, which reorders them.
-        nettest::UdpRelay::Faults faults;
-        faults.seed = 42;
-        faults.dropPercent = game.lossPercent;
-        faults.duplicatePercent = 5;
-        faults.mostDelayUs = 150 * 1000 / kSpeed;
-        relay = std::make_unique<nettest::UdpRelay>(static_cast<uint16_t>(port), faults);
-        joinPort = relay->FrontPort();
-        ASSERT_NE(joinPort, 0);
-    }
+    int joinPort = 0;
     const int64_t epoch = nettest::SteadyMs();
     const auto settings = [&](int32_t i) {
         const bool host = i == 0;
-        const std::string lobby = host ? "create:Step" : "join:127.0.0.1:" + std::to_string(joinPort);
-        return std::vector<std::string>{"HALVOREN_LOCKSTEP_ROLE=" + std::string(kRoles[i]),
+        std::vector<std::string> orders{"HALVOREN_LOCKSTEP_ROLE=" + std::string(kRoles[i]),
                                         "HALVOREN_LOCKSTEP_ROOT=" + m->root.string(),
                                         "HALVOREN_LOCKSTEP_EPOCH=" + std::to_string(epoch),
                                         "HALVOREN_LOCKSTEP_SPEED=" + std::to_string(kSpeed),
@@ -108,28 +106,51 @@ void Play(const Game& game, Machines* m) {
                                         "HALVOREN_LOCKSTEP_KEYS=" + std::string(kKeys[i]) +
                                             (game.moreKeys[i].empty() ? "" : "," + game.moreKeys[i]),
                                         "HALVOREN_LOCKSTEP_PLAYERS=" + std::to_string(game.machines),
-                                        "HALVOREN_LOBBY=" + lobby,
-                                        "HALVOREN_NET_PORT=" + std::to_string(host ? port : 0),
-                                        "HALVOREN_NET_QUERY=127.0.0.1:" + std::to_string(joinPort)};
+                                        "HALVOREN_NET_PORT=0"};
+        if (host) {
+            orders.push_back("HALVOREN_LOBBY=create:Step");
+        } else {
+            orders.push_back("HALVOREN_LOBBY=join:127.0.0.1:" + std::to_string(joinPort));
+            orders.push_back("HALVOREN_NET_QUERY=127.0.0.1:" + std::to_string(joinPort));
+        }
+        return orders;
     };
-    // The host first; each joiner once the host has its session up and has admitted the one before.
-    // A joiner the host did not answer in time (a loaded machine) tries again.
+    // The host first, on a port the system gives it, which it tells; each joiner once the host has
+    // its session up and has admitted the one before. A joiner the host did not answer in time (a
+    // loaded machine) tries again.
+    const auto hostPort = [&] {
+        const std::vector<std::string> lines = LinesWith(group[0].output, "PORT ");
+        return lines.empty() ? 0 : std::atoi(lines[0].c_str() + 5);
+    };
     const auto hostHolds = [&](int32_t players) {
-        const std::vector<std::string> lines = LinesWith(m->group[0].output, "PLAYERS ");
+        const std::vector<std::string> lines = LinesWith(group[0].output, "PLAYERS ");
         return !lines.empty() && std::atoi(lines.back().c_str() + 8) >= players;
     };
-    m->group.Start(settings(0), "LockStepMachineRun.ChildRun");
-    m->group.Watch(kStartLimit, [&] { return hostHolds(1); });
-    bool allIn = hostHolds(1);
+    group.Start(settings(0), "LockStepMachineRun.ChildRun");
+    group.Watch(kStartLimit, [&] { return hostPort() != 0 && hostHolds(1); });
+    bool allIn = hostPort() != 0 && hostHolds(1);
+    joinPort = hostPort();
+    if (allIn && game.lossPercent > 0) {
+        // The relay stands between every two machines: drops the game's share, doubles 5 %, and
+        // delays each datagram by up to 150 ms of the shared clock, which reorders them.
+        nettest::UdpRelay::Faults faults;
+        faults.seed = 42;
+        faults.dropPercent = game.lossPercent;
+        faults.duplicatePercent = 5;
+        faults.mostDelayUs = 150 * 1000 / kSpeed;
+        relay = std::make_unique<nettest::UdpRelay>(static_cast<uint16_t>(joinPort), faults);
+        joinPort = relay->FrontPort();
+        allIn = joinPort != 0;
+    }
     for (int32_t i = 1; i < game.machines && allIn; ++i) {
-        m->group.Start(settings(i), "LockStepMachineRun.ChildRun");
-        const auto refused = [&] { return Has(m->group[i].output, "BOX Could not connect"); };
+        group.Start(settings(i), "LockStepMachineRun.ChildRun");
+        const auto refused = [&] { return Has(group[i].output, "BOX Could not connect"); };
         const auto end = std::chrono::steady_clock::now() + kStartLimit;
         while (std::chrono::steady_clock::now() < end) {
-            m->group.Watch(std::chrono::seconds(1), [&] { return hostHolds(i + 1) || refused(); });
+            group.Watch(std::chrono::seconds(1), [&] { return hostHolds(i + 1) || refused(); });
             if (hostHolds(i + 1)) break;
-            if (refused() || m->group[i].ended)
-                m->group.Restart(static_cast<size_t>(i), settings(i), "LockStepMachineRun.ChildRun");
+            if (refused() || group[i].ended)
+                group.Restart(static_cast<size_t>(i), settings(i), "LockStepMachineRun.ChildRun");
         }
         allIn = hostHolds(i + 1);
     }
@@ -138,13 +159,13 @@ void Play(const Game& game, Machines* m) {
     // machine is in the mission.
     const auto inMission = [&] {
         for (int32_t i = 0; i < game.machines; ++i)
-            if (!Has(m->group[i].output, "SIDE ")) return false;
+            if (!Has(group[i].output, "SIDE ")) return false;
         return true;
     };
-    if (allIn && relay && m->group.Watch(kSlack, inMission) && inMission()) relay->Spoil();
+    if (allIn && relay && group.Watch(kSlack, inMission) && inMission()) relay->Spoil();
     const auto liveDone = [&] {
         for (int32_t i = 0; i < game.machines; ++i)
-            if (!game.killTick[i] && !Has(m->group[i].output, "DONE ")) return false;
+            if (!game.killTick[i] && !Has(group[i].output, "DONE ")) return false;
         return true;
     };
     // The game is waited for as long as it goes on: a loaded machine plays it more slowly, and only a
@@ -152,7 +173,7 @@ void Play(const Game& game, Machines* m) {
     const auto lastSum = [&] {
         int32_t last = 0;
         for (int32_t i = 0; i < game.machines; ++i)
-            for (const std::string& line : LinesWith(m->group[i].output, "LOG Checksum at tick "))
+            for (const std::string& line : LinesWith(group[i].output, "LOG Checksum at tick "))
                 last = std::max(last, std::atoi(line.c_str() + 21));
         return last;
     };
@@ -161,7 +182,7 @@ void Play(const Game& game, Machines* m) {
         int32_t seen = lastSum();
         auto lastProgress = std::chrono::steady_clock::now();
         while (!done && std::chrono::steady_clock::now() - lastProgress < kStall) {
-            done = m->group.Watch(std::chrono::seconds(5), liveDone) && liveDone();
+            done = group.Watch(std::chrono::seconds(5), liveDone) && liveDone();
             if (const int32_t now = lastSum(); now > seen) {
                 seen = now;
                 lastProgress = std::chrono::steady_clock::now();
@@ -170,14 +191,42 @@ void Play(const Game& game, Machines* m) {
     }
     m->finished = done;
     std::ofstream(m->root / "stop") << "stop\n";
-    m->group.Watch(std::chrono::seconds(20));
-    for (size_t i = 0; i < m->group.Size(); ++i) m->out.push_back(m->group[i].output);
+    group.Watch(std::chrono::seconds(20));
+    for (size_t i = 0; i < group.Size(); ++i) m->out.push_back(group[i].output);
     if (relay) {
-        // The relay did spoil the traffic it carried.
-        EXPECT_GT(relay->Dropped(), relay->Seen() / 20);
-        EXPECT_GT(relay->Doubled(), relay->Seen() / 40);
+        m->relaySeen = relay->Seen();
+        m->relayDropped = relay->Dropped();
+        m->relayDoubled = relay->Doubled();
     }
+    m->stoodStillMs = stoodStill.WidestMs();
     fs::remove_all(m->root);
+}
+
+// The game, played again while the whole machine stood still during it, up to kAttempts times: the
+// last attempt's. Empty `root`: no fixtures.
+Machines Play(const Game& game) {
+    Machines m;
+    for (int32_t attempt = 1; attempt <= kAttempts; ++attempt) {
+        m = Machines{};
+        PlayOnce(game, &m);
+        if (m.root.empty() || m.stoodStillMs < kStoodStillMs) break;
+        size_t drops = 0;
+        for (const std::string& out : m.out) drops += LinesWith(out, "LOG Dumping player").size();
+        std::printf("NOTE: the machine stood still for %lld ms in attempt %d (finished: %s, players dropped: "
+                    "%zu): its verdict is not taken\n",
+                    static_cast<long long>(m.stoodStillMs), attempt, m.finished ? "yes" : "no", drops);
+        std::fflush(stdout);
+    }
+    return m;
+}
+
+// Why the game cannot be judged, or empty.
+std::string Unplayable(const Machines& m) {
+    if (m.root.empty()) return "no generated fixtures (datagen --profile fixtures)";
+    if (m.stoodStillMs >= kStoodStillMs)
+        return "the machine stood still for " + std::to_string(m.stoodStillMs) + " ms in each of " +
+               std::to_string(kAttempts) + " attempts: no verdict on the game";
+    return "";
 }
 
 // The machines that played on log the same sums, every 128th tick to the last, and none a failure.
@@ -192,6 +241,12 @@ void ExpectInStep(const Machines& m, const std::vector<int32_t>& live, int32_t l
     }
 }
 
+// The relay did spoil the traffic it carried.
+void ExpectSpoiled(const Machines& m) {
+    EXPECT_GT(m.relayDropped, m.relaySeen / 20);
+    EXPECT_GT(m.relayDoubled, m.relaySeen / 40);
+}
+
 } // namespace
 
 struct LockStepMachineRun : nettest::LockStepMachine {};
@@ -202,9 +257,8 @@ TEST_F(LockStepMachineRun, ChildRun) {
 }
 
 TEST(LockStepProcesses, FourMachinesPlayTenThousandTicksInStep) {
-    Machines m;
-    Play(Game{}, &m);
-    if (m.root.empty()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    const Machines m = Play(Game{});
+    if (const std::string why = Unplayable(m); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(m.finished) << Outputs(m);
     ExpectInStep(m, {0, 1, 2, 3}, kLongGameTicks);
     // Every player's commands reached every machine: each Wraith drove off, on every machine.
@@ -219,12 +273,12 @@ namespace {
 // Through a relay that loses, doubles and reorders datagrams the machines stay in step: what is lost
 // is asked for again and resent, and nobody falls silent for long enough to be dropped.
 void PlayThroughALossyRelay(int32_t lossPercent) {
-    Machines m;
     Game game;
     game.lossPercent = lossPercent;
-    Play(game, &m);
-    if (m.root.empty()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    const Machines m = Play(game);
+    if (const std::string why = Unplayable(m); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(m.finished) << Outputs(m);
+    ExpectSpoiled(m);
     ExpectInStep(m, {0, 1, 2, 3}, kLongGameTicks);
     for (int32_t i = 0; i < 4; ++i) {
         EXPECT_EQ(LinesWith(m.out[i], "MOVED"), std::vector<std::string>{"MOVED 1 1 1 1"}) << kRoles[i];
@@ -300,12 +354,11 @@ void ExpectDroppedAfterSilence(const Machines& m, const std::vector<int32_t>& li
 // A client killed mid-game is dropped by the others after its silence, alike on every machine, and
 // they play on in step.
 TEST(LockStepProcesses, AKilledClientIsDroppedAndTheOthersPlayOnInStep) {
-    Machines m;
     Game game;
     game.lastTick = kShortGameTicks;
     game.killTick[2] = kKillTick;
-    Play(game, &m);
-    if (m.root.empty()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    const Machines m = Play(game);
+    if (const std::string why = Unplayable(m); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(m.finished) << Outputs(m);
     EXPECT_FALSE(Has(m.out[2], "DONE ")) << m.out[2];
     const int32_t gone = SideOf(m.out[2]);
@@ -318,13 +371,12 @@ TEST(LockStepProcesses, AKilledClientIsDroppedAndTheOthersPlayOnInStep) {
 // A host killed mid-game is dropped after its silence; the next machine hosts from the drop on, long
 // before the session notices the machine is gone, and pauses and resumes everyone when asked.
 TEST(LockStepProcesses, AKilledHostIsReplacedAndTheNewHostPausesAndResumesEveryone) {
-    Machines m;
     Game game;
     game.lastTick = kShortGameTicks;
     game.killTick[0] = kKillTick;
     game.pauseTick[3] = 2400; // after the drop: the pause request goes to the new host
-    Play(game, &m);
-    if (m.root.empty()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    const Machines m = Play(game);
+    if (const std::string why = Unplayable(m); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(m.finished) << Outputs(m);
     ExpectDroppedAfterSilence(m, {1, 2, 3}, 0, 0);
     int32_t hosts = 0;
@@ -342,18 +394,33 @@ TEST(LockStepProcesses, AKilledHostIsReplacedAndTheNewHostPausesAndResumesEveryo
 
 namespace {
 
+// Shared-clock ms from the first mission frame at which a player's own keys are all done.
+constexpr int32_t kOwnKeysDoneMs = 14000;
+// A pause twice as long as the silence after which a machine is dropped.
+constexpr int32_t kLongPauseMs = 2 * NetSession::kSilentTicks * kTickMs;
+
+// A press of `key` at `ms`, in a key timeline.
+std::string Press(const std::string& key, int32_t ms) {
+    return "key-down:" + key + "@" + std::to_string(ms) + ",key-up:" + key + "@" + std::to_string(ms + 100);
+}
+
+// The tick a machine's game stood at after its `n`th pause, and the first it ran on to.
+int32_t TickAfter(const std::string& output, const std::string& prefix, size_t n) {
+    const std::vector<std::string> lines = LinesWith(output, prefix);
+    return n < lines.size() ? std::atoi(lines[n].c_str() + prefix.size()) : -1;
+}
+
 // The pause keys of a network game: one player's pause key pauses every machine at one tick, and
-// another's resumes them all from it; the game goes on in step to its end.
-void PauseAndResumeByKeys(int32_t machines, int32_t pauser, int32_t resumer) {
-    Machines m;
+// another's resumes them all from it, however long the pause; the game goes on in step to its end.
+void PauseAndResumeByKeys(int32_t machines, int32_t pauser, int32_t resumer, int32_t pauseMs) {
     Game game;
     game.machines = machines;
     game.lastTick = kShortGameTicks;
     // Pressed after every player's own keys are done, the resume well after the pause has reached all.
-    game.moreKeys[pauser] = "key-down:NUM/PAUSE@14000,key-up:NUM/PAUSE@14100";
-    game.moreKeys[resumer] = "key-down:ESCAPE@18000,key-up:ESCAPE@18100";
-    Play(game, &m);
-    if (m.root.empty()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    game.moreKeys[pauser] = Press("NUM/PAUSE", kOwnKeysDoneMs);
+    game.moreKeys[resumer] = Press("ESCAPE", kOwnKeysDoneMs + pauseMs);
+    const Machines m = Play(game);
+    if (const std::string why = Unplayable(m); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(m.finished) << Outputs(m);
     std::vector<int32_t> all;
     std::vector<std::string> held;
@@ -364,6 +431,11 @@ void PauseAndResumeByKeys(int32_t machines, int32_t pauser, int32_t resumer) {
         EXPECT_EQ(LinesWith(m.out[i], "RESUMED ").size(), 1u) << m.out[i];
         EXPECT_FALSE(Has(m.out[i], "LOG Dumping player")) << m.out[i];
         held.push_back(LinesWith(m.out[i], "HELD ").empty() ? "" : LinesWith(m.out[i], "HELD ")[0]);
+        // It runs on from the tick it held, not from where its clock would be had there been no pause:
+        // the first look after the resume comes a frame's step or two later.
+        EXPECT_LE(TickAfter(m.out[i], "RESUMED ", 0) - TickAfter(m.out[i], "HELD ", 0),
+                  std::max(32, 2 * LongestStep(m.out[i]) + 2))
+            << m.out[i];
     }
     EXPECT_NE(held[0], "") << Outputs(m);
     EXPECT_EQ(held, std::vector<std::string>(static_cast<size_t>(machines), held[0])) << Outputs(m);
@@ -373,9 +445,50 @@ void PauseAndResumeByKeys(int32_t machines, int32_t pauser, int32_t resumer) {
 } // namespace
 
 TEST(LockStepProcesses, TwoMachinesPauseAndResumeTogetherByTheKeys) {
-    PauseAndResumeByKeys(2, 0, 1); // the host pauses, its client resumes
+    PauseAndResumeByKeys(2, 0, 1, 4000); // the host pauses, its client resumes
 }
 
 TEST(LockStepProcesses, FourMachinesPauseAndResumeTogetherByTheKeys) {
-    PauseAndResumeByKeys(4, 1, 3); // through the host: a client asks for the pause, another for the resume
+    PauseAndResumeByKeys(4, 1, 3,
+                         4000); // through the host: a client asks for the pause, another for the resume
+}
+
+// Nobody's silence is counted while the game is paused, however long the pause.
+TEST(LockStepProcesses, FourMachinesHoldAPauseLongerThanTheDropTimeAndResumeInStep) {
+    PauseAndResumeByKeys(4, 1, 3, kLongPauseMs);
+}
+
+// Through a relay that loses a quarter of the datagrams the host pauses and resumes the game again and
+// again, short pauses and a long one: a pause's message may be lost and come again with its resume's,
+// and every machine still pauses, resumes and plays on in step to the end.
+TEST(LockStepProcesses, TheHostPausesShortAndLongThroughALossyRelayAndAllPlayOnInStep) {
+    struct Pause {
+        int32_t atMs, lengthMs;
+    };
+    constexpr Pause kPauses[] = {{20000, 1500}, {60000, kLongPauseMs}, {130000, 1000}, {200000, 3000}};
+    constexpr size_t kLong = 1;
+    Game game;
+    game.lossPercent = 25;
+    for (const Pause& p : kPauses)
+        game.moreKeys[0] += (game.moreKeys[0].empty() ? "" : ",") + Press("NUM/PAUSE", p.atMs) + "," +
+                            Press("NUM/PAUSE", p.atMs + p.lengthMs);
+    const Machines m = Play(game);
+    if (const std::string why = Unplayable(m); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(m.finished) << Outputs(m);
+    ExpectSpoiled(m);
+    ExpectInStep(m, {0, 1, 2, 3}, kLongGameTicks);
+    // The host paused and resumed each time.
+    EXPECT_EQ(LinesWith(m.out[0], "PAUSED ").size(), std::size(kPauses)) << m.out[0];
+    EXPECT_EQ(LinesWith(m.out[0], "RESUMED ").size(), std::size(kPauses)) << m.out[0];
+    const std::string longHeld = "HELD " + std::to_string(TickAfter(m.out[0], "HELD ", kLong));
+    for (int32_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(kRoles[i]);
+        EXPECT_EQ(LinesWith(m.out[i], "MOVED"), std::vector<std::string>{"MOVED 1 1 1 1"});
+        EXPECT_FALSE(Has(m.out[i], "LOG Dumping player")) << m.out[i];
+        // A short pause may come and go between two of a client's looks, but none stays paused, and
+        // in the long one every machine was held at the host's tick.
+        EXPECT_EQ(LinesWith(m.out[i], "PAUSED ").size(), LinesWith(m.out[i], "RESUMED ").size()) << m.out[i];
+        const std::vector<std::string> held = LinesWith(m.out[i], "HELD ");
+        EXPECT_NE(std::find(held.begin(), held.end(), longHeld), held.end()) << m.out[i];
+    }
 }

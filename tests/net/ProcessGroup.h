@@ -72,8 +72,8 @@ public:
     // Starts `test` with the settings ("NAME=value") added to this environment; its index.
     size_t Start(const std::vector<std::string>& settings, const std::string& test) {
         Child c;
-        char self[4096] = {};
-        if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return Add(c);
+        // This very program, even when a new build has replaced its file since it started.
+        char self[] = "/proc/self/exe";
         int pipeFds[2];
         if (pipe(pipeFds) != 0) return Add(c);
         std::vector<std::string> env = settings;

@@ -214,3 +214,21 @@ TEST(SessionEnetTest, ALossyLinkStaysUpWhileDatagramsArriveAndAQuietOneIsCut) {
     host.transport.Shut();
     plat::StopSdlNet();
 }
+
+// A host told to take port 0 listens on whatever port the system gives it, so that hosts started
+// side by side on one machine never collide.
+TEST(SessionEnetTest, HostsOnPortZeroTakeThePortsTheSystemGives) {
+    ASSERT_TRUE(plat::StartSdlNet());
+    setenv("HALVOREN_NET_PORT", "0", 1);
+    const plat::EnetTransport::Config config = plat::EnetTransport::FromEnvironment();
+    unsetenv("HALVOREN_NET_PORT");
+    plat::EnetTransport first(config), second(config);
+    ASSERT_TRUE(first.Open(true));
+    ASSERT_TRUE(second.Open(true));
+    EXPECT_NE(first.BoundPort(), 0);
+    EXPECT_NE(second.BoundPort(), 0);
+    EXPECT_NE(first.BoundPort(), second.BoundPort());
+    first.Shut();
+    second.Shut();
+    plat::StopSdlNet();
+}

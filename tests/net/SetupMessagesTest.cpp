@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "frame/AppState.h"
+#include "frame/BitmapButton.h"
 #include "frame/Display.h"
 #include "frame/EventDispatcher.h"
+#include "frame/ListBox.h"
 #include "frame/Settings.h"
+#include "frontend/MultiplayerScreens.h"
 #include "mission/LevelOverrides.h"
 #include "mission/SessionSetupLink.h"
 #include "net/NetSession.h"
@@ -443,6 +447,33 @@ TEST_F(SetupMessagesTest, ALaunchTakesNoMorePlayersThanTheLevelHasHumanStartSlot
     EXPECT_EQ(SetupLink().CountStartSlots(), 4);
     EXPECT_EQ(LaunchSetup(), 1);
     EXPECT_EQ(m_shell.states, std::vector<int32_t>{kNetworkMissionState});
+}
+
+// The sample data offers for network play only levels two players can launch: each level of the host's
+// list takes two ready players.
+TEST_F(SetupMessagesTest, EveryLevelListedForNetworkPlayLaunchesWithTwoPlayers) {
+    const char* fixtures = std::getenv("HALVOREN_FIXTURES");
+    if (!fixtures || !std::filesystem::exists(std::filesystem::path(fixtures) / "grids"))
+        GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    plat::Fs().SetRoot(fixtures);
+    Seat(0);
+    Human(2).ClearIdentity();
+    std::vector<std::string> levels;
+    ListBox list(522, 0, FillLevels, nullptr);
+    FillLevels(&list, 0, 0);
+    for (Control* c = list.m_first; c; c = c->m_nextItem)
+        levels.push_back(GetButtonText(static_cast<BitmapButton*>(c)));
+    ASSERT_FALSE(levels.empty());
+    for (const std::string& level : levels) {
+        SCOPED_TRACE(level);
+        std::string file = level + ".lfl";
+        for (char& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        ChooseSetupLevel(file.c_str());
+        ASSERT_EQ(std::string(SetupLink().LevelName()), file);
+        Human(1).m_setupFlag = 1;
+        EXPECT_GE(SetupLink().CountStartSlots(), 2);
+        EXPECT_EQ(LaunchSetup(), 1) << gMessageLines[0];
+    }
 }
 
 } // namespace

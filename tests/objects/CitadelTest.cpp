@@ -233,7 +233,8 @@ TEST_F(CitadelTest, ACentreBehindAFaceButInsideItsEdgesCollides) {
 
 // A bought building comes down under its carrier, is let go 5000 above its slot, lands exactly on the
 // slot at the tick its fall was computed for and crushes what stands there; the carrier rocks on its
-// slow last stretch, then climbs back to where it came from and leaves.
+// slow last stretch, sinks on after the drop while its descent eases off, then climbs back to where it
+// came from and leaves.
 TEST_F(CitadelTest, ABoughtBuildingArrivesUnderItsCarrierAndCrushesWhatItLandsOn) {
     CitadelPlayer& own = Side(4);
     m_citadel->CaptureAs(&own, 1, false);
@@ -260,20 +261,31 @@ TEST_F(CitadelTest, ABoughtBuildingArrivesUnderItsCarrierAndCrushesWhatItLandsOn
     EXPECT_TRUE(carrier->m_rockCount == 2 || carrier->m_rockCount == 3);
     const int32_t carrierId = carrier->m_id;
 
-    int32_t releaseTick = -1, landTick = -1, rockTurns = 0, lowest = 0;
-    float releaseHeight = 0.0f;
+    int32_t releaseTick = -1, landTick = -1, rockTurns = 0, lowest = 0, sinkingTicks = 0;
+    float releaseHeight = 0.0f, releaseSpeed = 0.0f, carrierAtRelease = 0.0f, carrierLowest = 0.0f;
+    float lastSpeed = 0.0f;
     int16_t lastRoll = 0;
     bool climbed = false;
     for (int32_t n = 0; n < 4000 && carrier->m_id == carrierId; ++n) {
         ++gCurrentTick;
         carrier->Move();
         if (carrier->m_id != carrierId) break;
+        // Once let go, the carrier's descent eases off by 0.75 a tick (the tick it notices that it is
+        // free it keeps its speed) until it turns into the climb.
+        if (releaseTick >= 0 && lastSpeed < 0.0f && gCurrentTick > releaseTick + 1) {
+            EXPECT_FLOAT_EQ(carrier->m_verticalSpeed, lastSpeed + 0.75f) << "tick " << gCurrentTick;
+        }
+        if (releaseTick >= 0 && carrier->m_verticalSpeed < 0.0f) ++sinkingTicks;
+        carrierLowest = std::min(carrierLowest, carrier->m_position[1]);
+        lastSpeed = carrier->m_verticalSpeed;
         m_citadel->UpdateAll();
         if (releaseTick < 0 && !item->Carrier()) {
             releaseTick = gCurrentTick;
             releaseHeight = building->m_position[1];
             ASSERT_NE(item->m_fallDuration, Upgrade::kCarried);
             landTick = item->m_beginTick + item->m_fallDuration;
+            releaseSpeed = carrier->m_verticalSpeed;
+            carrierAtRelease = carrierLowest = carrier->m_position[1];
         }
         if (releaseTick >= 0 && gCurrentTick < landTick) {
             EXPECT_EQ(item->m_state, Upgrade::kArriving) << "tick " << gCurrentTick;
@@ -300,9 +312,44 @@ TEST_F(CitadelTest, ABoughtBuildingArrivesUnderItsCarrierAndCrushesWhatItLandsOn
     EXPECT_EQ(victim.m_damage % (2 * victim.m_hitPoints), 0);
     EXPECT_GE(victim.m_damage, 2 * victim.m_hitPoints) << "a falling building does twice the hit points";
     EXPECT_TRUE(rockTurns >= 2 && rockTurns <= 4) << rockTurns << " turns of the roll";
+    EXPECT_FLOAT_EQ(releaseSpeed, -20.0f) << "the drop leaves the carrier at its slowest descent";
+    // From -20 up by 0.75 a tick: 27 more ticks of sinking, about 260 units, before the climb.
+    EXPECT_EQ(sinkingTicks, 27);
+    EXPECT_LT(carrierLowest, carrierAtRelease - 250.0f) << "the carrier sinks on after the drop";
+    EXPECT_GT(carrierLowest, carrierAtRelease - 300.0f);
     EXPECT_TRUE(climbed) << "the carrier climbs back once it lets go";
     EXPECT_NE(carrier->m_id, carrierId) << "the carrier leaves once back at its height";
     Unregister(&victim);
+}
+
+// A building sold while it still hangs under its carrier: the carrier stops at once, then climbs
+// away, faster by 3.6 a tick.
+TEST_F(CitadelTest, ACarrierWhoseBuildingIsSoldInMidAirStopsAndClimbsAway) {
+    CitadelPlayer& own = Side(4);
+    m_citadel->CaptureAs(&own, 1, false);
+    own.SetMoney(1000000);
+    ASSERT_EQ(m_citadel->InstallUpgrade(1, -1), kInstallDone);
+    auto* carrier = dynamic_cast<UpgradeCarrier*>(m_citadel->m_slots[1]->Carrier());
+    ASSERT_NE(carrier, nullptr);
+    for (int32_t n = 0; n < 20; ++n) {
+        ++gCurrentTick;
+        carrier->Move();
+        m_citadel->UpdateAll();
+    }
+    ASSERT_LT(carrier->m_verticalSpeed, -400.0f) << "still high up and fast";
+    m_citadel->SellUpgrade(1);
+    EXPECT_EQ(carrier->m_verticalSpeed, 0.0f);
+    EXPECT_EQ(carrier->m_upgrade, nullptr);
+    const float height = carrier->m_position[1];
+    ++gCurrentTick;
+    carrier->Move(); // it notices that it is free
+    EXPECT_EQ(carrier->m_position[1], height);
+    for (float speed : {3.6f, 7.2f, 10.8f}) {
+        ++gCurrentTick;
+        carrier->Move();
+        EXPECT_FLOAT_EQ(carrier->m_verticalSpeed, speed);
+    }
+    EXPECT_GT(carrier->m_position[1], height);
 }
 
 } // namespace

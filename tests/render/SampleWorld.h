@@ -77,7 +77,7 @@ public:
         // Model bitmaps become the card's textures, as in a mission on the card.
         ResetModelBitmapCache();
         gGlideTextures = 1;
-        const char* const files[] = {"models\\pst1t.bdm", "models\\alien.bdm"};
+        const char* const files[] = {"models\\pst1t.bdm", "models\\block.bdm"};
         // On and around the flat base square.
         const float spots[][2] = {{32768, 32768}, {34000, 32000}, {31500, 33800}, {35000, 35000},
                                   {30500, 31500}, {33000, 36000}, {36500, 33000}, {29800, 34500}};

@@ -317,7 +317,14 @@ TEST_P(ProgramRun, AMissingOrDamagedMenuPaletteIsFatal) {
         RunResult r = RunProgram(program, folder, {"HALVOREN_BACKEND=headless"}, 0);
         ASSERT_TRUE(WIFEXITED(r.status)) << r.err;
         EXPECT_EQ(WEXITSTATUS(r.status), kExitNoShellPalette) << c.says << "\n" << r.err;
-        EXPECT_NE(r.err.find("The menus' palette \"" + name + "\" " + c.says), std::string::npos) << r.err;
+        const std::string says = "The menus' palette \"" + name + "\" " + c.says;
+        EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+        // The earlier build's log holds the start's own failures as well as the game's.
+        if (std::string(GetParam()) == "Pyxen") {
+            std::ifstream logFile(folder / "ERRORFILE.TXT");
+            const std::string log((std::istreambuf_iterator<char>(logFile)), {});
+            EXPECT_NE(log.find(says), std::string::npos) << log;
+        }
     }
 }
 

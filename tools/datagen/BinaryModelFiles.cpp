@@ -274,7 +274,8 @@ bool AddBinaryModels(PackWriter& pack, const fs::path& out) {
     if (!AddItemKindModels(pack, out)) return false;
     pack.Add(std::string("bitmaps\\") + kBitmap, GreyBitmap());
     pack.Add("models\\wmm1.bdm", BdmWriter::Plain(kBitmap, 0, 1));
-    pack.Add("models\\alien.bdm", BdmWriter::PlainBox(kBitmap, 120, 240, 120));
+    // A plain box standing on its base, placed about the sample world by the render tests.
+    pack.Add("models\\block.bdm", BdmWriter::PlainBox(kBitmap, 120, 240, 120));
     pack.Add("models\\pst1t.bdm", BdmWriter::TurretBoxes(kBitmap));
     return true;
 }
@@ -294,7 +295,7 @@ bool VerifyBinaryModels(const std::filesystem::path& out) {
     GameFree(ports);
     GameFree(wreck);
     model = nullptr;
-    ok = ok && LoadDisplayModel(&model, "models\\alien.bdm", -1) == 1 && model;
+    ok = ok && LoadDisplayModel(&model, "models\\block.bdm", -1) == 1 && model;
     DestroyModelTree(model);
     model = nullptr;
     ok = ok && LoadDisplayModel(&model, "models\\pst1t.bdm", -1) == 1 && model && model->m_firstChild &&

@@ -1,6 +1,6 @@
 #include "CampaignData.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,7 +9,9 @@
 #include "ButtonFace.h"
 #include "Canvas.h"
 #include "Level.h"
+#include "PackWriter.h"
 #include "PictureWriter.h"
+#include "PlanetGlobe.h"
 #include "frame/Bitmaps.h"
 #include "frame/GameHeap.h"
 #include "frame/ResourcePack.h"
@@ -19,6 +21,7 @@
 #include "mission/LevelFile.h"
 #include "mission/LevelSettings.h"
 #include "platform/process/CrtRandom.h"
+#include "render/BinaryModels.h"
 #include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
 #include "render/SdfParser.h"
@@ -172,7 +175,9 @@ Canvas MapBackground() {
         c.Fill(30 + (i * 97) % 300, 30 + (i * 53) % 130, 31 + (i * 97) % 300, 31 + (i * 53) % 130, kWhite);
     c.Fill(358, 27, 584, 194, kWell);
     c.Fill(258, 88, 346, 106, kWell);
-    c.Label(200, 92, "CREDITS", kText, 2);
+    // The caption over the credit box, in line with the sum written in it and clear of the mission
+    // panel's text box to the left.
+    c.Label(261, 74, "CREDITS", kText, 2);
     c.Fill(24, 210, 616, 440, kWell);
     c.CentredLabel(6, "CAMPAIGN", kText, 2);
     return c;
@@ -197,10 +202,11 @@ constexpr int kFogW = 594, kFogH = 196;
 constexpr int kFistW = 222, kFistH = 124;
 constexpr int kBuyW = 392, kBuyH = 240, kFlashW = 342, kFlashH = 40;
 
-// System picture n: a sun of its own colour ramp and size in a clear square; the bright form wears a
-// ring round it.
-Canvas SystemPicture(int n, bool bright) {
-    Canvas c(kSystemSide, kSystemSide, kClear);
+// System picture n: a sun of its own colour ramp and size on a square of the ground colour; the
+// bright form wears a ring round it. Halvoren's are clear round the sun; the earlier build's (sys,
+// supersys) stand on the galaxy's well, as it draws its buttons whole, without a see-through colour.
+Canvas SystemPicture(int n, bool bright, uint8_t ground = kClear) {
+    Canvas c(kSystemSide, kSystemSide, ground);
     const uint8_t ramps[4] = {kRedRamp, kGreenRamp, kBlueRamp, kBrightBase};
     const uint8_t ramp = ramps[n % 4];
     const int r = 10 + n % 5 * 2, mid = kSystemSide / 2;
@@ -250,10 +256,10 @@ bool AddMapWidgetPictures(PictureWriter& w) {
         const std::string number = std::to_string(n);
         if (!w.Add("media\\dibs\\campaign\\ss" + number + ".bmp", SystemPicture(n, false)) ||
             !w.Add("media\\dibs\\campaign\\ssb" + number + ".bmp", SystemPicture(n, true)) ||
-            !w.Add("media\\dibs\\campaign\\sys" + number + ".bmp", SystemPicture(n, false)))
+            !w.Add("media\\dibs\\campaign\\sys" + number + ".bmp", SystemPicture(n, false, kWell)))
             return false;
     }
-    return w.Add("media\\dibs\\campaign\\supersys.bmp", SystemPicture(0, true)) &&
+    return w.Add("media\\dibs\\campaign\\supersys.bmp", SystemPicture(0, true, kWell)) &&
            w.Add("media\\dibs\\campaign\\fog.bmp", Fog()) &&
            w.Add("media\\dibs\\campaign\\joinfist.bmp", Fist()) &&
            w.Add("media\\dibs\\campaign\\buywindow.bmp", Panel(kBuyW, kBuyH, "ORDER", 2)) &&
@@ -277,6 +283,7 @@ bool AddPictures(PictureWriter& w) {
             return false;
     for (int frame = 0; frame < 8; ++frame)
         if (!w.Add("bitmaps\\planettex\\impflag" + std::to_string(frame) + ".bmp", Flag(frame))) return false;
+    if (!w.Add(std::string("bitmaps\\") + planet_globe::kSkin, Texture(kGreenRamp))) return false;
     return w.Add("media\\palettes\\camppal.bmp", Canvas(1, 1, 0)) &&
            w.Add("media\\dibs\\campaign\\campaign.bmp", MapBackground()) &&
            w.Add("media\\dibs\\campaign\\opts\\options.bmp", Panel(kOverlayW, kOverlayH, "OPTIONS", 2)) &&
@@ -308,45 +315,15 @@ bool PictureReads(const char* path, int32_t width, int32_t height) {
     return w == width && h == height;
 }
 
-// The planet as a text model: a globe of kGlobeBands bands and kGlobeSlices slices, each face
-// turning outward as the box models' do, in the model files' own axes (a game point (x, y, z) is
-// written (-x, z, y), and v from the other edge). The map clothes it in each planet's texture.
-constexpr int kGlobeBands = 6, kGlobeSlices = 8;
-constexpr float kGlobeRadius = 120.0f;
-constexpr int kGlobeFaces = 2 * kGlobeSlices * (kGlobeBands - 1);
-
-std::string PlanetModelText() {
-    auto point = [](int band, int slice, float* p) {
-        const float pi = 3.14159265f;
-        const float polar = pi * static_cast<float>(band) / kGlobeBands;
-        const float around = 2.0f * pi * static_cast<float>(slice) / kGlobeSlices;
-        p[0] = kGlobeRadius * std::sin(polar) * std::cos(around);
-        p[1] = kGlobeRadius * std::cos(polar);
-        p[2] = kGlobeRadius * std::sin(polar) * std::sin(around);
-    };
-    auto vertex = [&](int band, int slice) {
-        float p[3];
-        point(band, slice, p);
-        char line[160];
-        std::snprintf(line, sizeof line, "\t\t\t\t\t{ %.3f %.3f %.3f %.3f %.3f }\n", -p[0], p[2], p[1],
-                      static_cast<float>(slice) / kGlobeSlices,
-                      1.0f - static_cast<float>(band) / kGlobeBands);
-        return std::string(line);
-    };
-    std::string faces;
-    for (int band = 0; band < kGlobeBands; ++band)
-        for (int slice = 0; slice < kGlobeSlices; ++slice) {
-            // Seen from outside, down a band and on round the globe turns the way the boxes' sides do.
-            if (band > 0) faces += vertex(band, slice) + vertex(band, slice + 1) + vertex(band + 1, slice);
-            if (band < kGlobeBands - 1)
-                faces += vertex(band + 1, slice) + vertex(band, slice + 1) + vertex(band + 1, slice + 1);
-        }
-    return "SDFVersion 1.0\n"
-           "Define TexArray skin {\n  # TexControl {\n    fileName _side.tga\n  }\n}\n"
-           "Define Group planet {\n  Define Model planet {\n    Use TexArray skin\n    Surface {\n"
-           "      TexIndex 0\n      Triangles {\n        vertexList {\n"
-           "          format { texturedVertices }\n          vertices {\n" +
-           faces + "          }\n        }\n      }\n    }\n  }\n}\n";
+// A planet model as the map takes it: one mesh of the globe's faces, whose texture points reach
+// across a planet texture.
+bool GlobeReads(ModelArt* model) {
+    const ModelArt* part = model ? FindFirstMesh(model) : nullptr;
+    if (!part || part->m_mesh->m_faceCount != planet_globe::kFaces || !part->m_mesh->m_uv) return false;
+    float widest = 0;
+    for (int32_t i = 0; i < 6 * part->m_mesh->m_faceCount; i += 2)
+        widest = std::max(widest, part->m_mesh->m_uv[i]);
+    return widest == static_cast<float>(kTextureSide - 1);
 }
 
 } // namespace
@@ -355,14 +332,16 @@ bool AddCampaignData(PackWriter& pack, const plat::PaletteEntry* palette, const 
                      const fs::path& out) {
     PictureWriter w(pack, palette, scratch);
     const std::vector<uint8_t> terrain = SampleTerrain(out);
+    // The planet model, for the program that takes it from the pack, on its own skin.
+    pack.Add("models\\alien.bdm", planet_globe::Binary(kTextureSide));
     return !terrain.empty() && AddPictures(w) && WriteText(out / "fonts" / "campaign.cfg", kConfig) &&
            WriteText(out / "media" / "campaign.cfg", kConfig) && // the earlier build's place
            WriteText(out / "grids" / "outpost.lfl", kOutpostLevel) &&
            WriteText(out / "grids" / "outpost.grd", GridFile(terrain, kOutpostGrid)) &&
            WriteText(out / "grids" / "outpost.scr", kOutpostScript) &&
            WriteText(out / "grids" / "outpost.txt", kOutpostText) &&
-           WriteText(out / "fonts" / "alien.sdf", PlanetModelText()) &&
-           WriteText(out / "media" / "models" / "alien.sdf", PlanetModelText());
+           WriteText(out / "fonts" / "alien.sdf", planet_globe::Text()) &&
+           WriteText(out / "media" / "models" / "alien.sdf", planet_globe::Text());
 }
 
 bool VerifyCampaignData(const fs::path& out) {
@@ -402,12 +381,15 @@ bool VerifyCampaignData(const fs::path& out) {
          !PictureReads("media\\dibs\\campaign\\joinfist.bmp", kFistW, kFistH)))
         fault = "the campaign pictures";
     if (!fault) {
-        // The text model the map falls back on when the pack has none.
+        // The planet model of the pack and the text model the map falls back on when the pack has
+        // none: the same globe, its texture points spanning a planet texture.
         ResetModelBitmapCache();
         ModelArt* globe = LoadModelArt("fonts\\alien.sdf");
-        const ModelArt* part = globe;
-        while (part && !part->m_mesh) part = part->m_firstChild;
-        if (!part || part->m_mesh->m_faceCount != kGlobeFaces) fault = "the planet's text model";
+        if (!GlobeReads(globe)) fault = "the planet's text model";
+        if (globe) DestroyModelTree(globe);
+        globe = nullptr;
+        if (!LoadDisplayModel(&globe, "models\\alien.bdm", -1) || !GlobeReads(globe))
+            fault = "the planet's binary model";
         if (globe) DestroyModelTree(globe);
         FreeModelBitmapCache();
     }

@@ -39,8 +39,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A level for one player: its grid has one human start slot, so it is not marked for network play
+// (the four-player level is).
 const char* const kLevelText = "Sahara: a valley, a citadel and the Imperium beyond the water\n"
-                               "# QUICKSTART CAMPAIGN MULTIPLAYER\n"
+                               "# QUICKSTART CAMPAIGN\n"
                                "SLK_FILE: sahara.grd\n"
                                "SCRIPT_FILE: sahara.scr\n"
                                "ENVIRONMENT_TYPE: DIRT_ENVIRONMENT\n"
@@ -177,12 +179,10 @@ const char* const kHudTestMapText =
 
 // The sample level's settings without its script: the script's truck drives the sample level's
 // patrol route, which this level has not, and a script that names what the level lacks is refused.
-// A level for one player: not marked for network play, and with a mission text of its own.
+// A level for one player, as the sample level is, with a mission text of its own.
 std::string HudTestLevelText() {
     std::string text = kLevelText;
     text.replace(0, text.find('\n'), "HUD test: the base square with its citadel and one Imperial tank");
-    const std::string network = " MULTIPLAYER";
-    if (const size_t at = text.find(network); at != std::string::npos) text.erase(at, network.size());
     if (const size_t at = text.find("MAP_TEXT:"); at != std::string::npos)
         text.replace(at, text.find('\n', at) - at, "MAP_TEXT: hudtest.txt");
     for (size_t at = text.find("sahara.grd"); at != std::string::npos; at = text.find("sahara.grd", at))

@@ -53,18 +53,22 @@ const Button kButtons[] = {
     {"media\\dibs\\training\\help", "HELP"},
 };
 
-// A full-screen background: bands down a ramp, a frame round the button column, and its title.
+// A full-screen background: bands down a ramp, a frame round the button column, and its title. The
+// column's lines lie above the first button (y 137) and below the last: the fifth ends at y 399, the
+// earlier build's sixth on the training menu, help, at 453.
+constexpr int kColumnTop = 120, kBelowFiveButtons = 410, kBelowSixButtons = 456, kLineH = 4;
 struct Screen {
     const char* path;
     const char* title;
     uint8_t ramp;
+    int columnBottom = kBelowFiveButtons;
 };
 
 const Screen kScreens[] = {
     {"media\\dibs\\mainmenu\\mainmenu.bmp", "MAIN MENU", kBlueRamp},
     {"media\\dibs\\single\\singleplay.bmp", "SINGLE PLAYER", kGreenRamp},
     {"media\\dibs\\opts\\options.bmp", "OPTIONS", kSandRamp},
-    {"media\\dibs\\training\\demo.bmp", "TRAINING", kRedRamp},
+    {"media\\dibs\\training\\demo.bmp", "TRAINING", kRedRamp, kBelowSixButtons},
     {"media\\dibs\\intros\\logoJyx.bmp", "PUBLISHER", kGreenRamp},
     {"media\\dibs\\intros\\logobrastel.bmp", "DEVELOPER", kRedRamp},
     {"media\\dibs\\intros\\titlescreen.bmp", "HALVOREN", kBlueRamp},
@@ -93,8 +97,8 @@ Canvas Background(const Screen& s) {
     Canvas c(kScreenW, kScreenH, kBlack);
     for (int y = 0; y < kScreenH; ++y)
         c.Fill(0, y, kScreenW, y + 1, static_cast<uint8_t>(s.ramp + 2 + y * 8 / kScreenH));
-    c.Fill(110, 120, 390, 124, static_cast<uint8_t>(kGreyBase + 12));
-    c.Fill(110, 410, 390, 414, static_cast<uint8_t>(kGreyBase + 12));
+    c.Fill(110, kColumnTop, 390, kColumnTop + kLineH, static_cast<uint8_t>(kGreyBase + 12));
+    c.Fill(110, s.columnBottom, 390, s.columnBottom + kLineH, static_cast<uint8_t>(kGreyBase + 12));
     c.CentredLabel(40, s.title, kText, 6);
     return c;
 }

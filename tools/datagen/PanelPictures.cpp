@@ -8,6 +8,7 @@
 #include "ButtonFace.h"
 #include "Canvas.h"
 #include "PictureWriter.h"
+#include "SharedPictures.h"
 #include "frame/Bitmaps.h"
 #include "frame/GameHeap.h"
 
@@ -18,6 +19,7 @@ namespace {
 constexpr int kScreenW = 640, kScreenH = 480;
 constexpr uint8_t kBlack = 0, kText = 253, kKey = 254, kWhite = 255;
 constexpr uint8_t kGrey = 144, kBright = 160;
+constexpr uint8_t kPanelFace = kGrey + 1; // inside a panel's frame
 constexpr uint8_t kBlueRamp = 48, kGreenRamp = 32, kRedRamp = 16, kSandRamp = 64;
 constexpr int kPanelW = 500, kPanelH = 150;
 constexpr int kItemW = 80, kItemH = 64;
@@ -54,7 +56,7 @@ Canvas StatRow() {
 Canvas Panel(int w, int h, const char* title) {
     Canvas c(w, h, kKey);
     c.Fill(0, 0, w, h, static_cast<uint8_t>(kGrey + 3));
-    c.Fill(2, 2, w - 2, h - 2, static_cast<uint8_t>(kGrey + 1));
+    c.Fill(2, 2, w - 2, h - 2, kPanelFace);
     PlatedLabel(c, 8, 6, title, 2);
     return c;
 }
@@ -210,20 +212,21 @@ std::vector<std::string> CaptionLines(const std::string& caption, int width) {
 // item's face is a button's, off or lit.
 constexpr int kCaptionX = 4, kCaptionY = 6, kCaptionLineH = 8;
 // A captioned item (a graphics or map option) is a dark plate, on which both its caption and the value
-// the game writes under it read clearly.
+// the game writes under it read clearly. It is the size of the spinner's frame it stands in for, so
+// that the game copies it pixel for pixel rather than stretched.
 Canvas ItemFace(const char* name, bool down) {
     std::string upper(name);
     bool captioned = false;
     for (const Caption& k : kCaptions)
         if (upper == k.file) upper = k.caption, captioned = true;
-    Canvas c(kItemW, kItemH,
-             captioned ? kBlack : static_cast<uint8_t>(down ? kBright + 2 : kButtonFaces[kButtonOff]));
-    c.Fill(0, 0, kItemW, 1, kWhite);
-    c.Fill(0, kItemH - 1, kItemW, kItemH, captioned ? kWhite : kBlack);
+    const int w = captioned ? kValueFaceWidth : kItemW, h = captioned ? kValueFaceHeight : kItemH;
+    Canvas c(w, h, captioned ? kBlack : static_cast<uint8_t>(down ? kBright + 2 : kButtonFaces[kButtonOff]));
+    c.Fill(0, 0, w, 1, kWhite);
+    c.Fill(0, h - 1, w, h, captioned ? kWhite : kBlack);
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     if (const size_t dot = upper.find('.'); dot != std::string::npos) upper.resize(dot);
     int y = kCaptionY;
-    for (const std::string& line : CaptionLines(upper, kItemW - 2 * kCaptionX)) {
+    for (const std::string& line : CaptionLines(upper, w - 2 * kCaptionX)) {
         c.Label(kCaptionX, y, line.c_str(), down && !captioned ? kBlack : kText, 1);
         y += kCaptionLineH;
     }
@@ -261,10 +264,11 @@ bool AddItems(PictureWriter& w) {
     return true;
 }
 
-// An arrow on the key colour. Its first and last rows stay the key: the game keys the picture by its
-// top-left pixel, which the tip of an arrow pointing right would take otherwise.
+// An arrow on the panel's face, which it stands on: the earlier build draws a button's picture whole,
+// without a see-through colour. Its first and last rows stay the face: Halvoren keys the picture by
+// its top-left pixel, which the tip of an arrow pointing right would take otherwise.
 Canvas Arrow(int w, int h, bool left, uint8_t colour) {
-    Canvas c(w, h, kKey);
+    Canvas c(w, h, kPanelFace);
     for (int y = 1; y < h - 1; ++y) {
         const int reach = (y < h / 2 ? y : h - 1 - y) * w / (h / 2 + 1);
         if (left)
@@ -341,8 +345,8 @@ bool VerifyPanelPictures() {
                   {"media\\dibs\\customize\\customize1.bmp", kPanelW, kPanelH},
                   {"media\\dibs\\customize\\wraith\\antimattoff.bmp", kItemW, kItemH},
                   {"media\\dibs\\customize\\supports\\energydown.bmp", kItemW, kItemH},
-                  {"media\\dibs\\customize\\maps\\rabble.bmp", kItemW, kItemH},
-                  {"media\\dibs\\opts\\grx\\sphereoff.bmp", kItemW, kItemH},
+                  {"media\\dibs\\customize\\maps\\rabble.bmp", kValueFaceWidth, kValueFaceHeight},
+                  {"media\\dibs\\opts\\grx\\sphereoff.bmp", kValueFaceWidth, kValueFaceHeight},
                   {"media\\dibs\\customize\\okroll.bmp", kSmallW, kSmallH},
                   {"media\\dibs\\debrief\\boxes.bmp", kStatRowW, kStatRowH}};
     for (const Check& c : checks) {

@@ -7,14 +7,18 @@
 #include "ButtonFace.h"
 #include "Canvas.h"
 #include "PictureWriter.h"
+#include "SharedPictures.h"
 #include "frame/Bitmaps.h"
 #include "frame/GameHeap.h"
 
 namespace {
 
-constexpr uint8_t kWhite = 255, kKey = 254;
+constexpr uint8_t kWhite = 255;
 constexpr uint8_t kGreyBase = 144, kBrightBase = 160, kGreenRamp = 32;
 constexpr uint8_t kWell = 241;
+constexpr uint8_t kPanelFace = kGreenRamp + 3; // inside a panel's frame
+// The lit button's frame and label, the grips' rims.
+constexpr uint8_t kBright = kBrightBase + 4;
 
 // One layout: the folder ending, the sizes of its backgrounds and buttons, the text scale.
 struct Layout {
@@ -67,27 +71,45 @@ const char* const kSettingLabels[] = {"SIZE",   "SKY", "SHADE", "HUD", "SMOKE",
 // A framed green panel, its title on a plate.
 Canvas Panel(int w, int h, const char* title, int scale) {
     Canvas c(w, h, static_cast<uint8_t>(kGreyBase + 4));
-    c.Fill(2, 2, w - 2, h - 2, static_cast<uint8_t>(kGreenRamp + 3));
+    c.Fill(2, 2, w - 2, h - 2, kPanelFace);
     PlatedLabel(c, 6, 4, title, scale);
     return c;
 }
 
+// The menu's pointer is a light cross, drawn over everything: what it passes over stays dark. So a
+// button lit under it keeps its dark face, framed and labelled in the bright band.
 Canvas ButtonPicture(int w, int h, const char* label, int state, int scale) {
-    return ButtonFace({w, h, scale}, label, state);
+    if (state != kButtonLit) return ButtonFace({w, h, scale}, label, state);
+    Canvas c = ButtonFace({w, h, scale}, "", kButtonOff);
+    const int frame = scale;
+    c.Fill(0, 0, w, frame, kBright);
+    c.Fill(0, h - frame, w, h, kBright);
+    c.Fill(0, 0, frame, h, kBright);
+    c.Fill(w - frame, 0, w, h, kBright);
+    c.Label((w - Canvas::LabelWidth(label, scale)) / 2, (h - 5 * scale) / 2, label, kBright, scale);
+    return c;
 }
 
-// A check box on the key colour: an empty square, or one with a mark.
+// A knob or a scroll handle: black, which the pointer stands out on while it drags the grip, with a
+// bright rim that shows it on the dark track.
+Canvas Grip(int w, int h) {
+    Canvas c(w, h, kBright);
+    c.Fill(1, 1, w - 1, h - 1, kButtonBlack);
+    return c;
+}
+
+// A check box, square to its edges: an empty one, or one with a mark.
 Canvas Check(int side, bool marked) {
-    Canvas c(side, side, kKey);
-    c.Fill(0, 0, side, side, kWhite);
+    Canvas c(side, side, kWhite);
     c.Fill(1, 1, side - 1, side - 1, kWell);
     if (marked) c.Fill(3, 3, side - 3, side - 3, static_cast<uint8_t>(kGreenRamp + 12));
     return c;
 }
 
-// A strip or track arrow on the key colour: direction 0 right, 1 left, 2 down, 3 up.
+// A strip or track arrow on the panel's face, which it stands on: the earlier build draws a button's
+// picture whole, without a see-through colour. Direction 0 right, 1 left, 2 down, 3 up.
 Canvas Arrow(int w, int h, int direction, bool pressed) {
-    Canvas c(w, h, kKey);
+    Canvas c(w, h, kPanelFace);
     const uint8_t ink = pressed ? static_cast<uint8_t>(kBrightBase + 6) : kWhite;
     for (int i = 0; i < (direction < 2 ? w : h); ++i) {
         const int along = direction % 2 == 1 ? i : (direction < 2 ? w : h) - 1 - i;
@@ -145,7 +167,7 @@ bool AddSettingsScreens(PictureWriter& w, const Layout& l, const SettingsLayout&
            w.Add(graphics + "righton.bmp", Arrow(s.arrowW, s.arrowH, 0, true)) &&
            w.Add(volume + (high ? "volume640.bmp" : "volume320.bmp"),
                  VolumePanel(s.volumeW, s.volumeH, s.trackW, s.trackH, s.tracks, l.scale)) &&
-           w.Add(volume + "knob.bmp", Canvas(s.knobW, s.knobH, static_cast<uint8_t>(kBrightBase + 4))) &&
+           w.Add(volume + "knob.bmp", Grip(s.knobW, s.knobH)) &&
            w.Add(cd + (high ? "cdmodepause640.bmp" : "cdmodepause320.bmp"),
                  Panel(s.cdW, s.cdH, "MUSIC", l.scale)) &&
            w.Add(cd + "uparrow.bmp", Arrow(s.trackArrowW, s.trackArrowH, 3, false)) &&
@@ -179,7 +201,7 @@ bool AddPausePictures(PackWriter& pack, const plat::PaletteEntry* palette,
             !AddButtons(w, allies, kOk, kOkLabels, 1, l.smallW, l.buttonH, l.scale) ||
             !AddButtons(w, help, kOk, kOkLabels, 1, l.smallW, l.buttonH, l.scale))
             return false;
-        const Canvas handle(l.handleW, l.handleH, static_cast<uint8_t>(kBrightBase + 4));
+        const Canvas handle = Grip(l.handleW, l.handleH);
         if (!w.Add(main + "pause.bmp", Panel(l.mainW, l.mainH, "PAUSED", l.scale)) ||
             !w.Add(opts + (high ? "optionspause640.bmp" : "options320.bmp"),
                    Panel(l.optionsW, l.optionsH, "OPTIONS", l.scale)) ||
@@ -192,7 +214,7 @@ bool AddPausePictures(PackWriter& pack, const plat::PaletteEntry* palette,
         if (!AddSettingsScreens(w, l, kSettingsLayouts[high ? 0 : 1])) return false;
     }
     // As large as the value buttons' frame, which each picture replaces; the setting's name on a plate.
-    const Canvas sample(120, 66, static_cast<uint8_t>(kGreenRamp + 6));
+    const Canvas sample(kValueFaceWidth, kValueFaceHeight, static_cast<uint8_t>(kGreenRamp + 6));
     for (size_t i = 0; i < std::size(kSettingPictures); ++i) {
         Canvas picture = sample;
         PlatedLabel(picture, 4, 4, kSettingLabels[i]);

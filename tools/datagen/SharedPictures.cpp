@@ -15,7 +15,7 @@ constexpr uint8_t kKey = 0, kText = 253, kWhite = 255, kBlack = 1;
 constexpr uint8_t kGrey = 144, kBright = 160;
 constexpr int kArrowW = 13, kArrowH = 13;
 // The spinner's face: label at (4, 5), value at (8, 44), arrows 6 in from the right at 34 and 49.
-constexpr int kFrameW = 120, kFrameH = 66;
+constexpr int kFrameW = kValueFaceWidth, kFrameH = kValueFaceHeight;
 constexpr int kTechW = 120, kTechH = 66;
 constexpr int kHandleW = 14, kHandleH = 24;
 

@@ -19,9 +19,10 @@
 namespace {
 
 constexpr int kScreenW = 640, kScreenH = 480;
-constexpr uint8_t kBlack = 0, kText = 253, kWhite = 255, kKey = 254;
+constexpr uint8_t kBlack = 0, kText = 253, kWhite = 255;
 constexpr uint8_t kGreyBase = 144, kBrightBase = 160, kGreenRamp = 32, kBlueRamp = 48;
 constexpr uint8_t kWell = 241;
+constexpr uint8_t kArrowGround = kBlueRamp + 2;
 constexpr int kTemplateW = 70, kTemplateH = 42;
 // The file buttons stand in a row at the foot of the screen, the save button 86 pixels before the
 // main-menu button.
@@ -111,16 +112,17 @@ Canvas Background() {
     c.CentredLabel(6, "TECHNOLOGY", kText, 2);
     c.Fill(285, 74, 377, 94, kWell);
     c.Label(230, 80, "CREDITS", kText, 1);
-    c.Fill(150, 140, 516, 190, kWell);
+    c.Fill(150, 140, 513, 190, kWell); // up to the right arrow
     c.Fill(46, 266, 276, 434, kWell);
     c.Fill(236, 270, 600, 436, kWell);
     return c;
 }
 
-// An arrow pointing left or right, on the key colour.
+// An arrow pointing left or right on the screen's band where the arrows stand (y 145 to 185, beside
+// the list's well): the earlier build draws a button's picture whole, without a see-through colour.
 Canvas Arrow(bool left, bool lit) {
     constexpr int kSide = 40;
-    Canvas c(kSide, kSide, kKey);
+    Canvas c(kSide, kSide, kArrowGround);
     for (int y = 8; y < kSide - 8; ++y) {
         const int reach = kSide / 2 - 8 - (y < kSide / 2 ? kSide / 2 - y : y - kSide / 2);
         const int from = left ? 8 + (kSide / 2 - 8 - reach) : 8;

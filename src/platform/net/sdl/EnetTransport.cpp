@@ -76,7 +76,10 @@ EnetTransport::Config EnetTransport::FromEnvironment() {
     Config config;
     if (const char* port = std::getenv("HALVOREN_NET_PORT")) {
         NetAddress parsed;
-        if (ParseNetAddress(std::string("0.0.0.0:") + port, 0, &parsed)) config.sessionPort = parsed.port;
+        if (std::string(port) == "0")
+            config.sessionPort = 0;
+        else if (ParseNetAddress(std::string("0.0.0.0:") + port, 0, &parsed))
+            config.sessionPort = parsed.port;
     }
     const char* query = std::getenv("HALVOREN_NET_QUERY");
     std::stringstream list(query ? query : "255.255.255.255,127.0.0.1");

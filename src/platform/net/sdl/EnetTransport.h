@@ -23,8 +23,8 @@ public:
         uint16_t sessionPort = 47624;  // where a host listens and queries go; 0 lets the system choose
         std::vector<NetAddress> query; // where queries go
     };
-    // HALVOREN_NET_PORT (the session port) and HALVOREN_NET_QUERY (addresses separated by commas; by
-    // default the LAN broadcast and 127.0.0.1).
+    // HALVOREN_NET_PORT (the session port; 0 lets the system choose) and HALVOREN_NET_QUERY
+    // (addresses separated by commas; by default the LAN broadcast and 127.0.0.1).
     static Config FromEnvironment();
 
     explicit EnetTransport(Config config);
