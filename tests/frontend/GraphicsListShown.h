@@ -18,8 +18,8 @@
 constexpr int32_t kCaptionRows = 40;
 
 struct ListShown {
-    int32_t shown = 0;    // options the list shows, in part or whole
-    std::string faults;   // one line per option not shown as its picture
+    int32_t shown = 0;  // options the list shows, in part or whole
+    std::string faults; // one line per option not shown as its picture
 };
 
 // Against a 640 x 480 frame (top row first) of the graphics panel at rest.
@@ -53,7 +53,8 @@ inline ListShown GraphicsListAsShown(const std::vector<uint8_t>& frame) {
         } else {
             for (int32_t y = 0; y < kCaptionRows; ++y)
                 for (int32_t x = 0; x < face.width; ++x)
-                    differing += frame[static_cast<size_t>(r.top + y) * 640 + r.left + x] != face.px[y * face.pitch + x];
+                    differing += frame[static_cast<size_t>(r.top + y) * 640 + r.left + x] !=
+                                 face.px[y * face.pitch + x];
             if (differing) out.faults += name + ": " + std::to_string(differing) + " pixels not as drawn\n";
         }
         picture->m_surface->Unlock();

@@ -22,8 +22,8 @@
 #include "frame/Palettes.h"
 #include "frame/Picture.h"
 #include "frame/Settings.h"
-#include "frontend/FrontEndFixture.h"
 #include "frontend/BackFrame.h"
+#include "frontend/FrontEndFixture.h"
 #include "frontend/GraphicsListShown.h"
 #include "frontend/PauseScreenFixture.h"
 #include "frontend/PauseScreens.h"
@@ -48,8 +48,7 @@ struct Shown {
 };
 Shown TakeShown() {
     Shown s;
-    if (gDisplayPalette)
-        s.colours.assign(gDisplayPalette->Entries(), gDisplayPalette->Entries() + 256);
+    if (gDisplayPalette) s.colours.assign(gDisplayPalette->Entries(), gDisplayPalette->Entries() + 256);
     gFullRedraw = 1;
     gAppWindow->Redraw();
     s.frame = BackFrame();

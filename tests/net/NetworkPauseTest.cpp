@@ -63,9 +63,7 @@ struct Peer {
     uint32_t Ms() const { return plat::NowMs() - startMs; }
     int32_t Tick() const { return static_cast<int32_t>(Ms() / kTickMs); }
     void Send(const Bytes& bytes) const { session->Send(self, other, bytes.data(), bytes.size()); }
-    Bytes TickMessage(const Bytes& records) {
-        return Cat({{kMsgTick}, Int(sequence++), records});
-    }
+    Bytes TickMessage(const Bytes& records) { return Cat({{kMsgTick}, Int(sequence++), records}); }
     Bytes KeepAlive() {
         lastTick = Tick();
         return Cat({{kCommandKeepAlive}, Int(lastTick)});
