@@ -11,6 +11,7 @@
 #include "../../tools/datagen/BdmWriter.h"
 #include "../../tools/datagen/PlanetGlobe.h"
 #include "CampaignFixture.h"
+#include "PlanetDiscs.h"
 #include "RenderPoolsForTests.h"
 #include "frame/AppWindow.h"
 #include "frame/BitmapButton.h"
@@ -222,34 +223,19 @@ TEST_F(CampaignViews, TheSystemViewDrawsThePlanetsAndAClickPicksTheHighestPlanet
     EXPECT_EQ(gCampaign->currentPlanet, 2);
 }
 
-// Each planet of the current system drawn whole: inside its drawn disc (its radius at its centre's
-// depth, kept in from the rim, where the globe's faces cut the circle) no pixel is left empty. Seen
+// Each planet of the current system drawn whole: inside its drawn disc no pixel is left empty. Seen
 // near, its texture is laid on it: more than one of the texture's stripes shows.
-constexpr float kInsideRim = 0.8f;
 constexpr int32_t kStripes = kTestTextureSide; // the striped texture's columns
 void ExpectPlanetsWhole(SystemView& view, bool near, const std::string& when) {
-    const plat::Surface8& canvas = *view.m_canvas->m_surface;
-    view.m_camera.Rebuild();
-    BeginCanvasScene(canvas.Width(), canvas.Height());
-    const StarSystem& system = *gCampaign->GetSystem(gCampaign->currentSystem);
-    for (size_t j = 1; j < system.planets.size(); ++j) {
-        const ModelArt* model = system.planets[j]->model;
-        const Matrix34& m = model->m_modelMatrix;
-        const float centre[3] = {m.m[0][3], m.m[1][3], m.m[2][3]};
-        const float rim[3] = {centre[0] + ModelRadius(model), centre[1], centre[2]};
-        float c[3], e[3];
-        ASSERT_TRUE(ProjectCanvasPoint(centre, c) && ProjectCanvasPoint(rim, e));
-        const float r = kInsideRim * std::hypot(e[0] - c[0], e[1] - c[1]);
-        int32_t inside = 0, empty = 0;
+    std::vector<std::vector<uint8_t>> discs;
+    ASSERT_NO_FATAL_FAILURE(PlanetDiscPixels(view, &discs));
+    for (size_t j = 1; j < discs.size(); ++j) {
+        const std::vector<uint8_t>& disc = discs[j];
+        const auto inside = static_cast<int32_t>(disc.size());
+        const auto empty = std::count(disc.begin(), disc.end(), kCanvasClear);
         bool stripes[kStripes] = {};
-        for (int32_t y = 0; y < canvas.Height(); ++y)
-            for (int32_t x = 0; x < canvas.Width(); ++x) {
-                if (std::hypot(static_cast<float>(x) - c[0], static_cast<float>(y) - c[1]) >= r) continue;
-                const uint8_t p = canvas.At(x, y);
-                ++inside;
-                empty += p == kCanvasClear;
-                if (p >= kStripeColour && p < kStripeColour + kStripes) stripes[p - kStripeColour] = true;
-            }
+        for (const uint8_t p : disc)
+            if (p >= kStripeColour && p < kStripeColour + kStripes) stripes[p - kStripeColour] = true;
         EXPECT_GT(inside, 0) << when << ", planet " << j;
         EXPECT_EQ(empty, 0) << when << ", planet " << j << ": of " << inside << " pixels";
         if (near) {

@@ -1,7 +1,8 @@
 // The earlier build's campaign map: its planets, read from the text model among its media, wear their
 // planet textures, and the mission panel's text box leaves the map's writing beside it whole.
-#include <cmath>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "../../tools/datagen/PlanetGlobe.h"
 #include "frame/AppWindow.h"
@@ -15,6 +16,7 @@
 #include "frontend/CampaignRoads.h"
 #include "frontend/CanvasScene.h"
 #include "frontend/MissionPanel.h"
+#include "frontend/PlanetDiscs.h"
 #include "frontend/SystemView.h"
 #include "platform/display2d/Surface8.h"
 #include "platform/headless/HeadlessHarness.h"
@@ -29,7 +31,6 @@ namespace {
 
 constexpr uint8_t kSkinColour = 77;
 constexpr uint8_t kBlack = 0;
-constexpr float kInsideRim = 0.8f; // of a planet's drawn radius: inside the globe's faces
 
 // The campaign's folder with the planet's text model among the earlier build's media, a window, a
 // dispatcher and the renderer's tables.
@@ -78,28 +79,17 @@ TEST_F(CampaignPlanetsPyxen, ThePlanetsWearTheirTexturesNotBlack) {
         plat::Headless()->m_clock.Advance(16);
         gDispatcher->Tick();
     }
-    const plat::Surface8& canvas = *view.m_canvas->m_surface;
-    view.m_camera.Rebuild();
-    BeginCanvasScene(canvas.Width(), canvas.Height());
     const StarSystem& system = *gCampaign->GetSystem(gCampaign->currentSystem);
     ASSERT_GT(system.planets.size(), 1u);
-    for (size_t j = 1; j < system.planets.size(); ++j) {
-        const ModelArt* model = system.planets[j]->model;
-        ASSERT_NE(model, nullptr) << "the text model did not load";
-        const Matrix34& m = model->m_modelMatrix;
-        const float centre[3] = {m.m[0][3], m.m[1][3], m.m[2][3]};
-        const float rim[3] = {centre[0] + ModelRadius(model), centre[1], centre[2]};
-        float c[3], e[3];
-        ASSERT_TRUE(ProjectCanvasPoint(centre, c) && ProjectCanvasPoint(rim, e));
-        const float r = kInsideRim * std::hypot(e[0] - c[0], e[1] - c[1]);
-        int32_t inside = 0, textured = 0, black = 0;
-        for (int32_t y = 0; y < canvas.Height(); ++y)
-            for (int32_t x = 0; x < canvas.Width(); ++x) {
-                if (std::hypot(static_cast<float>(x) - c[0], static_cast<float>(y) - c[1]) >= r) continue;
-                ++inside;
-                textured += canvas.At(x, y) == kTestTextureColour;
-                black += canvas.At(x, y) == kBlack;
-            }
+    for (size_t j = 1; j < system.planets.size(); ++j)
+        ASSERT_NE(system.planets[j]->model, nullptr) << "the text model did not load";
+    std::vector<std::vector<uint8_t>> discs;
+    ASSERT_NO_FATAL_FAILURE(PlanetDiscPixels(view, &discs));
+    for (size_t j = 1; j < discs.size(); ++j) {
+        const std::vector<uint8_t>& disc = discs[j];
+        const auto inside = static_cast<int32_t>(disc.size());
+        const auto textured = std::count(disc.begin(), disc.end(), kTestTextureColour);
+        const auto black = std::count(disc.begin(), disc.end(), kBlack);
         EXPECT_GT(inside, 0) << "planet " << j;
         EXPECT_GT(textured, inside / 2) << "planet " << j << ": of " << inside << " pixels";
         EXPECT_EQ(black, 0) << "planet " << j << ": of " << inside << " pixels";
