@@ -289,6 +289,8 @@ void InitGame() {
     InstallObjectCues();
     // The sides' Wraiths answer for themselves.
     InstallWraithService();
+    // The screen's flash counts the mission's clock, which a pause holds.
+    SetPaletteFlashTickSource(HeldClockTick);
     // A human side's quit reaches the network session.
     InstallSideSessionLink();
     // A mission's CD music plays only from the game's own CD.

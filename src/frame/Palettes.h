@@ -45,10 +45,12 @@ int32_t CreateTransparentColorTable();
 
 int32_t InitBlinkTables();
 void FreeBlinkTables();
+// The screen's flash: red for a hit, white for a pick-up or a teleport, back to the plain palette in
+// steps of a tick; the mission's frame steps it once a frame (nothing shows without the tables).
 void StartPaletteFlash();
 void StartWhitePaletteFlash();
 void StepPaletteFlash();
-// The tick the flash counts in (the mission's 32 ms ticks); the mission code installs its own.
+// The tick the flash counts in (the mission's 32 ms ticks); the game installs the mission's clock.
 void SetPaletteFlashTickSource(int32_t (*tick)());
 
 int32_t CreateFogTable(int32_t fogIndex);

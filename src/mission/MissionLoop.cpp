@@ -220,6 +220,8 @@ void FrameCallback() {
     }
     // The picture is this machine's own: a frame nobody will see (a headless run's) is not made.
     if (!plat::GameWindow().WantsFrame()) return;
+    // A hit's or a pick-up's flash of the screen's colours steps on with the frames.
+    StepPaletteFlash();
     if (gGameMode == kModeOverheadMap) {
         BeginOverheadMapFrame();
         RenderWorld();
@@ -397,6 +399,11 @@ uint32_t NotePauseTime() {
     const uint32_t t = plat::NowMs() - gMissionStartTime;
     if (gPauseStart == 0) gPauseStart = t;
     return t;
+}
+
+int32_t HeldClockTick() {
+    if (gPaused && gPauseStart) return static_cast<int32_t>(gPauseStart >> 5);
+    return WallClockTick();
 }
 
 uint32_t TicksSince() {

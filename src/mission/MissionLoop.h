@@ -26,5 +26,7 @@ void PauseGame();
 void ResumeGame(uint32_t duration);
 uint32_t NotePauseTime();
 uint32_t TicksSince();
+// The mission's clock in ticks as a pause holds it: while paused, the tick the pause began at.
+int32_t HeldClockTick();
 // Unpaused, no leave posted, no network target yet: the loop's state as a mission starts.
 void ResetMissionLoopState();

@@ -183,10 +183,14 @@ void GlideDrawSpriteList(PolygonRecord* list) {
         if (textureFlags & kTexPointSampled) card.SetTextureFilter(plat::TexFilter::Point);
         if ((textureFlags & kTexCompressed) && record->ncc) card.Tmu().DownloadNcc(0, record->ncc);
         const bool alphaTest = !(textureFlags & kTexNoDepthWrite) && (p->flags & kPolyTransparent);
-        if (textureFlags & kTexNoDepthWrite)
+        if (textureFlags & kTexNoDepthWrite) {
             card.SetDepthMask(false);
-        else if (alphaTest)
+        } else if (alphaTest) {
+            // The test reads the texture's alpha, over a distance fade's: a see-through texel stays
+            // out and a solid one shows whole however far the polygon lies.
+            AlphaFrom(card, CombineOther::Texture);
             card.SetAlphaTest(plat::Cmp::Equal);
+        }
 
         const int32_t w = image ? image->width : 1, h = image ? image->height : 1;
         const float k = 256.0f / static_cast<float>(std::max<int32_t>(std::max(w, h), 1));
@@ -199,6 +203,8 @@ void GlideDrawSpriteList(PolygonRecord* list) {
             c = SnappedCorner(v);
             const float level = lit ? DarkeningOf(v.w, perspective) : 0.0f;
             c.r = c.g = c.b = level;
+            // Only a textured polygon's list holds pairs (a colour ramp's holds one value a corner):
+            // any other takes the texture's first texel.
             const float u = (p->flags & kPolyTextured) && p->coords ? p->coords[2 * i] : 0.0f;
             const float t = (p->flags & kPolyTextured) && p->coords ? p->coords[2 * i + 1] : 0.0f;
             c.sow = perspective ? u * k : u * k * v.z;

@@ -35,8 +35,29 @@ protected:
     // A textured square of the index, 1/z as given, drawn through the render list.
     uint16_t DrawSquare(uint8_t index, uint32_t flags, float oneOverZ, const uint8_t* shade = nullptr) {
         texels.assign(64, index);
+        DrawTexels(plat::TexFormat::P8, flags, oneOverZ, shade);
+        return GameCard().PixelAt(plat::FrameBuffer::Back, 40, 40);
+    }
+
+    // The square of 8 x 8 texels of the index whose left half is see-through (alpha 0) and whose
+    // right half is solid; the frame's pixel over each half, where the texels' filter keeps to it.
+    struct Halves {
+        uint16_t seeThrough, solid;
+    };
+    Halves DrawHalfSeeThroughSquare(uint8_t index, uint32_t flags, float oneOverZ) {
+        texels.clear();
+        for (int32_t i = 0; i < 64; ++i) {
+            texels.push_back(index);
+            texels.push_back(i % 8 < 4 ? 0 : 255);
+        }
+        DrawTexels(plat::TexFormat::Ap88, flags, oneOverZ, nullptr);
+        return {GameCard().PixelAt(plat::FrameBuffer::Back, 28, 40),
+                GameCard().PixelAt(plat::FrameBuffer::Back, 52, 40)};
+    }
+
+    void DrawTexels(plat::TexFormat format, uint32_t flags, float oneOverZ, const uint8_t* shade) {
         record = TextureRecord{};
-        record.info = plat::TexInfo{5, 5, 3, plat::TexFormat::P8, texels.data()};
+        record.info = plat::TexInfo{5, 5, 3, format, texels.data()};
         image = TextureImage{8, 8, &record};
         for (int32_t i = 0; i < 4; ++i) {
             corners[i] =
@@ -54,7 +75,6 @@ protected:
         polygon.shadeTable = shade;
         GameCard().Clear(kFogColour, 0, 0xFFFF);
         GlideDrawSpriteList(&polygon);
-        return GameCard().PixelAt(plat::FrameBuffer::Back, 40, 40);
     }
 
     std::vector<uint8_t> texels;
@@ -85,6 +105,23 @@ TEST_F(CardDraw, DistanceFadeIsWholeNearAndGoneFar) {
     EXPECT_NEAR(gone >> 11, background >> 11, 1);
     EXPECT_NEAR((gone >> 5) & 63, (background >> 5) & 63, 1);
     EXPECT_NEAR(gone & 31, background & 31, 1);
+}
+
+// A see-through polygon that also fades with distance is tested against its texture's alpha, not the
+// fade's: its see-through texels never show and its solid ones show whole, near, at the fade's start
+// and past its end.
+TEST_F(CardDraw, SeeThroughTexelsOfAFadingPolygonFollowTheTextureAtEveryDistance) {
+    const uint16_t plain = DrawSquare(200, 0, 1.0f / 1000);
+    const uint16_t background = GameCard().PixelAt(plat::FrameBuffer::Back, 0, 0);
+    for (const float depth : {1000.0f, 16488.0f, 17000.0f, 17600.0f, 30000.0f}) {
+        const Halves drawn = DrawHalfSeeThroughSquare(200, kPolyTransparent | kPolyFar, 1.0f / depth);
+        EXPECT_EQ(drawn.seeThrough, background) << "at depth " << depth;
+        EXPECT_EQ(drawn.solid, plain) << "at depth " << depth;
+    }
+    // Without the fade the same test holds.
+    const Halves near = DrawHalfSeeThroughSquare(200, kPolyTransparent, 1.0f / 1000);
+    EXPECT_EQ(near.seeThrough, background);
+    EXPECT_EQ(near.solid, plain);
 }
 
 TEST_F(CardDraw, SwapLeavesBothBuffersInTheFogColourAndDepthFarthest) {
