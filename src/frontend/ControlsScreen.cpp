@@ -27,8 +27,7 @@ struct Colour {
     int32_t red, green, blue;
 };
 constexpr Colour kBright{0, 255, 0};
-// The dim green still stands out from the list's black as the HUD's text does from its boxes.
-constexpr Colour kDim{34, 106, 34};
+constexpr Colour kDim{43, 83, 28};
 constexpr Colour kRowText{148, 156, 82};
 
 struct Heading {
@@ -40,16 +39,16 @@ const Heading kHeadings[] = {
     {"DIRECTIONS:", kBright, 15},
     {"Press a Key to remap the selected control.\nUse the scrollbar for more controls.", kDim, 30},
     {"FIXED CONTROLS:", kBright, 15},
-    // Each line's key stands at the fourth tab stop: the two weapon lines are as wide and take as
-    // many tabs.
-    {"Look Up, Down, Left, Right\tMouse Movement\nFire Weapon 1\t\t\tLeft Button\nFire Weapon 2\t\t\tRight "
+    {"Look Up, Down, Left, Right\tMouse Movement\nFire Weapon 1\t\t\tLeft Button\nFire Weapon 2\t\tRight "
      "Button\nMenu\t\t\t\tEscape\nRevive After Death\t\tSpacebar",
      kDim, 70},
     {"CONFIGUREABLE CONTROLS:", kBright, 15},
 };
 
-// The height a text of several lines takes in the list's font: a heading's own height is the least,
-// and a text of more lines than it was made for grows to show its last line whole.
+// The height a text of several lines takes in the list's font: a heading's own height is the least.
+// The game's own face fits the fixed controls' five lines into their 70 pixels; the face that stands in
+// for it here has taller lines, so a text of more lines than its height holds grows to show its last
+// line whole instead of cutting it.
 int32_t TextHeight(const char* text, int32_t height) {
     const plat::Font* font = gAppWindow ? gAppWindow->GetFont(kFont) : nullptr;
     if (!font) return height;

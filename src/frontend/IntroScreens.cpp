@@ -35,8 +35,8 @@ constexpr int32_t kCreditsRowHeight = 15;
 constexpr int32_t kCreditsWidth = 400;
 constexpr int32_t kCreditsFont = 4;
 constexpr int32_t kCreditsNameX = 60;
-// A role in dim green, the names under it in sand: both stand out from the window's black.
-constexpr int32_t kRoleInk[3] = {34, 106, 34}, kNameInk[3] = {148, 156, 82};
+// A role in dim green, the names under it in sand.
+constexpr int32_t kRoleInk[3] = {43, 83, 28}, kNameInk[3] = {148, 156, 82};
 constexpr int32_t kCreditsX = 116, kCreditsTop = 400, kCreditsDepth = 5;
 constexpr ScreenBox kCreditsWindow{116, 147, 525, 395};
 constexpr int32_t kBriefingFont = 3;

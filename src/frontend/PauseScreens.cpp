@@ -388,7 +388,11 @@ void ShowPauseMainScreen(int32_t step) {
     switch (step) {
     case kPauseBuild: {
         if (gMain.background) return;
+        // No window pump here: the menu is built inside the mission loop's own message handling, and a
+        // drain would take the loop's leave message (a mission that ends as the menu opens would never
+        // leave its loop) and hand the mission's pending messages to nobody.
         gPauseScreen = kPauseMain;
+        NoOpDisplayHook();
         if (gDispatcher) gDispatcher->SetKeyboardFunction(CheckTypedMenuWords, -1);
         char path[160];
         std::snprintf(path, sizeof path, "%spause.bmp", folder);

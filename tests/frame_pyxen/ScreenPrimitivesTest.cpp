@@ -207,7 +207,8 @@ TEST_F(FrameFixture, EmptyStretchesDrawNothing) {
     for (uint8_t v : m_pixels) ASSERT_EQ(v, kPaper);
 }
 
-// A button in the earlier build: its picture stretched over it, else a plain block inside its edge.
+// A button in the earlier build: its picture stretched over it, else a plain block inside its edge. A
+// button its clip cuts shows the part of its picture under the clip at the button's own scale.
 TEST_F(FrameFixture, ButtonStretchesItsPictureOrFillsInsideItsEdge) {
     plat::Surface8 target(kWidth, kHeight);
     target.Fill(nullptr, kPaper);
@@ -228,12 +229,18 @@ TEST_F(FrameFixture, ButtonStretchesItsPictureOrFillsInsideItsEdge) {
             face->m_surface->Pixels()[y * face->m_surface->Pitch() + x] = 40 + 4 * y + x;
     button.SetPictures(face.get(), nullptr, nullptr, nullptr);
     button.m_rect = {4, 6, 12, 14};
-    const ScreenBox half{0, 0, kWidth, 10}; // the top four rows: the whole picture squeezed in
-    button.Draw(&target, 0, 0, &half);
+    const ScreenBox upper{0, 0, kWidth, 10}; // the button's top four rows: the picture's top two
+    button.Draw(&target, 0, 0, &upper);
     for (int32_t y = 6; y < 10; ++y)
         for (int32_t x = 4; x < 12; ++x)
-            EXPECT_EQ(target.At(x, y), 40 + 4 * (y - 6) + (x - 4) / 2) << x << "," << y;
-    EXPECT_EQ(target.At(5, 10), 110); // below the clip: the earlier block stays
+            EXPECT_EQ(target.At(x, y), 40 + 4 * ((y - 6) / 2) + (x - 4) / 2) << x << "," << y;
+    EXPECT_EQ(target.At(5, 10), 110);                   // below the clip: the earlier block stays
+    const ScreenBox lowerRight{8, 10, kWidth, kHeight}; // its lower right quarter: the picture's
+    button.Draw(&target, 0, 0, &lowerRight);
+    for (int32_t y = 10; y < 14; ++y)
+        for (int32_t x = 8; x < 12; ++x)
+            EXPECT_EQ(target.At(x, y), 40 + 4 * ((y - 6) / 2) + (x - 4) / 2) << x << "," << y;
+    EXPECT_EQ(target.At(5, 11), 110); // left of the clip
     // The display's own frame and clip are as they were.
     EXPECT_EQ(gSurfaceDesc.m_surface, m_pixels.data());
     EXPECT_EQ(gClipRight, kWidth);

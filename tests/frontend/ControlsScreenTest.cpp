@@ -1,14 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
-#include "frame/AppWindow.h"
 #include "frame/TextLabel.h"
 #include "frontend/ControlsScreen.h"
-#include "platform/Platform.h"
-#include "platform/gdi/TextDraw.h"
-#include "platform/present/Presenter.h"
 #include "tank/KeyMap.h"
 
 namespace {
@@ -107,41 +102,33 @@ TEST_F(ControlsScreenTest, KeysOverNoRowOrAHeadingDoNothing) {
     EXPECT_NE(gKeyMap[kKeyF2], kActionForward);
 }
 
-// The fixed controls' text in the list's own font, laid out as the label draws it (one pixel between
-// letters, tabs to the next stop): every line's key name starts at the same x, after its last tab.
-TEST(ControlsScreenText, TheFixedControlsKeysStandInOneColumn) {
-    plat::StartPlatform(plat::PlatformConfig{plat::Backend::Headless, 0, true, {}});
-    plat::Presenter::Install(plat::Presenter::MakeHeadless());
-    gAppWindow = new AppWindow(nullptr, 0, 640, 480, 1);
-    SetDefaultKeyMap();
-    auto* list = new KeyBindingList(200, kKeyListFlags, BuildControlsScreen);
-    BuildControlsScreen(list, -1, -1);
-    constexpr int32_t kFixedControlsText = 3, kListFont = 3;
+// The headings and spacers as the game writes them: its texts, letter for letter, in its bright and
+// dim greens.
+TEST_F(ControlsScreenTest, TheHeadingsAndSpacersAreTheGamesTextsInItsColours) {
+    struct Heading {
+        const char* text;
+        int32_t red, green, blue;
+    };
+    const Heading headings[] = {
+        {"DIRECTIONS:", 0, 255, 0},
+        {"Press a Key to remap the selected control.\nUse the scrollbar for more controls.", 43, 83, 28},
+        {"FIXED CONTROLS:", 0, 255, 0},
+        {"Look Up, Down, Left, Right\tMouse Movement\nFire Weapon 1\t\t\tLeft Button\nFire Weapon 2\t\tRight "
+         "Button\nMenu\t\t\t\tEscape\nRevive After Death\t\tSpacebar",
+         43, 83, 28},
+        {"CONFIGUREABLE CONTROLS:", 0, 255, 0},
+        {" ", 43, 83, 28}, // the first spacer, before row 7
+    };
     Control* item = list->m_first;
-    for (int32_t i = 0; item && i < kFixedControlsText; ++i) item = item->m_nextItem;
-    auto* button = dynamic_cast<BitmapButton*>(item);
-    const auto* label = button ? dynamic_cast<const TextLabel*>(button->m_normal) : nullptr;
-    plat::TextStyle style;
-    style.font = gAppWindow->GetFont(kListFont);
-    style.extraSpacing = 1;
-    std::vector<std::string> lines;
-    if (label && label->Text()) {
-        std::istringstream text(label->Text());
-        for (std::string line; std::getline(text, line);) lines.push_back(line);
+    for (const Heading& h : headings) {
+        while (item && dynamic_cast<KeyBindingRow*>(item)) item = item->m_nextItem;
+        auto* button = dynamic_cast<BitmapButton*>(item);
+        const auto* label = button ? dynamic_cast<const TextLabel*>(button->m_normal) : nullptr;
+        ASSERT_NE(label, nullptr) << h.text;
+        EXPECT_STREQ(label->Text(), h.text);
+        EXPECT_EQ(label->m_red, h.red) << h.text;
+        EXPECT_EQ(label->m_green, h.green) << h.text;
+        EXPECT_EQ(label->m_blue, h.blue) << h.text;
+        item = item->m_nextItem;
     }
-    std::vector<std::pair<std::string, int32_t>> keys; // each line's key name and where it starts
-    for (const std::string& line : lines) {
-        const size_t at = line.find_last_of('\t') + 1;
-        keys.emplace_back(line.substr(at), plat::MeasureLine8(style, line.c_str(), static_cast<int32_t>(at),
-                                                              plat::kTextExpandTabs));
-    }
-    delete list;
-    delete gAppWindow;
-    gAppWindow = nullptr;
-    plat::Presenter::Install(nullptr);
-    plat::StopPlatform();
-
-    ASSERT_NE(style.font, nullptr);
-    ASSERT_EQ(keys.size(), 5u);
-    for (const auto& [key, x] : keys) EXPECT_EQ(x, keys[0].second) << key;
 }

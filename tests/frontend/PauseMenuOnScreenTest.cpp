@@ -155,13 +155,13 @@ struct Reviewed {
     uint64_t hash;
 };
 const Reviewed kReviewed[] = {
-    {"the main screen", kMain, 16708190365784627800ull},
+    {"the main screen", kMain, 12041248247833861870ull},
     {"the options screen", kOptions, 14397318832852054696ull},
     {"the graphics screen", kGraphics, 2482073058417466513ull},
 };
 // The main screen once back from the options: the save button under the pointer, pressed, and the
 // same screen again after it, with nothing opened over it.
-const uint64_t kSavePressed[] = {6303610437091774401ull, 17123715256425747646ull, 6303610437091774401ull};
+const uint64_t kSavePressed[] = {18116679478588466630ull, 3573298400842197542ull, 18116679478588466630ull};
 
 // A screen that shows this many frames alike stands still: it is kept and, asked, dumped.
 constexpr int32_t kStillFrames = 3;

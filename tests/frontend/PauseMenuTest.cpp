@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@
 #include "platform/cdaudio/headless/HeadlessCdDrive.h"
 #include "platform/clock/Clock.h"
 #include "platform/display2d/Surface8.h"
+#include "platform/gdi/Canvas8.h"
 #include "platform/present/Presenter.h"
 #include "platform/voodoo/Voodoo3D.h"
 #include "platform/window/Messages.h"
@@ -97,7 +99,13 @@ TEST_F(PauseMenuTest, EveryScreenBuildsDrawsAndGoesInBothLayouts) {
 
 TEST_F(PauseMenuTest, SinglePlayerLoadAndSaveOpenNothingAndClosingLeavesTheDispatcher) {
     EventDispatcher* dispatcher = gDispatcher;
+    // The menu opens inside the mission loop's message handling: what the loop still has to read, its
+    // leave message among it, stays for the loop.
+    plat::GameWindow().Post(plat::WM_LEAVELOOP, 0, 0);
     ShowPauseMainScreen(kPauseBuild);
+    plat::Msg waiting;
+    EXPECT_TRUE(plat::GameWindow().Peek(waiting, true));
+    EXPECT_EQ(waiting.message, plat::WM_LEAVELOOP);
     ShowPauseMainScreen(kPauseActivate);
     EXPECT_EQ(gPauseScreen, kPauseMain);
     ASSERT_NE(PauseMainButton(1), nullptr);
@@ -238,6 +246,38 @@ TEST_F(PauseMenuTest, HelpNamesTheLevelAndAddsTheOverviewOnlyToTheSmallLayout) {
     gMissionObjectives[0] = 0;
 }
 
+// Over the 3D card the game writes its labels' texts in white and the window's first font across half
+// a label's width: the help's objectives wrap at the middle of their box.
+TEST_F(PauseMenuTest, OnTheCardTheHelpsTextIsWhiteAndWrapsAtHalfItsWidth) {
+    std::strcpy(gLevelFileName, "sahara.lfl");
+    std::strcpy(gMissionObjectives, "Hold the citadel on the base square and drive the Imperium out of the "
+                                    "valley before the carrier lands.");
+    const int32_t kept = gGlideDrawing;
+    gGlideDrawing = 1;
+    ShowPauseMainScreen(kPauseBuild);
+    ShowPauseHelpScreen(kPauseBuild);
+    const TextLabel* label = PauseHelpLabel();
+    ASSERT_NE(label, nullptr);
+    const plat::Surface8& text = *label->m_surface;
+    const uint8_t white = gDisplayPalette ? plat::PaletteMatch(gDisplayPalette->Entries(), 0xFFFFFF) : 255;
+    int32_t inLeftHalf = 0, rightmost = 0;
+    std::set<uint8_t> inks;
+    for (int32_t y = 0; y < text.Height(); ++y)
+        for (int32_t x = 0; x < text.Width(); ++x)
+            if (const uint8_t p = text.Pixels()[y * text.Pitch() + x]; p != label->m_background) {
+                inks.insert(p);
+                inLeftHalf += x < text.Width() / 2;
+                rightmost = std::max(rightmost, x);
+            }
+    gGlideDrawing = kept;
+    CloseAllPauseScreens();
+    gLevelFileName[0] = 0;
+    gMissionObjectives[0] = 0;
+    EXPECT_EQ(inks, std::set<uint8_t>{white});
+    EXPECT_GT(inLeftHalf, 0);
+    EXPECT_LT(rightmost, text.Width() / 2);
+}
+
 // FNV-1a over the back surface's visible pixels: the value a reviewed screen is kept by.
 uint64_t BackSurfaceHash() {
     plat::Surface8* back = GetBackSurface();
@@ -302,10 +342,10 @@ TEST_F(PauseMenuTest, EveryScreenInBothLayoutsIsTheReviewedPicture) {
     // 640 x 480, then 320 x 200, in the order of the shots.
     const uint64_t reviewed[2][kShots] = {
         {6273212624122589803ull, 18066010768119596905ull, 2519320587811426271ull, 11803497601097128631ull,
-         2786586039719053718ull, 6518701069625212649ull, 4654299254644031035ull, 8192418394165696657ull,
+         2786586039719053718ull, 6518701069625212649ull, 18327693690868350195ull, 7105845651662622863ull,
          14211345799812056255ull, 10837084433227220063ull, 17014872361999168783ull},
         {15045406822035697630ull, 12415610133463169614ull, 5558403940460458281ull, 104548330284180638ull,
-         11663585899179589120ull, 15722601901343404367ull, 2125654219681864654ull, 12834311818446888327ull,
+         11663585899179589120ull, 15722601901343404367ull, 2125654219681864654ull, 18296444747588643903ull,
          13888797465500924237ull, 17284775403117635666ull, 667782753578226946ull},
     };
     Settings settings;
@@ -530,6 +570,39 @@ TEST_F(PauseMenuTest, OnTheCardTheMusicScreensTrackLabelShowsItsTextInAWhiteBox)
     FreeGlideHudBitmaps();
     CloseGlideWindow();
     FreeTextureManager();
+}
+
+// Over a mission the volume and music screens lie over the HUD's top edge only as far as their back
+// button, which the game puts there: their panels reach no lower than it.
+TEST_F(PauseMenuTest, TheVolumeAndMusicPanelsEndWithTheirBackButtons) {
+    Settings settings;
+    gSettings = &settings;
+    struct Back {
+        const char* name;
+        int32_t button;
+        void (*screen)(int32_t);
+        BitmapButton* (*back)();
+    };
+    const Back backs[] = {{"volume", 0, ShowPauseVolumeScreen, PauseVolumeBack},
+                          {"music", 1, ShowPauseCdScreen, [] { return PauseCdButton(0); }}};
+    for (const Back& b : backs) {
+        SCOPED_TRACE(b.name);
+        OpenFromOptions(b.button, b.button == 0 ? kPauseVolume : kPauseCd);
+        GetBackSurface()->Fill(nullptr, 0);
+        b.screen(kPauseDraw);
+        plat::Surface8* back = GetBackSurface();
+        plat::Surface8::Locked locked{};
+        ASSERT_TRUE(back->Lock(&locked));
+        int32_t below = 0; // the rows drawn on, down to the lowest
+        for (int32_t y = 0; y < locked.height; ++y)
+            for (int32_t x = 0; x < locked.width; ++x)
+                if (locked.px[y * locked.pitch + x]) below = y + 1;
+        back->Unlock();
+        ASSERT_NE(b.back(), nullptr);
+        EXPECT_EQ(below, b.back()->m_rect.bottom);
+        CloseAllPauseScreens();
+    }
+    gSettings = nullptr;
 }
 
 TEST_F(PauseMenuTest, TheVolumeKnobsStartAtTheVolumesAndOnlyTheEffectsKnobSounds) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "frame/Picture.h"
 #include "frontend/TimedScreens.h"
 #include "platform/display2d/Surface8.h"
+#include "platform/gdi/Canvas8.h"
 #include "sides/HumanPlayer.h"
 #include "world/ObjectKinds.h"
 #include "world/PlayerBase.h"
@@ -102,6 +104,15 @@ TEST_F(FrontEnd, TheCreditsScrollStepByStepOverAClearWindow) {
         }
     EXPECT_EQ(unmoved, 0);
     EXPECT_GT(moved, 0);
+    // The window shows its black and the game's two inks: the roles' dim green, the names' sand.
+    ASSERT_FALSE(steps[1].colours.empty());
+    const plat::PaletteEntry* colours = steps[1].colours.data();
+    const std::set<uint8_t> inks = {0, plat::PaletteMatch(colours, plat::MakeRgb(43, 83, 28)),
+                                    plat::PaletteMatch(colours, plat::MakeRgb(148, 156, 82))};
+    std::set<uint8_t> shown;
+    for (int32_t y = kWindowTop; y < kWindowBottom; ++y)
+        for (int32_t x = kWindowLeft; x < kWindowRight; ++x) shown.insert(steps[1].whole[y * kWidth + x]);
+    EXPECT_EQ(shown, inks);
     Dump("credits", steps[1].whole, steps[1].colours);
     golden::ExpectPicture("credits.bmp", steps[1].whole);
 }

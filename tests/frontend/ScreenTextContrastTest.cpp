@@ -1,23 +1,30 @@
 // The front-end screens' texts against what they are written on, in the colours the player sees: the
 // reviewed frames (golden/) and the sample data's pictures of buttons and panels in the palette each is shown
 // in. In a small box known to hold text, the most frequent colour is the background and the next one the
-// text; the two stand apart at least as much as the HUD's text does from its boxes. The pause menu's
-// pointer, a cross in one colour drawn over everything, stands out from what it passes over as any
-// graphic must.
+// text; the two stand apart at least as much as the HUD's text does from its boxes (a few texts that
+// cannot, as much as ordinary text must). The pause menu's pointer, a cross in one colour drawn over
+// everything, stands out from what it rests on and from every pixel of the lit and pressed pictures it
+// crosses as any graphic must.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr double kLeastContrast = 7.0;
+// Texts that cannot reach that, measured against what ordinary text needs: the game's own dim green,
+// which its lists write their second texts in and which no ground lifts higher than black does, and
+// the pause menu's labels under its pointer, which must leave the light pointer standing out as well.
+constexpr double kLeastPlainContrast = 4.5;
 constexpr double kLeastGraphicContrast = 3.0;
 constexpr int32_t kPointerColour = 169; // the pause menu's pointer
 // A box that holds text has at least this many of its pixels: the shortest label, a button's "OK", has 18.
@@ -80,6 +87,7 @@ struct Text {
     const char* picture; // a golden frame, or a picture of the sample data
     const char* palette; // of the sample data: the colours the picture is shown in
     Box box;
+    double least = kLeastContrast;
 };
 
 const char kShell[] = "media/palettes/shellpal.bmp";
@@ -112,7 +120,6 @@ const char kReadyPressed[] = "media/dibs/mp/setup/readyon.bmp";
 const char kPauseButton[] = "media/dibs/pause/bmp640/resumeoff.bmp";
 const char kPauseButtonLit[] = "media/dibs/pause/bmp640/resumeroll.bmp";
 const char kPauseButtonPressed[] = "media/dibs/pause/bmp640/resumeon.bmp";
-const char kPauseSmallButtonLit[] = "media/dibs/pause/bmp320/resumeroll.bmp";
 const char kPauseKnob[] = "media/dibs/pause/volume/bmp640/knob.bmp";
 const char kPauseHandle[] = "media/dibs/pause/help/bmp640/scrollhandle.bmp";
 // Texts on the green faces and panels: the technology screen's item templates and options panel, the
@@ -125,8 +132,13 @@ const char kPauseSetting[] = "media/dibs/pause/graphics/skyoff.bmp";
 
 const Text kTexts[] = {
     {"controls: the list's headings", kGolden, "controls.bmp", kShell, {102, 126, 300, 138}},
-    {"controls: the directions", kGolden, "controls.bmp", kShell, {102, 141, 420, 167}},
-    {"controls: the fixed controls", kGolden, "controls.bmp", kShell, {102, 186, 450, 258}},
+    {"controls: the directions", kGolden, "controls.bmp", kShell, {102, 141, 420, 167}, kLeastPlainContrast},
+    {"controls: the fixed controls",
+     kGolden,
+     "controls.bmp",
+     kShell,
+     {102, 186, 450, 258},
+     kLeastPlainContrast},
     {"controls: the remappable controls", kGolden, "controls.bmp", kShell, {102, 276, 450, 346}},
     {"controls: the joystick toggle's name", kGolden, "controls.bmp", kShell, {202, 87, 232, 94}},
     {"controls: the RESTORE button's label", kGolden, "controls.bmp", kShell, {252, 398, 281, 407}},
@@ -161,8 +173,18 @@ const Text kTexts[] = {
     {"technology: the chosen template's name", kFixture, kTemplateChosen, kTechnology, {25, 17, 44, 24}},
     {"technology: the options panel's title", kFixture, kTechOptions, kTechnology, {71, 91, 98, 98}},
     {"pause menu: a button's label", kFixture, kPauseButton, kMission, {3, 4, 77, 20}},
-    {"pause menu: a lit button's label", kFixture, kPauseButtonLit, kMission, {3, 4, 77, 20}},
-    {"pause menu: a pressed button's label", kFixture, kPauseButtonPressed, kMission, {3, 4, 77, 20}},
+    {"pause menu: a lit button's label",
+     kFixture,
+     kPauseButtonLit,
+     kMission,
+     {3, 4, 77, 20},
+     kLeastPlainContrast},
+    {"pause menu: a pressed button's label",
+     kFixture,
+     kPauseButtonPressed,
+     kMission,
+     {3, 4, 77, 20},
+     kLeastPlainContrast},
     {"pause menu: a panel's title", kFixture, kPausePanel, kMission, {4, 2, 52, 16}},
     {"pause menu: a graphics setting's name", kFixture, kPauseSetting, kMission, {3, 3, 16, 10}},
 };
@@ -190,7 +212,7 @@ TEST(ScreenTextContrast, EveryScreensTextsStandOutFromWhatTheyAreWrittenOn) {
         for (int32_t i = 0; i < 256; ++i)
             if (i != background && counts[i] > counts[text]) text = i;
         ASSERT_GE(counts[text], kLeastTextPixels) << "no text in the box";
-        EXPECT_GE(Contrast(palette.colours[text], palette.colours[background]), kLeastContrast)
+        EXPECT_GE(Contrast(palette.colours[text], palette.colours[background]), t.least)
             << "text " << text << " on " << background;
     }
 }
@@ -202,15 +224,25 @@ struct UnderThePointer {
     const char* picture;
 };
 const UnderThePointer kUnderThePointer[] = {
-    {"a button", kPauseButton},
-    {"a lit button", kPauseButtonLit},
-    {"a small lit button", kPauseSmallButtonLit},
-    {"a pressed button", kPauseButtonPressed},
     {"a panel", kPausePanel},
     {"a graphics setting", kPauseSetting},
     {"the volume knob", kPauseKnob},
     {"the help's scroll handle", kPauseHandle},
 };
+
+// The pause menu's pictures that show under its pointer: every lit and pressed button of its screens
+// in both layouts, the graphics strip's lit arrows and the value buttons' lit arrows. An arrow is drawn
+// with its corner's colour left out.
+const char* const kPauseFolders[] = {
+    "media/dibs/pause/bmp640",          "media/dibs/pause/bmp320",        "media/dibs/pause/opts/bmp640",
+    "media/dibs/pause/opts/bmp320",     "media/dibs/pause/allies/bmp640", "media/dibs/pause/allies/bmp320",
+    "media/dibs/pause/help/bmp640",     "media/dibs/pause/help/bmp320",   "media/dibs/pause/graphics/bmp640",
+    "media/dibs/pause/graphics/bmp320", "media/dibs/pause/cd/bmp640",     "media/dibs/pause/cd/bmp320"};
+const char* const kLitValueArrows[] = {"media/dibs/misc/up_a.bmp", "media/dibs/misc/dn_a.bmp"};
+
+bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
 
 TEST(ScreenTextContrast, ThePausePointerStandsOutFromWhatItRestsOn) {
     const char* fixtures = std::getenv("HALVOREN_FIXTURES");
@@ -218,6 +250,7 @@ TEST(ScreenTextContrast, ThePausePointerStandsOutFromWhatItRestsOn) {
         GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     const Bmp8 palette = ReadBmp8(std::string(fixtures) + "/" + kMission);
     ASSERT_FALSE(palette.pixels.empty());
+    const uint8_t* pointer = palette.colours[kPointerColour];
     for (const UnderThePointer& u : kUnderThePointer) {
         SCOPED_TRACE(u.what);
         const Bmp8 picture = ReadBmp8(std::string(fixtures) + "/" + u.picture);
@@ -225,9 +258,32 @@ TEST(ScreenTextContrast, ThePausePointerStandsOutFromWhatItRestsOn) {
         int32_t counts[256] = {};
         for (uint8_t p : picture.pixels) ++counts[p];
         const int32_t background = static_cast<int32_t>(std::max_element(counts, counts + 256) - counts);
-        EXPECT_GE(Contrast(palette.colours[kPointerColour], palette.colours[background]),
-                  kLeastGraphicContrast)
+        EXPECT_GE(Contrast(pointer, palette.colours[background]), kLeastGraphicContrast)
             << "the pointer on " << background;
+    }
+
+    // Every pixel the pointer can cross on a lit or pressed button or arrow.
+    std::vector<std::pair<std::string, bool>> lit; // the picture, drawn keyed
+    for (const char* folder : kPauseFolders)
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(fixtures) + "/" + folder)) {
+            const std::string name = entry.path().filename().string();
+            if (EndsWith(name, "roll.bmp") || EndsWith(name, "on.bmp"))
+                lit.emplace_back(entry.path().string(), name == "lefton.bmp" || name == "righton.bmp");
+        }
+    for (const char* arrow : kLitValueArrows) lit.emplace_back(std::string(fixtures) + "/" + arrow, true);
+    // In each layout the main screen's 8 buttons, the options' 4, the allies' and the help's ok, the
+    // graphics screen's 2 and the music screen's 4, lit and pressed, and the strip's 2 arrows; then the 2
+    // value arrows.
+    ASSERT_EQ(lit.size(), 2u * (2 * (8 + 4 + 1 + 1 + 2 + 4) + 2) + 2) << "pictures missing";
+    for (const auto& [path, keyed] : lit) {
+        SCOPED_TRACE(path);
+        const Bmp8 picture = ReadBmp8(path);
+        ASSERT_FALSE(picture.pixels.empty());
+        const int32_t key = keyed ? picture.pixels[0] : -1;
+        std::set<int32_t> faint;
+        for (uint8_t p : picture.pixels)
+            if (p != key && Contrast(pointer, palette.colours[p]) < kLeastGraphicContrast) faint.insert(p);
+        EXPECT_TRUE(faint.empty()) << "the pointer is lost on colour " << *faint.begin();
     }
 }
 

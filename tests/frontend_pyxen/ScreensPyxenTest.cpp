@@ -22,6 +22,7 @@
 #include "frame/Palettes.h"
 #include "frame/Picture.h"
 #include "frame/Settings.h"
+#include "frame/TextLabel.h"
 #include "frontend/BackFrame.h"
 #include "frontend/FrontEndFixture.h"
 #include "frontend/GraphicsListShown.h"
@@ -238,6 +239,35 @@ TEST_F(PausePyxen, NoPauseScreenShowsTheSeeThroughColour) {
     }
     gNetworkGame = 0;
     gSettings = nullptr;
+}
+
+// The help's one tall text, cut by its list, shows its top part as it is written: each row of the
+// list's face is the text's own row, not the whole text squeezed into the list's height.
+TEST_F(PausePyxen, TheHelpShowsTheTopOfItsTextAtItsOwnSize) {
+    gHighResolution = 1;
+    GetBackSurface()->Fill(nullptr, 0);
+    ShowPauseMainScreen(kPauseBuild);
+    ShowPauseHelpScreen(kPauseBuild);
+    ShowPauseHelpScreen(kPauseActivate);
+    gPauseScreen = kPauseHelp;
+    RefreshPauseScreen();
+    const std::vector<uint8_t> frame = BackFrame();
+    const TextLabel* text = PauseHelpLabel();
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->m_surface, nullptr);
+    const plat::Surface8& written = *text->m_surface;
+    constexpr int32_t kListHeight = 168; // the 640 x 480 layout's
+    ASSERT_GT(written.Height(), kListHeight) << "the text fits its list: nothing to cut";
+    const ScreenBox at = text->m_rect;
+    int32_t differ = 0, inked = 0;
+    for (int32_t y = 0; y < kListHeight; ++y)
+        for (int32_t x = 0; x < written.Width(); ++x) {
+            const uint8_t shown = frame[(at.top + y) * kWidth + at.left + x];
+            differ += shown != written.Pixels()[y * written.Pitch() + x];
+            inked += shown != written.Pixels()[0];
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(inked, 0);
 }
 
 } // namespace

@@ -16,9 +16,15 @@ namespace {
 constexpr uint8_t kWhite = 255;
 constexpr uint8_t kGreyBase = 144, kBrightBase = 160, kGreenRamp = 32;
 constexpr uint8_t kWell = 241;
+constexpr uint8_t kRedRamp = 16;
 constexpr uint8_t kPanelFace = kGreenRamp + 3; // inside a panel's frame
-// The lit button's frame and label, the grips' rims.
+// The grips' rims.
 constexpr uint8_t kBright = kBrightBase + 4;
+// What the menu's light pointer (169) passes over under it: the lit button's frame and label and the
+// pressed button's label in a mid red, dark enough for the pointer to stand out on it and still clear
+// on the black face; a lit arrow in black.
+constexpr uint8_t kUnderPointerInk = kRedRamp + 9;
+constexpr uint8_t kLitArrowInk = kButtonBlack;
 
 // One layout: the folder ending, the sizes of its backgrounds and buttons, the text scale.
 struct Layout {
@@ -37,7 +43,9 @@ struct VolumeTrack {
     const char* label;
     int x, y;
 };
-// The volume sliders' size and places are the game's: the tracks are drawn there.
+// The volume sliders' size and places are the game's: the tracks are drawn there. The volume and music
+// panels end with their back button, which the game puts 184 pixels below their top: any lower and they
+// would cover more of the HUD's top edge than the button does.
 struct SettingsLayout {
     int graphicsW, graphicsH, volumeW, volumeH, cdW, cdH;
     int arrowW, arrowH, knobW, knobH, trackArrowW, trackArrowH;
@@ -48,9 +56,9 @@ const SettingsLayout kSettingsLayouts[2] = {
     {240,
      170,
      220,
-     215,
+     208,
      230,
-     215,
+     208,
      14,
      70,
      12,
@@ -77,16 +85,22 @@ Canvas Panel(int w, int h, const char* title, int scale) {
 }
 
 // The menu's pointer is a light cross, drawn over everything: what it passes over stays dark. So a
-// button lit under it keeps its dark face, framed and labelled in the bright band.
+// button lit under it shows a black face, framed and labelled in the mid red; a pressed one, which the
+// pointer also rests on, its black face with the red along its lower edge and its label moved a pixel
+// down and right.
 Canvas ButtonPicture(int w, int h, const char* label, int state, int scale) {
-    if (state != kButtonLit) return ButtonFace({w, h, scale}, label, state);
-    Canvas c = ButtonFace({w, h, scale}, "", kButtonOff);
-    const int frame = scale;
-    c.Fill(0, 0, w, frame, kBright);
-    c.Fill(0, h - frame, w, h, kBright);
-    c.Fill(0, 0, frame, h, kBright);
-    c.Fill(w - frame, 0, w, h, kBright);
-    c.Label((w - Canvas::LabelWidth(label, scale)) / 2, (h - 5 * scale) / 2, label, kBright, scale);
+    if (state == kButtonOff) return ButtonFace({w, h, scale}, label, state);
+    const bool pressed = state == kButtonPressed;
+    const int frame = scale, shift = pressed ? 1 : 0;
+    Canvas c(w, h, kButtonBlack);
+    c.Fill(0, h - frame, w, h, kUnderPointerInk);
+    if (!pressed) {
+        c.Fill(0, 0, w, frame, kUnderPointerInk);
+        c.Fill(0, 0, frame, h, kUnderPointerInk);
+        c.Fill(w - frame, 0, w, h, kUnderPointerInk);
+    }
+    c.Label((w - Canvas::LabelWidth(label, scale)) / 2 + shift, (h - 5 * scale) / 2 + shift, label,
+            kUnderPointerInk, scale);
     return c;
 }
 
@@ -110,7 +124,7 @@ Canvas Check(int side, bool marked) {
 // picture whole, without a see-through colour. Direction 0 right, 1 left, 2 down, 3 up.
 Canvas Arrow(int w, int h, int direction, bool pressed) {
     Canvas c(w, h, kPanelFace);
-    const uint8_t ink = pressed ? static_cast<uint8_t>(kBrightBase + 6) : kWhite;
+    const uint8_t ink = pressed ? kLitArrowInk : kWhite;
     for (int i = 0; i < (direction < 2 ? w : h); ++i) {
         const int along = direction % 2 == 1 ? i : (direction < 2 ? w : h) - 1 - i;
         if (direction < 2) {

@@ -13,6 +13,9 @@ namespace {
 // The arrows are keyed: their corners (index 0) are not drawn.
 constexpr uint8_t kKey = 0, kText = 253, kWhite = 255, kBlack = 1;
 constexpr uint8_t kGrey = 144, kBright = 160;
+// A value arrow under the pointer: black (the first step of the red ramp, apart from the key), which
+// the pause menu's light pointer stands out on.
+constexpr uint8_t kLitArrow = 16;
 constexpr int kArrowW = 13, kArrowH = 13;
 // The spinner's face: label at (4, 5), value at (8, 44), arrows 6 in from the right at 34 and 49.
 constexpr int kFrameW = kValueFaceWidth, kFrameH = kValueFaceHeight;
@@ -53,9 +56,9 @@ bool AddSharedPictures(PackWriter& pack, const plat::PaletteEntry* palette,
                        const std::filesystem::path& scratch) {
     PictureWriter w(pack, palette, scratch);
     if (!w.Add("media\\dibs\\misc\\up_n.bmp", Arrow(true, kGrey + 8)) ||
-        !w.Add("media\\dibs\\misc\\up_a.bmp", Arrow(true, kBright + 6)) ||
+        !w.Add("media\\dibs\\misc\\up_a.bmp", Arrow(true, kLitArrow)) ||
         !w.Add("media\\dibs\\misc\\dn_n.bmp", Arrow(false, kGrey + 8)) ||
-        !w.Add("media\\dibs\\misc\\dn_a.bmp", Arrow(false, kBright + 6)) ||
+        !w.Add("media\\dibs\\misc\\dn_a.bmp", Arrow(false, kLitArrow)) ||
         !w.Add("media\\dibs\\misc\\c_modbkg.bmp", Framed(kFrameW, kFrameH, kGrey + 2, "")) ||
         !w.Add("media\\dibs\\misc\\techlaboff.bmp", Framed(kTechW, kTechH, kGrey + 3, "")) ||
         !w.Add("media\\dibs\\misc\\techlabroll.bmp", Framed(kTechW, kTechH, kBright + 2, "")) ||
