@@ -58,9 +58,12 @@ void RunShell(void* module, int32_t, const char* levelArg) {
     CreateKeyNavList();
 
     int32_t state = FirstShellState(level);
-    bool withLevel = state == kLevelMissionState || state == kCampaignMapState;
+    const bool withLevel = state == kLevelMissionState || state == kCampaignMapState;
     if (withLevel) {
-        gStartedWithLevel = 1;
+        // Only a mission named on the command line ends the program when it ends. "gotocampaign"
+        // opens the campaign's map: its missions, and any other the player goes on to, end in their
+        // debriefing as they do after a start without a level, so the campaign can advance.
+        gStartedWithLevel = state == kLevelMissionState ? 1 : 0;
         std::snprintf(gPlayerName, sizeof gPlayerName, "%s", "Hacker");
         std::snprintf(gLevelFileName, sizeof gLevelFileName, "%s%s", level, EndsWithLfl(level) ? "" : ".lfl");
     }

@@ -191,6 +191,10 @@ constexpr std::span<const ItemRow> kWraithItems =
 constexpr std::span<const ItemRow> kSupportItems =
     kEarlierBuild ? std::span<const ItemRow>(kEarlierSupportItems) : kLaterSupportItems;
 
+// The earlier build's technology items: a caption on a plain face, five to the list's width.
+constexpr int32_t kPlainItemFont = 1, kPlainItemScheme = 0, kPlainItemWidth = 70, kPlainItemHeight = 42;
+constexpr int32_t kPlainItemInset = 4;
+
 constexpr int32_t kTechnologyLivesMax = 9;
 constexpr int32_t kTechnologyUnitsMax = 19;
 constexpr ItemRow kBuyItems[] = {
@@ -328,6 +332,11 @@ Control* MakeTechnologyItem(int32_t id, const ItemRow& row, int32_t* record, con
     if (buyTarget) maximum = buyTarget == kPurchaseLife ? kTechnologyLivesMax : kTechnologyUnitsMax;
     auto* item =
         new TechModelButton(id, &record[row.field], row.techCaption, row.minimum, maximum, off, roll, on);
+    // The earlier build has no template pictures: its items are their captions, a plain button each,
+    // and it shows no models.
+    if (kEarlierBuild)
+        item->BuildTextPictures(kPlainItemFont, row.techCaption, kPlainItemScheme, kPlainItemWidth,
+                                kPlainItemHeight, kPlainItemInset, kPlainItemInset);
     item->m_costMultiplier = 1000;
     if (buyTarget) {
         item->m_fixedCost = UnitPurchasePrice(buyTarget, TechnologyScreenState());
@@ -339,7 +348,7 @@ Control* MakeTechnologyItem(int32_t id, const ItemRow& row, int32_t* record, con
         else
             item->SetChassisStats(records);
     }
-    for (int32_t level = 0; row.model && level < row.modelLevels; ++level) {
+    for (int32_t level = 0; !kEarlierBuild && row.model && level < row.modelLevels; ++level) {
         char file[kTechModelNameSize];
         std::snprintf(file, sizeof file, row.model, level + 1);
         item->SetLevelModel(level, file, 0);

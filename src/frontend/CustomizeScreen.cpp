@@ -183,8 +183,14 @@ void ResetCustomizeTabs() {
     SharedControlSet& s = Shared();
     for (RadioButton* tab : s.tabs)
         if (tab) tab->SetUp();
-    if (s.tabs[kTabWraith]) s.tabs[kTabWraith]->SetDown();
-    gCustomizeTab = kTabWraith;
+    // The Wraith tab is pressed as a click presses it: it clicks, and its action chooses its tab.
+    if (RadioButton* wraith = s.tabs[kTabWraith]) {
+        wraith->OnLButtonDown(0, 0, 0, 0);
+        wraith->OnLButtonUp(0, 0, 0, 0);
+    } else {
+        gCustomizeTab = kTabWraith;
+    }
+    // The list answers no message until the panel has slid in: the tab's refill is made here.
     FillCustomizeList(s.itemList, 0, 1);
     FillCustomizeList(s.itemList, 0, 0);
 }

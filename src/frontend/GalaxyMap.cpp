@@ -73,9 +73,9 @@ GalaxyMap::GalaxyMap() : ScreenObject(-1) {
         int32_t x = 0, y = 0;
         SystemButtonPlace(i, &x, &y);
         button->MoveTo(x, y, kButtonDepth);
-        if (i == gCampaign->currentSystem) button->SetState(kStatePressed);
         m_buttons[i] = button;
     }
+    PressCurrentSystem();
     m_fog = new Picture(kFogPicture);
     m_fog->MoveTo(kGalaxyX, kGalaxyY, kFogDepth);
     m_fog->m_keyIndex = kClear;
@@ -118,6 +118,18 @@ void GalaxyMap::UpdateFogTarget() {
     if (gCampaign->fogOffset < m_fogTarget) {
         m_state = kGalaxyDrawingBack;
         gLastFogStep = 0;
+    }
+}
+
+void GalaxyMap::PressCurrentSystem() {
+    const int32_t current = gCampaign ? gCampaign->currentSystem : -1;
+    for (int32_t i = 0; i < kGalaxySystems; ++i) {
+        BitmapButton* button = m_buttons[i];
+        if (!button) continue;
+        if (i == current)
+            button->SetState(kStatePressed);
+        else if (button->m_state == kStatePressed)
+            button->SetState(kStateNormal);
     }
 }
 

@@ -34,6 +34,8 @@ public:
     void Activate();
     // The fog's target from the last unlocked system; a fog short of it starts drawing back.
     void UpdateFogTarget();
+    // The current system's button is the pressed one; any other that shows pressed lets go.
+    void PressCurrentSystem();
     int32_t Tick(int32_t param);
 
     Picture* m_fog = nullptr;

@@ -30,6 +30,12 @@ void TurnModel(Matrix34& m, int32_t yaw, int32_t pitch) {
     MultiplyMatrix34(&m, &aboutX, &m);
 }
 
+// The model's bounding radius: that of its root's mesh, the largest distance of a vertex from the
+// model's origin. (The collision radius, a fifth smaller, would put the eye inside the model's reach.)
+float BoundingRadius(const ModelArt* model) {
+    return model && model->m_mesh ? model->m_mesh->m_radius : ModelRadius(model) / kCollisionRadiusScale;
+}
+
 } // namespace
 
 ModelView::ModelView(int32_t width, int32_t height) : Picture(width, height, 1) {
@@ -70,7 +76,7 @@ int32_t ModelView::LoadModel(const char* file) {
         return 0;
     }
     m_model->m_directDraw = 1;
-    m_camera.Set(0, 0, kModelViewDistance * ModelRadius(m_model), kBackwards, 0, 0);
+    m_camera.Set(0, 0, kModelViewDistance * BoundingRadius(m_model), kBackwards, 0, 0);
     FreeModelBitmapCache();
     return 1;
 }
@@ -151,7 +157,7 @@ int32_t ModelView::OnRightUp(int32_t, int32_t, uint32_t, int32_t) {
 
 int32_t ModelView::Tick(int32_t) {
     if (!m_model) return 1;
-    const float radius = ModelRadius(m_model);
+    const float radius = BoundingRadius(m_model);
     if (m_zooming) {
         m_zoomSpeed = static_cast<float>(m_currentY - m_previousY) * kModelDragFactor * kModelZoomFactor;
         const float next = m_camera.m_eye[2] + m_zoomSpeed;

@@ -1,6 +1,5 @@
 #include "frontend/QuickStartScreen.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -35,11 +34,11 @@ constexpr int32_t kKindFromId = 796; // radio button 800 is kind 4
 constexpr int32_t kLevelDropDown = 522, kCloseDropDown = 1009;
 constexpr int32_t kItemFont = 3, kItemScheme = 3, kItemInset = 1, kItemHeight = 18, kScrollBarWidth = 15;
 constexpr int32_t kClickInset = 5;
+constexpr int32_t kNoId = -1;
 const char kBackground[] = "media\\dibs\\quickstart\\quickstart.bmp";
 constexpr bool kEarlierBuild = PYXEN_BUILD;
 
 Picture* gBackground = nullptr;
-const char* gSelectedLevelFile = nullptr; // the file's own spelling of the selected level
 ListedFiles gLevels, gExcluded, gMoreExcluded;
 
 struct Spot {
@@ -67,17 +66,12 @@ void HideDead(Control* control) {
     control->Deactivate();
 }
 
-bool ContainsIgnoringCase(const char* text, const char* part) {
-    const size_t n = std::strlen(part);
-    for (const char* t = text; *t; ++t) {
-        size_t i = 0;
-        while (i < n && t[i] &&
-               std::toupper(static_cast<unsigned char>(t[i])) ==
-                   std::toupper(static_cast<unsigned char>(part[i])))
-            ++i;
-        if (i == n) return true;
-    }
-    return n == 0;
+// Whether the level of that caption is the current one. The whole name is compared: a level whose
+// name holds another's (HUD in HUDTEST) is a level of its own.
+bool IsCurrentLevel(const char* caption) {
+    char name[sizeof gLevelFileName];
+    std::snprintf(name, sizeof name, "%s.lfl", caption);
+    return std::strcmp(gLevelFileName, name) == 0;
 }
 
 void ListMarked(const char* marker, ListedFiles* out) {
@@ -94,8 +88,9 @@ void AddLevels(ListBox* list, const ListedFiles& files, const ListedFiles* exclu
     const int32_t width = list->m_rect.right - list->m_rect.left - kScrollBarWidth;
     for (int32_t i = 0; i < files.count; ++i) {
         if (excluded && ListsName(*excluded, files.entries[i].shown)) continue;
-        list->AddItem(new FileListItem(files.entries[i], kItemFont, kItemScheme, width, kItemHeight,
-                                       kItemInset, kItemInset, SelectGridListItem));
+        list->AddItem(new CaptionButton(kNoId, kItemFont, files.entries[i].shown, kItemScheme, width,
+                                        kItemHeight, kItemInset, kItemInset, SelectGridListItem, 0, nullptr,
+                                        0, nullptr));
     }
 }
 
@@ -150,16 +145,15 @@ int32_t FillLevelList(ListBox* list, int32_t kind, int32_t shellState) {
 
 void ForgetSelectedLevel() {
     gSelectedLevelName = nullptr;
-    gSelectedLevelFile = nullptr;
 }
 
 int32_t SelectGridListItem(BitmapButton* item, int32_t, int32_t) {
     const char* text = item ? GetButtonText(item) : nullptr;
     gSelectedLevelName = text;
-    gSelectedLevelFile = ListedFileName(item);
     if (gDispatcher) gDispatcher->Send(kLevelDropDown, kCloseDropDown, 0);
-    if (!text || !*text || ContainsIgnoringCase(gLevelFileName, text)) return 0;
-    std::snprintf(gLevelFileName, sizeof gLevelFileName, "%s.lfl", gSelectedLevelFile);
+    if (!text || !*text || IsCurrentLevel(text)) return 0;
+    // The level is named by its caption, upper-cased; its file is found whatever its letters' case.
+    std::snprintf(gLevelFileName, sizeof gLevelFileName, "%s.lfl", text);
     if (gSettings) gSettings->SetLastLevel(text);
     gLevelChanged = 1;
     gLevelSetupChanged = 1;
@@ -209,9 +203,9 @@ int32_t SelectQuickStartKind(BitmapButton* button, int32_t, int32_t) {
 }
 
 int32_t LaunchQuickStart(BitmapButton*, int32_t, int32_t) {
-    if (!gSelectedLevelName || !gSelectedLevelFile) return 0;
+    if (!gSelectedLevelName) return 0;
     if (!gPlayerName[0]) CopyTextInto(gPlayerName, "PLAYER");
-    std::snprintf(gLevelFileName, sizeof gLevelFileName, "%s.lfl", gSelectedLevelFile);
+    std::snprintf(gLevelFileName, sizeof gLevelFileName, "%s.lfl", gSelectedLevelName);
     SendShellState(kShellSingleMission);
     return 1;
 }

@@ -22,6 +22,7 @@
 
 namespace {
 
+constexpr int32_t kNoId = -1;
 constexpr int32_t kListFlags = 15;
 constexpr int32_t kListWidth = 435, kListHeight = 110;
 constexpr int32_t kItemFont = 5, kItemScheme = 3, kItemWidth = 412, kItemHeight = 24, kItemX = 10, kItemY = 2;
@@ -57,8 +58,8 @@ int32_t FillFrom(ListBox* list, const char* pattern, const char* extension, Butt
     list->Clear();
     ListFilesKeepingSpelling(pattern, extension, nullptr, 0, &gSaves);
     for (int32_t i = 0; i < gSaves.count; ++i)
-        list->AddItem(new FileListItem(gSaves.entries[i], kItemFont, kItemScheme, kItemWidth, kItemHeight,
-                                       kItemX, kItemY, click));
+        list->AddItem(new CaptionButton(kNoId, kItemFont, gSaves.entries[i].shown, kItemScheme, kItemWidth,
+                                        kItemHeight, kItemX, kItemY, click, 0, nullptr, 0, nullptr));
     return 1;
 }
 
@@ -105,7 +106,7 @@ int32_t FillSflList(ListBox* list, int32_t, int32_t) {
 int32_t SelectSaveItem(BitmapButton* item, int32_t, int32_t) {
     gSelectedMission[0] = 0;
     Deselect(gScreen.missionSaves);
-    const char* name = ListedFileName(item);
+    const char* name = item ? GetButtonText(item) : nullptr;
     CopyTextInto(gSelectedCampaign, name ? name : "");
     return 1;
 }
@@ -113,7 +114,7 @@ int32_t SelectSaveItem(BitmapButton* item, int32_t, int32_t) {
 int32_t SelectSflItem(BitmapButton* item, int32_t, int32_t) {
     Deselect(gScreen.campaignSaves);
     gSelectedCampaign[0] = 0;
-    const char* name = ListedFileName(item);
+    const char* name = item ? GetButtonText(item) : nullptr;
     CopyTextInto(gSelectedMission, name ? name : "");
     return 1;
 }

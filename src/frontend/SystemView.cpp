@@ -3,6 +3,7 @@
 #include "frame/Control.h"
 #include "frontend/Campaign.h"
 #include "frontend/CanvasScene.h"
+#include "frontend/GalaxyMap.h"
 #include "frontend/MissionPanel.h"
 #include "platform/clock/Clock.h"
 #include "platform/display2d/Surface8.h"
@@ -34,6 +35,7 @@ void MakeCurrent(int32_t system) {
     if (!gCampaign) return;
     gCampaign->currentSystem = system;
     gCampaign->currentPlanet = 1;
+    if (gGalaxyMap) gGalaxyMap->PressCurrentSystem();
     if (gMissionPanel) gMissionPanel->Refresh();
 }
 

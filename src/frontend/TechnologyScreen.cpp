@@ -45,6 +45,7 @@ constexpr int32_t kTextRed = 0, kTextGreen = 203, kTextBlue = 14;
 constexpr int32_t kSmallFont = 1, kLargeFont = 4;
 constexpr int32_t kListX = 158, kListY = 144, kListWidth = 350, kListHeight = 42;
 constexpr int32_t kFirstTabId = 240, kLeftArrowId = 243, kRightArrowId = 244, kTabGroup = 56;
+constexpr int32_t kRightArrowKey = 254;
 constexpr int32_t kTabXs[3] = {157, 274, 391}, kTabY = 114;
 constexpr int32_t kLightHoldMs = 190;
 constexpr int32_t kPriceFactorThousand = 1000;
@@ -237,6 +238,11 @@ void MakeArrows() {
         const Arrow& a = kArrows[i];
         auto* arrow = new BitmapButton(a.id, Path(a.off).c_str(), Path(a.lit).c_str(), Path(a.lit).c_str(),
                                        nullptr, OnArrow, a.direction, nullptr, 0, nullptr);
+        // The left arrow's pictures are clear where their corner is; the right arrow's where they
+        // hold colour 254.
+        if (a.direction < 0)
+            for (Picture* picture : {arrow->m_normal, arrow->m_rollover, arrow->m_pressed})
+                if (picture) picture->m_keyIndex = kRightArrowKey;
         arrow->SetTransparency(kPictureKeyed);
         arrow->MoveTo(a.at.x, a.at.y, kLowDepth);
         arrow->Show();
@@ -491,8 +497,8 @@ TechScreenParts TechScreenView() {
     const bool costShown = gScreen.cost && gScreen.cost->m_shown;
     const bool lit = (gScreen.lights[0] && gScreen.lights[0]->m_shown) ||
                      (gScreen.lights[1] && gScreen.lights[1]->m_shown);
-    return TechScreenParts{gScreen.toggle,      gScreen.buy,  gScreen.title, gScreen.level,
-                           gScreen.description, gScreen.cost, costShown,     lit};
+    return TechScreenParts{gScreen.toggle, gScreen.buy, gScreen.title, gScreen.level,     gScreen.description,
+                           gScreen.cost,   costShown,   lit,           gScreen.arrows[0], gScreen.arrows[1]};
 }
 
 const char* TechShownModel() {

@@ -36,6 +36,8 @@ struct TechScreenParts {
     TextLabel* cost;
     bool costShown;
     bool lightShown; // either arrow light
+    BitmapButton* leftArrow;
+    BitmapButton* rightArrow;
 };
 TechScreenParts TechScreenView();
 // The model file the screen's view shows, or null for none.

@@ -6,9 +6,11 @@
 #include <fstream>
 #include <string>
 
+#include "BackFrame.h"
 #include "CampaignRoads.h"
 #include "EndedProcess.h"
 #include "FrontEndFixture.h"
+#include "frame/AppWindow.h"
 #include "frame/BitmapButton.h"
 #include "frame/EditField.h"
 #include "frame/ExitCodes.h"
@@ -19,15 +21,18 @@
 #include "frontend/CampaignMapScreen.h"
 #include "frontend/CanvasScene.h"
 #include "frontend/GalaxyMap.h"
+#include "frontend/MainMenus.h"
 #include "frontend/MissionPanel.h"
 #include "frontend/PauseFileScreens.h"
 #include "frontend/PauseScreens.h"
 #include "frontend/SystemView.h"
 #include "mission/LevelOverrides.h"
 #include "mission/LevelSettings.h"
+#include "mission/MissionStart.h"
 #include "mission/ScriptEngine.h"
 #include "platform/display2d/Surface8.h"
 #include "render/ModelArt.h"
+#include "sides/HumanPlayer.h"
 #include "sides/Player.h"
 
 namespace {
@@ -66,8 +71,9 @@ TEST(CampaignCredits, ShowThousandsApartAboveOneThousand) {
 }
 
 // From the command line: a new campaign, its options' save, then the first planet's mission won on
-// the keys; the run ends in state 1. Again from the command line: the map from the working copy,
-// the same campaign, and the named save loads back to the map with the same campaign.
+// the keys, which ends in its debriefing (the run is ended there). Again from the command line: the
+// map from the working copy, the same campaign, and the named save loads back to the map with the
+// same campaign.
 TEST_F(CampaignRoads, CommandLineCampaignSavesLaunchesAndComesBackFromItsWorkingCopy) {
     if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
     std::string credits;
@@ -118,9 +124,14 @@ TEST_F(CampaignRoads, CommandLineCampaignSavesLaunchesAndComesBackFromItsWorking
             }
             succeeded = gLocalPlayer->m_stats.m_succeeded;
         }
+        if (GetShellState() == kShellDebriefing) {
+            plat::GameWindow().PostQuit(0);
+            return;
+        }
         h->At(32, sample);
     };
     h->At(3500, sample);
+    h->At(kMissionMs, [] { plat::GameWindow().PostQuit(0); });
     Run({"gotocampaign.lfl"});
     const std::vector<int32_t> states = States();
     const bool quit = gQuitRequested != 0;
@@ -135,9 +146,8 @@ TEST_F(CampaignRoads, CommandLineCampaignSavesLaunchesAndComesBackFromItsWorking
     EXPECT_EQ(ReadCampaignSaveHeader("CAMP1"), 0);
     EXPECT_EQ(succeeded, 1);
     EXPECT_NE(std::find(states.begin(), states.end(), kShellBriefing), states.end());
-    EXPECT_TRUE(quit); // the mission's end went on to state 1, which ends the run
-    EXPECT_EQ(states.back(), kShellSingleMission);
-    EXPECT_EQ(std::find(states.begin(), states.end(), kShellDebriefing), states.end());
+    EXPECT_TRUE(quit);
+    EXPECT_EQ(states.back(), kShellDebriefing);
     EXPECT_EQ(Bytes(root / "saves" / "temp"), atLaunch);
 
     // Again: the working copy, nothing won; then the named save through the options' load.
@@ -171,6 +181,76 @@ TEST_F(CampaignRoads, CommandLineCampaignSavesLaunchesAndComesBackFromItsWorking
     EXPECT_EQ(again, atLaunch);
     EXPECT_EQ(won, 0);
     EXPECT_EQ(loaded, atLaunch);
+}
+
+// From the command line's campaign back to the menus, a training mission is a mission like any
+// other: its end shows its debriefing, which goes back to the training menu, and the run goes on.
+TEST_F(CampaignRoads, AfterTheCommandLineCampaignATrainingMissionEndsInItsDebriefing) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    h->At(300, [] { SendShellState(kShellSinglePlayer); });
+    h->At(700, [] { SendShellState(kShellTrainingMenu); });
+    const MenuButtonPlace demo = MenuButtonAt(kShellTrainingMenu, 3);
+    ClickAt(1100, demo.x + 20, demo.y + 20);
+    std::string level;
+    bool aborted = false, back = false, quitByMission = true;
+    std::function<void()> sample = [&] {
+        if (gGamePhase == kPhaseMission && gLocalPlayer && !aborted) {
+            aborted = true;
+            level = gLevelName;
+            if (HumanPlayer* human = LocalHumanSide()) human->AbortMission();
+        }
+        if (GetShellState() == kShellDebriefing && !back) {
+            back = true;
+            quitByMission = gQuitRequested != 0;
+            h->At(1500, [this] { ClickAt(0, 320, 240); });
+        }
+        if (back && GetShellState() == kShellTrainingMenu) {
+            plat::GameWindow().PostQuit(0);
+            return;
+        }
+        h->At(32, sample);
+    };
+    h->At(1200, sample);
+    h->At(kMissionMs, [] { plat::GameWindow().PostQuit(0); });
+    Run({"gotocampaign.lfl"});
+    const std::vector<int32_t> states = States();
+    EndRun();
+    EXPECT_EQ(level, "sahara.lfl");
+    EXPECT_TRUE(aborted);
+    EXPECT_FALSE(quitByMission);
+    EXPECT_TRUE(Saw(kShellDebriefing));
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), kShellTrainingMenu);
+}
+
+// A won planet's panel shows the fist picture whole, as it is drawn (with no colour key): the sample
+// picture holds no see-through colour.
+TEST_F(CampaignRoads, AWonPlanetsFistShowsWithNoSeeThroughColour) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    constexpr uint8_t kSeeThrough = 254;
+    constexpr int32_t kFistLeft = 25, kFistTop = 47, kFistWidth = 222, kFistHeight = 124;
+    int32_t fistLeft = -1, seeThrough = -1;
+    h->At(2000, [] {
+        ASSERT_NE(gCampaign, nullptr);
+        gCampaign->MarkPlanetWon(gCampaign->currentSystem, gCampaign->currentPlanet);
+        gMissionPanel->Refresh();
+    });
+    h->At(2200, [&] {
+        fistLeft = gMissionPanel->m_fist->m_rect.left;
+        gFullRedraw = 1;
+        gAppWindow->Redraw();
+        const std::vector<uint8_t> frame = BackFrame();
+        ASSERT_FALSE(frame.empty());
+        seeThrough = 0;
+        for (int32_t y = kFistTop; y < kFistTop + kFistHeight; ++y)
+            for (int32_t x = kFistLeft; x < kFistLeft + kFistWidth; ++x)
+                seeThrough += frame[static_cast<size_t>(y) * 640 + x] == kSeeThrough;
+        plat::GameWindow().PostQuit(0);
+    });
+    Run({"gotocampaign.lfl"});
+    EndRun();
+    EXPECT_EQ(fistLeft, kFistLeft);
+    EXPECT_EQ(seeThrough, 0);
 }
 
 // With "-testscript" the options' load lists the mission scripts; a click on one reloads it into the

@@ -3,7 +3,7 @@
 // timeline on the program's stepped clock and every frame handed to the test. The frames show the
 // map's system view with its planets turning, and the technology screen's texts and its models
 // turning (the first, the Wraith's chassis, whose first pictures are kept by their reviewed hashes);
-// the recorded keys win the mission and the program ends by itself. Skipped where Xvfb or the
+// the recorded keys win the mission, whose debriefing ends the watch. Skipped where Xvfb or the
 // program is missing.
 //
 // With HALVOREN_RENDER_DUMP naming a folder, the frames whose pictures are kept go there as PPM
@@ -45,8 +45,8 @@ constexpr Area kModelOnly{48, 304, 193, 128}, kLevelText{445, 274, 108, 30};
 constexpr int32_t kFewestPlanetPixels = 200, kFewestModelPixels = 100, kFewestLetterPixels = 20;
 // The first model's pictures on the technology screen (the Wraith's chassis, its unit's own model,
 // selected as the screen opens), turning, the texts beside it, as reviewed.
-constexpr uint64_t kKeptModelPictures[] = {0x0093d5b87f4b2be5ull, 0x58d4a2c96e7159ffull,
-                                           0x6c2c8470228427d9ull};
+constexpr uint64_t kKeptModelPictures[] = {0x15276e9f01d4f159ull, 0x88a5bff8cbacc82bull,
+                                           0x35cddede9c4bcba3ull};
 
 uint64_t AreaHash(const Frame& f, Area a) {
     uint64_t h = 1469598103934665603ull;
@@ -100,6 +100,8 @@ TEST_F(CampaignRoadOnScreen, PlanetsAndTheTurningModelShowAndTheMissionIsWon) {
         Picture(fixtures, "media\\palettes\\camppal.bmp", "media\\dibs\\campaign\\campaign.bmp");
     const PackPicture technology =
         Picture(fixtures, "media\\palettes\\techpal.BMP", "media\\dibs\\technology\\technology.bmp");
+    const PackPicture debriefing =
+        Picture(fixtures, "media\\palettes\\debriefpal.bmp", "media\\dibs\\debrief\\debrief.bmp");
     // A new campaign: no working copy of an earlier one.
     CopyGame();
     fs::remove_all(game / "saves");
@@ -112,6 +114,7 @@ TEST_F(CampaignRoadOnScreen, PlanetsAndTheTurningModelShowAndTheMissionIsWon) {
     handoffEvery = 1;
 
     int32_t mapFrames = 0, mostPlanetPixels = 0, techFrames = 0, mostModelPixels = 0, mostLetterPixels = 0;
+    bool debriefed = false;
     std::vector<uint64_t> planetPictures, modelPictures;
     const Outcome run = Watch(
         kWholeRoad,
@@ -122,6 +125,11 @@ TEST_F(CampaignRoadOnScreen, PlanetsAndTheTurningModelShowAndTheMissionIsWon) {
             if (!fs::exists(inMission) &&
                 ReadFile(root / "halvoren.log").find(kMissionStarted) != std::string::npos)
                 std::ofstream(inMission) << "";
+            // The mission's end shows its debriefing, which goes back to the map: the road is done.
+            if (fs::exists(inMission) && ShowsTopRows(f, debriefing, kBackgroundRows)) {
+                debriefed = true;
+                return true;
+            }
             if (ShowsTopRows(f, map, kBackgroundRows)) {
                 ++mapFrames;
                 mostPlanetPixels = std::max(mostPlanetPixels, DrawnPixels(f, kSystemView));
@@ -161,10 +169,10 @@ TEST_F(CampaignRoadOnScreen, PlanetsAndTheTurningModelShowAndTheMissionIsWon) {
     ASSERT_GE(modelPictures.size(), std::size(kKeptModelPictures)) << "the model stood still";
     for (size_t i = 0; i < std::size(kKeptModelPictures); ++i)
         EXPECT_EQ(modelPictures[i], kKeptModelPictures[i]) << "picture " << i;
-    // The recorded keys win the mission, whose end (state 1 on this road) ends the program with 0.
+    // The recorded keys win the mission, whose end shows its debriefing.
     EXPECT_EQ(MissionOutcomeIn(run.log).rfind("succeeded", 0), 0u) << run.log;
-    EXPECT_TRUE(run.ended) << run.log;
-    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << DescribeStatus(run.status);
+    EXPECT_TRUE(debriefed) << run.log;
+    EXPECT_FALSE(run.ended) << DescribeStatus(run.status) << "\n" << run.log;
     EXPECT_TRUE(fs::exists(game / "saves" / "temp"));
 }
 

@@ -1,10 +1,10 @@
 // The campaign's whole road through the program with a universe drawn from a fixed seed: on the map
 // a planet clicked in the system view, "slurt" typed on two planets (systems 1 and 2 open and the fog
 // draws back), the third planet probed, a missile level bought on the technology screen, the third
-// planet launched and its mission won by the recorded keys. From the command line the run then ends
-// (state 1), and the next run takes the campaign back from the working copy the launch wrote; from
-// the campaign's opening (state 29 sent by the timeline) the mission has the bought level and the
-// debriefing goes back to the map with the planet won.
+// planet launched and its mission won by the recorded keys, with the bought level. On either road
+// into the campaign, from the command line and from its opening (state 29 sent by the timeline), the
+// mission's debriefing goes back to the map with the planet won and its credits paid; the next run
+// from the command line takes the campaign back from the working copy the launch wrote.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -59,9 +59,8 @@ struct Seen {
     int32_t probeActive = -1, probeCost = -1, creditsAfterProbe = -1;
     int32_t techState = -1, missileBefore = -9, missileBought = -9, techCost = -1, creditsAfterTech = -1;
     int32_t stateBeforeLaunch = -1, missileInMission = -9, succeeded = -1, thirdWonAfter = -1;
-    int32_t creditsAtLaunch = -1;
+    int32_t creditsAtLaunch = -1, thirdReward = -1, creditsAfter = -1;
     std::vector<uint8_t> atLaunch;
-    bool quit = false;
     std::vector<int32_t> states;
 };
 
@@ -176,6 +175,8 @@ struct CampaignRoadRun : CampaignRoads {
             }
             if (leaving && GetShellState() == kShellCampaignMap && gCampaign) {
                 seen->thirdWonAfter = gCampaign->GetPlanet(0, kThirdPlanet)->won;
+                seen->thirdReward = gCampaign->GetPlanet(0, kThirdPlanet)->reward;
+                seen->creditsAfter = gCampaignCredits;
                 h->At(200, [] { plat::GameWindow().PostQuit(0); });
                 return;
             }
@@ -185,7 +186,6 @@ struct CampaignRoadRun : CampaignRoads {
         h->At(kRunLimitMs, [] { plat::GameWindow().PostQuit(0); });
         Run(std::move(args));
         seen->states = States();
-        seen->quit = gQuitRequested != 0;
         EndRun();
     }
 };
@@ -217,20 +217,22 @@ void ExpectTheMapRoad(const Seen& s) {
     // The third planet's mission is won by the recorded keys.
     EXPECT_NE(std::find(s.states.begin(), s.states.end(), kShellBriefing), s.states.end());
     EXPECT_EQ(s.succeeded, 1);
+    // The mission has the bought level; its debriefing goes back to the map with the planet won and
+    // its credits paid.
+    EXPECT_EQ(s.missileInMission, s.missileBought);
+    EXPECT_NE(std::find(s.states.begin(), s.states.end(), kShellDebriefing), s.states.end());
+    EXPECT_EQ(s.thirdWonAfter, 1);
+    EXPECT_GT(s.thirdReward, 0);
+    EXPECT_EQ(s.creditsAfter, s.creditsAtLaunch + s.thirdReward);
 }
 
-TEST_F(CampaignRoadRun, FromTheCommandLineItsWorkingCopyAndFromItsOpening) {
+TEST_F(CampaignRoadRun, FromTheCommandLineAndFromItsOpeningTheWonMissionAdvancesTheMap) {
     if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
     Seen line;
     Play({"gotocampaign.lfl"}, kMapStillFromCommandLine, &line);
     ExpectTheMapRoad(line);
-    // On the command-line road the mission takes the level file's set-up: the bought level does not
-    // count. The mission's end goes on to state 1, which ends the run.
-    EXPECT_NE(line.missileInMission, line.missileBought);
-    EXPECT_TRUE(line.quit);
-    ASSERT_FALSE(line.states.empty());
-    EXPECT_EQ(line.states.back(), kShellSingleMission);
-    EXPECT_EQ(std::find(line.states.begin(), line.states.end(), kShellDebriefing), line.states.end());
+    // The launch wrote the working copy; the map after the mission keeps its win in memory until
+    // the next launch writes it.
     EXPECT_FALSE(line.atLaunch.empty());
     EXPECT_EQ(Bytes(root / "saves" / "temp"), line.atLaunch);
 
@@ -260,10 +262,6 @@ TEST_F(CampaignRoadRun, FromTheCommandLineItsWorkingCopyAndFromItsOpening) {
     Seen opening;
     Play({"-dontshowintro"}, kMapStillAfterOpening, &opening);
     ExpectTheMapRoad(opening);
-    EXPECT_EQ(opening.missileInMission, opening.missileBought);
-    EXPECT_NE(std::find(opening.states.begin(), opening.states.end(), kShellDebriefing),
-              opening.states.end());
-    EXPECT_EQ(opening.thirdWonAfter, 1);
 }
 
 } // namespace

@@ -404,8 +404,7 @@ TEST_F(CampaignRoads, TheMapsCodesUnlockSystemsAndWinThePlanet) {
 }
 
 // The laser bought on the technology screen, then the first planet launched: the mission's Wraith
-// carries the bought level. On the command-line road the mission clears the set-up first, so the
-// level file's own level stands.
+// carries the bought level, on the command-line road into the campaign as on its opening.
 struct BoughtLevels : CampaignRoads {
     static constexpr int32_t kLaserEntry = 18;
     // The laser's level in the mission after buying one level of it; -9 when no mission ran.
@@ -450,7 +449,7 @@ struct BoughtLevels : CampaignRoads {
     }
 };
 
-TEST_F(BoughtLevels, ReachTheNextMissionUnlessItCameFromTheCommandLine) {
+TEST_F(BoughtLevels, ReachTheNextMissionOnEitherRoadIntoTheCampaign) {
     if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
     int32_t bought = -9;
     const int32_t opening = LaserInMission({"-dontshowintro"}, true, &bought);
@@ -459,7 +458,7 @@ TEST_F(BoughtLevels, ReachTheNextMissionUnlessItCameFromTheCommandLine) {
     int32_t boughtAgain = -9;
     const int32_t commandLine = LaserInMission({"gotocampaign.lfl"}, false, &boughtAgain);
     EXPECT_NE(commandLine, -9);
-    EXPECT_NE(commandLine, boughtAgain);
+    EXPECT_EQ(commandLine, boughtAgain);
 }
 
 struct ProbeReports : CampaignFolder {

@@ -290,10 +290,14 @@ TEST_F(CampaignViews, ChangingSystemFliesOutThenInAndASecondChoiceSwitchesAtOnce
     EXPECT_EQ(view.m_state, kCameraGliding);
     Run(784);
     EXPECT_EQ(gCampaign->currentSystem, 0);
+    EXPECT_EQ(gGalaxyMap->m_buttons[0]->m_state, kStatePressed);
     Run(32);
     EXPECT_EQ(gCampaign->currentSystem, 1);
     EXPECT_EQ(gCampaign->currentPlanet, 1);
     EXPECT_STREQ(gMissionPanel->m_nameLabel->Text(), gCampaign->GetPlanet(1, 1)->name);
+    // The galaxy's pressed button is the system flown to.
+    EXPECT_EQ(gGalaxyMap->m_buttons[1]->m_state, kStatePressed);
+    EXPECT_NE(gGalaxyMap->m_buttons[0]->m_state, kStatePressed);
     EXPECT_EQ(view.m_state, kCameraGliding); // flying in
     Run(400);
     EXPECT_EQ(view.m_state, kCameraAtRest);
@@ -304,6 +308,8 @@ TEST_F(CampaignViews, ChangingSystemFliesOutThenInAndASecondChoiceSwitchesAtOnce
     Run(100);
     view.SelectSystem(6);
     EXPECT_EQ(gCampaign->currentSystem, 6);
+    EXPECT_EQ(gGalaxyMap->m_buttons[6]->m_state, kStatePressed);
+    EXPECT_NE(gGalaxyMap->m_buttons[1]->m_state, kStatePressed);
     EXPECT_EQ(view.m_state, kCameraAtRest);
     EXPECT_EQ(view.m_pendingSystem, -1);
     EXPECT_FLOAT_EQ(view.m_camera.m_eye[0], -390.0f);
@@ -346,7 +352,16 @@ protected:
         delete m_view;
         CampaignViews::TearDown();
     }
-    float Radius() const { return ModelRadius(m_view->m_model); }
+    // The model's bounding radius: its farthest vertex from the model's origin.
+    float Radius() const {
+        float farthest = 0.0f;
+        const ModelMesh* mesh = m_view->m_model ? m_view->m_model->m_mesh : nullptr;
+        for (int32_t i = 0; mesh && i < mesh->m_vertexCount; ++i) {
+            const float* v = mesh->m_vertices + 3 * i;
+            farthest = std::max(farthest, std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
+        }
+        return farthest;
+    }
     ModelView* m_view = nullptr;
 };
 

@@ -1,13 +1,17 @@
 // The quick-start, customize and sound screens through the whole program: reached by the scripted
 // timeline's state entries, as the menus offer no road to them.
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "FrontEndFixture.h"
+#include "audio/SoundList.h"
 #include "frame/AnimatedPicture.h"
 #include "frame/BitmapButton.h"
 #include "frame/ListBox.h"
 #include "frame/Picture.h"
+#include "frame/Settings.h"
 #include "frame/TechButton.h"
 #include "frame/TextLabel.h"
 #include "frame/TextListBox.h"
@@ -40,16 +44,29 @@ TEST_F(FrontEnd, CustomizePanelSlidesInTakesClicksOnlyOnceInAndCancelGivesTheFun
     std::vector<std::string> levels;
     std::string levelFile;
     int32_t funds = -1, startingFunds = -1, soldiers = -1, fundsAfterBuy = -1;
-    int32_t activeWhileSliding = -1, activeOnceIn = -1, panelX = 0, gearFrames = 0;
+    int32_t activeWhileSliding = -1, activeOnceIn = -1, panelX = 0, gearFrames = 0, wraithDown = -1;
+    std::string lastLevel;
+    std::vector<std::string> heardOnEntry;
+    // The settings name the second level last played: quick start chooses it.
+    h->At(50, [] {
+        if (gSettings) gSettings->SetLastLevel("SAHARA");
+    });
     h->At(400, [&] {
         levels = Captions(Shared().levelList);
         levelFile = gLevelFileName;
+        lastLevel = gSettings && gSettings->m_lastLevel ? gSettings->m_lastLevel : "";
         funds = gFunds;
         startingFunds = gStartingFunds;
         soldiers = gLocalSetupRecords[0][kSetupFreeSoldiers];
+        if (Shared().tabs[kTabBuys]) Shared().tabs[kTabBuys]->SetDown(); // left on another tab
+        Heard();
         SendShellState(kShellCustomize);
     });
-    h->At(520, [&] { activeWhileSliding = Shared().ok ? Shared().ok->m_active : -1; });
+    h->At(520, [&] {
+        activeWhileSliding = Shared().ok ? Shared().ok->m_active : -1;
+        heardOnEntry = Heard();
+        wraithDown = Shared().tabs[kTabWraith] ? Shared().tabs[kTabWraith]->m_down : -1;
+    });
     h->At(2000, [&] {
         activeOnceIn = Shared().ok ? Shared().ok->m_active : -1;
         panelX = Shared().panel ? Shared().panel->m_rect.left : 0;
@@ -64,7 +81,13 @@ TEST_F(FrontEnd, CustomizePanelSlidesInTakesClicksOnlyOnceInAndCancelGivesTheFun
     RunFor({"-dontshowintro"}, 4000);
     EXPECT_EQ(States(), (std::vector<int32_t>{2, 9, 11, 9}));
     EXPECT_EQ(levels, (std::vector<std::string>{"HUDTEST", "SAHARA"}));
-    EXPECT_EQ(levelFile, "hudtest.lfl");
+    // The level chosen is named by its caption, as the settings keep it.
+    EXPECT_EQ(levelFile, "SAHARA.lfl");
+    EXPECT_EQ(lastLevel, "SAHARA");
+    // Entering customize presses the Wraith tab as a click does, its click heard.
+    EXPECT_EQ(wraithDown, 1);
+    EXPECT_NE(std::find(heardOnEntry.begin(), heardOnEntry.end(), gSoundList[kSoundTab].name),
+              heardOnEntry.end());
     EXPECT_EQ(funds, startingFunds);
     EXPECT_EQ(activeWhileSliding, 0);
     EXPECT_EQ(activeOnceIn, 1);
@@ -72,6 +95,46 @@ TEST_F(FrontEnd, CustomizePanelSlidesInTakesClicksOnlyOnceInAndCancelGivesTheFun
     EXPECT_EQ(fundsAfterBuy, startingFunds - 4); // a soldier in the single player's screens
     EXPECT_EQ(gFunds, startingFunds);
     EXPECT_EQ(gLocalSetupRecords[0][kSetupFreeSoldiers], soldiers);
+}
+
+// A level whose name holds the current one's is a level of its own; the current one clicked again
+// changes nothing.
+TEST_F(FrontEnd, QuickStartTellsALevelFromOneWhoseNameHoldsIt) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    std::filesystem::copy_file(root / "game" / "grids" / "hudtest.lfl", root / "game" / "grids" / "hud.lfl");
+    gQuickStartKind = kCampaignLevels;
+    ASSERT_TRUE(h->AddScript("state:9@100"));
+    h->At(50, [] {
+        if (gSettings) gSettings->SetLastLevel("HUDTEST");
+    });
+    std::vector<std::string> levels;
+    std::string chosen, again, other;
+    int32_t clickedAgain = -1, clickedOther = -1;
+    h->At(400, [&] {
+        levels = Captions(Shared().levelList);
+        chosen = gLevelFileName;
+        for (Control* c = Shared().levelList->m_first; c; c = c->m_nextItem) {
+            auto* item = static_cast<BitmapButton*>(c);
+            if (std::string(GetButtonText(item)) == "HUDTEST") {
+                clickedAgain = SelectGridListItem(item, kEventButtonUp, 0);
+                again = gLevelFileName;
+            }
+        }
+        for (Control* c = Shared().levelList->m_first; c; c = c->m_nextItem) {
+            auto* item = static_cast<BitmapButton*>(c);
+            if (std::string(GetButtonText(item)) == "HUD") {
+                clickedOther = SelectGridListItem(item, kEventButtonUp, 0);
+                other = gLevelFileName;
+            }
+        }
+    });
+    RunFor({"-dontshowintro"}, 600);
+    EXPECT_EQ(levels, (std::vector<std::string>{"HUD", "HUDTEST", "SAHARA"}));
+    EXPECT_EQ(chosen, "HUDTEST.lfl");
+    EXPECT_EQ(clickedAgain, 0);
+    EXPECT_EQ(again, "HUDTEST.lfl");
+    EXPECT_EQ(clickedOther, 1);
+    EXPECT_EQ(other, "HUD.lfl");
 }
 
 TEST_F(FrontEnd, SoundPanelShowsNoTrackWithoutADisc) {

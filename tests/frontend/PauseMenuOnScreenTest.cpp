@@ -2,7 +2,7 @@
 // with no working copy starts a new campaign; the map's options save it as "CAMP1"; the first planet
 // is launched, its briefing passed, and in its mission the pause menu is opened, its options and
 // graphics screens opened and closed again, its save pressed (which opens nothing); the mission is
-// won on the keys and the run ends by itself with 0. The pointer and the keys come from a timeline on
+// won on the keys and its debriefing ends the watch. The pointer and the keys come from a timeline on
 // the program's stepped clock, held to no pace, and every frame is handed to the test, which judges
 // the map against the sample data's pictures and the pause screens over the mission's view by their
 // reviewed hashes. With HALVOREN_RENDER_DUMP naming a folder, every screen that stands still for a
@@ -185,6 +185,10 @@ TEST_F(PauseMenuOnScreen, TheCommandLineCampaignIsSavedAndItsMissionWonThroughTh
     ASSERT_TRUE(ReadPackPicture("media\\dibs\\campaign\\campaign.bmp", palette, &map));
     ASSERT_TRUE(ReadPackPicture("media\\dibs\\campaign\\techoff.bmp", palette, &techOff));
     ASSERT_TRUE(ReadPackPicture("media\\dibs\\campaign\\optionsoff.bmp", palette, &optionsOff));
+    PackPicture debriefing;
+    uint32_t debriefingPalette[256];
+    ASSERT_TRUE(ReadPackPalette("media\\palettes\\debriefpal.bmp", debriefingPalette));
+    ASSERT_TRUE(ReadPackPicture("media\\dibs\\debrief\\debrief.bmp", debriefingPalette, &debriefing));
     for (PauseScreen& s : screens) {
         PackPicture p;
         ASSERT_TRUE(ReadPackPicture(s.background, palette, &p)) << s.background;
@@ -225,6 +229,7 @@ TEST_F(PauseMenuOnScreen, TheCommandLineCampaignIsSavedAndItsMissionWonThroughTh
 
     const char* dumpFolder = std::getenv("HALVOREN_RENDER_DUMP");
     int32_t mapFrames = 0, missionFrames = 0, dumped = 0;
+    bool debriefed = false;
     std::optional<Frame> lastMap;
     // Each screen's rectangle's pictures that stood still over the mission's view, in the order they
     // came.
@@ -242,6 +247,11 @@ TEST_F(PauseMenuOnScreen, TheCommandLineCampaignIsSavedAndItsMissionWonThroughTh
                 Shows(f, techOff, kTechX, kMapLowerY) && Shows(f, optionsOff, kMapOptionsX, kMapLowerY)) {
                 ++mapFrames;
                 lastMap = f;
+            }
+            // The mission's end shows its debriefing: the run has shown all it has to.
+            if (missionFrames > 0 && ShowsTopRows(f, debriefing, kMapTopRows)) {
+                debriefed = true;
+                return true;
             }
             if (!WhatTheFrameLacks(f).empty()) return false;
             ++missionFrames;
@@ -295,12 +305,11 @@ TEST_F(PauseMenuOnScreen, TheCommandLineCampaignIsSavedAndItsMissionWonThroughTh
         << story;
     for (int32_t s = 0; s < kPauseScreens; ++s)
         EXPECT_GE(fewestColours[s], kFewestColours) << screens[s].name << " stood still nearly blank";
-    // The recorded drive wins the mission; its end goes on to state 1, which ends the run with 0.
+    // The recorded drive wins the mission, whose end shows its debriefing.
     const std::string outcome = MissionOutcomeIn(run.log);
     EXPECT_EQ(outcome.rfind("succeeded", 0), 0u) << "the mission ended \"" << outcome << "\"\n" << story;
-    EXPECT_TRUE(run.ended) << story;
-    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << DescribeStatus(run.status) << "\n"
-                                                                       << story;
+    EXPECT_TRUE(debriefed) << story;
+    EXPECT_FALSE(run.ended) << DescribeStatus(run.status) << "\n" << story;
 }
 
 } // namespace

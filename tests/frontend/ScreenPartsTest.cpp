@@ -15,7 +15,6 @@
 #include "frame/TextListBox.h"
 #include "frontend/CustomizeItems.h"
 #include "frontend/DebriefingScreen.h"
-#include "frontend/ListedFiles.h"
 #include "frontend/MenuActions.h"
 #include "frontend/OptionPanels.h"
 #include "frontend/QuickStartScreen.h"
@@ -23,6 +22,7 @@
 #include "frontend/SelectGameScreen.h"
 #include "frontend/Shell.h"
 #include "frontend/StatPicture.h"
+#include "mission/LevelFile.h"
 #include "mission/LevelOverrides.h"
 #include "mission/MissionStart.h"
 #include "net/NetSession.h"
@@ -301,8 +301,9 @@ TEST_F(ScreenParts, DebriefingBoxesShareTheirBand) {
     gSidesInPlay = kept;
 }
 
-// Both save lists come sorted and upper-cased; the path keeps the file's own spelling; Delete
-// removes the save chosen last and refills both lists; loading names the save for the mission.
+// Both save lists come sorted and upper-cased; a save is named by its caption, and its file is found
+// whatever its letters' case; Delete removes the save chosen last and refills both lists; loading
+// names the save for the mission and makes it the settings' last level.
 TEST_F(ScreenParts, SelectGameListsLoadAndDeleteTheSavesOnDisk) {
     Write("saves/zulu.sfl", "z");
     Write("saves/Alpha.sfl", "a");
@@ -321,7 +322,7 @@ TEST_F(ScreenParts, SelectGameListsLoadAndDeleteTheSavesOnDisk) {
     SelectSaveItem(static_cast<BitmapButton*>(CampaignSaveList()->m_first), kEventButtonUp, 0);
     SelectSflItem(static_cast<BitmapButton*>(MissionSaveList()->m_first), kEventButtonUp, 0);
     EXPECT_STREQ(SelectedCampaignSave(), "");
-    EXPECT_STREQ(SelectedMissionSave(), "Alpha");
+    EXPECT_STREQ(SelectedMissionSave(), "ALPHA");
 
     EXPECT_EQ(DeleteSelectedSave(kDeleteKey, 0, -1), 0);
     EXPECT_FALSE(fs::exists(m_root / "saves/Alpha.sfl"));
@@ -333,13 +334,15 @@ TEST_F(ScreenParts, SelectGameListsLoadAndDeleteTheSavesOnDisk) {
     SelectSflItem(static_cast<BitmapButton*>(MissionSaveList()->m_first), kEventButtonUp, 0);
     fs::remove(m_root / "saves/mid.sfl");
     EXPECT_EQ(DeleteSelectedSave(kDeleteKey, 0, -1), 0);
-    EXPECT_STREQ(SelectedMissionSave(), "mid");
+    EXPECT_STREQ(SelectedMissionSave(), "MID");
     EXPECT_EQ(Captions(MissionSaveList()), (std::vector<std::string>{"MID", "ZULU"}));
 
     SelectSflItem(static_cast<BitmapButton*>(MissionSaveList()->m_first->m_nextItem), kEventButtonUp, 0);
     std::snprintf(gLevelFileName, sizeof gLevelFileName, "%s", "sahara.lfl");
     LoadSelectedSave(nullptr, kEventButtonUp, 0);
-    EXPECT_STREQ(gPendingSavePath, "saves\\zulu.sfl");
+    EXPECT_STREQ(gPendingSavePath, "saves\\ZULU.sfl");
+    EXPECT_TRUE(plat::Fs().Exists(gPendingSavePath));
+    EXPECT_STREQ(gSettings->m_lastLevel, "ZULU");
     EXPECT_STREQ(gLevelFileName, "");
     EXPECT_STREQ(SelectedMissionSave(), "");
     // Nothing chosen: the load is refused and nothing is named.
@@ -360,8 +363,8 @@ TEST_F(ScreenParts, AMissingSaveIsRefusedByTheMissionStart) {
     EXPECT_STREQ(gPendingSavePath, "");
 }
 
-// The quick-start level list: the kind's levels, less those that belong to another kind; the file's
-// own spelling is kept for the level file name.
+// The quick-start level list: the kind's levels, less those that belong to another kind; a level is
+// launched by its caption, and its file is found whatever its letters' case.
 TEST_F(ScreenParts, QuickStartListsLevelsOfItsKind) {
     Write("grids/Solo.lfl", "QUICKSTART");
     Write("grids/both.lfl", "QUICKSTART MULTIPLAYER");
@@ -382,9 +385,13 @@ TEST_F(ScreenParts, QuickStartListsLevelsOfItsKind) {
         FillLevelList(&list, c.kind, c.state);
         EXPECT_EQ(Captions(&list), c.names) << c.kind << " in " << c.state;
         if (c.kind == kSingleLevels && c.state == kShellQuickStart) {
-            EXPECT_STREQ(ListedFileName(static_cast<BitmapButton*>(list.m_first->m_nextItem)), "Solo");
             gSelectedLevelName = nullptr;
             EXPECT_EQ(LaunchQuickStart(nullptr, 0, 0), 0); // nothing clicked yet
+            gSelectedLevelName = GetButtonText(static_cast<BitmapButton*>(list.m_first->m_nextItem));
+            EXPECT_EQ(LaunchQuickStart(nullptr, 0, 0), 1);
+            EXPECT_STREQ(gLevelFileName, "SOLO.lfl");
+            EXPECT_TRUE(LevelFileExists(gLevelFileName));
+            gSelectedLevelName = nullptr;
         }
     }
 }

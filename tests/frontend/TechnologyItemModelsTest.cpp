@@ -1,11 +1,15 @@
 // The technology screen's items show their display models: the Wraith's equipment its own boxes,
 // the units and buildings their own binary models, which the sample data writes from their text
 // models. A name the pack has no file for shows nothing, a unit kind's name included.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "BackFrame.h"
 #include "CampaignRoads.h"
+#include "frame/AppWindow.h"
+#include "frame/BitmapButton.h"
 #include "frame/Display.h"
 #include "frame/ListBox.h"
 #include "frame/Picture.h"
@@ -106,6 +110,75 @@ TEST_F(CampaignRoads, EveryTechnologyItemShowsAModel) {
     EXPECT_EQ(turretParts, (std::vector<std::string>{"1", "1"}));
     EXPECT_EQ(shownTank.rfind("models\\pst", 0), 0u) << shownTank;
     EXPECT_GT(drawn, 500);
+}
+
+// The screen as the sample data and the model view draw it: the panel of the model's window and the
+// texts one rectangle; no model, turning a whole turn, reaches the description's column, which starts
+// inside the view's right edge; the right arrow's pictures are clear where they hold colour 254.
+TEST_F(CampaignRoads, TheModelsStayClearOfTheTextsOnOnePanel) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    constexpr int32_t kPanelLeft = 46, kPanelTop = 266, kPanelRight = 600, kPanelBottom = 436;
+    constexpr int32_t kViewLeft = 48, kDescriptionLeft = 241, kBuyLeft = 563;
+    constexpr int16_t kQuickTurn = 16; // a whole turn in 128 frames
+    h->At(300, [] { SendShellState(kShellTechnology); });
+    std::string panelFaults, arrowKeys;
+    std::vector<std::string> reaching;
+    h->At(1200, [&] {
+        ASSERT_EQ(GetShellState(), kShellTechnology);
+        gFullRedraw = 1;
+        gAppWindow->Redraw();
+        const std::vector<uint8_t> frame = BackFrame();
+        ASSERT_FALSE(frame.empty());
+        const auto at = [&](int32_t x, int32_t y) { return frame[static_cast<size_t>(y) * 640 + x]; };
+        const uint8_t panel = at(kPanelRight - 10, kPanelBottom - 10);
+        for (int32_t x = kPanelLeft; x < kPanelRight; ++x) {
+            // The buy button stands over the panel's top edge at its right.
+            const bool topFault =
+                x < kBuyLeft && (at(x, kPanelTop) != panel || at(x, kPanelTop - 1) == panel);
+            if (topFault || at(x, kPanelBottom - 1) != panel || at(x, kPanelBottom) == panel)
+                panelFaults += " " + std::to_string(x);
+        }
+        const TechScreenParts parts = TechScreenView();
+        for (const BitmapButton* arrow : {parts.leftArrow, parts.rightArrow}) {
+            ASSERT_NE(arrow, nullptr);
+            for (const Picture* p : {arrow->m_normal, arrow->m_rollover, arrow->m_pressed})
+                arrowKeys += p && p->m_surface && p->m_surface->HasColorKey()
+                                 ? std::to_string(p->m_surface->ColorKeyLow()) + " "
+                                 : "none ";
+        }
+        std::vector<std::string> files;
+        for (auto tab : {ShowWraithTab, ShowSupportsTab}) {
+            tab(nullptr, 0, 0);
+            for (const ItemLevel& level : ListedModels())
+                if (std::find(files.begin(), files.end(), level.file) == files.end())
+                    files.push_back(level.file);
+        }
+        ModelView view(226, 164);
+        view.MoveTo(kViewLeft, 268, 3);
+        for (const std::string& file : files) {
+            if (!view.LoadModel(file.c_str())) continue;
+            view.m_yawSpeed = kQuickTurn;
+            int32_t right = -1;
+            const plat::Surface8& canvas = *view.m_canvas->m_surface;
+            for (int32_t frameNo = 0; frameNo < 2048 / kQuickTurn; ++frameNo) {
+                view.Tick(0);
+                for (int32_t y = 0; y < canvas.Height(); ++y)
+                    for (int32_t x = right + 1; x < canvas.Width(); ++x)
+                        if (canvas.At(x, y) != kCanvasClear) right = x;
+            }
+            if (kViewLeft + right >= kDescriptionLeft)
+                reaching.push_back(file + " to x " + std::to_string(kViewLeft + right));
+        }
+        plat::GameWindow().PostQuit(0);
+    });
+    Run({"gotocampaign.lfl"});
+    EndRun();
+    EXPECT_EQ(panelFaults, "");
+    EXPECT_EQ(reaching, std::vector<std::string>{});
+    // The left arrow's pictures clear the colour of their corner, the right arrow's colour 254.
+    const std::string left = arrowKeys.substr(0, arrowKeys.find(' ') + 1);
+    EXPECT_NE(left, "none ");
+    EXPECT_EQ(arrowKeys, left + left + left + "254 254 254 ") << arrowKeys;
 }
 
 TEST_F(CampaignRoads, AFileThePackLacksShowsNoModelThoughAKindHasThatName) {

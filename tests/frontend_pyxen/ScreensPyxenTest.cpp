@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "GoldenPicture.h"
+#include "app/StartUp.h"
 #include "frame/AppWindow.h"
 #include "frame/BitmapButton.h"
 #include "frame/Display.h"
@@ -24,8 +25,10 @@
 #include "frame/Settings.h"
 #include "frame/TextLabel.h"
 #include "frontend/BackFrame.h"
+#include "frontend/Campaign.h"
 #include "frontend/FrontEndFixture.h"
 #include "frontend/GraphicsListShown.h"
+#include "frontend/MissionPanel.h"
 #include "frontend/PauseScreenFixture.h"
 #include "frontend/PauseScreens.h"
 #include "frontend/PauseSettingsScreens.h"
@@ -150,16 +153,27 @@ TEST_F(FrontEnd, PyxenGraphicsPanelAndTrainingMenuAreTheirReviewedPictures) {
     }
 }
 
-// The campaign map once the fog has drawn back from the first system, its system buttons shown whole,
-// and the technology screen reached from it, its list's arrows too.
+// The campaign map once the fog has drawn back from the first system, its system buttons shown whole
+// and its planet won (the panel shows the fist), and the technology screen reached from it, its
+// list's arrows too; the technology screen with its items listed is its reviewed picture.
 TEST_F(FrontEnd, PyxenCampaignMapAndTechnologyScreenShowNoSeeThroughColour) {
     if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    // The same universe every run: the planet won pays the same reward.
+    constexpr uint32_t kSeed = 5;
+    gStartSeedFixed = true;
+    gStartSeed = kSeed;
     Shown map, technology;
     size_t mapButtons = 0, technologyButtons = 0;
     uint32_t mapAt = 0;
+    bool won = false;
     std::function<void()> look = [&] {
         const uint32_t now = plat::NowMs();
-        if (map.frame.empty() && GetShellState() == kShellCampaignMap && now - start > 4000) {
+        if (!won && gCampaign && gMissionPanel && GetShellState() == kShellCampaignMap &&
+            now - start > 3800) {
+            won = true;
+            gCampaign->MarkPlanetWon(gCampaign->currentSystem, gCampaign->currentPlanet);
+            gMissionPanel->Refresh();
+        } else if (map.frame.empty() && won && now - start > 4000) {
             map = TakeShown();
             mapButtons = ShownButtons().size();
             mapAt = now;
@@ -174,6 +188,7 @@ TEST_F(FrontEnd, PyxenCampaignMapAndTechnologyScreenShowNoSeeThroughColour) {
     };
     h->At(100, look);
     Run({"gotocampaign.lfl"});
+    gStartSeedFixed = false;
     ASSERT_FALSE(map.frame.empty()) << "the map never showed";
     ASSERT_FALSE(technology.frame.empty()) << "the technology screen never showed";
     Dump("campaign", map.frame, map.colours.empty() ? nullptr : map.colours.data());
@@ -182,6 +197,8 @@ TEST_F(FrontEnd, PyxenCampaignMapAndTechnologyScreenShowNoSeeThroughColour) {
     EXPECT_GT(technologyButtons, 0u);
     EXPECT_EQ(SeeThroughIn(map.frame), "");
     EXPECT_EQ(SeeThroughIn(technology.frame), "");
+    ASSERT_EQ(technology.colours.size(), 256u);
+    golden::ExpectPicture("technology.bmp", technology.frame, kWidth, kHeight, technology.colours.data());
 }
 
 // Every pause screen in both layouts, drawn over a black frame as the menu draws it in a mission.

@@ -48,7 +48,8 @@ TEST_F(StartUpFixture, CommandLineOptions) {
 
 TEST_F(StartUpFixture, FirstShellStateAndLevelName) {
     // A level name ends in ".lfl" in any case, and is never given a second one; the level-name buffer
-    // holds 63 characters, and a longer name is refused with a message, not cut.
+    // holds 63 characters, and a longer name is refused with a message, not cut. "gotocampaign" opens
+    // the campaign's map with the same player name, and its missions do not end the program.
     const std::string longest = std::string(59, 'a') + ".lfl", tooLong = std::string(60, 'a') + ".lfl";
     struct Case {
         std::vector<std::string> args;
@@ -95,7 +96,8 @@ TEST_F(StartUpFixture, FirstShellStateAndLevelName) {
         EXPECT_EQ(cursorShown, c.state == 18 ? 1 : 0);
         EXPECT_EQ(cursorVisible, c.state == 18);
         if (c.levelFile) {
-            EXPECT_EQ(gStartedWithLevel, 1);
+            // Only a mission named on the command line ends the program; the campaign's map does not.
+            EXPECT_EQ(gStartedWithLevel, c.state == 17 ? 1 : 0);
             EXPECT_STREQ(gPlayerName, "Hacker");
             EXPECT_STREQ(gLevelFileName, c.levelFile);
         } else {

@@ -199,7 +199,7 @@ struct MissionEnd : FrontEnd {
         ClickAt(kCampaignKindAt, kCampaignKindX, kCampaignKindY);
         ClickAt(kSampleItemAt, kSampleItemX, kSampleItemY);
         h->At(kLaunchAt - 1, [] {
-            if (std::string(gLevelFileName) != "sahara.lfl")
+            if (std::string(gLevelFileName) != "SAHARA.lfl") // the list's caption names the level
                 ADD_FAILURE() << "quick start chose " << gLevelFileName;
         });
         ClickAt(kLaunchAt, kLaunchX, kLaunchY);

@@ -12,13 +12,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 #include "CardHash.h"
 #include "ChildRun.h"
 #include "SampleLevelRun.h"
+#include "frame/BitmapButton.h"
 #include "frame/ListBox.h"
-#include "frontend/ListedFiles.h"
 #include "frontend/SharedControls.h"
 #include "frontend/Shell.h"
 #include "mission/MissionLoop.h"
@@ -83,7 +84,7 @@ struct SecondMission : SampleLevelRun {
     void ClickLevel(const char* level) {
         ListBox* list = Shared().levelList;
         for (Control* item = list ? list->m_first : nullptr; item; item = item->m_nextItem)
-            if (!std::strcmp(ListedFileName(static_cast<BitmapButton*>(item)), level)) {
+            if (!strcasecmp(GetButtonText(static_cast<BitmapButton*>(item)), level)) {
                 ClickAt(0, item->m_rect.left + kItemInset, item->m_rect.top + kItemInset);
                 return;
             }
@@ -107,7 +108,9 @@ struct SecondMission : SampleLevelRun {
             played.push_back(Mission{gLevelName, {}, {}});
             h->DrawNextFrame(); // input counts from the first drawn mission frame on
             if (!h->AddScript(kDriveAndFire)) ADD_FAILURE() << "the keys do not read";
-            if (played.back().level == std::string(kQuickStartMission) + ".lfl" && !h->AddScript(kLookAround))
+            if (!strcasecmp(played.back().level.c_str(),
+                            (std::string(kQuickStartMission) + ".lfl").c_str()) &&
+                !h->AddScript(kLookAround))
                 ADD_FAILURE() << "the keys do not read";
             const bool last = played.size() == wanted.size();
             h->At(kMissionMs, [last] {
@@ -165,9 +168,10 @@ TEST_F(SecondMission, TheSampleAfterTheQuickStartMissionPlaysAndLooksAsInAFreshP
     if (!UseSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     EXPECT_EQ(PlayOneAfterAnother({kSample, kQuickStartMission, kSample}), 0);
     ASSERT_EQ(played.size(), 3u);
-    EXPECT_EQ(played[0].level, std::string(kSample) + ".lfl");
-    EXPECT_EQ(played[1].level, std::string(kQuickStartMission) + ".lfl");
-    EXPECT_EQ(played[2].level, std::string(kSample) + ".lfl");
+    // Each named by its caption in the list.
+    EXPECT_EQ(played[0].level, "SAHARA.lfl");
+    EXPECT_EQ(played[1].level, "HUDTEST.lfl");
+    EXPECT_EQ(played[2].level, "SAHARA.lfl");
     for (const Mission& m : played) {
         EXPECT_EQ(m.sums.size(), kLooks) << m.level;
         EXPECT_EQ(m.pictures.size(), kLooks) << m.level;

@@ -164,12 +164,16 @@ Canvas Flag(int frame) {
     return c;
 }
 
+// The map's colour band at row y, behind its panels.
+uint8_t BandAt(int y) {
+    return static_cast<uint8_t>(kBlueRamp + 1 + y * 4 / kScreenH);
+}
+
 // The map: a starfield well for the galaxy, the system view's window, the credit box and the
 // panel where the mission is described.
 Canvas MapBackground() {
     Canvas c(kScreenW, kScreenH, kBlack);
-    for (int y = 0; y < kScreenH; ++y)
-        c.Fill(0, y, kScreenW, y + 1, static_cast<uint8_t>(kBlueRamp + 1 + y * 4 / kScreenH));
+    for (int y = 0; y < kScreenH; ++y) c.Fill(0, y, kScreenW, y + 1, BandAt(y));
     c.Fill(24, 24, 338, 170, kWell);
     for (int i = 0; i < 60; ++i)
         c.Fill(30 + (i * 97) % 300, 30 + (i * 53) % 130, 31 + (i * 97) % 300, 31 + (i * 53) % 130, kWhite);
@@ -199,7 +203,7 @@ Canvas Dialog(int w, int h, const char* title, int listX, int listY, int listW, 
 
 constexpr int kSystemPictures = 10, kSystemSide = 48;
 constexpr int kFogW = 594, kFogH = 196;
-constexpr int kFistW = 222, kFistH = 124;
+constexpr int kFistW = 222, kFistH = 124, kFistY = 47;
 constexpr int kBuyW = 392, kBuyH = 240, kFlashW = 342, kFlashH = 40;
 
 // System picture n: a sun of its own colour ramp and size on a square of the ground colour; the
@@ -231,9 +235,12 @@ Canvas Fog() {
     return c;
 }
 
-// The completed mission: a raised fist of blocks over the words.
+// The completed mission: a raised fist of blocks under the words. The map shows it whole over the
+// mission panel (at y 47): on the panel's own ground, with no see-through colour, and in its last row
+// the screen's band below the panel.
 Canvas Fist() {
-    Canvas c(kFistW, kFistH, kClear);
+    Canvas c(kFistW, kFistH, kWell);
+    c.Fill(0, kFistH - 1, kFistW, kFistH, BandAt(kFistY + kFistH - 1));
     const uint8_t skin = static_cast<uint8_t>(kRedRamp + 8);
     c.Fill(86, 70, 136, 112, skin); // the wrist
     c.Fill(76, 30, 146, 74, skin);  // the hand

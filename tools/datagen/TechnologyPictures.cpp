@@ -104,7 +104,7 @@ Canvas Framed(int w, int h, uint8_t face, const char* label, bool bright) {
     return c;
 }
 
-// The screen: the credit box, the list's well, the model's window and the text panel.
+// The screen: the credit box, the list's well, and the panel of the model's window and its texts.
 Canvas Background() {
     Canvas c(kScreenW, kScreenH, kBlack);
     for (int y = 0; y < kScreenH; ++y)
@@ -113,8 +113,7 @@ Canvas Background() {
     c.Fill(285, 74, 377, 94, kWell);
     c.Label(230, 80, "CREDITS", kText, 1);
     c.Fill(150, 140, 513, 190, kWell); // up to the right arrow
-    c.Fill(46, 266, 276, 434, kWell);
-    c.Fill(236, 270, 600, 436, kWell);
+    c.Fill(46, 266, 600, 436, kWell);  // the model's window and the text beside it, one panel
     return c;
 }
 
