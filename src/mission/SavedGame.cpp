@@ -25,7 +25,6 @@
 #include "tank/Wraith.h"
 #include "units/AStarPathFinder.h"
 #include "units/GridPathFinder.h"
-#include "world/RandomTable.h"
 #include "world/TickLoop.h"
 
 namespace {
@@ -80,12 +79,12 @@ void LoadPowerDistribution(SaveStream& stream) {
 // The two path finders and the objects the movement paths hold: the gates' blockers. A search either
 // finder is running goes on after the load.
 void SavePathSections(SaveStream& stream) {
-    gAStarPathFinder.Save(stream);
     gGridPathFinder.Save(stream);
+    gAStarPathFinder.Save(stream);
     SaveGateBlockers(stream, gGates, gGateCount);
 }
 bool LoadPathSections(SaveStream& stream) {
-    return gAStarPathFinder.Load(stream) && gGridPathFinder.Load(stream) &&
+    return gGridPathFinder.Load(stream) && gAStarPathFinder.Load(stream) &&
            LoadGateBlockers(stream, gGates, gGateCount);
 }
 
@@ -125,7 +124,6 @@ int32_t WriteGameState(std::FILE* file, const char* levelName) {
     if (stream.m_failed || !WriteScriptState(file)) return 0;
     SaveOverheadMap(stream);
     stream.WriteInt(gCurrentTick);
-    stream.WriteInt(gRandomIndex).WriteUInt(gRandomSeed);
     return stream.m_failed || std::fflush(file) != 0 ? 0 : 1;
 }
 
@@ -313,22 +311,10 @@ int32_t ReadSavedClock(std::FILE* file, SavedClock* clock) {
     SavedClock read;
     read.tick = -1;
     stream.ReadInt(read.tick);
-    // A state that ends at the tick carries no table position: the table reads on from where this
-    // mission's start put it. Anything after the tick must be the whole position and seed.
-    const int next = stream.m_failed ? EOF : std::fgetc(file);
-    read.hasRandomTable = next != EOF;
-    if (read.hasRandomTable) {
-        std::ungetc(next, file);
-        read.randomIndex = -1;
-        stream.ReadInt(read.randomIndex).ReadUInt(read.randomSeed);
-    } else if (std::ferror(file)) {
-        stream.m_failed = 1;
-    }
     // The tick is multiplied into milliseconds when the clock resumes: keep it where that cannot
     // overflow.
-    if (stream.m_failed || read.tick < 0 || read.tick > INT32_MAX / kTickMs - 1 || read.randomIndex < 0 ||
-        read.randomIndex > kRandomTableSize) {
-        DebugPrint("Saved game's tick or random table position refused\n");
+    if (stream.m_failed || read.tick < 0 || read.tick > INT32_MAX / kTickMs - 1) {
+        DebugPrint("Saved game's tick refused\n");
         return 0;
     }
     *clock = read;
@@ -337,10 +323,6 @@ int32_t ReadSavedClock(std::FILE* file, SavedClock* clock) {
 
 void ResumeSavedClock(const SavedClock& clock) {
     gCurrentTick = clock.tick;
-    if (clock.hasRandomTable) {
-        gRandomIndex = clock.randomIndex;
-        gRandomSeed = clock.randomSeed;
-    }
     gMissionStartTime =
         plat::NowMs() - static_cast<uint32_t>(kTickMs) * static_cast<uint32_t>(clock.tick + 1);
 }

@@ -40,22 +40,18 @@ int32_t ReadSavedLevelSettings(std::FILE* file);
 // The citadels' lodes, the sides' records, the power distribution, the path finders, the movement
 // path objects, the script's state and the overhead map, over the rebuilt mission.
 int32_t ReadGameState(std::FILE* file);
-// The state's end: the tick, then, as a block that may be left out, the shared random table's read
-// position and its generator's seed. The table is refilled alike at every mission start, but its
-// position moves with play; a restored mission must draw what the saved one would have drawn next.
-// A state that ends at the tick is read too: its table starts where the mission start put it.
+// The state's end: the tick. The shared random table is not in a saved game: a restored mission
+// draws on from where its own start left the table. Bytes after the tick (an earlier save of this
+// program wrote the table's position there) are not read.
 struct SavedClock {
     int32_t tick = 0;
-    bool hasRandomTable = false;
-    int32_t randomIndex = 0;
-    uint32_t randomSeed = 0;
 };
 
-// The saved tick into the tick counter and the random table's position, with the mission's start
-// time set so that the clock resumes one tick past the tick.
+// The saved tick into the tick counter, with the mission's start time set so that the clock resumes
+// one tick past the tick.
 int32_t ReadSavedTick(std::FILE* file);
 // The same in two steps, so that mission start can refuse a save whose end does not read before it
-// opens the display: the values alone (0 and nothing changed when they do not read or cannot be a
-// tick and a table position), then the counter, the table and the clock.
+// opens the display: the tick alone (0 and nothing changed when it does not read or cannot be a
+// tick), then the counter and the clock.
 int32_t ReadSavedClock(std::FILE* file, SavedClock* clock);
 void ResumeSavedClock(const SavedClock& clock);

@@ -158,12 +158,12 @@ int32_t* PowerBuilding::Reserve() const {
     return m_upgrade && m_upgrade->m_citadel ? &m_upgrade->m_citadel->m_baseValue : nullptr;
 }
 
-// A placed building starts its pump at rest; a loaded one then takes its saved phase.
+// A placed building starts its pump at rest.
 void PowerBuilding::PlaceWithUpgrade(int32_t id, float* position, int32_t yaw, int32_t pitch, int32_t roll,
                                      Upgrade* upgrade, int32_t fit) {
     m_pumpPhase = 0;
     m_drawnArmAngle = 0;
-    m_armAngle = 256;
+    m_armAngle = kRestArmAngle;
     MovingStructure::PlaceWithUpgrade(id, position, yaw, pitch, roll, upgrade, fit);
     const int32_t* reserve = Reserve();
     m_powerState = reserve && *reserve == 0                             ? kIdle
@@ -392,25 +392,24 @@ int32_t PowerBuilding::Checksum() {
                                 static_cast<uint32_t>(m_powerState) + static_cast<uint32_t>(m_stateTime));
 }
 
-// The pump's phase goes with the state: it poses the plunger and arms, whose spheres collide, and counts
-// in the checksum, so a restored game runs on as the saved one would have.
+// The record holds the power state and when it last changed; a loaded pump starts again from rest,
+// as a placed one does.
 void PowerBuilding::Save(SaveStream& stream) {
-    stream.WriteInt(m_powerState).WriteInt(m_stateTime).WriteInt(m_pumpPhase);
+    stream.WriteInt(m_powerState).WriteInt(m_stateTime);
     MovingStructure::Save(stream);
 }
 
 int32_t PowerBuilding::Load(SaveStream& stream) {
     for (FireEffect*& fire : m_fires) fire = nullptr;
-    int32_t state = 0, time = 0, phase = 0;
-    stream.ReadInt(state).ReadInt(time).ReadInt(phase);
-    if (stream.m_failed || state < kWaiting || state > kIdle || phase < 0 || phase > kPhaseMask) {
+    int32_t state = 0, time = 0;
+    stream.ReadInt(state).ReadInt(time);
+    if (stream.m_failed || state < kWaiting || state > kIdle) {
         stream.m_failed = 1;
         return 0;
     }
     m_powerState = state;
     m_stateTime = time;
-    m_pumpPhase = static_cast<int16_t>(phase);
-    m_armAngle = ArmAngleAt(m_pumpPhase);
-    m_drawnArmAngle = m_armAngle;
+    m_pumpPhase = 0;
+    m_armAngle = kRestArmAngle;
     return MovingStructure::Load(stream);
 }

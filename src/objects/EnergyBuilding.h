@@ -16,6 +16,7 @@ public:
     static constexpr int32_t kPayPeriod = 30;
     static constexpr int32_t kRampTicks = 300;
     static constexpr int32_t kFullSpeed = 21;
+    static constexpr int16_t kRestArmAngle = 256; // the arms' angle at phase 0
 
     // The model's parts come from the plunger model set: its spheres (base, plunger, three inner and
     // three outer arm pieces), offsets, hinges and the two arm lengths.
@@ -63,7 +64,7 @@ public:
     Matrix34 m_outerMatrix{};
     Matrix34 m_innerMatrices[3]{};
     int16_t m_pumpPhase = 0;
-    int16_t m_armAngle = 256;
+    int16_t m_armAngle = kRestArmAngle;
     int16_t m_drawnArmAngle = 0;
     int32_t m_drain = 0;
     int32_t m_powerState = kWaiting;

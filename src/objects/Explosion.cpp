@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/DebugPrint.h"
-#include "frame/SaveStream.h"
 #include "objects/SequenceArt.h"
 #include "objects/SmokePuff.h"
 #include "render/CraterDig.h"
@@ -255,58 +253,4 @@ void Explosion::Draw() {
     float fade = 1.0f - static_cast<float>(gCurrentTick - m_startTick) / static_cast<float>(duration);
     if (fade > 1.0f) fade = 1.0f;
     if (m_radius > kLitRadius) AddDLight(m_drawnPosition, 3.0f * m_radius * fade, 9.0f * fade);
-}
-
-void Explosion::Save(SaveStream& stream) {
-    Mover::Save(stream);
-    const SequenceArt* art = Look();
-    int32_t look = -1;
-    for (int32_t i = 0; i < kExplosionSequenceCount; ++i)
-        if (art && art->m_sequence && art->m_sequence == gExplosionSequences[i]) look = i;
-    const bool following = m_source && m_source->m_id == m_sourceId;
-    stream.WriteInt(m_startTick).WriteInt(m_damage).WriteInt(m_damageClass);
-    stream.WriteChar(static_cast<char>(m_explosionFlags)).WriteChar(static_cast<char>(m_sourceKind));
-    stream.WriteLong(following ? m_sourceId : 0).WriteFloatArray(m_offset, 3);
-    stream.WriteInt(m_smokeMade).WriteInt(m_smokeKind);
-    stream.WriteShort(m_dentRadius).WriteShort(m_dentPeriod).WriteFloat(m_dentDepth).WriteShort(m_dentTick);
-    stream.WriteFloat(m_radius).WriteInt(look).WriteFloat(art ? art->Width() : 0.0f);
-    stream.WriteInt(art && (art->m_keptFlags & kSpriteMirrored) ? 1 : 0);
-}
-
-int32_t Explosion::Load(SaveStream& stream) {
-    if (!Mover::Load(stream)) return 0;
-    char flags = 0, sourceKind = 0;
-    int32_t look = -1, mirrored = 0;
-    float width = 0.0f;
-    stream.ReadInt(m_startTick).ReadInt(m_damage).ReadInt(m_damageClass);
-    stream.ReadChar(flags).ReadChar(sourceKind);
-    stream.ReadLong(m_sourceId).ReadFloatArray(m_offset, 3);
-    stream.ReadInt(m_smokeMade).ReadInt(m_smokeKind);
-    stream.ReadShort(m_dentRadius).ReadShort(m_dentPeriod).ReadFloat(m_dentDepth).ReadShort(m_dentTick);
-    stream.ReadFloat(m_radius).ReadInt(look).ReadFloat(width).ReadInt(mirrored);
-    if (stream.m_failed) return 0;
-    // A look outside the table, or sizes no blast has, are refused.
-    if (look < -1 || look >= kExplosionSequenceCount || !std::isfinite(m_radius) || m_radius < 0.0f ||
-        !std::isfinite(width) || width < 0.0f || !std::isfinite(m_dentDepth) || !std::isfinite(m_offset[0]) ||
-        !std::isfinite(m_offset[1]) || !std::isfinite(m_offset[2])) {
-        DebugPrint("%s", "Saved explosion record is not usable\n");
-        stream.m_failed = 1;
-        return 0;
-    }
-    m_explosionFlags = static_cast<uint8_t>(flags);
-    m_sourceKind = static_cast<uint8_t>(sourceKind);
-    m_source = nullptr;
-    for (float& e : m_halfExtents) e = m_radius;
-    m_flags |= kExplosionStartFlags;
-    if (SequenceArt* art = Look()) {
-        art->SetSequenceWidth(look < 0 ? nullptr : gExplosionSequences[look], width);
-        art->SetKeptFlag(kSpriteMirrored, mirrored != 0);
-        art->m_startTick = m_startTick;
-    }
-    return 1;
-}
-
-void Explosion::OnLoaded() {
-    m_source = m_sourceId != 0 ? FindObjectById(m_sourceId) : nullptr;
-    if (!m_source) m_sourceId = 0;
 }

@@ -46,11 +46,6 @@ public:
     void HandleUniverseTick() override;
     void Draw() override;
     void UpdateModelMatrix() override;
-    // A blast in flight goes into a saved game with its look and its clock; the object it follows
-    // is found again by id once every side is read.
-    void Save(SaveStream& stream) override;
-    int32_t Load(SaveStream& stream) override;
-    void OnLoaded() override;
 
     SequenceArt* Look() const;
     int32_t Duration() const;

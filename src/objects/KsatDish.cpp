@@ -318,31 +318,24 @@ void KsatBuilding::Announce(int32_t event) {
     AnnounceHardPointBuilding(this, kSoundSpeechKillerSat, event);
 }
 
-// The head's motion and when it next changes go with the charge: without them a restored dish would
-// draw its next motion from the shared table at another tick than the saved game would have.
+// The record holds the charge and the capacity; a loaded dish draws its next motion at its first
+// tick, its head and dish where the bank's copy holds them.
 void KsatBuilding::Save(SaveStream& stream) {
     stream.WriteFloat(m_charge).WriteFloat(m_capacity);
-    stream.WriteShort(m_motionMode).WriteInt(m_nextModeChange);
     MovingStructure::Save(stream);
 }
 
 int32_t KsatBuilding::Load(SaveStream& stream) {
     for (FireEffect*& fire : m_fires) fire = nullptr;
     float charge = 0.0f, capacity = 0.0f;
-    int16_t motion = 0;
-    int32_t nextChange = 0;
-    stream.ReadFloat(charge).ReadFloat(capacity).ReadShort(motion).ReadInt(nextChange);
-    // A charge that is no number, or beyond what charging can reach, is refused, as is a motion the
-    // head does not have.
-    if (stream.m_failed || !(capacity >= 0.0f) || !(charge >= kNotCharging && charge <= capacity + 1.0f) ||
-        motion < 0 || motion >= kMotionModes) {
+    stream.ReadFloat(charge).ReadFloat(capacity);
+    // A charge that is no number, or beyond what charging can reach, is refused.
+    if (stream.m_failed || !(capacity >= 0.0f) || !(charge >= kNotCharging && charge <= capacity + 1.0f)) {
         stream.m_failed = 1;
         return 0;
     }
     m_charge = charge;
     m_capacity = capacity;
-    m_motionMode = motion;
-    m_nextModeChange = nextChange;
     m_drawnHeadYaw = m_headYaw;
     m_drawnElevation = m_elevation;
     return MovingStructure::Load(stream);

@@ -6,7 +6,6 @@
 #include "audio/SoundManager.h"
 #include "frame/AppState.h"
 #include "frame/DebugPrint.h"
-#include "frame/SaveStream.h"
 #include "frame/SineTable.h"
 #include "objects/Explosion.h"
 #include "objects/TeleportExplosion.h"
@@ -325,51 +324,6 @@ void PowerUp::Draw() {
     UpdateModelMatrix();
     UpdateModelSpheres();
     if (m_art) m_art->Draw();
-}
-
-void PowerUp::Save(SaveStream& stream) {
-    Mover::Save(stream);
-    stream.WriteInt(m_type).WriteInt(m_amount).WriteChar(static_cast<char>(m_placeFlags));
-    stream.WriteInt(m_lifeStart).WriteFloat(m_restHeight).WriteFloatArray(m_velocity, 3);
-    stream.WriteShort(m_yawSpin).WriteShort(m_pitchSpin).WriteShort(m_rollSpin);
-}
-
-int32_t PowerUp::Load(SaveStream& stream) {
-    if (!Mover::Load(stream)) return 0;
-    int32_t type = 0, amount = 0, lifeStart = 0;
-    char flags = 0;
-    float rest = 0.0f, velocity[3] = {0.0f, 0.0f, 0.0f};
-    int16_t yawSpin = 0, pitchSpin = 0, rollSpin = 0;
-    stream.ReadInt(type).ReadInt(amount).ReadChar(flags);
-    stream.ReadInt(lifeStart).ReadFloat(rest).ReadFloatArray(velocity, 3);
-    stream.ReadShort(yawSpin).ReadShort(pitchSpin).ReadShort(rollSpin);
-    if (stream.m_failed) return 0;
-    // The type picks a model from a table of nine: any other would read past it.
-    if (type < 0 || type >= kPowerUpTypes || !std::isfinite(rest) || !std::isfinite(velocity[0]) ||
-        !std::isfinite(velocity[1]) || !std::isfinite(velocity[2])) {
-        DebugPrint("Saved power-up of type %d is not usable\n", type);
-        stream.m_failed = 1;
-        return 0;
-    }
-    m_type = type;
-    m_amount = amount;
-    m_placeFlags = static_cast<uint8_t>(flags) & (kPowerUpFalling | kPowerUpTimed);
-    m_lifeStart = lifeStart;
-    m_restHeight = rest;
-    for (int i = 0; i < 3; ++i) m_velocity[i] = velocity[i];
-    m_yawSpin = yawSpin;
-    m_pitchSpin = pitchSpin;
-    m_rollSpin = rollSpin;
-    LoadPowerUpModel(type);
-    SetModel(type);
-    // The pose was built before the type was known: build it again with the type's spheres.
-    m_flags &= ~(kFlagKeepWorldSpheres | kFlagKeepDrawnSpheres | kFlagWorldSpheresDone);
-    UpdateOrientation();
-    UpdateCollisionShape();
-    SnapDrawnPose();
-    UpdateModelMatrix();
-    UpdateModelSpheres();
-    return 1;
 }
 
 void PlacePowerUp(BasicObject* powerUp, int32_t id, const float* point, int32_t type, int32_t amount,

@@ -37,10 +37,6 @@ public:
     void HandleUniverseTick() override;
     void Draw() override;
     void UpdateModelMatrix() override;
-    // The pose, then type, amount, placing flags, life start, resting height, and the fall's velocity
-    // and spins. Loading refuses a type outside 0 to 8 or a height that is not a number.
-    void Save(SaveStream& stream) override;
-    int32_t Load(SaveStream& stream) override;
 
     int32_t m_type = 0;
     int32_t m_amount = 0;

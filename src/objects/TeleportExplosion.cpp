@@ -1,10 +1,8 @@
 #include "objects/TeleportExplosion.h"
 
 #include "audio/SoundManager.h"
-#include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
 #include "frame/FatalError.h"
-#include "frame/SaveStream.h"
 #include "objects/CitadelTurretUpgrade.h"
 #include "objects/MovingStructure.h"
 #include "objects/NamedStructure.h"
@@ -120,8 +118,6 @@ void TeleportExplosion::Finish() {
     m_ownsTarget = false;
     const int32_t id = m_targetId;
     m_targetId = 0;
-    // Restored from a save that dropped what was leaving: the script still learns it went.
-    if (!target && id != 0 && m_mode == kOut && gNotice) gNotice(id);
     if (!same) return;
     switch (m_mode) {
     case kIn:
@@ -162,51 +158,6 @@ void TeleportExplosion::Remove() {
 void TeleportExplosion::HandleUniverseTick() {
     if (gCurrentTick - m_startTick == kTransferTicks) Finish();
     Explosion::HandleUniverseTick();
-}
-
-void TeleportExplosion::Save(SaveStream& stream) {
-    const bool same = m_target && m_targetId != 0 && m_target->m_id == m_targetId;
-    stream.WriteInt(m_mode);
-    Explosion::Save(stream);
-    stream.WriteLong(same ? m_targetId : 0);
-}
-
-int32_t TeleportExplosion::Load(SaveStream& stream) {
-    int32_t mode = 0;
-    stream.ReadInt(mode);
-    if (stream.m_failed) return 0;
-    if (mode != kIn && mode != kOut && mode != kMove) {
-        DebugPrint("Saved teleport mode %d is not known\n", mode);
-        stream.m_failed = 1;
-        return 0;
-    }
-    m_mode = mode;
-    // The layer is the mode's before the record files the effect in the grid.
-    if (mode == kOut)
-        m_flags |= kFlagSecondLayer;
-    else
-        m_flags &= ~kFlagSecondLayer;
-    m_target = nullptr;
-    m_ownsTarget = false;
-    if (!Explosion::Load(stream)) return 0;
-    stream.ReadLong(m_targetId);
-    return stream.m_failed ? 0 : 1;
-}
-
-// What leaves was not saved: its id is kept only for the script's notice. An arrival's object, or
-// the Wraith being moved, is its own side's; one not found, of another side or (for a move) no
-// Wraith reads as none.
-void TeleportExplosion::OnLoaded() {
-    Explosion::OnLoaded();
-    if (m_targetId == 0 || m_mode == kOut) return;
-    BasicObject* target = FindObjectById(m_targetId);
-    if (!target || SideOfId(target->m_id) != SideOfId(m_id) ||
-        (m_mode == kMove && target->m_kind != kKindWraith)) {
-        m_targetId = 0;
-        return;
-    }
-    m_target = target;
-    if (m_mode == kIn && gCurrentTick - m_startTick < kTransferTicks) target->m_flags |= kFlagHidden;
 }
 
 int32_t TeleportModeOf(const BasicObject* object) {

@@ -24,11 +24,6 @@ public:
     void Finish();
     void Remove() override;
     void HandleUniverseTick() override;
-    // A transfer in flight is saved with the id of what it carries; the arriving object is hidden
-    // again once it is found. What leaves is not saved, so the script still learns it went.
-    void Save(SaveStream& stream) override;
-    int32_t Load(SaveStream& stream) override;
-    void OnLoaded() override;
 
     int16_t m_heading = 0;
     BasicObject* m_target = nullptr;

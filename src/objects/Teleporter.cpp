@@ -25,9 +25,8 @@ constexpr float kSpraySize = 600.0f;
 constexpr int32_t kRippleStep = 2;
 constexpr int32_t kSpinStep = 20;
 constexpr int32_t kSpinMask = 0x3ff;
-// The destination, active flag, pad id and owner, then the spin and ripple: the sprays take their roll
-// and speed from them and count in the side's sum, so a restored game keeps them.
-constexpr int32_t kSavedBytes = 36;
+// The destination, active flag, pad id and owner, raw ahead of the tagged record.
+constexpr int32_t kSavedBytes = 24;
 
 const SprayParams kTeleporterSpray = {0,    0.02f, 0.01f, 0.45f, 0.6f, 0.0f, 360.0f,
                                       0.0f, 0.0f,  40,    23,    166,  146,  22};
@@ -108,9 +107,6 @@ void Teleporter::Save(SaveStream& stream) {
     Put32(bytes + 12, static_cast<uint32_t>(m_active));
     Put32(bytes + 16, static_cast<uint32_t>(m_pad ? m_pad->m_id : 0));
     Put32(bytes + 20, static_cast<uint32_t>(m_owner ? static_cast<int32_t>(m_owner->m_side) : -1));
-    Put32(bytes + 24, static_cast<uint32_t>(m_spin));
-    Put32(bytes + 28, static_cast<uint32_t>(m_rippleRising));
-    Put32(bytes + 32, static_cast<uint32_t>(m_ripple));
     if (!stream.m_failed &&
         (!stream.m_file || std::fwrite(bytes, 1, kSavedBytes, stream.m_file) != kSavedBytes))
         stream.m_failed = 1;
@@ -128,18 +124,12 @@ int32_t Teleporter::Load(SaveStream& stream) {
     m_active = static_cast<int32_t>(Le32(bytes + 12));
     m_savedPadId = static_cast<int32_t>(Le32(bytes + 16));
     m_savedOwner = static_cast<int32_t>(Le32(bytes + 20));
-    const auto spin = static_cast<int32_t>(Le32(bytes + 24));
-    const auto ripple = static_cast<int32_t>(Le32(bytes + 32));
-    if (spin < 0 || spin > kSpinMask || ripple < -kRippleLimit || ripple > kRippleLimit) {
-        stream.m_failed = 1;
-        return 0;
-    }
-    m_spin = spin;
-    m_rippleRising = Le32(bytes + 28) != 0 ? 1 : 0;
-    m_ripple = ripple;
     m_pad = nullptr;
     m_owner = nullptr;
-    return StaticObject::Load(stream);
+    if (!StaticObject::Load(stream)) return 0;
+    // The sprays start their spin and ripple again, falling.
+    m_spin = m_rippleRising = m_ripple = 0;
+    return 1;
 }
 
 void Teleporter::OnLoaded() {

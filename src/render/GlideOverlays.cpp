@@ -151,20 +151,24 @@ void FreeGlideMapBitmaps() {
     FreePicture(&gMapOverlayPixels);
     FreeMapTexture(&gOHMMapDataTexture);
     FreeMapTexture(&gGohScreenTexture);
+    gOverheadMapSourceWidth = gOverheadMapSourceHeight = 0;
 }
 
 void AllocGlideOverlayTextures(const char* name, const int32_t* window, int32_t fogOfWar) {
     int32_t sw = 0, sh = 0;
     uint8_t* source = nullptr;
+    // The level picture's size is this level's or, when its picture cannot be read, none: a saved
+    // game writes the explored map at that size.
+    gOverheadMapSourceWidth = gOverheadMapSourceHeight = 0;
     if (!window || !ReadTga8(&sw, &sh, &source, name)) return;
+    gOverheadMapSourceWidth = sw;
+    gOverheadMapSourceHeight = sh;
     const int32_t w = window[2] - window[0], h = window[3] - window[1];
     // An empty window, or one larger than a texture's sides hold, has no map to show.
     if (w <= 0 || h <= 0 || w > INT16_MAX || h > INT16_MAX) {
         GameFree(source);
         return;
     }
-    gOverheadMapSourceWidth = sw;
-    gOverheadMapSourceHeight = sh;
     NewMapTexture(&gGohScreenTexture, w, h, "gGohScreenTexture");
     OverlayMapTexture* target = &gGohScreenTexture;
     if (fogOfWar) {

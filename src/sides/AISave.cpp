@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "frame/DebugPrint.h"
@@ -65,14 +66,39 @@ void ReadEveryTask(SaveStream& stream, void (SaveStream::*read)(T*, int32_t), AI
     for (int32_t t = 0; t < kTaskCount; ++t) tasks[t].*field = values[t];
 }
 
+// A task step field (phase or sub-phase) of every task, as one character array.
+void WriteTaskSteps(SaveStream& stream, const AITask* tasks, uint8_t AITask::*field) {
+    char values[kTaskCount];
+    for (int32_t t = 0; t < kTaskCount; ++t) values[t] = static_cast<char>(tasks[t].*field);
+    stream.WriteCharArray(values, kTaskCount);
+}
+
+void ReadTaskSteps(SaveStream& stream, AITask* tasks, uint8_t AITask::*field) {
+    char values[kTaskCount];
+    for (int32_t t = 0; t < kTaskCount; ++t) values[t] = static_cast<char>(tasks[t].*field);
+    stream.ReadCharArray(values, kTaskCount);
+    for (int32_t t = 0; t < kTaskCount; ++t) tasks[t].*field = static_cast<uint8_t>(values[t]);
+}
+
+// The defender states and kinds the record keeps: the first n entries of the array, one a citadel.
+void WriteFirstOfCitadels(SaveStream& stream, const std::vector<int32_t>& values, int32_t citadels) {
+    stream.WriteIntArray(values.data(), citadels);
+}
+
+// Reads those entries; the rest of the array reads 0, as the strategist's start leaves it.
+void ReadFirstOfCitadels(SaveStream& stream, std::vector<int32_t>& values, int32_t citadels) {
+    std::fill(values.begin(), values.end(), 0);
+    stream.ReadIntArray(values.data(), citadels);
+}
+
 // The force counts in the record's order.
 constexpr int32_t AITask::*kForceCounts[] = {&AITask::m_aavCount, &AITask::m_tankCount,
                                              &AITask::m_soldierCount, &AITask::m_bomberCount};
 
 } // namespace
 
-// The record keeps the whole of the per-slot defender states and the defender kinds, so that a game
-// loaded mid-task goes on exactly as the saved one would have.
+// Of the per-slot defender states and the defender kinds the record keeps the first n entries: the
+// other states read 0 after a load, and the kinds are counted again by the next refresh.
 void CommanderAI::Save(SaveStream& stream) {
     AI::Save(stream);
     stream.WriteInt(m_mineLayer ? 1 : 0);
@@ -81,8 +107,8 @@ void CommanderAI::Save(SaveStream& stream) {
     stream.WriteInt(m_lastRefreshTick);
     for (const auto& row : m_attacksBy) stream.WriteIntArray(row, kThreatSides);
     stream.WriteInt(static_cast<int32_t>(m_activeTasks));
-    WriteEveryTask(stream, &SaveStream::WriteUCharArray, m_tasks, &AITask::m_phase);
-    WriteEveryTask(stream, &SaveStream::WriteUCharArray, m_tasks, &AITask::m_subPhase);
+    WriteTaskSteps(stream, m_tasks, &AITask::m_phase);
+    WriteTaskSteps(stream, m_tasks, &AITask::m_subPhase);
     stream.WriteInt(m_currentTask);
     m_assessment.Save(stream);
     stream.WriteInt(m_nextCallIn[0])
@@ -101,8 +127,11 @@ void CommanderAI::Save(SaveStream& stream) {
     for (const AI* unit : m_defenders) stream.WriteLong(IdOf(unit));
     for (const auto& row : m_raiders)
         for (const AI* unit : row) stream.WriteLong(IdOf(unit));
-    for (const auto* array : {&m_defenderState, &m_defenderCount, &m_defenderKinds, &m_defenderSlotsUsed,
-                              &m_attackedTick, &m_weakestSlot, &m_alertTick, &m_lostTick})
+    WriteFirstOfCitadels(stream, m_defenderState, m_citadelCount);
+    WriteVector(stream, m_defenderCount);
+    WriteFirstOfCitadels(stream, m_defenderKinds, m_citadelCount);
+    for (const auto* array :
+         {&m_defenderSlotsUsed, &m_attackedTick, &m_weakestSlot, &m_alertTick, &m_lostTick})
         WriteVector(stream, *array);
     stream.WriteInt(static_cast<int32_t>(m_mineQueue)).WriteInt(m_miningCitadel).WriteInt(m_miningRow);
     stream.WriteInt(m_lastAttackTick);
@@ -165,8 +194,8 @@ int32_t CommanderAI::Load(SaveStream& stream) {
     for (auto& row : m_attacksBy) stream.ReadIntArray(row, kThreatSides);
     int32_t tasks = 0;
     stream.ReadInt(tasks);
-    ReadEveryTask(stream, &SaveStream::ReadUCharArray, m_tasks, &AITask::m_phase);
-    ReadEveryTask(stream, &SaveStream::ReadUCharArray, m_tasks, &AITask::m_subPhase);
+    ReadTaskSteps(stream, m_tasks, &AITask::m_phase);
+    ReadTaskSteps(stream, m_tasks, &AITask::m_subPhase);
     stream.ReadInt(m_currentTask);
     if (stream.m_failed) return 0;
     m_activeTasks = static_cast<uint32_t>(tasks);
@@ -195,8 +224,10 @@ int32_t CommanderAI::Load(SaveStream& stream) {
     for (int32_t& id : m_savedDefenderIds) stream.ReadLong(id);
     for (auto& row : m_savedRaiderIds)
         for (int32_t& id : row) stream.ReadLong(id);
-    for (auto* array : {&m_defenderState, &m_defenderCount, &m_defenderKinds, &m_defenderSlotsUsed,
-                        &m_attackedTick, &m_weakestSlot, &m_alertTick, &m_lostTick})
+    ReadFirstOfCitadels(stream, m_defenderState, n);
+    ReadVector(stream, m_defenderCount);
+    ReadFirstOfCitadels(stream, m_defenderKinds, n);
+    for (auto* array : {&m_defenderSlotsUsed, &m_attackedTick, &m_weakestSlot, &m_alertTick, &m_lostTick})
         ReadVector(stream, *array);
     int32_t queue = 0;
     stream.ReadInt(queue).ReadInt(m_miningCitadel).ReadInt(m_miningRow);

@@ -135,10 +135,11 @@ int32_t LoadObjects(Player& side, SaveStream& stream, int32_t list, int32_t save
 
 } // namespace
 
+// Of the other movers only killer-satellite strikes and upgrade carriers are kept: shots, effects,
+// teleports in flight and power-ups are lost on load. An object arriving through a teleport is among
+// the units or statics, and comes back shown, its transfer done.
 bool IsSavedOtherMoverKind(int32_t kind) {
-    // Power-ups keep their own record: one lying in the world is still there after a load.
-    return kind == kKindKsatStrike || kind == kKindUpgradeCarrier || kind == kKindTeleportExplosion ||
-           kind == kKindExplosion || kind == kKindPowerUp;
+    return kind == kKindKsatStrike || kind == kKindUpgradeCarrier;
 }
 
 void GiveBackSavedObject(BasicObject* object) {

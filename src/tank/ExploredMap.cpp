@@ -162,56 +162,46 @@ int32_t ToggleNavPoint(float u, float v) {
     return SetNavPoint(u, v, -1) >= 0 ? 1 : 0;
 }
 
+// Written only while the fog of war is on: the explored map at the level picture's size, then each
+// citadel point. Without the maps nothing was explored that could be shown: the bytes are 0.
 void SaveOverheadMap(SaveStream& stream) {
-    const int32_t w0 = gOverheadMapSourceWidth, h0 = gOverheadMapSourceHeight;
-    const bool pixels = ExploringMaps() && w0 > 0 && h0 > 0;
-    stream.WriteInt(gFogOfWar ? 1 : 0);
-    stream.WriteInt(pixels ? w0 : 0).WriteInt(pixels ? h0 : 0);
-    stream.WriteInt(static_cast<int32_t>(gCitadelPoints.size()));
     if (!gFogOfWar) return;
-    if (pixels) {
+    const int32_t w0 = std::max(0, gOverheadMapSourceWidth), h0 = std::max(0, gOverheadMapSourceHeight);
+    std::vector<char> bytes(static_cast<size_t>(w0) * h0);
+    if (ExploringMaps()) {
         const int32_t width = gGohScreenTexture.width, height = gGohScreenTexture.height;
-        std::vector<char> bytes(static_cast<size_t>(w0) * h0);
         for (int32_t i = 0; i < h0; ++i) {
             const uint8_t* row = gGohScreenTexture.texBits + static_cast<size_t>(i * height / h0) * width;
             for (int32_t j = 0; j < w0; ++j)
                 bytes[static_cast<size_t>(i) * w0 + j] = static_cast<char>(row[j * width / w0]);
         }
-        stream.WriteCharArray(bytes.data(), static_cast<int32_t>(bytes.size()));
     }
+    stream.WriteCharArray(bytes.data(), static_cast<int32_t>(bytes.size()));
     for (const CitadelPoint& point : gCitadelPoints) {
         stream.WriteUInt(static_cast<uint32_t>(point.x)).WriteUInt(static_cast<uint32_t>(point.y));
         stream.WriteInt(point.revealed);
     }
 }
 
+// The record holds no sizes: it is read at this level's picture size and citadel count. One made for
+// another level falls out of step with its tags, or gives a revealed flag that is neither 0 nor 1, and
+// is refused with the map untouched.
 int32_t LoadOverheadMap(SaveStream& stream) {
-    int32_t fog = 0, w0 = 0, h0 = 0, count = 0;
-    stream.ReadInt(fog).ReadInt(w0).ReadInt(h0).ReadInt(count);
-    if (stream.m_failed) return 0;
-    const bool pixels = ExploringMaps() && gOverheadMapSourceWidth > 0 && gOverheadMapSourceHeight > 0;
-    const int32_t expectW = pixels ? gOverheadMapSourceWidth : 0,
-                  expectH = pixels ? gOverheadMapSourceHeight : 0;
-    if (fog != (gFogOfWar ? 1 : 0) || w0 != expectW || h0 != expectH ||
-        count != static_cast<int32_t>(gCitadelPoints.size())) {
-        DebugPrint("Saved explored map (fog %d, %d x %d, %d citadels) does not fit this level\n", fog, w0, h0,
-                   count);
-        return 0;
-    }
     if (!gFogOfWar) return 1;
+    const int32_t w0 = std::max(0, gOverheadMapSourceWidth), h0 = std::max(0, gOverheadMapSourceHeight);
     std::vector<char> bytes(static_cast<size_t>(w0) * h0);
-    if (pixels) stream.ReadCharArray(bytes.data(), static_cast<int32_t>(bytes.size()));
-    std::vector<int32_t> revealed(static_cast<size_t>(count));
+    stream.ReadCharArray(bytes.data(), static_cast<int32_t>(bytes.size()));
+    std::vector<int32_t> revealed(gCitadelPoints.size());
     for (int32_t& flag : revealed) {
         uint32_t x = 0, y = 0;
         stream.ReadUInt(x).ReadUInt(y).ReadInt(flag);
         if (flag != 0 && flag != 1) stream.m_failed = 1;
     }
     if (stream.m_failed) {
-        DebugPrint("Saved explored map does not read\n");
+        DebugPrint("Saved explored map does not fit this level\n");
         return 0;
     }
-    if (pixels) {
+    if (ExploringMaps() && w0 > 0 && h0 > 0) {
         const int32_t width = gGohScreenTexture.width, height = gGohScreenTexture.height;
         for (int32_t i = 0; i < height; ++i) {
             const char* from = bytes.data() + static_cast<size_t>(i * h0 / height) * w0;

@@ -54,7 +54,8 @@ int32_t RemoveNearestNavPoint(float u, float v);
 int32_t ToggleNavPoint(float u, float v);
 bool NavPointEmpty(int32_t index);
 
-// What was explored, in a saved game: the level picture's size and the citadel count first, so a
-// record made for another level is refused (0) without touching the map.
+// What was explored, in a saved game, while the fog of war is on: the explored bytes at the level
+// picture's size and the citadel points. A record that does not read at this level's sizes is
+// refused (0) without touching the map.
 void SaveOverheadMap(SaveStream& stream);
 int32_t LoadOverheadMap(SaveStream& stream);

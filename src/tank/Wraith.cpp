@@ -558,26 +558,13 @@ int32_t Wraith::Checksum() {
     return static_cast<int32_t>(sum);
 }
 
+// The record is the unit's, each mount's and the two selected slots. What it leaves out (the turret
+// and gun, the motion, the drawn pose) stays as the Wraith was placed at the mission's start.
 void Wraith::Save(SaveStream& stream) {
     AI::Save(stream);
     for (WeaponMount* m : m_mounts)
         if (m) m->Save(stream);
     stream.WriteInt(m_primaryIndex).WriteInt(m_secondaryIndex);
-    // What the checksum and the driving carry on from: the turret and gun, the last state's deltas,
-    // the departure, the motion and the drawn pose the next state command is made from.
-    stream.WriteShort(m_turretYaw)
-        .WriteShort(m_gunPitch)
-        .WriteShort(m_stateDeltaYaw)
-        .WriteInt(m_departureTick);
-    stream.WriteFloatArray(m_stateDelta, 3);
-    stream.WriteUInt(m_wraithFlags).WriteShort(m_yawRate).WriteShort(m_gunPitchFollow);
-    stream.WriteShort(m_lean).WriteShort(m_smoothedRoll);
-    stream.WriteFloatArray(m_velocity, 3);
-    stream.WriteFloatArray(m_groundNormal, 3);
-    stream.WriteFloatArray(m_lastSafePosition, 3);
-    stream.WriteFloatArray(m_drawnPosition, 3);
-    stream.WriteShort(m_drawnYaw).WriteShort(m_drawnPitch).WriteShort(m_drawnRoll);
-    stream.WriteShort(m_drawnTurretYaw).WriteShort(m_drawnGunPitch);
 }
 
 int32_t Wraith::Load(SaveStream& stream) {
@@ -592,51 +579,9 @@ int32_t Wraith::Load(SaveStream& stream) {
     }
     for (WeaponMount* m : m_mounts)
         if (m && !m->Load(stream)) return 0;
-    int32_t primary = 0, secondary = 0, departure = -1;
-    int16_t turret = 0, gun = 0, deltaYaw = 0, yawRate = 0, follow = 0, lean = 0, roll = 0;
-    int16_t drawn[5] = {};
-    uint32_t flags = 0;
-    float delta[3], velocity[3], normal[3], safe[3], drawnAt[3];
+    int32_t primary = 0, secondary = 0;
     stream.ReadInt(primary).ReadInt(secondary);
-    stream.ReadShort(turret).ReadShort(gun).ReadShort(deltaYaw).ReadInt(departure);
-    stream.ReadFloatArray(delta, 3);
-    stream.ReadUInt(flags).ReadShort(yawRate).ReadShort(follow).ReadShort(lean).ReadShort(roll);
-    stream.ReadFloatArray(velocity, 3);
-    stream.ReadFloatArray(normal, 3);
-    stream.ReadFloatArray(safe, 3);
-    stream.ReadFloatArray(drawnAt, 3);
-    for (int16_t& d : drawn) stream.ReadShort(d);
     if (stream.m_failed) return 0;
-    auto finite = [](const float* v) {
-        return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-    };
-    auto inside = [](const float* v) {
-        return v[0] >= 0.0f && v[2] >= 0.0f && v[0] < 131072.0f && v[2] < 131072.0f;
-    };
-    if (!finite(delta) || !finite(velocity) || !finite(normal) || !finite(safe) || !finite(drawnAt) ||
-        !inside(safe) || !inside(drawnAt) || departure < -1)
-        return 0;
-    m_turretYaw = static_cast<int16_t>(turret & 0x7ff);
-    m_gunPitch = gun;
-    m_stateDeltaYaw = deltaYaw;
-    m_departureTick = departure;
-    m_wraithFlags = flags;
-    m_yawRate = yawRate;
-    m_gunPitchFollow = follow;
-    m_lean = lean;
-    m_smoothedRoll = roll;
-    for (int a = 0; a < 3; ++a) {
-        m_stateDelta[a] = delta[a];
-        m_velocity[a] = velocity[a];
-        m_groundNormal[a] = normal[a];
-        m_lastSafePosition[a] = safe[a];
-        m_drawnPosition[a] = drawnAt[a];
-    }
-    m_drawnYaw = static_cast<int16_t>(drawn[0] & 0x7ff);
-    m_drawnPitch = drawn[1];
-    m_drawnRoll = drawn[2];
-    m_drawnTurretYaw = static_cast<int16_t>(drawn[3] & 0x7ff);
-    m_drawnGunPitch = drawn[4];
     UpdateOrientation();
     UpdateCollisionShape();
     UpdateModelMatrix();

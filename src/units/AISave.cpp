@@ -19,9 +19,6 @@ namespace {
 // More orders than any chain holds (a there-and-back path of 32768 points, its found way-points and
 // reactions). The records are read one at a time, so a file cut short fails before this many.
 constexpr int32_t kMostSavedOrders = 65536;
-// Written on the last order of a chain whose loop member has no next (a there-and-back path ends in
-// one): the loaded chain ends there too instead of closing a cycle.
-constexpr uint32_t kSavedOpenEnd = 0x4;
 constexpr int32_t kNoCitadel = -1;
 
 int32_t Refuse(SaveStream& stream, const char* what, int32_t value) {
@@ -63,12 +60,7 @@ void AI::Save(SaveStream& stream) {
     int32_t plain = 0, cycle = 0;
     ForEachOrder(m_order, [&](AIOrder* order) { (order->IsLoop() || cycle > 0 ? cycle : plain) += 1; });
     stream.WriteInt(plain).WriteInt(cycle);
-    ForEachOrder(m_order, [&](AIOrder* order) {
-        const uint32_t flags = order->m_flags;
-        if (order->IsLoop() && !order->m_next) order->m_flags |= kSavedOpenEnd;
-        order->Save(stream);
-        order->m_flags = flags;
-    });
+    ForEachOrder(m_order, [&](AIOrder* order) { order->Save(stream); });
     stream.WriteInt(m_lastTickInstruction);
     stream.WriteFloatArray(m_destination, 3);
     stream.WriteLong(m_orderTargetId);
@@ -101,7 +93,8 @@ int32_t AI::Load(SaveStream& stream) {
         return Refuse(stream, "order count", plain < 0 ? plain : cycle);
 
     // The orders are read into a fresh chain in their saved order; the loop members must be exactly
-    // the cycle's, so that every walk of the chain ends.
+    // the cycle's, so that every walk of the chain ends. The last order closes the cycle: a chain that
+    // ended in a loop member without a next (a there-and-back path) comes back as a one-order cycle.
     std::vector<AIOrder*> orders;
     auto dropOrders = [&] {
         for (AIOrder* order : orders) ReleaseOrder(order);
@@ -115,10 +108,7 @@ int32_t AI::Load(SaveStream& stream) {
             return Refuse(stream, "order", i);
         }
         const bool inCycle = i >= plain;
-        const bool openEnd = (order->m_flags & kSavedOpenEnd) != 0;
-        order->m_flags &= ~kSavedOpenEnd;
-        if (order->IsLoop() != inCycle || (order->IsLoop() && (order->m_flags & kOrderTransient)) ||
-            (openEnd && i != plain + cycle - 1)) {
+        if (order->IsLoop() != inCycle || (order->IsLoop() && (order->m_flags & kOrderTransient))) {
             dropOrders();
             return Refuse(stream, "order flags", static_cast<int32_t>(order->m_flags));
         }
@@ -126,7 +116,7 @@ int32_t AI::Load(SaveStream& stream) {
             orders[i - 1]->m_next = order;
             order->m_prev = orders[i - 1];
         }
-        if (i == plain + cycle - 1 && cycle > 0 && !openEnd) {
+        if (i == plain + cycle - 1 && cycle > 0) {
             order->m_next = orders[plain];
             orders[plain]->m_prev = order;
         }

@@ -157,8 +157,8 @@ BasicObject* FindObjectById(int32_t id);
 // Hands an object taken from the bank for a saved record back to it, out of the world and without
 // telling any side it lost an object.
 void GiveBackSavedObject(BasicObject* object);
-// The moving objects of m_otherMovers a side's save keeps (strikes, carriers, explosions); every other
-// effect in flight is lost on load.
+// The moving objects of m_otherMovers a side's save keeps (strikes and carriers); every other effect
+// in flight is lost on load.
 bool IsSavedOtherMoverKind(int32_t kind);
 int32_t IsSideFlagSet(int32_t index);
 // The mission-start alliances: each side its own friend, the Imperium and the natives allied.

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/sysinfo.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -42,10 +44,12 @@ public:
         m_budget += m_sizes[handle];
         m_sizes.erase(handle);
     }
+    // The figures where a driver lays them out: the second value the physical pages, the fourth the
+    // pages still unlocked.
     void DemandInfo(uint32_t (&values)[16]) override {
         std::memset(values, 0, sizeof values);
-        values[kDemandPhysicalPages] = m_physical;
-        values[kDemandUnlockedPages] = m_budget;
+        values[1] = m_physical;
+        values[3] = m_budget;
     }
     uint32_t Query(uint32_t address, uint32_t (&info)[7]) override {
         if (address < m_committedFirst * kPageSize || address >= m_committedEnd * kPageSize) return 0;
@@ -347,21 +351,53 @@ TEST_F(RealDriverTest, CHeapWhenLockingIsRefused) {
     EXPECT_NE(BrastelRAMRegionLock(&onTheStack), kDriverOpen);
 }
 
+// The driver library loaded as the client loads it, with its three entry points.
+class DriverLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* env = std::getenv("HALVOREN_BIN");
+        const std::string file = std::string(env ? env : ProgramFolder()) + "/WendrikC.so";
+        if (!std::filesystem::exists(file)) GTEST_SKIP() << "driver not built";
+        library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr);
+        open = reinterpret_cast<WendrikCOpenFn>(dlsym(library, kDriverOpenSymbol));
+        close = reinterpret_cast<WendrikCCloseFn>(dlsym(library, kDriverCloseSymbol));
+        control = reinterpret_cast<WendrikCControlFn>(dlsym(library, kDriverControlSymbol));
+        ASSERT_TRUE(open && close && control);
+    }
+    void TearDown() override {
+        if (library) dlclose(library);
+    }
+    void* library = nullptr;
+    WendrikCOpenFn open = nullptr;
+    WendrikCCloseFn close = nullptr;
+    WendrikCControlFn control = nullptr;
+};
+
+// The driver library's demand-paging figures: the machine's physical pages in the second value, the
+// pages it may still lock in the fourth, nothing in the others.
+TEST_F(DriverLibraryTest, DemandFiguresAreTheSecondAndFourthValues) {
+    void* device = nullptr;
+    ASSERT_EQ(open(&device), 0);
+    uint32_t values[16];
+    std::memset(values, 0xAB, sizeof values);
+    uint32_t out = 0, bytes = 0;
+    EXPECT_EQ(control(device, DriverControlCode(kDemandInfo), values, sizeof values, &out, 4, &bytes), 0);
+    close(device);
+    struct sysinfo si {};
+    ASSERT_EQ(sysinfo(&si), 0);
+    const uint64_t physical = static_cast<uint64_t>(si.totalram) * si.mem_unit / kPageSize;
+    EXPECT_EQ(values[1], static_cast<uint32_t>(std::min<uint64_t>(physical, 0xFFFFFFFFu)));
+    EXPECT_LE(values[3], values[1]);
+    for (int32_t i : {0, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15})
+        EXPECT_EQ(values[i], 0u) << "value " << i;
+}
+
 // The library's entry points called from several threads: a request goes to the driver only under
 // the lock that opening and closing hold, so it can never meet a driver that the last close is
 // taking down. Here one thread keeps loading and unloading the driver (its handle is the only one)
 // while another keeps sending requests through a handle of no open.
-TEST(DriverLibraryTest, ARequestNeverMeetsADriverTheLastCloseIsTakingDown) {
-    const char* env = std::getenv("HALVOREN_BIN");
-    const std::string file = std::string(env ? env : ProgramFolder()) + "/WendrikC.so";
-    if (!std::filesystem::exists(file)) GTEST_SKIP() << "driver not built";
-    void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr);
-    auto open = reinterpret_cast<WendrikCOpenFn>(dlsym(library, kDriverOpenSymbol));
-    auto close = reinterpret_cast<WendrikCCloseFn>(dlsym(library, kDriverCloseSymbol));
-    auto control = reinterpret_cast<WendrikCControlFn>(dlsym(library, kDriverControlSymbol));
-    ASSERT_TRUE(open && close && control);
-
+TEST_F(DriverLibraryTest, ARequestNeverMeetsADriverTheLastCloseIsTakingDown) {
     std::atomic<bool> done{false};
     std::thread cycler([&] {
         for (int i = 0; i < 200000; ++i) {
@@ -384,5 +420,4 @@ TEST(DriverLibraryTest, ARequestNeverMeetsADriverTheLastCloseIsTakingDown) {
     }
     cycler.join();
     EXPECT_GT(answered + refused, 0);
-    dlclose(library);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The sample level played on the headless backend, saved at a tick and played on, and the save
 // restored through mission start and played on as far: what both runs saw at every 128th tick.
-// A save keeps only the objects its format names, so the restored world at the load is the saved one
-// less the shots and effects then in flight.
+// A save keeps only what its records hold: shots, effects and teleports in flight are lost, and a
+// restored game starts afresh what the records leave out (a pump's phase, a teleporter's spray, the
+// shared random table's position), so it runs on its own way from the load.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -31,10 +32,12 @@
 #include "mission/ScriptNames.h"
 #include "mission/ScriptServices.h"
 #include "net/NetSession.h"
+#include "objects/Citadel.h"
 #include "objects/TeleportExplosion.h"
 #include "platform/Platform.h"
 #include "platform/display2d/Display2D.h"
 #include "platform/headless/HeadlessHarness.h"
+#include "render/GlideOverlays.h"
 #include "sides/CitadelPlayer.h"
 #include "sides/HumanPlayer.h"
 #include "sides/Player.h"
@@ -51,9 +54,6 @@ namespace fs = std::filesystem;
 constexpr int32_t kSaveAt = 200;
 constexpr int32_t kRunOn = 1000;
 constexpr int32_t kSumEvery = 128;
-// Nothing in the sample level draws from the shared table after set-up yet; the test draws as a
-// unit would, before the save, so the table's position is part of what must come back.
-constexpr int32_t kDrawsBeforeSave = 37;
 // A tank is called in this many ticks before the save, so it is still arriving when the game is saved.
 constexpr int32_t kCallInAhead = 8;
 
@@ -128,9 +128,10 @@ struct Restored {
     bool ran = false;
     int32_t tick = -1, checksum = 0; // before the first frame
     bool drawnBefore = false;
-    // The tank that was arriving at the save: hidden and carried by its effect after the load, shown
-    // once a whole transfer's time has passed.
-    bool arrivingAtLoad = false, shownAfterTransfer = false;
+    // The tank that was arriving at the save: there and shown at the load, with no transfer left in
+    // flight.
+    bool arrivedAtLoad = false;
+    int32_t teleportsAtLoad = -1;
     int32_t firstFrameTick = -1;
     std::vector<WorldAt> after;
 };
@@ -144,15 +145,14 @@ protected:
         HeadlessGameTest::TearDown();
     }
     // The game over the generated sample data, the level's own settings in force (as the command
-    // line starts it) with the Imperium left out: its units are still plain movers of the object
-    // bank, which a side's saved record does not hold.
+    // line starts it), with the Imperium left out unless m_withImperium is set.
     bool StartOnSampleData() {
         if (!HeadlessGameTest::StartOnSampleData()) return false;
         InstallMissionLink();
         m_link = std::make_unique<WatchingLink>(Mission());
         SetMissionLink(m_link.get());
         ClearLflOverrides();
-        gSwitchOverrides[kSwitchImperium] = 0;
+        if (!m_withImperium) gSwitchOverrides[kSwitchImperium] = 0;
         SetScriptServices(&m_noEnds);
         m_scratch = fs::temp_directory_path() / ("restore_" + std::to_string(::getpid()));
         fs::create_directories(m_scratch);
@@ -168,24 +168,18 @@ protected:
         NewMission();
         m_link->m_seen.clear();
         m_link->m_after = m_link->m_until = 0;
-        bool drawn = false;
         auto alive = std::make_shared<bool>(true); // the watch ends with this call
         std::function<void()> watch = [&, path, alive] {
             if (!*alive) return;
             if (gGamePhase == kPhaseMission) {
-                if (!drawn && gCurrentTick >= saveAt / 2) {
-                    for (int32_t i = 0; i < kDrawsBeforeSave; ++i) NextRandomValue();
-                    drawn = true;
-                }
                 if (m_callIn && m_arrivalId == 0 && gCurrentTick >= saveAt - kCallInAhead)
                     m_arrivalId = CallInTank();
                 if (saved->tick == 0 && gCurrentTick >= saveAt) {
                     m_arrivingAtSave = m_arrivalId != 0 && Hidden(m_arrivalId) && ArrivalOf(m_arrivalId);
+                    if (m_beforeSave) m_beforeSave();
                     EXPECT_EQ(SaveGameState(path.c_str(), gLevelName), 1);
                     *saved = Observe();
                     m_teleportsAtSave = CountTeleportsInFlight();
-                    m_countsAtSave = CountsOfTheLastTick();
-                    m_effectsAtSave = SumOfEffectsInFlight();
                     m_link->m_after = saved->tick;
                     m_link->m_until = saved->tick + runOn;
                 }
@@ -205,7 +199,6 @@ protected:
     Restored Restore(const std::string& path, int32_t runOn) {
         NewMission();
         Restored r;
-        bool looked = false;
         m_link->m_seen.clear();
         gFirstFrameTick = -1;
         auto alive = std::make_shared<bool>(true); // the watch ends with this call
@@ -217,14 +210,12 @@ protected:
                     r.tick = gCurrentTick;
                     r.checksum = ComputeWorldChecksum();
                     r.drawnBefore = gFrameDrawn != 0;
-                    r.arrivingAtLoad = m_arrivalId != 0 && Hidden(m_arrivalId) && ArrivalOf(m_arrivalId);
+                    r.arrivedAtLoad = m_arrivalId != 0 && FindObjectById(m_arrivalId) && !Hidden(m_arrivalId);
+                    r.teleportsAtLoad = CountTeleportsInFlight();
+                    if (!m_saveAgainAt.empty()) SaveGameState(m_saveAgainAt.c_str(), gLevelName);
                     m_link->m_after = r.tick;
                     m_link->m_until = r.tick + runOn;
                     SetFrameCallback(FirstFrameThenOn);
-                }
-                if (!looked && gCurrentTick >= r.tick + TeleportExplosion::kTransferTicks) {
-                    r.shownAfterTransfer = FindObjectById(m_arrivalId) && !Hidden(m_arrivalId);
-                    looked = true;
                 }
                 if (gCurrentTick >= r.tick + runOn) {
                     PostLeaveLoop();
@@ -274,37 +265,14 @@ protected:
         return n;
     }
 
-    // The human sides' counts of live and seen units are made afresh by every tick's thinking and
-    // are not in the save: a restored world has none until its first tick counts again.
-    static int32_t CountsOfTheLastTick() {
-        uint32_t sum = 0;
-        for (Player* side = gPlayerList; side; side = side->m_next)
-            if (auto* human = dynamic_cast<HumanPlayer*>(side))
-                for (int32_t v :
-                     {human->m_liveSoldiers, human->m_liveTanks, human->m_liveAavs,
-                      human->m_seenEnemySoldiers, human->m_seenEnemyTanks, human->m_seenEnemyAavs})
-                    sum += static_cast<uint32_t>(v);
-        return static_cast<int32_t>(sum);
-    }
-
-    // A save keeps no sprays, shots or other passing effects (the teleporters spray all the while):
-    // a restored world lacks those in flight until they would have died out. A gate's blockers move
-    // among the other movers too, but the gates' own record keeps them.
-    static int32_t SumOfEffectsInFlight() {
-        uint32_t sum = 0;
-        for (Player* side = gPlayerList; side; side = side->m_next)
-            for (BasicObject* o = side->m_otherMovers.NextLiveInList(); o; o = o->NextLiveInList())
-                if (!IsSavedOtherMoverKind(o->m_kind) && o->m_kind != kKindRisingBlocker)
-                    sum += static_cast<uint32_t>(o->Checksum());
-        return static_cast<int32_t>(sum);
-    }
-
     std::unique_ptr<WatchingLink> m_link;
     NoMissionEnds m_noEnds;
     int32_t m_teleportsAtSave = 0;
-    int32_t m_countsAtSave = 0;
-    int32_t m_effectsAtSave = 0;
-    bool m_callIn = false; // a tank is called in before the save
+    bool m_withImperium = false;                // the Imperium plays, as the level file has it
+    std::function<void()> m_beforeSave;         // a look at the game just before it is saved
+    std::string m_saveAgainAt;                  // where a restore saves the game again as it loaded it
+    int32_t m_citadels = 0, m_pictureBytes = 0; // the level's citadels and picture size, at the save
+    bool m_callIn = false;                      // a tank is called in before the save
     int32_t m_arrivalId = 0;
     bool m_arrivingAtSave = false;
 };

@@ -1,12 +1,15 @@
 // A saved game restored through mission start: the sample level is played on the headless backend,
-// saved at about tick 200 and played on. A save keeps only the objects its format names, so the
-// restored world at the load is the saved one less the shots and effects then in flight; from there
-// the save restored in a second process must run on tick for tick as this process's own restore.
+// saved at about tick 200 and played on. A save keeps what its records hold, and the restored game
+// starts afresh what they leave out; the save restored in a second process must run on tick for tick
+// as this process's own restore.
 #include "MissionRestore.h"
 
 namespace {
 
 using namespace restore;
+
+constexpr size_t kTickBytes = 8;          // the tick, the state's last value: a tag and four bytes
+constexpr size_t kCitadelPointBytes = 24; // a citadel point of the explored map: three tagged values
 
 // The second process: restores the save its parent names and prints what it saw.
 TEST_F(MissionRestoreTest, ChildRestore) {
@@ -15,15 +18,19 @@ TEST_F(MissionRestoreTest, ChildRestore) {
     if (!StartOnSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     if (const char* id = std::getenv("HALVOREN_RESTORE_ARRIVAL")) m_arrivalId = std::atoi(id);
     const Restored r = Restore(path, kRunOn);
-    std::printf("RESTORED %d %d %d %d %d %s\n", r.tick, r.checksum, r.firstFrameTick, r.arrivingAtLoad,
-                r.shownAfterTransfer, Describe(r.after).c_str());
+    std::printf("RESTORED %d %d %d %d %d %s\n", r.tick, r.checksum, r.firstFrameTick, r.arrivedAtLoad,
+                r.teleportsAtLoad, Describe(r.after).c_str());
 }
 
-TEST_F(MissionRestoreTest, ASavedMissionRestoresWhatItKeptAndRunsOnAlikeInThisProcessAndAnother) {
+TEST_F(MissionRestoreTest, ASavedMissionRestoresWhatItHoldsAndRunsOnAlikeInThisProcessAndAnother) {
     if (!StartOnSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     const std::string path = (m_scratch / "game.sfl").string();
     WorldAt saved;
     m_callIn = true;
+    m_beforeSave = [this] {
+        m_citadels = CitadelCount();
+        m_pictureBytes = gOverheadMapSourceWidth * gOverheadMapSourceHeight;
+    };
     const std::vector<WorldAt> original = PlayAndSave(path, kSaveAt, kRunOn, &saved);
     ASSERT_GE(saved.tick, kSaveAt);
     ASSERT_LT(saved.tick, kSaveAt + 4);
@@ -31,9 +38,8 @@ TEST_F(MissionRestoreTest, ASavedMissionRestoresWhatItKeptAndRunsOnAlikeInThisPr
     EXPECT_EQ(original.front().tick, 256);
     // Play changes what the save carries: the script's welcome sets its variable after the save.
     EXPECT_NE(original.front().state, original.back().state) << Describe(original);
-    EXPECT_NE(saved.state[0], 0) << "the table's position moved before the save";
-    // The natives' pad is teleporting soldiers in, and the local side's tank is arriving: the save
-    // holds transfers in flight.
+    // The natives' pad is teleporting soldiers in, and the local side's tank is arriving: transfers
+    // are in flight at the save.
     EXPECT_GT(m_teleportsAtSave, 1);
     ASSERT_TRUE(m_arrivingAtSave);
 
@@ -46,19 +52,35 @@ TEST_F(MissionRestoreTest, ASavedMissionRestoresWhatItKeptAndRunsOnAlikeInThisPr
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> child(popen(command.c_str(), "r"), pclose);
     ASSERT_NE(child, nullptr);
 
+    m_saveAgainAt = (m_scratch / "again.sfl").string();
     const Restored here = Restore(path, kRunOn);
     ASSERT_TRUE(here.ran);
-    EXPECT_EQ(here.tick, saved.tick);
-    const int32_t restoredSum =
-        static_cast<int32_t>(static_cast<uint32_t>(saved.checksum) - static_cast<uint32_t>(m_countsAtSave) -
-                             static_cast<uint32_t>(m_effectsAtSave));
-    EXPECT_EQ(here.checksum, restoredSum);
+    // What the save holds comes back whole: saved again as loaded, the game writes the same bytes.
+    // The explored map alone may differ at the edges of what was explored: it is resampled from the
+    // level picture's size to the map window's at the load and back at the save.
+    {
+        std::ifstream a(path, std::ios::binary), b(m_saveAgainAt, std::ios::binary);
+        std::vector<char> first{std::istreambuf_iterator<char>(a), {}};
+        std::vector<char> again{std::istreambuf_iterator<char>(b), {}};
+        ASSERT_EQ(first.size(), again.size());
+        const size_t mapEnd =
+            first.size() - kTickBytes - kCitadelPointBytes * static_cast<size_t>(m_citadels);
+        const size_t mapBytes = static_cast<size_t>(m_pictureBytes);
+        ASSERT_GE(mapEnd, mapBytes);
+        std::fill(first.begin() + static_cast<long>(mapEnd - mapBytes),
+                  first.begin() + static_cast<long>(mapEnd), 0);
+        std::fill(again.begin() + static_cast<long>(mapEnd - mapBytes),
+                  again.begin() + static_cast<long>(mapEnd), 0);
+        size_t differ = 0;
+        while (differ < first.size() && first[differ] == again[differ]) ++differ;
+        EXPECT_EQ(differ, first.size()) << "first difference at byte " << differ;
+    }
     ASSERT_FALSE(here.drawnBefore);
     // The clock resumes one tick past the saved tick: the first frame runs that one tick.
     EXPECT_EQ(here.firstFrameTick, saved.tick + 1);
-    // The arriving tank comes back hidden with its effect, and shows when the transfer ends.
-    EXPECT_TRUE(here.arrivingAtLoad);
-    EXPECT_TRUE(here.shownAfterTransfer);
+    // No transfer in flight is saved: the arriving tank is there and shown at the load, as arrived.
+    EXPECT_TRUE(here.arrivedAtLoad);
+    EXPECT_EQ(here.teleportsAtLoad, 0);
     ASSERT_EQ(here.after.size(), original.size()) << Describe(here.after);
     // Play goes on after the restore as after the save: the script's welcome sets its variable.
     EXPECT_NE(here.after.front().state, here.after.back().state) << Describe(here.after);
@@ -75,8 +97,8 @@ TEST_F(MissionRestoreTest, ASavedMissionRestoresWhatItKeptAndRunsOnAlikeInThisPr
     while (!found.empty() && (found.back() == '\n' || found.back() == '\r')) found.pop_back();
     // A fresh process has nothing left of an earlier run: it restores and runs on exactly as this
     // process did after its own mission.
-    EXPECT_EQ(found, std::to_string(saved.tick) + " " + std::to_string(restoredSum) + " " +
-                         std::to_string(saved.tick + 1) + " 1 1 " + Describe(here.after));
+    EXPECT_EQ(found, std::to_string(saved.tick) + " " + std::to_string(here.checksum) + " " +
+                         std::to_string(saved.tick + 1) + " 1 0 " + Describe(here.after));
 }
 
 // A save that does not read, or names a level that is gone, ends the mission start before the
@@ -133,7 +155,7 @@ TEST_F(MissionRestoreTest, ACutSaveOrOneOfAGoneLevelIsRefusedCleanly) {
     } cases[] = {
         {"cut inside the level name", whole, 10, "Saved game's level name does not read"},
         {"cut in the sides' records", whole, sidesAt + 40, "Saved game's record of side "},
-        {"cut in the table position, the last value", whole, size - 6, "Saved game's tick or random table"},
+        {"cut in the tick, the last value", whole, size - 2, "Saved game's tick refused"},
         {"level file gone", gone, -1, "Saved game's level gone!!.lfl is not there"},
         {"saved by the earlier build", pyxen, -1, "Saved game refused: it was saved by Pyxen"},
     };

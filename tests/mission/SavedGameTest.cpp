@@ -133,9 +133,9 @@ TEST_F(SavedGameTest, ASavedMissionComesBackWhole) {
     EXPECT_EQ(Imperium().m_credits, 99);
     EXPECT_EQ(IntVariableAt(FindIntVariable("n"))->value, 17);
     EXPECT_EQ(gCurrentTick, 1234);
-    // The shared table reads on where the saved mission left it.
-    EXPECT_EQ(gRandomIndex, 77);
-    EXPECT_EQ(gRandomSeed, 0xCAFE1234u);
+    // The shared table is not saved: it reads on from where the mission's start put it.
+    EXPECT_EQ(gRandomIndex, 0);
+    EXPECT_EQ(gRandomSeed, 12341234u);
     EXPECT_EQ(m_layouts[0].lode, 700);
     EXPECT_EQ(m_layouts[1].lode, 0);
     EXPECT_EQ(Local().Checksum(), localSum);
@@ -222,10 +222,7 @@ TEST_F(SavedGameTest, ACutOrDamagedSaveIsRefused) {
     ASSERT_EQ(SaveGameState("saves\\whole.sfl", "desert_storm"), 1);
     const std::vector<uint8_t> whole = HostBytes("whole.sfl");
     char name[kSavedLevelNameBytes];
-    // Every cut but the one at the tick's end, where the table's block may be left out.
-    const size_t tickEnd = whole.size() - 16;
     for (size_t cut = 0; cut < whole.size(); ++cut) {
-        if (cut == tickEnd) continue;
         WriteHost("cut.sfl", std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(cut)));
         EXPECT_EQ(Restore("saves\\cut.sfl", name), 0) << cut;
     }
@@ -241,11 +238,10 @@ TEST_F(SavedGameTest, ACutOrDamagedSaveIsRefused) {
         EXPECT_EQ(Restore("saves\\bad.sfl", name), 0) << d.value;
         EXPECT_LT(std::char_traits<char>::length(name), static_cast<size_t>(kSavedLevelNameBytes));
     }
-    // The end: the tick, the table position and the seed, each a tag and four bytes. A negative
-    // tick or a position outside the table is refused, and the counter keeps its value.
-    const size_t tickAt = whole.size() - 20, indexAt = whole.size() - 12;
-    for (const Damage& d :
-         {Damage{tickAt, 0xFFFFFFFFu}, Damage{indexAt, 0xFFFFFFFFu}, Damage{indexAt, 1025}}) {
+    // The end: the tick, a tag and four bytes. A negative tick, or one the clock cannot hold in
+    // milliseconds, is refused, and the counter keeps its value.
+    const size_t tickAt = whole.size() - 4;
+    for (const Damage& d : {Damage{tickAt, 0xFFFFFFFFu}, Damage{tickAt, 0x7FFFFFFFu}}) {
         std::vector<uint8_t> bytes = whole;
         Put32(&bytes[d.at], d.value);
         WriteHost("bad.sfl", bytes);
@@ -255,15 +251,22 @@ TEST_F(SavedGameTest, ACutOrDamagedSaveIsRefused) {
     }
 }
 
-TEST_F(SavedGameTest, ASaveThatEndsAtTheTickLeavesTheTableWhereTheLevelStartPutIt) {
+// The state ends at the tick. What an earlier save of this program wrote after it (the shared
+// table's position and seed) is not read: the table reads on from where the level's start put it.
+TEST_F(SavedGameTest, TheStateEndsAtTheTickAndNothingAfterItIsRead) {
     Play();
     ASSERT_EQ(SaveGameState("saves\\whole.sfl", "desert_storm"), 1);
     std::vector<uint8_t> bytes = HostBytes("whole.sfl");
-    bytes.resize(bytes.size() - 16); // the table's position and seed, each a tag and four bytes
-    WriteHost("short.sfl", bytes);
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(Le32(&bytes[bytes.size() - 4]), 1234u) << "the tick is the last value";
+    for (uint32_t word : {0xFEDCBA92u, 77u, 0xFEDCBA94u, 0xCAFE1234u}) {
+        bytes.insert(bytes.end(), 4, 0);
+        Put32(&bytes[bytes.size() - 4], word);
+    }
+    WriteHost("longer.sfl", bytes);
     Forget();
     char name[kSavedLevelNameBytes];
-    ASSERT_EQ(Restore("saves\\short.sfl", name), 1);
+    ASSERT_EQ(Restore("saves\\longer.sfl", name), 1);
     EXPECT_EQ(gCurrentTick, 1234);
     EXPECT_EQ(Local().m_credits, 4321);
     EXPECT_EQ(gRandomIndex, 0);

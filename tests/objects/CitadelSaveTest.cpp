@@ -10,6 +10,7 @@
 #include "frame/SaveStream.h"
 #include "mission/LevelSettings.h"
 #include "mission/SavedGame.h"
+#include "world/RandomTable.h"
 #include "world/WorldTestBase.h"
 
 namespace {
@@ -90,11 +91,17 @@ TEST_F(CitadelSaveTest, BuildingsSavedWhileComingDownLandAsIfNeverSaved) {
     ASSERT_EQ(scene::Furnish(Side(0), Side(4)), 1);
     for (int32_t n = 0; n < 60; ++n) scene::Tick();
     std::FILE* file = Write();
+    const int32_t tableAt = gRandomIndex;
+    const uint32_t seed = gRandomSeed;
     const Landing unsaved = RunToLanding();
     ASSERT_GT(unsaved.landed[0], 0);
     ASSERT_GT(unsaved.landed[1], 0);
 
     ASSERT_EQ(Restore(file), 1);
+    // The shared table's position is not in a saved game: put back as it stood, the buildings' fall
+    // runs on from what the records hold as if the game had never been saved.
+    gRandomIndex = tableAt;
+    gRandomSeed = seed;
     EXPECT_EQ(At(0).m_owner, &Side(0));
     EXPECT_EQ(At(1).m_owner, nullptr);
     EXPECT_EQ(At(2).m_owner, &Side(4));

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "EffectsFixture.h"
+#include "SavedRecord.h"
 #include "objects/Explosion.h"
 #include "objects/RisingBlocker.h"
 #include "objects/SmokePuff.h"
 #include "render/DLights.h"
 #include "render/Sequence.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 
 using namespace effects;
 
@@ -182,4 +184,26 @@ TEST_F(ExplosionTest, SmokeComesSixteenTimesOverTheLookWhileASideSeesIt) {
     EXPECT_EQ(unseen->m_smokeMade, 0);
     Tick(25);
     EXPECT_EQ(MadeBy<SmokePuff>(1).size(), 16u);
+}
+
+// An explosion's record is the moving object's: the base record's id, position, roll, pitch and yaw,
+// hit points, damage reduction and armour, and nothing of the blast itself.
+TEST_F(ExplosionTest, ItsRecordIsTheMovingObjectsAlone) {
+    const float at[3] = {25000.0f, 0.0f, 26000.0f};
+    Explosion* e = Blast(at, 40, 120.0f, kBlastOnGround, 2);
+    Tick(3);
+    const std::vector<uint8_t> record = RecordOf([&](SaveStream& s) {
+        s.WriteLong(e->m_id);
+        s.WriteFloatArray(e->m_position, 3);
+        s.WriteShort(e->m_roll).WriteShort(e->m_pitch).WriteShort(e->m_yaw);
+        s.WriteInt(e->m_hitPoints).WriteInt(e->m_damageReduction).WriteInt(e->m_armourLevel);
+    });
+    EXPECT_EQ(RecordOf([&](SaveStream& s) { e->Save(s); }), record);
+
+    auto* loaded = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0));
+    ASSERT_TRUE(LoadsWhole(record, [&](SaveStream& s) { return loaded->Load(s); }));
+    EXPECT_EQ(loaded->m_id, e->m_id);
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(loaded->m_position[i], e->m_position[i]);
+    EXPECT_EQ(loaded->m_hitPoints, e->m_hitPoints);
+    GiveBackSavedObject(loaded);
 }

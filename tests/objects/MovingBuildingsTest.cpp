@@ -12,6 +12,7 @@
 
 #include "CitadelScene.h"
 #include "EffectsFixture.h"
+#include "SavedRecord.h"
 #include "SoundsHeard.h"
 #include "TestPack.h"
 #include "audio/MusicFiles.h"
@@ -405,6 +406,80 @@ TEST_F(MovingBuildingsTest, ADestroyedBuildingBlowsUpFlingsItsPartsAndAnnouncesI
             EXPECT_EQ(pieces[i]->m_sourceId != 0, true);
         }
     }
+}
+
+// The moving-structure part of a record: the state byte, then the base record's id, position,
+// roll, pitch and yaw, hit points, damage reduction and armour.
+void WriteMovingStructurePart(SaveStream& s, const MovingStructure& b) {
+    s.WriteChar(static_cast<char>(b.m_state));
+    s.WriteLong(b.m_id);
+    s.WriteFloatArray(b.m_position, 3);
+    s.WriteShort(b.m_roll).WriteShort(b.m_pitch).WriteShort(b.m_yaw);
+    s.WriteInt(b.m_hitPoints).WriteInt(b.m_damageReduction).WriteInt(b.m_armourLevel);
+}
+
+// The energy building's record is its power state and state time as two ints, then the moving
+// structure's; the dish's its charge and capacity as two floats, then the same. Each building writes
+// exactly that, and a building read from it takes the saved state with its moving parts at rest.
+TEST_F(MovingBuildingsTest, EachBuildingsRecordIsItsStateThenTheMovingStructures) {
+    Pump pumpPrototype(kExtents, 200.0f, OneSphereEach(8), JointedPumpSet(), PumpTree());
+    Pump pump(&pumpPrototype);
+    Stand(pump);
+    pump.m_powerState = PowerBuilding::kStopping;
+    pump.m_stateTime = gCurrentTick + 40;
+    for (int32_t tick = 0; tick < 9; ++tick) {
+        ++gCurrentTick;
+        pump.Move();
+    }
+    ASSERT_NE(pump.m_pumpPhase, 0);
+    pump.m_hitPoints = 345;
+    pump.m_state = 0x1;
+    const std::vector<uint8_t> pumpRecord = RecordOf([&](SaveStream& s) {
+        s.WriteInt(PowerBuilding::kStopping).WriteInt(pump.m_stateTime);
+        WriteMovingStructurePart(s, pump);
+    });
+    EXPECT_EQ(RecordOf([&](SaveStream& s) { pump.Save(s); }), pumpRecord);
+
+    Pump loadedPump(&pumpPrototype);
+    ASSERT_TRUE(LoadsWhole(pumpRecord, [&](SaveStream& s) { return loadedPump.Load(s); }));
+    EXPECT_EQ(loadedPump.m_powerState, PowerBuilding::kStopping);
+    EXPECT_EQ(loadedPump.m_stateTime, pump.m_stateTime);
+    EXPECT_EQ(loadedPump.m_state, 0x1);
+    EXPECT_EQ(loadedPump.m_id, pump.m_id);
+    EXPECT_EQ(loadedPump.m_hitPoints, 345);
+    EXPECT_EQ(loadedPump.m_pumpPhase, 0) << "the pump starts again from rest";
+    EXPECT_EQ(loadedPump.m_armAngle, PowerBuilding::kRestArmAngle);
+    EXPECT_EQ(loadedPump.m_drawnArmAngle, PowerBuilding::kRestArmAngle) << "drawn as it stands";
+
+    TurretModelSet dishSet = DishSet();
+    dishSet.gunSpheres = 1;
+    Dish dishPrototype(kExtents, 200.0f, OneSphereEach(5), dishSet, DishTree());
+    Dish dish(&dishPrototype);
+    Stand(dish);
+    dish.m_charge = 12.5f;
+    dish.m_capacity = 40.0f;
+    for (int32_t tick = 0; tick < 40; ++tick) {
+        ++gCurrentTick;
+        dish.HandleUniverseTick();
+    }
+    dish.m_hitPoints = 678;
+    const std::vector<uint8_t> dishRecord = RecordOf([&](SaveStream& s) {
+        s.WriteFloat(dish.m_charge).WriteFloat(40.0f);
+        WriteMovingStructurePart(s, dish);
+    });
+    EXPECT_EQ(RecordOf([&](SaveStream& s) { dish.Save(s); }), dishRecord);
+
+    Dish loadedDish(&dishPrototype);
+    ASSERT_TRUE(LoadsWhole(dishRecord, [&](SaveStream& s) { return loadedDish.Load(s); }));
+    EXPECT_EQ(loadedDish.m_charge, dish.m_charge);
+    EXPECT_EQ(loadedDish.m_capacity, 40.0f);
+    EXPECT_EQ(loadedDish.m_hitPoints, 678);
+    EXPECT_EQ(loadedDish.m_motionMode, 0) << "its next motion is drawn at its first tick";
+    EXPECT_EQ(loadedDish.m_nextModeChange, 0);
+    EXPECT_EQ(loadedDish.m_headYaw, 0);
+    EXPECT_EQ(loadedDish.m_elevation, KsatBuilding::kRestElevation);
+    pump.Remove();
+    dish.Remove();
 }
 
 // A unit that keeps the damage a falling building deals it.

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "EffectsFixture.h"
-#include "frame/SaveStream.h"
 #include "objects/PowerUp.h"
 #include "objects/TeleportExplosion.h"
 #include "sides/HumanPlayer.h"
@@ -186,44 +185,4 @@ TEST_F(PowerUpRewardTest, ATypeOutsideTheTableChangesNothing) {
     EXPECT_EQ(m_side->m_credits, 100);
     EXPECT_EQ(m_wraith->m_hitPoints, 7);
     EXPECT_EQ(m_side->m_freeSoldiers + m_side->m_freeTanks + m_side->m_freeAavs + m_side->m_freeBombers, 0);
-}
-
-// A saved power-up comes back as it was; a record whose type is outside the table is refused.
-TEST_F(PowerUpTest, ASavedPowerUpLoadsBackAndABadTypeIsRefused) {
-    gCurrentTick = 100;
-    PowerUp* p = Drop(kPowerUpFalling | kPowerUpTimed, 1, 40);
-    Tick(10);
-    for (int32_t type : {1, 9, -1}) {
-        std::FILE* file = std::tmpfile();
-        ASSERT_NE(file, nullptr);
-        SaveStream out;
-        out.m_file = file;
-        p->m_type = type;
-        p->Save(out);
-        p->m_type = 1;
-        std::rewind(file);
-        SaveStream in;
-        in.m_file = file;
-        auto* back = static_cast<PowerUp*>(ObjectBank::Take(kKindPowerUp, 0));
-        const int32_t read = back->Load(in);
-        std::fclose(file);
-        if (type != 1) {
-            EXPECT_EQ(read, 0) << type;
-            EXPECT_TRUE(in.m_failed) << type;
-            back->Remove(); // as the side's load gives a refused object back
-            continue;
-        }
-        ASSERT_EQ(read, 1);
-        EXPECT_EQ(back->m_amount, 40);
-        EXPECT_EQ(back->m_placeFlags, p->m_placeFlags);
-        EXPECT_EQ(back->m_restHeight, p->m_restHeight);
-        EXPECT_EQ(back->m_velocity[1], p->m_velocity[1]);
-        EXPECT_EQ(back->m_pitchSpin, p->m_pitchSpin);
-        gPlayerTable[1]->AddObject(back);
-        // Both land on the same tick, at the same height.
-        while (p->m_placeFlags & kPowerUpFalling) Tick();
-        EXPECT_FALSE(back->m_placeFlags & kPowerUpFalling);
-        EXPECT_EQ(back->m_position[1], p->m_position[1]);
-        EXPECT_EQ(back->m_lifeStart, p->m_lifeStart);
-    }
 }

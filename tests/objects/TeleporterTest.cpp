@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
 #include "EffectsFixture.h"
+#include "SavedRecord.h"
 #include "frame/SaveStream.h"
 #include "mission/ScriptNames.h"
 #include "mission/ScriptServices.h"
@@ -139,6 +141,43 @@ TEST_F(TeleporterTest, AScriptedRemovalRunsThroughTheEffect) {
 
     FreeScriptTables();
     SetTeleportHooks(nullptr, nullptr);
+}
+
+// The record: 24 raw bytes (destination, active flag, pad id, owner's side index) ahead of the tagged
+// base record. A teleporter read from it sprays from the start again: spin and ripple 0, falling.
+TEST_F(TeleporterTest, ItsRecordIs24RawBytesThenTheBaseRecord) {
+    m_teleporter->SetOwner(gPlayerTable[3]);
+    Tick(13);
+    ASSERT_NE(m_teleporter->m_spin, 0);
+    std::vector<uint8_t> record;
+    for (float d : {60000.0f, 123.0f, 50000.0f}) PutRaw32(record, std::bit_cast<uint32_t>(d));
+    PutRaw32(record, 1);
+    PutRaw32(record, static_cast<uint32_t>(m_pad->m_id));
+    PutRaw32(record, 3);
+    const std::vector<uint8_t> base = RecordOf([&](SaveStream& s) {
+        s.WriteLong(m_teleporter->m_id);
+        s.WriteFloatArray(m_teleporter->m_position, 3);
+        s.WriteShort(m_teleporter->m_roll).WriteShort(m_teleporter->m_pitch).WriteShort(m_teleporter->m_yaw);
+        s.WriteInt(m_teleporter->m_hitPoints).WriteInt(m_teleporter->m_damageReduction);
+        s.WriteInt(m_teleporter->m_armourLevel);
+    });
+    record.insert(record.end(), base.begin(), base.end());
+    EXPECT_EQ(RecordOf([&](SaveStream& s) { m_teleporter->Save(s); }), record);
+
+    auto* loaded = new Teleporter();
+    ASSERT_TRUE(LoadsWhole(record, [&](SaveStream& s) { return loaded->Load(s); }));
+    loaded->OnLoaded();
+    EXPECT_EQ(loaded->m_destination[0], 60000.0f);
+    EXPECT_EQ(loaded->m_destination[2], 50000.0f);
+    EXPECT_EQ(loaded->m_active, 1);
+    EXPECT_EQ(loaded->m_pad, m_pad);
+    EXPECT_EQ(loaded->m_owner, gPlayerTable[3]);
+    EXPECT_EQ(loaded->m_id, m_teleporter->m_id);
+    EXPECT_EQ(loaded->m_spin, 0);
+    EXPECT_EQ(loaded->m_ripple, 0);
+    EXPECT_EQ(loaded->m_rippleRising, 0);
+    Unregister(loaded);
+    delete loaded;
 }
 
 TEST_F(TeleporterTest, ASaveRelinksPadAndOwnerAndAnythingUnnamedRelinksToNone) {

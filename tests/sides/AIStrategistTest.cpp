@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "SavedRecord.h"
 #include "frame/SaveStream.h"
 #include "objects/Citadel.h"
+#include "objects/WeaponMount.h"
 #include "sides/AI.h"
 #include "sides/AISpawnFixture.h"
 #include "sides/ImperiumPlayer.h"
@@ -14,6 +16,7 @@
 #include "sides/SideFixture.h"
 #include "sides/UnitStats.h"
 #include "units/AStarPathFinder.h"
+#include "units/BaseAreaMaps.h"
 #include "units/GridPathFinder.h"
 #include "units/Path.h"
 #include "units/PathNode.h"
@@ -184,6 +187,7 @@ void MidTask(CommanderAI& strategist, Citadel* target) {
     strategist.m_tasks[kTaskAttackWave].m_citadel = target;
     strategist.m_currentTask = kTaskAttackWave;
     strategist.m_miningRow = 17;
+    strategist.m_defenderState[1] = 1;
     strategist.m_defenderState[9] = 1;
     strategist.m_defenderKinds[5] = 2;
     strategist.m_tasks[kTaskExpand].m_targetId = 4711; // names no object
@@ -230,7 +234,8 @@ TEST_F(StrategistTest, AGameSavedMidTaskRunsOnTheSame) {
     loaded.Start(strategist.m_id);
     ASSERT_EQ(LoadInto(loaded, saved), 1);
     EXPECT_EQ(loaded.m_tasks[kTaskAttackWave].m_citadel, &m_citadels[2]);
-    EXPECT_EQ(loaded.m_defenderState[9], 1) << "every slot's state is kept";
+    EXPECT_EQ(loaded.m_defenderState[1], 1) << "the first n states are kept";
+    EXPECT_EQ(loaded.m_defenderState[9], 0) << "the others read 0";
     EXPECT_EQ(loaded.m_tasks[kTaskExpand].m_targetObject, nullptr) << "an id naming nothing becomes null";
     EXPECT_EQ(SaveOf(loaded), saved);
     gCurrentTick = 640;
@@ -243,11 +248,93 @@ TEST_F(StrategistTest, AGameSavedMidTaskRunsOnTheSame) {
     }
 }
 
-// The FNV-1a sum of a record's bytes.
-uint64_t SumOf(const std::vector<char>& bytes) {
-    uint64_t sum = 14695981039346656037ull;
-    for (char c : bytes) sum = (sum ^ static_cast<uint8_t>(c)) * 1099511628211ull;
-    return sum;
+// The strategist's record written from its table, item by item. What it holds of other kinds (the
+// unit part, the mine layer's mount, the mine patterns, the assessment and the paths) their own
+// writers write.
+std::vector<uint8_t> RecordFromItsTable(CommanderAI& s) {
+    const auto n = static_cast<int32_t>(s.m_turretCallInsLeft.size());
+    auto idOf = [](const BasicObject* o) { return o ? o->m_id : 0; };
+    auto ofTasks = [&s](auto field) {
+        std::vector<int32_t> values;
+        for (const AITask& task : s.m_tasks) values.push_back(static_cast<int32_t>(task.*field));
+        return values;
+    };
+    return RecordOf([&](SaveStream& o) {
+        s.AI::Save(o);
+        o.WriteInt(s.m_mineLayer ? 1 : 0);
+        if (s.m_mineLayer) s.m_mineLayer->Save(o);
+        gBaseAreaMaps.Save(o);
+        o.WriteInt(s.m_lastRefreshTick);
+        for (const auto& row : s.m_attacksBy) o.WriteIntArray(row, 4);
+        o.WriteInt(static_cast<int32_t>(s.m_activeTasks));
+        for (auto field : {&AITask::m_phase, &AITask::m_subPhase}) {
+            std::vector<char> steps;
+            for (const AITask& task : s.m_tasks) steps.push_back(static_cast<char>(task.*field));
+            o.WriteCharArray(steps.data(), 14);
+        }
+        o.WriteInt(s.m_currentTask);
+        s.m_assessment.Save(o);
+        for (int32_t kind : {0, 1, 3, 2}) o.WriteInt(s.m_nextCallIn[kind]);
+        o.WriteInt(s.m_holdingScale);
+        for (const auto* array : {&s.m_turretCallInsLeft, &s.m_defenceRoundsLeft, &s.m_repairsLeft})
+            o.WriteIntArray(array->data(), n);
+        for (int32_t v :
+             {s.m_ownCount, s.m_neutralCount, s.m_enemyCount, s.m_needTower, s.m_enemyTowerless,
+              s.m_emptySlots, s.m_citadelsWithRoom, s.m_surplusEnergyBuildings, s.m_attackInterval,
+              s.m_ksatWarningEnd, s.m_lastAttackerSide, static_cast<int32_t>(s.m_alertMask),
+              static_cast<int32_t>(s.m_mannedTowerSides), s.m_raidVictimSide, s.m_recentlyAttacked})
+            o.WriteInt(v);
+        for (const AI* unit : s.m_defenders) o.WriteLong(idOf(unit));
+        for (const auto& row : s.m_raiders)
+            for (const AI* unit : row) o.WriteLong(idOf(unit));
+        for (const auto* array :
+             {&s.m_defenderState, &s.m_defenderCount, &s.m_defenderKinds, &s.m_defenderSlotsUsed,
+              &s.m_attackedTick, &s.m_weakestSlot, &s.m_alertTick, &s.m_lostTick})
+            o.WriteIntArray(array->data(), n); // the first n entries
+        o.WriteInt(static_cast<int32_t>(s.m_mineQueue)).WriteInt(s.m_miningCitadel).WriteInt(s.m_miningRow);
+        o.WriteInt(s.m_lastAttackTick);
+        o.WriteFloat(s.m_weakestHealth);
+        for (const AITask& task : s.m_tasks) o.WriteInt(task.m_citadel ? task.m_citadel->m_index : -1);
+        o.WriteIntArray(ofTasks(&AITask::m_value).data(), 14);
+        for (const auto* array : {&s.m_healthLossRate, &s.m_healthPercent, &s.m_healthMax, &s.m_healthSince})
+            o.WriteIntArray(array->data(), n);
+        o.WriteLongArray(ofTasks(&AITask::m_targetId).data(), 14);
+        for (const AITask& task : s.m_tasks) {
+            task.m_pathA->Save(o);
+            task.m_pathB->Save(o);
+        }
+        o.WriteIntArray(ofTasks(&AITask::m_pathRequest).data(), 14);
+        for (const auto& point : s.m_raidTargetPos) o.WriteFloatArray(point, 3);
+        for (auto count :
+             {&AITask::m_aavCount, &AITask::m_tankCount, &AITask::m_soldierCount, &AITask::m_bomberCount})
+            o.WriteIntArray(ofTasks(count).data(), 14);
+        o.WriteInt(s.m_nextPurchaseTick);
+        o.WriteIntArray(ofTasks(&AITask::m_unitsSent).data(), 14);
+        for (int32_t p = 0; p < 112; ++p) {
+            const AITask& task = s.m_tasks[p % 14];
+            for (int32_t table = 0; table < 4; ++table) o.WriteLong(idOf(task.m_units[table][p / 14]));
+        }
+        o.WriteFloatArray(s.m_squadTarget, 3);
+        o.WriteInt(s.m_recaptureSlot)
+            .WriteInt(s.m_personality)
+            .WriteInt(s.m_nextKsatTick)
+            .WriteInt(s.m_squadsMade);
+        o.WriteIntArray(ofTasks(&AITask::m_stamp).data(), 14);
+        o.WriteIntArray(ofTasks(&AITask::m_repeat).data(), 14);
+        o.WriteInt(s.m_towerlessWaves).WriteInt(s.m_psychoState).WriteInt(s.m_psychoWaves);
+        for (const auto* array :
+             {&s.m_scoreEffectiveness, &s.m_scoreUpgradeUse, &s.m_scoreLode, &s.m_scorePlatformProximity,
+              &s.m_scorePlatformHealth, &s.m_scoreOwnerProximity, &s.m_scoreAttackHistory, &s.m_attackGap})
+            o.WriteIntArray(array->data(), n);
+        o.WriteLongArray(s.m_lastAttackOn.data(), n);
+        o.WriteInt(s.m_raidNextTick);
+        for (const auto& point : s.m_raidSpawnPoints) o.WriteFloatArray(point, 3);
+        o.WriteInt(s.m_raidSpawnPointCount).WriteInt(s.m_raidSpawnCursor);
+        o.WriteIntArray(s.m_raidEndTick, 4);
+        o.WriteInt(s.m_startCursor).WriteInt(s.m_ksatFar).WriteInt(s.m_raidSide);
+        o.WriteLong(s.m_raidTargetId);
+        o.WriteInt(s.m_raidTargetLost);
+    });
 }
 
 // A path node taken from the pool keeps the cells of its last use past its count, and a saved path
@@ -260,9 +347,10 @@ void ClearUnusedCells(Path& path) {
     }
 }
 
-// Saved games of earlier runs load byte for byte: every task field holds a value of its own, so a
-// field written in another place or order changes the record's sum.
-TEST_F(StrategistTest, TheTaskFieldsKeepTheirPlaceInTheRecord) {
+// Every task field holds a value of its own, and so do the defender states and kinds: the strategist
+// writes its table's record, and one read from it keeps the first n defender states and kinds, the
+// rest of them 0 until the next refresh.
+TEST_F(StrategistTest, TheRecordIsItsTableItemByItem) {
     CommanderAI& s = Start(0);
     std::vector<AI> units(5);
     for (size_t k = 0; k < units.size(); ++k) units[k].m_id = 900 + static_cast<int32_t>(k);
@@ -292,10 +380,25 @@ TEST_F(StrategistTest, TheTaskFieldsKeepTheirPlaceInTheRecord) {
         task.m_stamp = 5000 + 3 * t;
         task.m_repeat = t / 2;
     }
+    for (size_t k = 0; k < s.m_defenderState.size(); ++k)
+        s.m_defenderState[k] = 1 + static_cast<int32_t>(k % 2);
+    for (size_t k = 0; k < s.m_defenderKinds.size(); ++k) s.m_defenderKinds[k] = 3 + static_cast<int32_t>(k);
     ClearUnusedCells(s.m_assessment.m_workPath);
-    const std::vector<char> record = SaveOf(s);
-    EXPECT_EQ(record.size(), 10001u);
-    EXPECT_EQ(SumOf(record), 7687191955545204825ull);
+    const std::vector<uint8_t> record = RecordFromItsTable(s);
+    EXPECT_EQ(RecordOf([&](SaveStream& o) { s.Save(o); }), record);
+
+    CommanderAI loaded;
+    loaded.Start(s.m_id);
+    ASSERT_TRUE(LoadsWhole(record, [&](SaveStream& s) { return loaded.Load(s); }));
+    EXPECT_EQ(loaded.m_defenderState,
+              (std::vector<int32_t>{1, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(loaded.m_defenderKinds, (std::vector<int32_t>{3, 4, 5, 0, 0, 0, 0, 0, 0}));
+    for (int32_t t = 0; t < kTaskCount; ++t) {
+        EXPECT_EQ(loaded.m_tasks[t].m_phase, t % 4);
+        EXPECT_EQ(loaded.m_tasks[t].m_subPhase, t + 1);
+        EXPECT_EQ(loaded.m_tasks[t].m_stamp, 5000 + 3 * t);
+    }
+    EXPECT_EQ(loaded.Checksum(), s.Checksum());
     // The units go before the strategist that holds them.
     for (AITask& task : s.m_tasks)
         for (auto& table : task.m_units)

@@ -51,6 +51,9 @@ inline uint32_t FlagsOfKind(int32_t kind) {
     case kKindKsatStrike:
     case kKindUpgradeCarrier:
     case kKindLaserShot:
+    case kKindPowerUp:
+    case kKindExplosion:
+    case kKindTeleportExplosion:
         return kFlagMoves;
     case kKindGroundMine:
     case kKindTeleporter:

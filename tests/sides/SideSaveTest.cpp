@@ -34,7 +34,10 @@ const RoundTrip kRoundTrips[] = {
       {96, 0x20000, 0, false},
       {176, 0, 5, true},
       {160, 0, 0, true},
-      {2, 0, 0, false}, // a shot
+      {2, 0, 0, false},  // a shot
+      {16, 0, 0, false}, // a power-up
+      {65, 0, 0, false}, // an explosion
+      {69, 0, 0, false}, // a teleport in flight
       {42, 0, 0, true},
       {11, 0, 0, true}},
      {}},

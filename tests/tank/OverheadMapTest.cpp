@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "InputFixture.h"
+#include "SavedRecord.h"
 #include "frame/GameHeap.h"
 #include "frame/SaveStream.h"
 #include "objects/Citadel.h"
@@ -180,44 +181,91 @@ TEST_F(ExploredMapTest, WhatWasExploredSurvivesASaveAndALoad) {
     EXPECT_EQ(At(0, 0), 0);
 }
 
+// With the fog of war on, the record is the explored map at the level picture's size as one
+// character array, then each citadel point's x and y (unsigned) and revealed flag; with it off the
+// record is empty, and nothing is read.
+TEST_F(ExploredMapTest, TheRecordIsTheExploredBytesThenTheCitadelPointsWhileTheFogIsOn) {
+    ResetCitadelPoints(2);
+    gCitadelPoints[0] = CitadelPoint{40, 50, 0};
+    gCitadelPoints[1] = CitadelPoint{300, 60, 1};
+    RevealExploredMap(65536.0f, 65536.0f, kRevealRadius);
+    std::vector<char> bytes(100 * 50);
+    for (int32_t i = 0; i < 50; ++i)
+        for (int32_t j = 0; j < 100; ++j)
+            bytes[static_cast<size_t>(i * 100 + j)] = static_cast<char>(At(i * kSide / 50, j * kSide / 100));
+    ASSERT_EQ(bytes[25 * 100 + 50], 7);
+    const std::vector<uint8_t> record = RecordOf([&](SaveStream& s) {
+        s.WriteCharArray(bytes.data(), 100 * 50);
+        s.WriteUInt(40).WriteUInt(50).WriteInt(0);
+        s.WriteUInt(300).WriteUInt(60).WriteInt(1);
+    });
+    EXPECT_EQ(RecordOf([](SaveStream& s) { SaveOverheadMap(s); }), record);
+
+    std::memset(gGohScreenTexture.texBits, 0, kSide * kSide);
+    gCitadelPoints[1].revealed = 0;
+    ASSERT_TRUE(LoadsWhole(record, LoadOverheadMap));
+    EXPECT_EQ(At(167, 167), 7);
+    EXPECT_EQ(At(0, 0), 0);
+    EXPECT_EQ(gCitadelPoints[0].revealed, 0);
+    EXPECT_EQ(gCitadelPoints[1].revealed, 1);
+
+    gFogOfWar = 0;
+    EXPECT_TRUE(RecordOf([](SaveStream& s) { SaveOverheadMap(s); }).empty());
+    const std::vector<uint8_t> next = RecordOf([](SaveStream& s) { s.WriteInt(4321); });
+    RecordStream in(next);
+    ASSERT_EQ(LoadOverheadMap(*in), 1);
+    int32_t after = 0;
+    (*in).ReadInt(after);
+    EXPECT_EQ(after, 4321) << "what follows is read as it stands";
+}
+
+// The record holds no sizes; one made for another level does not read at this level's and is refused
+// with the map untouched, as is one cut short or with a revealed flag that is neither 0 nor 1.
 TEST_F(ExploredMapTest, ARecordForAnotherLevelIsRefusedAndChangesNothing) {
     RevealExploredMap(65536.0f, 65536.0f, kRevealRadius);
     const int32_t explored = Explored();
+    const std::vector<uint8_t> tick = RecordOf([](SaveStream& s) { s.WriteInt(1234); });
     struct Case {
         const char* what;
-        int32_t width, height, citadels, fog;
+        int32_t width, height, citadels, fog, revealed;
     } cases[] = {
-        {"picture width", 101, 50, 0, 1},
-        {"picture height", 100, 49, 0, 1},
-        {"citadel count", 100, 50, 3, 1},
-        {"fog of war", 100, 50, 0, 0},
+        {"a wider picture", 101, 50, 1, 1, 0},      {"a lower picture", 100, 49, 1, 1, 0},
+        {"fewer citadels", 100, 50, 0, 1, 0},       {"the fog of war off", 100, 50, 1, 0, 0},
+        {"a revealed flag of 2", 100, 50, 1, 1, 2},
     };
     for (const Case& c : cases) {
-        ScratchSave save;
         gOverheadMapSourceWidth = c.width;
         gOverheadMapSourceHeight = c.height;
         ResetCitadelPoints(c.citadels);
+        if (c.citadels) gCitadelPoints[0].revealed = c.revealed;
         gFogOfWar = c.fog;
-        SaveOverheadMap(save.stream);
+        std::vector<uint8_t> record = RecordOf([](SaveStream& s) { SaveOverheadMap(s); });
+        record.insert(record.end(), tick.begin(), tick.end()); // the saved game's tick follows
         gOverheadMapSourceWidth = 100;
         gOverheadMapSourceHeight = 50;
-        ResetCitadelPoints(0);
+        ResetCitadelPoints(1);
         gFogOfWar = 1;
-        EXPECT_EQ(LoadOverheadMap(save.Rewind()), 0) << c.what;
+        RecordStream in(record);
+        EXPECT_EQ(LoadOverheadMap(*in), 0) << c.what;
         EXPECT_EQ(Explored(), explored) << c.what;
+        EXPECT_EQ(gCitadelPoints[0].revealed, 0) << c.what;
     }
-    // A record cut short is refused too.
-    ScratchSave empty;
-    EXPECT_EQ(LoadOverheadMap(empty.Rewind()), 0);
+    RecordStream empty({});
+    EXPECT_EQ(LoadOverheadMap(*empty), 0) << "a record cut short";
 }
 
 TEST_F(ExploredMapTest, WithoutAnOverviewPictureTheMapStaysBlackAndCallInsWork) {
     FreeGlideMapBitmaps();
+    gOverheadMapSourceWidth = gOverheadMapSourceHeight = 64; // as an earlier level's picture left them
     const int32_t window[4] = {26, 33, 360, 367};
     AllocGlideOverlayTextures("grids\\gohs\\nosuchlevel.tga", window, 1);
     EXPECT_EQ(gGohScreenTexture.texBits, nullptr);
     RevealExploredMap(65536.0f, 65536.0f, kRevealRadius); // nothing to reveal into, and no fault
     EXPECT_EQ(IsExploredAt(65536.0f, 65536.0f), 1);
+    // The level has no picture: a save holds an empty explored map.
+    EXPECT_EQ(gOverheadMapSourceWidth, 0);
+    EXPECT_EQ(RecordOf([](SaveStream& s) { SaveOverheadMap(s); }),
+              RecordOf([](SaveStream& s) { s.WriteCharArray(nullptr, 0); }));
 }
 
 // The local side with two citadels: number 0 its own with a tower and a building, number 1 another

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "SavedRecord.h"
 #include "audio/SoundList.h"
 #include "audio/SoundTestBase.h"
 #include "frame/Palettes.h"
@@ -16,6 +17,7 @@
 #include "objects/Shot.h"
 #include "objects/Structure.h"
 #include "objects/Teleporter.h"
+#include "objects/WeaponMount.h"
 #include "objects/WeaponSpec.h"
 #include "platform/audio/headless/HeadlessAudio.h"
 #include "render/CollisionFile.h"
@@ -28,6 +30,7 @@
 #include "tank/MissionState.h"
 #include "tank/OtherCameras.h"
 #include "tank/Wraith.h"
+#include "units/AIOrder.h"
 #include "world/CommandNode.h"
 #include "world/Geometry.h"
 #include "world/RandomTable.h"
@@ -687,6 +690,88 @@ TEST_F(WraithTest, DepartureExplodesAt93AndLeavesAt111) {
     EXPECT_EQ(gGameMode, kModeDeparture) << "the departing player stays in the departure";
     EXPECT_EQ(gCurrentCamera, gChaseView);
     FreeCameras();
+}
+
+// The record: the unit's part (status, the moving object's base record, steps, cover point, target,
+// wait and scan ticks, its orders, movement state, destination, order target, goal, citadel, group
+// links, evasion), each existing mount's ammunition and last fire tick in slot order, then the primary
+// and secondary slots. A Wraith read from it keeps its turret, motion and drawn pose as placed. Placed
+// on a human side with no target locked, the Wraith holds the one guard order every unit placed there
+// gets.
+TEST_F(WraithTest, ItsRecordIsTheUnitsPartTheMountsAndTheTwoSlots) {
+    Wraith* w = m_wraith;
+    w->m_hitPoints = 777;
+    w->m_yaw = 300;
+    w->m_status |= 0x10;
+    w->m_stepX = 2.5f;
+    w->m_waitUntilTick = 44;
+    w->m_lastScanTick = 55;
+    w->m_ticksSinceHit = 66;
+    w->m_turretYaw = 400;
+    w->m_gunPitch = -20;
+    w->m_velocity[2] = 9.0f;
+    w->m_departureTick = 1234;
+    const AIOrder* order = w->m_order;
+    ASSERT_NE(order, nullptr);
+    ASSERT_EQ(order->Next(), nullptr);
+    ASSERT_FALSE(order->IsLoop());
+    const int32_t slots[] = {0, 1, 5};
+    for (int32_t slot : slots) {
+        ASSERT_NE(w->m_mounts[slot], nullptr) << slot;
+        w->m_mounts[slot]->m_ammo = 10 + slot;
+        w->m_mounts[slot]->m_lastFireTick = 500 + slot;
+    }
+    w->m_primaryIndex = 5;
+    w->m_secondaryIndex = 1;
+    const std::vector<uint8_t> record = RecordOf([&](SaveStream& s) {
+        s.WriteChar(static_cast<char>(w->m_status));
+        s.WriteLong(w->m_id);
+        s.WriteFloatArray(w->m_position, 3);
+        s.WriteShort(w->m_roll).WriteShort(w->m_pitch).WriteShort(w->m_yaw);
+        s.WriteInt(777).WriteInt(w->m_damageReduction).WriteInt(w->m_armourLevel);
+        s.WriteFloat(2.5f).WriteFloat(w->m_stepZ);
+        s.WriteFloatArray(w->m_coverPoint, 3);
+        s.WriteLong(0).WriteLong(44).WriteInt(55);
+        s.WriteInt(1).WriteInt(0); // one order, no cycle
+        s.WriteInt(order->m_code).WriteLong(order->m_targetId).WriteInt(order->m_value);
+        s.WriteInt(order->m_priority).WriteInt(static_cast<int32_t>(order->m_flags));
+        s.WriteFloatArray(order->m_position, 3);
+        s.WriteInt(w->m_lastTickInstruction);
+        s.WriteFloatArray(w->m_destination, 3);
+        s.WriteLong(w->m_orderTargetId);
+        s.WriteFloatArray(w->m_goal, 3);
+        s.WriteInt(-1).WriteLong(0).WriteLong(0);
+        s.WriteInt(66).WriteInt(w->m_evasionStep).WriteInt(w->m_evasionTick).WriteLong(0);
+        for (int32_t slot : slots) s.WriteInt(10 + slot).WriteInt(500 + slot);
+        s.WriteInt(5).WriteInt(1);
+    });
+    EXPECT_EQ(RecordOf([&](SaveStream& s) { w->Save(s); }), record);
+
+    // Read into a Wraith placed elsewhere, as a mission's start places it.
+    const float extents[3] = {100.0f, 50.0f, 150.0f};
+    auto* loaded = new Wraith(extents, 160.0f, nullptr, 0, nullptr, 0, 0, nullptr, nullptr, nullptr);
+    const float at[3] = {50000.0f, 0.0f, 52000.0f};
+    loaded->Place(m_side->NewObjectId(), at, 0, 0, 0);
+    ASSERT_TRUE(LoadsWhole(record, [&](SaveStream& s) { return loaded->Load(s); }));
+    EXPECT_EQ(loaded->m_id, w->m_id);
+    EXPECT_EQ(loaded->m_position[0], 20000.0f);
+    EXPECT_EQ(loaded->m_yaw, 300);
+    EXPECT_EQ(loaded->m_hitPoints, 777);
+    EXPECT_EQ(loaded->m_lastScanTick, 55);
+    for (int32_t slot : slots) {
+        EXPECT_EQ(loaded->m_mounts[slot]->m_ammo, 10 + slot) << slot;
+        EXPECT_EQ(loaded->m_mounts[slot]->m_lastFireTick, 500 + slot) << slot;
+    }
+    EXPECT_EQ(loaded->m_primaryIndex, 5);
+    EXPECT_EQ(loaded->m_secondaryIndex, 1);
+    EXPECT_EQ(loaded->m_previousPose[0], 20000.0f);
+    EXPECT_EQ(loaded->m_previousYaw, 300);
+    EXPECT_EQ(loaded->m_turretYaw, 0) << "as placed";
+    EXPECT_EQ(loaded->m_gunPitch, 0);
+    EXPECT_EQ(loaded->m_velocity[2], 0.0f);
+    EXPECT_EQ(loaded->m_departureTick, -1);
+    Unregister(loaded);
+    delete loaded;
 }
 
 } // namespace

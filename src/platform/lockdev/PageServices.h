@@ -5,8 +5,10 @@ namespace plat {
 
 constexpr uint32_t kPageSize = 4096;
 constexpr uint32_t kDemandInfoBytes = 64; // sixteen 32-bit values
-constexpr uint32_t kDemandPhysicalPages = 2;
-constexpr uint32_t kDemandUnlockedPages = 4;
+// Of the demand-paging figures, the second value is the machine's physical pages and the fourth the
+// pages that may still be locked.
+constexpr uint32_t kDemandPhysicalPages = 1;
+constexpr uint32_t kDemandUnlockedPages = 3;
 constexpr uint32_t kRegionInfoBytes = 28; // seven 32-bit values
 enum RegionInfoField : uint32_t {
     kRegionBase = 0,
