@@ -858,6 +858,7 @@ int32_t MapGridReference(int32_t x, int32_t y, char* letter, int32_t* number) {
 }
 
 void BeginOverheadMapFrame() {
+    gOverheadMap.frameStartMs = plat::NowMs();
     if (gOverheadMap.flags & 2) {
         SelectCitadelUnderView();
         gOverheadMap.flags &= ~2;
@@ -879,7 +880,6 @@ void BeginOverheadMapFrame() {
 }
 
 void DrawOverheadMap() {
-    const uint32_t startMs = plat::NowMs();
     const int32_t tick = gCurrentTick;
     const bool buyable = OwnedByLocal(Selected()) && Selected()->m_installed != Selected()->m_slotCount;
     HumanPlayer* side = Local();
@@ -948,7 +948,7 @@ void DrawOverheadMap() {
     else
         DrawPointer(gPointerX, gPointerY, kMapPointerColour);
     SwapBuffers();
-    gOverheadMap.frameSumMs += plat::NowMs() - startMs;
+    gOverheadMap.frameSumMs += plat::NowMs() - gOverheadMap.frameStartMs;
     ++gOverheadMap.frameSumCount;
     if (gOverheadMap.frameSumMs >= 1000) {
         gOverheadMap.frameRate = static_cast<float>(gOverheadMap.frameSumCount) /

@@ -26,6 +26,7 @@ struct OverheadMapState {
     int32_t flags = 0;
     int32_t pulseColour = 176;
     float frameRate = 0.0f;
+    uint32_t frameStartMs = 0; // when this frame's first half began: the world's drawing counts too
     uint32_t frameSumMs = 0;
     int32_t frameSumCount = 0;
     int32_t built = 0;
