@@ -43,6 +43,9 @@ inline void DrawCases() {
     GlideFillRect2D(5, 100, 20, 110, kFirstIndex + 5);
     GlideDrawPoint2D(7, 7, kFirstIndex + 6);
     GlideDrawDotFront(8, 9, kFirstIndex + 7);
+    GlideFillTriangle2D(101, 421, 118, 406, 118, 437, kFirstIndex + 10); // the map's scroll arrows
+    GlideFillTriangle2D(289, 421, 272, 437, 272, 406, kFirstIndex + 11);
+    GlideFillTriangle2D(300, 150, 340, 160, 310, 190, kFirstIndex + 5); // leaning every way
     GlideBlitImage(200, 200, 215, 209, 0, 5, 3, 0, 0, CasePicture());
     GlideBlitImageRect(BlitRect{1, 1, 4, 3}, BlitRect{240, 200, 246, 204}, BlitImage{5, 3, CasePicture()},
                        0.5f);
@@ -64,7 +67,7 @@ inline uint64_t Fingerprint(const Drawn& drawn) {
 }
 
 // Both programs' readings of DrawCases must give this.
-constexpr uint64_t kExpectedFingerprint = 13972969212814145697ull;
-constexpr size_t kExpectedPixels = 755;
+constexpr uint64_t kExpectedFingerprint = 13431534244926474572ull;
+constexpr size_t kExpectedPixels = 2017;
 
 } // namespace screen2d

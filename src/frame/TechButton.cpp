@@ -106,6 +106,35 @@ int32_t TechButton::Activate() {
     return 1;
 }
 
+int32_t TechButton::Deactivate() {
+    if (!m_active) return 1;
+    if (m_up) m_up->Deactivate();
+    if (m_down) m_down->Deactivate();
+    return Control::Deactivate();
+}
+
+int32_t TechButton::MoveBy(int32_t dx, int32_t dy, int32_t ddepth) {
+    ScreenElement::MoveBy(dx, dy, ddepth);
+    ClipToList();
+    return 1;
+}
+
+int32_t TechButton::MoveTo(int32_t x, int32_t y, int32_t depth) {
+    ScreenElement::MoveTo(x, y, depth);
+    ClipToList();
+    return 1;
+}
+
+void TechButton::ClipToList() {
+    if (!m_list) return;
+    if (m_rect.left < m_list->m_rect.left || m_rect.right > m_list->m_rect.right) {
+        if (!m_clipped) m_clipped = m_active;
+        Deactivate();
+    } else if (m_clipped && !m_active) {
+        Activate();
+    }
+}
+
 int32_t TechButton::Hover(int32_t on, TechCallback callback) {
     m_hover = on;
     Invalidate();

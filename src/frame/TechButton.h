@@ -40,7 +40,12 @@ public:
     ~TechButton() override;
 
     int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenBox* clip) override;
+    // Moved out past its list's left or right side, the button goes inactive (its arrows with it) and
+    // takes no clicks; moved back inside, it comes back to life if it was active when it left.
+    int32_t MoveBy(int32_t dx, int32_t dy, int32_t ddepth) override;
+    int32_t MoveTo(int32_t x, int32_t y, int32_t depth) override;
     int32_t Activate() override;
+    int32_t Deactivate() override;
     // The pointer over the button: the hover flag, a redraw of the button and its list, and the
     // enter or leave callback with the button's cost table.
     int32_t OnMouseEnter(int32_t x, int32_t y, uint32_t keys, int32_t param) override;
@@ -74,11 +79,13 @@ public:
     int32_t m_arrowX = 0, m_arrowY = 34, m_arrowGap = 15;
     TechCallback m_changed = nullptr, m_enter = nullptr, m_leave = nullptr;
     int32_t m_hover = 0;
+    int32_t m_clipped = 0; // it was active when last moved out of its list
     Picture* m_normalElement = nullptr;
     Picture* m_hoverElement = nullptr;
 
 private:
     int32_t Hover(int32_t on, TechCallback callback);
+    void ClipToList();
 };
 
 // An on/off value: "ON", "OFF", or "DEF".

@@ -1,7 +1,6 @@
 #include "mission/SavedGame.h"
 
 #include <climits>
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -53,14 +52,14 @@ void SavePowerDistribution(SaveStream& stream) {
     stream.WriteFloat(wraith ? wraith->m_shieldsShare : gPowerShares[kShareShields]);
     stream.WriteFloat(wraith ? wraith->m_weaponsShare : gPowerShares[kShareWeapons]);
 }
-// Shares that are no split of the whole fail the stream; the Wraith keeps its own.
+// Shares that are no split the power screen could make fail the stream; the Wraith keeps its own. The
+// weapons share is kept apart: it must be a share that goes with the speed share too.
 void LoadPowerDistribution(SaveStream& stream) {
     int16_t preset = 0;
     float speed = 0.0f, shields = 0.0f, weapons = 0.0f;
     stream.ReadShort(preset).ReadFloat(speed).ReadFloat(shields).ReadFloat(weapons);
     if (stream.m_failed) return;
-    auto share = [](float f) { return std::isfinite(f) && f >= 0.0f && f <= 1.0f; };
-    if (!share(speed) || !share(shields) || !share(weapons) || speed + shields > 1.0f) {
+    if (!IsPowerSplit(shields, speed) || !IsPowerSplit(weapons, speed)) {
         DebugPrint("Saved game's power distribution refused\n");
         stream.m_failed = 1;
         return;

@@ -95,6 +95,14 @@ void GlideFillRect2D(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t col
     GlideFillRectDepth(x0, y0, x1, y1, colour, kScreenDepth);
 }
 
+void GlideFillTriangle2D(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                         int32_t colour) {
+    const auto corner = [colour](int32_t x, int32_t y) {
+        return Vertex(static_cast<float>(x), static_cast<float>(y), colour, kScreenDepth);
+    };
+    FlatState(true).DrawTriangle(corner(x0, y0), corner(x1, y1), corner(x2, y2));
+}
+
 void GlideDrawFrame2D(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour) {
     const float l = static_cast<float>(x0), t = static_cast<float>(y0);
     const float r = static_cast<float>(x1), b = static_cast<float>(y1);

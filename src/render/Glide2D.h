@@ -29,6 +29,10 @@ void GlideDrawDotFront(int32_t x, int32_t y, int32_t colour);
 // The pixels x0..x1, y0..y1 inclusive, not clipped.
 void GlideFillRectDepth(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour, float oneOverW);
 void GlideDrawFrame2D(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour);
+// A flat triangle in one colour at 1/w 0.5, its corners on pixel corners, not clipped: the pixels
+// whose centres lie inside it, or on a left or top edge.
+void GlideFillTriangle2D(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                         int32_t colour);
 // A 32-segment outline, each segment clipped on its own.
 void GlideDrawCircle2D(int32_t centreX, int32_t centreY, int32_t radius, int32_t colour);
 void GlideDrawPolyList(const Polygon2D* list);

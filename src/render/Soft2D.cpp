@@ -94,6 +94,39 @@ void GlideFillRect2D(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t col
     FillBehindPicture(x0, y0, x1, y1, colour);
 }
 
+// The card's coverage: a row whose centre lies between the top and the bottom corner, and in it the
+// pixels whose centres lie from the left edge up to (not on) the right one.
+void GlideFillTriangle2D(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                         int32_t colour) {
+    if (!Locked()) return;
+    struct Corner {
+        int64_t x, y;
+    } c[3] = {{x0, y0}, {x1, y1}, {x2, y2}};
+    // Top to bottom; ties keep their order.
+    if (c[1].y < c[0].y) std::swap(c[0], c[1]);
+    if (c[2].y < c[1].y) std::swap(c[1], c[2]);
+    if (c[1].y < c[0].y) std::swap(c[0], c[1]);
+    const int64_t cross = (c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[2].x - c[0].x) * (c[1].y - c[0].y);
+    if (cross == 0) return;
+    // The first column at or right of an edge's crossing of a row's centre line.
+    const auto column = [](const Corner& a, const Corner& b, int64_t row) {
+        const int64_t dy = b.y - a.y, num = (2 * a.x - 1) * dy + (2 * row + 1 - 2 * a.y) * (b.x - a.x);
+        const int64_t den = 2 * dy;
+        return num >= 0 ? (num + den - 1) / den : -((-num) / den);
+    };
+    const int64_t first = std::max<int64_t>(c[0].y, 0),
+                  end = std::min<int64_t>(c[2].y, gSurfaceDesc.m_height);
+    for (int64_t row = first; row < end; ++row) {
+        int64_t left = column(c[0], c[2], row);
+        int64_t right = row < c[1].y ? column(c[0], c[1], row) : column(c[1], c[2], row);
+        if (cross < 0) std::swap(left, right);
+        left = std::max<int64_t>(left, 0);
+        right = std::min<int64_t>(right, gSurfaceDesc.m_width);
+        for (int64_t x = left; x < right; ++x)
+            Dot(static_cast<int32_t>(x), static_cast<int32_t>(row), colour);
+    }
+}
+
 void GlideDrawFrame2D(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour) {
     ClippedLine(x0, y0, x1, y0, colour);
     ClippedLine(x1, y0, x1, y1, colour);

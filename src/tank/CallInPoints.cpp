@@ -69,9 +69,9 @@ int32_t GetGroundAimPoint(float* x, float* z) {
         yaw = camera->m_yaw;
         reach = kTowerAimReach;
     } else if (auto* wraith = dynamic_cast<Wraith*>(side->m_wraith)) {
-        // The drawn gun: its pitch, and the hull's drawn yaw (the turret's own turn comes with the Wraith).
-        pitch = wraith->m_gunPitch;
-        yaw = wraith->m_drawnYaw;
+        // Along the drawn gun: its pitch, and the hull's drawn yaw turned by the drawn turret.
+        pitch = wraith->m_drawnGunPitch;
+        yaw = wraith->m_drawnYaw + wraith->m_drawnTurretYaw;
         reach = kWraithAimReach;
     } else {
         return 0;

@@ -35,7 +35,8 @@ constexpr uint8_t kInsideColour = 0;
 constexpr uint8_t kTextColour = 246; // the HUD's text colour
 
 // Breaks a line wider than the screen allows at the last blank that lets it fit, and so on down the
-// rest of it; a single word wider than that stays whole.
+// rest of it; a single word wider than that stays whole. Unbroken, a script's long line would run off
+// both sides of the screen and could not be read; a line that fits is laid out as it stands.
 void WrapLine(char* line, int32_t widest) {
     while (MeasureText("%s", line) > widest) {
         char* cut = nullptr;
@@ -82,11 +83,18 @@ CenterBox LayOut(const char* text) {
     return {w / 2 - m / 2, h / 4 - n * kLinePitch / 2, w / 2 + (m + 1) / 2, h / 4 + n * kLinePitch / 2};
 }
 
+// The edges one pixel outside the box: shade left and below, light above and right.
 void DrawEdges(const CenterBox& b) {
     GlideFillRect2D(b.left - 1, b.top - 1, b.left - 1, b.bottom, kShadeColour);
     GlideFillRect2D(b.left - 1, b.bottom + 1, b.right, b.bottom + 1, kShadeColour);
     GlideFillRect2D(b.left, b.top - 1, b.right + 1, b.top - 1, kLightColour);
     GlideFillRect2D(b.right + 1, b.top, b.right + 1, b.bottom + 1, kLightColour);
+}
+
+// The rectangle filled after the edges: from a pixel above and left of the box to a pixel short of
+// its right and bottom, so over the left edge and the start of the top edge.
+CenterBox Inside(const CenterBox& b) {
+    return {b.left - 1, b.top - 1, b.right - 1, b.bottom - 1};
 }
 
 void DrawLines(const CenterBox& b, const char* text) {
@@ -143,6 +151,8 @@ int32_t HideCenterMessageIf(const char* text) {
     return differs;
 }
 
+// Another player's name and line come from the network: their control characters (the screen font's
+// colour and style codes among them) are shown as blanks, so that a peer cannot restyle the box.
 void ShowChatMessage(const char* player, const char* text) {
     auto blanked = [](const char* from) {
         std::string s = from ? from : "";
@@ -178,13 +188,12 @@ void DrawCenterMessage() {
     if (gGameMode == kModeOverheadMap) d.left -= kMapShift, d.right -= kMapShift;
 
     if (gFrameDrawn) {
-        // The edges stand one pixel outside the box; its inside, the text with a pixel round it,
-        // is filled up to them and never over them.
         DrawEdges(d);
+        const CenterBox in = Inside(d);
         if (box.fillLevel != 0)
-            GlideFillTranslucentRect(d.left, d.top, d.right, d.bottom, box.fillLevel, box.fillLevel);
+            GlideFillTranslucentRect(in.left, in.top, in.right, in.bottom, box.fillLevel, box.fillLevel);
         else
-            GlideFillRect2D(d.left, d.top, d.right, d.bottom, kInsideColour);
+            GlideFillRect2D(in.left, in.top, in.right, in.bottom, kInsideColour);
     }
     if (box.textDrawn) DrawLines(d, box.text);
 
@@ -207,8 +216,8 @@ void DrawBoxedMessageNow(const char* text) {
     BeginScene();
     if (gFrameDrawn) {
         DrawEdges(box.target);
-        const CenterBox& t = box.target;
-        GlideFillTranslucentRect(t.left, t.top, t.right, t.bottom, box.fillLevel, box.fillLevel);
+        const CenterBox in = Inside(box.target);
+        GlideFillTranslucentRect(in.left, in.top, in.right, in.bottom, box.fillLevel, box.fillLevel);
     }
     DrawLines(box.target, copy);
     EndScene();

@@ -75,7 +75,7 @@ extern int32_t gSavedGameMode; // the mode the power screen returns to
 extern int32_t gCtrlDown, gShiftDown;
 extern int32_t gReviveChoice;
 extern int32_t gPowerPreset;
-extern int32_t gTurretLockChoice, gSavedTurretLockChoice;
+// The production panel shows the call-in keys' names: on at start and at every mission's start.
 extern int32_t gShowCallInKeys;
 // The chat cheats, off at every mission start; only a game without network play takes them. The
 // damage boost is the world's (gArmourCheat).

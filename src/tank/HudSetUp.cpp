@@ -1,5 +1,7 @@
 #include "tank/HudSetUp.h"
 
+#include <cmath>
+
 #include "frame/DebugPrint.h"
 #include "frame/ScreenFont.h"
 #include "tank/Hud.h"
@@ -17,6 +19,8 @@ float gPowerShares[3] = {0.333334f, 0.333333f, 0.333333f};
 
 namespace {
 float gSavedPowerShares[3] = {0.333334f, 0.333333f, 0.333333f};
+// Two whole percents: more than the screen's rounding ever leaves, far less than a garbled share.
+constexpr float kSplitSlack = 0.02f;
 } // namespace
 
 void InitHud() {
@@ -55,4 +59,11 @@ void SavePowerShares() {
 
 void RestorePowerShares() {
     for (int32_t i = 0; i < 3; ++i) gPowerShares[i] = gSavedPowerShares[i];
+}
+
+bool IsPowerSplit(float shields, float speed) {
+    const auto share = [](float f) {
+        return std::isfinite(f) && f >= -kSplitSlack && f <= 1.0f + kSplitSlack;
+    };
+    return share(shields) && share(speed) && shields + speed <= 1.0f + kSplitSlack;
 }

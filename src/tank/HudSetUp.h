@@ -30,6 +30,10 @@ void FreeWeaponPanel();
 void ResetPowerDistribution();
 enum PowerShare : int32_t { kShareWeapons = 0, kShareSpeed = 1, kShareShields = 2 };
 extern float gPowerShares[3];
+// Whether a shields and a speed share make a split the power screen could have chosen: finite, and
+// each share and their sum within the screen's rounding of 0..1 (weapons and speed go in whole
+// percents, shields takes the rest, so their sum may reach 101 % and shields -1 %).
+bool IsPowerSplit(float shields, float speed);
 // The copy the shares go back to when driving resumes or the power screen is left unchanged.
 void SavePowerShares();
 void RestorePowerShares();

@@ -14,6 +14,7 @@
 #include "tank/MissionPort.h"
 #include "tank/OtherCameras.h"
 #include "tank/PointerInput.h"
+#include "tank/Wraith.h"
 #include "world/BasicObject.h"
 #include "world/MissionLink.h"
 #include "world/ObjectKinds.h"
@@ -112,18 +113,28 @@ void ToggleObjectCamera() {
     PostInputText("object view");
 }
 
-void ChangeTankView(TurretControl* wraith) {
+// The turret-lock choices are the Wraith's own, set to locked whenever it is placed.
+void ChangeTankView(TurretControl* controls) {
+    auto* wraith = dynamic_cast<Wraith*>(controls);
+    if (!wraith) return;
     if (gCurrentCamera && gCurrentCamera == gObjectView) {
         SetCurrentCamera(gMountedView);
-        wraith->IssueCommand(gSavedTurretLockChoice == 1 ? kWraithLockTurret : kWraithFreeTurret);
-        gTurretLockChoice = gSavedTurretLockChoice;
+        controls->IssueCommand(wraith->m_savedTurretLockChoice == 1 ? kWraithLockTurret : kWraithFreeTurret);
+        wraith->m_turretLockChoice = wraith->m_savedTurretLockChoice;
     } else {
         SetCurrentCamera(gObjectView);
-        gSavedTurretLockChoice = gTurretLockChoice;
-        gTurretLockChoice = 0;
-        wraith->IssueCommand(kWraithFreeTurret);
+        wraith->m_savedTurretLockChoice = wraith->m_turretLockChoice;
+        wraith->m_turretLockChoice = 0;
+        controls->IssueCommand(kWraithFreeTurret);
     }
     SetHudMode(gHudMode);
+}
+
+void ToggleTurretLock(TurretControl* controls) {
+    auto* wraith = dynamic_cast<Wraith*>(controls);
+    if (!wraith) return;
+    wraith->m_turretLockChoice = !wraith->m_turretLockChoice;
+    controls->IssueCommand(wraith->m_turretLockChoice ? kWraithLockTurret : kWraithFreeTurret);
 }
 
 // What driving and the tower view share: call-ins, building calls, selling, radar, HUD type, target
@@ -297,8 +308,7 @@ void HandleDrivingInput(const InputRecord& record) {
         ChangeTankView(wraith);
         break;
     case kActionToggleTurretLock:
-        gTurretLockChoice = !gTurretLockChoice;
-        wraith->IssueCommand(gTurretLockChoice ? kWraithLockTurret : kWraithFreeTurret);
+        ToggleTurretLock(wraith);
         break;
     case kActionCallInCitadel:
         wraith->IssueCommand(kWraithGrabCitadel);

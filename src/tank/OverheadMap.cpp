@@ -43,6 +43,7 @@
 #include "tank/OtherCameras.h"
 #include "tank/PointerPosition.h"
 #include "tank/PowerDisplay.h"
+#include "tank/ScreenPointers.h"
 #include "tank/Wraith.h"
 #include "units/AI.h"
 #include "units/CameraMount.h"
@@ -113,6 +114,7 @@ HotSpot* gSwitchButton = nullptr;
 HotSpot* gNavigationButton = nullptr;
 HotSpot* gNavigationButtonLow = nullptr; // the 320 x 200 screen's; disabled and hidden at 640 x 480
 HotSpot* gLabelButtons[3] = {};          // sell, fix, fix all
+HotSpot* gScrollButtons[2] = {};         // left, right
 
 // The palette's four owner-colour keys a flag picture is painted in.
 constexpr uint8_t kFlagColourKeys[4] = {240, 241, 242, 243};
@@ -260,12 +262,15 @@ void BuildButtons(const char* level) {
     gUpgradeButtonList.clear();
     gSwitchButton = gNavigationButton = gNavigationButtonLow = nullptr;
     for (HotSpot*& b : gLabelButtons) b = nullptr;
+    for (HotSpot*& b : gScrollButtons) b = nullptr;
     gOverheadMap.upgradeButtonCount = 0;
     constexpr HudRect kScrollLeft = {101, 405, 117, 437}, kScrollRight = {272, 405, 288, 437};
     constexpr HudRect kSell = {439, 55, 477, 66}, kFix = {488, 55, 523, 66}, kFixAll = {534, 55, 573, 66};
     constexpr HudRect kSwitch = {378, 365, 395, 395}, kNavigation = {381, 51, 403, 68};
-    bool ok = AddPush(kScrollLeft, ScrollUpgradesLeft, nullptr, 0, 1, "<", "scroll left", level) &&
-              AddPush(kScrollRight, ScrollUpgradesRight, nullptr, 0, 2, ">", "scroll right", level);
+    bool ok = AddPush(kScrollLeft, ScrollUpgradesLeft, nullptr, 0, 1, "<", "scroll left", level,
+                      &gScrollButtons[0]) &&
+              AddPush(kScrollRight, ScrollUpgradesRight, nullptr, 0, 2, ">", "scroll right", level,
+                      &gScrollButtons[1]);
     for (int32_t k = 0; ok && k < kCitadelSlots; ++k)
         ok = AddPush(HudRect{497, 123 + 6 * k, 624, 129 + 6 * k}, SelectSlot, nullptr, k, 0, nullptr, nullptr,
                      level);
@@ -361,6 +366,7 @@ void FreeOverheadMap() {
     gSwitchButton = gNavigationButton = gNavigationButtonLow = nullptr;
     FreeTankIcon();
     for (HotSpot*& b : gLabelButtons) b = nullptr;
+    for (HotSpot*& b : gScrollButtons) b = nullptr;
     gCitadelPoints.clear();
     gFlag = FlagPicture{};
     FreeGlideMapBitmaps();
@@ -611,24 +617,6 @@ void ReturnToTank(int32_t mode) {
     if (gSwitchButton) gSwitchButton->SetPressed(switchPressed);
 }
 
-// Drawing.
-
-void DrawPointer(int32_t x, int32_t y, int32_t colour) {
-    // Rows of the 5 x 5 arrow, bit c set for column c.
-    static constexpr uint8_t kArrow[5] = {0x08, 0x08, 0x0e, 0x1f, 0x0e};
-    for (int32_t r = 0; r < 5; ++r)
-        for (int32_t c = 0; c < 5; ++c)
-            if (kArrow[r] & (1 << c)) GlideDrawDotFront(x + c - 3, y + r, colour);
-    SetOverlayDirtyRect(x, y);
-}
-
-void DrawNavigationPointer(int32_t x, int32_t y, int32_t colour) {
-    for (int32_t r = 0; r < 5; ++r)
-        for (int32_t c = 0; c < 5; ++c)
-            if (r == c || r + c == 4) GlideDrawDotFront(x + c - 2, y + r - 2, colour);
-    SetOverlayDirtyRect(x, y);
-}
-
 namespace {
 
 void SelectCitadelUnderView() {
@@ -726,18 +714,31 @@ void DrawMapCitadels(int32_t tick) {
     SetTextCursor(0, 20);
 }
 
+bool Pressed(const HotSpot* button) {
+    return button && button->Pressed();
+}
+
+// The labels of the three hidden buttons on their boxes ("fix all" as two words 2 pixels apart,
+// centred as one), and the scroll buttons as flat triangles.
 void DrawSellFixButtons() {
     static constexpr HudRect kButtons[3] = {{439, 55, 477, 66}, {488, 55, 523, 66}, {534, 55, 573, 66}};
-    static constexpr const char* kLabels[3] = {"sell", "fix", "fix all"};
+    static constexpr const char* kWords[3][2] = {{"sell", ""}, {"fix", ""}, {"fix", "all"}};
+    constexpr int32_t kWordGap = 2;
     for (int32_t b = 0; b < 3; ++b) {
         const HudRect& r = kButtons[b];
         GlideFillRect2D(r.left, r.top - 1, r.right + 2, r.bottom + 1, kPanelColour);
-        const bool pressed = gLabelButtons[b] && gLabelButtons[b]->Pressed();
-        const int32_t width = MeasureText("%s", kLabels[b]);
-        SetTextColor(static_cast<uint8_t>(pressed ? kTextColour : kDimColour));
-        PrintTextAt(r.left + (r.right - width - r.left) / 2, r.top + (r.bottom - r.top - 5) / 2, "%s",
-                    kLabels[b]);
+        const char* first = kWords[b][0];
+        const char* second = kWords[b][1];
+        const int32_t firstWidth = MeasureText("%s", first);
+        const int32_t width = second[0] ? firstWidth + kWordGap + MeasureText("%s", second) : firstWidth;
+        const int32_t x = r.left + (r.right - width - r.left) / 2, y = r.top + (r.bottom - r.top - 5) / 2;
+        SetTextColor(static_cast<uint8_t>(Pressed(gLabelButtons[b]) ? kTextColour : kDimColour));
+        PrintTextAt(x, y, "%s", first);
+        if (second[0]) PrintTextAt(x + firstWidth + kWordGap, y, "%s", second);
     }
+    const auto colour = [](const HotSpot* button) { return Pressed(button) ? kTextColour : kPanelColour; };
+    GlideFillTriangle2D(101, 421, 118, 406, 118, 437, colour(gScrollButtons[0]));
+    GlideFillTriangle2D(289, 421, 272, 437, 272, 406, colour(gScrollButtons[1]));
 }
 
 void DrawHardPoints() {
@@ -857,6 +858,7 @@ int32_t MapGridReference(int32_t x, int32_t y, char* letter, int32_t* number) {
 }
 
 void BeginOverheadMapFrame() {
+    gOverheadMap.frameStartMs = plat::NowMs();
     if (gOverheadMap.flags & 2) {
         SelectCitadelUnderView();
         gOverheadMap.flags &= ~2;
@@ -878,7 +880,6 @@ void BeginOverheadMapFrame() {
 }
 
 void DrawOverheadMap() {
-    const uint32_t startMs = plat::NowMs();
     const int32_t tick = gCurrentTick;
     const bool buyable = OwnedByLocal(Selected()) && Selected()->m_installed != Selected()->m_slotCount;
     HumanPlayer* side = Local();
@@ -930,9 +931,7 @@ void DrawOverheadMap() {
                      static_cast<float>(target->m_hitPoints) / most);
     }
     DrawMapCitadels(tick);
-    // The frame rate is the developer's reading, shown only with the debug log on: it stands on the
-    // picture's border, outside every panel of the screen.
-    if (DebugLogOn()) PrintTextAt(0, 0, "\v255%.1f", static_cast<double>(gOverheadMap.frameRate));
+    PrintTextAt(0, 0, "\v255%.1f", static_cast<double>(gOverheadMap.frameRate));
     DrawSellFixButtons();
     DrawPowerMiniTriangle(599, 320, 583, 346, 614, 346);
     DrawNavPoints(tick);
@@ -949,7 +948,7 @@ void DrawOverheadMap() {
     else
         DrawPointer(gPointerX, gPointerY, kMapPointerColour);
     SwapBuffers();
-    gOverheadMap.frameSumMs += plat::NowMs() - startMs;
+    gOverheadMap.frameSumMs += plat::NowMs() - gOverheadMap.frameStartMs;
     ++gOverheadMap.frameSumCount;
     if (gOverheadMap.frameSumMs >= 1000) {
         gOverheadMap.frameRate = static_cast<float>(gOverheadMap.frameSumCount) /

@@ -26,6 +26,7 @@ struct OverheadMapState {
     int32_t flags = 0;
     int32_t pulseColour = 176;
     float frameRate = 0.0f;
+    uint32_t frameStartMs = 0; // when this frame's first half began: the world's drawing counts too
     uint32_t frameSumMs = 0;
     int32_t frameSumCount = 0;
     int32_t built = 0;
@@ -61,7 +62,4 @@ void ToggleNavigationMode(int32_t = 0);
 void EnableVisibleUpgrades();
 // Whether a citadel of the local side blinks now (no tower, or hit within the last 640 ticks).
 bool CitadelBlinks(int32_t number, int32_t tick);
-// The 5 x 5 pointers of the map screen and the panels.
-void DrawPointer(int32_t x, int32_t y, int32_t colour);
-void DrawNavigationPointer(int32_t x, int32_t y, int32_t colour);
 int32_t MapGridReference(int32_t x, int32_t y, char* letter, int32_t* number);

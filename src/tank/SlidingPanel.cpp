@@ -8,6 +8,7 @@
 #include "render/FrameRender.h"
 #include "render/Glide2D.h"
 #include "render/GlideServices.h"
+#include "tank/ScreenPointers.h"
 
 namespace {
 
@@ -24,9 +25,7 @@ constexpr int32_t kPointerBottom = 330;
 } // namespace
 
 void DrawPanelPointer(int32_t x, int32_t y) {
-    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-    GlideDrawLine2D(fx - 3, fy, fx + 3, fy, kPointerColour);
-    GlideDrawLine2D(fx, fy - 3, fx, fy + 3, kPointerColour);
+    DrawPointer(x, y, kPointerColour);
 }
 
 void SlidingPanel::Reset(Choice choice) {

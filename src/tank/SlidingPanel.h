@@ -58,5 +58,5 @@ public:
     int32_t m_hovered = -1;
 };
 
-// The in-game pointer as a small cross.
+// The in-game pointer over an open column: the arrow in its colour.
 void DrawPanelPointer(int32_t x, int32_t y);

@@ -2,7 +2,6 @@
 // machine carries them out at their tick. Records from other machines are checked before use.
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstring>
 
 #include "objects/WeaponMount.h"
@@ -87,7 +86,7 @@ void Wraith::ExecuteCommand(CommandNode* record) {
         m_drawnPitch = m_pitch;
         m_drawnRoll = m_roll;
         m_drawnTurretYaw = m_turretYaw;
-        m_drawnGunPitch = static_cast<int16_t>(m_gunPitch - m_gunPitchFollow);
+        m_drawnGunPitch = m_gunPitch;
         if (gNetworkGame) ResetPoseInterpolators();
         m_wraithFlags &= ~(kWraithTeleporting | kWraithSnapPending);
         break;
@@ -122,10 +121,9 @@ void Wraith::ExecuteCommand(CommandNode* record) {
     case kWraithPower: {
         if (!medium) break;
         const float s = Word(medium, 0), p = Word(medium, 1);
-        // Shares from another machine must be a real split of the whole.
-        if (!std::isfinite(s) || !std::isfinite(p) || s < 0.0f || p < 0.0f || s > 1.0f || p > 1.0f ||
-            s + p > 1.0f)
-            break;
+        // Shares from another machine must be a split the power screen could make; such a split is
+        // taken as it stands, so that the Wraith's shares equal the screen's and it is sent once.
+        if (!IsPowerSplit(s, p)) break;
         ApplyPowerShares(s, p);
         break;
     }

@@ -178,6 +178,10 @@ TEST_F(ScreenParts, MapOptionsTakeClicksExceptOnANetworkClient) {
     for (const Case& c : cases) {
         gIsHost = c.host;
         TextListBox list(kCustomizeListId, 0, nullptr);
+        // Wide enough for the four items, as the customize screen's list is: an item moved in past its
+        // list's side takes no clicks.
+        list.SetWidth(4 * 96);
+        list.SetHeight(70);
         FillCustomizeListFor(&list, c.state, 1);
         const std::vector<Control*> items = Items(list);
         ASSERT_EQ(items.size(), 4u);

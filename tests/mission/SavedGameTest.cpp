@@ -17,6 +17,7 @@
 #include "platform/fs/GameFs.h"
 #include "sides/HumanPlayer.h"
 #include "sides/ImperiumPlayer.h"
+#include "tank/HudSetUp.h"
 #include "units/AStarPathFinder.h"
 #include "units/Path.h"
 #include "world/RandomTable.h"
@@ -66,6 +67,10 @@ protected:
         gRandomSeed = 0xCAFE1234u;
         m_layouts[0].lode = 700;
         m_layouts[1].lode = 0;
+        // A split the power screen makes on its weapons-speed edge: whole percents of 101, shields -1.
+        gPowerShares[kShareWeapons] = 0.51f;
+        gPowerShares[kShareSpeed] = 0.5f;
+        gPowerShares[kShareShields] = 1.0f - 0.51f - 0.5f;
     }
     void Forget() {
         gMissionSwitches[kSwitchImperium] = 0;
@@ -80,6 +85,7 @@ protected:
         gRandomIndex = 0;
         gRandomSeed = 12341234u; // as every mission start refills the table
         m_layouts[0].lode = m_layouts[1].lode = 5000;
+        ResetPowerDistribution();
     }
     // Mission start's order: name, settings, the rebuilt level, the state, the tick. 1 when all read.
     int32_t Restore(const std::string& path, char* name) {
@@ -138,6 +144,8 @@ TEST_F(SavedGameTest, ASavedMissionComesBackWhole) {
     EXPECT_EQ(gRandomSeed, 12341234u);
     EXPECT_EQ(m_layouts[0].lode, 700);
     EXPECT_EQ(m_layouts[1].lode, 0);
+    EXPECT_EQ(gPowerShares[kShareShields], 1.0f - 0.51f - 0.5f);
+    EXPECT_EQ(gPowerShares[kShareSpeed], 0.5f);
     EXPECT_EQ(Local().Checksum(), localSum);
     EXPECT_EQ(Imperium().Checksum(), imperiumSum);
     // The clock resumes one tick past the saved one.

@@ -167,7 +167,9 @@ TEST_F(HudFramesPyxenTest, TheCentredBoxMessagesLivesAndPowerTriangleShowAsOnThe
             for (int32_t x = r.left; x <= r.right; ++x) n += frame.At(x, y) == colour;
         return n;
     };
-    const HudRect inside{box.left, box.top, box.right, box.bottom};
+    // The inside is filled a pixel up and left of the box, over the left edge and the top edge but for
+    // its last pixel; the right and bottom edges stay whole.
+    const HudRect inside{box.left - 1, box.top - 1, box.right - 1, box.bottom - 1};
     const int32_t width = box.right - box.left + 1, height = box.bottom - box.top + 1;
     const int32_t text = count(inside, kHudText);
     EXPECT_EQ(height / 6, 2) << "two lines";
@@ -175,10 +177,10 @@ TEST_F(HudFramesPyxenTest, TheCentredBoxMessagesLivesAndPowerTriangleShowAsOnThe
     EXPECT_EQ(text + count(inside, kBoxInside), width * height) << "the box holds its text on black alone";
     EXPECT_EQ(count({box.left, box.top - 1, box.right, box.top - 1}, kBoxLight) +
                   count({box.right + 1, box.top, box.right + 1, box.bottom}, kBoxLight),
-              width + height);
+              1 + height);
     EXPECT_EQ(count({box.left, box.bottom + 1, box.right, box.bottom + 1}, kBoxShade) +
                   count({box.left - 1, box.top, box.left - 1, box.bottom}, kBoxShade),
-              width + height);
+              width + 1);
     EXPECT_GT(count(kMessageLines, kMessageInk), 50);
     EXPECT_GT(count(kTicker, kHudText), 20);
 

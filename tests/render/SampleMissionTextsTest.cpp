@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -36,11 +37,25 @@ extern int32_t gTextFadeCounter, gTextFadeStep;
 namespace {
 
 constexpr uint8_t kHudText = 246, kHudBox = 97, kBoxInside = 0, kBoxShade = 5, kBoxLight = 13;
+constexpr uint8_t kPanel = 110, kWhite = 255; // the map screen's panels, the frame rate's colour
+constexpr int32_t kFrameRateRows = 6, kFrameRateColumns = 40; // where the map's frame rate is written
+// The overhead map's selected hard-point row: its fill and its texts from weak to whole.
+constexpr uint8_t kSelectedRowFill = 246, kSelectedRowInks[] = {148, 165, 105};
 
 // Relative luminance of a palette colour, 0 to 1 (the sRGB weights, without the gamma curve).
 double Luminance(uint8_t index) {
     return (0.2126 * PaletteRed(index) + 0.7152 * PaletteGreen(index) + 0.0722 * PaletteBlue(index)) / 255.0;
 }
+
+// How far apart two palette colours lie, as a distance of their red, green and blue. The map's
+// hard-point texts are told from their fill by it: the mid-health ink is bright (the screen font's
+// sparkle runs through its band), so it parts from the pale fill by its hue, not its lightness.
+double ColourDistance(uint8_t a, uint8_t b) {
+    const double r = PaletteRed(a) - PaletteRed(b), g = PaletteGreen(a) - PaletteGreen(b),
+                 bl = PaletteBlue(a) - PaletteBlue(b);
+    return std::sqrt(r * r + g * g + bl * bl);
+}
+constexpr double kFarApart = 200.0; // a light cream on the pale blue lies 137 apart; the dark inks 270
 
 double Contrast(uint8_t a, uint8_t b) {
     const double la = Luminance(a), lb = Luminance(b);
@@ -158,18 +173,22 @@ TEST_F(SampleMissionTextsTest, HudTextsAndTheCentredBoxReadClearly) {
     EXPECT_LE(box.right, 640 - 8);
     EXPECT_GT(textInBox, 200);
     EXPECT_EQ(textOutside, 0);
-    EXPECT_EQ(lightEdge, (box.right - box.left + 1) + (box.bottom - box.top + 1));
-    EXPECT_EQ(shadeEdge, (box.right - box.left + 1) + (box.bottom - box.top + 1));
+    // The inside is filled a pixel up and left of the box, over the left edge and the top edge but
+    // for its last pixel: the right and bottom edges stay whole.
+    EXPECT_EQ(lightEdge, 1 + (box.bottom - box.top + 1));
+    EXPECT_EQ(shadeEdge, (box.right - box.left + 1) + 1);
     EXPECT_GT(textInTicker, 20);
     // The reviewed frame: the valley under the sky, the wrapped billboard in its frame, the chat
     // line at the top left, "NO TARGET FOUND" in the HUD's ticker.
-    EXPECT_EQ(frame, 2531840117608213343ull);
+    EXPECT_EQ(frame, 16384576293395868955ull);
 }
 
 TEST_F(SampleMissionTextsTest, TheOverheadMapShowsTheValleyAndItsCitadelsInsideItsPanels) {
     if (!StartOnSampleLevel()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     std::set<uint16_t> mapColours;
     int32_t imperialRevealed = 0, ownRevealed = 0, lostPicture = 0, pictureChecked = 0;
+    int32_t arrowPixels = 0, arrowsInPanelColour = 0, frameRateInk = 0;
+    double leastOnSelectedRow = 0.0;
     uint64_t frame = 0;
     constexpr int32_t kOwn = 2, kImperial = 1;
     bool handed = false, taken = false;
@@ -192,9 +211,28 @@ TEST_F(SampleMissionTextsTest, TheOverheadMapShowsTheValleyAndItsCitadelsInsideI
                 for (int32_t x = w.left; x < w.right; ++x) mapColours.insert(Shown(x, y));
             imperialRevealed = gCitadelPoints[kImperial].revealed;
             ownRevealed = own.revealed;
-            // Above the map window, left of the grid reference, only the screen's picture shows.
+            // The hard-point list's selected row: its texts by health on the light fill.
+            leastOnSelectedRow = 1e9;
+            for (const uint8_t ink : kSelectedRowInks)
+                leastOnSelectedRow = std::min(leastOnSelectedRow, ColourDistance(ink, kSelectedRowFill));
+            // The frame rate in white at the top left corner, on the picture.
+            for (int32_t y = 0; y < kFrameRateRows; ++y)
+                for (int32_t x = 0; x < kFrameRateColumns; ++x)
+                    frameRateInk += Shown(x, y) == Palette565(kWhite);
+            // The two scroll arrows either side of the upgrade strip, in the panel colour while not pressed:
+            // the middle of each of their rows.
+            for (int32_t y = 408; y <= 434; ++y) {
+                const int32_t half = std::min(y - 406, 436 - y) / 2; // of the arrow's width at this row
+                for (const int32_t x : {117 - half / 2, 272 + half / 2}) {
+                    ++arrowPixels;
+                    arrowsInPanelColour += Near565(Shown(x, y), Palette565(kPanel));
+                }
+            }
+            // Above the map window, left of the grid reference, only the screen's picture shows (and the
+            // frame rate).
             for (int32_t y = 0; y < w.top - 4; ++y)
                 for (int32_t x = 0; x < 170; ++x) {
+                    if (y < kFrameRateRows && x < kFrameRateColumns) continue;
                     const uint8_t index = gMapOverlayPixels[y * kOverlayWidth + x];
                     if (index == 254) continue; // see-through
                     ++pictureChecked;
@@ -215,10 +253,15 @@ TEST_F(SampleMissionTextsTest, TheOverheadMapShowsTheValleyAndItsCitadelsInsideI
     EXPECT_EQ(imperialRevealed, 1);
     EXPECT_GT(pictureChecked, 1000);
     EXPECT_EQ(lostPicture, 0) << "something was drawn on the picture outside the screen's panels";
+    EXPECT_GT(frameRateInk, 10) << "the frame rate at the top left";
+    EXPECT_GE(leastOnSelectedRow, kFarApart) << "a hard point's text on the selected row's light fill";
+    EXPECT_GT(arrowPixels, 40);
+    EXPECT_EQ(arrowsInPanelColour, arrowPixels) << "the scroll arrows beside the upgrade strip";
     // The reviewed frame: the ground explored round the Wraith and its citadel and round the
     // Imperium's, the Imperium's wall and flag, the player's citadel selected and flagged, the tank
-    // icon by the base square, the hard-point list and the upgrade strip.
-    EXPECT_EQ(frame, 16447169955860226341ull);
+    // icon by the base square, the hard-point list, the sell and fix labels on their panel, the upgrade
+    // strip between its scroll arrows and the frame rate at the top left.
+    EXPECT_EQ(frame, 195238299351266757ull);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "HudPanelFixture.h"
 #include "frame/AppState.h"
 #include "frame/Display.h"
 #include "frame/ScreenFont.h"
@@ -171,6 +172,31 @@ TEST_F(CenterMessageTest, OverheadMapKeepsTheBoxToTheLeft) {
     gGameMode = kModeOverheadMap;
     DrawCenterMessage();
     EXPECT_EQ(gCenterMessage.drawn.left, left - 100);
+}
+
+// On the card: the edges one pixel outside the box, then the inside filled from a pixel above and
+// left of the box to a pixel short of its right and bottom, over the left edge and the top edge's
+// start; the box's last column and row keep what was there.
+class CenterBoxOnCardTest : public HudPanelTest {};
+
+TEST_F(CenterBoxOnCardTest, TheInsideIsFilledOnePixelUpAndLeft) {
+    constexpr uint16_t kUnder = 0x07E0;
+    GameCard().Clear(0x0000FF00, 0, 0xFFFF);
+    ASSERT_EQ(Back(0, 0), kUnder);
+    ShowCenterMessage(kCenterUntilCleared, "TEXT");
+    DrawCenterMessage();
+    const CenterBox& d = gCenterMessage.drawn;
+    const uint16_t inside = Palette565(0), shade = Palette565(5), light = Palette565(13);
+    const struct {
+        int32_t x, y;
+        uint16_t colour;
+    } cases[] = {
+        {d.left - 1, d.top - 1, inside}, {d.left - 1, d.top + 2, inside}, {d.left + 2, d.top - 1, inside},
+        {d.right - 1, d.top, inside},    {d.left - 1, d.bottom, shade},   {d.left + 2, d.bottom + 1, shade},
+        {d.right, d.top - 1, light},     {d.right + 1, d.top + 2, light}, {d.right, d.top + 2, kUnder},
+        {d.left + 2, d.bottom, kUnder},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Back(c.x, c.y), c.colour) << c.x - d.left << "," << c.y - d.top;
 }
 
 } // namespace

@@ -6,12 +6,16 @@
 #include <unistd.h>
 
 #include "InputFixture.h"
+#include "frame/SineTable.h"
 #include "objects/Shot.h"
 #include "objects/WeaponSpec.h"
 #include "platform/fs/GameFs.h"
+#include "tank/CameraSet.h"
+#include "tank/HudDraw.h"
 #include "tank/HudMessages.h"
 #include "tank/MissionPort.h"
 #include "tank/MissionState.h"
+#include "tank/VehicleCameras.h"
 #include "world/BasicObject.h"
 
 namespace {
@@ -73,7 +77,7 @@ TEST_F(GameModeTest, DrivingKeysBecomeControlsAndCommands) {
         {kActionWeapon1Up, 0, {10}, {}},        {kActionWeapon1Down, 0, {11}, {}},
         {kActionWeapon2Up, 0, {7}, {}},         {kActionWeapon2Down, 0, {8}, {}},
         {kActionCallInCitadel, 0, {17}, {}},    {kActionRepair, 0, {20}, {}},
-        {kActionToggleTurretLock, 0, {15}, {}}, {kActionFirstWeaponSlot + 5, 0, {9}, {}},
+        {kActionToggleTurretLock, 0, {16}, {}}, {kActionFirstWeaponSlot + 5, 0, {9}, {}},
         {kActionDeploySoldier, 0, {}, {27}},    {kActionDeployTank, 0, {}, {28}},
         {kActionDeployAav, 0, {}, {29}},        {kActionOverheadMap, 0, {}, {49}},
         {kActionJumpToCitadel, 0, {}, {33}},    {kActionSelectAiUnit, 0, {}, {48}},
@@ -104,7 +108,66 @@ TEST_F(GameModeTest, DrivingKeysBecomeControlsAndCommands) {
     // The turret lock flips with each press.
     ClearQueues();
     Tap(kActionToggleTurretLock);
-    EXPECT_EQ(WraithCodes(), (std::vector<int32_t>{16}));
+    EXPECT_EQ(WraithCodes(), (std::vector<int32_t>{15}));
+}
+
+// The turret-lock choice is the Wraith's own: locked as it is placed, so the first press frees the
+// turret; the outside view frees it and the gun view brings the choice back; a placement (a revival)
+// locks it again.
+// The ground aim point of a call-in lies along the drawn gun: its pitch, and the hull's drawn yaw
+// turned by the drawn turret, from the camera.
+TEST_F(GameModeTest, TheCallInAimFollowsTheDrawnGun) {
+    InitSineTable();
+    CreateCameras(m_wraith);
+    const float eye[3] = {65536.0f, 1000.0f, 65536.0f};
+    for (int i = 0; i < 3; ++i) gCurrentCamera->m_eye[i] = eye[i];
+    m_wraith->m_drawnYaw = 0;         // the hull faces +z
+    m_wraith->m_drawnTurretYaw = 512; // the turret a quarter turn round, to +x
+    m_wraith->m_drawnGunPitch = 128;  // the gun 22.5 degrees down: ground 2414 units ahead
+    m_wraith->m_gunPitch = 0;         // the simulated gun, a frame behind, still level
+    float x = 0.0f, z = 0.0f;
+    ASSERT_EQ(GetGroundAimPoint(&x, &z), 1);
+    EXPECT_NEAR(x, eye[0] + 2414.0f, 512.0f);
+    EXPECT_NEAR(z, eye[2], 512.0f);
+    FreeCameras();
+}
+
+// A mission starts with the call-in keys' names shown on the production boxes that have a unit to
+// call; their key turns them off and on.
+TEST_F(GameModeTest, TheCallInKeyNamesAreShownFromTheStart) {
+    constexpr int32_t kSoldierBox = 0, kWidth = 30, kBlinkOn = 16;
+    const auto showsKey = [] {
+        return LookOfProductionBox(kSoldierBox, 1, 0, 0, 0, kWidth, kBlinkOn).showKey;
+    };
+    EXPECT_EQ(showsKey(), 1);
+    constexpr int32_t kFreeKey = 22; // "U": no action in the default map, nor the display's key
+    gKeyMap[kFreeKey] = kActionShowCallInKeys;
+    RebuildActionKeys();
+    Tap(kActionShowCallInKeys);
+    EXPECT_EQ(showsKey(), 0);
+    Tap(kActionShowCallInKeys);
+    EXPECT_EQ(showsKey(), 1);
+}
+
+TEST_F(GameModeTest, TheTurretLockIsTheWraithsChoiceLockedAtEveryPlacement) {
+    CreateCameras(m_wraith);
+    const auto press = [&](int32_t action) {
+        ClearQueues();
+        Tap(action);
+        return WraithCodes();
+    };
+    EXPECT_EQ(press(kActionToggleTurretLock), (std::vector<int32_t>{kWraithFreeTurret}));
+    EXPECT_EQ(press(kActionToggleTurretLock), (std::vector<int32_t>{kWraithLockTurret}));
+    EXPECT_EQ(press(kActionChangeTankView), (std::vector<int32_t>{kWraithFreeTurret}));
+    EXPECT_EQ(gCurrentCamera, gObjectView);
+    EXPECT_EQ(m_wraith->m_turretLockChoice, 0);
+    EXPECT_EQ(press(kActionChangeTankView), (std::vector<int32_t>{kWraithLockTurret}));
+    EXPECT_EQ(gCurrentCamera, gMountedView);
+    EXPECT_EQ(m_wraith->m_turretLockChoice, 1);
+    EXPECT_EQ(press(kActionToggleTurretLock), (std::vector<int32_t>{kWraithFreeTurret}));
+    m_wraith->m_turretLockChoice = m_wraith->m_savedTurretLockChoice = 1; // as a placement leaves them
+    EXPECT_EQ(press(kActionToggleTurretLock), (std::vector<int32_t>{kWraithFreeTurret}));
+    FreeCameras();
 }
 
 TEST_F(GameModeTest, PowerPresetsCycleAndReachTheWraith) {

@@ -32,7 +32,12 @@ protected:
         EXPECT_EQ(ShutdownGlide(), 1);
         InputTest::TearDown();
     }
-    static void ClearBack() { GameCard().Clear(0, 0, 0xFFFF); }
+    // Colour and depth: the clear reaches the depth buffer only with its mask on, which the last
+    // drawing (a front dot, say) may have left off.
+    static void ClearBack() {
+        GameCard().SetDepthMask(true);
+        GameCard().Clear(0, 0, 0xFFFF);
+    }
     static uint16_t Back(int32_t x, int32_t y) { return GameCard().PixelAt(plat::FrameBuffer::Back, x, y); }
     static uint64_t BackHash() { return CardBufferHash(plat::FrameBuffer::Back); }
     // Pixels of the back buffer in a rectangle that are not the cleared black.

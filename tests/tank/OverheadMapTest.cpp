@@ -9,13 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "HudPanelFixture.h"
 #include "InputFixture.h"
 #include "SavedRecord.h"
 #include "frame/GameHeap.h"
 #include "frame/SaveStream.h"
 #include "objects/Citadel.h"
 #include "objects/Upgrade.h"
+#include "render/FrameDrawer.h"
+#include "render/FrameRender.h"
 #include "render/GlideOverlays.h"
+#include "render/PolygonRecord.h"
+#include "render/RenderPools.h"
 #include "tank/CameraSet.h"
 #include "tank/ExploredMap.h"
 #include "tank/Hud.h"
@@ -465,6 +470,30 @@ TEST_F(OverheadMapTest, TheMapOpensOnKeyO) {
     gGameMode = kModeDriving;
     Tap(kActionOverheadMap);
     EXPECT_EQ(SideCodes(), std::vector<int32_t>{kCommandOpenOverheadMap});
+}
+
+// The map's frame rate takes the whole frame's time, the world's drawing between its two halves too:
+// two frames of 500 ms each, the world drawn in each, read 2 frames a second.
+class MapFrameRateTest : public HudPanelTest {};
+
+TEST_F(MapFrameRateTest, TheFrameRateCountsTheWorldsDrawingToo) {
+    const ViewWindow view = gViewWindow; // the map's first half sets the 3D view's window
+    FreeOverheadMap();                   // a screen with nothing built: the frame alone
+    for (uint32_t frame = 0; frame < 2; ++frame) {
+        plat::Headless()->m_clock.Set(frame * 500);
+        BeginOverheadMapFrame();
+        // The world's drawing, which takes its time, as an empty world's: its lists emptied.
+        ResetRenderPools();
+        ResetDLights();
+        ResetShadowLists();
+        ResetFrameSprites();
+        gFramePolygonList = nullptr;
+        plat::Headless()->m_clock.Set(frame * 500 + 500);
+        DrawOverheadMap();
+    }
+    EXPECT_FLOAT_EQ(gOverheadMap.frameRate, 2.0f);
+    FreeOverheadMap();
+    gViewWindow = view;
 }
 
 } // namespace

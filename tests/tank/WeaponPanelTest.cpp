@@ -8,6 +8,7 @@
 #include "objects/Citadel.h"
 #include "objects/CitadelTurretUpgrade.h"
 #include "objects/Upgrade.h"
+#include "render/GlideOverlays.h"
 #include "tank/CallInMenu.h"
 #include "tank/HudMessages.h"
 #include "tank/HudSetUp.h"
@@ -105,10 +106,52 @@ TEST_F(PanelTest, PointerIsHeldInsideTheOpenPanelAndTheExcessReported) {
     }
 }
 
+// Over either open column the pointer is the 5 x 5 arrow in colour 169, its tip at the pointer, and
+// its place is kept for the overlay to be put back there two frames on.
+TEST_F(PanelTest, BothColumnsDrawTheArrowPointerAndMarkItsPlace) {
+    SetAllLevels(0);
+    ASSERT_EQ(BuildWeaponPanel(), 1);
+    ASSERT_EQ(BuildCallInMenu(), 1);
+    static constexpr uint8_t kArrow[5] = {0x08, 0x08, 0x0e, 0x1f, 0x0e}; // bit c: column c, from x - 3
+    constexpr int32_t x = 600, y = 300;
+    struct Column {
+        void (*layout)(int32_t);
+        void (*open)();
+        void (*update)();
+        void (*close)();
+    } columns[] = {{LayoutWeaponPanel, OpenWeaponPanel, UpdateWeaponPanel, CloseWeaponPanel},
+                   {LayoutCallInMenu, OpenCallInMenu, UpdateCallInMenu, CloseCallInMenu}};
+    const std::vector<uint8_t> picture(640 * 480, 7);
+    for (const Column& column : columns) {
+        column.layout(1);
+        column.open();
+        SlideOut(column.update);
+        gPointerX = x;
+        gPointerY = y;
+        ResetOverlayDirtyPoints();
+        ClearBack();
+        ++gCurrentTick;
+        column.update();
+        for (int32_t r = -3; r <= 4; ++r)
+            for (int32_t c = -3; c <= 4; ++c) {
+                const bool set = r >= 0 && c <= 1 && (kArrow[r] & (1 << (c + 3)));
+                EXPECT_EQ(Back(x + c, y + r) == Palette565(169), set) << c << "," << r;
+            }
+        SetOverlayDirtyRect(0, 0); // the next frame's pointer
+        ClearBack();
+        RestoreOverlayRect(picture.data()); // the picture goes back at the nearest depth
+        EXPECT_NE(GameCard().DepthAt(x, y), 0xFFFF) << "the pointer's place is put back";
+        EXPECT_EQ(GameCard().DepthAt(x + 20, y), 0xFFFF);
+        column.close();
+        SlideOut(column.update);
+    }
+}
+
 TEST_F(PanelTest, PanelSlidesUpFasterAndFasterAndReopensFromWhereItIs) {
     SetAllLevels(0); // 210 pixels: fully open at top 121
     ASSERT_EQ(BuildWeaponPanel(), 1);
     LayoutWeaponPanel(1);
+    gPointerX = 600, gPointerY = 300; // the pointer on the open panel's frame
     OpenWeaponPanel();
     EXPECT_EQ(WraithCodes(), std::vector<int32_t>{kWraithFireOff});
     EXPECT_EQ(WeaponPanelFlag(0), 1);
@@ -124,7 +167,8 @@ TEST_F(PanelTest, PanelSlidesUpFasterAndFasterAndReopensFromWhereItIs) {
     EXPECT_EQ(gWeaponPanelRect.top, 121);
     EXPECT_EQ(gWeaponPanelRect.bottom, 331);
     EXPECT_EQ(InkIn(0, 0, 576, 479), 0);
-    EXPECT_EQ(BackHash(), 5859017999521717876u); // the open panel's frame
+    DumpCardBuffer(plat::FrameBuffer::Back, "weapon-panel");
+    EXPECT_EQ(BackHash(), 6936907404280697736u); // the open panel's frame
 
     CloseWeaponPanel();
     EXPECT_EQ(WeaponPanelFlag(0), 0);
@@ -261,6 +305,7 @@ TEST_F(CallInTest, OpenMenuFrameShowsItsButtonsAndCounts) {
     SetAllLevels(0);
     ASSERT_EQ(BuildCallInMenu(), 1);
     LayoutCallInMenu(1);
+    gPointerX = 600, gPointerY = 300; // the pointer on the open menu's frame
     OpenCallInMenu();
     SlideOut(UpdateCallInMenu);
     EXPECT_EQ(gCallInMenuRect.top, 331 - 98);
@@ -268,7 +313,8 @@ TEST_F(CallInTest, OpenMenuFrameShowsItsButtonsAndCounts) {
     EXPECT_EQ(InkIn(0, 0, 576, 479), 0);     // nothing left of the column
     EXPECT_EQ(InkIn(578, 334, 639, 479), 0); // nor under the strip
     EXPECT_EQ(CallInReadyCounts()[kCallInTank], 1);
-    EXPECT_EQ(BackHash(), 9465150145393824631u);
+    DumpCardBuffer(plat::FrameBuffer::Back, "call-in-menu");
+    EXPECT_EQ(BackHash(), 12990505478886561004u);
 }
 
 } // namespace

@@ -25,10 +25,12 @@
 #include "sides/HumanPlayer.h"
 #include "tank/CameraSet.h"
 #include "tank/GameMode.h"
+#include "tank/Hud.h"
 #include "tank/HudLayout.h"
 #include "tank/HudSetUp.h"
 #include "tank/MissionState.h"
 #include "tank/OtherCameras.h"
+#include "tank/PowerDisplay.h"
 #include "tank/Wraith.h"
 #include "units/AIOrder.h"
 #include "world/CommandNode.h"
@@ -328,6 +330,38 @@ TEST_F(WraithTest, PowerSplitSetsSpeedLaserAndShields) {
     EXPECT_EQ(m_wraith->m_speed, before);
 }
 
+// Every split the power screen gives along its triangle's edges (where its float shares and whole
+// percents leave shields a hair or a percent below zero) reaches the Wraith as chosen: after the
+// state goes out with its power command once, the next state carries none.
+TEST_F(WraithTest, EverySplitThePowerScreenMakesIsTaken) {
+    constexpr int32_t kSteps = 5000;
+    const PowerPoint edges[3][2] = {
+        {kPowerTop, kPowerRight}, {kPowerLeft, kPowerTop}, {kPowerRight, kPowerLeft}};
+    int32_t refused = 0, sentAgain = 0, tried = 0;
+    for (const auto& edge : edges)
+        for (int32_t k = 0; k <= kSteps; ++k) {
+            const float f = static_cast<float>(k) / kSteps;
+            gPowerMarker = {edge[0].x + (edge[1].x - edge[0].x) * f, edge[0].y + (edge[1].y - edge[0].y) * f};
+            ClampPowerMarker();
+            ComputePowerShares();
+            ++m_wraith->m_drawnYaw; // a state to send
+            ASSERT_EQ(m_wraith->IssueState(), 1);
+            for (CommandNode* r = m_wraith->m_queueHead; r; r = static_cast<CommandNode*>(r->m_next))
+                m_wraith->ExecuteCommand(r);
+            m_wraith->FlushCommands();
+            refused += m_wraith->m_shieldsShare != gPowerShares[kShareShields] ||
+                       m_wraith->m_speedShare != gPowerShares[kShareSpeed];
+            ++m_wraith->m_drawnYaw;
+            m_wraith->IssueState();
+            sentAgain += m_wraith->m_queueTail->m_code == kWraithPower;
+            m_wraith->FlushCommands();
+            ++tried;
+        }
+    EXPECT_EQ(tried, 3 * (kSteps + 1));
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(sentAgain, 0);
+}
+
 // The drawn pose travels at 2 units in x and z; a Wraith standing still sends nothing, and after a
 // teleport-in every state command snaps until one is carried out.
 TEST_F(WraithTest, StateCommandsCarryTheDrawnPose) {
@@ -346,6 +380,8 @@ TEST_F(WraithTest, StateCommandsCarryTheDrawnPose) {
 
     const float there[3] = {kAt + 3000.0f, 50.0f, kAt};
     m_wraith->PlaceDrawnPose(there);
+    m_wraith->m_drawnGunPitch = 20;
+    m_wraith->m_gunPitchFollow = 10; // the gun goes out at 30
     for (int32_t i = 0; i < 2; ++i) {
         ASSERT_EQ(m_wraith->IssueState(), 1);
         EXPECT_EQ(m_wraith->m_queueTail->m_code, 1);
@@ -354,6 +390,9 @@ TEST_F(WraithTest, StateCommandsCarryTheDrawnPose) {
     m_wraith->FlushCommands();
     EXPECT_EQ(m_wraith->m_position[0], kAt + 3000.0f);
     EXPECT_FALSE(m_wraith->m_wraithFlags & kWraithSnapPending);
+    EXPECT_EQ(m_wraith->m_gunPitch, 30);
+    EXPECT_EQ(m_wraith->m_drawnGunPitch, 30) << "the snap sets the drawn gun to the simulated one";
+    m_wraith->m_gunPitchFollow = 0;
     m_wraith->m_drawnPosition[0] += 10.0f;
     ASSERT_EQ(m_wraith->IssueState(), 1);
     EXPECT_EQ(m_wraith->m_queueTail->m_code, 0);

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "WidgetFixture.h"
+#include "frame/ArrowButton.h"
 #include "frame/Display.h"
+#include "frame/ListBox.h"
 #include "frame/Picture.h"
 #include "frame/ScreenFont.h"
 #include "frame/TechButton.h"
@@ -29,8 +31,24 @@ protected:
     void TearDown() override {
         gLevelCostReader = nullptr;
         for (int i = 0; i < 3; ++i) gValueArrowUp[i] = gValueArrowDown[i] = nullptr;
+        m_up.reset();
+        m_down.reset();
         WidgetFixture::TearDown();
     }
+    // The shared arrow pictures, an up arrow of colour 90 and a down arrow of 91, 12 x 10 each.
+    void UseArrowPictures() {
+        PackWriter pack;
+        pack.Add("media\\dibs\\up.bmp", SolidBmp(12, 10, 90));
+        pack.Add("media\\dibs\\down.bmp", SolidBmp(12, 10, 91));
+        UsePack(pack);
+        m_up = std::make_unique<Picture>("media\\dibs\\up.bmp");
+        m_down = std::make_unique<Picture>("media\\dibs\\down.bmp");
+        for (int i = 0; i < 3; ++i) {
+            gValueArrowUp[i] = m_up.get();
+            gValueArrowDown[i] = m_down.get();
+        }
+    }
+    std::unique_ptr<Picture> m_up, m_down;
 };
 
 TEST_F(TechButtonTest, StepsWithinItsRangeOrThroughTheDefault) {
@@ -106,16 +124,7 @@ TEST_F(TechButtonTest, OnOffShowsItsWords) {
 }
 
 TEST_F(TechButtonTest, TheArrowsStepTheValueThroughTheDispatcher) {
-    PackWriter pack;
-    pack.Add("media\\dibs\\up.bmp", SolidBmp(12, 10, 90));
-    pack.Add("media\\dibs\\down.bmp", SolidBmp(12, 10, 91));
-    UsePack(pack);
-    auto up = std::make_unique<Picture>("media\\dibs\\up.bmp");
-    auto down = std::make_unique<Picture>("media\\dibs\\down.bmp");
-    for (int i = 0; i < 3; ++i) {
-        gValueArrowUp[i] = up.get();
-        gValueArrowDown[i] = down.get();
-    }
+    UseArrowPictures();
     int32_t value = 3;
     auto* b = new TechButton(23, &value, "RANGE", 1, 0, 9, 0);
     b->MoveTo(100, 100, 0);
@@ -135,6 +144,61 @@ TEST_F(TechButtonTest, TheArrowsStepTheValueThroughTheDispatcher) {
           {plat::WM_LBUTTONUP, x, downY}});
     EXPECT_EQ(value, 2);
     EXPECT_STREQ(b->ValueText(), "2");
+    delete b;
+}
+
+// A button scrolled out past its list's side takes no clicks, not even on the arrows its last drawing
+// left where it was; scrolled back, it steps again. Deactivated, it takes its arrows with it.
+TEST_F(TechButtonTest, AButtonScrolledOutOfItsListTakesNoClicksUntilItComesBack) {
+    UseArrowPictures();
+    ListBox list(60, 0, nullptr, nullptr);
+    list.SetWidth(300);
+    list.SetHeight(100);
+    list.MoveTo(50, 100, 0);
+    int32_t value = 3, funds = 100;
+    auto* b = new TechButton(24, &value, "ARMOUR", 1, 0, 9, 0);
+    b->m_money = &funds;
+    b->Activate();
+    b->m_list = &list;
+    b->MoveTo(100, 100, 0);
+    b->Show();
+    Pump(); // the arrows' regions go over the drawn arrows
+    const int32_t x = 100 + b->m_arrowX + 5, y = 100 + b->m_arrowY + 5;
+    const auto click = [&] {
+        Play({{plat::WM_MOUSEMOVE, x, y}, {plat::WM_LBUTTONDOWN, x, y}, {plat::WM_LBUTTONUP, x, y}});
+    };
+    click();
+    EXPECT_EQ(value, 4);
+    EXPECT_EQ(funds, 99);
+
+    // Out of sight, as a list that is not drawing it leaves it: the arrows stay where they were drawn.
+    b->Hide();
+    b->MoveBy(-400, 0, 0);
+    EXPECT_EQ(b->m_active, 0);
+    EXPECT_EQ(b->m_up->m_active, 0);
+    EXPECT_EQ(b->m_down->m_active, 0);
+    click();
+    EXPECT_EQ(value, 4) << "a hidden item's arrow stepped its level";
+    EXPECT_EQ(funds, 99);
+
+    b->MoveBy(400, 0, 0);
+    b->Show();
+    EXPECT_EQ(b->m_active, 1);
+    Pump();
+    click();
+    EXPECT_EQ(value, 5);
+    EXPECT_EQ(funds, 98);
+
+    // A button that was not active when it left stays inactive when it comes back.
+    b->Deactivate();
+    EXPECT_EQ(b->m_up->m_active, 0);
+    EXPECT_EQ(b->m_down->m_active, 0);
+    auto* idle = new TechButton(25, &value, "SPEED", 1, 0, 9, 0);
+    idle->m_list = &list;
+    idle->MoveTo(500, 100, 0);
+    idle->MoveTo(100, 100, 0);
+    EXPECT_EQ(idle->m_active, 0);
+    delete idle;
     delete b;
 }
 

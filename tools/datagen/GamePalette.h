@@ -3,7 +3,10 @@
 // (0-143, 192-239), fixed interface colours between them, the sides' colours above them, 253 a light
 // text colour, 254 the transparent magenta, 0 black and 255 white. 246, the first side's colour, is
 // also the HUD's text colour, written on the HUD's near-black boxes (97) and in the black centred
-// box: it is kept light, and 247 beside it a clear blue.
+// box: it is kept light, and 247 beside it a clear blue. 165, the second side's colour, is also the
+// overhead map's text for a hard point between a third and two thirds whole, written on the selected
+// row's light 246: it stays bright, for the screen font's sparkle runs through 160-175, but is a deep
+// orange that stands apart from that pale blue.
 #include <cstdint>
 
 #include "platform/display2d/Surface8.h"
@@ -36,6 +39,7 @@ inline void MakeGamePalette(plat::PaletteEntry* p) {
     for (int i = 240; i < 253; ++i)
         p[i] = {static_cast<uint8_t>(20 + (i - 240) * 8), static_cast<uint8_t>(30 + (i - 240) * 6),
                 static_cast<uint8_t>(60 + (i - 240) * 10), 0};
+    p[165] = {240, 120, 0, 0};
     p[246] = {200, 225, 255, 0};
     p[247] = {80, 130, 230, 0};
     p[253] = {235, 235, 210, 0};

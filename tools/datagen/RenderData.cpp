@@ -40,12 +40,13 @@ const Rect kHudWindows[] = {
 const Rect kCitadelWindows[] = {
     {87, 29, 276, 48}, {488, 45, 616, 173}, {180, 440, 284, 456}, {358, 440, 462, 456}, {14, 396, 70, 430},
 };
-// The overhead map's areas (their right and bottom edges inside): the map, the upgrade strip, the 3D
-// view, the citadel close-up, the hard-point list, the credits and energy boxes, the ticker, the
-// tooltip line and the grid reference.
+// The overhead map's areas (their right and bottom edges inside): the map, the upgrade strip with its
+// two scroll arrows either side, the 3D view, the citadel close-up, the hard-point list, the credits and
+// energy boxes, the sell and fix buttons with the ticker under them, the tooltip line and the grid
+// reference.
 const Rect kMapWindows[] = {
-    {26, 33, 361, 368},   {119, 405, 272, 439}, {403, 317, 629, 460}, {386, 98, 479, 191},
-    {496, 122, 626, 190}, {576, 212, 629, 224}, {467, 212, 520, 224}, {418, 79, 594, 91},
+    {26, 33, 361, 368},   {101, 405, 289, 439}, {403, 317, 629, 460}, {386, 98, 479, 191},
+    {496, 122, 626, 190}, {576, 212, 629, 224}, {467, 212, 520, 224}, {416, 52, 598, 93},
     {107, 454, 282, 464}, {180, 22, 196, 29},
 };
 
