@@ -9,12 +9,14 @@
 #include "frame/BitmapButton.h"
 #include "frame/EventDispatcher.h"
 #include "frame/ListBox.h"
+#include "frame/ListButton.h"
 #include "frame/Picture.h"
 #include "frame/Settings.h"
 #include "frame/TextCopy.h"
 #include "frame/TextLabel.h"
 #include "frontend/ListedFiles.h"
 #include "frontend/MenuActions.h"
+#include "frontend/MultiplayerScreens.h"
 #include "frontend/QuickStartTexts.h"
 #include "frontend/SharedControls.h"
 #include "frontend/Shell.h"
@@ -32,7 +34,6 @@ namespace {
 constexpr int32_t kItemDepth = 10;
 constexpr int32_t kGearX = 544, kGearY = 383, kGearDepth = 12;
 constexpr int32_t kKindFromId = 796; // radio button 800 is kind 4
-constexpr int32_t kLevelDropDown = 522, kCloseDropDown = 1009;
 constexpr int32_t kItemFont = 3, kItemScheme = 3, kItemInset = 1, kItemHeight = 18, kScrollBarWidth = 15;
 constexpr int32_t kClickInset = 5;
 const char kBackground[] = "media\\dibs\\quickstart\\quickstart.bmp";
@@ -90,12 +91,17 @@ void ListTwoMarkers(const char* first, const char* second, ListedFiles* out) {
     ListFilesKeepingSpelling("grids\\*.lfl", ".lfl", markers, 2, out);
 }
 
+// Each item's click names its place in the list (counted from 1), which the network set-up's level
+// drop-down takes as its choice.
 void AddLevels(ListBox* list, const ListedFiles& files, const ListedFiles* excluded) {
     const int32_t width = list->m_rect.right - list->m_rect.left - kScrollBarWidth;
+    int32_t place = 0;
     for (int32_t i = 0; i < files.count; ++i) {
         if (excluded && ListsName(*excluded, files.entries[i].shown)) continue;
-        list->AddItem(new FileListItem(files.entries[i], kItemFont, kItemScheme, width, kItemHeight,
-                                       kItemInset, kItemInset, SelectGridListItem));
+        auto* item = new FileListItem(files.entries[i], kItemFont, kItemScheme, width, kItemHeight,
+                                      kItemInset, kItemInset, SelectGridListItem);
+        item->m_upParam = ++place;
+        list->AddItem(item);
     }
 }
 
@@ -109,11 +115,6 @@ int32_t ListContext() {
 }
 
 } // namespace
-
-// A ranking's funds are its technology points.
-int32_t FundsForRanking(int32_t ranking) {
-    return RankingPoints(ranking);
-}
 
 int32_t FillGridList(ListBox* list, int32_t, int32_t kind) {
     return FillLevelList(list, kind, ListContext());
@@ -153,11 +154,11 @@ void ForgetSelectedLevel() {
     gSelectedLevelFile = nullptr;
 }
 
-int32_t SelectGridListItem(BitmapButton* item, int32_t, int32_t) {
+int32_t SelectGridListItem(BitmapButton* item, int32_t, int32_t place) {
     const char* text = item ? GetButtonText(item) : nullptr;
     gSelectedLevelName = text;
     gSelectedLevelFile = ListedFileName(item);
-    if (gDispatcher) gDispatcher->Send(kLevelDropDown, kCloseDropDown, 0);
+    if (gDispatcher) gDispatcher->Send(kSetupLevelDropDown, kListButtonClose, place);
     if (!text || !*text || ContainsIgnoringCase(gLevelFileName, text)) return 0;
     std::snprintf(gLevelFileName, sizeof gLevelFileName, "%s.lfl", gSelectedLevelFile);
     if (gSettings) gSettings->SetLastLevel(text);
@@ -166,7 +167,6 @@ int32_t SelectGridListItem(BitmapButton* item, int32_t, int32_t) {
     CopyTextInto(gLevelName, gLevelFileName);
     LoadMissionDescription();
     gMissionRanking = gCampaignRanking;
-    gStartingFunds = gFunds = FundsForRanking(gCampaignRanking);
     gCustomizeConfirmed = 0;
     AcquireLflOverrides();
     ShowFundsTexts();
