@@ -14,7 +14,6 @@
 #include "world/MissionLink.h"
 
 int32_t gCustomizeConfirmed = 0;
-int32_t gPlayerSetupChanged = 0;
 int32_t gStartingFunds = 0;
 int32_t gFunds = 0;
 

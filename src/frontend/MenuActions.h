@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "net/SetupMessages.h" // gPlayerSetupChanged
+
 class BitmapButton;
 
 // The menu buttons whose click does more than change the shell's state. Each returns 1.
@@ -16,7 +18,6 @@ int32_t OnCustomizeCancel(BitmapButton* button, int32_t event, int32_t param);
 void PlayNotAvailableSound();
 
 extern int32_t gCustomizeConfirmed; // the customize screen was left with OK
-extern int32_t gPlayerSetupChanged; // the local player's set-up record changed
 extern int32_t gStartingFunds;      // the level's starting funds for purchases
 extern int32_t gFunds;              // what is left of them
 // Spends the remaining funds on the stored purchase list and shows the result.

@@ -10,11 +10,15 @@
 #include "frame/EditField.h"
 #include "frame/EventDispatcher.h"
 #include "frame/ListBox.h"
+#include "frame/ListButton.h"
 #include "frame/Palettes.h"
 #include "frame/Picture.h"
+#include "frame/ScreenRegion.h"
 #include "frame/Settings.h"
+#include "frame/TextCopy.h"
 #include "frame/TextLabel.h"
 #include "frontend/MenuActions.h"
+#include "frontend/QuickStartScreen.h"
 #include "frontend/QuickStartTexts.h"
 #include "frontend/SharedControls.h"
 #include "frontend/Shell.h"
@@ -39,9 +43,18 @@ constexpr int32_t kSlots = 4;
 constexpr int32_t kNameFont = 2;
 constexpr int32_t kLevelFont = 3;
 constexpr int32_t kPictureNameSize = 128;
-constexpr int32_t kCaptionScheme = 2;
-constexpr int32_t kCaptionHeight = 5;
+// The punt dialog's buttons: their captions in the name font and style 5, each button the size of its
+// caption.
+constexpr int32_t kPuntCaptionStyle = 5;
+constexpr int32_t kNaturalSize = -1;
 constexpr int32_t kPuntBoxX = 250, kPuntBoxY = 190;
+constexpr int32_t kScreenWidth = 640, kScreenHeight = 480;
+// The host's level drop-down: its handle beside the face where the chosen level shows, and the list
+// that drops from under the face over its box.
+constexpr int32_t kLevelFaceX = 98, kLevelFaceY = 129;
+constexpr int32_t kLevelHandleX = 208, kLevelHandleY = 129;
+constexpr int32_t kLevelListWidth = 123, kLevelListHeight = 248;
+const char kLevelHandle[] = "media\\dibs\\mp\\setup\\drophandleoff.bmp";
 constexpr int32_t kInformationX = 250, kInformationY = 127;
 const char kSetupPalette[] = "media\\palettes\\mpsetuppal.bmp";
 
@@ -67,21 +80,17 @@ struct SlotRow {
 struct SetupScreen {
     Picture* background = nullptr;
     TextLabel* levelLabel = nullptr;
-    ListBox* levelList = nullptr;
+    ListButton* levelDrop = nullptr;
     BitmapButton* launch = nullptr;
     BitmapButton* cancel = nullptr;
     BitmapButton* customize = nullptr;
     Picture* puntBox = nullptr;
     BitmapButton* puntButtons[3] = {};
+    ScreenRegion* puntRegion = nullptr;
     SlotRow rows[kSlots];
 };
 SetupScreen gSetupScreen;
 int32_t gPuntSide = -1;
-
-// The levels the host may choose, as the list shows them.
-char gLevelBuffer[kLevelListSlots * kLevelNameSlotBytes];
-char* gLevelNames[kLevelListSlots];
-int32_t gLevelCount = 0;
 
 template <class T> void Delete(T*& p) {
     delete p;
@@ -202,9 +211,12 @@ int32_t OnLineChanged(EditField*, int32_t, int32_t) {
     return 1;
 }
 
+// Shown, the dialog's region takes a click anywhere off its buttons (they are activated after it, so
+// they answer first) and hides it again.
 void ShowPuntDialog(bool shown) {
     SetupScreen& s = gSetupScreen;
     if (s.puntBox) shown ? s.puntBox->Show() : s.puntBox->Hide();
+    if (s.puntRegion) shown ? s.puntRegion->Activate() : s.puntRegion->Deactivate();
     for (BitmapButton* b : s.puntButtons) {
         if (!b) continue;
         if (shown) {
@@ -230,13 +242,8 @@ int32_t OnPuntCommand(BitmapButton*, int32_t, int32_t command) {
     return 1;
 }
 
-int32_t OnLevelRow(BitmapButton*, int32_t, int32_t row) {
-    if (row < 0 || row >= gLevelCount) return 1;
-    char name[kLevelNameSlotBytes + 8];
-    std::snprintf(name, sizeof name, "%s.lfl", gLevelNames[row]);
-    ChooseSetupLevel(name);
-    ShowLevelDescription();
-    RefreshSetupScreen(1);
+int32_t OnPuntRegion(ScreenRegion*, int32_t, int32_t) {
+    ShowPuntDialog(false);
     return 1;
 }
 
@@ -257,6 +264,7 @@ void BuildSlotRows() {
         if (gIsHost && i != local) {
             row.punt = new BitmapButton(kNoId, "media\\dibs\\mp\\setup\\puntbutton.bmp", nullptr, nullptr,
                                         nullptr, OnPunt, i, nullptr, 0, nullptr);
+            row.punt->SetTransparency(kPictureKeyed);
             row.punt->MoveTo(186, y + 1, kControlDepth);
             row.punt->Show();
             row.punt->Activate();
@@ -298,38 +306,39 @@ template <class Element> void Conceal(Element* element) {
 void BuildPuntDialog() {
     SetupScreen& s = gSetupScreen;
     s.puntBox = new Picture("media\\dibs\\mp\\setup\\puntbox.bmp");
+    s.puntBox->SetTransparency(kPictureKeyed);
     // The box frames its three buttons.
     s.puntBox->MoveTo(kPuntBoxX, kPuntBoxY, kListDepth - 1);
     const char* captions[3] = {"PUNT", "CLOSE", "OPEN"};
     const SlotCommand commands[3] = {SlotCommand::Kick, SlotCommand::Close, SlotCommand::Open};
     for (int32_t i = 0; i < 3; ++i) {
         s.puntButtons[i] =
-            new BitmapButton(kNoId, kNameFont, captions[i], kCaptionScheme, 60, 15, kCaptionHeight, 0,
-                             OnPuntCommand, static_cast<int32_t>(commands[i]), nullptr, 0, nullptr);
+            new BitmapButton(kNoId, kNameFont, captions[i], kPuntCaptionStyle, kNaturalSize, kNaturalSize, 0,
+                             0, OnPuntCommand, static_cast<int32_t>(commands[i]), nullptr, 0, nullptr);
         s.puntButtons[i]->SetSounds(kSoundRollover, kSoundClick);
         s.puntButtons[i]->MoveTo(260, 200 + 20 * i, kListDepth);
     }
+    s.puntRegion = new ScreenRegion(kNoId, OnPuntRegion);
+    s.puntRegion->SetRect(0, 0, kScreenWidth, kScreenHeight);
     ShowPuntDialog(false);
 }
 
-} // namespace
-
-int32_t FillLevels(ListBox* list, int32_t, int32_t) {
-    static const char* const kMarkers[] = {"MULTIPLAYER"};
-    gLevelCount = ListLevelFiles("grids\\*.lfl", ".lfl", gLevelNames, gLevelBuffer, kMarkers, 1);
-    list->Clear();
-    for (int32_t row = 0; row < gLevelCount; ++row) {
-        auto label = [&](Colour c) {
-            return new TextLabel(gLevelNames[row], c.red, c.green, c.blue, kLevelFont, 120, 18, 0, 0, 0);
-        };
-        auto* item = new BitmapButton(kNoId, label(kSlotColours[2]), label(kLevelColour), label(kLevelColour),
-                                      nullptr, OnLevelRow, row, nullptr, 0, nullptr);
-        // The row drew its labels and frees them with itself, on a refill or a clear.
-        item->m_sharedPictures = 0;
-        list->AddItem(item);
-    }
-    return 1;
+// The host's level drop-down, filled with the levels for network play. Its list drops with the
+// screen's first showing (the host has a level to choose); that is left to the caller, once the rest
+// of the screen has its clicks and ticks.
+ListButton* BuildLevelDropDown() {
+    auto* drop = new ListButton(
+        kSetupLevelDropDown, kLevelHandle, kLevelHandle, kLevelHandle, nullptr, kLevelFaceX, kLevelFaceY,
+        kListDepth, "media\\dibs\\mp\\setup\\scrollhandle.bmp", "media\\dibs\\mp\\setup\\largemissionbox.bmp",
+        kLevelListWidth, kLevelListHeight, nullptr);
+    drop->MoveTo(kLevelHandleX, kLevelHandleY, kControlDepth);
+    drop->Show();
+    drop->Activate();
+    FillGridList(drop->m_list, 0, 0);
+    return drop;
 }
+
+} // namespace
 
 void EnterConnectionScreen() {
     ReleaseDirectPlay();
@@ -397,7 +406,8 @@ void LeaveAvailableGames() {
 void EnterSetupScreen(int32_t previous) {
     SetupScreen& s = gSetupScreen;
     TextLabel* information = Shared().information;
-    if (previous == kShellNetworkCustomize && s.background) {
+    const bool returning = previous == kShellNetworkCustomize && s.background;
+    if (returning) {
         // The customize panel has given the controls back already.
         if (s.customize) s.customize->SetState(kStateNormal);
         s.background->Show();
@@ -412,13 +422,10 @@ void EnterSetupScreen(int32_t previous) {
         s.customize = StemButton(242, "media\\dibs\\mp\\setup\\customize", 263, 386, GoToState,
                                  kShellNetworkCustomize, kSoundClick);
         if (gIsHost) {
-            s.levelList = new ListBox(522, 15, FillLevels, "media\\dibs\\mp\\setup\\scrollhandle.bmp");
-            s.levelList->SetWidth(123);
-            s.levelList->SetHeight(120);
-            s.levelList->MoveTo(98, 129, kListDepth);
-            s.levelList->Show();
-            s.levelList->Activate();
-            FillLevels(s.levelList, 0, 0);
+            // A click in the level list is compared with the current level: the session's (none yet
+            // when it was just made), not what a quick start left there.
+            CopyTextInto(gLevelFileName, SetupLink().LevelName());
+            s.levelDrop = BuildLevelDropDown();
             gCustomizeConfirmed = 1;
         } else {
             s.levelLabel = new TextLabel("", kLevelColour.red, kLevelColour.green, kLevelColour.blue,
@@ -435,6 +442,10 @@ void EnterSetupScreen(int32_t previous) {
     if (information) information->Show();
     StartSetupTicks();
     RefreshSetupScreen(1);
+    // The host's levels drop open as the screen first shows, as a release over the drop-down's handle
+    // opens them. The list takes the clicks from here until a level is clicked or a click falls outside
+    // it; everything else of the screen was made ready for it first.
+    if (s.levelDrop && !returning) s.levelDrop->OnLButtonUp(0, 0, 0, 0);
 }
 
 void LeaveSetupScreen(int32_t next) {
@@ -462,7 +473,7 @@ void StopSetupTicks() {
 
 void SuspendSetupControls() {
     SetupScreen& s = gSetupScreen;
-    if (s.levelList) s.levelList->Deactivate();
+    if (s.levelDrop) s.levelDrop->Deactivate();
     for (BitmapButton* b : {s.launch, s.customize, s.cancel}) Conceal(b);
     for (SlotRow& row : s.rows) {
         if (row.name) row.name->Hide();
@@ -474,7 +485,7 @@ void SuspendSetupControls() {
 
 void RestoreSetupControls() {
     SetupScreen& s = gSetupScreen;
-    Reveal(s.levelList, true);
+    Reveal(s.levelDrop, true);
     Reveal(s.customize, true);
     Reveal(s.cancel, true);
     Reveal(s.launch, gIsHost != 0);
@@ -507,13 +518,14 @@ void RefreshSetupScreen(int32_t whole) {
         s.levelLabel->SetText(level, 0);
     }
     // A client's texts and customize list follow the host's level and funds. (Only when they changed:
-    // the panel's own texts share the information label.)
+    // the panel's own texts share the information label.) On the host the flag marks settings still
+    // to be sent, and stays.
     if (!gIsHost && whole) {
         ShowLevelDescription();
         ShowFundsTexts();
         if (gDispatcher) gDispatcher->Send(kCustomizeListReceiver, kListCallbackMessage, 0);
+        gLevelSetupChanged = 0;
     }
-    if (whole) gSetup.levelSetupChanged = false;
     if (!s.rows[0].name) return;
     const int32_t local = LocalSideIndex();
     for (int32_t i = 0; i < kSlots; ++i) {
@@ -536,10 +548,11 @@ void ClosePlayerSetupScreen() {
     SetupScreen& s = gSetupScreen;
     Delete(s.background);
     Delete(s.levelLabel);
-    Delete(s.levelList);
+    Delete(s.levelDrop);
     Delete(s.launch);
     Delete(s.puntBox);
     for (BitmapButton*& b : s.puntButtons) Delete(b);
+    Delete(s.puntRegion);
     Delete(s.cancel);
     Delete(s.customize);
     for (SlotRow& row : s.rows) {

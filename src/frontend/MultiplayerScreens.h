@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
 
-class ListBox;
 class Picture;
+
+// The host's level drop-down on the set-up screen: a level item's click closes it on the item
+// (ListButton.h's close message).
+constexpr int32_t kSetupLevelDropDown = 522;
 
 // The three screens that prepare a network game: the connection screen (player name, provider,
 // create or join), the available games (the sessions found) and the set-up screen (level, the four
@@ -32,6 +35,3 @@ const char* SetupLineText(int32_t slot);
 void RefreshSetupScreen(int32_t whole);
 // Deletes every control of the set-up screen.
 void ClosePlayerSetupScreen();
-// The host's level list: a row for each level file marked for network games, in byte order; a refill
-// first drops the rows it had.
-int32_t FillLevels(ListBox* list, int32_t, int32_t);

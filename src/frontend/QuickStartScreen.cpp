@@ -8,12 +8,14 @@
 #include "frame/BitmapButton.h"
 #include "frame/EventDispatcher.h"
 #include "frame/ListBox.h"
+#include "frame/ListButton.h"
 #include "frame/Picture.h"
 #include "frame/Settings.h"
 #include "frame/TextCopy.h"
 #include "frame/TextLabel.h"
 #include "frontend/ListedFiles.h"
 #include "frontend/MenuActions.h"
+#include "frontend/MultiplayerScreens.h"
 #include "frontend/QuickStartTexts.h"
 #include "frontend/SharedControls.h"
 #include "frontend/Shell.h"
@@ -31,7 +33,6 @@ namespace {
 constexpr int32_t kItemDepth = 10;
 constexpr int32_t kGearX = 544, kGearY = 383, kGearDepth = 12;
 constexpr int32_t kKindFromId = 796; // radio button 800 is kind 4
-constexpr int32_t kLevelDropDown = 522, kCloseDropDown = 1009;
 constexpr int32_t kItemFont = 3, kItemScheme = 3, kItemInset = 1, kItemHeight = 18, kScrollBarWidth = 15;
 constexpr int32_t kClickInset = 5;
 constexpr int32_t kNoId = -1;
@@ -84,13 +85,18 @@ void ListTwoMarkers(const char* first, const char* second, ListedFiles* out) {
     ListFilesKeepingSpelling("grids\\*.lfl", ".lfl", markers, 2, out);
 }
 
+// Each item's click names its place in the list (counted from 1), which the network set-up's level
+// drop-down takes as its choice.
 void AddLevels(ListBox* list, const ListedFiles& files, const ListedFiles* excluded) {
     const int32_t width = list->m_rect.right - list->m_rect.left - kScrollBarWidth;
+    int32_t place = 0;
     for (int32_t i = 0; i < files.count; ++i) {
         if (excluded && ListsName(*excluded, files.entries[i].shown)) continue;
-        list->AddItem(new CaptionButton(kNoId, kItemFont, files.entries[i].shown, kItemScheme, width,
-                                        kItemHeight, kItemInset, kItemInset, SelectGridListItem, 0, nullptr,
-                                        0, nullptr));
+        auto* item =
+            new CaptionButton(kNoId, kItemFont, files.entries[i].shown, kItemScheme, width, kItemHeight,
+                              kItemInset, kItemInset, SelectGridListItem, 0, nullptr, 0, nullptr);
+        item->m_upParam = ++place;
+        list->AddItem(item);
     }
 }
 
@@ -104,11 +110,6 @@ int32_t ListContext() {
 }
 
 } // namespace
-
-// A ranking's funds are its technology points.
-int32_t FundsForRanking(int32_t ranking) {
-    return RankingPoints(ranking);
-}
 
 int32_t FillGridList(ListBox* list, int32_t, int32_t kind) {
     return FillLevelList(list, kind, ListContext());
@@ -147,10 +148,10 @@ void ForgetSelectedLevel() {
     gSelectedLevelName = nullptr;
 }
 
-int32_t SelectGridListItem(BitmapButton* item, int32_t, int32_t) {
+int32_t SelectGridListItem(BitmapButton* item, int32_t, int32_t place) {
     const char* text = item ? GetButtonText(item) : nullptr;
     gSelectedLevelName = text;
-    if (gDispatcher) gDispatcher->Send(kLevelDropDown, kCloseDropDown, 0);
+    if (gDispatcher) gDispatcher->Send(kSetupLevelDropDown, kListButtonClose, place);
     if (!text || !*text || IsCurrentLevel(text)) return 0;
     // The level is named by its caption, upper-cased; its file is found whatever its letters' case.
     std::snprintf(gLevelFileName, sizeof gLevelFileName, "%s.lfl", text);
@@ -160,7 +161,6 @@ int32_t SelectGridListItem(BitmapButton* item, int32_t, int32_t) {
     CopyTextInto(gLevelName, gLevelFileName);
     LoadMissionDescription();
     gMissionRanking = gCampaignRanking;
-    gStartingFunds = gFunds = FundsForRanking(gCampaignRanking);
     gCustomizeConfirmed = 0;
     AcquireLflOverrides();
     ShowFundsTexts();

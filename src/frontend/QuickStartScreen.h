@@ -15,15 +15,15 @@ int32_t FillGridList(ListBox* list, int32_t unused, int32_t kind);
 // The same for an explicit state: 15 lists the multiplayer levels, 9 the levels of the kind, any
 // other state nothing.
 int32_t FillLevelList(ListBox* list, int32_t kind, int32_t shellState);
-int32_t SelectGridListItem(BitmapButton* item, int32_t event, int32_t param);
+// A level item's click: the level becomes the chosen one (its description, funds and settings read
+// afresh) and the network set-up's level drop-down closes on the item's place (0 for none).
+int32_t SelectGridListItem(BitmapButton* item, int32_t event, int32_t place);
 int32_t SelectQuickStartKind(BitmapButton* button, int32_t event, int32_t param);
 int32_t LaunchQuickStart(BitmapButton* button, int32_t event, int32_t param);
 // Clicks the item of the last level played, else the list's first.
 void ChooseLevelByProgram(ListBox* list);
 // The level list's items are gone: nothing is selected any more.
 void ForgetSelectedLevel();
-// The funds a mission's ranking grants before it starts.
-int32_t FundsForRanking(int32_t ranking);
 
 constexpr int32_t kSingleLevels = 4, kMultiLevels = 5, kCampaignLevels = 6;
 extern int32_t gQuickStartKind;

@@ -11,9 +11,6 @@
 #include "mission/MissionStart.h"
 #include "world/StatRecords.h"
 
-int32_t gLevelChanged = 0;
-int32_t gLevelSetupChanged = 0;
-
 namespace {
 
 constexpr uint32_t kRenderNow = 1;

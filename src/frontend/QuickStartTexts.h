@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "net/SetupMessages.h"
+
 class BitmapButton;
 class TechButton;
 
@@ -29,5 +31,5 @@ const char* NextUpgradeText();
 // player's at 0 or more; 0 when refused for the level's range.
 int32_t AdjustStartingFunds(BitmapButton* button, int32_t event, int32_t step);
 
-extern int32_t gLevelChanged;
-extern int32_t gLevelSetupChanged;
+// The flags the purchases, funds and map options raise (gLevelChanged, gLevelSetupChanged,
+// gPlayerSetupChanged) belong to the network set-up, which sends what they mark.

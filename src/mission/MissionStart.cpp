@@ -22,6 +22,7 @@
 #include "frame/Settings.h"
 #include "frame/TextCopy.h"
 #include "frontend/LoadingScreen.h"
+#include "frontend/MenuActions.h"
 #include "frontend/PauseScreens.h"
 #include "frontend/TextRenderers.h"
 #include "mission/GridFile.h"
@@ -96,7 +97,6 @@ int32_t gSaveRefused = 0;
 int32_t gPlayerCount = 0;
 char gMissionObjectives[kObjectivesBytes] = "";
 int32_t gCampaignRanking = 1;
-int32_t gRankingPoints[2] = {0, 0};
 int32_t gMissionStarted = 0;
 int32_t gSystemMemorySurfaces = 0;
 
@@ -442,7 +442,7 @@ int32_t RankingPoints(int32_t ranking) {
 int32_t SetMissionObjectiveDefault() {
     CopyTextInto(gMissionObjectives, kNoObjectives);
     gCampaignRanking = 1;
-    gRankingPoints[0] = gRankingPoints[1] = 0;
+    gStartingFunds = gFunds = 0;
     return 0;
 }
 
@@ -451,7 +451,8 @@ void ReadMissionObjectives() {
     const std::string path = BareNamePath("grids\\", gLevel.mapText);
     const OwnedFile file(path.empty() ? nullptr : OpenGameFile(path.c_str(), "rt"));
     if (file && !ReadObjectivesFrom(file.get())) return;
-    gRankingPoints[0] = gRankingPoints[1] = RankingPoints(gCampaignRanking);
+    // The ranking's points are the level's funds for purchases, nothing of them spent yet.
+    gStartingFunds = gFunds = RankingPoints(gCampaignRanking);
 }
 
 // 0 when a saved game's level name does not read or names a level file that is not there: the

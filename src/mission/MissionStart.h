@@ -15,8 +15,7 @@ extern int32_t gSaveRefused; // the last mission start refused its saved game (a
 extern int32_t gPlayerCount; // human sides present, 0 to 3
 extern char gMissionObjectives[kObjectivesBytes];
 extern int32_t gCampaignRanking;
-extern int32_t gRankingPoints[2]; // the technology points the ranking grants, twice
-extern int32_t gMissionStarted;   // set by the first mission of the run, never cleared
+extern int32_t gMissionStarted; // set by the first mission of the run, never cleared
 // While a mission runs on the card the 2D pictures live in system memory and draw through the card
 // (the frame drawer keeps the card's own flags); a software mission leaves it 0.
 extern int32_t gSystemMemorySurfaces;

@@ -28,7 +28,10 @@ public:
     static constexpr int32_t kSequenceWindow = 256; // how far ahead an early message may be
     static constexpr uint32_t kAckIntervalMs = 500;
     static constexpr uint32_t kShortestPauseMs = 400; // a resume before this does nothing
-    static constexpr uint32_t kResumeSlackMs = 5000;  // a peer's pause length past ours, at most
+    // A resume asks for a pause length at most this much past our own pause: as long as a peer may
+    // stay silent before it is dropped (625 ticks of 32 ms), so that a machine whose pause record was
+    // lost that long still resumes in step, while no peer can hold the clock back further.
+    static constexpr uint32_t kResumeSlackMs = static_cast<uint32_t>(kSilentTicks) * 32;
     static constexpr int32_t kChecksumPairs = 8;
 
     // The session over `service` for the local side `localSide`, which hosts when `isHost`;

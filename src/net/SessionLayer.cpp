@@ -52,6 +52,7 @@ void ResetSessionSetup() {
     gHostSide = 0;
     for (int32_t side = 0; side < kHumanSideCount; ++side)
         if (HumanPlayer* human = HumanSide(side)) human->m_seatOpen = 1;
+    SetupLink().SetFunds(0, 0);
 }
 
 void ReadSessionCaps(int32_t hostAllowed) {
@@ -96,11 +97,13 @@ int32_t CreateHostedSession() {
 }
 
 int32_t JoinChosenSession() {
+    ResetSessionSetup();
     gIsHost = 0;
     if (!gDirectPlay || !gSessionChosen || !gDirectPlay->Join(gSelectedSession, kApplicationGuid)) {
         gGamePhase = kPhaseNotConnected;
         return 0;
     }
+    SetupLink().ClearOverrides();
     ReadSessionCaps(0);
     if (JoinSession()) return 1;
     gDirectPlay->Close();

@@ -36,8 +36,8 @@ extern plat::Guid gSelectedSession;
 bool OpenChosenProvider();
 // Closes and frees the session service of an earlier connection.
 void ReleaseDirectPlay();
-// The state a host or a lobby start begins from: not connected, no level, side 0 hosting, every
-// slot open.
+// The state a create, a join or a lobby start begins from: not connected, no level, side 0 hosting,
+// every slot open, no funds.
 void ResetSessionSetup();
 // The link's latency and speed from the session's caps; the host flag when allowed and the caps say so.
 void ReadSessionCaps(int32_t hostAllowed);

@@ -20,6 +20,9 @@
 #include "sides/Player.h"
 
 uint8_t gSetupBuffer[kSetupBufferSize] = {};
+int32_t gLevelChanged = 0;
+int32_t gLevelSetupChanged = 0;
+int32_t gPlayerSetupChanged = 0;
 SetupFlags gSetup;
 char gMessageLines[kSetupSides][kMessageLineBytes] = {};
 
@@ -226,7 +229,7 @@ void OnPlayerCreated(const plat::SystemMessage& message) {
     }
     // Only an admitted player lowers the shared options: one turned away changes nothing here.
     LowerSharedOptions(message.data);
-    gSetup.settingsChanged = true;
+    gLevelSetupChanged = 1;
     SeatPlayer(side, static_cast<int32_t>(message.player), message.name.c_str());
     if (!SendTotalUpdate(message.player, kSetupAdmitted)) {
         // The player cannot be told of its slot: it is refused, the session goes on.
@@ -329,7 +332,7 @@ void OnLevel(const uint8_t* m, size_t size, uint8_t type) {
             return;
         }
         SetupLink().ChooseLevel(name);
-        gSetup.levelSetupChanged = true;
+        gLevelSetupChanged = 1;
     }
     if (type == kSetupFinalLevel) gSetup.levelFinal = true;
 }
@@ -357,7 +360,7 @@ void OnSettings(const uint8_t* m, size_t size, uint8_t type) {
             // What was bought no longer fits the new funds: the purchases start again.
             funds = starting;
             SetupLink().InitSetupRecord(LocalSide());
-            gSetup.ownRecordChanged = true;
+            gPlayerSetupChanged = 1;
         }
         SetupLink().SetFunds(starting, funds);
     }
@@ -369,7 +372,7 @@ void OnSettings(const uint8_t* m, size_t size, uint8_t type) {
         SetGameOption(kOptionSmokePuffs, Clamp(GetInt(m + kSettingsOptions + 4), 0, kMaxSmokeLevel));
         SetGameOption(kOptionDebris, GetInt(m + kSettingsOptions + 8) ? 1 : 0);
     }
-    gSetup.levelSetupChanged = true;
+    gLevelSetupChanged = 1;
 }
 
 void OnMasks(uint8_t masks) {
@@ -426,6 +429,7 @@ void SetSetupScreenRefresh(SetupScreenRefresh refresh) {
 
 void ResetSetupState() {
     gSetup = SetupFlags{};
+    gLevelChanged = gLevelSetupChanged = gPlayerSetupChanged = 0;
     for (char* line : gMessageLines) line[0] = 0;
 }
 
@@ -619,14 +623,14 @@ void SetupPump() {
             if (gDirectPlay) gDirectPlay->AllowNewPlayers(room);
             gSetup.slotsChanged = false;
         }
-        if (gSetup.levelChanged || now - gSetup.lastLevelMs >= kSetupRepeatMs) {
+        if (gLevelChanged || now - gSetup.lastLevelMs >= kSetupRepeatMs) {
             SendLevelName(plat::kAllPlayers, kSetupLevel);
             gSetup.lastLevelMs = now;
-            gSetup.levelChanged = false;
+            gLevelChanged = 0;
         }
-        if (gSetup.settingsChanged) {
+        if (gLevelSetupChanged) {
             SendSettings(plat::kAllPlayers, kSetupSettings);
-            gSetup.settingsChanged = false;
+            gLevelSetupChanged = 0;
         }
         gSetup.launchAllowed = LaunchAllowed();
     } else if (now - gSetup.lastMaskMs >= kSetupRepeatMs) {
@@ -634,15 +638,15 @@ void SetupPump() {
         gSetup.lastMaskMs = now;
     }
     const uint32_t to = gIsHost ? plat::kAllPlayers : HostDpid();
-    if (gSetup.ownRecordChanged) {
+    if (gPlayerSetupChanged) {
         SendSetupRecord(to, LocalSide(), kSetupRecord);
-        gSetup.ownRecordChanged = false;
+        gPlayerSetupChanged = 0;
     }
     if (gSetup.lineChanged) {
         SendMessageLine(to, LocalSide());
         gSetup.lineChanged = false;
     }
-    if (ReceiveSetupMessages(kSetupMessagesPerFrame) > 0) Refresh(gSetup.levelSetupChanged ? 1 : 0);
+    if (ReceiveSetupMessages(kSetupMessagesPerFrame) > 0) Refresh(gLevelSetupChanged ? 1 : 0);
     if (gGamePhase != kPhaseJoined) return; // the session was left while the messages were read
     if (!HasPlayer(gHostSide)) {
         EndSessionForLostHost();
@@ -671,13 +675,13 @@ void CommandSlot(int32_t side, SlotCommand command) {
 void ChooseSetupLevel(const char* name) {
     if (!gIsHost || !SetupLink().HasLevel(name)) return;
     SetupLink().ChooseLevel(name);
-    gSetup.levelChanged = true;
-    gSetup.settingsChanged = true;
+    gLevelChanged = 1;
+    gLevelSetupChanged = 1;
 }
 
 void SetLocalReady(int32_t ready) {
     if (HumanPlayer* local = HumanSide(LocalSide())) local->m_setupFlag = ready ? 1 : 0;
-    gSetup.ownRecordChanged = true;
+    gPlayerSetupChanged = 1;
 }
 
 void SetLocalMessageLine(const char* text) {

@@ -42,18 +42,22 @@ constexpr int32_t kLaunchCopies = 4;
 constexpr int32_t kKickedState = 14;
 constexpr int32_t kNetworkMissionState = 16;
 
-// The set-up's flags on this machine.
+// What changed on this machine's set-up, as the set-up screens and the messages mark it; the pump
+// reads them. The level chosen (the host sends it); the level's settings, its funds and map options
+// (the host sends them; on a client they came from the host, and its screen shows them afresh); the
+// local player's own set-up record, by a purchase or its READY (sent to the others).
+extern int32_t gLevelChanged;
+extern int32_t gLevelSetupChanged;
+extern int32_t gPlayerSetupChanged;
+
+// The set-up's other flags on this machine.
 struct SetupFlags {
     bool slotsChanged = false;
-    bool levelChanged = false;
-    bool settingsChanged = false;
-    bool ownRecordChanged = false;
     bool lineChanged = false;
     bool launchAllowed = false;
     bool levelFinal = false;
     bool settingsFinal = false;
     bool started[kSetupSides] = {};
-    bool levelSetupChanged = false; // a client's level or settings changed: the screen refills
     uint32_t lastLevelMs = 0;
     uint32_t lastMaskMs = 0;
 };
@@ -65,7 +69,7 @@ extern char gMessageLines[kSetupSides][kMessageLineBytes];
 // buffer; 1 when handled.
 int32_t HandleSetupSystemMessage(const uint8_t* message, size_t size);
 int32_t HandleSetupMessage(uint32_t sender, const uint8_t* message, size_t size);
-// Before a join: no flag or line of an earlier session is left.
+// Before a join: no flag or line of an earlier session (or of a quick start) is left.
 void ResetSetupState();
 // After a join: the level and settings are not final yet, and no side has been told to start.
 void ClearSetupStartFlags();

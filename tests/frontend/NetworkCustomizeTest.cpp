@@ -13,14 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "BackFrame.h"
 #include "FrontEndFixture.h"
+#include "GoldenPicture.h"
 #include "frame/AppWindow.h"
 #include "frame/BitmapButton.h"
 #include "frame/Display.h"
 #include "frame/EditField.h"
 #include "frame/ListBox.h"
+#include "frame/Palettes.h"
 #include "frame/TextLabel.h"
 #include "frontend/MultiplayerScreens.h"
+#include "frontend/QuickStartScreen.h"
 #include "frontend/SharedControls.h"
 #include "frontend/Shell.h"
 #include "net/NetSession.h"
@@ -153,6 +157,9 @@ constexpr int32_t kLineFont = 2;
 }
 
 struct NetworkCustomize : FrontEnd {
+    // The host's level list drops open as its set-up screen first shows; a click off the list closes
+    // it (the tests that choose the level by program close it first).
+    void CloseLevelList(uint32_t ms) { ClickAt(ms, 600, 40); }
     void TearDown() override {
         plat::SetLobbyConnection(nullptr);
         FrontEnd::TearDown();
@@ -172,6 +179,7 @@ TEST_F(NetworkCustomize, TheHostWithThePanelOpenAdmitsAJoinerAndRepeatsLevelAndS
     Peer joiner;
     int32_t stateWithPanel = -1, stateAfter = -1;
     std::string lineWithPanel, side1;
+    CloseLevelList(300);
     h->At(500, [] { ChooseSetupLevel("sahara.lfl"); });
     h->At(kPanelOpenAt, [] { SendShellState(kShellNetworkCustomize); });
     // Typed under the panel: the set-up's message line takes none of it.
@@ -284,9 +292,43 @@ TEST_F(NetworkCustomize, AClientWithThePanelOpenSeesTheOthersRecordsAndLeavesThe
     EXPECT_TRUE(left);
 }
 
-// The host's set-up screen lists the levels for network play (the sample's one-player levels are none)
-// and shows the description of the level last chosen, each level's from its own map text.
-TEST_F(NetworkCustomize, TheHostsLevelListShowsEachChosenLevelsOwnDescription) {
+// Where the host's level drop-down is: the face that shows the chosen level, the handle that drops the
+// list, and the rows of the open list under the face.
+constexpr int32_t kFaceX = 98, kFaceY = 129, kFaceWidth = 108, kFaceHeight = 18;
+constexpr int32_t kHandleX = 215, kHandleY = 136;
+constexpr int32_t kRowX = 138, kFirstRowY = 162, kRowHeight = 18;
+
+// The face shows a level's name as its list item shows it under the pointer: every pixel the item draws
+// (it leaves its see-through ones to what lies under it) is on the screen.
+::testing::AssertionResult FaceShows(const plat::Surface8* screen, const char* level) {
+    if (!screen) return ::testing::AssertionFailure() << "no screen";
+    CaptionButton item(-1, 3, level, 3, kFaceWidth, kFaceHeight, 1, 1, nullptr, 0, nullptr, 0, nullptr);
+    item.MoveTo(kFaceX, kFaceY, 0);
+    item.m_state = kStateRollover;
+    const ScreenBox whole{0, 0, kScreenWidth, kScreenHeight};
+    const plat::Rect all{0, 0, kScreenWidth, kScreenHeight};
+    plat::Surface8 onBlack(kScreenWidth, kScreenHeight), onWhite(kScreenWidth, kScreenHeight);
+    onWhite.Fill(&all, 255);
+    item.Draw(&onBlack, 0, 0, &whole);
+    item.Draw(&onWhite, 0, 0, &whole);
+    int32_t drawn = 0, differing = 0;
+    for (int32_t y = kFaceY; y < kFaceY + kFaceHeight; ++y)
+        for (int32_t x = kFaceX; x < kFaceX + kFaceWidth; ++x) {
+            if (onBlack.At(x, y) != onWhite.At(x, y)) continue;
+            ++drawn;
+            differing += screen->At(x, y) != onBlack.At(x, y);
+        }
+    if (drawn == 0) return ::testing::AssertionFailure() << "\"" << level << "\" draws nothing";
+    if (differing == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << differing << " of " << drawn << " pixels of \"" << level << "\" are not on the face";
+}
+
+// The host's set-up screen drops its level list open as it first shows, with the levels for network
+// play (the sample's one-player levels are none). A click on a level chooses it: the list closes, the
+// level shows on the face and its own description beside it. The handle drops the list again; a click
+// off the list closes it, the choice kept. The level a quick start left is no choice of the session.
+TEST_F(NetworkCustomize, TheHostsLevelDropDownChoosesEachLevelWithItsOwnDescription) {
     if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     // In this copy of the sample the four-player level gets a map text of its own, and a second level
     // for network play on its ground gets another.
@@ -305,38 +347,103 @@ TEST_F(NetworkCustomize, TheHostsLevelListShowsEachChosenLevelsOwnDescription) {
         std::ofstream(root / "grids" / "crossing.txt")
             << "CAMPAIGN_RANKING\n1\nOBJECTIVE_BEGIN\nTake the crossing first.\nOBJECTIVE_END\n";
     }
+    std::snprintf(gLevelFileName, sizeof gLevelFileName, "%s", "crossing.lfl"); // a quick start's
     plat::LobbyConnection create;
     create.sessionName = "Levels";
     plat::SetLobbyConnection(&create);
     std::vector<std::string> levels;
-    std::vector<std::string> shown;
+    struct Seen {
+        std::string description, level;
+        ::testing::AssertionResult face = ::testing::AssertionFailure();
+    };
+    std::vector<Seen> seen;
+    const char* const names[2] = {"CROSSING", "TWINHOLDS"};
     h->At(500, [&] {
-        auto* list = new ListBox(522, 0, FillLevels, nullptr);
-        FillLevels(list, 0, 0);
-        for (Control* c = list->m_first; c; c = c->m_nextItem)
+        ListBox list(522, 0, nullptr, nullptr);
+        FillLevelList(&list, 0, kShellNetworkSetUp);
+        for (Control* c = list.m_first; c; c = c->m_nextItem)
             levels.push_back(GetButtonText(static_cast<BitmapButton*>(c)));
-        delete list;
     });
-    // The host's list, as a player clicks its rows: CROSSING, TWINHOLDS, CROSSING again.
-    constexpr int32_t kRowX = 138, kFirstRowY = 138, kRowHeight = 18;
-    const int32_t rows[] = {0, 1, 0};
-    for (int32_t i = 0; i < 3; ++i) {
-        const uint32_t at = 1000 + 1000 * static_cast<uint32_t>(i);
-        ClickAt(at, kRowX, kFirstRowY + kRowHeight * rows[i]);
-        h->At(at + 500, [&] {
+    // CROSSING from the list as it dropped; TWINHOLDS after the handle; a click off the list; CROSSING.
+    struct Step {
+        bool handle;
+        int32_t row; // -1: a click off the list
+        int32_t shown;
+    } steps[] = {{false, 0, 0}, {true, 1, 1}, {true, -1, 1}, {true, 0, 0}};
+    uint32_t at = 1000;
+    for (const Step& step : steps) {
+        if (step.handle) ClickAt(at, kHandleX, kHandleY);
+        if (step.row >= 0)
+            ClickAt(at + 300, kRowX, kFirstRowY + kRowHeight * step.row);
+        else
+            CloseLevelList(at + 300);
+        h->At(at + 800, [&, step] {
             const TextLabel* information = Shared().information;
-            shown.push_back(information && information->Text() ? information->Text() : "");
+            gFullRedraw = 1;
+            gAppWindow->Redraw();
+            seen.push_back({information && information->Text() ? information->Text() : "",
+                            SetupLink().LevelName(), FaceShows(GetBackSurface(), names[step.shown])});
         });
+        at += 1000;
     }
-    RunFor({}, 4000);
+    RunFor({}, at);
 
     EXPECT_EQ(levels, (std::vector<std::string>{"CROSSING", "TWINHOLDS"}));
-    ASSERT_EQ(shown.size(), 3u);
-    const std::string crossing = "Take the crossing first.";
-    EXPECT_NE(shown[0].find(crossing), std::string::npos) << shown[0];
-    EXPECT_NE(shown[1].find("Hold both citadels."), std::string::npos) << shown[1];
-    EXPECT_EQ(shown[1].find(crossing), std::string::npos) << shown[1];
-    EXPECT_NE(shown[2].find(crossing), std::string::npos) << shown[2];
+    ASSERT_EQ(seen.size(), 4u);
+    const char* const descriptions[2] = {"Take the crossing first.", "Hold both citadels."};
+    const char* const files[2] = {"crossing.lfl", "twinholds.lfl"};
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        const int32_t shown = steps[i].shown;
+        EXPECT_NE(seen[i].description.find(descriptions[shown]), std::string::npos) << seen[i].description;
+        EXPECT_EQ(seen[i].description.find(descriptions[1 - shown]), std::string::npos)
+            << seen[i].description;
+        EXPECT_EQ(seen[i].level, files[shown]);
+        EXPECT_TRUE(seen[i].face);
+    }
+}
+
+// The host's set-up screen as its player sees it: the levels dropped open as it first shows, and the
+// punt box opened on a player's row once a level is chosen. A click off the box hides it again; its
+// CLOSE closes the slot.
+TEST_F(NetworkCustomize, TheHostsSetUpScreenIsItsReviewedPicture) {
+    if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    plat::LobbyConnection create;
+    create.sessionName = "Pictures";
+    plat::SetLobbyConnection(&create);
+    std::vector<plat::PaletteEntry> colours;
+    std::vector<uint8_t> dropped, chosen, punt, puntGone;
+    const auto take = [&](std::vector<uint8_t>* frame) {
+        return [frame] {
+            gFullRedraw = 1;
+            gAppWindow->Redraw();
+            *frame = BackFrame();
+        };
+    };
+    h->At(1000, [&] {
+        take (&dropped)();
+        if (gDisplayPalette) colours.assign(gDisplayPalette->Entries(), gDisplayPalette->Entries() + 256);
+    });
+    ClickAt(1500, kRowX, kFirstRowY);
+    h->At(2000, take(&chosen));
+    constexpr int32_t kPuntX = 190, kSecondRowPuntY = 263 + 29 + 6;
+    ClickAt(2500, kPuntX, kSecondRowPuntY);
+    h->At(3000, take(&punt));
+    ClickAt(3500, 600, 40); // off the punt box
+    h->At(4000, take(&puntGone));
+    ClickAt(4500, kPuntX, kSecondRowPuntY);
+    constexpr int32_t kCloseX = 290, kCloseY = 227; // the box's second button
+    ClickAt(5000, kCloseX, kCloseY);
+    int32_t slotOpen = -1;
+    h->At(5500, [&] { slotOpen = Human(1).m_seatOpen; });
+    RunFor({}, 5600);
+
+    ASSERT_EQ(colours.size(), 256u);
+    golden::ExpectPicture("setup-levels.bmp", dropped, kScreenWidth, kScreenHeight, colours.data());
+    golden::ExpectPicture("setup-punt.bmp", punt, kScreenWidth, kScreenHeight, colours.data());
+    EXPECT_TRUE(puntGone == chosen) << "the punt box stays after a click off it";
+    EXPECT_NE(punt, chosen);
+    EXPECT_EQ(slotOpen, 0);
 }
 
 // A launch refused for a level with fewer start slots than players says why on the host's own message
@@ -347,6 +454,7 @@ TEST_F(NetworkCustomize, ARefusedLaunchSaysWhyOnTheHostsOwnLine) {
     create.sessionName = "Launch";
     plat::SetLobbyConnection(&create);
     Peer joiner;
+    CloseLevelList(300);
     h->At(500, [&] { ASSERT_TRUE(joiner.Join("Joiner")); });
     h->At(1000, [&] {
         ASSERT_TRUE(Human(1).m_present);
@@ -395,6 +503,7 @@ TEST_P(SetupScreenLines, EveryScreenShowsEveryPlayersLineInItsRow) {
     plat::PlayerId client = 0;
     if (programHosts) {
         lobby.sessionName = "Lines";
+        CloseLevelList(300);
         h->At(500, [&] { ASSERT_TRUE(peer.Join("Joiner")); });
         h->At(1500, [&] {
             ASSERT_TRUE(Human(1).m_present);

@@ -17,6 +17,7 @@
 #include "frame/ExitCodes.h"
 #include "frame/ResourcePack.h"
 #include "frame/TextCopy.h"
+#include "frontend/MenuActions.h"
 #include "mission/GridFile.h"
 #include "mission/LevelOverrides.h"
 #include "mission/LevelSettings.h"
@@ -105,19 +106,25 @@ TEST_F(MissionStartTest, ObjectivesTextRankingAndPoints) {
         {"no objectives", "CAMPAIGN_RANKING\n5\nnothing more\n", kNoObjectives, 5, 0},
         {"last line unended", "CAMPAIGN_RANKING\n6\nOBJECTIVE_BEGIN\nend", "end", 6, 992},
     };
+    // The ranking's points are the funds for purchases, both the starting funds and what is left:
+    // whatever was spent on the level before is forgotten.
     for (const auto& c : cases) {
         WriteMapText(c.file);
+        gStartingFunds = 500;
+        gFunds = 70;
         ReadMissionObjectives();
         EXPECT_EQ(std::string(gMissionObjectives), c.text) << c.name;
         EXPECT_EQ(gCampaignRanking, c.ranking) << c.name;
-        EXPECT_EQ(gRankingPoints[0], c.points) << c.name;
-        EXPECT_EQ(gRankingPoints[1], c.points) << c.name;
+        EXPECT_EQ(gStartingFunds, c.points) << c.name;
+        EXPECT_EQ(gFunds, c.points) << c.name;
     }
     CopyTextInto(gLevel.mapText, "missing.txt");
+    gStartingFunds = gFunds = 500;
     ReadMissionObjectives();
     EXPECT_STREQ(gMissionObjectives, kNoObjectives);
     EXPECT_EQ(gCampaignRanking, 1);
-    EXPECT_EQ(gRankingPoints[0], 0);
+    EXPECT_EQ(gStartingFunds, 0);
+    EXPECT_EQ(gFunds, 0);
 }
 
 // A grid file of the Imperium's start and four human start slots, with a 4 x 4 terrain.

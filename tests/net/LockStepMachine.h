@@ -43,6 +43,9 @@
 #include "../EndedProcess.h"
 #include "frame/AppState.h"
 #include "frame/DebugPrint.h"
+#include "frame/EventDispatcher.h"
+#include "frame/ListButton.h"
+#include "frontend/MultiplayerScreens.h"
 #include "mission/LevelOverrides.h"
 #include "mission/SessionSetupLink.h"
 #include "net/NetSession.h"
@@ -221,6 +224,9 @@ protected:
             Say("PLAYERS " + std::to_string(m_players));
         }
         if (m_host && !m_levelChosen && Players() == m_orders.players) {
+            // The level list dropped open as the screen showed: closed as a click off it does, so that
+            // the screen takes the launch's change of state.
+            if (gDispatcher) gDispatcher->Send(kSetupLevelDropDown, kListButtonClose, 0);
             ChooseSetupLevel("sahara.lfl");
             m_levelChosen = true;
         }

@@ -30,10 +30,11 @@ constexpr int32_t kMachines = 4;
 constexpr const char* kRoles[kMachines] = {"host", "joiner 1", "joiner 2", "joiner 3"};
 constexpr const char* kLevel = "twinholds";
 
-// The set-up screen's places: Launch, each slot's Ready toggle, the host's level list and its rows.
+// The set-up screen's places: Launch, each slot's Ready toggle, the host's level list (dropped open
+// under the face of its drop-down as the screen first shows) and its rows.
 constexpr int32_t kLaunchX = 95, kLaunchY = 386;
 constexpr int32_t kReadyX = 199, kFirstSlotY = 263, kSlotStep = 29, kReadyAbove = 2;
-constexpr int32_t kLevelListX = 98, kLevelListY = 129, kLevelRowHeight = 18;
+constexpr int32_t kLevelListX = 98, kLevelListY = 153, kLevelRowHeight = 18;
 constexpr int32_t kIntoButton = 10; // from a control's corner to the point clicked
 constexpr int32_t kTopRows = 100;   // of the set-up background: above every control
 

@@ -229,15 +229,19 @@ TEST_P(LongNetworkPauseTest, EndsWithBothMachinesInStepFromTheTickTheyHeld) {
 INSTANTIATE_TEST_SUITE_P(PauseAndHost, LongNetworkPauseTest,
                          ::testing::Combine(::testing::Values(30000u, 300000u), ::testing::Bool()));
 
-// The host's message with the pause is lost, and comes again with its resume a second later: this
-// machine decodes the two in one pass, and runs on in step with the host.
-TEST_F(NetworkPauseTest, APauseAndItsResumeInOnePassLeaveTheMachineRunning) {
+// The host's message with the pause is lost, and so are its resends, until it comes again with its
+// resume: this machine decodes the two in one pass, and runs on in step with the host, however long
+// the loss (short of the time that drops a silent player).
+class PauseLostThenResumedTest : public NetworkPauseTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(PauseLostThenResumedTest, InOnePassLeaveTheMachineRunningInStep) {
+    const uint32_t lossMs = GetParam();
     Open(1);
     Run(kUnderWayMs);
     const int32_t lastHeard = m_peer.lastTick;
     const Bytes lost = m_peer.Pause();
     const int32_t held = m_peer.lastTick;
-    Run(1000);
+    Run(lossMs);
     EXPECT_EQ(gPaused, 0); // it never heard of the pause: the host's silence holds it
     EXPECT_EQ(gCurrentTick, lastHeard);
     const uint32_t resumedAt = Clock().NowMs();
@@ -246,5 +250,7 @@ TEST_F(NetworkPauseTest, APauseAndItsResumeInOnePassLeaveTheMachineRunning) {
     Run(kAfterMs);
     ExpectRunningInStepFrom(held, resumedAt);
 }
+
+INSTANTIATE_TEST_SUITE_P(Losses, PauseLostThenResumedTest, ::testing::Values(1000u, 8000u));
 
 } // namespace

@@ -1,17 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "frame/AppState.h"
 #include "frame/Settings.h"
+#include "frame/TextCopy.h"
+#include "frontend/MenuActions.h"
+#include "mission/LevelOverrides.h"
+#include "mission/MissionStart.h"
+#include "mission/SessionSetupLink.h"
 #include "net/Lobby.h"
 #include "net/NetCaps.h"
 #include "net/NetSession.h"
 #include "net/NetSetup.h"
 #include "net/SessionLayer.h"
 #include "net/SessionList.h"
+#include "net/SetupLink.h"
 #include "net/SetupMessages.h"
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessHarness.h"
@@ -271,6 +278,58 @@ TEST_F(SessionLayerTest, ALobbyCreatesOrJoins) {
     EXPECT_EQ(gIsHost, 0);
     ASSERT_FALSE(Boxes().empty());
     EXPECT_EQ(Boxes().back().text, kTooLong);
+}
+
+// Creating a game, a lobby's start and a join each begin the set-up afresh: whatever a quick start or
+// an earlier game left of funds, level and overrides is gone, also when the join is not made.
+TEST_F(SessionLayerTest, EveryRoadIntoANetworkGameStartsWithoutFundsLevelOrOverrides) {
+    InstallSessionSetupLink();
+    plat::PlayerId hostPlayer = 0;
+    auto host = OtherHost("Zulu", &hostPlayer); // answers no joiner
+    const struct {
+        const char* road;
+        std::function<void()> take;
+    } roads[] = {
+        {"create",
+         [] {
+             std::snprintf(gSessionName, sizeof gSessionName, "%s", "Mine");
+             EXPECT_TRUE(CreateHostedSession());
+         }},
+        {"lobby",
+         [] {
+             plat::LobbyConnection create;
+             create.sessionName = "Lobby game";
+             plat::SetLobbyConnection(&create);
+             EXPECT_EQ(StartFromLobby(), 1);
+             plat::SetLobbyConnection(nullptr);
+         }},
+        {"join",
+         [] {
+             ASSERT_TRUE(ChooseJoin());
+             CreateSessionList();
+             RefreshSessionList(nullptr);
+             ChooseSessionRow(0);
+             EXPECT_FALSE(JoinChosenSession());
+             DestroySessionList();
+         }},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        gStartingFunds = 320;
+        gFunds = 45; // a quick start's purchases
+        CopyTextInto(gLevelName, "sahara.lfl");
+        gSwitchOverrides[kSwitchRandomPowerUps] = 1;
+        gLocalSetupRecords[2][kSetupFreeTanks] = 7;
+        r.take();
+        EXPECT_EQ(SetupLink().StartingFunds(), 0);
+        EXPECT_EQ(SetupLink().Funds(), 0);
+        EXPECT_STREQ(SetupLink().LevelName(), "");
+        EXPECT_EQ(gSwitchOverrides[kSwitchRandomPowerUps], kNotSet);
+        EXPECT_EQ(gLocalSetupRecords[2][kSetupFreeTanks], kNotSet);
+        if (gDirectPlay) NetCloseSession();
+        ReleaseDirectPlay();
+    }
+    SetSetupLink(nullptr);
 }
 
 // A lobby's join that is not made tells the player why in words: nobody at the address, a session

@@ -18,7 +18,11 @@
 #include "frame/Display.h"
 #include "frame/EventDispatcher.h"
 #include "frame/Settings.h"
+#include "frontend/MenuActions.h"
+#include "frontend/QuickStartTexts.h"
 #include "mission/LevelOverrides.h"
+#include "mission/LevelSettings.h"
+#include "mission/MissionStart.h"
 #include "mission/SessionSetupLink.h"
 #include "net/Lobby.h"
 #include "net/NetCaps.h"
@@ -35,8 +39,10 @@
 #include "sides/Player.h"
 
 // Four processes on 127.0.0.1, each started by a lobby: the host admits the three others to slots 1
-// to 3, chooses the level, and launches once all are ready; every machine ends in the network
-// mission's state with the same level, settings and records.
+// to 3 and chooses the level; once all are ready it raises the funds and turns a map option, and the
+// first joiner buys two tanks after its READY. Each joiner says on its message line when it has seen
+// every change; the host launches once all have. Every machine ends in the network mission's state
+// with the same level, settings and records, and its mission starts with the option and the tanks.
 namespace {
 
 namespace fs = std::filesystem;
@@ -59,6 +65,25 @@ int32_t Players() {
     int32_t n = 0;
     for (int32_t side = 0; side < 4; ++side) n += static_cast<HumanPlayer*>(gPlayerTable[side])->m_present;
     return n;
+}
+
+// The funds the host adds, and the joiner's purchase at a network game's price.
+constexpr int32_t kRaise = 30;
+constexpr int32_t kTanksBought = 2;
+constexpr int32_t kNetworkTankPrice = 12;
+
+int32_t SideNamed(const char* name) {
+    for (int32_t side = 0; side < 4; ++side) {
+        auto* h = static_cast<HumanPlayer*>(gPlayerTable[side]);
+        if (h->m_present && std::string(h->m_name) == name) return side;
+    }
+    return -1;
+}
+
+bool EveryJoinerSays(const char* line) {
+    for (int32_t side = 1; side < 4; ++side)
+        if (std::string(gMessageLines[side]) != line) return false;
+    return true;
 }
 
 // The lines that name the players of each side.
@@ -97,22 +122,60 @@ TEST(SetupFourProcessTest, ChildRun) {
     std::printf("JOINED host=%d side=%d\n", gIsHost, PlayerIndexFromDpid(gLocalDpid));
     std::fflush(stdout);
     const auto limit = std::chrono::steady_clock::now() + kSetUpLimit;
-    bool levelChosen = false, ready = false;
+    const bool buyer = std::string(role) == "J1";
+    bool levelChosen = false, ready = false, changed = false, bought = false, sawAll = false;
+    int32_t levelFunds = -1; // the chosen level's own funds, as this machine read them
     while (shell.last != kNetworkMissionState && std::chrono::steady_clock::now() < limit) {
         SetupPump();
         if (host && !levelChosen && Players() == 4) {
             ChooseSetupLevel("sahara.lfl");
             levelChosen = true;
         }
+        if (levelFunds < 0 && SetupLink().LevelName()[0]) levelFunds = SetupLink().StartingFunds();
         if (!host && !ready && SetupLink().LevelName()[0]) {
             SetLocalReady(1);
             ready = true;
         }
-        if (host && levelChosen && gSetup.launchAllowed) LaunchSetup();
+        const bool optionTurned =
+            gSwitchOverrides[kSwitchRandomPowerUps] == 1 - gMissionSwitches[kSwitchRandomPowerUps];
+        const bool fundsRaised = levelFunds >= 0 && SetupLink().StartingFunds() == levelFunds + kRaise;
+        // The host's changes, made on its screen once every joiner is ready: three steps up of its funds
+        // arrows and the random power-ups' map option turned.
+        if (host && levelChosen && !changed && gSetup.launchAllowed) {
+            for (int32_t step = 0; step < kRaise / 10; ++step) AdjustStartingFunds(nullptr, 0, 1);
+            gSwitchOverrides[kSwitchRandomPowerUps] = 1 - gMissionSwitches[kSwitchRandomPowerUps];
+            RefreshRatingAfterBuy(nullptr, 0, nullptr);
+            changed = true;
+        }
+        // The first joiner buys two tanks after its READY has gone out, with the funds the host gave.
+        if (buyer && ready && !bought && fundsRaised && gPlayerSetupChanged == 0) {
+            gLocalSetupRecords[PlayerIndexFromDpid(gLocalDpid)][kSetupFreeTanks] = kTanksBought;
+            gFunds -= kTanksBought * kNetworkTankPrice;
+            RefreshFundsAndRating(nullptr, 0, nullptr);
+            bought = true;
+        }
+        const int32_t buyerSide = SideNamed("J1");
+        const bool purchaseSeen =
+            buyerSide > 0 && gLocalSetupRecords[buyerSide][kSetupFreeTanks] == kTanksBought;
+        if (!host && !sawAll && fundsRaised && optionTurned && purchaseSeen) {
+            SetLocalMessageLine("SAW ALL");
+            sawAll = true;
+        }
+        if (host && changed && purchaseSeen && EveryJoinerSays("SAW ALL") && gSetup.launchAllowed)
+            LaunchSetup();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     std::printf("STATE %d\n", shell.last);
     std::printf("LEVEL %s\n", SetupLink().LevelName());
+    std::printf("FUNDS %d from %d\n", SetupLink().StartingFunds(), levelFunds);
+    // The mission's start reads the level and applies what the set-up agreed.
+    const int32_t buyerSide = SideNamed("J1");
+    LoadMissionDescription();
+    const int32_t levelOption = gMissionSwitches[kSwitchRandomPowerUps];
+    ApplyLflOverrides();
+    std::printf("MISSION option %d (level %d) tanks %d\n", gMissionSwitches[kSwitchRandomPowerUps],
+                levelOption,
+                buyerSide > 0 ? static_cast<HumanPlayer*>(gPlayerTable[buyerSide])->m_freeTanks : -1);
     std::printf("OPTIONS %d %d %d\n", GetGameOption(kOptionViewDistance), GetGameOption(kOptionSmokePuffs),
                 GetGameOption(kOptionDebris));
     for (int32_t side = 0; side < 4; ++side) {
@@ -174,12 +237,30 @@ TEST(SetupFourProcessTest, FourMachinesSetUpAndStartTogether) {
         }
         EXPECT_TRUE(has(out, "STATE 16")) << out;
         EXPECT_TRUE(has(out, "LEVEL sahara.lfl")) << out;
+        // The host's raised funds on every machine, and its map option and the joiner's tanks in every
+        // machine's mission.
+        const std::vector<std::string> funds = nettest::LinesWith(out, "FUNDS ");
+        ASSERT_EQ(funds.size(), 1u) << out;
+        int32_t starting = -1, level = -1;
+        ASSERT_EQ(std::sscanf(funds[0].c_str(), "FUNDS %d from %d", &starting, &level), 2) << funds[0];
+        EXPECT_EQ(starting, level + kRaise) << out;
+        EXPECT_EQ(funds, nettest::LinesWith(outputs[0], "FUNDS ")) << out;
+        const std::vector<std::string> mission = nettest::LinesWith(out, "MISSION ");
+        ASSERT_EQ(mission.size(), 1u) << out;
+        int32_t option = -1, levelOption = -1, tanks = -1;
+        ASSERT_EQ(std::sscanf(mission[0].c_str(), "MISSION option %d (level %d) tanks %d", &option,
+                              &levelOption, &tanks),
+                  3)
+            << mission[0];
+        EXPECT_EQ(option, 1 - levelOption) << out;
+        EXPECT_EQ(tanks, kTanksBought) << out;
         // The host took the lowest horizon (the first joiner's 10000), smoke 2 and debris on from all.
         EXPECT_TRUE(has(out, "OPTIONS 10000 2 1")) << out;
         EXPECT_TRUE(has(out, "SIDE 0 1 HOST lives=5")) << out;
         // Every machine holds the host's table of players, each ready.
         EXPECT_EQ(Table(out), Table(outputs[0]));
+        // Each joiner ready, and each saw every change before the launch.
         for (int32_t side = 1; side <= 3; ++side)
-            EXPECT_TRUE(has(out, "READY " + std::to_string(side) + " 1 ")) << out;
+            EXPECT_TRUE(has(out, "READY " + std::to_string(side) + " 1 SAW ALL")) << out;
     }
 }

@@ -12,7 +12,11 @@
 #include "frame/EventDispatcher.h"
 #include "frame/ListBox.h"
 #include "frame/Settings.h"
+#include "frontend/MenuActions.h"
 #include "frontend/MultiplayerScreens.h"
+#include "frontend/QuickStartScreen.h"
+#include "frontend/QuickStartTexts.h"
+#include "frontend/Shell.h"
 #include "mission/LevelOverrides.h"
 #include "mission/SessionSetupLink.h"
 #include "net/NetSession.h"
@@ -337,7 +341,7 @@ TEST_F(SetupMessagesTest, SettingsMoveTheFundsAndTheFinalOptionsAreClamped) {
     EXPECT_EQ(Handle(kHostId, Settings(kSetupSettings, 0, 100)), 1);
     EXPECT_EQ(SetupLink().Funds(), 100);
     EXPECT_EQ(gLocalSetupRecords[1][kSetupFreeTanks], 0);
-    EXPECT_TRUE(gSetup.ownRecordChanged);
+    EXPECT_EQ(gPlayerSetupChanged, 1);
 
     std::vector<uint8_t> final = Settings(kSetupFinalSettings, 1, 100);
     PutInt(final, 48, 999999);
@@ -348,6 +352,70 @@ TEST_F(SetupMessagesTest, SettingsMoveTheFundsAndTheFinalOptionsAreClamped) {
     EXPECT_EQ(GetGameOption(kOptionViewDistance), 20000);
     EXPECT_EQ(GetGameOption(kOptionSmokePuffs), 0);
     EXPECT_EQ(GetGameOption(kOptionDebris), 1);
+}
+
+// The last message of a type sent to `to`; empty when none was.
+std::vector<uint8_t> LastSent(const RecordingSession& session, plat::PlayerId to, uint8_t type) {
+    std::vector<uint8_t> last;
+    for (const RecordingSession::Sent& s : session.sent)
+        if (s.to == to && !s.bytes.empty() && s.bytes[0] == type) last = s.bytes;
+    return last;
+}
+
+int32_t IntAt(const std::vector<uint8_t>& m, size_t at) {
+    return static_cast<int32_t>(m[at] | m[at + 1] << 8 | m[at + 2] << 16 |
+                                static_cast<uint32_t>(m[at + 3]) << 24);
+}
+
+// What the screens change during the set-up goes out with the next pump, once: the host's funds and
+// map options to every machine, a player's purchases as its own record (a client's to the host, also
+// after its READY).
+TEST_F(SetupMessagesTest, WhatTheScreensChangeGoesOutWithTheNextPump) {
+    auto* session = new RecordingSession;
+    gDirectPlay.reset(session);
+    Seat(0);
+    SetupLink().SetFunds(100, 40);
+    SetupPump();
+    session->sent.clear();
+    ASSERT_EQ(AdjustStartingFunds(nullptr, 0, 1), 1); // the host's up arrow
+    SetupPump();
+    std::vector<uint8_t> settings = LastSent(*session, plat::kAllPlayers, kSetupSettings);
+    ASSERT_EQ(settings.size(), kSettingsBytes);
+    EXPECT_EQ(IntAt(settings, 44), 110);
+    session->sent.clear();
+    gSwitchOverrides[kSwitchRandomPowerUps] = 1; // a map option turned on
+    RefreshRatingAfterBuy(nullptr, 0, nullptr);
+    SetupPump();
+    settings = LastSent(*session, plat::kAllPlayers, kSetupSettings);
+    ASSERT_EQ(settings.size(), kSettingsBytes);
+    EXPECT_EQ(IntAt(settings, 4 + 4 * kSwitchRandomPowerUps), 1);
+    session->sent.clear();
+    SetupPump();
+    EXPECT_FALSE(session->SentTo(plat::kAllPlayers, kSetupSettings, -1)); // sent once
+    // The host buys: its record goes to all.
+    gLocalSetupRecords[0][kSetupFreeTanks] = 2;
+    RefreshFundsAndRating(nullptr, 0, nullptr);
+    SetupPump();
+    std::vector<uint8_t> record = LastSent(*session, plat::kAllPlayers, kSetupRecord);
+    ASSERT_EQ(record.size(), kSetupRecordBytes);
+    EXPECT_EQ(record[40], 0);
+    EXPECT_EQ(record[53], 2);
+
+    // A client marks READY, and buys after it: the purchase reaches the host too.
+    Seat(1);
+    session->sent.clear();
+    SetLocalReady(1);
+    SetupPump();
+    EXPECT_TRUE(session->SentTo(kHostId, kSetupRecord, 1));
+    session->sent.clear();
+    gLocalSetupRecords[1][kSetupFreeTanks] = 3;
+    RefreshFundsAndRating(nullptr, 0, nullptr);
+    SetupPump();
+    record = LastSent(*session, kHostId, kSetupRecord);
+    ASSERT_EQ(record.size(), kSetupRecordBytes);
+    EXPECT_EQ(record[40], 1);
+    EXPECT_EQ(record[50], 1); // still ready
+    EXPECT_EQ(record[53], 3);
 }
 
 void Arrive(uint32_t id, const char* name, const int32_t* options) {
@@ -459,8 +527,8 @@ TEST_F(SetupMessagesTest, EveryLevelListedForNetworkPlayLaunchesWithTwoPlayers) 
     Seat(0);
     Human(2).ClearIdentity();
     std::vector<std::string> levels;
-    ListBox list(522, 0, FillLevels, nullptr);
-    FillLevels(&list, 0, 0);
+    ListBox list(522, 0, nullptr, nullptr);
+    FillLevelList(&list, 0, kShellNetworkSetUp);
     for (Control* c = list.m_first; c; c = c->m_nextItem)
         levels.push_back(GetButtonText(static_cast<BitmapButton*>(c)));
     ASSERT_FALSE(levels.empty());

@@ -1,5 +1,6 @@
 #include "NetworkScreenPictures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kScreenW = 640, kScreenH = 480;
-constexpr uint8_t kBlack = 0, kText = 253, kWhite = 255;
+constexpr uint8_t kBlack = 0, kText = 253, kKey = 254, kWhite = 255;
 constexpr uint8_t kGreyBase = 144;   // the interface greys, 144-159
 constexpr uint8_t kBrightBase = 160; // the bright band, 160-175
 constexpr uint8_t kGreenRamp = 32, kBlueRamp = 48;
@@ -27,6 +28,7 @@ constexpr int kCaptionScale = 2, kTitleScale = 5, kTitleY = 40;
 struct Well {
     int x0, y0, x1, y1;
     const char* caption; // above the well; empty for none
+    uint8_t face = kWell;
 };
 
 const Well kConnectionWells[] = {
@@ -36,8 +38,10 @@ const Well kConnectionWells[] = {
 const Well kAvailableWells[] = {
     {96, 204, 544, 282, "GAMES FOUND"},
 };
+// The host's level drop-down shows its choice at 98, 129 (108 x 18) with its 16-pixel handle at 208, 129,
+// on black, where the level names read in the game's greens; its list drops below over a box of its own.
 const Well kSetupWells[] = {
-    {94, 125, 225, 253, "LEVEL"},
+    {96, 127, 226, 149, "LEVEL", kBlack},
     {246, 123, 548, 253, "MISSION"},
 };
 constexpr int kSlotRows = 4, kFirstRowY = 263, kRowStep = 29;
@@ -57,7 +61,13 @@ const Button kButtons[] = {
 
 constexpr int kHandleW = 14, kHandleH = 24;
 constexpr int kDropW = 16, kDropH = 16;
-constexpr int kMissionBoxW = 123, kMissionBoxH = 248;
+// The box behind the dropped list: the list is 123 x 248 and opens 4 pixels right of the box and 2 below
+// its top, so the box is that much larger to hold it whole (handle and all).
+constexpr int kMissionBoxW = 127, kMissionBoxH = 250;
+// The punt box's buttons write their captions on plates of colour 248, which the set-up screen's palette
+// makes near-black: their olive and green read on it. The box's face is the same plate.
+constexpr uint8_t kCaptionPlate = 248;
+constexpr plat::PaletteEntry kCaptionPlateColour{8, 8, 16, 0};
 // The punt box frames its three 60 x 15 buttons, which the set-up screen puts 10 pixels in from its
 // left and top edges, 20 pixels apart.
 constexpr int kPuntBoxW = 80, kPuntBoxH = 72;
@@ -74,7 +84,7 @@ template <size_t N> Canvas Background(const char* title, uint8_t ramp, const Wel
         c.Fill(0, y, kScreenW, y + 1, static_cast<uint8_t>(ramp + 2 + y * 8 / kScreenH));
     c.CentredLabel(kTitleY, title, kText, kTitleScale);
     for (const Well& w : wells) {
-        Framed(c, w.x0, w.y0, w.x1, w.y1, kWell);
+        Framed(c, w.x0, w.y0, w.x1, w.y1, w.face);
         c.Label(w.x0 + 2, w.y0 - 14, w.caption, kText, kCaptionScale);
     }
     return c;
@@ -121,6 +131,12 @@ Canvas DropHandle() {
     return c;
 }
 
+// The game keys these pictures by their top-left pixel: their corners are the transparent colour.
+void KeyedCorners(Canvas& c, int w, int h) {
+    for (int y : {0, h - 1})
+        for (int x : {0, w - 1}) c.Fill(x, y, x + 1, y + 1, kKey);
+}
+
 // The punt mark beside a player's name: a cross on red.
 Canvas PuntButton() {
     Canvas c = Plain(kPuntButtonW, kPuntButtonH, 16 + 9);
@@ -128,12 +144,14 @@ Canvas PuntButton() {
         c.Fill(1 + i, 3 + i, 2 + i, 4 + i, kWhite);
         c.Fill(kPuntButtonW - 2 - i, 3 + i, kPuntButtonW - 1 - i, 4 + i, kWhite);
     }
+    KeyedCorners(c, kPuntButtonW, kPuntButtonH);
     return c;
 }
 
 Canvas PuntBox() {
-    Canvas c = Plain(kPuntBoxW, kPuntBoxH, kStrip);
+    Canvas c = Plain(kPuntBoxW, kPuntBoxH, kCaptionPlate);
     c.Label(10, 3, "PLAYER", kText, 1);
+    KeyedCorners(c, kPuntBoxW, kPuntBoxH);
     return c;
 }
 
@@ -153,8 +171,13 @@ bool AddNetworkScreenPictures(PackWriter& pack, const plat::PaletteEntry* palett
     for (int state = 0; state < 3; ++state)
         if (!w.Add(readyNames[state], ReadyPicture(state))) return false;
     const Canvas handle = Plain(kHandleW, kHandleH, static_cast<uint8_t>(kBrightBase + 4));
-    // The set-up screen's palette is the game's own: its pictures are drawn in it.
+    // The set-up screen's palette is the game's own (its pictures are drawn in it) but for the captions'
+    // plate.
     const Canvas dot(1, 1, 0);
+    plat::PaletteEntry setupColours[256];
+    std::copy(palette, palette + 256, setupColours);
+    setupColours[kCaptionPlate] = kCaptionPlateColour;
+    PictureWriter setupPalette(pack, setupColours, scratch);
     return w.Add("media\\dibs\\mp\\playconn\\playconn.bmp",
                  Background("CONNECT", kBlueRamp, kConnectionWells)) &&
            w.Add("media\\dibs\\mp\\available\\availgames.bmp",
@@ -163,10 +186,10 @@ bool AddNetworkScreenPictures(PackWriter& pack, const plat::PaletteEntry* palett
            w.Add("media\\dibs\\mp\\playconn\\scrollhandle.bmp", handle) &&
            w.Add("media\\dibs\\mp\\setup\\scrollhandle.bmp", handle) &&
            w.Add("media\\dibs\\mp\\setup\\drophandleoff.bmp", DropHandle()) &&
-           w.Add("media\\dibs\\mp\\setup\\largemissionbox.bmp", Plain(kMissionBoxW, kMissionBoxH, kWell)) &&
+           w.Add("media\\dibs\\mp\\setup\\largemissionbox.bmp", Plain(kMissionBoxW, kMissionBoxH, kBlack)) &&
            w.Add("media\\dibs\\mp\\setup\\puntbox.bmp", PuntBox()) &&
            w.Add("media\\dibs\\mp\\setup\\puntbutton.bmp", PuntButton()) &&
-           w.Add("media\\palettes\\mpsetuppal.bmp", dot);
+           setupPalette.Add("media\\palettes\\mpsetuppal.bmp", dot);
 }
 
 bool VerifyNetworkScreenPictures() {
