@@ -58,7 +58,7 @@ void AnvilShot::LaunchFromMount(int32_t id, const float* point, int32_t yaw, int
         if (side && side->IsTarget()) {
             m_target = side->m_target;
             m_targetId = side->m_targetId;
-            m_target->GetPosition(start, 0);
+            m_target->GetPosition(start, point);
             start[1] += kDropHeight;
         } else {
             start[0] += kUnlockedReach * SinOf(yaw);
@@ -75,7 +75,7 @@ void AnvilShot::LaunchFromMount(int32_t id, const float* point, int32_t yaw, int
 void AnvilShot::Move() {
     if (LinkHolds(m_target, m_targetId)) {
         float aim[3];
-        m_target->GetPosition(aim, 0);
+        m_target->GetPosition(aim, m_position);
         m_position[0] = aim[0];
         m_position[2] = aim[2];
     }

@@ -23,6 +23,12 @@ bool Holds(const BasicObject* object, int32_t id) {
     return object && id != 0 && object->m_id == id;
 }
 
+// The stream aims at what it caught as the Wraith that fires it sees it; the segment itself once
+// the Wraith is gone.
+const float* OwnerView(const Shot* segment) {
+    return Holds(segment->m_owner, segment->m_ownerId) ? segment->m_owner->m_position : segment->m_position;
+}
+
 // The weapons of the Wraith an object is; null for any other object.
 WraithWeapons* WraithOf(BasicObject* object) {
     return object && object->m_kind == kKindWraith ? dynamic_cast<WraithWeapons*>(object) : nullptr;
@@ -115,7 +121,7 @@ void BeamShot::Steer() {
 void BeamShot::AimAtTarget() {
     if (Holds(m_target, m_targetId)) {
         float aim[3];
-        m_target->GetPosition(aim, 0);
+        m_target->GetPosition(aim, OwnerView(this));
         const float d[3] = {aim[0] - m_position[0], aim[1] - m_position[1], aim[2] - m_position[2]};
         const float length = SqrtFloat(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         if (length > 0.0f) {
@@ -245,7 +251,7 @@ void BeamShot::BeamPoints(float* start, float* head, float* tail, float* end) {
                                                                                        : older->m_position;
         for (int r = 0; r < 3; ++r) other[r] = h[r];
     } else {
-        m_older->GetPosition(other, 0);
+        m_older->GetPosition(other, OwnerView(this));
     }
     for (int r = 0; r < 3; ++r) end[r] = (tail[r] + other[r]) * 0.5f;
 }

@@ -111,7 +111,7 @@ void Missile::LaunchFromMount(int32_t id, const float* point, int32_t yaw, int32
             m_homingTicks = kSamHomingTicks;
             m_lastSearchTick = gCurrentTick + kSamFirstSearchDelay;
         }
-        m_target->GetPosition(m_targetPos, 0);
+        m_target->GetPosition(m_targetPos, m_position);
     } else {
         m_homingTicks = kSearchHomingTicks;
         m_lastSearchTick = 0;
@@ -137,7 +137,8 @@ void Missile::HomingStep() {
         (!m_target || !(m_target->m_flags & kFlagDecoy)))
         SearchAhead();
     if (!m_target) return;
-    m_target->GetPosition(m_targetPos, 0);
+    // Seen from where it flies now: passing a building it turns to the nearer aim point.
+    m_target->GetPosition(m_targetPos, m_position);
     const float d[3] = {m_targetPos[0] - m_position[0], m_targetPos[1] - m_position[1],
                         m_targetPos[2] - m_position[2]};
     const float sum = std::fabs(d[0]) + std::fabs(d[1]) + std::fabs(d[2]);

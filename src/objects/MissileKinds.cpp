@@ -197,7 +197,7 @@ void TomahawkMissile::LaunchFromMount(int32_t id, const float* point, int32_t ya
     }
     if (!target) return;
     HoldTarget(target, targetId);
-    target->GetPosition(m_targetPos, 0);
+    target->GetPosition(m_targetPos, m_position);
 }
 
 void TomahawkMissile::HandleUniverseTick() {

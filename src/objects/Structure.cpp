@@ -244,14 +244,15 @@ void Structure::HandleUniverseTick() {
             SpawnSmokePuff(m_fires[slot]->m_position, kSmokeChance, &kWreckSmoke);
 }
 
-void Structure::GetPosition(float* out, int32_t) {
+void Structure::GetPosition(float* out, const float* viewer) {
     const float* chosen = m_position;
     if (m_aimPointCount >= 1 && !m_worldAimPoints.empty()) {
         chosen = m_worldAimPoints.data();
-        float best = DistanceSq(chosen, out);
+        if (!viewer) viewer = chosen;
+        float best = DistanceSq(chosen, viewer);
         for (int32_t i = 1; i < m_aimPointCount; ++i) {
             const float* p = &m_worldAimPoints[3u * static_cast<size_t>(i)];
-            const float d = DistanceSq(p, out);
+            const float d = DistanceSq(p, viewer);
             if (d < best) {
                 best = d;
                 chosen = p;

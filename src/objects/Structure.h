@@ -39,7 +39,8 @@ public:
     int32_t CollidesWith(BasicObject* other, float* contact) override;
     int32_t CollidesWithMoving(Mover* other, float* contact, const float* reference) override;
     void HandleUniverseTick() override;
-    void GetPosition(float* out, int32_t unused) override;
+    // The aim point nearest the viewer (the lowest index on a tie, and without a viewer).
+    void GetPosition(float* out, const float* viewer) override;
     int32_t GetArmourLevel() override;
     int32_t Load(SaveStream& stream) override;
 

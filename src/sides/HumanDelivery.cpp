@@ -94,7 +94,8 @@ int32_t* HumanPlayer::LiveCounter(int32_t kind, int32_t* limit) {
 bool HumanPlayer::FindDeliveryPoint(BasicObject* unit, int32_t kind, int32_t spread, float distance,
                                     float step, float* point) {
     if (kind == kKindAav && IsTarget()) {
-        m_target->GetPosition(point, 0);
+        const BasicObject* viewer = Viewer();
+        m_target->GetPosition(point, viewer ? viewer->m_position : nullptr);
         point[1] = GetTerrainCellValue(point[0], point[2]) + kAavHeight;
         if (m_target->m_kind == kKindBomber) {
             const float x = point[0], z = point[2];

@@ -5,6 +5,7 @@
 
 #include "objects/TeleportExplosion.h"
 #include "objects/WeaponSpec.h"
+#include "sides/SideLookups.h"
 #include "units/AI.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
@@ -133,10 +134,19 @@ void Player::TakeRecordSpec(int32_t entry, int32_t tag, int32_t kind, int32_t bo
     if (spec) spec->Set(p);
 }
 
+const WeaponStatRecord* Player::CarriedWeapon(int32_t shotKind, int32_t carrierKind) {
+    const WeaponLookup row = CarriedWeaponLookup(m_side, shotKind, carrierKind);
+    if (!row.m_records || row.m_levels <= 0) return nullptr;
+    // A level the side lacks (-1) reads the first row, as the unit's own record does.
+    return &row.m_records[ClampLevel(GetLevel(carrierKind), row.m_levels)];
+}
+
+// A carried weapon's 14 parameters from its row's base or boosted half; only the missiles count
+// their rounds (value 6), every other carried weapon fires without limit.
 void Player::TakeTableSpec(int32_t entry, int32_t tag, int32_t shotKind, int32_t ownerKind, int32_t boosted) {
-    int32_t w[kWeaponStatCount];
-    for (int32_t i = 0; i < kWeaponStatCount; ++i)
-        w[i] = GetWeaponStat(shotKind, ownerKind, i + (boosted ? kWeaponStatCount : 0));
+    const WeaponStatRecord* record = CarriedWeapon(shotKind, ownerKind);
+    const int32_t none[kWeaponStatCount] = {};
+    const int32_t* w = !record ? none : boosted ? record->m_boosted : record->m_base;
     const int32_t ammunition = shotKind == kKindTomahawkMissile ? w[6] : -1;
     const int32_t p[14] = {shotKind,   w[5], w[0], w[4],  w[1], w[3],  w[2],
                            ammunition, w[7], w[9], w[10], w[8], w[11], 0};
@@ -189,7 +199,8 @@ void Player::PrepareUnits() {
     }
     TakeTableSpec(18, 9, kKindLaserShot, kKindBomber, 0);
     TakeTableSpec(19, 10, kKindLaserShot, kKindBomber, 1);
-    prototype(kKindMoleTorpedo, GetWeaponStat(kKindMoleTorpedo, kKindAav, kWeaponModel), 0);
+    const WeaponStatRecord* torpedo = CarriedWeapon(kKindMoleTorpedo, kKindAav);
+    prototype(kKindMoleTorpedo, torpedo ? torpedo->m_base[kWeaponModel] : 0, 0);
     TakeTableSpec(20, 11, kKindMoleTorpedo, kKindAav, 0);
     TakeTableSpec(21, 12, kKindMoleTorpedo, kKindAav, 1);
     TakeTableSpec(22, 9, kKindLaserShot, kKindAav, 0);

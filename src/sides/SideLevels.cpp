@@ -94,22 +94,24 @@ LevelRange HumanLevelRange(int32_t entry) {
     }
 }
 
+// The Imperium too may lack a group of units (-1): it is then offered neither their upgrade
+// building nor their booster, and its grid citadels go without them.
 LevelRange ImperiumLevelRange(int32_t entry) {
     switch (entry) {
     case 0:
-        return Range(0, {Size(gImperiumSoldierStats), Size(gImperiumInfantryStructureStats),
-                         Size(gImperiumInfantryBoosterStats), Size(gImperiumSoldierMineStats)});
+        return Range(-1, {Size(gImperiumSoldierStats), Size(gImperiumInfantryStructureStats),
+                          Size(gImperiumInfantryBoosterStats), Size(gImperiumSoldierMineStats)});
     case 1:
-        return Range(0, {Size(gImperiumTankStats), Size(gImperiumTankStructureStats),
-                         Size(gImperiumTankBoosterStats)});
+        return Range(-1, {Size(gImperiumTankStats), Size(gImperiumTankStructureStats),
+                          Size(gImperiumTankBoosterStats)});
     case 2:
         return Range(
-            0, {Size(gImperiumAavStats), Size(gImperiumAavStructureStats), Size(gImperiumAavBoosterStats)});
+            -1, {Size(gImperiumAavStats), Size(gImperiumAavStructureStats), Size(gImperiumAavBoosterStats)});
     case 3:
         return Range(0, {Size(gImperiumAavMoleTorpedoStats)});
     case 5:
-        return Range(0, {Size(gImperiumBomberStats), Size(gImperiumBomberStructureStats),
-                         Size(gImperiumBomberBoosterStats)});
+        return Range(-1, {Size(gImperiumBomberStats), Size(gImperiumBomberStructureStats),
+                          Size(gImperiumBomberBoosterStats)});
     case 6:
         return Range(0, {Size(gImperiumBomberLaserStats)});
     case 7:

@@ -2,6 +2,7 @@
 
 #include "sides/SideLookups.h"
 #include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
 #include "world/StatTables.h"
 
 // The three sides' kind maps. The earlier build has no drone-mine table and gives the computer
@@ -218,6 +219,36 @@ WeaponLookup ImperiumWeaponLookup(int32_t shotKind, int32_t ownerKind) {
     default:
         return {};
     }
+}
+
+WeaponLookup CarriedWeaponLookup(int32_t side, int32_t shotKind, int32_t carrierKind) {
+    constexpr int32_t kCarrierLevel = -1;
+    struct Row {
+        uint8_t shot, carrier;
+        WeaponLookup human, imperium, native;
+    };
+    const Row rows[] = {
+        {kKindGroundMine, kKindSoldier, Weapon(gHumanSoldierMineStats, kCarrierLevel),
+         Weapon(gImperiumSoldierMineStats, kCarrierLevel), Weapon(gNativeSoldierMineStats, kCarrierLevel)},
+        {kKindTomahawkMissile, kKindSoldier, Weapon(gHumanSoldierMissileStats, kCarrierLevel),
+         Weapon(gImperiumSoldierMissileStats, kCarrierLevel),
+         Weapon(gNativeSoldierMissileStats, kCarrierLevel)},
+        {kKindTomahawkMissile, kKindAITank, Weapon(gHumanTankMissileStats, kCarrierLevel),
+         Weapon(gImperiumTankMissileStats, kCarrierLevel), Weapon(gNativeTankMissileStats, kCarrierLevel)},
+        {kKindMoleTorpedo, kKindAav, Weapon(gHumanAavMoleTorpedoStats, kCarrierLevel),
+         Weapon(gImperiumAavMoleTorpedoStats, kCarrierLevel),
+         Weapon(gNativeAavMoleTorpedoStats, kCarrierLevel)},
+        {kKindLaserShot, kKindAav, Weapon(gHumanAavLaserStats, kCarrierLevel),
+         Weapon(gImperiumAavLaserStats, kCarrierLevel), Weapon(gNativeAavLaserStats, kCarrierLevel)},
+        {kKindLaserShot, kKindBomber, Weapon(gHumanBomberLaserStats, kCarrierLevel),
+         Weapon(gImperiumBomberLaserStats, kCarrierLevel), Weapon(gNativeBomberLaserStats, kCarrierLevel)},
+    };
+    for (const Row& row : rows) {
+        if (row.shot != (shotKind & 0xff) || row.carrier != (carrierKind & 0xff)) continue;
+        if (side == kSideImperium) return row.imperium;
+        return side == kSideNatives ? row.native : row.human;
+    }
+    return {};
 }
 
 WeaponLookup NativeWeaponLookup(int32_t shotKind, int32_t) {

@@ -28,6 +28,13 @@ WeaponLookup HumanWeaponLookup(int32_t shotKind, int32_t ownerKind);
 WeaponLookup ImperiumWeaponLookup(int32_t shotKind, int32_t ownerKind);
 WeaponLookup NativeWeaponLookup(int32_t shotKind, int32_t ownerKind);
 
+// The weapons soldiers, tanks, AAVs and bombers carry besides their own gun, by shot kind and
+// carrier: the satchel (9 from soldiers), the missiles (21 from soldiers and from tanks), the AAV's
+// torpedo (12) and laser (2) and the bomber's laser (2). The mission's set-up reads them from the
+// side's own tables (side 4 the Imperium's, side 5 the natives', any other a human side's) at the
+// level Player::GetLevel gives for the carrier, so the row names no entry (-1). No table: no records.
+WeaponLookup CarriedWeaponLookup(int32_t side, int32_t shotKind, int32_t carrierKind);
+
 // The record a row selects at the side's level; the fallback record (or null for a weapon) when
 // the row has no table. The level is pulled into the table here as well, so a level block written
 // past its setters still never reads outside a table.

@@ -74,8 +74,7 @@ void ModelPoint(const BasicObject* object, float* out) {
 
 BasicObject* LocalViewObject() {
     HumanPlayer* side = LocalHumanSide();
-    if (!side) return nullptr;
-    return side->m_viewed ? side->m_viewed : side->m_wraith;
+    return side ? side->Viewer() : nullptr;
 }
 
 float Horizontal(const float* a, const float* b) {
@@ -258,8 +257,10 @@ const float* AimPoint() {
 
 int32_t GetTargetPoint(float* x, float* z) {
     if (BasicObject* target = HudTarget(nullptr)) {
+        // As the player sees it: a building's aim point nearest the view.
+        const BasicObject* viewer = LocalViewObject();
         float p[3];
-        target->GetPosition(p, 0);
+        target->GetPosition(p, viewer ? viewer->m_position : nullptr);
         *x = p[0];
         *z = p[2];
         return 1;

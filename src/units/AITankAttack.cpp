@@ -140,7 +140,7 @@ void AITank::AimAndFire() {
 
     // Where the target will be when a shot arrives.
     float aim[3];
-    target->GetPosition(aim, 0);
+    target->GetPosition(aim, m_position);
     float d;
     if (!m_leadTarget) {
         const float dx = target->m_position[0] - m_position[0], dy = target->m_position[1] - m_position[1],

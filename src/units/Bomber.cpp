@@ -303,7 +303,7 @@ void Bomber::RunTailGun() {
     if (!m_threat || !m_tailGun->m_spec) return;
     if (m_tailGun->m_lastFireTick + m_tailGun->m_spec->m_refireTicks >= gCurrentTick) return;
     float at[3];
-    m_threat->GetPosition(at, 0);
+    m_threat->GetPosition(at, m_position);
     const float reach = kTailGunReach * static_cast<float>(m_searchRange);
     if (ApproxDistance2D(m_position[0], m_position[2], at[0], at[2]) >= reach) return;
     const float dx = at[0] - m_position[0], dy = at[1] - m_position[1], dz = at[2] - m_position[2];

@@ -191,7 +191,7 @@ void CitadelTurret::RemoveQuietly() {
     m_upgrade = nullptr;
 }
 
-void CitadelTurret::GetPosition(float* out, int32_t) {
+void CitadelTurret::GetPosition(float* out, const float*) {
     std::copy(m_position, m_position + 3, out);
 }
 

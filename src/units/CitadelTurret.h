@@ -49,7 +49,7 @@ public:
     void Draw() override;
     void Remove() override;
     void HandleUniverseTick() override;
-    void GetPosition(float* out, int32_t unused) override;
+    void GetPosition(float* out, const float* viewer) override;
     int32_t GetMaxHitPoints() override;
     int32_t GetDamageReduction() override;
     int32_t GetArmourLevel() override;

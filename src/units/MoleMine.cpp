@@ -221,7 +221,7 @@ void MoleTorpedo::ApplyGravity() {
     float d[3] = {0.0f, 0.0f, 0.0f};
     if (m_target) {
         float aim[3];
-        m_target->GetPosition(aim, 0);
+        m_target->GetPosition(aim, m_position);
         for (int i = 0; i < 3; ++i) d[i] = aim[i] - m_position[i];
     }
     const float h = std::sqrt(vx * vx + vz * vz);

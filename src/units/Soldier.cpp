@@ -234,7 +234,7 @@ void Soldier::Engage(BasicObject* t) {
     const float dx = t->m_position[0] - m_position[0], dz = t->m_position[2] - m_position[2];
     if (std::fabs(m_stepZ) > 0.001f) {
         float p[3];
-        t->GetPosition(p, 0);
+        t->GetPosition(p, m_position);
         const float px = p[0] - m_position[0], pz = p[2] - m_position[2];
         yaw = HeadingFromVector(px, pz) & 0x7ff;
         pitch = SignedAngle(-HeadingFromVector(p[1] - m_position[1], std::sqrt(px * px + pz * pz)));

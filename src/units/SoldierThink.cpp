@@ -86,7 +86,7 @@ void Soldier::think_attack() {
     }
     if (CanWalkStraightTo(target->m_position[0], target->m_position[2])) {
         float p[3];
-        target->GetPosition(p, 0);
+        target->GetPosition(p, m_position);
         const float ax = std::fabs(m_position[0] - p[0]) * kApproachShare;
         const float az = std::fabs(m_position[2] - p[2]) * kApproachShare;
         const int32_t k = std::min(TruncateToInt(ax), 500);

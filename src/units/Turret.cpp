@@ -75,7 +75,7 @@ void Turret::FitToTerrain(float* position, int32_t yaw) {
     position[1] = lowest + m_halfExtents[1];
 }
 
-void Turret::GetPosition(float* out, int32_t) {
+void Turret::GetPosition(float* out, const float*) {
     // The aim decides shots on every machine, so it reads the simulated pose, never the drawn one.
     MuzzlePoint(&m_orientation, m_turretPivot, out);
 }

@@ -26,7 +26,7 @@ public:
     // y becomes the lowest ground under the four base corners, turned by the yaw, plus the half height.
     void FitToTerrain(float* position, int32_t yaw) override;
     // The aim point: the turret pivot in the world, from the simulated pose.
-    void GetPosition(float* out, int32_t unused) override;
+    void GetPosition(float* out, const float* viewer) override;
     void UpdateOrientation() override;
     void Think() override;
     void OnShotAt(BasicObject* shooter, int32_t damage) override;

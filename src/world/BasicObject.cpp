@@ -226,7 +226,7 @@ int32_t BasicObject::SpawnParticleSpray(const float* point, const float* velocit
     return Events().SpawnParticleSpray(this, point, velocity, size, params, yaw, pitch, roll);
 }
 
-void BasicObject::GetPosition(float* out, int32_t) {
+void BasicObject::GetPosition(float* out, const float*) {
     for (int i = 0; i < 3; ++i) out[i] = m_position[i];
 }
 

@@ -63,7 +63,9 @@ public:
     virtual void SpawnDebris(const ModelMesh* mesh, const Matrix34* matrix, float xSpeed, float ySpeed,
                              float zSpeed, int32_t step, int32_t life);
     virtual void HandleUniverseTick() {}
-    virtual void GetPosition(float* out, int32_t unused);
+    // The point to aim at on the object as seen from the viewer's point (null: from nowhere in
+    // particular); a plain object answers its position.
+    virtual void GetPosition(float* out, const float* viewer);
     virtual int16_t GetAnimState() { return 0; }
     virtual void Draw() {}
     virtual int32_t GetMaxHitPoints();

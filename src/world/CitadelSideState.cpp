@@ -61,7 +61,7 @@ void CitadelSideState::RemoveUpgradeCount(int32_t type) {
 
 void CitadelSideState::AddOwnedCitadel(Citadel* citadel) {
     if (citadel && std::find(m_citadels.begin(), m_citadels.end(), citadel) == m_citadels.end())
-        m_citadels.push_back(citadel);
+        m_citadels.insert(m_citadels.begin(), citadel);
 }
 
 void CitadelSideState::RemoveOwnedCitadel(Citadel* citadel) {

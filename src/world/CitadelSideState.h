@@ -39,7 +39,7 @@ struct CitadelSideState {
     const char* PrerequisiteText(int32_t type) const;
     void AddUpgradeCount(int32_t type);
     void RemoveUpgradeCount(int32_t type);
-    // The owned citadels, in chain order; the citadels' own code keeps the chain.
+    // The owned citadels, newest capture first; the citadels' own code keeps the chain.
     void AddOwnedCitadel(Citadel* citadel);
     void RemoveOwnedCitadel(Citadel* citadel);
     const std::vector<Citadel*>& OwnedCitadels() const { return m_citadels; }

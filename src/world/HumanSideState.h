@@ -14,6 +14,8 @@ constexpr int32_t kCallInCountSlots = 14;
 struct HumanSideState {
     // The lock holds while the locked object still carries the id it was locked with.
     bool IsTarget() const;
+    // The object the side looks from: the one its view follows, else its Wraith; null without either.
+    BasicObject* Viewer() const { return m_viewed ? m_viewed : m_wraith; }
 
     BasicObject* m_wraith = nullptr;
     BasicObject* m_vehicle = nullptr;

@@ -121,6 +121,9 @@ protected:
     void TakeUnitWeaponSpecs();
     void TakeRecordSpec(int32_t entry, int32_t tag, int32_t kind, int32_t boosted, int32_t lastParameter = 0);
     void TakeTableSpec(int32_t entry, int32_t tag, int32_t shotKind, int32_t ownerKind, int32_t boosted);
+    // The row of a weapon a unit carries besides its own gun (sides/SideLookups.h): the side's own
+    // table at the carrier's level; null when the side has none.
+    const WeaponStatRecord* CarriedWeapon(int32_t shotKind, int32_t carrierKind);
 };
 
 extern Player* gPlayerTable[kSideCount];

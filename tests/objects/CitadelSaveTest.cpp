@@ -10,6 +10,7 @@
 #include "frame/SaveStream.h"
 #include "mission/LevelSettings.h"
 #include "mission/SavedGame.h"
+#include "sides/HumanPlayer.h"
 #include "world/RandomTable.h"
 #include "world/WorldTestBase.h"
 
@@ -113,6 +114,35 @@ TEST_F(CitadelSaveTest, BuildingsSavedWhileComingDownLandAsIfNeverSaved) {
     EXPECT_EQ(restored.landed[0], unsaved.landed[0]);
     EXPECT_EQ(restored.landed[1], unsaved.landed[1]);
     EXPECT_EQ(restored.sums, unsaved.sums);
+}
+
+// The side's citadels run newest capture first: the first tower jumped to is the newest's, the next
+// tower goes on to the older ones and round, and a save gives the list back in the same order.
+TEST_F(CitadelSaveTest, OwnedCitadelsRunNewestCaptureFirst) {
+    auto& side = static_cast<HumanPlayer&>(Side(0));
+    const int32_t phase = gGamePhase;
+    gGamePhase = 0; // as a level sets them up: the towers stand at once
+    for (int32_t c : {1, 0, 2}) ASSERT_EQ(At(c).Capture(&side, 1), kCaptureDone);
+    gGamePhase = phase;
+    auto owned = [] {
+        std::vector<int32_t> numbers;
+        for (const Citadel* c : Side(0).OwnedCitadels()) numbers.push_back(c->m_index);
+        return numbers;
+    };
+    EXPECT_EQ(owned(), (std::vector<int32_t>{2, 0, 1}));
+
+    Thing wraith(kKindWraith, 0, 0.0f, 0.0f);
+    wraith.m_hitPoints = 100;
+    side.m_wraith = side.m_vehicle = &wraith;
+    side.JumpToFirstTower();
+    for (int32_t c : {2, 0, 1, 2}) {
+        EXPECT_EQ(side.m_vehicle, At(c).m_slots[0]->m_structure) << "citadel " << c;
+        side.NextTower();
+    }
+    side.m_wraith = side.m_vehicle = side.m_viewed = nullptr;
+
+    ASSERT_EQ(Restore(Write()), 1);
+    EXPECT_EQ(owned(), (std::vector<int32_t>{2, 0, 1}));
 }
 
 // A carrier's saved reference that names no citadel, no slot, an empty slot or a building that does

@@ -126,6 +126,38 @@ TEST_F(CitadelPlayerTest, PreparationSkipsKindsTheSideCannotBuildAndClearsTheCou
     EXPECT_TRUE(side.OwnedCitadels().empty());
 }
 
+// A level of -1 takes a group of units from the Imperium: neither their building nor their booster
+// is prepared or priced.
+TEST_F(CitadelPlayerTest, TheImperiumMayLackAGroupOfUnits) {
+    InitUnitStats();
+    auto& imperium = *static_cast<ImperiumPlayer*>(gPlayerTable[4]);
+    struct Case {
+        int32_t entry, building, booster, buildingType, boosterType;
+    } cases[] = {
+        {0, kKindInfantryUpgrade, kKindInfantryBooster, kUpgradeInfantryBuilding, kUpgradeInfantryBooster},
+        {1, kKindTankUpgrade, kKindTankBooster, kUpgradeTankBuilding, kUpgradeTankBooster},
+        {2, kKindAavUpgrade, kKindAavBooster, kUpgradeAavBuilding, kUpgradeAavBooster},
+        {5, kKindBomberUpgrade, kKindBomberBooster, kUpgradeBomberBuilding, kUpgradeBomberBooster},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "entry " << c.entry);
+        imperium.ResetLevels();
+        imperium.SetLevel(c.entry, -1);
+        EXPECT_EQ(imperium.m_levels[c.entry], -1);
+        EXPECT_EQ(imperium.GetLevel(c.building), -1);
+        EXPECT_EQ(imperium.GetUpgradePrice(c.buildingType), 0);
+        EXPECT_EQ(imperium.GetUpgradePrice(c.boosterType), 0);
+        ObjectBank::FreeAll();
+        bank_fixture::FilePlainPrototypes();
+        imperium.PrepareUnits();
+        std::map<int32_t, int32_t> spares;
+        for (const auto& [made, count] : bank_fixture::Spares()) spares[made.first] += count;
+        for (int32_t kind = kKindInfantryUpgrade; kind <= kKindBomberBooster; ++kind)
+            EXPECT_EQ(spares[kind], kind == c.building || kind == c.booster ? 0 : 2) << kind;
+        imperium.ClearMission();
+    }
+}
+
 TEST_F(CitadelPlayerTest, ComputerLevelsFromOutsideArePulledIntoTheirTables) {
     auto& natives = *static_cast<NativePlayer*>(gPlayerTable[5]);
     auto& imperium = *static_cast<ImperiumPlayer*>(gPlayerTable[4]);
@@ -133,7 +165,7 @@ TEST_F(CitadelPlayerTest, ComputerLevelsFromOutsideArePulledIntoTheirTables) {
         int32_t entry, stored, native, imperium;
     } cases[] = {
         {1, 99, 5, 4},   // tanks: six native levels, five of the Imperium's
-        {1, -7, 0, 0},   // no side takes a negative tank level
+        {1, -7, 0, -1},  // below -1: the natives have tanks, the Imperium may lack them
         {9, 2, 0, 2},    // turrets: the natives have one level
         {16, -1, 0, -1}, // the Imperium's mines may be missing; entry 16 is past the natives' block
         {16, 2147483647, 0, 2},

@@ -70,8 +70,9 @@ protected:
         Place(0, 33);
         Place(0, 136);
         FillHumanFields(side);
-        side.AddOwnedCitadel(&m_services.m_citadels[2]);
+        // Taken 0 then 2: the list runs newest first, 2 then 0.
         side.AddOwnedCitadel(&m_services.m_citadels[0]);
+        side.AddOwnedCitadel(&m_services.m_citadels[2]);
         return side;
     }
     // The test owns the Wraiths: the side's mission end would delete its Wraith.

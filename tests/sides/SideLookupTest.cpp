@@ -171,8 +171,8 @@ TEST_F(SideLookupPrices, ProductionTimeGoesToMatchingItemsUntilUsedUp) {
     second.m_slots[1] = &tank2;
     second.m_slots[3] = &tank3;
     HumanPlayer& human = Human(0);
-    human.AddOwnedCitadel(&first);
     human.AddOwnedCitadel(&second);
+    human.AddOwnedCitadel(&first); // the newest, first in the list
     human.CreditProductionTime(0x100 | 33, 0.6f);
     ASSERT_EQ(services.m_handed.size(), 3u) << "stops when the item uses what is left";
     EXPECT_EQ(services.m_handed[0].first, &tank1);

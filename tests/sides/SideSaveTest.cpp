@@ -76,7 +76,9 @@ TEST_F(SideSaveTest, FreshSideReadsBackEveryField) {
         for (int32_t col = 0; col < kSideCount; ++col) gAlliances[c.side][col] = (col + c.side) % 2;
         if (auto* citadelSide = dynamic_cast<CitadelPlayer*>(&side)) {
             citadelSide->m_credits = 777 + c.side;
-            for (int32_t n : c.citadels) citadelSide->AddOwnedCitadel(&services.m_citadels[n]);
+            // Taken last first, so the list (newest first) runs as the case gives it.
+            for (auto n = c.citadels.rbegin(); n != c.citadels.rend(); ++n)
+                citadelSide->AddOwnedCitadel(&services.m_citadels[*n]);
         }
         const SideSnapshot before = Snap(side);
         expected.serial = before.serial;

@@ -1,6 +1,7 @@
 // Citadel towers, the overhead map and revival, driven through the side's own
 // operations with the citadels, the towers' power state and the local screen
 // recorded by the services.
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,11 +90,11 @@ protected:
         SideTest::TearDown();
     }
     // The side owns citadels in this order (newest first), each with its tower in
-    // slot 0.
+    // slot 0: the last is taken first.
     void Own(std::initializer_list<int32_t> numbers) {
-        for (int32_t n : numbers) {
-            m_citadel[n].m_slots[0] = m_item[n].get();
-            Human(0).AddOwnedCitadel(&m_citadel[n]);
+        for (auto n = std::rbegin(numbers); n != std::rend(numbers); ++n) {
+            m_citadel[*n].m_slots[0] = m_item[*n].get();
+            Human(0).AddOwnedCitadel(&m_citadel[*n]);
         }
     }
     // Only these towers are still coming down (not online); the others stand.

@@ -38,9 +38,9 @@ constexpr uint32_t kMostMs = 96000;     // 3000 ticks at most
 constexpr int32_t kHomeCitadel = 0;     // the neutral one on the base square
 constexpr int32_t kImperiumCitadel = 1; // beyond the valley
 constexpr int32_t kGunshipTick = 200;   // side command 29
-// Side command 30, once the Imperium's first squad has flown off to its capture: its gunships shoot
-// down a bomber that meets them over the Imperial tanks.
-constexpr int32_t kBomberTick = 600;
+// Side command 30, once the Imperium's gunships have left the skies over its tanks: they shoot down a
+// bomber that meets them there before it drops.
+constexpr int32_t kBomberTick = 900;
 constexpr int32_t kWatchAfterOnline = 384; // the tower's fight
 constexpr int32_t kTanksSent = 2;
 constexpr float kTankDistance = 5000.0f; // from the tower, inside its reach
