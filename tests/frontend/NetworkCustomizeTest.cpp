@@ -391,7 +391,8 @@ TEST_F(NetworkCustomize, TheHostsLevelDropDownChoosesEachLevelWithItsOwnDescript
     EXPECT_EQ(levels, (std::vector<std::string>{"CROSSING", "TWINHOLDS"}));
     ASSERT_EQ(seen.size(), 4u);
     const char* const descriptions[2] = {"Take the crossing first.", "Hold both citadels."};
-    const char* const files[2] = {"crossing.lfl", "twinholds.lfl"};
+    // The chosen level is named by its caption; the file is found whatever its letters' case.
+    const char* const files[2] = {"CROSSING.lfl", "TWINHOLDS.lfl"};
     for (size_t i = 0; i < seen.size(); ++i) {
         SCOPED_TRACE(i);
         const int32_t shown = steps[i].shown;

@@ -269,13 +269,14 @@ TEST_F(PauseMenuTest, OnTheCardTheHelpsTextIsWhiteAndWrapsAtHalfItsWidth) {
                 inLeftHalf += x < text.Width() / 2;
                 rightmost = std::max(rightmost, x);
             }
+    const int32_t width = text.Width(); // the label goes with the screens
     gGlideDrawing = kept;
     CloseAllPauseScreens();
     gLevelFileName[0] = 0;
     gMissionObjectives[0] = 0;
     EXPECT_EQ(inks, std::set<uint8_t>{white});
     EXPECT_GT(inLeftHalf, 0);
-    EXPECT_LT(rightmost, text.Width() / 2);
+    EXPECT_LT(rightmost, width / 2);
 }
 
 // FNV-1a over the back surface's visible pixels: the value a reviewed screen is kept by.
