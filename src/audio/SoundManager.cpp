@@ -98,6 +98,10 @@ void SoundManager::SetVolume(int32_t row, float volume, int32_t channel) {
         entry->SetChannelVolume(channel, VolumeToDb100(m_masterVolume * volume));
 }
 
+void SoundManager::SetVolumeAt(int32_t row, float distanceSq, int32_t channel) {
+    if (const SoundEntry* entry = Entry(row)) SetVolume(row, entry->Attenuation(distanceSq), channel);
+}
+
 void SoundManager::SetPitch(int32_t row, float factor, int32_t channel) {
     if (SoundEntry* entry = Entry(row))
         entry->SetChannelFrequency(

@@ -29,6 +29,8 @@ public:
     void Play(int32_t row, float distanceSq, float volume, float frequencyFactor, int32_t playFlags,
               int32_t force);
     void SetVolume(int32_t row, float volume, int32_t channel);
+    // A looping sound's channel follows its source: the row's attenuation at that squared distance.
+    void SetVolumeAt(int32_t row, float distanceSq, int32_t channel);
     void SetPitch(int32_t row, float factor, int32_t channel);
     void Stop(int32_t row, int32_t channel);
     int32_t IsPlaying(int32_t row, int32_t channel);

@@ -57,7 +57,6 @@ constexpr int32_t kNativesSlotInFile = 8;
 constexpr int32_t kFirstPathType = 0; // once to the end
 constexpr int32_t kLastPathType = 3;  // there and back for ever
 constexpr int32_t kNoSide = -1;
-constexpr uint32_t kFlagHeightOffset = 0x200;
 constexpr int32_t kWordBytes = kDataLineBytes;
 constexpr const char* kNoName = "NULL";
 // The shortest line of each kind, which bounds a count by the bytes left.
@@ -360,11 +359,9 @@ int32_t GetSlkObject(Reader& r, ObjectLine& o) {
     }
     if ((object->m_flags & kFlagUnitBuilding) && mask >= 1) SetUnitBuildingCitadels(object, mask);
     o.unit = (object->m_flags & kFlagUnit) ? object : nullptr;
-    if (kind != kKindBomber && kind != kKindAav && kind != kKindSceneryProp) {
-        position[1] = GetTerrainHeight(position[0], position[2]);
-        if (auto* unit = dynamic_cast<AI*>(object); unit && (object->m_flags & kFlagHeightOffset))
-            position[1] += unit->m_heightOffset;
-    }
+    // On the ground an object stands on its base: its collision centre is its own height above it.
+    if (kind != kKindBomber && kind != kKindAav && kind != kKindSceneryProp)
+        position[1] = GetTerrainHeight(position[0], position[2]) + object->m_halfExtents[1];
     if (kind == kKindGroundMine) {
         if (sideIndex > kSideImperium) {
             ObjectBank::Return(object);

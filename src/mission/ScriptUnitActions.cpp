@@ -33,9 +33,9 @@ ScriptNameEntry* LiveEntry(const char* name) {
     return entry && entry->LiveObject() ? entry : nullptr;
 }
 
-float GroundOffset(BasicObject* unit) {
-    const AI* ai = dynamic_cast<const AI*>(unit);
-    return ai ? ai->m_heightOffset : 0.0f;
+// A unit standing on the ground has its collision centre that high above it.
+float GroundOffset(const BasicObject* unit) {
+    return unit->m_halfExtents[1];
 }
 
 bool Flies(uint8_t kind) {

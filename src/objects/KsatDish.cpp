@@ -38,6 +38,10 @@ constexpr float kChargeShare = 0.5f;
 constexpr int32_t kCraterSize = 1024;
 // The entry of a human side's ready call-ins that counts its ready strikes.
 constexpr int32_t kReadyStrikesEntry = 7;
+// A targetable hard point whose head turns on its own, as a tank's turret does (a soldier takes it on
+// with its launcher as it would a tank); it aims from its centre.
+constexpr uint32_t kDishFlags =
+    uint32_t{kFlagTargetable} | uint32_t{kFlagOwnTurretHeading} | uint32_t{kFlagHardPoint};
 constexpr int32_t kFireTickMask = 15; // fires follow the damage once every 16 ticks
 constexpr float kFireWidth = 900.0f;
 constexpr float kFireHeight = 600.0f;
@@ -55,7 +59,7 @@ KsatBuilding::KsatBuilding(const float* halfExtents, float radius, CollisionSphe
     : MovingStructure(halfExtents, radius, spheres,
                       static_cast<int16_t>(set.baseSpheres + set.turretSpheres + set.gunSpheres), art) {
     m_kind = kKindKsatDish;
-    m_flags |= static_cast<uint32_t>(kFlagHardPoint) | static_cast<uint32_t>(kFlagTargetable);
+    m_flags |= kDishFlags;
     m_firstHeadSphere = static_cast<int16_t>(set.baseSpheres);
     m_firstDishSphere = static_cast<int16_t>(set.baseSpheres + set.turretSpheres);
     std::copy(set.turretPivot, set.turretPivot + 3, m_headOffset);
@@ -85,7 +89,7 @@ void KsatBuilding::FindFirePoints(const CollisionSphere* spheres, int32_t baseCo
 
 KsatBuilding::KsatBuilding(const KsatBuilding* prototype) : MovingStructure(prototype) {
     m_kind = kKindKsatDish;
-    m_flags |= static_cast<uint32_t>(kFlagHardPoint) | static_cast<uint32_t>(kFlagTargetable);
+    m_flags |= kDishFlags;
     m_firstHeadSphere = prototype->m_firstHeadSphere;
     m_firstDishSphere = prototype->m_firstDishSphere;
     std::copy(prototype->m_headOffset, prototype->m_headOffset + 3, m_headOffset);

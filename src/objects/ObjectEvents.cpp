@@ -127,11 +127,9 @@ public:
     bool PassesThrough(const Mover* mover, const BasicObject* other) override {
         return IsPassedByMoverKind(mover, other) || IsPassedByOtherKind(mover, other);
     }
-    bool SearchPassesOver(const BasicObject* other, bool wraithRules) override {
+    bool SearchPassesOver(const BasicObject* other) override {
         // A lowered gate blocker lets movers pass here as it does in the contact test.
-        if (IsLoweredBlocker(other)) return true;
-        return wraithRules && other->m_kind == kKindWreckPiece &&
-               (static_cast<const WreckDebris*>(other)->m_wreckFlags & kWreckFragile);
+        return IsLoweredBlocker(other);
     }
 };
 

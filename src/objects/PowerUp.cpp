@@ -143,7 +143,10 @@ void PowerUp::SetModel(int32_t type) {
     ClearModel();
     if (type < 0 || type >= kPowerUpTypes || !gModels[type].loaded) return;
     const SimpleModelSet& set = gModels[type].set;
-    if (set.model) m_art = set.model->Clone();
+    if (set.model) {
+        m_art = set.model->Clone();
+        m_art->m_drawFlags |= kDrawBoxShadow; // it casts its box's shadow when shadows are on
+    }
     if (m_worldSpheres && m_drawnSpheres) {
         m_spheres = set.spheres;
         m_sphereCount = static_cast<int16_t>(set.sphereCount < kMostSpheres ? set.sphereCount : kMostSpheres);

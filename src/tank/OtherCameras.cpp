@@ -141,10 +141,11 @@ void ObjectEyeView::Apply() {
     }
     for (int i = 0; i < 3; ++i) m_eye[i] = m_object->m_position[i];
     KeepAboveTerrain();
-    // Units with a turret of their own look along it rather than the hull.
-    const int32_t yaw = (m_object->m_flags & kFlagOwnTurretHeading)
-                            ? static_cast<const AI*>(m_object)->m_turretHeading
-                            : m_object->m_yaw;
+    // Units with a turret of their own look along it rather than the hull; the flag alone does not make
+    // a unit (the satellite dish carries it too).
+    const auto* unit =
+        (m_object->m_flags & kFlagOwnTurretHeading) ? dynamic_cast<const AI*>(m_object) : nullptr;
+    const int32_t yaw = unit ? unit->m_turretHeading : m_object->m_yaw;
     m_yaw = static_cast<int16_t>(yaw & 0x7ff);
     m_pitch = static_cast<int16_t>(m_object->m_pitch & 0x7ff);
     m_roll = static_cast<int16_t>(m_object->m_roll & 0x7ff);

@@ -67,7 +67,15 @@ public:
     void Save(SaveStream& stream) override;
     int32_t Load(SaveStream& stream) override;
     int32_t GetDamageReduction() override { return m_shieldStat; }
-    int32_t IsOnGround() const override { return (m_wraithFlags & kWraithOnGround) != 0; }
+    // The collision searches of the driving model: the first object the hull runs into that the
+    // Wraith's filter does not pass by; a tree-like prop found is noted as the last prop contact.
+    BasicObject* FindCollider(const float* reference, float* contact, BasicObject* hint) override;
+    BasicObject* FindColliderAround(const float* reference, float* contact) override;
+    bool PassesInSearch(const BasicObject* other) override { return IgnoresContact(other); }
+    // The Wraith's filter: the second grid layer, sunk wreck pieces, its side's mine-laying drones,
+    // soldiers unless friendly and it drives on the ground, lowered gate blockers, and a tree-like prop
+    // pushed against more than three times within 20 frame ticks.
+    bool IgnoresContact(const BasicObject* other) const;
     void UpdateModelMatrix() override;
     void UpdateModelSpheres() override;
     void LoadTuning() override {}
@@ -196,6 +204,7 @@ private:
     void Deflect(const float* kept, const float* contact, BasicObject* collider);
     int32_t TestCandidate(const float* kept, const float* v, BasicObject** collider);
     BasicObject* ControlCollider(const float* kept, float* contact, BasicObject* hint);
+    void NotePropContact(const BasicObject* found);
     void TakePowerUp(BasicObject* powerUp);
     int32_t SpecialWeaponPowerUp(HumanPlayer* side, int32_t amount);
     void FillAmmo(int32_t first, int32_t last);

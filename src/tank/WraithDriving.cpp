@@ -13,8 +13,14 @@
 #include "tank/Wraith.h"
 
 #include "objects/MovingStructure.h"
+#include "objects/RisingBlocker.h"
 #include "objects/Structure.h"
+#include "objects/WorldProp.h"
+#include "objects/WreckDebris.h"
 #include "world/Geometry.h"
+#include "world/ObjectKinds.h"
+#include "world/PlayerBase.h"
+#include "world/TickLoop.h"
 #include "world/WorldGrid.h"
 
 namespace {
@@ -55,6 +61,16 @@ float Brake(float s) {
     return 0.0f;
 }
 
+// A prop the Wraith lets through after it was pushed against for a while: the trees and bushes.
+constexpr int32_t kPropContactTicks = 20;
+constexpr int32_t kPropContactsHeld = 3;
+
+bool IsTreeLikeProp(const BasicObject* o) {
+    if (!o || o->m_kind != kKindSceneryProp) return false;
+    const int32_t type = static_cast<const WorldProp*>(o)->m_subtype;
+    return type >= 0 && type < WorldProp::kSubtypes && !WorldProp::IsRockLike(type);
+}
+
 uint8_t CellFlags(float x, float z) {
     if (!gTerrainCells) return 0;
     return TerrainCellAt(static_cast<int32_t>(x) >> 9, static_cast<int32_t>(z) >> 9).flags;
@@ -87,11 +103,57 @@ float GroundDistanceSq(const float* a, const float* b) {
 // stopped, and could neither turn nor drive. That shape does not stop a move (or a turn on the spot)
 // that brings the hull no nearer to it.
 BasicObject* Wraith::ControlCollider(const float* kept, float* contact, BasicObject* hint) {
-    BasicObject* found = hint ? FindCollider(kept, contact, hint) : FindColliderAround(kept, contact);
+    BasicObject* found = FindCollider(kept, contact, hint);
     if (found && found == m_stepInsideShape &&
-        GroundDistanceSq(found->m_position, m_drawnPosition) >= GroundDistanceSq(found->m_position, kept))
-        found = SearchColliders(kept, contact, found, true);
+        GroundDistanceSq(found->m_position, m_drawnPosition) >= GroundDistanceSq(found->m_position, kept)) {
+        found = SearchColliders(kept, contact, found);
+        NotePropContact(found);
+    }
     return found;
+}
+
+BasicObject* Wraith::FindCollider(const float* reference, float* contact, BasicObject* hint) {
+    if (!hint) return FindColliderAround(reference, contact);
+    if (hint->CollidesWithMoving(this, contact, reference)) return hint;
+    BasicObject* found = SearchColliders(reference, contact, hint);
+    NotePropContact(found);
+    return found;
+}
+
+BasicObject* Wraith::FindColliderAround(const float* reference, float* contact) {
+    BasicObject* found = SearchColliders(reference, contact, nullptr);
+    NotePropContact(found);
+    return found;
+}
+
+// Pushed against again and again, a tree-like prop lets the hull through: each contact within 20 frame
+// ticks of the first counts.
+void Wraith::NotePropContact(const BasicObject* found) {
+    if (!IsTreeLikeProp(found)) return;
+    if (found->m_id == m_lastPropId && gFrameTick - m_lastPropTick <= kPropContactTicks) {
+        ++m_lastPropCount;
+        return;
+    }
+    m_lastPropId = found->m_id;
+    m_lastPropTick = gFrameTick;
+    m_lastPropCount = 1;
+}
+
+bool Wraith::IgnoresContact(const BasicObject* other) const {
+    if (other->m_flags & kFlagSecondLayer) return true;
+    switch (other->m_kind) {
+    case kKindWreckPiece:
+        return (static_cast<const WreckDebris*>(other)->m_wreckFlags & kWreckSplashed) != 0;
+    case kKindMineLayerDrone:
+        return other->Side() == Side();
+    case kKindSoldier:
+        return !(AreAllied(other->Side(), Side()) != 0 && (m_wraithFlags & kWraithOnGround));
+    case kKindRisingBlocker:
+        return static_cast<const RisingBlocker*>(other)->m_state == RisingBlocker::kLowered;
+    default:
+        return IsTreeLikeProp(other) && other->m_id == m_lastPropId &&
+               gFrameTick - m_lastPropTick <= kPropContactTicks && m_lastPropCount > kPropContactsHeld;
+    }
 }
 
 void Wraith::ControlStep(int32_t) {

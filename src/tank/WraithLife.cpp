@@ -31,6 +31,7 @@
 #include "tank/HudTarget.h"
 #include "tank/MissionState.h"
 #include "tank/OtherCameras.h"
+#include "tank/OverheadMap.h"
 #include "tank/VehicleCameras.h"
 #include "tank/Wraith.h"
 #include "world/Geometry.h"
@@ -48,8 +49,10 @@ constexpr int32_t kDepartureBlast = 93;
 constexpr int32_t kDepartureEnd = 111;
 // The overhead map selects the citadel under the Wraith when it next draws.
 constexpr int32_t kMapFlagShowGrab = 2;
+// The flash as the Wraith jumps or departs, shaped as a power-up's: it hurts nothing.
 constexpr int32_t kBlastEffectType = 5;
-constexpr float kBlastValue = 100.0f;
+constexpr float kBlastRadius = 100.0f;
+constexpr int32_t kNoDent = -1;
 constexpr float kNearGround = 80.0f;
 constexpr float kRingStep = 1000.0f;
 constexpr int32_t kRingPoints = 12;
@@ -64,6 +67,11 @@ constexpr int32_t kWreckBodyFlags = 694, kWreckPartFlags = 1814, kWreckLooseFlag
 // The voice that tells a player where his Wraith came back: a pause, "at", then the overhead map's
 // column and row.
 constexpr int32_t kSayPause = 127, kSayAt = 93;
+
+// The local player's overhead map closes when it is the screen shown.
+void CloseShownOverheadMap() {
+    if (gGameMode == kModeOverheadMap) CloseOverheadMap();
+}
 
 int32_t TableDraw(int32_t scale, int32_t offset) {
     return static_cast<int32_t>(NextRandomValue() * static_cast<float>(scale)) + offset;
@@ -343,7 +351,6 @@ void Wraith::Die(BasicObject* killer) {
 }
 
 void Wraith::RemoveFromPlay() {
-    m_flags &= ~0x1u;
     m_status = 0;
     m_hitPoints = 0;
     Unregister(this);
@@ -358,8 +365,11 @@ void Wraith::RemoveFromPlay() {
     m_id &= kIdSideMask;
     ReleaseContacts();
     ClearOrdersUpTo(255);
+    // The side's map flag gates its commands and the scripts: it is cleared on every machine; the map
+    // itself is the local player's screen.
+    if (side) side->m_overheadMapOpen = 0;
     if (IsLocal() && gGameMode != kModeDeparture) {
-        if (side) side->m_overheadMapOpen = 0;
+        CloseShownOverheadMap();
         SetGameMode(kModeWraithDestroyed);
         FollowFromBehind();
     }
@@ -433,8 +443,8 @@ void Wraith::TeleportBlast() {
     auto* blast = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0));
     if (blast && side) {
         const float size = 3.0f * m_radius;
-        blast->Detonate(side->NewObjectId(), m_position, this, m_kind, kBlastEffectType, size, size,
-                        static_cast<int32_t>(kBlastValue), 0, 0.0f, 0, 0, 0, 0.0f, 0);
+        blast->Detonate(side->NewObjectId(), m_position, this, m_kind, kBlastEffectType, size, size, 0, 0,
+                        kBlastRadius, 0, 0, 0, 0.0f, kNoDent);
         side->AddObject(blast);
     } else if (blast) {
         ObjectBank::Return(blast);
@@ -573,9 +583,9 @@ void Wraith::Repair() {
 
 void Wraith::BeginDeparture() {
     m_departureTick = gCurrentTick;
-    HumanPlayer* side = OwningSide();
+    if (HumanPlayer* side = OwningSide()) side->m_overheadMapOpen = 0;
     if (!IsLocal()) return;
-    if (side) side->m_overheadMapOpen = 0;
+    CloseShownOverheadMap();
     SetGameMode(kModeDeparture);
     FollowFromBehind();
 }

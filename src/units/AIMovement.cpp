@@ -359,13 +359,16 @@ void AI::PushWayPoints(Path& path, int32_t wayPointRule) {
 
 bool AI::TradeContactHits() {
     for (auto* c = m_contacts; c; c = static_cast<ContactRecord*>(c->m_next)) {
+        // A unit that dies of its own hit hands its contact records back with it: the contact is copied
+        // first, and the other object still takes its hit (a shot bursts on a unit it kills).
         BasicObject* other = c->m_other;
+        const int32_t otherId = other->m_id;
+        const float point[3] = {c->m_point[0], c->m_point[1], c->m_point[2]};
         const float* v =
             (other->m_flags & kFlagProjectile) ? static_cast<Projectile*>(other)->m_velocity : nullptr;
-        TakeHit(other, v ? v[0] : 0.0f, v ? v[1] : 0.0f, v ? v[2] : 0.0f, c->m_point);
-        // A unit that left play has handed its contacts back with it.
-        if (m_hitPoints == 0) return false;
-        other->TakeHit(this, 0.0f, 0.0f, 0.0f, c->m_point);
+        TakeHit(other, v ? v[0] : 0.0f, v ? v[1] : 0.0f, v ? v[2] : 0.0f, point);
+        // The unit's fall may have taken the other out of play with it.
+        if (other->m_id == otherId) other->TakeHit(this, 0.0f, 0.0f, 0.0f, point);
         if (m_hitPoints == 0) return false;
     }
     ReleaseContacts();

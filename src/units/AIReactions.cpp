@@ -123,9 +123,11 @@ void AI::TakeHit(BasicObject* other, float, float, float, const float* contact) 
         return;
     }
     m_hitPoints = 0;
+    // Whose tower fell is read before the removal clears the id.
+    const bool localTower = m_kind == kKindCitadelTurret && SideOfId(m_id) == gLocalPlayer;
     Die(other);
     Remove();
-    if (m_kind == kKindCitadelTurret && SideOfId(m_id) == gLocalPlayer) {
+    if (localTower) {
         if (other->m_kind == kKindKsatStrike)
             Announce(4);
         else if (other->m_kind == kKindExplosion &&

@@ -415,8 +415,9 @@ void AITank::OnMoveTakenBack() {
 
 void AITank::StepEmerging() {
     m_status |= kUnitMoved;
-    if (m_liftSound != -1 && gSoundManager.IsPlaying(kSoundCitadelTurn, m_liftSound))
-        gSoundManager.SetVolume(kSoundCitadelTurn, 1.0f, m_liftSound);
+    if (gSoundManager.m_enabled && m_liftSound != -1 &&
+        gSoundManager.IsPlaying(kSoundCitadelTurn, m_liftSound))
+        gSoundManager.SetVolumeAt(kSoundCitadelTurn, SoundDistanceSq(m_position), m_liftSound);
     m_position[1] += kLiftRise;
     if (!(GetUnitGroundHeight(m_position[0], m_position[2]) + m_halfExtents[1] > m_position[1]))
         m_lastTickInstruction = kStepIdle;

@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr uint32_t kAavFlags =
-    uint32_t{kFlagUnit} | uint32_t{kFlagFlying} | uint32_t{kFlagCanHitFlying} | uint32_t{kFlagCanHitGround};
+constexpr uint32_t kAavFlags = 0x8u | uint32_t{kFlagUnit} | uint32_t{kFlagFlying} |
+                               uint32_t{kFlagCanHitFlying} | uint32_t{kFlagCanHitGround};
 constexpr float kWorldExtent = 131072.0f;
 constexpr float kLeastClearance = 500.0f;
 constexpr float kHoverBelow = 600.0f;
@@ -50,7 +50,6 @@ constexpr float kFlyOutStep = 45.0f;
 constexpr int32_t kPhaseTicks = 16;
 constexpr float kClimbOutForward = 2.0f, kClimbOutRise = 0.2f;
 constexpr int32_t kHumVolumeTicks = 4;
-constexpr float kHumFade = 40000.0f;
 
 bool Within(float a, float b, float reach) {
     return std::fabs(a - b) < reach;
@@ -387,10 +386,8 @@ void Aav::ThinkOrder11() {
 void Aav::StepEmerging() {
     m_status |= kUnitMoved;
     if ((gCurrentTick & (kHumVolumeTicks - 1)) == 0 && gSoundManager.m_enabled && m_humChannel != -1 &&
-        gSoundManager.IsPlaying(kSoundCitadelTurn, m_humChannel)) {
-        const float d = std::sqrt(SoundDistanceSq(m_position));
-        gSoundManager.SetVolume(kSoundCitadelTurn, d < kHumFade ? 1.0f - d / kHumFade : 0.0f, m_humChannel);
-    }
+        gSoundManager.IsPlaying(kSoundCitadelTurn, m_humChannel))
+        gSoundManager.SetVolumeAt(kSoundCitadelTurn, SoundDistanceSq(m_position), m_humChannel);
     const float ground = GetUnitGroundHeight(m_position[0], m_position[2]);
     switch (m_evasionStep) {
     case 0: {

@@ -44,10 +44,10 @@ public:
     void SetGoal(float x, float z) override;
     int32_t CanWalkStraightTo(float x, float z) override;
     int32_t AttackIfHostile(uint8_t priority, BasicObject* object) override;
-    int32_t DefaultWeightA() override { return 30; }
+    int32_t DefaultWeightA() override { return 60; }
     int32_t DefaultRetaliateWeight() override { return 100; }
-    int32_t DefaultCloseAttackPercent() override { return 50; }
-    int32_t DefaultKeepOrderWeight() override { return 50; }
+    int32_t DefaultCloseAttackPercent() override { return 40; }
+    int32_t DefaultKeepOrderWeight() override { return 70; }
 
     // The three guns for the side (the boosted specs when boosted); B and C only when their spec does
     // damage.

@@ -226,7 +226,8 @@ void Aav::ThinkMoveTo() {
         }
     }
     if (m_lastTickInstruction != kStepIdle) return;
-    const float tolerance = static_cast<float>(m_speed) + 1.0f;
+    // The step's own reach: a descent that slows the speed member still arrives where the step stops.
+    const float tolerance = Tolerance();
     float* d = m_destination;
     if (std::fabs(d[0] - m_position[0]) < tolerance && std::fabs(d[2] - m_position[2]) < tolerance &&
         std::fabs(d[1] - m_position[1]) < tolerance) {
@@ -505,9 +506,13 @@ void Aav::OnShotAt(BasicObject* shooter, int32_t) {
     if (!shooter || !m_order || m_order->m_code == kOrderEmerge) return;
     if (IsHostileTarget(shooter, this)) {
         Player* owner = SideOfId(m_id);
-        const HumanSideState* side = owner ? owner->Human() : nullptr;
-        if (side && owner == gLocalPlayer && gCurrentTick - side->m_lastSpeechTick > kShotReportSpacing)
+        HumanSideState* side = owner ? owner->Human() : nullptr;
+        if (side && owner == gLocalPlayer && gCurrentTick - side->m_lastSpeechTick > kShotReportSpacing) {
+            // The side's report tick is taken before the hit voice is asked for: a shot holds the
+            // side's other reports back rather than adding a voice of its own.
+            side->m_lastSpeechTick = gCurrentTick;
             Announce(0);
+        }
         return;
     }
     if (m_orderTarget && m_orderTarget->m_id == m_orderTargetId && m_orderTarget->m_hitPoints > 0) {

@@ -1,7 +1,6 @@
 // The bomber's end (shot down, or gone home), its engine and spoken lines, and its saved record.
 #include <cmath>
 
-#include "audio/SoundEntry.h"
 #include "audio/SoundManager.h"
 #include "frame/SaveStream.h"
 #include "frame/SineTable.h"
@@ -75,9 +74,7 @@ void Bomber::StopEngine() {
 void Bomber::UpdateEngineVolume() {
     if ((gCurrentTick & 3) == 0 || !gSoundManager.m_enabled || m_engineChannel < 0) return;
     if (!gSoundManager.IsPlaying(kSoundBomberEngine, m_engineChannel)) return;
-    if (const SoundEntry* entry = gSoundManager.Entry(kSoundBomberEngine))
-        gSoundManager.SetVolume(kSoundBomberEngine, entry->Attenuation(SoundDistanceSq(m_position)),
-                                m_engineChannel);
+    gSoundManager.SetVolumeAt(kSoundBomberEngine, SoundDistanceSq(m_position), m_engineChannel);
 }
 
 void Bomber::ReportArrival() {
@@ -190,6 +187,10 @@ void Bomber::Save(SaveStream& stream) {
     stream.WriteLong(LinkHoldsThreat() ? m_threatId : 0);
     stream.WriteInt(m_tailGun ? 1 : 0);
     if (m_tailGun) m_tailGun->Save(stream);
+    // Saving starts the engine afresh; the old channel is stopped first, so no loop is left playing
+    // that nothing can stop.
+    StopEngine();
+    StartEngine();
 }
 
 bool Bomber::LinkHoldsThreat() const {
@@ -251,8 +252,7 @@ int32_t Bomber::Load(SaveStream& stream) {
         }
         if (stream.m_failed) return 0;
     }
-    // The loaded bomber holds its layer as a placed one does.
-    TakeBomberLayer();
+    // The layer was read with the bomber: a loaded one claims no new layer.
     StartEngine();
     return 1;
 }

@@ -174,6 +174,8 @@ void CitadelTurret::LeaveWorld() {
 
 void CitadelTurret::Remove() {
     LeaveWorld();
+    m_lostSide = SideOfId(m_id);
+    WorldToOverheadCell(this, &m_lostLetter, &m_lostNumber);
     if (m_hitPoints <= 0) Announce(1);
     // The Imperium's strategist times the rebuilding of a lost tower from here; the citadel still
     // names the tower while it is told.
@@ -417,9 +419,11 @@ void CitadelTurret::Draw() {
 
 void CitadelTurret::Announce(int32_t event) {
     HumanSideState* local = gLocalPlayer ? gLocalPlayer->Human() : nullptr;
-    if (!local || SideOfId(m_id) != gLocalPlayer) return;
-    int32_t letter = 0, number = 0;
-    WorldToOverheadCell(this, &letter, &number);
+    // A tower already out of play speaks for the side and the square it stood on.
+    const bool removed = m_id == 0;
+    if (!local || (removed ? m_lostSide : SideOfId(m_id)) != gLocalPlayer) return;
+    int32_t letter = m_lostLetter, number = m_lostNumber;
+    if (!removed) WorldToOverheadCell(this, &letter, &number);
     const Citadel* citadel = m_upgrade ? m_upgrade->m_citadel : nullptr;
     int32_t started = 0;
     switch (event) {

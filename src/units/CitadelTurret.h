@@ -102,6 +102,11 @@ private:
     // The tower's model-space smoke points, turned into the world with the collision shape.
     float m_modelSmoke1[3] = {0, 0, 0};
     float m_modelSmoke2[3] = {0, 0, 0};
+    // The side and the map square of a removed tower: the removal clears its id and position, and the
+    // reports of how it fell come after it.
+    Player* m_lostSide = nullptr;
+    int32_t m_lostLetter = 0;
+    int32_t m_lostNumber = 0;
 };
 
 // The pitch a peer's aim command names, as a signed 16-bit value held to the manned limits, and its

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "audio/SoundEntry.h"
 #include "audio/SoundManager.h"
 #include "frame/DebugPrint.h"
 #include "frame/ExitCodes.h"
@@ -236,11 +235,10 @@ void MoleTorpedo::ApplyGravity() {
         const float turnedZ = vz * cs - vx * sn;
         vx = turnedX;
         vz = turnedZ;
-    } else if (!m_dropped) {
-        return; // nothing to steer by: it runs on as it goes
+    } else {
+        return; // nothing to steer by: it goes on as it goes (a dropped mine stays aloft)
     }
     if (m_dropped) {
-        // A dropped mine falls whether or not it has anything to steer by.
         m_velocity[0] = vx;
         m_velocity[2] = vz;
         m_velocity[1] = m_velocity[1] - kFallStep > kFallMost ? m_velocity[1] - kFallStep : kFallMost;
@@ -294,9 +292,7 @@ void MoleTorpedo::HandleUniverseTick() {
     if (m_hitPoints <= 0) return;
     if (gSoundManager.m_enabled && gCurrentTick % kVolumeEvery == 0 &&
         gSoundManager.IsPlaying(kSoundMoleMine, m_soundChannel))
-        if (const SoundEntry* entry = gSoundManager.Entry(kSoundMoleMine))
-            gSoundManager.SetVolume(kSoundMoleMine, entry->Attenuation(SoundDistanceSq(m_position)),
-                                    m_soundChannel);
+        gSoundManager.SetVolumeAt(kSoundMoleMine, SoundDistanceSq(m_position), m_soundChannel);
     if (m_dropped) return;
     if (m_hump) m_hump->SetMaterial(GetTerrainTile(m_position[0], m_position[2]));
     if (m_fromWraith && gCurrentTick <= static_cast<int64_t>(m_launchTick) + kQuietTicks) return;

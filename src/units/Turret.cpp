@@ -117,8 +117,7 @@ bool Turret::Sink() {
     const float sunk = kSunkShare * m_halfExtents[1];
     if (ground < m_position[1] + sunk) return true;
     OrderDone();
-    // It stops where the sinking test is met, not above it.
-    m_position[1] = ground - sunk;
+    m_position[1] = ground + sunk;
     return false;
 }
 

@@ -19,16 +19,21 @@ namespace {
 
 using Copy = ObjectBank::CopyConstructor;
 
-// The soldier: a sprite with its seven sequences, one collision sphere round its body.
+// The soldier: a sprite with its seven sequences, three collision spheres stacked up its body.
 BasicObject* MakeSoldier(const PrototypeParts&, Copy* copy) {
-    constexpr float kHalfExtents[3] = {50.0f, 100.0f, 50.0f};
-    constexpr float kRadius = 100.0f;
+    constexpr float kHalfExtents[3] = {218.75f, 140.0f, 175.0f};
+    constexpr float kRadius = 218.75f;
+    constexpr float kSphere = 109.375f;
+    constexpr int16_t kSpheres = 3;
     *copy = CopyOf<Soldier>;
     SpriteAnimator* art = MakeSoldierAnimator();
     if (!art) return nullptr;
-    auto* sphere = static_cast<CollisionSphere*>(GameAlloc(sizeof(CollisionSphere)));
-    if (sphere) *sphere = CollisionSphere{{50.0f, 100.0f, 50.0f}, {0.0f, 0.0f, 0.0f}, kRadius};
-    return new Soldier(kHalfExtents, kRadius, sphere, sphere ? 1 : 0, art);
+    auto* spheres = static_cast<CollisionSphere*>(GameAlloc(kSpheres * sizeof(CollisionSphere)));
+    if (spheres)
+        for (int16_t i = 0; i < kSpheres; ++i)
+            spheres[i] = CollisionSphere{
+                {kSphere, kSphere, kSphere}, {0.0f, static_cast<float>(i - 1) * kSphere, 0.0f}, kSphere};
+    return new Soldier(kHalfExtents, kRadius, spheres, spheres ? kSpheres : 0, art);
 }
 
 // A kind of one model and its collision spheres, as its class takes them.

@@ -214,18 +214,16 @@ int32_t Mover::CollideWithNeighbours(const float* previousPosition) {
     return blocked;
 }
 
-BasicObject* Mover::SearchColliders(const float* reference, float* contact, BasicObject* hint,
-                                    bool wraithRules) {
+bool Mover::PassesInSearch(const BasicObject* other) {
+    return (other->m_flags & kFlagSecondLayer) || Events().SearchPassesOver(other);
+}
+
+BasicObject* Mover::SearchColliders(const float* reference, float* contact, const BasicObject* skip) {
     ListNode** squares = GetSurroundingSquares(m_position[0], m_position[2]);
-    const bool touchesGround = wraithRules && IsOnGround();
-    WorldEvents& events = Events();
     for (int32_t s = 0; s < 9; ++s) {
         for (ListNode* n = squares[s]->m_next; n; n = n->m_next) {
             auto* o = static_cast<BasicObject*>(n);
-            if (o == this || o == hint || (o->m_flags & kFlagSecondLayer)) continue;
-            // Soldiers stand in the Wraith's way only while it drives on the ground.
-            if (wraithRules && o->m_kind == kKindSoldier && !touchesGround) continue;
-            if (events.SearchPassesOver(o, wraithRules)) continue;
+            if (o == this || o == skip || PassesInSearch(o)) continue;
             if (o->CollidesWithMoving(this, contact, reference)) return o;
         }
     }
@@ -235,11 +233,11 @@ BasicObject* Mover::SearchColliders(const float* reference, float* contact, Basi
 BasicObject* Mover::FindCollider(const float* reference, float* contact, BasicObject* hint) {
     if (!hint) return FindColliderAround(reference, contact);
     if (hint->CollidesWithMoving(this, contact, reference)) return hint;
-    return SearchColliders(reference, contact, hint, m_kind == kKindWraith);
+    return SearchColliders(reference, contact, hint);
 }
 
 BasicObject* Mover::FindColliderAround(const float* reference, float* contact) {
-    return SearchColliders(reference, contact, nullptr, false);
+    return SearchColliders(reference, contact, nullptr);
 }
 
 void Mover::Remove() {

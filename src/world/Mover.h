@@ -36,8 +36,9 @@ public:
     virtual BasicObject* FindCollider(const float* reference, float* contact, BasicObject* hint);
     virtual BasicObject* FindColliderAround(const float* reference, float* contact);
     virtual void OnTerrainHit(const float*) {}
-    // A driven vehicle on the ground (the Wraith keeps it): soldiers then stand in its way.
-    virtual int32_t IsOnGround() const { return 0; }
+    // The collision search passes the object by: the second grid layer and what the world's events
+    // let movers pass (the Wraith has rules of its own).
+    virtual bool PassesInSearch(const BasicObject* other);
     virtual void Move() {}
     virtual void Interpolate();
     virtual void UpdateModelMatrix();
@@ -65,5 +66,7 @@ protected:
     float NextDrawnStep();
     // The drawn pose moved by that share (taken whole at 1).
     void MoveDrawnPose(float step);
-    BasicObject* SearchColliders(const float* reference, float* contact, BasicObject* hint, bool wraithRules);
+    // The first object of the nine squares round the mover, other than the one skipped, that the moving
+    // shape runs into at the reference point.
+    BasicObject* SearchColliders(const float* reference, float* contact, const BasicObject* skip);
 };

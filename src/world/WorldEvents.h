@@ -62,9 +62,8 @@ public:
 
     // The mover and the object pass through each other: the contact test skips the object.
     virtual bool PassesThrough(const Mover*, const BasicObject* /*other*/) { return false; }
-    // The search for what a mover runs into skips the object: a lowered gate's blocker, and under the
-    // Wraith's rules a fragile wreck piece.
-    virtual bool SearchPassesOver(const BasicObject* /*other*/, bool /*wraithRules*/) { return false; }
+    // The search for what a mover runs into skips the object: a lowered gate's blocker.
+    virtual bool SearchPassesOver(const BasicObject* /*other*/) { return false; }
 };
 
 // The events in use (the do-nothing defaults until the objects install theirs). Null puts them back.

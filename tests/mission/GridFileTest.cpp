@@ -309,6 +309,25 @@ TEST_F(GridFileTest, ARefusalNamesTheGridFile) {
     plat::SetDebugOutputSink(nullptr);
 }
 
+// A unit from the file stands on the ground: its collision centre is its own height above the terrain,
+// whatever height the file gives.
+TEST_F(GridFileTest, AUnitStandsOnTheGroundByItsOwnHeight) {
+    constexpr float kTankHeight = 80.0f;
+    for (Player* side : gPlayerTable) {
+        BasicObject* tank = ObjectBank::FindPrototype(
+            kKindAITank, static_cast<int16_t>(side->GetStat(kKindAITank, kStatModel, 0)));
+        ASSERT_NE(tank, nullptr);
+        tank->m_halfExtents[1] = kTankHeight;
+    }
+    const std::string objects = "objects 1\n"
+                                "33 4 20 20 3 0 guard NULL NULL 0 0 0\n";
+    ASSERT_EQ(Read(GridFile(std::string(kStartSlots) + "num_citadels 0\n" + objects + "movement_paths 0\n")),
+              1);
+    const std::vector<BasicObject*> placed = Objects(4);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_FLOAT_EQ(placed[0]->m_position[1], GetTerrainHeight(20 * kCellSize, 20 * kCellSize) + kTankHeight);
+}
+
 TEST_F(GridFileTest, ObjectsThatCannotStandAreLeftOut) {
     const std::string objects = "objects 6\n"
                                 "33 6 20 20 0 0 a NULL NULL 0 0 0\n"   // no such slot

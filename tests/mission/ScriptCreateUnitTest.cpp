@@ -1,7 +1,11 @@
+#include <algorithm>
+
 #include "ScriptTestBase.h"
 #include "frame/AppState.h"
 #include "frame/SineTable.h"
 #include "mission/ScriptNames.h"
+#include "mission/ScriptServices.h"
+#include "render/Terrain.h"
 #include "sides/UnitStats.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
@@ -25,14 +29,26 @@ TEST_F(ScriptCreateUnitTest, AUnitIsMadeWithTheModelTheSideLooksUp) {
     tank->m_kind = kKindAITank;
     tank->m_flags |= kFlagUnit | 0x2000;
     ObjectBank::AddPrototype(kKindAITank, static_cast<int16_t>(model), tank, scenario::CopyWanderer);
+    // The spot the unit is brought in at.
+    struct Arrivals : ScriptServices {
+        void TeleportIn(BasicObject* unit, Player& side, const float* spot, int32_t heading) override {
+            std::copy(spot, spot + 3, at);
+            ScriptServices::TeleportIn(unit, side, spot, heading);
+        }
+        float at[3] = {0.0f, -1.0f, 0.0f};
+    } arrivals;
+    SetScriptServices(&arrivals);
     ASSERT_EQ(ParseRules("CREATE_UNIT raider 4 AI_TANK LOC(100, 100, 0) YAW(90) NULL NULL"), 1);
     ScriptEngineCollectRules();
     ScriptEngineRun();
     ScriptEngineRun();
+    SetScriptServices(nullptr);
     ASSERT_NE(FindScriptName("raider"), nullptr);
     BasicObject* raider = FindScriptName("raider")->LiveObject();
     ASSERT_NE(raider, nullptr);
     EXPECT_EQ(raider->Side(), kSideImperium);
+    // It comes in standing on the ground: its collision centre its own height above the terrain.
+    EXPECT_FLOAT_EQ(arrivals.at[1], GetTerrainHeight(arrivals.at[0], arrivals.at[2]) + tankExtents[1]);
 }
 
 // A kind the object bank cannot make (the soldiers have no class yet) is refused while the mission

@@ -8,6 +8,7 @@
 #include "frame/ExitCodes.h"
 #include "frame/ResourcePack.h"
 #include "platform/process/Process.h"
+#include "render/CollisionSphere.h"
 #include "render/ModelArt.h"
 #include "render/ModelBitmapCache.h"
 #include "sides/NativePlayer.h"
@@ -237,6 +238,28 @@ TEST_F(ObjectBankTest, PrototypesAreBuiltFromTheSampleModelsAndBuiltAgainAfterFr
         EXPECT_EQ(ObjectBank::FindPrototype(kKindWraith, 0), nullptr);
         FreeModelBitmapCache();
         ResetModelBitmapCache();
+    }
+}
+
+// The soldier's prototype is built in the bank: a sprite the size of a man with a pack, three spheres
+// stacked up its body.
+TEST_F(ObjectBankTest, TheSoldierIsBuiltToItsSize) {
+    if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    BasicObject* soldier = ObjectBank::MakePrototype(kKindSoldier, 0);
+    ASSERT_NE(soldier, nullptr);
+    EXPECT_EQ(soldier->m_halfExtents[0], 218.75f);
+    EXPECT_EQ(soldier->m_halfExtents[1], 140.0f);
+    EXPECT_EQ(soldier->m_halfExtents[2], 175.0f);
+    EXPECT_EQ(soldier->m_radius, 218.75f);
+    ASSERT_EQ(soldier->m_sphereCount, 3);
+    const float heights[3] = {-109.375f, 0.0f, 109.375f};
+    for (int32_t i = 0; i < 3; ++i) {
+        const CollisionSphere& sphere = soldier->m_spheres[i];
+        EXPECT_EQ(sphere.m_centre[0], 0.0f) << i;
+        EXPECT_EQ(sphere.m_centre[1], heights[i]) << i;
+        EXPECT_EQ(sphere.m_centre[2], 0.0f) << i;
+        EXPECT_EQ(sphere.m_radius, 109.375f) << i;
+        for (float half : sphere.m_halfExtents) EXPECT_EQ(half, 109.375f) << i;
     }
 }
 

@@ -199,6 +199,14 @@ TEST_F(MovingBuildingsTest, TheEnergyBuildingBurnsByHealth) {
     EXPECT_EQ(fire->m_state, FireEffect::kEnded) << "its removal puts the fires out at once";
 }
 
+// The dish is a targetable hard point whose head turns on its own (flags 0x8300), in the prototype and
+// in every copy: a soldier takes it on with its launcher as it would a tank.
+TEST_F(MovingBuildingsTest, TheDishCarriesItsThreeFlags) {
+    Dish prototype(kExtents, 200.0f, DishSpheres(), DishSet(), nullptr);
+    Dish b(&prototype);
+    for (const Dish* dish : {&prototype, &b}) EXPECT_EQ(dish->m_flags & 0x8300u, 0x8300u);
+}
+
 TEST_F(MovingBuildingsTest, TheDishBurnsByHealth) {
     Dish prototype(kExtents, 200.0f, DishSpheres(), DishSet(), nullptr);
     EXPECT_FLOAT_EQ(prototype.m_modelFirePoints[0][0], 50.0f) << "farthest along x";

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "EffectsFixture.h"
+#include "frame/Bitmaps.h"
+#include "frame/ResourcePack.h"
 #include "objects/PowerUp.h"
 #include "objects/TeleportExplosion.h"
+#include "platform/fs/GameFs.h"
+#include "render/ModelArt.h"
+#include "render/ModelBitmapCache.h"
 #include "sides/HumanPlayer.h"
 #include "tank/Wraith.h"
 #include "world/ObjectKinds.h"
@@ -95,6 +102,28 @@ TEST_F(PowerUpTest, OnlyAWraithPicksItUpAndAFallingOneDiesToAnyShot) {
     Target shot(kKindLaserShot, 2, 40000.0f, 40000.0f);
     falling->TakeHit(&shot, 0, 0, 0, falling->m_position);
     EXPECT_EQ(falling->m_hitPoints, 0);
+}
+
+// A power-up casts the shadow of its box when shadows are on, whatever its model.
+TEST_F(PowerUpTest, EachModelCastsItsBoxShadow) {
+    const char* folder = std::getenv("HALVOREN_FIXTURES");
+    if (!folder || !std::filesystem::exists(std::filesystem::path(folder) / "models2"))
+        GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    plat::Fs().SetRoot(folder);
+    OpenResourcePackAt((std::filesystem::path(folder) / "halvoren.cln").c_str());
+    ResetModelBitmapCache();
+    for (int32_t type = 0; type < kPowerUpTypes; ++type) {
+        ASSERT_EQ(LoadPowerUpModel(type), 1) << type;
+        PowerUp* p = Drop(0, type);
+        ASSERT_NE(p->m_art, nullptr) << type;
+        EXPECT_TRUE(p->m_art->m_drawFlags & kDrawBoxShadow) << type;
+        p->Remove(); // its art goes before the models
+    }
+    FreePowerUpModels();
+    FreeModelBitmapCache();
+    FreeAllBitmaps();
+    OpenResourcePackAt(nullptr);
+    plat::Fs().SetRoot("");
 }
 
 TEST_F(PowerUpTest, ATypeOutsideTheTableIsPlacedWithoutAModel) {

@@ -20,7 +20,9 @@
 
 #include "world/Mover.h"
 #include "world/TickLoop.h"
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -324,6 +326,21 @@ TEST_F(CameraTest, ObjectEyeLooksFromItsObjectAndAnnouncesItsLoss) {
     gObjectEyeView->Apply();
     EXPECT_EQ(gObjectEyeView->m_yaw, 900);
     EXPECT_EQ(gObjectEyeView->m_eye[1], 50.0f);
+
+    // The flag alone makes no unit: a building that carries it (the satellite dish) is looked from
+    // along its own heading, and nothing past it is read as a turret's.
+    struct Building {
+        Mover mover;
+        uint8_t after[sizeof(AI)];
+    } dish{};
+    std::fill(std::begin(dish.after), std::end(dish.after), uint8_t{0x55});
+    dish.mover.m_hitPoints = 10;
+    dish.mover.m_yaw = 444;
+    dish.mover.m_flags |= kFlagOwnTurretHeading;
+    gObjectEyeView->SetObject(&dish.mover);
+    gObjectEyeView->Apply();
+    EXPECT_EQ(gObjectEyeView->m_yaw, 444);
+    gObjectEyeView->SetObject(&unit);
 
     // The object is destroyed: one message, and the behind-turret camera from the next frame.
     unit.m_hitPoints = 0;

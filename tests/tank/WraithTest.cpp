@@ -13,12 +13,14 @@
 #include "audio/SoundTestBase.h"
 #include "frame/Palettes.h"
 #include "frame/ResourcePack.h"
+#include "objects/Explosion.h"
 #include "objects/GunMount.h"
 #include "objects/Shot.h"
 #include "objects/Structure.h"
 #include "objects/Teleporter.h"
 #include "objects/WeaponMount.h"
 #include "objects/WeaponSpec.h"
+#include "objects/WorldProp.h"
 #include "platform/audio/headless/HeadlessAudio.h"
 #include "render/CollisionFile.h"
 #include "render/Terrain.h"
@@ -30,6 +32,7 @@
 #include "tank/HudSetUp.h"
 #include "tank/MissionState.h"
 #include "tank/OtherCameras.h"
+#include "tank/OverheadMap.h"
 #include "tank/PowerDisplay.h"
 #include "tank/Wraith.h"
 #include "units/AIOrder.h"
@@ -554,6 +557,81 @@ TEST_F(WraithTest, ATeleporterJumpFlashesOnlyTheLocalPlayersScreen) {
     gLocalPlayer = wasLocal;
 }
 
+// The flash the Wraith leaves where it jumps from is shaped as a power-up's: three of its radii wide,
+// reaching 100 units, and it hurts nothing, the Wraith included.
+TEST_F(WraithTest, TheJumpsFlashHurtsNothing) {
+    scenario::FileEffects();
+    Teleporter teleporter;
+    teleporter.m_destination[0] = kAt + 8000.0f;
+    teleporter.m_destination[2] = kAt;
+    m_wraith->TakeHit(&teleporter, 0.0f, 0.0f, 0.0f, m_wraith->m_position);
+    Explosion* flash = nullptr;
+    for (BasicObject* o = m_side->m_otherMovers.m_sideNext; o; o = o->m_sideNext)
+        if (o->m_kind == kKindExplosion) flash = static_cast<Explosion*>(o);
+    ASSERT_NE(flash, nullptr);
+    EXPECT_EQ(flash->m_damage, 0);
+    EXPECT_EQ(flash->m_radius, 100.0f);
+    EXPECT_EQ(flash->m_dentRadius, -1);
+    const int32_t hitPoints = m_wraith->m_hitPoints;
+    ++gCurrentTick;
+    flash->HandleUniverseTick();
+    EXPECT_EQ(m_wraith->m_hitPoints, hitPoints);
+}
+
+// A Wraith destroyed or departing with its side's overhead map open clears the side's map flag on
+// every machine, which the side's commands and the scripts read; the local player's map closes.
+TEST_F(WraithTest, LeavingPlayClearsTheSidesMapFlagOnEveryMachine) {
+    CreateCameras(m_wraith);
+    Player* const wasLocal = gLocalPlayer;
+    for (bool departs : {false, true}) {
+        for (Player* local : {gPlayerTable[1], static_cast<Player*>(m_side)}) {
+            SCOPED_TRACE(testing::Message()
+                         << (departs ? "departing" : "destroyed") << ", local side " << local->m_side);
+            gLocalPlayer = local;
+            gGameMode = local == m_side ? kModeOverheadMap : kModeDriving;
+            gOverheadMap.selectedCitadel = 2;
+            m_side->m_overheadMapOpen = 1;
+            if (departs)
+                m_wraith->BeginDeparture();
+            else
+                m_wraith->RemoveFromPlay();
+            EXPECT_EQ(m_side->m_overheadMapOpen, 0);
+            EXPECT_EQ(gOverheadMap.selectedCitadel, local == m_side ? -1 : 2) << "the map closes here only";
+            const float at[3] = {kAt, 0.0f, kAt};
+            if (!departs) m_wraith->Revive(at, 0);
+            m_wraith->m_departureTick = -1;
+        }
+    }
+    gLocalPlayer = wasLocal;
+    FreeCameras();
+}
+
+// A tree the hull has pushed against more than three times within 20 frame ticks lets it through; a
+// rock always holds it. A later contact starts the count again.
+TEST_F(WraithTest, ATreePushedAgainstLetsTheHullThroughARockNever) {
+    const float reference[3] = {kAt, 0.0f, kAt - 300.0f};
+    float contact[3];
+    const float half[3] = {40.0f, 80.0f, 40.0f};
+    for (int32_t subtype : {0, 3}) {
+        const bool tree = subtype == 0;
+        WorldProp prop(half, 60.0f, nullptr, 0, nullptr, subtype);
+        prop.m_position[0] = kAt;
+        prop.m_position[2] = kAt + 200.0f;
+        prop.m_id = gPlayerTable[0]->NewObjectId();
+        Register(&prop);
+        gFrameTick = 100;
+        for (int32_t push = 1; push <= 6; ++push) {
+            gFrameTick += 3;
+            const bool found = m_wraith->FindColliderAround(reference, contact) == &prop;
+            EXPECT_EQ(found, !tree || push <= 4) << "subtype " << subtype << ", push " << push;
+        }
+        gFrameTick += 20; // a later contact starts the count again
+        EXPECT_EQ(m_wraith->FindColliderAround(reference, contact), &prop) << "subtype " << subtype;
+        Unregister(&prop);
+    }
+    gFrameTick = 0;
+}
+
 TEST_F(WraithTest, TheLaserRechargesOutsideACallInSquare) {
     WeaponMount* laser = m_wraith->MountAt(kSlotLaser);
     ASSERT_NE(laser, nullptr);
@@ -644,6 +722,8 @@ TEST_F(WraithTest, DeathDrawsTwelveTimesAndRevivalFindsRoom) {
     EXPECT_GT(m_wraith->m_hitPoints, 0);
     EXPECT_EQ(m_wraith->m_yaw, 512);
     EXPECT_EQ(m_wraith->MountAt(kSlotCupid)->m_ammo, 33) << "special weapons keep their rounds";
+    EXPECT_NE(m_wraith->m_flags & kFlagMoves, 0u) << "it is a mover still";
+    EXPECT_NE(m_wraith->m_status & kUnitPiloted, 0u);
     EXPECT_EQ(gGameMode, kModeDriving);
     EXPECT_EQ(gCurrentCamera->m_kind, kMountedView);
     FreeCameras();

@@ -2,6 +2,8 @@
 
 #include "OrderChain.h"
 #include "UnitFixture.h"
+#include "units/MoleMine.h"
+#include "world/WorldGrid.h"
 
 namespace {
 
@@ -94,6 +96,37 @@ TEST_F(AIMovementTest, AStepIntoANeighbourIsUndoneUnlessEmergingAndHitsGoBothWay
         mover->Remove();
         neighbour->Remove();
     }
+}
+
+// A mole mine (a shot that runs in the ground layer) that counts the hits it takes instead of
+// bursting.
+class CountingMine : public MoleTorpedo {
+public:
+    using MoleTorpedo::MoleTorpedo;
+    void TakeHit(BasicObject*, float, float, float, const float*) override { ++m_hitsTaken; }
+    int32_t m_hitsTaken = 0;
+};
+
+// A unit that dies of a contact still gives the other object its hit: a mole mine it runs into bursts
+// on it rather than running on.
+TEST_F(AIMovementTest, AUnitKilledByAContactStillGivesTheOtherItsHit) {
+    scenario::FileEffects(); // the unit's fall has its blast
+    TestUnit* mover = Place(4, 10000.0f, 10000.0f);
+    const float extents[3] = {30.0f, 30.0f, 60.0f};
+    CountingMine shot(extents, 60.0f, nullptr, 0, nullptr);
+    shot.m_id = gPlayerTable[1]->NewObjectId();
+    shot.m_position[0] = 10130.0f;
+    shot.m_position[1] = mover->m_position[1];
+    shot.m_position[2] = 10000.0f;
+    Register(&shot);
+    mover->m_hitPoints = 1; // a shot always does at least one point
+    mover->SetGoal(12000.0f, 10000.0f);
+    mover->HandleUniverseTick();
+    EXPECT_EQ(mover->m_hitPoints, 0);
+    EXPECT_EQ(mover->m_hitsTaken, 1);
+    EXPECT_EQ(shot.m_hitsTaken, 1);
+    EXPECT_EQ(mover->m_contacts, nullptr);
+    Unregister(&shot);
 }
 
 TEST_F(AIMovementTest, HeadTowardHopsThirtyTwoTicksAndSlidesRoundBlockedCells) {

@@ -2,6 +2,7 @@
 #include <utility>
 #include <vector>
 
+#include "LoadedSounds.h"
 #include "UnitFixture.h"
 #include "render/PockMarks.h"
 #include "render/Terrain.h"
@@ -210,6 +211,28 @@ TEST_F(AITankTest, ATankPutBackTakesItsTurretAndBarrelBackToo) {
 
 // A tank is put back from a neighbour whatever its order: rising out of its pad too, when its lift
 // falls silent. Only a piloted tank drives on.
+// A rising tank's lift is heard from where the tank rises: its volume follows the distance to the
+// camera (row 129 reaches 20000 units) every tick of the rise.
+TEST_F(AITankTest, ARisingTanksLiftIsHeardByItsDistance) {
+    LoadedSounds sounds;
+    if (!sounds.Loaded()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    Ear ear;
+    const HeardVolume cases[] = {{10000.0f, -2500}, {19000.0f, -10000}};
+    for (const auto& c : cases) {
+        TestTank* tank = PlaceTank(1, 20000.0f, 20000.0f);
+        ear.StandAt(20000.0f + c.distance, 20000.0f);
+        tank->SetOrderOn(0, kOrderEmerge, nullptr);
+        tank->m_position[1] = -500.0f;
+        tank->ThinkOrder11();
+        ASSERT_EQ(tank->m_lastTickInstruction, kStepEmerging);
+        ASSERT_NE(tank->m_liftSound, -1);
+        LoadedSounds::Events();
+        tank->HandleUniverseTick();
+        EXPECT_EQ(LoadedSounds::LastVolumeSet(), c.volume) << c.distance;
+        tank->Remove();
+    }
+}
+
 TEST_F(AITankTest, ARisingTankIsHeldBackByANeighbourAndItsLiftFallsSilent) {
     constexpr int32_t kLiftChannel = 3;
     constexpr float kBelow = -100.0f;

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "LoadedSounds.h"
 #include "UnitFixture.h"
 #include "frame/SaveStream.h"
 #include "units/Aav.h"
@@ -58,7 +59,8 @@ TEST_F(AavTest, AGunshipIsAFlyingTargetThatCanHitAirAndGround) {
     EXPECT_EQ(aav->m_kind, kKindAav);
     EXPECT_NE(aav->m_flags & 0x4000u, 0u);
     EXPECT_NE(aav->m_flags & kFlagUnit, 0u);
-    EXPECT_NE(aav->m_flags & 0x3000u, 0u);
+    EXPECT_EQ(aav->m_flags & 0x3000u, 0x3000u);
+    EXPECT_NE(aav->m_flags & 0x8u, 0u);
     EXPECT_GE(aav->m_standoffRange, 4000.0f);
     EXPECT_LT(aav->m_standoffRange, 7000.0f);
     EXPECT_EQ(aav->m_lastAttackDir, -1);
@@ -189,6 +191,27 @@ TEST_F(AavTest, AnEvasionHopsAwayAndUpThenEndsAfter96Ticks) {
     gCurrentTick += 1;
     aav->ThinkOrder12();
     EXPECT_NE(aav->m_order->m_code, kOrderEvade);
+}
+
+// A gunship rising out of its building hums as loud as its distance to the camera lets any positioned
+// sound be heard (row 129 reaches 20000 units), set every fourth tick.
+TEST_F(AavTest, TheLaunchHumFollowsTheDistanceToTheCamera) {
+    LoadedSounds sounds;
+    if (!sounds.Loaded()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    Ear ear;
+    const HeardVolume cases[] = {{5000.0f, -625}, {15000.0f, -10000}};
+    for (const auto& c : cases) {
+        TestAav* aav = PlaceAav(1, 30000.0f, 30000.0f);
+        ear.StandAt(aav->m_position[0] + c.distance, aav->m_position[2]);
+        gSoundManager.Play(kSoundCitadelTurn, 0.0f, 1.0f, 0.0f, kSoundPlayLoop, 1);
+        aav->m_humChannel = gSoundManager.m_lastChannel;
+        aav->m_evasionStep = 0; // the first phase, with no building to rise from
+        gCurrentTick = 400;
+        LoadedSounds::Events();
+        aav->StepEmerging();
+        EXPECT_EQ(LoadedSounds::LastVolumeSet(), c.volume) << c.distance;
+        gSoundManager.Stop(kSoundCitadelTurn, aav->m_humChannel);
+    }
 }
 
 // A model that no wreck size holds cannot fall as one piece: it breaks up at once and makes no

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AirRaid.h"
+#include "LoadedSounds.h"
 #include "UnitFixture.h"
 #include "frame/Display.h"
 #include "frame/SaveStream.h"
@@ -282,6 +283,31 @@ TEST_F(BomberTest, AShotDownBomberFallsWholeOnlyWhenAWreckPieceHoldsItsModel) {
     }
 }
 
+// Saving starts the bomber's engine afresh: the running loop stops and a new one takes its place.
+TEST_F(BomberTest, SavingStartsTheEngineAfresh) {
+    LoadedSounds sounds;
+    if (!sounds.Loaded()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    Bomber* bomber = battle::LaunchBomber(kSide, 30000.0f, 30000.0f, 30000.0f, 60000.0f);
+    ASSERT_NE(bomber, nullptr);
+    const int32_t running = bomber->m_engineChannel;
+    ASSERT_NE(running, -1);
+    LoadedSounds::Events();
+    std::FILE* file = std::tmpfile();
+    SaveStream stream;
+    stream.m_file = file;
+    bomber->Save(stream);
+    std::fclose(file);
+    int32_t stops = 0, loops = 0;
+    for (const plat::AudioEvent& e : LoadedSounds::Events()) {
+        stops += e.kind == plat::AudioEventKind::Stop;
+        loops += e.kind == plat::AudioEventKind::Play && e.value != 0;
+    }
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(loops, 1);
+    EXPECT_TRUE(gSoundManager.IsPlaying(kSoundBomberEngine, bomber->m_engineChannel));
+    bomber->Remove();
+}
+
 TEST_F(BomberTest, ASavedBomberComesBackMidRunAndABadRecordIsRefused) {
     Bomber* bomber = battle::LaunchBomber(kSide, 30000.0f, 30000.0f, 30000.0f, 60000.0f);
     for (int32_t t = 0; t < 20; ++t) Tick();
@@ -313,8 +339,10 @@ TEST_F(BomberTest, ASavedBomberComesBackMidRunAndABadRecordIsRefused) {
         return copy;
     };
     const std::vector<uint8_t> bytes = save();
+    const float nextLayer = NextBomberLayer();
     Bomber* copy = load(bytes);
     ASSERT_NE(copy, nullptr);
+    EXPECT_FLOAT_EQ(NextBomberLayer(), nextLayer) << "a loaded bomber claims no new layer";
     EXPECT_EQ(copy->m_id, bomber->m_id);
     EXPECT_EQ(copy->m_arrivalTick, bomber->m_arrivalTick);
     EXPECT_EQ(copy->m_bombsLeft, bomber->m_bombsLeft);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "UnitFixture.h"
+#include "audio/SoundManager.h"
 #include "frame/AppState.h"
 #include "frame/SaveStream.h"
 #include "objects/Citadel.h"
@@ -14,8 +15,10 @@
 #include "objects/UpgradePool.h"
 #include "sides/HumanPlayer.h"
 #include "sides/UnitStats.h"
+#include "units/Aav.h"
 #include "units/CitadelTurret.h"
 #include "world/CommandNode.h"
+#include "world/Geometry.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKindTable.h"
 #include "world/RandomTable.h"
@@ -323,6 +326,70 @@ TEST_F(CitadelTurretTest, ATowerThatFallsTakesItsTurretsWithIt) {
     EXPECT_EQ(turret->m_id, 0) << "the turret was removed";
     EXPECT_EQ(gTurretDeaths, 1);
     EXPECT_EQ(m_citadel->m_slots[0], nullptr);
+}
+
+// A tower struck down is reported to its own side's player alone, at the square it stood on, although
+// the removal that comes before the report clears its id and position.
+TEST_F(CitadelTurretTest, AFallenTowerIsReportedOnlyToItsOwnSideAtItsSquare) {
+    scenario::FileEffects();
+    auto* owner = static_cast<HumanPlayer*>(gPlayerTable[1]);
+    owner->SetMoney(10000000);
+    m_citadel->CaptureAs(owner, 1, false);
+    CitadelTurret* tower = TowerOf(static_cast<CitadelTurretUpgrade*>(m_citadel->m_slots[0]));
+    ASSERT_NE(tower, nullptr);
+    int32_t letter = 0, number = 0;
+    WorldToOverheadCell(tower, &letter, &number);
+    const int32_t wasEnabled = gSoundManager.m_enabled;
+    gSoundManager.m_enabled = 1; // speech starts without a device: its rows are only recorded
+    Player* const wasLocal = gLocalPlayer;
+    gLocalPlayer = &Human(); // another side's player
+    gSoundManager.StopSpeech();
+    tower->m_hitPoints = 1;
+    Thing strike(kKindKsatStrike, 0, kX, kZ);
+    tower->TakeHit(&strike, 0.0f, 0.0f, 0.0f, tower->m_position);
+    EXPECT_EQ(tower->m_hitPoints, 0);
+    EXPECT_FALSE(gSoundManager.SpeechRunning()) << "an enemy tower's fall is not told";
+    // Its own side hears of it, and where it stood.
+    gLocalPlayer = owner;
+    for (int32_t event : {4, 5}) {
+        gSoundManager.StopSpeech();
+        tower->Announce(event);
+        const int16_t said[] = {87,
+                                static_cast<int16_t>(event == 4 ? 137 : 138),
+                                93,
+                                static_cast<int16_t>(letter),
+                                static_cast<int16_t>(number),
+                                kNoSound};
+        for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(gSoundManager.m_speech[i], said[i]) << event << " " << i;
+    }
+    gSoundManager.StopSpeech();
+    gSoundManager.m_enabled = wasEnabled;
+    gLocalPlayer = wasLocal;
+}
+
+// The Imperium's gunship sent to take a free citadel comes down over it in steps, each slower than the
+// last, and lands: the citadel is the Imperium's.
+TEST_F(CitadelTurretTest, AGunshipSentToTakeACitadelLandsAndTakesIt) {
+    Player* imperium = gPlayerTable[kSideImperium];
+    const float extents[3] = {200.0f, 60.0f, 200.0f};
+    auto* aav = new Aav(extents, 250.0f, nullptr, 0, nullptr);
+    const float at[3] = {kX, GetUnitGroundHeight(kX, kZ) + Aav::kCruiseHeight, kZ};
+    aav->Place(imperium->NewObjectId(), at, 0, 0, 0);
+    imperium->AddObject(aav);
+    const int32_t tuning[4] = {aav->m_weightA, aav->m_retaliateWeight, aav->m_closeAttackPercent,
+                               aav->m_keepOrderWeight};
+    EXPECT_EQ(std::vector<int32_t>(tuning, tuning + 4), (std::vector<int32_t>{60, 100, 40, 70}));
+    const float middle[3] = {kX, kNoHeight, kZ};
+    aav->SetOrderAt(2, kOrderAttackCitadel, nullptr, middle, 0, 0, 0);
+    for (int32_t tick = 0; tick < 2000 && m_citadel->m_owner != imperium; ++tick) {
+        ++gCurrentTick;
+        gCurrentPlayer = imperium;
+        aav->Think();
+        aav->HandleUniverseTick();
+    }
+    EXPECT_EQ(m_citadel->m_owner, imperium);
+    EXPECT_LE(aav->m_position[1] - GetUnitGroundHeight(kX, kZ), 800.0f) << "it landed to take it";
+    EXPECT_EQ(aav->m_speed, aav->GetSpeed()) << "landed, it has its own speed again";
 }
 
 TEST_F(CitadelTurretTest, TheSavedTowerComesBackAndACountBeyondThreeIsRefused) {

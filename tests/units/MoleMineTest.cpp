@@ -178,25 +178,44 @@ TEST_F(MoleMineTest, BurstsOnHardCellsButNotOnWater) {
     }
 }
 
-TEST_F(MoleMineTest, ADroppedMineFallsAndLandsThenRunsOnTheGround) {
-    TestUnit* aav = Place(4, 20000.0f, 20000.0f, kKindAav);
-    auto* mine = static_cast<MoleTorpedo*>(ObjectBank::Take(kKindMoleTorpedo, 0));
-    const float at[3] = {30000.0f, 3000.0f, 30000.0f};
-    mine->LaunchFromMount(gPlayerTable[4]->NewObjectId(), at, 0, 0, 0, &m_spec, aav);
-    gPlayerTable[4]->AddObject(mine);
-    EXPECT_EQ(mine->m_dropped, 1);
-    float lowest = mine->m_position[1];
-    for (int32_t i = 0; i < 60 && mine->m_dropped; ++i) {
-        mine->HandleUniverseTick();
-        ++gCurrentTick;
-        EXPECT_LT(mine->m_position[1], lowest);
-        lowest = mine->m_position[1];
+// A gunship's mine falls toward its target, lands and then runs on the ground; without a target
+// there is nothing to steer it down and it stays aloft.
+TEST_F(MoleMineTest, ADroppedMineFallsToItsTargetAndLandsOrStaysAloftWithout) {
+    for (bool targeted : {true, false}) {
+        SCOPED_TRACE(targeted ? "with a target" : "without a target");
+        TestUnit* aav = Place(4, 20000.0f, 20000.0f, kKindAav);
+        TestUnit* tank = Place(1, 30000.0f, 40000.0f);
+        if (targeted) {
+            aav->m_target = tank;
+            aav->m_targetId = tank->m_id;
+        }
+        auto* mine = static_cast<MoleTorpedo*>(ObjectBank::Take(kKindMoleTorpedo, 0));
+        const float at[3] = {30000.0f, 3000.0f, 30000.0f};
+        mine->LaunchFromMount(gPlayerTable[4]->NewObjectId(), at, 0, 0, 0, &m_spec, aav);
+        gPlayerTable[4]->AddObject(mine);
+        EXPECT_EQ(mine->m_dropped, 1);
+        EXPECT_EQ(mine->m_target, targeted ? tank : nullptr);
+        float lowest = mine->m_position[1];
+        for (int32_t i = 0; i < 60 && mine->m_dropped; ++i) {
+            mine->HandleUniverseTick();
+            ++gCurrentTick;
+            if (targeted) {
+                EXPECT_LT(mine->m_position[1], lowest);
+            } else {
+                EXPECT_EQ(mine->m_position[1], lowest);
+            }
+            lowest = mine->m_position[1];
+        }
+        EXPECT_EQ(mine->m_dropped, targeted ? 0 : 1);
+        if (targeted) {
+            EXPECT_FLOAT_EQ(mine->m_position[1], MoleTorpedo::kGroundClearance);
+            mine->HandleUniverseTick();
+            EXPECT_FLOAT_EQ(mine->m_position[1], MoleTorpedo::kGroundClearance);
+        }
+        mine->Remove();
+        aav->Remove();
+        tank->Remove();
     }
-    EXPECT_EQ(mine->m_dropped, 0);
-    EXPECT_FLOAT_EQ(mine->m_position[1], MoleTorpedo::kGroundClearance);
-    mine->HandleUniverseTick();
-    EXPECT_FLOAT_EQ(mine->m_position[1], MoleTorpedo::kGroundClearance);
-    mine->Remove();
 }
 
 TEST_F(MoleMineTest, NothingIsDrawnOverWater) {

@@ -218,7 +218,7 @@ TEST_F(TurretTest, AShotFromAnEnemyIsEngagedWithoutAnOrder) {
     EXPECT_EQ(turret->m_order->m_next, nullptr);
 }
 
-TEST_F(TurretTest, ASinkingTurretGoesDownTwentyATickUntilItIsUnderGround) {
+TEST_F(TurretTest, ASinkingTurretGoesDownTwentyATickAndEndsJustAboveTheGround) {
     Turret* turret = PlaceTurret(Make<Turret>(), 1, 20000.0f, 20000.0f);
     ASSERT_EQ(turret->m_position[1], kHalfHeight);
     const float here[3] = {20000.0f, kNoHeight, 20000.0f};
@@ -228,9 +228,9 @@ TEST_F(TurretTest, ASinkingTurretGoesDownTwentyATickUntilItIsUnderGround) {
         turret->Move();
         heights.push_back(turret->m_position[1]);
     }
-    // 100, 80, ..., -40 still has more than 0.45 of the half height above ground; -60 does not, and it
-    // stops exactly there.
-    const std::vector<float> expected = {80, 60, 40, 20, 0, -20, -40, -0.45f * kHalfHeight};
+    // 100, 80, ..., -40 still has more than 0.45 of the half height above ground; -60 does not, and
+    // the turret ends 0.45 of its half height above the ground.
+    const std::vector<float> expected = {80, 60, 40, 20, 0, -20, -40, 0.45f * kHalfHeight};
     ASSERT_EQ(heights.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_FLOAT_EQ(heights[i], expected[i]) << i;
     EXPECT_NE(turret->m_order->m_code, kOrderInRoute);

@@ -181,6 +181,7 @@ TEST_F(CollisionSearchTest, FindColliderRulesAndOrder) {
         uint32_t flags;
         float dx, dz; // from the mover
         int32_t wreckFlags = 0;
+        int32_t side = 1; // the mover is of side 0
     };
     constexpr int32_t kBystander = -1; // a hint that touches nothing
     struct Case {
@@ -213,14 +214,27 @@ TEST_F(CollisionSearchTest, FindColliderRulesAndOrder) {
         {"second layer", kKindAITank, 0, kAround, 0, {{kKindAITank, kFlagSecondLayer, 0, 80}}, -1},
         {"hidden objects are found", kKindAITank, 0, kAround, 0, {{kKindAITank, kFlagHidden, 0, 80}}, 0},
         {"nothing near", kKindAITank, 0, kAround, 0, {}, -1},
-        {"around: the Wraith meets soldiers", kKindWraith, 0, kAround, 0, {{kKindSoldier, 0, 0, 80}}, 0},
-        {"around: and marked wreck pieces",
+        {"around: the Wraith passes enemy soldiers",
+         kKindWraith,
+         0x20,
+         kAround,
+         0,
+         {{kKindSoldier, 0, 0, 80}},
+         -1},
+        {"around: and sunk wreck pieces",
          kKindWraith,
          0,
          kAround,
          0,
-         {{kKindWreckPiece, 0, 0, 80, 0x4000}},
-         0},
+         {{kKindWreckPiece, 0, 0, 80, 0x40}},
+         -1},
+        {"around: and its own side's drones",
+         kKindWraith,
+         0,
+         kAround,
+         0,
+         {{kKindMineLayerDrone, 0, 0, 80, 0, 0}},
+         -1},
         {"the Wraith above the ground passes soldiers",
          kKindWraith,
          0,
@@ -228,19 +242,19 @@ TEST_F(CollisionSearchTest, FindColliderRulesAndOrder) {
          kBystander,
          {{kKindSoldier, 0, 0, 80}},
          -1},
-        {"the Wraith on the ground meets them",
+        {"the Wraith on the ground meets friendly ones",
          kKindWraith,
          0x20,
          kWithHint,
          kBystander,
-         {{kKindSoldier, 0, 0, 80}},
+         {{kKindSoldier, 0, 0, 80, 0, 0}},
          0},
-        {"the Wraith drives through marked wreck pieces",
+        {"the Wraith drives through sunk wreck pieces",
          kKindWraith,
          0x20,
          kWithHint,
          kBystander,
-         {{kKindWreckPiece, 0, 0, 80, 0x4000}},
+         {{kKindWreckPiece, 0, 0, 80, 0x40}},
          -1},
         {"but not through others",
          kKindWraith,
@@ -334,7 +348,7 @@ TEST_F(CollisionSearchTest, FindColliderRulesAndOrder) {
             }
             m->m_kind = o.kind;
             m->m_radius = 50.0f;
-            Put(*m, 1, c.selfX + o.dx, 100, c.selfZ + o.dz);
+            Put(*m, o.side, c.selfX + o.dx, 100, c.selfZ + o.dz);
             m->m_flags |= o.flags; // after filing it in the ground layer, where the search walks
             others.push_back(std::move(m));
         }
