@@ -117,12 +117,14 @@ private:
     uint32_t Peek() const {
         if (m_at + 4 > m_bytes.size()) return 0;
         return static_cast<uint32_t>(m_bytes[m_at]) | static_cast<uint32_t>(m_bytes[m_at + 1]) << 8 |
-               static_cast<uint32_t>(m_bytes[m_at + 2]) << 16 | static_cast<uint32_t>(m_bytes[m_at + 3]) << 24;
+               static_cast<uint32_t>(m_bytes[m_at + 2]) << 16 |
+               static_cast<uint32_t>(m_bytes[m_at + 3]) << 24;
     }
     void Tagged(Tag tag, const char* what) {
         const uint32_t found = Peek();
         if (found != tag)
-            Fail(what, "a tag " + std::to_string(static_cast<uint32_t>(tag)) + ", found " + std::to_string(found));
+            Fail(what,
+                 "a tag " + std::to_string(static_cast<uint32_t>(tag)) + ", found " + std::to_string(found));
         m_at += 4;
     }
     uint32_t Bytes(int32_t width, const char* what) {
@@ -284,7 +286,8 @@ void Bomber(Walk& w) {
     UnitPart(w);
     for (const char* v : {"wanted yaw", "bank half", "turn left"}) w.Short(v);
     w.Three(kFloat, kFloatArray, 4, "attack point");
-    for (const char* v : {"point attack", "next drop tick", "bombs left", "bomb load", "arrival tick", "reserved"})
+    for (const char* v :
+         {"point attack", "next drop tick", "bombs left", "bomb load", "arrival tick", "reserved"})
         w.Int(v);
     for (const char* v : {"layer", "fly height", "wanted height"}) w.Float(v);
     for (const char* v : {"last climb tick", "next look tick", "flares left", "last flare tick"}) w.Int(v);
@@ -343,13 +346,10 @@ void Carrier(Walk& w) {
 // The records of the objects a side's lists hold, by kind.
 using RecordWalk = void (*)(Walk&);
 const std::map<int32_t, RecordWalk> kObjectRecords = {
-    {9, GroundMine},     {11, BaseRecord},       {33, Tank},
-    {34, Turret},        {36, Turret},           {37, Turret},
-    {38, Bomber},        {39, Aav},              {40, Turret},
-    {41, ConvoyTruck},   {42, Carrier},          {64, Soldier},
-    {96, ProductionPad}, {98, ProductionPad},    {99, ProductionPad},
-    {100, ProductionPad}, {119, BaseRecord},     {160, Teleporter},
-    {161, BaseRecord},   {176, BaseRecord},
+    {9, GroundMine},      {11, BaseRecord},  {33, Tank},          {34, Turret},        {36, Turret},
+    {37, Turret},         {38, Bomber},      {39, Aav},           {40, Turret},        {41, ConvoyTruck},
+    {42, Carrier},        {64, Soldier},     {96, ProductionPad}, {98, ProductionPad}, {99, ProductionPad},
+    {100, ProductionPad}, {119, BaseRecord}, {160, Teleporter},   {161, BaseRecord},   {176, BaseRecord},
 };
 
 void Objects(Walk& w, const char* list, bool subtypes) {
@@ -359,7 +359,8 @@ void Objects(Walk& w, const char* list, bool subtypes) {
         const int32_t kind = w.Char("kind") & 0xFF;
         if (subtypes && (kind == 119 || kind == 176)) w.Int("subtype");
         const auto found = kObjectRecords.find(kind);
-        if (found == kObjectRecords.end()) throw std::runtime_error("no layout for kind " + std::to_string(kind));
+        if (found == kObjectRecords.end())
+            throw std::runtime_error("no layout for kind " + std::to_string(kind));
         Record k(w, "kind " + std::to_string(kind));
         found->second(w);
     }
