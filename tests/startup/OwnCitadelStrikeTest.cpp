@@ -1,8 +1,8 @@
 // The sample level's own citadel of the player: its two energy buildings pump the citadel's reserve
 // into the side's credits every 30th tick, its dish charges from them and, once charged, the side's
 // strike order (side command 31) calls a strike down on the Imperium's turret by the base square,
-// which it destroys. On its way the Wraith drives over the script's extra life and picks it up. Two
-// processes play it and must agree.
+// which it destroys. On its way the Wraith drives over the script's extra life and picks it up. The
+// Imperium's gunships are kept out of it. Two processes play it and must agree.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -91,8 +91,19 @@ struct OwnCitadelStrike : SampleLevelRun {
         return towers * side->GetStat(kKindCitadelTurret, kTowerIncomeStat, 0);
     }
 
+    // The Imperium's gunships are taken out of play as they come in: its opening squad would take the
+    // base square's citadel and turn on the player's own citadel beside it, dish and all.
+    static void KeepGunshipsAway() {
+        for (BasicObject* o = gPlayerTable[kSideImperium]->m_units.m_sideNext; o;) {
+            BasicObject* next = o->m_sideNext;
+            if (o->m_kind == kKindAav && o->m_id != 0) o->Remove();
+            o = next;
+        }
+    }
+
     void Look(HumanPlayer* side) {
         const int32_t ran = gCurrentTick - 1;
+        KeepGunshipsAway();
         Citadel* own = gCitadelTable[kOwnCitadel];
         if (!turretId) FindTurret(own);
         if (out.livesBefore < 0) out.livesBefore = side->m_lives;

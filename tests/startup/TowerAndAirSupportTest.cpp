@@ -1,7 +1,7 @@
 // The sample level with the player's citadel held and its air support called: the Wraith grabs the
 // neutral citadel on the base square, its tower comes down, rises and, once up, fires at Imperial
 // tanks that come within its reach; the side calls in a gunship (side command 29) that guards it and
-// attacks, and a bomber strike (side command 30) on the Imperium's tanks that bombs and leaves. The
+// attacks, and a bomber strike (side command 30) on those tanks that bombs and leaves. The
 // Imperium's convoy truck drives its route and its citadel has its base-area map. Two processes play
 // it and must agree.
 #include <algorithm>
@@ -34,14 +34,11 @@ namespace {
 
 // From the mission's first frame: forward a short way, let go, and the call-in key (F9) on the citadel.
 constexpr const char* kPlay = "key-down:UP@300,key-up:UP@900,key-down:F9@1500,key-up:F9@1600";
-constexpr uint32_t kMostMs = 96000;     // 3000 ticks at most
-constexpr int32_t kHomeCitadel = 0;     // the neutral one on the base square
-constexpr int32_t kImperiumCitadel = 1; // beyond the valley
-constexpr int32_t kGunshipTick = 200;   // side command 29
-// Side command 30, once the Imperium's gunships have left the skies over its tanks: they shoot down a
-// bomber that meets them there before it drops.
-constexpr int32_t kBomberTick = 900;
-constexpr int32_t kWatchAfterOnline = 384; // the tower's fight
+constexpr uint32_t kMostMs = 96000;        // 3000 ticks at most
+constexpr int32_t kHomeCitadel = 0;        // the neutral one on the base square
+constexpr int32_t kImperiumCitadel = 1;    // beyond the valley
+constexpr int32_t kGunshipTick = 200;      // side command 29
+constexpr int32_t kWatchAfterOnline = 384; // the tower's fight, and the bomber's run besides
 constexpr int32_t kTanksSent = 2;
 constexpr float kTankDistance = 5000.0f; // from the tower, inside its reach
 
@@ -84,24 +81,33 @@ struct TowerAndAirSupport : SampleLevelRun {
     std::vector<int32_t> towerShotIds, gunshipShotIds;
     float truckStart[3] = {0, 0, 0};
 
+    static BasicObject* WithId(Player* side, int32_t id) {
+        for (BasicObject* o = side->m_units.m_sideNext; o; o = o->m_sideNext)
+            if (id != 0 && o->m_id == id) return o;
+        return nullptr;
+    }
+
     static BasicObject* FirstOf(Player* side, uint8_t kind) {
         for (BasicObject* o = side->m_units.m_sideNext; o; o = o->m_sideNext)
             if (o->m_kind == kind && o->m_id != 0) return o;
         return nullptr;
     }
 
-    // Two of the Imperium's tanks brought in beside the risen tower, facing it.
-    static void SendTanks(const BasicObject* tower) {
+    // Two of the Imperium's tanks brought in beside the risen tower, facing it; the first one's id.
+    static int32_t SendTanks(const BasicObject* tower) {
         Player* imperium = gPlayerTable[kSideImperium];
         const auto model = static_cast<int16_t>(imperium->GetStat(kKindAITank, kStatModel, 0));
+        int32_t first = 0;
         for (int32_t i = 0; i < kTanksSent; ++i) {
             auto* tank = dynamic_cast<AITank*>(ObjectBank::Take(kKindAITank, model));
-            if (!tank) return;
+            if (!tank) return first;
             const float at[3] = {tower->m_position[0] + kTankDistance, 0.0f,
                                  tower->m_position[2] + 1000.0f * static_cast<float>(i)};
             tank->Place(imperium->NewObjectId(), at, 1536, 0, 0);
             imperium->AddObject(tank);
+            if (!first) first = tank->m_id;
         }
+        return first;
     }
 
     void Look(HumanPlayer* side) {
@@ -111,17 +117,18 @@ struct TowerAndAirSupport : SampleLevelRun {
         auto* item = out.grabTick >= 0 ? dynamic_cast<CitadelTurretUpgrade*>(home->m_slots[0]) : nullptr;
         if (item && out.onlineTick < 0 && item->IsOnline() && item->Tower()) {
             out.onlineTick = ran;
-            SendTanks(item->m_structure);
+            // Side command 30 on the first tank sent: the Imperium's tanks at home stand under its SAM
+            // site and gun turret, which bring a bomber down before it drops more often than not.
+            if (const BasicObject* target =
+                    WithId(gPlayerTable[kSideImperium], SendTanks(item->m_structure))) {
+                side->m_freeBombers = 1;
+                side->QueueCommandTwoInts(30, std::bit_cast<int32_t>(target->m_position[0]),
+                                          std::bit_cast<int32_t>(target->m_position[2]));
+            }
         }
         if (ran == kGunshipTick) {
             side->m_freeAavs = 1;
             side->QueueCommand(29);
-        }
-        if (ran == kBomberTick) {
-            side->m_freeBombers = 1;
-            if (const BasicObject* target = FirstOf(gPlayerTable[kSideImperium], kKindAITank))
-                side->QueueCommandTwoInts(30, std::bit_cast<int32_t>(target->m_position[0]),
-                                          std::bit_cast<int32_t>(target->m_position[2]));
         }
         CountShotsOf(kKindCitadelTurret, towerShotIds, out.towerShots);
         CountShotsOf(kKindAav, gunshipShotIds, out.gunshipShots);
@@ -139,7 +146,10 @@ struct TowerAndAirSupport : SampleLevelRun {
         out.baseMaps = gBaseAreaMaps.Count();
         if (out.baseMaps > kImperiumCitadel)
             out.baseMapCells = gBaseAreaMaps.Map(kImperiumCitadel).MarkedCount();
-        if (out.onlineTick >= 0 && out.endTick < 0 && ran >= out.onlineTick + kWatchAfterOnline) {
+        // The run ends once the tower has fought a while and the bomber has come and gone.
+        const bool bomberDone = out.bombers > 0 && out.bombersLeft == 0;
+        if (out.onlineTick >= 0 && out.endTick < 0 && ran >= out.onlineTick + kWatchAfterOnline &&
+            bomberDone) {
             out.endTick = ran;
             plat::GameWindow().PostQuit(0);
         }

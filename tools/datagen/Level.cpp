@@ -83,8 +83,9 @@ const char* const kMapText = "CAMPAIGN_RANKING\n"
 // citadel on the flat base square and an Imperial one across the valley with its tower, infantry
 // building, gun turret and SAM site, a guarded patrol; an Imperial turret on the base square's north edge
 // that watches the neutral citadel, and the natives' infantry pad (slot 8) north of the square, near
-// enough to the citadel to send its soldiers out. Neither reaches the Wraith's start, so a new player
-// has the first minute to look round.
+// enough to the citadel to send its soldiers out. Neither reaches the Wraith's start. The Imperium's
+// opening squad of two gunships (MAKE_INITIAL_SQUAD) lands on the neutral citadel about half a minute
+// in, so a new player has that long to look round or to grab it first.
 const char* const kGridText =
     "# start slots: the Imperium, then the human slots\n"
     "slots 2\n"
