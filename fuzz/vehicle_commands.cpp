@@ -1,6 +1,6 @@
 // Vehicle commands as a peer could send them, carried out by a Wraith: any code, any size class, any
 // payload. Nothing in a record is taken on trust: the weapon slots stay in the table, the power split
-// stays a split of the whole, and the pose stays inside the world.
+// stays a split of the whole (within the screen's rounding), and the pose stays inside the world.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include "mission/WorldParts.h"
 #include "render/Terrain.h"
 #include "sides/HumanPlayer.h"
+#include "tank/HudSetUp.h"
 #include "tank/Wraith.h"
 #include "tests/world/WorldScenario.h"
 
@@ -78,8 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(gWraith->m_secondaryIndex >= 0 && gWraith->m_secondaryIndex < kWraithSlotCount);
         Check(gWraith->m_primaryMount == gWraith->MountAt(gWraith->m_primaryIndex));
         Check(std::isfinite(gWraith->m_speed) && std::isfinite(gWraith->m_weaponsShare));
-        Check(gWraith->m_shieldsShare >= 0.0f && gWraith->m_speedShare >= 0.0f &&
-              gWraith->m_weaponsShare >= -1e-6f);
+        // A split is taken as the power screen makes it, so a share may sit a rounding below 0.
+        Check(gWraith->m_shieldsShare >= -kPowerSplitSlack && gWraith->m_speedShare >= -kPowerSplitSlack &&
+              gWraith->m_weaponsShare >= -kPowerSplitSlack - 1e-6f);
         Check(gWraith->m_position[0] > 0.0f && gWraith->m_position[0] < 131072.0f);
         Check(gWraith->m_position[2] > 0.0f && gWraith->m_position[2] < 131072.0f);
         Check(gWraith->m_yaw >= 0 && gWraith->m_yaw < 2048 && gWraith->m_turretYaw >= 0 &&

@@ -19,8 +19,6 @@ float gPowerShares[3] = {0.333334f, 0.333333f, 0.333333f};
 
 namespace {
 float gSavedPowerShares[3] = {0.333334f, 0.333333f, 0.333333f};
-// Two whole percents: more than the screen's rounding ever leaves, far less than a garbled share.
-constexpr float kSplitSlack = 0.02f;
 } // namespace
 
 void InitHud() {
@@ -63,7 +61,7 @@ void RestorePowerShares() {
 
 bool IsPowerSplit(float shields, float speed) {
     const auto share = [](float f) {
-        return std::isfinite(f) && f >= -kSplitSlack && f <= 1.0f + kSplitSlack;
+        return std::isfinite(f) && f >= -kPowerSplitSlack && f <= 1.0f + kPowerSplitSlack;
     };
-    return share(shields) && share(speed) && shields + speed <= 1.0f + kSplitSlack;
+    return share(shields) && share(speed) && shields + speed <= 1.0f + kPowerSplitSlack;
 }

@@ -33,6 +33,8 @@ extern float gPowerShares[3];
 // Whether a shields and a speed share make a split the power screen could have chosen: finite, and
 // each share and their sum within the screen's rounding of 0..1 (weapons and speed go in whole
 // percents, shields takes the rest, so their sum may reach 101 % and shields -1 %).
+// Two whole percents: more than the screen's rounding ever leaves, far less than a garbled share.
+constexpr float kPowerSplitSlack = 0.02f;
 bool IsPowerSplit(float shields, float speed);
 // The copy the shares go back to when driving resumes or the power screen is left unchanged.
 void SavePowerShares();
