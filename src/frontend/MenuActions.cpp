@@ -11,6 +11,7 @@
 #include "frontend/Shell.h"
 #include "mission/LevelOverrides.h"
 #include "mission/PurchaseList.h"
+#include "net/SetupMessages.h"
 #include "world/MissionLink.h"
 
 int32_t gCustomizeConfirmed = 0;

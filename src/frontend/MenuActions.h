@@ -1,8 +1,6 @@
 #pragma once
 #include <cstdint>
 
-#include "net/SetupMessages.h" // gPlayerSetupChanged
-
 class BitmapButton;
 
 // The menu buttons whose click does more than change the shell's state. Each returns 1.

@@ -23,6 +23,7 @@
 #include "mission/MissionStart.h"
 #include "mission/PurchaseList.h"
 #include "net/NetSetup.h"
+#include "net/SetupMessages.h"
 
 int32_t gQuickStartKind = kSingleLevels;
 const char* gSelectedLevelName = nullptr;

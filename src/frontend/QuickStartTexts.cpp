@@ -9,6 +9,7 @@
 #include "frontend/SharedControls.h"
 #include "mission/LevelOverrides.h"
 #include "mission/MissionStart.h"
+#include "net/SetupMessages.h"
 #include "world/StatRecords.h"
 
 namespace {

@@ -1,8 +1,6 @@
 #pragma once
 #include <cstdint>
 
-#include "net/SetupMessages.h"
-
 class BitmapButton;
 class TechButton;
 
@@ -30,6 +28,3 @@ const char* NextUpgradeText();
 // The network host's funds arrows: ten funds a step, the level's funds kept within 0 to 999 and the
 // player's at 0 or more; 0 when refused for the level's range.
 int32_t AdjustStartingFunds(BitmapButton* button, int32_t event, int32_t step);
-
-// The flags the purchases, funds and map options raise (gLevelChanged, gLevelSetupChanged,
-// gPlayerSetupChanged) belong to the network set-up, which sends what they mark.

@@ -240,7 +240,7 @@ void MakeArrows() {
                                        nullptr, OnArrow, a.direction, nullptr, 0, nullptr);
         // The left arrow's pictures are clear where their corner is; the right arrow's where they
         // hold colour 254.
-        if (a.direction < 0)
+        if (a.id == kRightArrowId)
             for (Picture* picture : {arrow->m_normal, arrow->m_rollover, arrow->m_pressed})
                 if (picture) picture->m_keyIndex = kRightArrowKey;
         arrow->SetTransparency(kPictureKeyed);

@@ -17,6 +17,7 @@
 #include "frontend/QuickStartTexts.h"
 #include "frontend/Shell.h"
 #include "mission/LevelOverrides.h"
+#include "net/SetupMessages.h"
 #include "platform/clock/Clock.h"
 
 namespace {

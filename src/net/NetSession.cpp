@@ -34,7 +34,6 @@ constexpr int32_t kTicksPerChecksum = 128;
 // A pass takes at most this many messages, so that a flood or a service that keeps failing cannot
 // hold the frame for ever; what is left waits for the next pass.
 constexpr int32_t kMostMessagesPerPass = 1024;
-constexpr int32_t kTickShift = 5; // 32 ms ticks
 
 int32_t Int64Max(int64_t a, int64_t b) {
     return static_cast<int32_t>(std::max(a, b));

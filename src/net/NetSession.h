@@ -22,6 +22,7 @@ class NetBuffer;
 class NetSession {
 public:
     static constexpr int32_t kSides = 4;
+    static constexpr int32_t kTickShift = 5;        // 32 ms ticks
     static constexpr int32_t kFlushLead = 3;        // ticks between flushes at most
     static constexpr int32_t kSilentTicks = 625;    // a peer silent this long is dropped
     static constexpr int32_t kDropGraceTicks = 312; // after the start delay, before drops begin
@@ -31,7 +32,7 @@ public:
     // A resume asks for a pause length at most this much past our own pause: as long as a peer may
     // stay silent before it is dropped (625 ticks of 32 ms), so that a machine whose pause record was
     // lost that long still resumes in step, while no peer can hold the clock back further.
-    static constexpr uint32_t kResumeSlackMs = static_cast<uint32_t>(kSilentTicks) * 32;
+    static constexpr uint32_t kResumeSlackMs = static_cast<uint32_t>(kSilentTicks) << kTickShift;
     static constexpr int32_t kChecksumPairs = 8;
 
     // The session over `service` for the local side `localSide`, which hosts when `isHost`;

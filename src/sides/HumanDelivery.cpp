@@ -94,8 +94,7 @@ int32_t* HumanPlayer::LiveCounter(int32_t kind, int32_t* limit) {
 bool HumanPlayer::FindDeliveryPoint(BasicObject* unit, int32_t kind, int32_t spread, float distance,
                                     float step, float* point) {
     if (kind == kKindAav && IsTarget()) {
-        const BasicObject* viewer = Viewer();
-        m_target->GetPosition(point, viewer ? viewer->m_position : nullptr);
+        m_target->GetPosition(point, ViewPoint());
         point[1] = GetTerrainCellValue(point[0], point[2]) + kAavHeight;
         if (m_target->m_kind == kKindBomber) {
             const float x = point[0], z = point[2];

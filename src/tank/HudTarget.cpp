@@ -258,9 +258,9 @@ const float* AimPoint() {
 int32_t GetTargetPoint(float* x, float* z) {
     if (BasicObject* target = HudTarget(nullptr)) {
         // As the player sees it: a building's aim point nearest the view.
-        const BasicObject* viewer = LocalViewObject();
+        const HumanPlayer* side = LocalHumanSide();
         float p[3];
-        target->GetPosition(p, viewer ? viewer->m_position : nullptr);
+        target->GetPosition(p, side ? side->ViewPoint() : nullptr);
         *x = p[0];
         *z = p[2];
         return 1;

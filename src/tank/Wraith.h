@@ -71,11 +71,10 @@ public:
     // Wraith's filter does not pass by; a tree-like prop found is noted as the last prop contact.
     BasicObject* FindCollider(const float* reference, float* contact, BasicObject* hint) override;
     BasicObject* FindColliderAround(const float* reference, float* contact) override;
-    bool PassesInSearch(const BasicObject* other) override { return IgnoresContact(other); }
-    // The Wraith's filter: the second grid layer, sunk wreck pieces, its side's mine-laying drones,
-    // soldiers unless friendly and it drives on the ground, lowered gate blockers, and a tree-like prop
-    // pushed against more than three times within 20 frame ticks.
-    bool IgnoresContact(const BasicObject* other) const;
+    // The Wraith's filter: what every mover passes (the second grid layer, lowered gate blockers), and
+    // sunk wreck pieces, its side's mine-laying drones, soldiers unless friendly and it drives on the
+    // ground, and a tree-like prop pushed against more than three times within 20 frame ticks.
+    bool PassesInSearch(const BasicObject* other) const override;
     void UpdateModelMatrix() override;
     void UpdateModelSpheres() override;
     void LoadTuning() override {}

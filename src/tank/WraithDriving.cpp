@@ -13,7 +13,6 @@
 #include "tank/Wraith.h"
 
 #include "objects/MovingStructure.h"
-#include "objects/RisingBlocker.h"
 #include "objects/Structure.h"
 #include "objects/WorldProp.h"
 #include "objects/WreckDebris.h"
@@ -139,8 +138,8 @@ void Wraith::NotePropContact(const BasicObject* found) {
     m_lastPropCount = 1;
 }
 
-bool Wraith::IgnoresContact(const BasicObject* other) const {
-    if (other->m_flags & kFlagSecondLayer) return true;
+bool Wraith::PassesInSearch(const BasicObject* other) const {
+    if (Mover::PassesInSearch(other)) return true;
     switch (other->m_kind) {
     case kKindWreckPiece:
         return (static_cast<const WreckDebris*>(other)->m_wreckFlags & kWreckSplashed) != 0;
@@ -148,8 +147,6 @@ bool Wraith::IgnoresContact(const BasicObject* other) const {
         return other->Side() == Side();
     case kKindSoldier:
         return !(AreAllied(other->Side(), Side()) != 0 && (m_wraithFlags & kWraithOnGround));
-    case kKindRisingBlocker:
-        return static_cast<const RisingBlocker*>(other)->m_state == RisingBlocker::kLowered;
     default:
         return IsTreeLikeProp(other) && other->m_id == m_lastPropId &&
                gFrameTick - m_lastPropTick <= kPropContactTicks && m_lastPropCount > kPropContactsHeld;

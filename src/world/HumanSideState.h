@@ -16,6 +16,8 @@ struct HumanSideState {
     bool IsTarget() const;
     // The object the side looks from: the one its view follows, else its Wraith; null without either.
     BasicObject* Viewer() const { return m_viewed ? m_viewed : m_wraith; }
+    // Where the side looks from, as an aim point is chosen (null without a viewer).
+    const float* ViewPoint() const;
 
     BasicObject* m_wraith = nullptr;
     BasicObject* m_vehicle = nullptr;

@@ -214,7 +214,7 @@ int32_t Mover::CollideWithNeighbours(const float* previousPosition) {
     return blocked;
 }
 
-bool Mover::PassesInSearch(const BasicObject* other) {
+bool Mover::PassesInSearch(const BasicObject* other) const {
     return (other->m_flags & kFlagSecondLayer) || Events().SearchPassesOver(other);
 }
 

@@ -38,7 +38,7 @@ public:
     virtual void OnTerrainHit(const float*) {}
     // The collision search passes the object by: the second grid layer and what the world's events
     // let movers pass (the Wraith has rules of its own).
-    virtual bool PassesInSearch(const BasicObject* other);
+    virtual bool PassesInSearch(const BasicObject* other) const;
     virtual void Move() {}
     virtual void Interpolate();
     virtual void UpdateModelMatrix();

@@ -209,8 +209,6 @@ TEST_F(AITankTest, ATankPutBackTakesItsTurretAndBarrelBackToo) {
     neighbour->Remove();
 }
 
-// A tank is put back from a neighbour whatever its order: rising out of its pad too, when its lift
-// falls silent. Only a piloted tank drives on.
 // A rising tank's lift is heard from where the tank rises: its volume follows the distance to the
 // camera (row 129 reaches 20000 units) every tick of the rise.
 TEST_F(AITankTest, ARisingTanksLiftIsHeardByItsDistance) {
@@ -233,6 +231,8 @@ TEST_F(AITankTest, ARisingTanksLiftIsHeardByItsDistance) {
     }
 }
 
+// A tank is put back from a neighbour whatever its order: rising out of its pad too, when its lift
+// falls silent. Only a piloted tank drives on.
 TEST_F(AITankTest, ARisingTankIsHeldBackByANeighbourAndItsLiftFallsSilent) {
     constexpr int32_t kLiftChannel = 3;
     constexpr float kBelow = -100.0f;
