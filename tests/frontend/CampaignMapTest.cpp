@@ -443,14 +443,42 @@ TEST_F(CampaignRoads, TheSaveNameIsCheckedAndAWonPlanetStaysDown) {
     EXPECT_NE(std::find(heard.begin(), heard.end(), "shellcanc"), heard.end());
 }
 
+namespace {
+
+// A click, `after` ms from now, on the centre of a planet of the current system as the system view
+// last drew it.
+void ClickPlanet(plat::HeadlessHarness* h, uint32_t after, int32_t planet) {
+    const Planet* p = gCampaign->GetPlanet(gCampaign->currentSystem, planet);
+    ASSERT_TRUE(p && p->model);
+    gSystemView->m_camera.Rebuild();
+    BeginCanvasScene(kSystemViewWidth, kSystemViewHeight);
+    const Matrix34& m = p->model->m_modelMatrix;
+    const float centre[3] = {m.m[0][3], m.m[1][3], m.m[2][3]};
+    float at[3];
+    ASSERT_TRUE(ProjectCanvasPoint(centre, at));
+    const int32_t x = kSystemViewX + static_cast<int32_t>(at[0]);
+    const int32_t y = kSystemViewY + static_cast<int32_t>(at[1]);
+    h->MouseAt(after, plat::WM_MOUSEMOVE, x, y);
+    h->MouseAt(after + 40, plat::WM_LBUTTONDOWN, x, y, plat::MK_LBUTTON);
+    h->MouseAt(after + 80, plat::WM_LBUTTONUP, x, y);
+}
+
+} // namespace
+
 // The map's working area through the window: the frames show the planets over the map; systems
-// unlocked on the map answer once the fog has drawn back, a click on one flies there, and a click on
-// a planet selects it and names it in the panel.
+// unlocked on the map answer once the fog has drawn back, a click on one flies there and presses its
+// button, and a click on a planet selects it and names it in the panel, the system's button still
+// pressed.
 TEST_F(CampaignRoads, ASystemAndAPlanetAreChosenWithTheMouse) {
     if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
     int32_t planetPixels = 0, systemAfter = -1, planetAfter = -1, fogAfter = -1;
+    std::vector<int32_t> pressedAtArrival, pressedAfterPlanet;
+    const auto pressed = [] {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < 3; ++i) out.push_back(gGalaxyMap->m_buttons[i]->m_state == kStatePressed);
+        return out;
+    };
     std::string named, expected;
-    int32_t planetX = 0, planetY = 0;
     h->At(2000, [&] {
         ASSERT_NE(gGalaxyMap, nullptr);
         // The view's part of the screen: the sample map's background there is one colour.
@@ -466,25 +494,15 @@ TEST_F(CampaignRoads, ASystemAndAPlanetAreChosenWithTheMouse) {
     SystemButtonPlace(1, &buttonX, &buttonY);
     ClickAt(4600, buttonX + kSystemButtonWidth / 2, buttonY + 20);
     h->At(6100, [&] {
+        pressedAtArrival = pressed();
         fogAfter = gCampaign->fogOffset;
         systemAfter = gCampaign->currentSystem;
-        const Planet* planet = gCampaign->GetPlanet(1, 2);
-        ASSERT_TRUE(planet && planet->model);
-        expected = planet->name;
-        gSystemView->m_camera.Rebuild();
-        BeginCanvasScene(kSystemViewWidth, kSystemViewHeight);
-        const Matrix34& m = planet->model->m_modelMatrix;
-        const float centre[3] = {m.m[0][3], m.m[1][3], m.m[2][3]};
-        float at[3];
-        ASSERT_TRUE(ProjectCanvasPoint(centre, at));
-        planetX = kSystemViewX + static_cast<int32_t>(at[0]);
-        planetY = kSystemViewY + static_cast<int32_t>(at[1]);
-        h->MouseAt(100, plat::WM_MOUSEMOVE, planetX, planetY);
-        h->MouseAt(140, plat::WM_LBUTTONDOWN, planetX, planetY, plat::MK_LBUTTON);
-        h->MouseAt(180, plat::WM_LBUTTONUP, planetX, planetY);
+        expected = gCampaign->GetPlanet(1, 2)->name;
+        ClickPlanet(h, 100, 2);
     });
     h->At(6600, [&] {
         planetAfter = gCampaign->currentPlanet;
+        pressedAfterPlanet = pressed();
         if (gMissionPanel) named = gMissionPanel->m_nameLabel->Text();
         plat::GameWindow().PostQuit(0);
     });
@@ -495,6 +513,8 @@ TEST_F(CampaignRoads, ASystemAndAPlanetAreChosenWithTheMouse) {
     EXPECT_EQ(systemAfter, 1);
     EXPECT_EQ(planetAfter, 2);
     EXPECT_EQ(named, expected);
+    EXPECT_EQ(pressedAtArrival, (std::vector<int32_t>{0, 1, 0}));
+    EXPECT_EQ(pressedAfterPlanet, (std::vector<int32_t>{0, 1, 0}));
 }
 
 // Without a configuration, or with one that lists no level, there is no campaign to draw: the program
