@@ -4,22 +4,28 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "BackFrame.h"
+#include "CampaignRoad.h"
 #include "CampaignRoads.h"
 #include "EndedProcess.h"
 #include "FrontEndFixture.h"
+#include "app/StartUp.h"
 #include "frame/AppWindow.h"
 #include "frame/BitmapButton.h"
 #include "frame/EditField.h"
 #include "frame/ExitCodes.h"
 #include "frame/ListBox.h"
+#include "frame/Palettes.h"
 #include "frame/TextLabel.h"
 #include "frontend/Campaign.h"
 #include "frontend/CampaignFiles.h"
 #include "frontend/CampaignMapScreen.h"
 #include "frontend/CanvasScene.h"
+#include "frontend/FrontEndRoutines.h"
 #include "frontend/GalaxyMap.h"
 #include "frontend/MainMenus.h"
 #include "frontend/MissionPanel.h"
@@ -289,12 +295,45 @@ TEST_F(CampaignRoads, ForScriptTestersTheLoadListReloadsAScript) {
     EXPECT_TRUE(closed);
 }
 
+namespace {
+
+// Where the road of a won mission has come to.
+struct WonMissionRoad {
+    bool keyed = false, back = false;
+    std::function<void()> onMap;
+};
+
+void FollowTheWonMission(CampaignRoads& road, const std::shared_ptr<WonMissionRoad>& r) {
+    if (gGamePhase == kPhaseMission && gLocalPlayer && !r->keyed) {
+        r->keyed = true;
+        EXPECT_TRUE(road.h->AddScript("key-down:UP@300,key-up:UP@9000"));
+    }
+    if (GetShellState() == kShellDebriefing && !r->back) {
+        r->back = true;
+        road.h->At(3000, [&road] { road.ClickAt(0, 320, 240); });
+    }
+    if (r->back && GetShellState() == kShellCampaignMap && gCampaign) {
+        r->onMap();
+        return;
+    }
+    road.h->At(32, [&road, r] { FollowTheWonMission(road, r); });
+}
+
+// From `from` ms on, sampled every frame: the launched mission won by holding the throttle, its
+// debriefing left with a click, and `onMap` called once the map is back.
+void WinTheMissionAndComeBack(CampaignRoads& road, uint32_t from, std::function<void()> onMap) {
+    auto r = std::make_shared<WonMissionRoad>();
+    r->onMap = std::move(onMap);
+    road.h->At(from, [&road, r] { FollowTheWonMission(road, r); });
+}
+
+} // namespace
+
 // From the main menu to the campaign's opening (29; its video is not there), on to a new campaign,
 // and after the won mission's debriefing back to the map with the planet won and its reward paid.
 TEST_F(CampaignRoads, TheOpeningStartsACampaignWhoseWonMissionPaysOnTheMap) {
     if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
     int32_t reward = -1, creditsAfter = -1, wonAfter = -1;
-    bool keyed = false, back = false;
     h->At(100, [] { SendShellState(kShellCampaignIntro); });
     h->At(1500, [&] {
         ASSERT_EQ(GetShellState(), kShellCampaignMap);
@@ -304,23 +343,11 @@ TEST_F(CampaignRoads, TheOpeningStartsACampaignWhoseWonMissionPaysOnTheMap) {
     });
     ClickAt(1600, kLaunchX, kLaunchY);
     ClickAt(2600, 320, 240);
-    std::function<void()> sample = [&] {
-        if (gGamePhase == kPhaseMission && gLocalPlayer && !keyed) {
-            keyed = true;
-            EXPECT_TRUE(h->AddScript("key-down:UP@300,key-up:UP@9000"));
-        }
-        if (GetShellState() == kShellDebriefing && !back) {
-            back = true;
-            h->At(3000, [this] { ClickAt(0, 320, 240); });
-        }
-        if (back && GetShellState() == kShellCampaignMap && gCampaign && wonAfter < 0) {
-            wonAfter = gCampaign->GetPlanet(0, 1)->won;
-            creditsAfter = gCampaignCredits;
-            h->At(200, [] { plat::GameWindow().PostQuit(0); });
-        }
-        h->At(32, sample);
-    };
-    h->At(2000, sample);
+    WinTheMissionAndComeBack(*this, 2000, [&] {
+        wonAfter = gCampaign->GetPlanet(0, 1)->won;
+        creditsAfter = gCampaignCredits;
+        h->At(200, [] { plat::GameWindow().PostQuit(0); });
+    });
     h->At(kMissionMs, [] { plat::GameWindow().PostQuit(0); });
     Run({"-dontshowintro"});
     EndRun();
@@ -445,6 +472,29 @@ TEST_F(CampaignRoads, TheSaveNameIsCheckedAndAWonPlanetStaysDown) {
 
 namespace {
 
+// The screen as the player sees it: palette indexes, top row first.
+std::vector<uint8_t> ShownFrame() {
+    constexpr int32_t kWidth = 640, kHeight = 480;
+    std::vector<uint8_t> frame;
+    plat::Surface8* screen = GetPrimarySurface();
+    if (!screen) return frame;
+    frame.resize(static_cast<size_t>(kWidth) * kHeight);
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) frame[static_cast<size_t>(y) * kWidth + x] = screen->At(x, y);
+    return frame;
+}
+
+// With HALVOREN_RENDER_DUMP naming a folder, a shown frame goes there as <name>.ppm.
+void DumpShown(const std::vector<uint8_t>& frame, const char* name) {
+    const char* folder = std::getenv("HALVOREN_RENDER_DUMP");
+    if (!folder || !*folder || frame.empty() || !gDisplayPalette) return;
+    PaletteEntry colours[kPaletteColours];
+    gDisplayPalette->Get(0, kPaletteColours, colours);
+    std::ofstream out(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
+    out << "P6\n640 480\n255\n";
+    for (uint8_t p : frame) out << colours[p].red << colours[p].green << colours[p].blue;
+}
+
 // A click, `after` ms from now, on the centre of a planet of the current system as the system view
 // last drew it.
 void ClickPlanet(plat::HeadlessHarness* h, uint32_t after, int32_t planet) {
@@ -549,3 +599,43 @@ TEST_F(CampaignRoads, WithoutAUsableConfigurationTheMapEndsTheProgramSayingWhy) 
 }
 
 } // namespace
+
+// Back from a won mission's debriefing, the map shows the won planet's panel whole (its name and the
+// picture of a completed mission), as it shows it when the planet is chosen again.
+TEST_F(CampaignRoads, BackFromAWonMissionThePanelShowsThePlanetWhole) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    constexpr int32_t kPanelLeft = 24, kPanelTop = 28, kPanelRight = 250, kPanelBottom = 174;
+    gStartSeedFixed = true;
+    gStartSeed = campaignroad::kSeed;
+    int32_t won = -1;
+    std::vector<uint8_t> onReturn, chosenAgain;
+    ClickAt(2000, kLaunchX, kLaunchY);
+    ClickAt(3000, 320, 240); // past the briefing
+    WinTheMissionAndComeBack(*this, 2500, [&] {
+        const int32_t planet = gCampaign->currentPlanet;
+        won = gCampaign->GetPlanet(gCampaign->currentSystem, planet)->won;
+        h->At(1000, [&] {
+            onReturn = ShownFrame();
+            DumpShown(onReturn, "won-planet-on-return");
+        });
+        h->At(1100, [this, planet] { ClickPlanet(h, 0, planet == 1 ? 2 : 1); });
+        h->At(1600, [this, planet] { ClickPlanet(h, 0, planet); });
+        h->At(2100, [&] {
+            chosenAgain = ShownFrame();
+            DumpShown(chosenAgain, "won-planet-chosen-again");
+            plat::GameWindow().PostQuit(0);
+        });
+    });
+    h->At(kMissionMs, [] { plat::GameWindow().PostQuit(0); });
+    Run({"gotocampaign.lfl"});
+    EndRun();
+    gStartSeedFixed = false;
+    EXPECT_EQ(won, 1);
+    ASSERT_FALSE(onReturn.empty());
+    ASSERT_FALSE(chosenAgain.empty());
+    int32_t differ = 0;
+    for (int32_t y = kPanelTop; y < kPanelBottom; ++y)
+        for (int32_t x = kPanelLeft; x < kPanelRight; ++x)
+            differ += onReturn[y * 640 + x] != chosenAgain[y * 640 + x];
+    EXPECT_EQ(differ, 0);
+}
