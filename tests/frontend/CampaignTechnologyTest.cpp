@@ -10,6 +10,7 @@
 #include "CampaignFixture.h"
 #include "CampaignRoads.h"
 #include "LabelOnScreen.h"
+#include "TechTextsClear.h"
 #include "frame/BitmapButton.h"
 #include "frame/Display.h"
 #include "frame/ListBox.h"
@@ -479,6 +480,12 @@ TEST_F(ProbeReports, NameEachLevelTheFileGivesOrSayUnsuccessful) {
         {"bare.lfl", true, "Probe destroyed by the Imperium"},
     };
     for (const Case& c : cases) EXPECT_EQ(Report(c.level, c.destroyed), c.report) << c.level;
+}
+
+// Every level of every item: its title, level and description stand clear of each other.
+TEST_F(CampaignRoads, TheTechnologyScreensTextsStandClearOfEachOther) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    EXPECT_EQ(TechTextsThatCoverOnTheScreen(*this), std::vector<std::string>{});
 }
 
 } // namespace
