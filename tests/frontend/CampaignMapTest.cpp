@@ -9,23 +9,20 @@
 #include <string>
 
 #include "BackFrame.h"
-#include "CampaignRoad.h"
 #include "CampaignRoads.h"
 #include "EndedProcess.h"
 #include "FrontEndFixture.h"
-#include "app/StartUp.h"
+#include "WonPlanetOnReturn.h"
 #include "frame/AppWindow.h"
 #include "frame/BitmapButton.h"
 #include "frame/EditField.h"
 #include "frame/ExitCodes.h"
 #include "frame/ListBox.h"
-#include "frame/Palettes.h"
 #include "frame/TextLabel.h"
 #include "frontend/Campaign.h"
 #include "frontend/CampaignFiles.h"
 #include "frontend/CampaignMapScreen.h"
 #include "frontend/CanvasScene.h"
-#include "frontend/FrontEndRoutines.h"
 #include "frontend/GalaxyMap.h"
 #include "frontend/MainMenus.h"
 #include "frontend/MissionPanel.h"
@@ -470,51 +467,6 @@ TEST_F(CampaignRoads, TheSaveNameIsCheckedAndAWonPlanetStaysDown) {
     EXPECT_NE(std::find(heard.begin(), heard.end(), "shellcanc"), heard.end());
 }
 
-namespace {
-
-// The screen as the player sees it: palette indexes, top row first.
-std::vector<uint8_t> ShownFrame() {
-    constexpr int32_t kWidth = 640, kHeight = 480;
-    std::vector<uint8_t> frame;
-    plat::Surface8* screen = GetPrimarySurface();
-    if (!screen) return frame;
-    frame.resize(static_cast<size_t>(kWidth) * kHeight);
-    for (int32_t y = 0; y < kHeight; ++y)
-        for (int32_t x = 0; x < kWidth; ++x) frame[static_cast<size_t>(y) * kWidth + x] = screen->At(x, y);
-    return frame;
-}
-
-// With HALVOREN_RENDER_DUMP naming a folder, a shown frame goes there as <name>.ppm.
-void DumpShown(const std::vector<uint8_t>& frame, const char* name) {
-    const char* folder = std::getenv("HALVOREN_RENDER_DUMP");
-    if (!folder || !*folder || frame.empty() || !gDisplayPalette) return;
-    PaletteEntry colours[kPaletteColours];
-    gDisplayPalette->Get(0, kPaletteColours, colours);
-    std::ofstream out(std::string(folder) + "/" + name + ".ppm", std::ios::binary);
-    out << "P6\n640 480\n255\n";
-    for (uint8_t p : frame) out << colours[p].red << colours[p].green << colours[p].blue;
-}
-
-// A click, `after` ms from now, on the centre of a planet of the current system as the system view
-// last drew it.
-void ClickPlanet(plat::HeadlessHarness* h, uint32_t after, int32_t planet) {
-    const Planet* p = gCampaign->GetPlanet(gCampaign->currentSystem, planet);
-    ASSERT_TRUE(p && p->model);
-    gSystemView->m_camera.Rebuild();
-    BeginCanvasScene(kSystemViewWidth, kSystemViewHeight);
-    const Matrix34& m = p->model->m_modelMatrix;
-    const float centre[3] = {m.m[0][3], m.m[1][3], m.m[2][3]};
-    float at[3];
-    ASSERT_TRUE(ProjectCanvasPoint(centre, at));
-    const int32_t x = kSystemViewX + static_cast<int32_t>(at[0]);
-    const int32_t y = kSystemViewY + static_cast<int32_t>(at[1]);
-    h->MouseAt(after, plat::WM_MOUSEMOVE, x, y);
-    h->MouseAt(after + 40, plat::WM_LBUTTONDOWN, x, y, plat::MK_LBUTTON);
-    h->MouseAt(after + 80, plat::WM_LBUTTONUP, x, y);
-}
-
-} // namespace
-
 // The map's working area through the window: the frames show the planets over the map; systems
 // unlocked on the map answer once the fog has drawn back, a click on one flies there and presses its
 // button, and a click on a planet selects it and names it in the panel, the system's button still
@@ -604,38 +556,7 @@ TEST_F(CampaignRoads, WithoutAUsableConfigurationTheMapEndsTheProgramSayingWhy) 
 // picture of a completed mission), as it shows it when the planet is chosen again.
 TEST_F(CampaignRoads, BackFromAWonMissionThePanelShowsThePlanetWhole) {
     if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
-    constexpr int32_t kPanelLeft = 24, kPanelTop = 28, kPanelRight = 250, kPanelBottom = 174;
-    gStartSeedFixed = true;
-    gStartSeed = campaignroad::kSeed;
-    int32_t won = -1;
-    std::vector<uint8_t> onReturn, chosenAgain;
-    ClickAt(2000, kLaunchX, kLaunchY);
-    ClickAt(3000, 320, 240); // past the briefing
-    WinTheMissionAndComeBack(*this, 2500, [&] {
-        const int32_t planet = gCampaign->currentPlanet;
-        won = gCampaign->GetPlanet(gCampaign->currentSystem, planet)->won;
-        h->At(1000, [&] {
-            onReturn = ShownFrame();
-            DumpShown(onReturn, "won-planet-on-return");
-        });
-        h->At(1100, [this, planet] { ClickPlanet(h, 0, planet == 1 ? 2 : 1); });
-        h->At(1600, [this, planet] { ClickPlanet(h, 0, planet); });
-        h->At(2100, [&] {
-            chosenAgain = ShownFrame();
-            DumpShown(chosenAgain, "won-planet-chosen-again");
-            plat::GameWindow().PostQuit(0);
-        });
-    });
-    h->At(kMissionMs, [] { plat::GameWindow().PostQuit(0); });
-    Run({"gotocampaign.lfl"});
-    EndRun();
-    gStartSeedFixed = false;
-    EXPECT_EQ(won, 1);
-    ASSERT_FALSE(onReturn.empty());
-    ASSERT_FALSE(chosenAgain.empty());
-    int32_t differ = 0;
-    for (int32_t y = kPanelTop; y < kPanelBottom; ++y)
-        for (int32_t x = kPanelLeft; x < kPanelRight; ++x)
-            differ += onReturn[y * 640 + x] != chosenAgain[y * 640 + x];
-    EXPECT_EQ(differ, 0);
+    const WonPlanetFrames frames = WonPlanetOnReturn(*this, "won-planet");
+    EXPECT_EQ(frames.won, 1);
+    EXPECT_EQ(frames.differ, 0);
 }
