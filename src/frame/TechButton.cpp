@@ -107,6 +107,8 @@ int32_t TechButton::Activate() {
 }
 
 int32_t TechButton::Deactivate() {
+    // Put out of action by its owner, the button stays so however it is scrolled later.
+    m_clipped = 0;
     if (!m_active) return 1;
     if (m_up) m_up->Deactivate();
     if (m_down) m_down->Deactivate();
@@ -128,10 +130,14 @@ int32_t TechButton::MoveTo(int32_t x, int32_t y, int32_t depth) {
 void TechButton::ClipToList() {
     if (!m_list) return;
     if (m_rect.left < m_list->m_rect.left || m_rect.right > m_list->m_rect.right) {
-        if (!m_clipped) m_clipped = m_active;
+        const int32_t clipped = m_clipped ? m_clipped : m_active;
         Deactivate();
-    } else if (m_clipped && !m_active) {
-        Activate();
+        m_clipped = clipped;
+    } else if (m_clipped) {
+        // Back inside, the flag has done its work: kept, it would bring the button back to life
+        // after its owner deactivates it, on the next scroll out and in.
+        m_clipped = 0;
+        if (!m_active) Activate();
     }
 }
 

@@ -67,8 +67,12 @@ TextLabel::~TextLabel() {
 }
 
 int32_t TextLabel::Render(uint32_t flags) {
-    if (!m_surface || !m_text || !m_text[0]) return 0;
+    if (!m_surface) return 0;
+    // An empty text is drawn too, as the background alone: left as it was, the label would go on
+    // showing the text it held before.
     m_surface->Fill(nullptr, static_cast<uint8_t>(m_background));
+    m_surface->Touch();
+    if (!m_text || !m_text[0]) return 0;
     return DrawText(m_text, m_red, m_green, m_blue, m_fontIndex, m_textX, m_textY, flags);
 }
 

@@ -13,6 +13,9 @@ bool MapTextsHoldProbeReports() {
 bool MenusKeepTypedWords() {
     return false;
 }
+bool TechTitleStopsAtTheLevel() {
+    return true;
+}
 #else
 bool CampaignScreensHaveFileButtons() {
     return false;
@@ -25,5 +28,8 @@ bool MapTextsHoldProbeReports() {
 }
 bool MenusKeepTypedWords() {
     return true;
+}
+bool TechTitleStopsAtTheLevel() {
+    return false;
 }
 #endif

@@ -90,10 +90,11 @@ BitmapButton* MakeButton(const ButtonSpec& spec) {
 }
 
 // The remapping screen's toggle and sliders set the mouse's steering: the toggle its invert flag,
-// the sliders its two factors, as the settings file keeps them.
+// the first slider its sensitivity and the second its acceleration, in the settings record's order
+// (its file writes the two the other way round).
 float* SensitivitySetting(int32_t which) {
     if (!gSettings) return nullptr;
-    return which == 0 ? &gSettings->m_mouseAcceleration : &gSettings->m_mouseSensitivity;
+    return which == 0 ? &gSettings->m_mouseSensitivity : &gSettings->m_mouseAcceleration;
 }
 
 int32_t StoreSensitivity(int32_t which, const float* value) {

@@ -11,7 +11,6 @@ PaletteEntry gSavedPaletteColours[kPaletteColours] = {};
 
 namespace {
 
-bool gPaletteSaved = false;
 constexpr size_t kMaskBlock = 32;
 constexpr uint8_t kMaskPattern[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xDF, 0xFF};
 constexpr int32_t kFadeMs = 2000;
@@ -48,7 +47,6 @@ void RestoreFrontEndDisplay() {
 int32_t FadePaletteOutAndIn() {
     if (!gDisplayPalette) return 0;
     gDisplayPalette->Get(0, kPaletteColours, gSavedPaletteColours);
-    gPaletteSaved = true;
     Fade(-1, gSavedPaletteColours);
     Fade(1, gSavedPaletteColours);
     return 0;
@@ -56,8 +54,6 @@ int32_t FadePaletteOutAndIn() {
 
 int32_t FadePaletteIn() {
     if (!gDisplayPalette) return 0;
-    // Before any colours were kept, the fade comes back to the screen's own rather than to black.
-    if (!gPaletteSaved) gDisplayPalette->Get(0, kPaletteColours, gSavedPaletteColours);
     Fade(1, gSavedPaletteColours);
     return 0;
 }

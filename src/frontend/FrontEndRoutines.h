@@ -12,9 +12,9 @@ void FillMaskBuffer(uint8_t* buffer, size_t bytes);
 // Brings back the window's 640 x 480 display, when there is a window.
 void RestoreFrontEndDisplay();
 constexpr int32_t kPaletteColours = 256;
-// The colours the last fade out kept.
+// The colours the last fade out kept: black until one has run.
 extern PaletteEntry gSavedPaletteColours[kPaletteColours];
 // The screen's colours are kept, then it fades to black over two seconds and back; returns 0.
 int32_t FadePaletteOutAndIn();
-// The screen fades from black to the kept colours over two seconds; returns 0.
+// The screen fades in to the kept colours over two seconds (to black while none are kept); returns 0.
 int32_t FadePaletteIn();

@@ -47,6 +47,19 @@ int32_t ChooseSystem(BitmapButton* button, int32_t, int32_t) {
     return 1;
 }
 
+// A system's button. The current system's keeps its pressed picture when the pointer leaves it: a
+// plain button lets go there as if dragged off, and the pointer leaves the button it has just
+// clicked on its way to the planets, which would take the mark off the system the view shows.
+class SystemButton : public BitmapButton {
+public:
+    using BitmapButton::BitmapButton;
+    int32_t OnMouseLeave(int32_t x, int32_t y, uint32_t keys, int32_t param) override {
+        const bool current = gCampaign && m_id - kSystemButtonFirstId == gCampaign->currentSystem;
+        if (!current || m_state == kStateDisabled) return BitmapButton::OnMouseLeave(x, y, keys, param);
+        return SetState(kStatePressed);
+    }
+};
+
 } // namespace
 
 int32_t FogTargetFor(int32_t c) {
@@ -67,7 +80,7 @@ GalaxyMap::GalaxyMap() : ScreenObject(-1) {
         SystemButtonPictureNames(system->picture, names);
         Picture* faces[3];
         for (int32_t k = 0; k < 3; ++k) faces[k] = SystemFace(names[k], system->name.c_str());
-        auto* button = new BitmapButton(kSystemButtonFirstId + i, faces[0], faces[1], faces[2], nullptr,
+        auto* button = new SystemButton(kSystemButtonFirstId + i, faces[0], faces[1], faces[2], nullptr,
                                         ChooseSystem, i, nullptr, 0, nullptr);
         button->m_sharedPictures = 0; // the faces are the button's alone: they go with it
         int32_t x = 0, y = 0;

@@ -78,15 +78,24 @@ MissionPanel::~MissionPanel() {
     delete m_fist;
 }
 
+void MissionPanel::PutOffScreen(ScreenElement* part) {
+    part->MoveTo(kOffScreenX, kListY, kShownDepth);
+    // Off the screen the part has nothing to show, and the whole redraw that the refresh asks for
+    // repaints where it was. The window's whole redraw passes over an element off the screen and
+    // leaves it to repaint its old place later (for the list, where it was made, at the map's top
+    // left corner), which would paint the map over the name and the fist drawn after it.
+    part->Validate();
+}
+
 void MissionPanel::Refresh() {
     const Planet* planet =
         gCampaign ? gCampaign->GetPlanet(gCampaign->currentSystem, gCampaign->currentPlanet) : nullptr;
     m_nameLabel->SetText(planet ? planet->name : "", 0);
     if (planet && planet->won) {
         m_fist->MoveTo(kFistX, kFistY, kShownDepth);
-        m_list->MoveTo(kOffScreenX, kListY, kShownDepth);
+        PutOffScreen(m_list);
     } else {
-        m_fist->MoveTo(kOffScreenX, kListY, kShownDepth);
+        PutOffScreen(m_fist);
         m_list->MoveTo(kPanelX, kListY, kShownDepth);
         if (m_textItem) {
             m_list->RemoveItem(m_textItem);

@@ -7,6 +7,7 @@ class ListBox;
 class Picture;
 class TextLabel;
 class Planet;
+class ScreenElement;
 
 // The campaign map's panel for the current planet: its name, and below it either the mission's
 // description, reward and purchases in a scrolling list, or, for a won planet, the picture of a
@@ -25,6 +26,9 @@ public:
     ListBox* m_list = nullptr;
     BitmapButton* m_textItem = nullptr;
     Picture* m_fist = nullptr;
+
+private:
+    void PutOffScreen(ScreenElement* part);
 };
 
 // The panel's text for a planet: "  MISSION COMPLETED\n" when won, else its description, reward and

@@ -140,8 +140,9 @@ void LevelTexts(const void* records, int32_t weapon, int32_t level, const char**
     }
 }
 
-void SetText(TextLabel* label, const char* text) {
-    if (label) label->SetText(text, kRenderNow);
+// The height the text takes in the label.
+int32_t SetText(TextLabel* label, const char* text) {
+    return label ? label->SetText(text, kRenderNow) : 0;
 }
 
 void MoveLabel(TextLabel* label, Place at) {
@@ -320,7 +321,9 @@ void EnterTechnologyScreen() {
     gScreen.credits->Show();
     gCreditsLabel = gScreen.credits;
     UpdateCreditsLabel();
-    gScreen.title = Label(kTitleRed, kTitleGreen, kTitleBlue, kLargeFont, kTitleBox);
+    const Place titleBox =
+        TechTitleStopsAtTheLevel() ? Place{kLevelAt.x - kTitleAt.x, kTitleBox.y} : kTitleBox;
+    gScreen.title = Label(kTitleRed, kTitleGreen, kTitleBlue, kLargeFont, titleBox);
     gScreen.level = Label(kTitleRed, kTitleGreen, kTitleBlue, kLargeFont, kLevelBox);
     gScreen.description = Label(kTextRed, kTextGreen, kTextBlue, kSmallFont, kDescriptionBox);
     // Placed before they are shown: the window orders its elements by depth only as they join it,
@@ -437,7 +440,11 @@ void ShowTechInfo() {
         std::snprintf(title, sizeof title, "UNKNOWN TECHNOLOGY");
         MoveLabel(gScreen.title, kNoticeTitleAt);
     }
-    SetText(gScreen.title, title);
+    const int32_t titleBottom = kTitleAt.y + SetText(gScreen.title, title);
+    // A title that wraps in the box that stops at the level pushes the description below it.
+    if (TechTitleStopsAtTheLevel() && gScreen.title && gScreen.title->m_rect.top == kTitleAt.y &&
+        titleBottom > kDescriptionAt.y)
+        MoveLabel(gScreen.description, {kDescriptionAt.x, titleBottom});
     SetText(gScreen.description, description);
 }
 

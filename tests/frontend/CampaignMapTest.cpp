@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "BackFrame.h"
 #include "CampaignRoads.h"
 #include "EndedProcess.h"
 #include "FrontEndFixture.h"
+#include "WonPlanetOnReturn.h"
 #include "frame/AppWindow.h"
 #include "frame/BitmapButton.h"
 #include "frame/EditField.h"
@@ -289,12 +292,45 @@ TEST_F(CampaignRoads, ForScriptTestersTheLoadListReloadsAScript) {
     EXPECT_TRUE(closed);
 }
 
+namespace {
+
+// Where the road of a won mission has come to.
+struct WonMissionRoad {
+    bool keyed = false, back = false;
+    std::function<void()> onMap;
+};
+
+void FollowTheWonMission(CampaignRoads& road, const std::shared_ptr<WonMissionRoad>& r) {
+    if (gGamePhase == kPhaseMission && gLocalPlayer && !r->keyed) {
+        r->keyed = true;
+        EXPECT_TRUE(road.h->AddScript("key-down:UP@300,key-up:UP@9000"));
+    }
+    if (GetShellState() == kShellDebriefing && !r->back) {
+        r->back = true;
+        road.h->At(3000, [&road] { road.ClickAt(0, 320, 240); });
+    }
+    if (r->back && GetShellState() == kShellCampaignMap && gCampaign) {
+        r->onMap();
+        return;
+    }
+    road.h->At(32, [&road, r] { FollowTheWonMission(road, r); });
+}
+
+// From `from` ms on, sampled every frame: the launched mission won by holding the throttle, its
+// debriefing left with a click, and `onMap` called once the map is back.
+void WinTheMissionAndComeBack(CampaignRoads& road, uint32_t from, std::function<void()> onMap) {
+    auto r = std::make_shared<WonMissionRoad>();
+    r->onMap = std::move(onMap);
+    road.h->At(from, [&road, r] { FollowTheWonMission(road, r); });
+}
+
+} // namespace
+
 // From the main menu to the campaign's opening (29; its video is not there), on to a new campaign,
 // and after the won mission's debriefing back to the map with the planet won and its reward paid.
 TEST_F(CampaignRoads, TheOpeningStartsACampaignWhoseWonMissionPaysOnTheMap) {
     if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
     int32_t reward = -1, creditsAfter = -1, wonAfter = -1;
-    bool keyed = false, back = false;
     h->At(100, [] { SendShellState(kShellCampaignIntro); });
     h->At(1500, [&] {
         ASSERT_EQ(GetShellState(), kShellCampaignMap);
@@ -304,23 +340,11 @@ TEST_F(CampaignRoads, TheOpeningStartsACampaignWhoseWonMissionPaysOnTheMap) {
     });
     ClickAt(1600, kLaunchX, kLaunchY);
     ClickAt(2600, 320, 240);
-    std::function<void()> sample = [&] {
-        if (gGamePhase == kPhaseMission && gLocalPlayer && !keyed) {
-            keyed = true;
-            EXPECT_TRUE(h->AddScript("key-down:UP@300,key-up:UP@9000"));
-        }
-        if (GetShellState() == kShellDebriefing && !back) {
-            back = true;
-            h->At(3000, [this] { ClickAt(0, 320, 240); });
-        }
-        if (back && GetShellState() == kShellCampaignMap && gCampaign && wonAfter < 0) {
-            wonAfter = gCampaign->GetPlanet(0, 1)->won;
-            creditsAfter = gCampaignCredits;
-            h->At(200, [] { plat::GameWindow().PostQuit(0); });
-        }
-        h->At(32, sample);
-    };
-    h->At(2000, sample);
+    WinTheMissionAndComeBack(*this, 2000, [&] {
+        wonAfter = gCampaign->GetPlanet(0, 1)->won;
+        creditsAfter = gCampaignCredits;
+        h->At(200, [] { plat::GameWindow().PostQuit(0); });
+    });
     h->At(kMissionMs, [] { plat::GameWindow().PostQuit(0); });
     Run({"-dontshowintro"});
     EndRun();
@@ -444,13 +468,19 @@ TEST_F(CampaignRoads, TheSaveNameIsCheckedAndAWonPlanetStaysDown) {
 }
 
 // The map's working area through the window: the frames show the planets over the map; systems
-// unlocked on the map answer once the fog has drawn back, a click on one flies there, and a click on
-// a planet selects it and names it in the panel.
+// unlocked on the map answer once the fog has drawn back, a click on one flies there and presses its
+// button, and a click on a planet selects it and names it in the panel, the system's button still
+// pressed.
 TEST_F(CampaignRoads, ASystemAndAPlanetAreChosenWithTheMouse) {
     if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
     int32_t planetPixels = 0, systemAfter = -1, planetAfter = -1, fogAfter = -1;
+    std::vector<int32_t> pressedAtArrival, pressedAfterPlanet;
+    const auto pressed = [] {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < 3; ++i) out.push_back(gGalaxyMap->m_buttons[i]->m_state == kStatePressed);
+        return out;
+    };
     std::string named, expected;
-    int32_t planetX = 0, planetY = 0;
     h->At(2000, [&] {
         ASSERT_NE(gGalaxyMap, nullptr);
         // The view's part of the screen: the sample map's background there is one colour.
@@ -466,25 +496,15 @@ TEST_F(CampaignRoads, ASystemAndAPlanetAreChosenWithTheMouse) {
     SystemButtonPlace(1, &buttonX, &buttonY);
     ClickAt(4600, buttonX + kSystemButtonWidth / 2, buttonY + 20);
     h->At(6100, [&] {
+        pressedAtArrival = pressed();
         fogAfter = gCampaign->fogOffset;
         systemAfter = gCampaign->currentSystem;
-        const Planet* planet = gCampaign->GetPlanet(1, 2);
-        ASSERT_TRUE(planet && planet->model);
-        expected = planet->name;
-        gSystemView->m_camera.Rebuild();
-        BeginCanvasScene(kSystemViewWidth, kSystemViewHeight);
-        const Matrix34& m = planet->model->m_modelMatrix;
-        const float centre[3] = {m.m[0][3], m.m[1][3], m.m[2][3]};
-        float at[3];
-        ASSERT_TRUE(ProjectCanvasPoint(centre, at));
-        planetX = kSystemViewX + static_cast<int32_t>(at[0]);
-        planetY = kSystemViewY + static_cast<int32_t>(at[1]);
-        h->MouseAt(100, plat::WM_MOUSEMOVE, planetX, planetY);
-        h->MouseAt(140, plat::WM_LBUTTONDOWN, planetX, planetY, plat::MK_LBUTTON);
-        h->MouseAt(180, plat::WM_LBUTTONUP, planetX, planetY);
+        expected = gCampaign->GetPlanet(1, 2)->name;
+        ClickPlanet(h, 100, 2);
     });
     h->At(6600, [&] {
         planetAfter = gCampaign->currentPlanet;
+        pressedAfterPlanet = pressed();
         if (gMissionPanel) named = gMissionPanel->m_nameLabel->Text();
         plat::GameWindow().PostQuit(0);
     });
@@ -495,6 +515,8 @@ TEST_F(CampaignRoads, ASystemAndAPlanetAreChosenWithTheMouse) {
     EXPECT_EQ(systemAfter, 1);
     EXPECT_EQ(planetAfter, 2);
     EXPECT_EQ(named, expected);
+    EXPECT_EQ(pressedAtArrival, (std::vector<int32_t>{0, 1, 0}));
+    EXPECT_EQ(pressedAfterPlanet, (std::vector<int32_t>{0, 1, 0}));
 }
 
 // Without a configuration, or with one that lists no level, there is no campaign to draw: the program
@@ -529,3 +551,12 @@ TEST_F(CampaignRoads, WithoutAUsableConfigurationTheMapEndsTheProgramSayingWhy) 
 }
 
 } // namespace
+
+// Back from a won mission's debriefing, the map shows the won planet's panel whole (its name and the
+// picture of a completed mission), as it shows it when the planet is chosen again.
+TEST_F(CampaignRoads, BackFromAWonMissionThePanelShowsThePlanetWhole) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    const WonPlanetFrames frames = WonPlanetOnReturn(*this, "won-planet");
+    EXPECT_EQ(frames.won, 1);
+    EXPECT_EQ(frames.differ, 0);
+}

@@ -9,6 +9,8 @@
 
 #include "CampaignFixture.h"
 #include "CampaignRoads.h"
+#include "LabelOnScreen.h"
+#include "TechTextsClear.h"
 #include "frame/BitmapButton.h"
 #include "frame/Display.h"
 #include "frame/ListBox.h"
@@ -198,47 +200,29 @@ TEST_F(CampaignRoads, TheTechnologyScreenSellsTheNextLevel) {
     EXPECT_TRUE(campaignLeft);
 }
 
-// The label's letters (its pixels other than its key), how many of them the screen shows in their
-// places, how many lie within an area, and of those outside it how many there are and show.
-struct Letters {
-    int32_t drawn = 0, shown = 0, within = 0, outside = 0, shownOutside = 0;
-};
-Letters LettersOnScreen(const TextLabel* label, const ScreenBox& area = {0, 0, 0, 0}) {
-    Letters out;
-    const plat::Surface8* screen = GetPrimarySurface();
-    if (!label || !label->m_surface || !screen) return out;
-    const plat::Surface8& own = *label->m_surface;
-    for (int32_t y = 0; y < own.Height(); ++y)
-        for (int32_t x = 0; x < own.Width(); ++x) {
-            const uint8_t p = own.At(x, y);
-            if (own.HasColorKey() && p == own.ColorKeyLow()) continue;
-            const int32_t sx = label->m_rect.left + x, sy = label->m_rect.top + y;
-            ++out.drawn;
-            const bool shows = screen->At(sx, sy) == p;
-            const bool within = sx >= area.left && sx < area.right && sy >= area.top && sy < area.bottom;
-            out.shown += shows;
-            out.within += within;
-            out.outside += !within;
-            out.shownOutside += !within && shows;
-        }
-    return out;
-}
-
 // The item's name, level and description are written over the screen's background, and where the
 // model view has no model they show through it: a unit bought for the next mission has none, and
 // its title reaches into the view. A model, where there is one, lies over the letters in the view.
+// An item not owned and a unit bought for the next mission have no level: its box shows no letter.
 TEST_F(CampaignRoads, TheTechnologyScreensTextsShowOnTheScreen) {
     if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
     constexpr ScreenBox kModelViewArea{48, 268, 48 + 226, 268 + 164};
     h->At(300, [] { SendShellState(kShellTechnology); });
     Letters level, description, bought;
     std::string levelText, boughtText;
+    int32_t levelInk = -1, levelShown = -1, levelNotOwned = -1, levelBought = -1;
     h->At(1200, [&] {
         ASSERT_EQ(GetShellState(), kShellTechnology);
         const TechScreenParts view = TechScreenView();
         levelText = Text(view.level);
         level = LettersOnScreen(view.level);
+        levelInk = LabelInk(view.level);
+        levelShown = InkOnScreenOver(view.level, levelInk);
         description = LettersOnScreen(view.description, kModelViewArea);
+        SelectTechModelButton(ItemLabelled("CUPID\nMISSLE"), 0, 0);
+    });
+    h->At(1300, [&] {
+        levelNotOwned = InkOnScreenOver(TechScreenView().level, levelInk);
         ShowBuysTab(nullptr, 0, 0);
     });
     h->At(1400, [&] {
@@ -246,12 +230,16 @@ TEST_F(CampaignRoads, TheTechnologyScreensTextsShowOnTheScreen) {
         boughtText = Text(view.title);
         EXPECT_EQ(TechShownModel(), nullptr);
         bought = LettersOnScreen(view.title, kModelViewArea);
+        levelBought = InkOnScreenOver(view.level, levelInk);
         plat::GameWindow().PostQuit(0);
     });
     Run({"gotocampaign.lfl"});
     EndRun();
     EXPECT_GT(level.drawn, 0) << levelText;
     EXPECT_EQ(level.shown, level.drawn) << levelText;
+    EXPECT_GT(levelShown, 0);
+    EXPECT_EQ(levelNotOwned, 0);
+    EXPECT_EQ(levelBought, 0);
     EXPECT_GT(description.outside, 0);
     EXPECT_EQ(description.shownOutside, description.outside);
     EXPECT_GT(bought.within, 0) << boughtText;
@@ -492,6 +480,12 @@ TEST_F(ProbeReports, NameEachLevelTheFileGivesOrSayUnsuccessful) {
         {"bare.lfl", true, "Probe destroyed by the Imperium"},
     };
     for (const Case& c : cases) EXPECT_EQ(Report(c.level, c.destroyed), c.report) << c.level;
+}
+
+// Every level of every item: its title, level and description stand clear of each other.
+TEST_F(CampaignRoads, TheTechnologyScreensTextsStandClearOfEachOther) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    EXPECT_EQ(TechTextsThatCoverOnTheScreen(*this), std::vector<std::string>{});
 }
 
 } // namespace

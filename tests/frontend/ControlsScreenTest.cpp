@@ -2,8 +2,12 @@
 
 #include <string>
 
+#include "FrontEndFixture.h"
+#include "frame/Settings.h"
+#include "frame/Slider.h"
 #include "frame/TextLabel.h"
 #include "frontend/ControlsScreen.h"
+#include "frontend/ControlsState.h"
 #include "tank/KeyMap.h"
 
 namespace {
@@ -131,4 +135,40 @@ TEST_F(ControlsScreenTest, TheHeadingsAndSpacersAreTheGamesTextsInItsColours) {
         EXPECT_EQ(label->m_blue, h.blue) << h.text;
         item = item->m_nextItem;
     }
+}
+
+// The remapping screen's two mouse sliders, reached through the options: the first starts at the
+// settings' mouse sensitivity and moves it, the second starts at the acceleration and moves that.
+TEST_F(FrontEnd, EachMouseSliderStartsAtAndMovesItsOwnSetting) {
+    if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures";
+    float sensitivity = -1, acceleration = -1, startFirst = -1, startSecond = -1;
+    float afterFirst[2] = {-1, -1}, afterSecond[2] = {-1, -1};
+    h->At(500, [] { SendShellState(kShellOptions); });
+    h->At(1500, [] { SendShellState(kShellRemapKeys); });
+    h->At(2500, [&] {
+        ASSERT_EQ(GetShellState(), kShellRemapKeys);
+        Slider* first = ControlsSensitivitySlider(0);
+        Slider* second = ControlsSensitivitySlider(1);
+        ASSERT_TRUE(first && second && gSettings);
+        sensitivity = gSettings->m_mouseSensitivity;
+        acceleration = gSettings->m_mouseAcceleration;
+        startFirst = first->m_position;
+        startSecond = second->m_position;
+        float value = 0.9f;
+        first->m_move(first, first->m_userValue, &value);
+        afterFirst[0] = gSettings->m_mouseSensitivity;
+        afterFirst[1] = gSettings->m_mouseAcceleration;
+        value = 0.1f;
+        second->m_move(second, second->m_userValue, &value);
+        afterSecond[0] = gSettings->m_mouseSensitivity;
+        afterSecond[1] = gSettings->m_mouseAcceleration;
+    });
+    RunFor({"-dontshowintro"}, 2600);
+    EXPECT_NE(sensitivity, acceleration); // the two can be told apart
+    EXPECT_FLOAT_EQ(startFirst, sensitivity);
+    EXPECT_FLOAT_EQ(startSecond, acceleration);
+    EXPECT_FLOAT_EQ(afterFirst[0], 0.9f);
+    EXPECT_FLOAT_EQ(afterFirst[1], acceleration);
+    EXPECT_FLOAT_EQ(afterSecond[0], 0.9f);
+    EXPECT_FLOAT_EQ(afterSecond[1], 0.1f);
 }

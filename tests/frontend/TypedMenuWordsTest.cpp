@@ -2,6 +2,7 @@
 // words, and its credits; Enter, Up, Down and "(" move the menu's keyboard navigation.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "CampaignRoads.h"
@@ -124,27 +125,35 @@ TEST_F(TypedWords, TheMenuKeysMoveTheNavigationAndGoIntoTheRing) {
     EXPECT_NE(States().back(), kShellMainMenu); // the first control was pressed
 }
 
-// "dravix" fades the screen in towards the colours "gorbu" kept; before any were kept it comes back
-// to the screen's own colours rather than to black.
-TEST_F(TypedWords, TheFadeInWithoutKeptColoursEndsOnTheScreensOwn) {
+// "dravix" fades the screen in towards the colours "gorbu" kept, which are black before any are kept:
+// typed first, it fades the screen to black, and after "gorbu" back to the screen's own colours.
+TEST_F(TypedWords, TheFadeInGoesToTheKeptColoursBlackBeforeAnyAreKept) {
     if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
-    std::vector<PaletteEntry> before(kPaletteColours), after(kPaletteColours);
+    std::fill(std::begin(gSavedPaletteColours), std::end(gSavedPaletteColours), PaletteEntry{});
+    std::vector<PaletteEntry> before(kPaletteColours), first(kPaletteColours), kept(kPaletteColours);
     h->At(1000, [&] {
         ASSERT_NE(gDisplayPalette, nullptr);
         gDisplayPalette->Get(0, kPaletteColours, before.data());
         Type("dravix");
-        gDisplayPalette->Get(0, kPaletteColours, after.data());
+        gDisplayPalette->Get(0, kPaletteColours, first.data());
+        gDisplayPalette->Set(0, kPaletteColours, before.data());
+        Type("gorbu");
+        Type("dravix");
+        gDisplayPalette->Get(0, kPaletteColours, kept.data());
         plat::GameWindow().PostQuit(0);
     });
     Run({"-dontshowintro"});
     EndRun();
-    int32_t lit = 0;
+    int32_t lit = 0, litFirst = 0;
     for (int32_t i = 1; i < kPaletteColours - 1; ++i) {
-        EXPECT_EQ(after[i].red, before[i].red) << i;
-        EXPECT_EQ(after[i].green, before[i].green) << i;
         lit += before[i].red + before[i].green + before[i].blue;
+        litFirst += first[i].red + first[i].green + first[i].blue;
+        EXPECT_EQ(kept[i].red, before[i].red) << i;
+        EXPECT_EQ(kept[i].green, before[i].green) << i;
+        EXPECT_EQ(kept[i].blue, before[i].blue) << i;
     }
     EXPECT_GT(lit, 0);
+    EXPECT_EQ(litFirst, 0);
 }
 
 } // namespace

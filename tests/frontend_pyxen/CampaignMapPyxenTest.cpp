@@ -18,6 +18,7 @@
 #include "frontend/MissionPanel.h"
 #include "frontend/PlanetDiscs.h"
 #include "frontend/SystemView.h"
+#include "frontend/WonPlanetOnReturn.h"
 #include "platform/display2d/Surface8.h"
 #include "platform/headless/HeadlessHarness.h"
 #include "platform/present/Presenter.h"
@@ -127,6 +128,14 @@ TEST_F(CampaignRoads, PyxenMapWritingBesideTheMissionTextShowsWhole) {
     EndRun();
     EXPECT_GT(writing, 0);
     EXPECT_EQ(covered, 0) << "of " << writing << " pixels";
+}
+
+// Back from a won mission, the map shows the won planet's panel whole, as when it is chosen again.
+TEST_F(CampaignRoads, PyxenBackFromAWonMissionThePanelShowsThePlanetWhole) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    const WonPlanetFrames frames = WonPlanetOnReturn(*this, "pyxen-won-planet");
+    EXPECT_EQ(frames.won, 1);
+    EXPECT_EQ(frames.differ, 0);
 }
 
 } // namespace

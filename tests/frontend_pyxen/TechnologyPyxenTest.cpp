@@ -15,6 +15,7 @@
 #include "frontend/CustomizeItems.h"
 #include "frontend/SharedControls.h"
 #include "frontend/ShellStates.h"
+#include "frontend/TechTextsClear.h"
 #include "frontend/TechnologyScreen.h"
 
 namespace {
@@ -104,6 +105,13 @@ TEST_F(CampaignRoads, PyxenTechnologyScreenListsAndSellsItsItems) {
     EXPECT_EQ(boughtTitle, "LEVEL: " + std::to_string(laserAfter + 1));
     EXPECT_EQ(supports, (std::vector<std::string>{"SOLDIER", "TANK", "BOMBER", "SAM SITE", "TURRET",
                                                   "CITADEL TURRET", "ENERGY BLDG", "KSAT BLDG"}));
+}
+
+// Every level of every item: the long titles of the earlier build stand clear of the level and the
+// description.
+TEST_F(CampaignRoads, PyxenTechnologyTextsStandClearOfEachOther) {
+    if (!UseFixtureCopy()) GTEST_SKIP() << "no generated fixtures";
+    EXPECT_EQ(TechTextsThatCoverOnTheScreen(*this), std::vector<std::string>{});
 }
 
 } // namespace

@@ -167,8 +167,13 @@ TEST_F(PictureTest, LabelSizesToItsTextAndIsTransparentOnlyOnBackgroundZero) {
     EXPECT_EQ(inkBoxed, inkFitted); // the same letters, over the backdrop or over the box
     EXPECT_EQ(count(200, 5), 0);
 
+    // Emptied, a label shows nothing: over the backdrop, or its box alone.
     EXPECT_EQ(fitted.SetText("", 0), 0);
     EXPECT_STREQ(fitted.Text(), "");
+    EXPECT_EQ(boxed.SetText("", 0), 0);
+    Pump();
+    EXPECT_EQ(count(200, kBackdrop), width * height);
+    EXPECT_EQ(count(100, 5), width * height);
     fitted.Hide();
     boxed.Hide();
 }

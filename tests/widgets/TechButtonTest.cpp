@@ -148,7 +148,8 @@ TEST_F(TechButtonTest, TheArrowsStepTheValueThroughTheDispatcher) {
 }
 
 // A button scrolled out past its list's side takes no clicks, not even on the arrows its last drawing
-// left where it was; scrolled back, it steps again. Deactivated, it takes its arrows with it.
+// left where it was; scrolled back, it steps again. Deactivated, it takes its arrows with it, and
+// scrolling no longer brings it back.
 TEST_F(TechButtonTest, AButtonScrolledOutOfItsListTakesNoClicksUntilItComesBack) {
     UseArrowPictures();
     ListBox list(60, 0, nullptr, nullptr);
@@ -189,10 +190,15 @@ TEST_F(TechButtonTest, AButtonScrolledOutOfItsListTakesNoClicksUntilItComesBack)
     EXPECT_EQ(value, 5);
     EXPECT_EQ(funds, 98);
 
-    // A button that was not active when it left stays inactive when it comes back.
+    // A button that was not active when it left stays inactive when it comes back: this one, which
+    // once came back to life, and one that was never active.
     b->Deactivate();
     EXPECT_EQ(b->m_up->m_active, 0);
     EXPECT_EQ(b->m_down->m_active, 0);
+    b->MoveBy(-400, 0, 0);
+    b->MoveBy(400, 0, 0);
+    EXPECT_EQ(b->m_active, 0);
+    EXPECT_EQ(b->m_up->m_active, 0);
     auto* idle = new TechButton(25, &value, "SPEED", 1, 0, 9, 0);
     idle->m_list = &list;
     idle->MoveTo(500, 100, 0);
