@@ -75,8 +75,8 @@ void BuildEffects(const Sequence& blast) {
     for (int32_t i = 0; i < 100; ++i) {
         Scatter(i, 300.0f, at);
         auto* e = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0));
-        e->StartWithSequence(side->NewObjectId(), at, nullptr, kKindAITank, &blast, 0.0f, 0.0f, 0, 0, 0.0f, 0,
-                             i % 5 == 0 ? 2 : 0, 0, 0.0f, -1);
+        e->StartWithSequence(side->NewObjectId(), at, &blast,
+                             {.sourceKind = kKindAITank, .smokeKind = i % 5 == 0 ? 2 : 0});
         side->AddObject(e);
     }
     for (int32_t i = 0; i < 300; ++i) {

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int32_t kNoId = -1;
 constexpr int32_t kButtonsY = 454, kDepth = 51;
 constexpr int32_t kSaveX = 434, kMainMenuX = 520;
 

@@ -19,7 +19,6 @@ constexpr int32_t kRowHeight = 12;
 constexpr int32_t kKeyTextX = 290;
 constexpr int32_t kSpacerWidth = 20;
 constexpr int32_t kSpacerHeight = 13;
-constexpr int32_t kNoId = -1;
 const char kScrollHandle[] = "media\\dibs\\misc\\scrollhandle.bmp";
 const char kNotAssigned[] = "NOT ASSIGNED";
 

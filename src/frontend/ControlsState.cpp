@@ -33,7 +33,6 @@ struct ButtonSpec {
     int32_t clickSound;
 };
 
-constexpr int32_t kNoId = -1;
 constexpr int32_t kToggleX = 237, kToggleY = 84;
 constexpr int32_t kSliderX = 365, kSliderYs[2] = {80, 94};
 constexpr int32_t kSliderWidth = 100, kSliderHeight = 13, kSliderKind = 6;

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int32_t kBand = 236, kMostStep = 75;
 constexpr int32_t kBoxDepth = 1;
-constexpr int32_t kNoId = -1;
 constexpr int32_t kScreenWidth = 640, kScreenHeight = 480;
 constexpr int32_t kToggleX = 392, kToggleY = 60, kControlDepth = 10;
 constexpr int32_t kBannerCentreX = 302, kBannerY = 134, kBannerKeyIndex = 254;

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int32_t kNoId = -1;
 char gFoundNames[kLevelListSlots * kLevelNameSlotBytes];
 
 } // namespace

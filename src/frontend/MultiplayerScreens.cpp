@@ -37,7 +37,6 @@ namespace {
 constexpr int32_t kGearX = 544, kGearY = 383, kGearDepth = 12;
 constexpr int32_t kControlDepth = 10;
 constexpr int32_t kListDepth = 12;
-constexpr int32_t kNoId = -1;
 constexpr int32_t kCustomizeListReceiver = 530;
 constexpr int32_t kSlots = 4;
 constexpr int32_t kNameFont = 2;

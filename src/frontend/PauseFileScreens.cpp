@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int32_t kButtonId = 5000, kNoId = -1;
+constexpr int32_t kButtonId = 5000;
 constexpr int32_t kListFlags = 15;
 constexpr int32_t kCampaignDepth = 1000;
 constexpr int32_t kItemHeight = 12, kItemInsetX = 1, kItemInsetY = 0;

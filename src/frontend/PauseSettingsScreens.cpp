@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int32_t kArrowId = 5000, kOkId = 5000, kNoId = -1;
+constexpr int32_t kArrowId = 5000, kOkId = 5000;
 constexpr int32_t kStripId = 530;
 constexpr int32_t kCdModeGroup = 40, kFirstCdModeId = 240;
 constexpr int32_t kPictureSlots = 10;

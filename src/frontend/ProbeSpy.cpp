@@ -27,7 +27,6 @@ int32_t gBuyBusy = 0;
 
 namespace {
 
-constexpr int32_t kNoId = -1;
 constexpr int32_t kWindowCentreX = 320, kWindowCentreY = 275;
 constexpr int32_t kWindowDepth = 100, kPartDepth = 101, kReportDepth = 2001;
 constexpr int32_t kTextDx = 26, kTextDy = 30, kTextWidth = 340, kTextHeight = 158;

@@ -36,7 +36,6 @@ constexpr int32_t kGearX = 544, kGearY = 383, kGearDepth = 12;
 constexpr int32_t kKindFromId = 796; // radio button 800 is kind 4
 constexpr int32_t kItemFont = 3, kItemScheme = 3, kItemInset = 1, kItemHeight = 18, kScrollBarWidth = 15;
 constexpr int32_t kClickInset = 5;
-constexpr int32_t kNoId = -1;
 const char kBackground[] = "media\\dibs\\quickstart\\quickstart.bmp";
 constexpr bool kEarlierBuild = PYXEN_BUILD;
 

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int32_t kNoId = -1;
 constexpr int32_t kListFlags = 15;
 constexpr int32_t kListWidth = 435, kListHeight = 110;
 constexpr int32_t kItemFont = 5, kItemScheme = 3, kItemWidth = 412, kItemHeight = 24, kItemX = 10, kItemY = 2;

@@ -28,7 +28,6 @@ namespace {
 SharedControlSet gShared;
 
 constexpr int32_t kFirstSharedId = 240;
-constexpr int32_t kNoId = -1;
 constexpr int32_t kLevelListFlags = 15;
 constexpr int32_t kLevelListWidth = 123, kLevelListHeight = 186;
 constexpr int32_t kItemListWidth = 350, kItemListHeight = 70;

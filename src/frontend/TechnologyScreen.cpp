@@ -33,7 +33,6 @@ int32_t gTechCost = 0;
 
 namespace {
 
-constexpr int32_t kNoId = -1;
 constexpr int32_t kButtonDepth = 51, kLowDepth = 10, kTextDepth = 2;
 constexpr int32_t kCostWindowX = 463, kCostWindowY = 398, kCostWindowDepth = 55;
 constexpr int32_t kCostLabelDx = 5, kCostLabelDy = 9, kCostLabelWidth = 70, kCostLabelHeight = 11;

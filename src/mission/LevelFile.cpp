@@ -20,6 +20,7 @@
 #include "sides/ImperiumSettings.h"
 #include "sides/Player.h"
 #include "sides/SideLevels.h"
+#include "world/TickLoop.h"
 
 namespace {
 
@@ -208,9 +209,9 @@ void BadLine(const char* line, const char* path, const char* why = nullptr) {
 
 // What the game can hold of each whole-number key; a key not listed takes any int. A value outside is
 // refused, the line left out with a warning: the setting keeps its default.
-constexpr int32_t kMostLives = 255;                        // lives travel to the other machines as a byte
-constexpr int32_t kMostSeconds = 24 * 60 * 60;             // a day: longer than any mission runs
-constexpr int32_t kMostTicks = (kMostSeconds * 1000) >> 5; // the same in ticks
+constexpr int32_t kMostLives = 255;            // lives travel to the other machines as a byte
+constexpr int32_t kMostSeconds = 24 * 60 * 60; // a day: longer than any mission runs
+constexpr int32_t kMostTicks = (kMostSeconds * 1000) >> kTickShift; // the same in ticks
 struct Bounds {
     const char* key;
     int32_t least, most;

@@ -5,6 +5,7 @@
 #include "render/WorldSize.h"
 #include "sides/HumanPlayer.h"
 #include "sides/ImperiumSettings.h"
+#include "world/TickLoop.h"
 
 int32_t gMissionSwitches[kMissionSwitchCount] = {};
 LevelSettings gLevel = {};
@@ -20,7 +21,7 @@ constexpr int32_t kDefaultMinePercentChance = 66;
 } // namespace
 
 int32_t SecondsToTicks(int32_t seconds) {
-    const int64_t ticks = (static_cast<int64_t>(seconds) * 1000) >> 5;
+    const int64_t ticks = (static_cast<int64_t>(seconds) * 1000) >> kTickShift;
     return static_cast<int32_t>(ticks); // |seconds| < 2^31, so ticks fit
 }
 

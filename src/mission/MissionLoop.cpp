@@ -402,7 +402,7 @@ uint32_t NotePauseTime() {
 }
 
 int32_t HeldClockTick() {
-    if (gPaused && gPauseStart) return static_cast<int32_t>(gPauseStart >> 5);
+    if (gPaused && gPauseStart) return static_cast<int32_t>(gPauseStart >> kTickShift);
     return WallClockTick();
 }
 

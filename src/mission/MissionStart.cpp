@@ -110,7 +110,6 @@ constexpr int32_t kNativeSide = 5;
 constexpr int32_t kLoadingSteps = 24;
 constexpr float kEngineHumVolume = 0.88f;
 constexpr int32_t kTrainingSoundGroup = 2;
-constexpr int32_t kTickMs = 32;
 constexpr uint32_t kEndWaitMs = 2000;
 constexpr uint32_t kEndPollMs = 30;
 constexpr int32_t kObjectivesLineBytes = 128;

@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int32_t kTickMs = 32;
 constexpr int32_t kLowestLode = 0;
 
 // The sides whose records the state holds, in their order: the local side, then the Imperium and

@@ -4,6 +4,7 @@
 #include "mission/ScriptServices.h"
 #include "render/WorldSize.h"
 #include "world/ObjectKinds.h"
+#include "world/TickLoop.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ const KindWord kObjectKinds[] = {
 
 // Seconds to ticks of 32 ms, as the level file counts them.
 int32_t SecondsToScriptTicks(int32_t seconds) {
-    const int64_t ticks = (static_cast<int64_t>(seconds) * 1000) >> 5;
+    const int64_t ticks = (static_cast<int64_t>(seconds) * 1000) >> kTickShift;
     return ticks > INT32_MAX ? INT32_MAX : static_cast<int32_t>(ticks);
 }
 

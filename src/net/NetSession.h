@@ -3,6 +3,7 @@
 
 #include "frame/ObjectPool.h"
 #include "world/MissionLink.h"
+#include "world/TickLoop.h"
 
 namespace plat {
 class SessionService;
@@ -22,7 +23,6 @@ class NetBuffer;
 class NetSession {
 public:
     static constexpr int32_t kSides = 4;
-    static constexpr int32_t kTickShift = 5;        // 32 ms ticks
     static constexpr int32_t kFlushLead = 3;        // ticks between flushes at most
     static constexpr int32_t kSilentTicks = 625;    // a peer silent this long is dropped
     static constexpr int32_t kDropGraceTicks = 312; // after the start delay, before drops begin

@@ -14,7 +14,6 @@ namespace {
 constexpr int32_t kRowFont = 2;
 constexpr int32_t kRowWidth = 420;
 constexpr int32_t kRowHeight = 14;
-constexpr int32_t kNoId = -1;
 struct RowColour {
     int32_t red, green, blue;
 };

@@ -75,10 +75,16 @@ void Bomb::Explode(const float* point) {
     const bool ownerHolds = m_owner && m_ownerId != 0 && m_owner->m_id == m_ownerId;
     const int32_t boosted = ownerHolds ? m_owner->IsBoosted() : 0;
     auto stat = [&](int32_t index) { return side->GetStat(kKindBomber, index, boosted); };
-    blast->Detonate(side->NewObjectId(), at, nullptr, m_owner ? m_owner->m_kind : uint8_t{kKindBomber},
-                    stat(kStatExplosionType), 0.0f, 0.0f, stat(kStatBlastDamage), stat(kStatBlastClass),
-                    static_cast<float>(stat(kStatExplosionSize)), kBlastOnTheGround, 0, kDentPeriod,
-                    kDentDepth, kDentRadius);
+    blast->Detonate(side->NewObjectId(), at,
+                    {.sourceKind = m_owner ? m_owner->m_kind : uint8_t{kKindBomber},
+                     .sizeType = stat(kStatExplosionType),
+                     .damage = stat(kStatBlastDamage),
+                     .damageClass = stat(kStatBlastClass),
+                     .radius = static_cast<float>(stat(kStatExplosionSize)),
+                     .flags = kBlastOnTheGround,
+                     .dentPeriod = kDentPeriod,
+                     .dentDepth = kDentDepth,
+                     .dentRadius = kDentRadius});
     AddPockMark(at[0], at[2], kCraterRadius);
     side->AddObject(blast);
     gSoundManager.Play(kSoundBomb, SoundDistanceSq(blast->m_position), 1.0f, 0.0f, 0, 0);

@@ -91,29 +91,23 @@ int32_t Explosion::Duration() const {
     return art && art->m_sequence ? art->m_sequence->m_loopTicks : 0;
 }
 
-void Explosion::Detonate(int32_t id, const float* position, BasicObject* source, int32_t sourceKind,
-                         int32_t sizeType, float width, float secondSize, int32_t damage, int32_t damageClass,
-                         float radius, int32_t flags, int32_t smokeKind, int32_t dentPeriod, float dentDepth,
-                         int32_t dentRadius) {
-    const Sequence* sequence = PickExplosionSequence(sizeType);
-    StartWithSequence(id, position, source, sourceKind, sequence, width, secondSize, damage, damageClass,
-                      radius, flags, smokeKind, dentPeriod, dentDepth, dentRadius);
+void Explosion::Detonate(int32_t id, const float* position, const BlastSpec& blast) {
+    const Sequence* sequence = PickExplosionSequence(blast.sizeType);
+    StartWithSequence(id, position, sequence, blast);
 }
 
-void Explosion::StartWithSequence(int32_t id, const float* position, BasicObject* source, int32_t sourceKind,
-                                  const Sequence* sequence, float width, float secondSize, int32_t damage,
-                                  int32_t damageClass, float radius, int32_t flags, int32_t smokeKind,
-                                  int32_t dentPeriod, float dentDepth, int32_t dentRadius) {
+void Explosion::StartWithSequence(int32_t id, const float* position, const Sequence* sequence,
+                                  const BlastSpec& blast) {
     m_startTick = gCurrentTick;
-    m_sourceKind = static_cast<uint8_t>(sourceKind);
-    m_explosionFlags = static_cast<uint8_t>(flags);
+    m_sourceKind = static_cast<uint8_t>(blast.sourceKind);
+    m_explosionFlags = static_cast<uint8_t>(blast.flags);
     SequenceArt* art = Look();
-    float drawnWidth = width;
+    float drawnWidth = blast.width;
     if (art) {
-        if (std::fabs(width) == 0.0f && std::fabs(secondSize) == 0.0f)
+        if (std::fabs(blast.width) == 0.0f && std::fabs(blast.secondSize) == 0.0f)
             art->SetSequence(sequence);
         else
-            art->SetSequenceWidth(sequence, width);
+            art->SetSequenceWidth(sequence, blast.width);
         drawnWidth = art->Width();
     }
     const bool mirrored = static_cast<int32_t>(NextRandomValue() * 2.0f) != 0;
@@ -122,28 +116,28 @@ void Explosion::StartWithSequence(int32_t id, const float* position, BasicObject
         art->StartClock();
     }
     m_flags |= kExplosionStartFlags;
-    m_damage = damage;
-    m_damageClass = damageClass;
+    m_damage = blast.damage;
+    m_damageClass = blast.damageClass;
 
-    m_radius = radius != 0.0f ? radius : drawnWidth / 2;
+    m_radius = blast.radius != 0.0f ? blast.radius : drawnWidth / 2;
     for (float& e : m_halfExtents) e = m_radius;
     float at[3] = {position[0], position[1], position[2]};
     const float margin = 2 * m_radius;
     at[0] = std::max(margin, std::min(at[0], kWorldSize - margin));
     at[2] = std::max(margin, std::min(at[2], kWorldSize - margin));
-    if (flags & kBlastOnGround)
+    if (blast.flags & kBlastOnGround)
         at[1] = GetTerrainHeight(at[0], at[2]) + kFootShare * (art ? art->Height() : 0.0f);
 
-    m_smokeKind = smokeKind;
-    m_dentPeriod = static_cast<int16_t>(dentPeriod);
-    m_dentDepth = dentDepth;
-    m_dentRadius = static_cast<int16_t>(dentRadius);
+    m_smokeKind = blast.smokeKind;
+    m_dentPeriod = static_cast<int16_t>(blast.dentPeriod);
+    m_dentDepth = blast.dentDepth;
+    m_dentRadius = static_cast<int16_t>(blast.dentRadius);
     m_dentTick = 0;
     m_smokeMade = 0;
     m_source = nullptr;
     m_sourceId = 0;
     for (float& o : m_offset) o = 0.0f;
-    if (source && source->m_hitPoints >= 1) {
+    if (BasicObject* source = blast.source; source && source->m_hitPoints >= 1) {
         m_source = source;
         m_sourceId = source->m_id;
         const float d[3] = {at[0] - source->m_position[0], at[1] - source->m_position[1],

@@ -23,6 +23,24 @@ void FreeExplosionSequences();
 // The sequence of a size type, drawn as Detonate draws it (one value for types 0..6, none else).
 const Sequence* PickExplosionSequence(int32_t sizeType);
 
+// What a blast is and does, beyond its id, its place and its look: named fields, so that a caller
+// sets the ones it means and leaves the rest at "none".
+struct BlastSpec {
+    BasicObject* source = nullptr; // the object it follows while it plays (when that one lives)
+    int32_t sourceKind = 0;        // the kind of the object that caused it: its damage is that kind's
+    int32_t sizeType = 0;          // picks the look (Detonate only)
+    float width = 0.0f;            // drawn width; with secondSize 0 too, the look's own size
+    float secondSize = 0.0f;
+    int32_t damage = 0;
+    int32_t damageClass = 0;
+    float radius = 0.0f; // of the damage sphere; 0 = half the drawn width
+    int32_t flags = 0;   // kBlastOnGround, kBlastSparesSide
+    int32_t smokeKind = 0;
+    int32_t dentPeriod = 0;
+    float dentDepth = 0.0f;
+    int32_t dentRadius = -1; // -1: no dent in the terrain
+};
+
 // Every blast of the game (kind 65): a sprite sequence at a point that deals its damage once, on the
 // tick after it starts, to everything its sphere touches; it may follow the object it belongs to,
 // lights the scene when it is large, may dent the terrain, throws smoke while a side sees it, and goes
@@ -32,14 +50,11 @@ public:
     Explosion(); // the prototype
     explicit Explosion(const Explosion* prototype);
 
-    void Detonate(int32_t id, const float* position, BasicObject* source, int32_t sourceKind,
-                  int32_t sizeType, float width, float secondSize, int32_t damage, int32_t damageClass,
-                  float radius, int32_t flags, int32_t smokeKind, int32_t dentPeriod, float dentDepth,
-                  int32_t dentRadius);
-    void StartWithSequence(int32_t id, const float* position, BasicObject* source, int32_t sourceKind,
-                           const Sequence* sequence, float width, float secondSize, int32_t damage,
-                           int32_t damageClass, float radius, int32_t flags, int32_t smokeKind,
-                           int32_t dentPeriod, float dentDepth, int32_t dentRadius);
+    // Starts the blast with the look its size type draws.
+    void Detonate(int32_t id, const float* position, const BlastSpec& blast);
+    // Starts the blast with the given look; the blast's size type is not read.
+    void StartWithSequence(int32_t id, const float* position, const Sequence* sequence,
+                           const BlastSpec& blast);
 
     void UpdateOrientation() override;
     void TakeHit(BasicObject*, float, float, float, const float*) override {}

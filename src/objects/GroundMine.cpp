@@ -107,9 +107,14 @@ void GroundMine::Detonate() {
     const float* heard = m_position;
     if (blast && side) {
         const WeaponSpec* s = m_spec;
-        blast->Detonate(side->NewObjectId(), m_position, nullptr, m_placerKind, s ? s->m_blastSize : 0,
-                        s ? s->m_blastScale : 0.0f, s ? s->m_blastScale : 0.0f, s ? s->m_blastDamage : 0,
-                        s ? s->m_blastClass : 0, 0.0f, kBlastOnGround, 0, 0, 0.0f, -1);
+        blast->Detonate(side->NewObjectId(), m_position,
+                        {.sourceKind = m_placerKind,
+                         .sizeType = s ? s->m_blastSize : 0,
+                         .width = s ? s->m_blastScale : 0.0f,
+                         .secondSize = s ? s->m_blastScale : 0.0f,
+                         .damage = s ? s->m_blastDamage : 0,
+                         .damageClass = s ? s->m_blastClass : 0,
+                         .flags = kBlastOnGround});
         side->AddObject(blast);
         heard = blast->m_position;
     } else {

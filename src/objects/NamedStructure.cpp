@@ -3,9 +3,11 @@
 #include "audio/SoundManager.h"
 #include "frame/SaveStream.h"
 #include "objects/Upgrade.h"
+#include "render/Art.h"
 #include "world/ContactRecord.h"
 #include "world/Geometry.h"
 #include "world/HumanSideState.h"
+#include "world/MissionLink.h"
 #include "world/Mover.h"
 #include "world/ObjectKinds.h"
 #include "world/PlayerBase.h"
@@ -41,10 +43,30 @@ void NamedStructure::RemoveQuietly() {
     m_upgrade = nullptr;
 }
 
-// The building is drawn where the simulation has it: the lock step decides its fall, and drawing it
-// ahead of the tick would only show a pose no machine has.
+// In a network game the display runs ahead of the simulation, so a building on its way down is drawn
+// where it will be between ticks: hanging under its carrier, or carried on along its fall by the
+// display's lead. Only the picture moves: the art's matrix is put back after drawing.
 void NamedStructure::Draw() {
+    const Upgrade* upgrade = m_upgrade;
+    if (!gNetworkGame || !upgrade || upgrade->m_state == Upgrade::kInstalled || !m_art) {
+        Structure::Draw();
+        return;
+    }
+    const Matrix34 kept = m_art->m_modelMatrix;
+    if (const BasicObject* carrier = upgrade->Carrier()) {
+        m_art->m_modelMatrix.m[0][3] = carrier->m_position[0];
+        m_art->m_modelMatrix.m[1][3] = carrier->m_position[1] - upgrade->m_hangDistance;
+        m_art->m_modelMatrix.m[2][3] = carrier->m_position[2];
+    } else {
+        const int32_t lead = gFrameTick - gAllowedTick;
+        float at[3];
+        for (int a = 0; a < 3; ++a)
+            at[a] = m_position[a] + static_cast<float>(lead) * upgrade->m_fallVelocity[a];
+        MakePoseMatrix(&m_art->m_modelMatrix, m_yaw + lead * upgrade->m_spin[0],
+                       m_pitch + lead * upgrade->m_spin[1], m_roll + lead * upgrade->m_spin[2], at);
+    }
     Structure::Draw();
+    m_art->m_modelMatrix = kept;
 }
 
 int32_t NamedStructure::GetDamageReduction() {

@@ -138,8 +138,9 @@ public:
 void ObjectEvents::Explode(BasicObject* object, int32_t explosionType, int32_t count, int32_t sound) {
     const float size = 2.0f * object->m_radius;
     if (auto* e = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0))) {
-        e->Detonate(NewIdLike(object), object->m_position, nullptr, object->m_kind, explosionType, size, size,
-                    0, 0, 0.0f, 0, 0, 0, 0.0f, -1);
+        e->Detonate(
+            NewIdLike(object), object->m_position,
+            {.sourceKind = object->m_kind, .sizeType = explosionType, .width = size, .secondSize = size});
         AddToSideOf(object, e);
     }
     if (sound != -1) gSoundManager.Play(sound, SoundDistanceSq(object->m_position), 1.0f, 0.0f, 0, 0);
@@ -152,8 +153,11 @@ void ObjectEvents::Explode(BasicObject* object, int32_t explosionType, int32_t c
             corner[axis] = plus ? object->m_position[axis] + half : object->m_position[axis] - half;
         }
         if (auto* e = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0))) {
-            e->Detonate(NewIdLike(object), corner, nullptr, object->m_kind, explosionType, extraSize,
-                        extraSize, 0, 0, 0.0f, 0, 0, 0, 0.0f, -1);
+            e->Detonate(NewIdLike(object), corner,
+                        {.sourceKind = object->m_kind,
+                         .sizeType = explosionType,
+                         .width = extraSize,
+                         .secondSize = extraSize});
             AddToSideOf(object, e);
         }
     }

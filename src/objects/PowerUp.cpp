@@ -273,8 +273,12 @@ void PowerUp::TakeHit(BasicObject* hitter, float vx, float vy, float vz, const f
         auto* flash = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0));
         if (side && flash) {
             const float size = 3.0f * m_radius;
-            flash->Detonate(side->NewObjectId(), m_position, nullptr, kKindPowerUp, kPickUpBlastSize, size,
-                            size, 0, 0, kPickUpBlastRadius, 0, 0, 0, 0.0f, -1);
+            flash->Detonate(side->NewObjectId(), m_position,
+                            {.sourceKind = kKindPowerUp,
+                             .sizeType = kPickUpBlastSize,
+                             .width = size,
+                             .secondSize = size,
+                             .radius = kPickUpBlastRadius});
             side->AddObject(flash);
         } else {
             ObjectBank::Return(flash);

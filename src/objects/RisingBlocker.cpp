@@ -1,5 +1,6 @@
 #include "objects/RisingBlocker.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "audio/SoundManager.h"
@@ -10,6 +11,7 @@
 #include "render/DepthGrid.h"
 #include "render/Terrain.h"
 #include "render/WorldSize.h"
+#include "world/MissionLink.h"
 #include "world/PassabilityGrid.h"
 #include "world/TickLoop.h"
 
@@ -119,9 +121,23 @@ void RisingBlocker::HandleUniverseTick() {
     UpdateCollisionShape();
 }
 
+// A lowered blocker at rest keeps the drawn pose it came to rest with. Any other is drawn as the
+// simulation has it; in a network game a moving one is carried on by the ticks the display runs
+// ahead, up or down its travel and no further.
 void RisingBlocker::Draw() {
-    if (m_state == kLowered && (m_flags & kAtRest)) return;
-    Mover::Draw();
+    if (m_state != kLowered || !(m_flags & kAtRest)) {
+        SnapDrawnPose();
+        if (gNetworkGame && (m_state == kRising || m_state == kSinking)) {
+            const int32_t ahead = gFrameTick - gAllowedTick;
+            const int32_t way = m_state == kRising ? ahead : -ahead;
+            const float y = m_position[1] + static_cast<float>(way) * m_speed;
+            m_drawnPosition[1] = std::min(std::max(y, m_bottomHeight), m_topHeight);
+            m_drawnYaw = static_cast<int16_t>((m_yaw + way * kTurnPerTick) & kHeadingMask);
+        }
+    }
+    UpdateModelMatrix();
+    UpdateModelSpheres();
+    if (m_art) m_art->Draw();
 }
 
 // Only a turn about the vertical: a blocker never tilts. A still one keeps its matrix.

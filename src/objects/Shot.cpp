@@ -207,9 +207,15 @@ int32_t BurstLikeShot(Projectile* self, const WeaponSpec* spec, BasicObject* own
     const float* heard = at;
     if (blast && side) {
         const float width = spec ? spec->m_blastScale : 0.0f;
-        blast->Detonate(side->NewObjectId(), at, attached, owner ? owner->m_kind : 0,
-                        spec ? spec->m_blastSize : 0, width, width, blastDamage,
-                        spec ? spec->m_blastClass : 0, 0.0f, kImpactBlastFlags, 0, 0, 0.0f, -1);
+        blast->Detonate(side->NewObjectId(), at,
+                        {.source = attached,
+                         .sourceKind = owner ? owner->m_kind : 0,
+                         .sizeType = spec ? spec->m_blastSize : 0,
+                         .width = width,
+                         .secondSize = width,
+                         .damage = blastDamage,
+                         .damageClass = spec ? spec->m_blastClass : 0,
+                         .flags = kImpactBlastFlags});
         side->AddObject(blast);
         heard = blast->m_position;
     } else {

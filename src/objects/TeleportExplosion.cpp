@@ -95,7 +95,12 @@ void TeleportExplosion::Begin(int32_t id, const float* position, int32_t heading
     const float size =
         radius * ((m_target && (m_target->m_flags & (kFlagReportsAttacks | kFlagHardPoint))) ? kStructureSize
                                                                                              : kUnitSize);
-    Detonate(id, position, followed, 0, kTeleportStyle, size, size, 0, 0, radius, 0, 0, 0, 0.0f, -1);
+    Detonate(id, position,
+             {.source = followed,
+              .sizeType = kTeleportStyle,
+              .width = size,
+              .secondSize = size,
+              .radius = radius});
 }
 
 void TeleportExplosion::BeginMove(int32_t id, const float* destination, BasicObject* wraith) {
@@ -107,8 +112,11 @@ void TeleportExplosion::BeginMove(int32_t id, const float* destination, BasicObj
     m_homeTowerId = 0;
     m_ownsTarget = false;
     const float radius = wraith ? wraith->m_radius : 0.0f;
-    Detonate(id, destination, nullptr, 0, kTeleportStyle, kWraithSize * radius, kWraithSize * radius, 0, 0,
-             radius, 0, 0, 0, 0.0f, -1);
+    Detonate(id, destination,
+             {.sizeType = kTeleportStyle,
+              .width = kWraithSize * radius,
+              .secondSize = kWraithSize * radius,
+              .radius = radius});
 }
 
 void TeleportExplosion::Finish() {

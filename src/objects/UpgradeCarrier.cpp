@@ -7,6 +7,7 @@
 #include "frame/SaveStream.h"
 #include "objects/Citadel.h"
 #include "objects/Upgrade.h"
+#include "render/ViewPose.h"
 #include "world/ObjectKinds.h"
 #include "world/RandomTable.h"
 #include "world/Targeting.h"
@@ -32,8 +33,14 @@ constexpr int16_t kNoseDownStep = 3;
 constexpr int16_t kNoseDownPitch = -426;
 constexpr float kTurnScale = 5.688889f; // 2048 / 360
 
+// The engine is heard by the squared distance in all three axes, height too (unlike the sounds
+// placed on the ground): a carrier high above the slot is faint until it comes down. No camera in
+// use is distance 0, as for every other sound.
 float DistanceSqToView(const float* p) {
-    return kEngineDistanceShare * SoundDistanceSq(p);
+    if (!gCurrentView) return 0.0f;
+    const float* eye = gCurrentView->m_eye;
+    const float dx = p[0] - eye[0], dy = p[1] - eye[1], dz = p[2] - eye[2];
+    return kEngineDistanceShare * (dx * dx + dy * dy + dz * dz);
 }
 
 } // namespace

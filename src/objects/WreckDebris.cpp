@@ -265,8 +265,8 @@ void WreckDebris::SmallBlast() {
         return;
     }
     const float size = static_cast<float>(s);
-    blast->Detonate(gCurrentPlayer->NewObjectId(), point, nullptr, m_kind, 6, size, size, 0, 0, 0.0f, 0, 0, 0,
-                    0.0f, -1);
+    blast->Detonate(gCurrentPlayer->NewObjectId(), point,
+                    {.sourceKind = m_kind, .sizeType = 6, .width = size, .secondSize = size});
     gCurrentPlayer->AddObject(blast);
 }
 

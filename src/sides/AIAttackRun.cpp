@@ -26,6 +26,9 @@ constexpr int32_t kHandOverTicks = 1920;
 constexpr int32_t kAttackTicks = 3840;
 constexpr int32_t kBomberLeaveValue = 320;
 constexpr int32_t kSecondRouteTurn = 256;
+// How far out the ground force is called in, in grid cells: nearer while the psycho attack runs.
+constexpr float kStagingCells = 14.0f;
+constexpr float kPsychoStagingCells = 10.5f;
 constexpr float kRouteReached = 1.0f;
 constexpr float kAavCircle = 15155.2f;
 // Sub-phases of the attack run.
@@ -239,9 +242,9 @@ StepEnd CommanderAI::AttackRunBomberOrders(AITask& task, BasicObject& target) {
     return StepEnd::kTurnOver;
 }
 
-// The ground force's route is searched from the target toward the citadel's tower (the target itself
-// when there is none), weighed by the threats on the way. Without a building for ground units the
-// run is over.
+// The ground force's route is a flight from the target away from the citadel's tower (from the
+// target itself when there is none), weighed by the threats on the way: the units are called in at
+// its far end and walk it back. Without a building for ground units the run is over.
 StepEnd CommanderAI::AttackRunRoute(AITask& task, const Citadel& c, const BasicObject& target,
                                     const ImperiumPlayer& side) {
     const int32_t* counts = side.m_upgradeCounts;
@@ -251,13 +254,12 @@ StepEnd CommanderAI::AttackRunRoute(AITask& task, const Citadel& c, const BasicO
         return StepEnd::kTurnOver;
     }
     if (gGridPathFinder.IsSearching()) return StepEnd::kTurnOver;
-    const float* to = HasTower(c) ? c.m_slotPositions[0] : target.m_position;
+    const float* away = HasTower(c) ? c.m_slotPositions[0] : target.m_position;
     const int32_t spared = target.m_kind == kKindCitadelTurret ? c.m_index : -1;
-    // The finder weighs its routes its own way; the psycho attack's lighter weight has no
-    // counterpart there.
-    task.m_pathRequest = gGridPathFinder.StartThreatRoute(
-        WorldCell(target.m_position[0]), WorldCell(target.m_position[2]), WorldCell(to[0]), WorldCell(to[2]),
-        task.m_pathA, kSideImperium, spared, -1.0f, -1);
+    const float distance = m_psychoState == 1 ? kPsychoStagingCells : kStagingCells;
+    task.m_pathRequest = gGridPathFinder.StartThreatFlee(
+        WorldCell(target.m_position[0]), WorldCell(target.m_position[2]), WorldCell(away[0]),
+        WorldCell(away[2]), distance, task.m_pathA, kSideImperium, spared, -1.0f, -1);
     task.m_subPhase = kRunRouteSearch;
     return task.m_pathRequest != 0 ? StepEnd::kTurnOver : StepEnd::kGoOn;
 }

@@ -32,8 +32,6 @@ constexpr int32_t kApproachTurn = 768;
 constexpr int32_t kRowSoldiers = 0;
 constexpr int32_t kRowTanks = 1;
 constexpr int32_t kRowAavs = 2;
-// A raid drops at most this many units of a kind, whatever force share the level asks for.
-constexpr int32_t kMostRaidersOfAKind = 64;
 
 bool Moved(const BasicObject& target, const float* recorded) {
     return ApproxDistance2D(target.m_position[0], target.m_position[2], recorded[0], recorded[2]) >
@@ -46,10 +44,10 @@ void Record(const BasicObject& target, float* recorded) {
 
 } // namespace
 
+// The level's share may be anything: a product past the int's ends is held at them (NaN drops
+// none), since the count is an int; the drop's own loop ends when the count is down.
 int32_t strategist::RaidForce(int32_t approaches, float share, bool hasBuilding) {
-    return hasBuilding
-               ? std::clamp(TruncToInt(approaches * static_cast<double>(share)), 0, kMostRaidersOfAKind)
-               : 0;
+    return hasBuilding ? TruncToInt(static_cast<float>(approaches) * share) : 0;
 }
 
 int32_t strategist::PlanRaidDrops(const Path& route, Path* working, float (*points)[3], int32_t* pointCount,
@@ -274,7 +272,9 @@ StepEnd CommanderAI::RaidDrop(AITask& task, int32_t victim, bool gone) {
     const int32_t points = std::clamp(m_raidSpawnPointCount, 1, kRaidSpawnPoints);
     for (const Drop& d : drops) {
         if (!(d.share > 0.0f)) continue;
-        for (int32_t attempt = 0; (attempt < d.share) && (*d.left > 0) && (attempt < kMostRaidersOfAKind);
+        // The attempts are counted in an int: a share past its end (or infinite) allows as many as an
+        // int counts, so that the counter never wraps.
+        for (int32_t attempt = 0; attempt<INT32_MAX&& static_cast<float>(attempt) < d.share&& * d.left> 0;
              ++attempt) {
             const int32_t cursor = std::clamp(m_raidSpawnCursor, 0, points - 1);
             AI* unit = SpawnUnit(d.kind, m_raidSpawnPoints[cursor], 1, -1.0f);

@@ -294,13 +294,8 @@ int32_t CommanderAI::Load(SaveStream& stream) {
     stream.ReadInt(m_raidTargetLost);
     if (stream.m_failed) return 0;
 
-    for (const AITask& task : m_tasks) {
-        const int32_t counts[] = {task.m_aavCount, task.m_tankCount, task.m_soldierCount, task.m_bomberCount,
-                                  task.m_unitsSent};
-        for (int32_t count : counts)
-            if (count < 0 || count > kTaskUnitPlaces * kTaskUnitTables)
-                return Refuse(stream, "force count", count);
-    }
+    // A force count takes any value: a raid's force is the level's share times its approaches, and
+    // every use of a count as a row index holds it to the rows.
     if (!Finite(&m_raidTargetPos[0][0], kRaidPositions * 3) || !Finite(m_squadTarget, 3) ||
         !Finite(&m_raidSpawnPoints[0][0], kRaidSpawnPoints * 3))
         return Refuse(stream, "raid or squad point", 0);

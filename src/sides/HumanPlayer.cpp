@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "frame/Display.h"
 #include "objects/Upgrade.h"
 #include "objects/WeaponSpec.h"
 #include "sides/LocalScreenPort.h"
@@ -163,6 +164,10 @@ int32_t HumanPlayer::Checksum() {
         if (o) sum = Add(sum, o->Checksum());
     if (kSumTheEnding)
         for (int32_t v : {m_stats.m_succeeded, m_stats.m_aborted, m_quitTick}) sum = Add(sum, v);
+    // The three options the machines agreed on when the players joined (the view distance, the smoke
+    // and debris switches): a machine that holds others sums apart.
+    for (int32_t option : {kOptionViewDistance, kOptionSmokePuffs, kOptionDebris})
+        sum = Add(sum, GetGameOption(option));
     for (int32_t v : {m_lives, m_targetId, m_credits, m_groupCount, m_freeSoldiers, m_freeTanks, m_freeAavs,
                       m_freeBombers, m_liveSoldiers, m_liveTanks, m_liveAavs, m_seenEnemySoldiers,
                       m_seenEnemyTanks, m_seenEnemyAavs})

@@ -443,8 +443,14 @@ void Wraith::TeleportBlast() {
     auto* blast = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0));
     if (blast && side) {
         const float size = 3.0f * m_radius;
-        blast->Detonate(side->NewObjectId(), m_position, this, m_kind, kBlastEffectType, size, size, 0, 0,
-                        kBlastRadius, 0, 0, 0, 0.0f, kNoDent);
+        blast->Detonate(side->NewObjectId(), m_position,
+                        {.source = this,
+                         .sourceKind = m_kind,
+                         .sizeType = kBlastEffectType,
+                         .width = size,
+                         .secondSize = size,
+                         .radius = kBlastRadius,
+                         .dentRadius = kNoDent});
         side->AddObject(blast);
     } else if (blast) {
         ObjectBank::Return(blast);

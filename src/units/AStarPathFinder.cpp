@@ -243,9 +243,9 @@ int32_t AStarPathFinder::Checksum() const {
                           m_windowZStart, m_windowXStart, m_fillTargetX, m_fillTargetZ})
         sum += static_cast<uint32_t>(value);
     sum += std::bit_cast<uint32_t>(m_costLimit);
-    // The working grid and the queue count while a search runs: only then does a saved game carry
-    // them. Between searches they hold the last one's leftovers, which a restored game has not.
-    if (m_currentSearch == 0) return static_cast<int32_t>(sum);
+    // The working grid and the queue count between searches too, with the last search's leftovers:
+    // every machine keeps the same ones. (A saved game carries them only while a search runs, so a
+    // restored game sums apart from the one that never stopped, and alike on every machine.)
     for (int32_t i = 1; i < kGridBytes; ++i) sum += bytes[i];
     if (!m_queue.IsEmpty()) {
         const Path& first = *m_queue.m_firstPath;

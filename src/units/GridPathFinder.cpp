@@ -434,9 +434,10 @@ int32_t GridPathFinder::Checksum() const {
     sum += static_cast<uint32_t>(m_currentSearch) + static_cast<uint32_t>(m_searchCounter);
     sum += std::bit_cast<uint32_t>(m_costLimit) + static_cast<uint32_t>(m_penaltyLimit);
     sum += std::bit_cast<uint32_t>(m_nearBestMargin);
-    // The working grid, the queue and the finished paths count while a search runs: only then does
-    // a saved game carry them. Between searches they hold the last one's leftovers.
-    if (m_currentSearch == 0) return static_cast<int32_t>(sum);
+    // The working grid, the queue's ends, the extra paths and the last finished are summed between
+    // searches too, with the last search's leftovers: every machine keeps the same ones. (A saved
+    // game carries them only while a search runs, so a restored game sums apart from the one that
+    // never stopped until its next search, and alike on every machine.)
     for (int32_t i = 1; i < kGridBytes; ++i) sum += working[i];
     if (!m_queue.IsEmpty()) {
         const Path& first = *m_queue.m_firstPath;

@@ -431,8 +431,11 @@ void Soldier::Die(BasicObject* killer) {
     }
     if (killer->m_kind == kKindWraith && side) {
         if (auto* e = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0))) {
-            e->Detonate(side->NewObjectId(), m_position, nullptr, m_kind, 4, kWraithKillSize, kWraithKillSize,
-                        0, 0, 0.0f, 0, 0, 0, 0.0f, -1);
+            e->Detonate(side->NewObjectId(), m_position,
+                        {.sourceKind = m_kind,
+                         .sizeType = 4,
+                         .width = kWraithKillSize,
+                         .secondSize = kWraithKillSize});
             side->AddObject(e);
         }
     }

@@ -300,8 +300,9 @@ AI* UnitBuildingGroup::PlaceSoldier(AI* unit, ProductionPad* pad, const float* p
     unit->ResetOrdersOnId(0, pad->m_id);
     unit->SetOrderAt(0, kOrderEmerge, nullptr, c, 0, 0, 0);
     if (auto* blast = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0))) {
-        blast->Detonate(side->NewObjectId(), pad->m_position, nullptr, 0, kArrivalBlastStyle,
-                        2.0f * unit->m_radius, unit->m_radius, 0, 0, 0.0f, 0, 0, 0, 0.0f, -1);
+        blast->Detonate(
+            side->NewObjectId(), pad->m_position,
+            {.sizeType = kArrivalBlastStyle, .width = 2.0f * unit->m_radius, .secondSize = unit->m_radius});
         side->AddObject(blast);
     }
     return unit;

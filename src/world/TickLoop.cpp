@@ -10,5 +10,5 @@ float gTickAdvanceSmoothed = 0.0f;
 float gTickLagSmoothed = 0.0f;
 
 int32_t WallClockTick() {
-    return static_cast<int32_t>((plat::NowMs() - gMissionStartTime) >> 5);
+    return static_cast<int32_t>((plat::NowMs() - gMissionStartTime) >> kTickShift);
 }

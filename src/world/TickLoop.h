@@ -1,6 +1,10 @@
 #pragma once
 #include <cstdint>
 
+// The length of a tick: 32 ms, so a clock in milliseconds shifted right by kTickShift counts ticks.
+constexpr int32_t kTickShift = 5;
+constexpr int32_t kTickMs = 1 << kTickShift;
+
 // The mission's clock: whole ticks of 32 ms. The simulation advances one tick at a time in
 // SimulateTick (mission/TickSteps.h); the mission's loop decides how many ticks a frame runs.
 extern uint32_t gMissionStartTime;
@@ -10,5 +14,5 @@ extern int32_t gAllowedTick; // in a network game: how far every machine has con
 extern float gTickAdvanceSmoothed;
 extern float gTickLagSmoothed;
 
-// (clock - mission start) >> 5, as unsigned 32-bit arithmetic.
+// (clock - mission start) >> kTickShift, as unsigned 32-bit arithmetic.
 int32_t WallClockTick();

@@ -19,6 +19,7 @@
 #include "sides/ImperiumPlayer.h"
 #include "tank/HudSetUp.h"
 #include "units/AStarPathFinder.h"
+#include "units/GridPathFinder.h"
 #include "units/Path.h"
 #include "world/RandomTable.h"
 
@@ -108,9 +109,18 @@ protected:
     CitadelLayout m_layouts[2] = {};
 };
 
+// The Imperium's sum without the path finders': an idle finder's leftovers of its last search are
+// summed but not saved, so a restored game starts them afresh.
+uint32_t ImperiumSumButTheFinders() {
+    return static_cast<uint32_t>(gPlayerTable[kSideImperium]->Checksum()) -
+           static_cast<uint32_t>(gAStarPathFinder.Checksum()) -
+           static_cast<uint32_t>(gGridPathFinder.Checksum());
+}
+
 TEST_F(SavedGameTest, ASavedMissionComesBackWhole) {
     Play();
-    const int32_t localSum = Local().Checksum(), imperiumSum = Imperium().Checksum();
+    const int32_t localSum = Local().Checksum();
+    const uint32_t imperiumSum = ImperiumSumButTheFinders();
     ASSERT_EQ(SaveGameState("saves\\one.sfl", "desert_storm"), 1);
     const std::vector<uint8_t> saved = HostBytes("one.sfl");
     EXPECT_FALSE(fs::exists(m_root / "saves" / "one.sfl.tmp"));
@@ -147,7 +157,7 @@ TEST_F(SavedGameTest, ASavedMissionComesBackWhole) {
     EXPECT_EQ(gPowerShares[kShareShields], 1.0f - 0.51f - 0.5f);
     EXPECT_EQ(gPowerShares[kShareSpeed], 0.5f);
     EXPECT_EQ(Local().Checksum(), localSum);
-    EXPECT_EQ(Imperium().Checksum(), imperiumSum);
+    EXPECT_EQ(ImperiumSumButTheFinders(), imperiumSum);
     // The clock resumes one tick past the saved one.
     EXPECT_EQ(WallClockTick(), 1235);
     // Saving again writes the same bytes.

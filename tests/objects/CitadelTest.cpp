@@ -1,11 +1,13 @@
 // Citadels: the capture and install result codes in their test order, selling, the tower income,
-// and a bought building's arrival under its carrier.
+// a bought building's arrival under its carrier, how it is drawn on the way and how the carrier
+// sounds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "DrawnArt.h"
 #include "frame/AppState.h"
 #include "objects/NamedStructure.h"
 #include "objects/TeleportExplosion.h"
@@ -16,6 +18,8 @@
 #include "render/CollisionFile.h"
 #include "sides/CitadelPlayer.h"
 #include "sides/ImperiumPlayer.h"
+#include "units/LoadedSounds.h"
+#include "world/MissionLink.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKindTable.h"
 #include "world/PrototypeModels.h"
@@ -350,6 +354,115 @@ TEST_F(CitadelTest, ACarrierWhoseBuildingIsSoldInMidAirStopsAndClimbsAway) {
         EXPECT_FLOAT_EQ(carrier->m_verticalSpeed, speed);
     }
     EXPECT_GT(carrier->m_position[1], height);
+}
+
+// Only the picture runs ahead: in a network game a building hanging under its carrier is drawn at the
+// carrier less its hang, and once let go it is carried on along its fall by the display's lead, its
+// spins turned as far; the matrix is put back after drawing, and in a game alone it is drawn as it is.
+TEST_F(CitadelTest, AnArrivingBuildingIsDrawnAheadInANetworkGame) {
+    CitadelPlayer& own = Side(4);
+    m_citadel->CaptureAs(&own, 1, false);
+    own.SetMoney(1000000);
+    ASSERT_EQ(m_citadel->InstallUpgrade(1, -1), kInstallDone);
+    Upgrade* item = m_citadel->m_slots[1];
+    BasicObject* building = item->m_structure;
+    auto* art = new DrawnArt(); // the fixture's buildings have no art of their own
+    building->m_art = art;
+    auto* carrier = dynamic_cast<UpgradeCarrier*>(item->Carrier());
+    ASSERT_NE(carrier, nullptr);
+    const auto runTick = [&] {
+        ++gCurrentTick;
+        carrier->Move();
+        m_citadel->UpdateAll();
+    };
+    for (int32_t n = 0; n < 10; ++n) runTick();
+    constexpr int32_t kLead = 3;
+    gAllowedTick = gCurrentTick;
+    gFrameTick = gCurrentTick + kLead;
+    const auto expectMatrix = [](const Matrix34& got, const Matrix34& want, const char* what) {
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) EXPECT_EQ(got.m[r][c], want.m[r][c]) << what << " " << r << c;
+    };
+
+    gNetworkGame = 1;
+    building->UpdateOrientation();
+    const Matrix34 hanging = art->m_modelMatrix;
+    Matrix34 want = hanging;
+    want.m[0][3] = carrier->m_position[0];
+    want.m[1][3] = carrier->m_position[1] - item->m_hangDistance;
+    want.m[2][3] = carrier->m_position[2];
+    building->Draw();
+    expectMatrix(art->m_drawn, want, "under the carrier");
+    expectMatrix(art->m_modelMatrix, hanging, "put back");
+
+    for (int32_t n = 0; n < 4000 && item->Carrier(); ++n) runTick();
+    ASSERT_EQ(item->Carrier(), nullptr);
+    ASSERT_EQ(item->m_state, Upgrade::kArriving);
+    ASSERT_NE(item->m_fallVelocity[1], 0.0f);
+    building->UpdateOrientation();
+    const Matrix34 falling = art->m_modelMatrix;
+    float ahead[3];
+    for (int a = 0; a < 3; ++a) ahead[a] = building->m_position[a] + kLead * item->m_fallVelocity[a];
+    MakePoseMatrix(&want, building->m_yaw + kLead * item->m_spin[0],
+                   building->m_pitch + kLead * item->m_spin[1], building->m_roll + kLead * item->m_spin[2],
+                   ahead);
+    building->Draw();
+    expectMatrix(art->m_drawn, want, "along the fall");
+    expectMatrix(art->m_modelMatrix, falling, "put back");
+
+    gNetworkGame = 0;
+    building->Draw();
+    expectMatrix(art->m_drawn, falling, "alone");
+    gFrameTick = gAllowedTick = 0;
+}
+
+// The volume the engine's loop started at: the last one set before a looping start.
+int32_t LoopStartVolume() {
+    int32_t volume = 1;
+    for (const plat::AudioEvent& e : LoadedSounds::Events()) {
+        if (e.kind == plat::AudioEventKind::Volume) volume = e.value;
+        if (e.kind == plat::AudioEventKind::Play && e.value != 0) return volume;
+    }
+    return 1;
+}
+
+// The carrier's engine is heard by its distance in all three axes, at its start and as it comes down:
+// from the ground under it as faintly as from as far off level with it, and loudest at it.
+TEST_F(CitadelTest, TheCarriersEngineIsHeardByItsDistanceInThreeAxes) {
+    LoadedSounds sounds;
+    if (!sounds.Loaded()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    Ear ear;
+    CitadelPlayer& own = Side(4);
+    const float* slot = m_citadel->m_slotPositions[1];
+    constexpr float kUp = 70000.0f;
+    // Where the ear stands from the carrier: under it on the ground, level with it as far off, at it.
+    const float offsets[3][3] = {{0.0f, -kUp, 0.0f}, {0.0f, 0.0f, kUp}, {0.0f, 0.0f, 0.0f}};
+    const auto standFrom = [&ear](const float* at, const float* offset) {
+        for (int a = 0; a < 3; ++a) ear.m_eye[a] = at[a] + offset[a];
+    };
+    int32_t start[3] = {}, tick[3] = {};
+    for (int32_t e = 0; e < 3; ++e) {
+        const float placed[3] = {slot[0], slot[1] + kUp, slot[2]};
+        standFrom(placed, offsets[e]);
+        if (m_citadel->m_owner != &own) m_citadel->CaptureAs(&own, 1, false); // selling the last left it
+        own.SetMoney(1000000);
+        LoadedSounds::Events();
+        ASSERT_EQ(m_citadel->InstallUpgrade(1, -1), kInstallDone);
+        auto* carrier = dynamic_cast<UpgradeCarrier*>(m_citadel->m_slots[1]->Carrier());
+        ASSERT_NE(carrier, nullptr);
+        start[e] = LoopStartVolume();
+        gCurrentTick += (gCurrentTick & 3) == 0 ? 1 : 0; // the engine is turned on ticks off the fourth
+        standFrom(carrier->m_position, offsets[e]);
+        carrier->Move();
+        tick[e] = LoadedSounds::LastVolumeSet();
+        m_citadel->SellUpgrade(1);
+        carrier->Remove();
+        ++gCurrentTick;
+    }
+    EXPECT_EQ(start[0], start[1]);
+    EXPECT_EQ(tick[0], tick[1]);
+    EXPECT_LT(start[0], start[2]);
+    EXPECT_LT(tick[0], tick[2]);
 }
 
 } // namespace

@@ -17,8 +17,12 @@ namespace {
 // An explosion of side 1 at the point with the given damage and radius, of the 30-tick look.
 Explosion* Blast(const float* at, int32_t damage, float radius, int32_t flags = 0, int32_t smokeKind = 0) {
     auto* e = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0));
-    e->StartWithSequence(gPlayerTable[1]->NewObjectId(), at, nullptr, kKindAITank, gExplosionSequences[0],
-                         0.0f, 0.0f, damage, 0, radius, flags, smokeKind, 0, 0.0f, -1);
+    e->StartWithSequence(gPlayerTable[1]->NewObjectId(), at, gExplosionSequences[0],
+                         {.sourceKind = kKindAITank,
+                          .damage = damage,
+                          .radius = radius,
+                          .flags = flags,
+                          .smokeKind = smokeKind});
     gPlayerTable[1]->AddObject(e);
     return e;
 }
@@ -106,8 +110,8 @@ TEST_F(ExplosionTest, ItStaysInsideTheWorldFollowsItsSourceAndGoesWhenItsLookHas
     // On the ground: at the terrain height plus 0.15 of the sprite's height.
     const float up[3] = {40000.0f, 999.0f, 40000.0f};
     auto* grounded = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0));
-    grounded->StartWithSequence(gPlayerTable[1]->NewObjectId(), up, nullptr, 0, gExplosionSequences[0],
-                                100.0f, 100.0f, 0, 0, 0.0f, kBlastOnGround, 0, 0, 0.0f, -1);
+    grounded->StartWithSequence(gPlayerTable[1]->NewObjectId(), up, gExplosionSequences[0],
+                                {.width = 100.0f, .secondSize = 100.0f, .flags = kBlastOnGround});
     gPlayerTable[1]->AddObject(grounded);
     EXPECT_EQ(grounded->m_radius, 50.0f);            // half the width asked for
     EXPECT_FLOAT_EQ(grounded->m_position[1], 15.0f); // a look without texels is as high as it is wide
@@ -117,8 +121,8 @@ TEST_F(ExplosionTest, ItStaysInsideTheWorldFollowsItsSourceAndGoesWhenItsLookHas
     source.m_yaw = 512;
     const float beside[3] = {50100.0f, 0.0f, 50000.0f};
     auto* attached = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0));
-    attached->StartWithSequence(gPlayerTable[1]->NewObjectId(), beside, &source, 0, gExplosionSequences[0],
-                                0.0f, 0.0f, 0, 0, 0.0f, 0, 0, 0, 0.0f, -1);
+    attached->StartWithSequence(gPlayerTable[1]->NewObjectId(), beside, gExplosionSequences[0],
+                                {.source = &source});
     gPlayerTable[1]->AddObject(attached);
     EXPECT_NEAR(attached->m_offset[2], 100.0f, 1e-3); // 100 units ahead of a source facing +x
     source.m_position[2] = 50200.0f;
@@ -148,8 +152,8 @@ TEST_F(ExplosionTest, ALargeExplosionLightsTheSceneAndItsDentsComeEveryPeriod) {
     }
     // Dent period 5 and a 21-tick look: dents at elapsed 5, 10, 15 and 20.
     auto* dented = static_cast<Explosion*>(ObjectBank::Take(kKindExplosion, 0));
-    dented->StartWithSequence(gPlayerTable[1]->NewObjectId(), at, nullptr, 0, gExplosionSequences[2], 0.0f,
-                              0.0f, 0, 0, 0.0f, 0, 0, 5, 40.0f, 2);
+    dented->StartWithSequence(gPlayerTable[1]->NewObjectId(), at, gExplosionSequences[2],
+                              {.dentPeriod = 5, .dentDepth = 40.0f, .dentRadius = 2});
     gPlayerTable[1]->AddObject(dented);
     std::vector<int32_t> dents;
     for (int32_t elapsed = 0; elapsed < 21; ++elapsed) {

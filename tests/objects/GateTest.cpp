@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "DrawnArt.h"
 #include "EffectsFixture.h"
 #include "frame/SaveStream.h"
 #include "mission/GridFile.h"
@@ -12,9 +13,11 @@
 #include "objects/RisingBlocker.h"
 #include "units/GridPathFinder.h"
 #include "units/UnitsLinkService.h"
+#include "world/MissionLink.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
 #include "world/PassabilityGrid.h"
+#include "world/TickLoop.h"
 
 using namespace effects;
 
@@ -135,6 +138,58 @@ TEST_F(GateTest, LoweringRunsDownTheChainAndFreesCellsOnlyWhenDown) {
         EXPECT_EQ(b->m_yaw, b->m_restHeading);
         EXPECT_TRUE(Marked(b));
     }
+}
+
+// Only the picture runs ahead: in a network game a moving blocker is drawn carried on by the ticks the
+// display's clock is ahead, up or down its travel and no further, its heading turned 16 a tick; a
+// still one, and any in a game alone, is drawn where it stands; a lowered one at rest still shows.
+TEST_F(GateTest, AMovingBlockerIsDrawnAheadInANetworkGame) {
+    GateLine* gate = Build({20000, 0, 20000, 20100, 0, 20000});
+    RisingBlocker* b = Placed(gate).at(0);
+    auto* art = new DrawnArt();
+    b->m_art = art;
+    const float top = b->m_topHeight, bottom = b->m_bottomHeight, speed = b->m_speed;
+    ASSERT_GT(speed, 0.0f);
+    constexpr int32_t kLead = 3, kYaw = 100;
+    const struct {
+        const char* what;
+        int32_t network, state;
+        float y, drawnY;
+        int32_t drawnYaw;
+    } cases[] = {
+        {"sinking", 1, RisingBlocker::kSinking, top - 10 * speed, top - 13 * speed, kYaw - 48},
+        {"sinking near the bottom", 1, RisingBlocker::kSinking, bottom + speed, bottom, kYaw - 48},
+        {"rising", 1, RisingBlocker::kRising, bottom + 5 * speed, bottom + 8 * speed, kYaw + 48},
+        {"rising near the top", 1, RisingBlocker::kRising, top - speed, top, kYaw + 48},
+        {"raised", 1, RisingBlocker::kRaised, top, top, kYaw},
+        {"sinking alone", 0, RisingBlocker::kSinking, top - 10 * speed, top - 10 * speed, kYaw},
+    };
+    gCurrentTick = gAllowedTick = 500;
+    gFrameTick = gAllowedTick + kLead;
+    for (const auto& c : cases) {
+        gNetworkGame = c.network;
+        b->m_state = c.state;
+        b->m_position[1] = c.y;
+        b->m_yaw = kYaw;
+        b->m_flags &= ~kFlagKeepDrawnSpheres;
+        const int32_t draws = art->m_draws;
+        b->Draw();
+        EXPECT_EQ(art->m_draws, draws + 1) << c.what;
+        EXPECT_FLOAT_EQ(b->m_drawnPosition[1], c.drawnY) << c.what;
+        EXPECT_EQ(b->m_drawnYaw, c.drawnYaw) << c.what;
+        EXPECT_FLOAT_EQ(art->m_drawn.m[1][3], c.drawnY) << c.what;
+        EXPECT_EQ(b->m_position[1], c.y) << c.what << ": the simulation stays where it is";
+    }
+    // Lowered and at rest after its first draw there, it keeps being drawn.
+    b->m_state = RisingBlocker::kLowered;
+    b->m_position[1] = bottom;
+    for (int32_t draw = 1; draw <= 3; ++draw) {
+        b->Draw();
+        EXPECT_FLOAT_EQ(art->m_drawn.m[1][3], bottom) << draw;
+    }
+    EXPECT_EQ(art->m_draws, 9);
+    gNetworkGame = 0;
+    gFrameTick = gAllowedTick = 0;
 }
 
 TEST_F(GateTest, TheScriptReachesOnlyGatesThatExist) {

@@ -3,12 +3,16 @@
 // plain AI units with a collision radius for every model index a side's levels can name, both
 // defence turrets, and the teleport effect. ObjectBank::FreeAll takes them down again.
 #include "objects/TeleportExplosion.h"
+#include "render/AngleTables.h"
+#include "sides/AITaskFixture.h"
+#include "sides/UnitStats.h"
 #include "units/AI.h"
 #include "units/Turret.h"
 #include "units/TurretKinds.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKindTable.h"
 #include "world/ObjectKinds.h"
+#include "world/PassabilityGrid.h"
 #include "world/PlayerBase.h"
 
 namespace spawn_fixture {
@@ -65,3 +69,21 @@ inline void ClearSpawned() {
 }
 
 } // namespace spawn_fixture
+
+// The strategist's tasks over open ground, making units of their own from the prototypes above.
+class SpawningTaskTest : public AITaskTest {
+protected:
+    void SetUp() override {
+        AITaskTest::SetUp();
+        InitAngleTables();
+        InitUnitStats();
+        Imperium().ResetLevels();
+        ClearPassabilityGrid();
+        spawn_fixture::FileSpawnPrototypes();
+        gCurrentTick = 1000;
+    }
+    void TearDown() override {
+        spawn_fixture::ClearSpawned();
+        AITaskTest::TearDown();
+    }
+};

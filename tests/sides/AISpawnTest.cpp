@@ -27,22 +27,8 @@ constexpr float kPaid = 0.2f, kFree = 0.7f;
 constexpr int32_t kArrivalDraws = 3;
 constexpr int32_t kPlacedDraws = 1;
 
-class SpawnTest : public AITaskTest {
+class SpawnTest : public SpawningTaskTest {
 protected:
-    void SetUp() override {
-        AITaskTest::SetUp();
-        InitAngleTables();
-        InitUnitStats();
-        Imperium().ResetLevels();
-        ClearPassabilityGrid();
-        spawn_fixture::FileSpawnPrototypes();
-        gCurrentTick = 1000;
-    }
-    void TearDown() override {
-        spawn_fixture::ClearSpawned();
-        AITaskTest::TearDown();
-    }
-
     // The next table values the strategist draws, from the current index on.
     static void NextDraws(const std::vector<float>& values) {
         int32_t i = gRandomIndex;

@@ -420,7 +420,6 @@ TEST_F(StrategistTest, ARecordOutOfRangeIsRefused) {
         {"mine queue", [](CommanderAI& s, Citadel*) { s.m_mineQueue = 1u << 5; }},
         {"cursor", [](CommanderAI& s, Citadel*) { s.m_raidSpawnCursor = 21; }},
         {"count", [](CommanderAI& s, Citadel*) { s.m_ownCount = 4; }},
-        {"force", [](CommanderAI& s, Citadel*) { s.m_tasks[kTaskRaid].m_tankCount = -1; }},
         {"point", [](CommanderAI& s, Citadel*) { s.m_squadTarget[1] = std::nanf(""); }},
         {"search cursor", [](CommanderAI& s, Citadel*) { s.m_assessment.m_candidateIndex = 7; }},
         {"path", [](CommanderAI& s,
@@ -435,6 +434,18 @@ TEST_F(StrategistTest, ARecordOutOfRangeIsRefused) {
         fresh.Start(68);
         EXPECT_EQ(LoadInto(fresh, saved), 0) << what;
     }
+    // A raid's force is what the level's share makes of it, past the unit rows or below 0: its record
+    // loads as written.
+    CommanderAI raiding;
+    raiding.Start(68);
+    raiding.m_tasks[kTaskRaid].m_soldierCount = 80;
+    raiding.m_tasks[kTaskRaid].m_tankCount = -6;
+    const std::vector<char> saved = SaveOf(raiding);
+    CommanderAI fresh;
+    fresh.Start(68);
+    ASSERT_EQ(LoadInto(fresh, saved), 1);
+    EXPECT_EQ(fresh.m_tasks[kTaskRaid].m_soldierCount, 80);
+    EXPECT_EQ(fresh.m_tasks[kTaskRaid].m_tankCount, -6);
 }
 
 } // namespace

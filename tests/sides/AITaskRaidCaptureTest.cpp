@@ -52,34 +52,46 @@ TEST_F(RaidCaptureTest, ARaidWithOneApproachDropsAtItsEnd) {
         {1, 6.0f, true, 6},
         {2, 2.5f, true, 5},
         {2, 6.0f, false, 0},
-        {1, 1e30f, true, 64}, // a share past all reason is held to a sane force
-        {1, -3.0f, true, 0},
+        {2, 40.0f, true, 80},        // as large as the level asks
+        {1, 1e30f, true, INT32_MAX}, // past the int, held at its end
+        {1, -3.0f, true, -3},        // none to drop
         {1, std::numeric_limits<float>::quiet_NaN(), true, 0},
-        {1, std::numeric_limits<float>::infinity(), true, 64},
+        {1, std::numeric_limits<float>::infinity(), true, INT32_MAX},
     };
     for (const Case& c : cases)
         EXPECT_EQ(strategist::RaidForce(c.approaches, c.share, c.building), c.units)
             << c.approaches << " " << c.share;
 }
 
+// The raid's steps that search for approaches, drop the force and watch it.
+constexpr uint8_t kRaidSearchStep = 1;
+constexpr uint8_t kRaidDropStep = 4;
+constexpr uint8_t kRaidWatchStep = 5;
+
 // The strategist raiding with units of its own making, which can hit the Wraith on the ground.
-class RaidDropTest : public AITaskTest {
+class RaidDropTest : public SpawningTaskTest {
 protected:
     void SetUp() override {
-        AITaskTest::SetUp();
-        InitAngleTables();
-        InitUnitStats();
-        Imperium().ResetLevels();
-        ClearPassabilityGrid();
-        spawn_fixture::FileSpawnPrototypes();
+        SpawningTaskTest::SetUp();
         for (uint8_t kind : {kKindSoldier, kKindAITank})
             for (int16_t model = 0; model < spawn_fixture::ModelsOf(kind); ++model)
                 ObjectBank::FindPrototype(kind, model)->m_flags |= kFlagCanHitGround;
-        gCurrentTick = 1000;
     }
-    void TearDown() override {
-        spawn_fixture::ClearSpawned();
-        AITaskTest::TearDown();
+    // A raid on side 0's new Wraith, about to drop its force at the points given, from the first.
+    Piece* AimRaid(CommanderAI& ai, const float (*points)[3], int32_t count) {
+        Piece* wraith = Add(0, kKindWraith, 0, 100);
+        Human(0).m_wraith = wraith;
+        Human(0).m_active = 1;
+        ai.m_raidTarget = wraith;
+        ai.m_raidTargetId = wraith->m_id;
+        ai.m_raidVictimSide = 0;
+        for (int32_t p = 0; p < count; ++p) std::copy(points[p], points[p] + 3, ai.m_raidSpawnPoints[p]);
+        ai.m_raidSpawnPointCount = count;
+        ai.m_raidSpawnCursor = 0;
+        ai.m_raidNextTick = gCurrentTick;
+        ai.m_tasks[kTaskRaid].m_phase = 0;
+        ai.m_tasks[kTaskRaid].m_subPhase = kRaidDropStep;
+        return wraith;
     }
     static std::vector<AI*> Chain(AI* head) {
         std::vector<AI*> units;
@@ -87,11 +99,6 @@ protected:
         return units;
     }
 };
-
-// The raid's steps that search for approaches, drop the force and watch it.
-constexpr uint8_t kRaidSearchStep = 1;
-constexpr uint8_t kRaidDropStep = 4;
-constexpr uint8_t kRaidWatchStep = 5;
 
 // A raid drops up to each kind's share every 16 ticks, going round the drop points, and sends each
 // unit at the Wraith. Once none of them fights, they are taken back for their price; a quick raid on
@@ -121,18 +128,7 @@ TEST_F(RaidDropTest, TheForceDropsByShareAndTurnsAndComesBackWhenItRests) {
     };
     for (const auto& c : cases) {
         gCurrentTick = 1000;
-        Piece* wraith = Add(0, kKindWraith, 0, 100);
-        Human(0).m_wraith = wraith;
-        Human(0).m_active = 1;
-        ai.m_raidTarget = wraith;
-        ai.m_raidTargetId = wraith->m_id;
-        ai.m_raidVictimSide = 0;
-        for (int32_t p = 0; p < 3; ++p) std::copy(points[p], points[p] + 3, ai.m_raidSpawnPoints[p]);
-        ai.m_raidSpawnPointCount = 3;
-        ai.m_raidSpawnCursor = 0;
-        ai.m_raidNextTick = gCurrentTick;
-        task.m_phase = 0;
-        task.m_subPhase = kRaidDropStep;
+        Piece* wraith = AimRaid(ai, points, 3);
         task.m_soldierCount = 3;
         task.m_tankCount = 1;
         task.m_aavCount = 0;
@@ -175,6 +171,40 @@ TEST_F(RaidDropTest, TheForceDropsByShareAndTurnsAndComesBackWhenItRests) {
         EXPECT_EQ(ai.m_raidEndTick[0], 1100) << c.what;
         EXPECT_EQ(task.m_phase, c.phase) << c.what;
         EXPECT_EQ(task.m_subPhase, c.subPhase) << c.what;
+    }
+}
+
+// A level may ask for a force of any size: each round drops up to the share of every kind, so forty
+// soldiers an approach on two approaches come down forty at a time, eighty in all, and a share of a
+// hundred drops a hundred in one round.
+TEST_F(RaidDropTest, TheForceAndEachRoundAreAsLargeAsTheShare) {
+    MakeCitadel(kSideImperium, 60000.0f, 60000.0f, {kEmptySlot});
+    CommanderAI& ai = Start();
+    AITask& task = ai.m_tasks[kTaskRaid];
+    Imperium().m_upgradeCounts[kUpgradeInfantryBuilding] = 1;
+    gImperiumSettings.m_attackTankForce = 0.0f;
+    gImperiumSettings.m_attackAavForce = 0.0f;
+    const float points[2][3] = {{30000.0f, 0.0f, 30000.0f}, {40000.0f, 0.0f, 40000.0f}};
+    const struct {
+        float share;
+        int32_t approaches, perRound, total;
+    } cases[] = {{40.0f, 2, 40, 80}, {100.0f, 1, 100, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.share);
+        Imperium().m_credits = 1000000;
+        gImperiumSettings.m_attackSoldierForce = c.share;
+        AimRaid(ai, points, 2);
+        ai.m_raiders[0][0] = nullptr;
+        task.m_soldierCount = strategist::RaidForce(c.approaches, c.share, true);
+        task.m_tankCount = task.m_aavCount = 0;
+        ASSERT_EQ(task.m_soldierCount, c.total);
+        Step(kTaskRaid, &CommanderAI::RaidRun);
+        EXPECT_EQ(Chain(ai.m_raiders[0][0]).size(), static_cast<size_t>(c.perRound));
+        gCurrentTick = ai.m_raidNextTick;
+        Step(kTaskRaid, &CommanderAI::RaidRun);
+        EXPECT_EQ(Chain(ai.m_raiders[0][0]).size(), static_cast<size_t>(c.total));
+        EXPECT_EQ(task.m_subPhase, kRaidWatchStep);
+        gCurrentTick = ai.m_raidNextTick;
     }
 }
 

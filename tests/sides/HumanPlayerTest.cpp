@@ -1,6 +1,7 @@
 #include <cstring>
 #include <string>
 
+#include "frame/Display.h"
 #include "objects/Upgrade.h"
 #include "sides/BankFixture.h"
 #include "sides/RecordingServices.h"
@@ -41,6 +42,25 @@ protected:
     Upgrade m_items[2];
     Piece m_turret{kKindCitadelTurret, kFlagHardPoint};
 };
+
+// The side's consistency sum holds the three options the machines agreed on when the players joined:
+// the view distance, the smoke level and the debris switch.
+TEST_F(HumanPlayerTest, TheSumHoldsTheAgreedOptions) {
+    const int32_t kept[3] = {GetGameOption(kOptionViewDistance), GetGameOption(kOptionSmokePuffs),
+                             GetGameOption(kOptionDebris)};
+    SetGameOption(kOptionViewDistance, 12000);
+    SetGameOption(kOptionSmokePuffs, 0);
+    SetGameOption(kOptionDebris, 0);
+    const int32_t base = Side().Checksum();
+    SetGameOption(kOptionViewDistance, 12500);
+    EXPECT_EQ(Side().Checksum(), base + 500);
+    SetGameOption(kOptionSmokePuffs, 2);
+    SetGameOption(kOptionDebris, 1);
+    EXPECT_EQ(Side().Checksum(), base + 500 + 2 + 1);
+    SetGameOption(kOptionViewDistance, kept[0]);
+    SetGameOption(kOptionSmokePuffs, kept[1]);
+    SetGameOption(kOptionDebris, kept[2]);
+}
 
 TEST_F(HumanPlayerTest, HumanLevelsAreResetAndClampedToTheirTables) {
     HumanPlayer& side = Side();

@@ -320,7 +320,7 @@ TEST_F(AStarTest, TheSumTakesTheWorkingGridTheFieldsAndTheQueuedEnds) {
     EXPECT_EQ(Finder().Checksum(), 1);
     Finder().m_workingGrid[0][1] = 3;
     Finder().m_workingGrid[255][31] = 4;
-    EXPECT_EQ(Finder().Checksum(), 1); // between searches the grid is not counted: no save holds it
+    EXPECT_EQ(Finder().Checksum(), 8); // between searches too
     Finder().m_currentSearch = 1;
     EXPECT_EQ(Finder().Checksum(), 9);
     Finder().m_fillTargetX = 10;
@@ -333,9 +333,13 @@ TEST_F(AStarTest, TheSumTakesTheWorkingGridTheFieldsAndTheQueuedEnds) {
     Finder().StartSearch(30, 40, 30, 40, &out, -1.0f);
     // The counter, then the window: x from 0 (clamped) to 64, z from 8 to 72.
     const uint32_t fields = 2u + 0 + 64 + 8 + 72;
-    // The search ends at once: the start path left queued is no longer counted, as no save holds it.
+    // The search ends at once, its start path left queued: its cell counts twice, as the first and the
+    // last queued, and so do the window's rows copied into the working grid.
     EXPECT_EQ(Finder().m_currentSearch, 0);
-    EXPECT_EQ(static_cast<uint32_t>(Finder().Checksum()), fields + std::bit_cast<uint32_t>(FLT_MAX));
+    uint32_t grid = 0;
+    for (int32_t i = 1; i < 256 * 32; ++i) grid += (&Finder().m_workingGrid[0][0])[i];
+    EXPECT_EQ(static_cast<uint32_t>(Finder().Checksum()),
+              fields + std::bit_cast<uint32_t>(FLT_MAX) + 2u * (30 + 40) + grid);
 }
 
 // Writes the finder, reads it into another.
@@ -373,10 +377,11 @@ TEST_F(AStarTest, ASavedSearchRunsOnInAFreshFinder) {
     EXPECT_EQ(CellsOf(fromSaved), CellsOf(out));
     EXPECT_EQ(fromSaved.m_cost, out.m_cost);
 
-    // An idle finder saves its fields only, and sums as the finder it was saved from.
+    // An idle finder saves its fields only: restored, it has none of the last search's leftovers,
+    // which the finder it was saved from still sums.
     auto idle = std::make_unique<AStarPathFinder>();
     ASSERT_TRUE(SaveAndLoad(Finder(), *idle));
-    EXPECT_EQ(idle->Checksum(), Finder().Checksum());
+    EXPECT_NE(idle->Checksum(), Finder().Checksum());
     EXPECT_EQ(idle->m_searchCounter, Finder().m_searchCounter);
     EXPECT_EQ(idle->m_windowXStart, Finder().m_windowXStart);
     EXPECT_TRUE(idle->m_queue.IsEmpty());

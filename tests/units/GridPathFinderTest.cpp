@@ -345,13 +345,18 @@ TEST_F(GridFinderTest, ASavedFlightRunsOnInAFreshFinder) {
     EXPECT_EQ(CellsOf(a), CellsOf(b));
     fresh->ReleasePathSearch();
 
-    // An idle finder saves its fields only, and sums as the finder it was saved from.
+    // An idle finder saves its fields only: restored, it has none of the last search's leftovers,
+    // which the finder it was saved from still sums, until the next search starts both afresh.
     auto idle = std::make_unique<GridPathFinder>();
     ASSERT_TRUE(SaveAndLoad(Finder(), *idle));
     std::memcpy(idle->m_masterGrid, Finder().m_masterGrid, sizeof idle->m_masterGrid);
-    EXPECT_EQ(idle->Checksum(), Finder().Checksum());
+    EXPECT_NE(idle->Checksum(), Finder().Checksum());
     EXPECT_EQ(idle->m_searchCounter, Finder().m_searchCounter);
     EXPECT_TRUE(idle->HasNoFinishedPaths());
+    Path next;
+    ASSERT_NE(Finder().StartFlee(64, 64, 60, 64, 14.0f, &next, -1.0f), 0);
+    ASSERT_NE(idle->StartFlee(64, 64, 60, 64, 14.0f, &next, -1.0f), 0);
+    EXPECT_EQ(idle->Checksum(), Finder().Checksum());
     idle->ReleasePathSearch();
 }
 
@@ -483,11 +488,12 @@ TEST_F(GridFinderTest, TheSumTakesBothGridsButTheirFirstBytes) {
     Finder().m_masterGrid[0][0] = 0xff;
     EXPECT_EQ(Finder().Checksum(), base);
     Finder().m_workingGrid[0][1] = 3;
-    EXPECT_EQ(Finder().Checksum(), base); // between searches the working grid is not counted
+    EXPECT_EQ(Finder().Checksum(), base + 3); // between searches too
     Finder().m_currentSearch = 1;
     Finder().m_masterGrid[127][15] = 4;
-    Finder().m_lastFinished = 2;
-    EXPECT_EQ(Finder().Checksum(), base + 1 + 3 + 4 + 2 + Finder().m_extraPaths);
+    Finder().m_lastFinished = 2; // from -1
+    Finder().m_extraPaths += 5;
+    EXPECT_EQ(Finder().Checksum(), base + 3 + 1 + 4 + 3 + 5);
     Finder().m_lastFinished = -1;
     Finder().m_currentSearch = 0;
 }
