@@ -16,6 +16,7 @@
 #include "BackFrame.h"
 #include "FrontEndFixture.h"
 #include "GoldenPicture.h"
+#include "GraphicsListShown.h"
 #include "frame/AppWindow.h"
 #include "frame/BitmapButton.h"
 #include "frame/Display.h"
@@ -23,6 +24,8 @@
 #include "frame/ListBox.h"
 #include "frame/Palettes.h"
 #include "frame/TextLabel.h"
+#include "frame/TextListBox.h"
+#include "frontend/CustomizeItems.h"
 #include "frontend/MultiplayerScreens.h"
 #include "frontend/QuickStartScreen.h"
 #include "frontend/SharedControls.h"
@@ -445,6 +448,44 @@ TEST_F(NetworkCustomize, TheHostsSetUpScreenIsItsReviewedPicture) {
     EXPECT_TRUE(puntGone == chosen) << "the punt box stays after a click off it";
     EXPECT_NE(punt, chosen);
     EXPECT_EQ(slotOpen, 0);
+}
+
+// The customize panel shows what a player can buy and how: every item of each tab as its picture, with
+// its arrows where they take the clicks, in the single player's customize screen and over the network
+// host's set-up screen.
+TEST_F(NetworkCustomize, EveryCustomizeItemShowsItsPictureAndItsArrows) {
+    int32_t (*const tabs[])(BitmapButton*, int32_t, int32_t) = {ShowWraithTab, ShowSupportsTab, ShowBuysTab,
+                                                                ShowMapTab};
+    plat::LobbyConnection create;
+    create.sessionName = "Items";
+    for (const bool network : {false, true}) {
+        SCOPED_TRACE(network ? "network set-up" : "single player");
+        SetUp();
+        if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+        if (network) {
+            plat::SetLobbyConnection(&create);
+            CloseLevelList(300);
+            h->At(500, [] { ChooseSetupLevel("twinholds.lfl"); });
+            h->At(kPanelOpenAt, [] { SendShellState(kShellNetworkCustomize); });
+        } else {
+            h->At(100, [] { SendShellState(kShellQuickStart); });
+            h->At(kPanelOpenAt, [] { SendShellState(kShellCustomize); });
+        }
+        std::vector<ListShown> shown;
+        uint32_t at = kPanelInAt;
+        for (auto* tab : tabs) {
+            h->At(at, [tab] { tab(nullptr, kEventButtonUp, 0); });
+            h->At(at + 300, [&] { shown.push_back(ValueListAsShown(Shared().itemList, ShownFrame())); });
+            at += 500;
+        }
+        RunFor({"-dontshowintro"}, at);
+        ASSERT_EQ(shown.size(), std::size(tabs));
+        for (size_t i = 0; i < shown.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_GE(shown[i].shown, 4);
+            EXPECT_EQ(shown[i].faults, "");
+        }
+    }
 }
 
 // A launch refused for a level with fewer start slots than players says why on the host's own message
