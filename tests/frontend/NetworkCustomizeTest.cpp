@@ -23,9 +23,11 @@
 #include "frame/EditField.h"
 #include "frame/ListBox.h"
 #include "frame/Palettes.h"
+#include "frame/TechButton.h"
 #include "frame/TextLabel.h"
 #include "frame/TextListBox.h"
 #include "frontend/CustomizeItems.h"
+#include "frontend/MenuActions.h"
 #include "frontend/MultiplayerScreens.h"
 #include "frontend/QuickStartScreen.h"
 #include "frontend/SharedControls.h"
@@ -333,18 +335,15 @@ constexpr int32_t kRowX = 138, kFirstRowY = 162, kRowHeight = 18;
 // off the list closes it, the choice kept. The level a quick start left is no choice of the session.
 TEST_F(NetworkCustomize, TheHostsLevelDropDownChoosesEachLevelWithItsOwnDescription) {
     if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
-    // In this copy of the sample the four-player level gets a map text of its own, and a second level
-    // for network play on its ground gets another.
+    // In this copy of the sample the four-player level's map text says something else, and a second
+    // level for network play on its ground has a map text of its own.
     {
         std::ifstream in(root / "grids" / "twinholds.lfl");
-        const std::string level((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const size_t slk = level.find("SLK_FILE:");
-        ASSERT_NE(slk, std::string::npos);
-        for (const char* name : {"twinholds", "crossing"}) {
-            std::string own = level;
-            own.insert(slk, std::string("MAP_TEXT: ") + name + ".txt\n");
-            std::ofstream(root / "grids" / (std::string(name) + ".lfl")) << own;
-        }
+        std::string level((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t text = level.find("MAP_TEXT: twinholds.txt");
+        ASSERT_NE(text, std::string::npos);
+        level.replace(text, std::strlen("MAP_TEXT: twinholds.txt"), "MAP_TEXT: crossing.txt");
+        std::ofstream(root / "grids" / "crossing.lfl") << level;
         std::ofstream(root / "grids" / "twinholds.txt")
             << "CAMPAIGN_RANKING\n1\nOBJECTIVE_BEGIN\nHold both citadels.\nOBJECTIVE_END\n";
         std::ofstream(root / "grids" / "crossing.txt")
@@ -405,6 +404,39 @@ TEST_F(NetworkCustomize, TheHostsLevelDropDownChoosesEachLevelWithItsOwnDescript
         EXPECT_EQ(seen[i].level, files[shown]);
         EXPECT_TRUE(seen[i].face);
     }
+}
+
+// The sample's level for network play tells its mission and gives every player funds to buy with: the
+// host's choice shows its objectives and funds, and a unit bought on the customize panel is paid.
+TEST_F(NetworkCustomize, TheNetworkLevelTellsItsMissionAndGivesFundsToBuyWith) {
+    if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    plat::LobbyConnection create;
+    create.sessionName = "Funds";
+    plat::SetLobbyConnection(&create);
+    std::string level, description, fundsShown;
+    int32_t funds = -1, fundsAfterBuy = -1, bought = -1;
+    ClickAt(500, kRowX, kFirstRowY); // TWINHOLDS, the list's one level
+    h->At(kPanelOpenAt, [&] {
+        level = SetupLink().LevelName();
+        description = Shared().information ? Shared().information->Text() : "";
+        fundsShown = Shared().startingFunds ? Shared().startingFunds->Text() : "";
+        funds = gFunds;
+        SendShellState(kShellNetworkCustomize);
+    });
+    h->At(kPanelInAt, [] { ShowBuysTab(nullptr, kEventButtonUp, 0); });
+    h->At(kPanelInAt + 300, [&] {
+        Control* soldiers = Shared().itemList ? Shared().itemList->GetItem(1) : nullptr;
+        if (auto* item = dynamic_cast<TechButton*>(soldiers)) bought = item->Step(1) ? *item->m_value : -1;
+        fundsAfterBuy = gFunds;
+    });
+    RunFor({}, kPanelInAt + 400);
+
+    EXPECT_EQ(level, "TWINHOLDS.lfl");
+    EXPECT_NE(description.find("Four Wraiths"), std::string::npos) << description;
+    EXPECT_GT(funds, 0);
+    EXPECT_EQ(fundsShown, std::to_string(funds));
+    EXPECT_EQ(bought, 1);
+    EXPECT_EQ(fundsAfterBuy, funds - 6); // a soldier's network price
 }
 
 // The host's set-up screen as its player sees it: the levels dropped open as it first shows, and the
