@@ -6,6 +6,7 @@
 #include "audio/SoundList.h"
 #include "frame/AnimatedPicture.h"
 #include "frame/AppState.h"
+#include "frame/AppWindow.h"
 #include "frame/BitmapButton.h"
 #include "frame/EditField.h"
 #include "frame/EventDispatcher.h"
@@ -212,9 +213,11 @@ int32_t OnLineChanged(EditField*, int32_t, int32_t) {
 }
 
 // Shown, the dialog's region takes a click anywhere off its buttons (they are activated after it, so
-// they answer first) and hides it again.
+// they answer first) and hides it again. A hidden element leaves its pixels on the screen until what
+// lies under it is drawn again: the screen is repainted whole, or the closed box would stay in view.
 void ShowPuntDialog(bool shown) {
     SetupScreen& s = gSetupScreen;
+    if (!shown) gFullRedraw = 1;
     if (s.puntBox) shown ? s.puntBox->Show() : s.puntBox->Hide();
     if (s.puntRegion) shown ? s.puntRegion->Activate() : s.puntRegion->Deactivate();
     for (BitmapButton* b : s.puntButtons) {
@@ -527,6 +530,9 @@ void RefreshSetupScreen(int32_t whole) {
         gLevelSetupChanged = 0;
     }
     if (!s.rows[0].name) return;
+    // The whole screen is repainted, in the order of depth: the host's level list, open over the rows,
+    // stays in front of the rows that change under it.
+    gFullRedraw = 1;
     const int32_t local = LocalSideIndex();
     for (int32_t i = 0; i < kSlots; ++i) {
         if (i == local && !whole) continue;

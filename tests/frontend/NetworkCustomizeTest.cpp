@@ -439,46 +439,77 @@ TEST_F(NetworkCustomize, TheNetworkLevelTellsItsMissionAndGivesFundsToBuyWith) {
     EXPECT_EQ(fundsAfterBuy, funds - 6); // a soldier's network price
 }
 
-// The host's set-up screen as its player sees it: the levels dropped open as it first shows, and the
-// punt box opened on a player's row once a level is chosen. A click off the box hides it again; its
-// CLOSE closes the slot.
-TEST_F(NetworkCustomize, TheHostsSetUpScreenIsItsReviewedPicture) {
+// The host's set-up screen as its player sees it: the levels dropped open as it first shows, a joiner
+// arriving meanwhile, and the punt box opened on a player's row once a level is chosen. At each step the
+// screen shows what a repaint of the whole screen shows: the open list over the rows that change under
+// it, nothing of the box once a click off it or its PUNT has closed it. Its CLOSE closes the slot.
+TEST_F(NetworkCustomize, TheHostsSetUpScreenShowsEachStepWhole) {
     if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     plat::LobbyConnection create;
     create.sessionName = "Pictures";
     plat::SetLobbyConnection(&create);
+    Peer joiner;
     std::vector<plat::PaletteEntry> colours;
-    std::vector<uint8_t> dropped, chosen, punt, puntGone;
-    const auto take = [&](std::vector<uint8_t>* frame) {
-        return [frame] {
+    struct Frames {
+        std::vector<uint8_t> shown, whole;
+    };
+    Frames dropped, chosen, punt, puntGone, kicked;
+    const auto take = [&](Frames* frames) {
+        return [frames] {
+            frames->shown = ShownFrame();
             gFullRedraw = 1;
             gAppWindow->Redraw();
-            *frame = BackFrame();
+            frames->whole = ShownFrame();
         };
     };
+    h->At(500, [&] { ASSERT_TRUE(joiner.Join("Joiner")); });
+    for (uint32_t t = 500; t <= 7000; t += 100) h->At(t, [&] { joiner.Take(); });
     h->At(1000, [&] {
         take (&dropped)();
         if (gDisplayPalette) colours.assign(gDisplayPalette->Entries(), gDisplayPalette->Entries() + 256);
     });
     ClickAt(1500, kRowX, kFirstRowY);
     h->At(2000, take(&chosen));
-    constexpr int32_t kPuntX = 190, kSecondRowPuntY = 263 + 29 + 6;
-    ClickAt(2500, kPuntX, kSecondRowPuntY);
+    constexpr int32_t kPuntX = 190, kFirstPuntY = 263 + 6, kRowStep = 29;
+    ClickAt(2500, kPuntX, kFirstPuntY + 2 * kRowStep); // the third row's: an empty slot
     h->At(3000, take(&punt));
     ClickAt(3500, 600, 40); // off the punt box
     h->At(4000, take(&puntGone));
-    ClickAt(4500, kPuntX, kSecondRowPuntY);
-    constexpr int32_t kCloseX = 290, kCloseY = 227; // the box's second button
-    ClickAt(5000, kCloseX, kCloseY);
-    int32_t slotOpen = -1;
-    h->At(5500, [&] { slotOpen = Human(1).m_seatOpen; });
-    RunFor({}, 5600);
+    constexpr int32_t kBoxButtonX = 270, kPuntY = 206, kCloseY = 227; // the box's first and second buttons
+    ClickAt(4500, kPuntX, kFirstPuntY + kRowStep);                    // the joiner's row
+    ClickAt(5000, kBoxButtonX, kPuntY);
+    h->At(5500, take(&kicked));
+    ClickAt(6000, kPuntX, kFirstPuntY + kRowStep);
+    ClickAt(6500, kBoxButtonX, kCloseY);
+    int32_t present = -1, slotOpen = -1;
+    h->At(7000, [&] {
+        present = Human(1).m_present;
+        slotOpen = Human(1).m_seatOpen;
+    });
+    RunFor({}, 7100);
 
+    const struct {
+        const char* step;
+        const Frames& frames;
+    } steps[] = {{"the list dropped, a joiner come", dropped},
+                 {"a level chosen", chosen},
+                 {"the punt box opened", punt},
+                 {"a click off the punt box", puntGone},
+                 {"PUNT", kicked}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        ASSERT_EQ(s.frames.shown.size(), size_t{kScreenWidth} * kScreenHeight);
+        int32_t differing = 0;
+        for (size_t i = 0; i < s.frames.shown.size(); ++i)
+            differing += s.frames.shown[i] != s.frames.whole[i];
+        EXPECT_EQ(differing, 0) << "pixels that differ from the whole screen repainted";
+    }
+    EXPECT_TRUE(puntGone.shown == chosen.shown) << "the punt box stays after a click off it";
+    EXPECT_FALSE(punt.shown == chosen.shown);
     ASSERT_EQ(colours.size(), 256u);
-    golden::ExpectPicture("setup-levels.bmp", dropped, kScreenWidth, kScreenHeight, colours.data());
-    golden::ExpectPicture("setup-punt.bmp", punt, kScreenWidth, kScreenHeight, colours.data());
-    EXPECT_TRUE(puntGone == chosen) << "the punt box stays after a click off it";
-    EXPECT_NE(punt, chosen);
+    golden::ExpectPicture("setup-levels.bmp", dropped.shown, kScreenWidth, kScreenHeight, colours.data());
+    golden::ExpectPicture("setup-punt.bmp", punt.shown, kScreenWidth, kScreenHeight, colours.data());
+    EXPECT_EQ(present, 0); // punted
     EXPECT_EQ(slotOpen, 0);
 }
 
