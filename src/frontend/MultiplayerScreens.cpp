@@ -16,7 +16,6 @@
 #include "frame/Picture.h"
 #include "frame/ScreenRegion.h"
 #include "frame/Settings.h"
-#include "frame/TextCopy.h"
 #include "frame/TextLabel.h"
 #include "frontend/MenuActions.h"
 #include "frontend/QuickStartScreen.h"
@@ -57,6 +56,7 @@ constexpr int32_t kLevelHandleX = 208, kLevelHandleY = 129;
 constexpr int32_t kLevelListWidth = 123, kLevelListHeight = 248;
 const char kLevelHandle[] = "media\\dibs\\mp\\setup\\drophandleoff.bmp";
 constexpr int32_t kInformationX = 250, kInformationY = 127;
+constexpr char kLevelExtension[] = ".lfl";
 const char kSetupPalette[] = "media\\palettes\\mpsetuppal.bmp";
 
 struct Colour {
@@ -326,6 +326,24 @@ void BuildPuntDialog() {
     ShowPuntDialog(false);
 }
 
+// A level item's click on the host's drop-down: the drop-down closes on the item, and the level, when
+// it is another, becomes the session's (read afresh, sent to every machine, and remembered as the last
+// level played) and the screen tells its description, funds and difficulty.
+int32_t ChooseLevelItem(BitmapButton* item, int32_t, int32_t place) {
+    if (gDispatcher) gDispatcher->Send(kSetupLevelDropDown, kListButtonClose, place);
+    const char* caption = item ? GetButtonText(item) : nullptr;
+    if (!caption || !*caption) return 0;
+    // The level is named by its caption, upper-cased; its file is found whatever its letters' case.
+    char name[kLevelNameSlotBytes + sizeof kLevelExtension];
+    std::snprintf(name, sizeof name, "%s%s", caption, kLevelExtension);
+    if (!ChooseSetupLevel(name)) return 0;
+    if (gSettings) gSettings->SetLastLevel(caption);
+    ShowFundsTexts();
+    ShowRatingTexts();
+    ShowLevelDescription();
+    return 1;
+}
+
 // The host's level drop-down, filled with the levels for network play. Its list drops with the
 // screen's first showing (the host has a level to choose); that is left to the caller, once the rest
 // of the screen has its clicks and ticks.
@@ -337,7 +355,7 @@ ListButton* BuildLevelDropDown() {
     drop->MoveTo(kLevelHandleX, kLevelHandleY, kControlDepth);
     drop->Show();
     drop->Activate();
-    FillGridList(drop->m_list, 0, 0);
+    FillLevelList(drop->m_list, 0, kShellNetworkSetUp, ChooseLevelItem);
     return drop;
 }
 
@@ -425,9 +443,6 @@ void EnterSetupScreen(int32_t previous) {
         s.customize = StemButton(242, "media\\dibs\\mp\\setup\\customize", 263, 386, GoToState,
                                  kShellNetworkCustomize, kSoundClick);
         if (gIsHost) {
-            // A click in the level list is compared with the current level: the session's (none yet
-            // when it was just made), not what a quick start left there.
-            CopyTextInto(gLevelFileName, SetupLink().LevelName());
             s.levelDrop = BuildLevelDropDown();
             gCustomizeConfirmed = 1;
         } else {
@@ -445,10 +460,10 @@ void EnterSetupScreen(int32_t previous) {
     if (information) information->Show();
     StartSetupTicks();
     RefreshSetupScreen(1);
-    // The host's levels drop open as the screen first shows, as a release over the drop-down's handle
-    // opens them. The list takes the clicks from here until a level is clicked or a click falls outside
-    // it; everything else of the screen was made ready for it first.
-    if (s.levelDrop && !returning) s.levelDrop->OnLButtonUp(0, 0, 0, 0);
+    // The host's levels drop open as the screen first shows. The list takes the clicks from here until
+    // a level is clicked or a click falls outside it; everything else of the screen was made ready for
+    // it first.
+    if (s.levelDrop && !returning) s.levelDrop->Open();
 }
 
 void LeaveSetupScreen(int32_t next) {
@@ -517,17 +532,15 @@ void RefreshSetupScreen(int32_t whole) {
     if (!gIsHost && s.levelLabel) {
         char level[kLevelNameSlotBytes];
         std::snprintf(level, sizeof level, "%s", SetupLink().LevelName());
-        if (char* dot = std::strstr(level, ".lfl")) *dot = 0;
+        if (char* dot = std::strstr(level, kLevelExtension)) *dot = 0;
         s.levelLabel->SetText(level, 0);
     }
-    // A client's texts and customize list follow the host's level and funds. (Only when they changed:
-    // the panel's own texts share the information label.) On the host the flag marks settings still
-    // to be sent, and stays.
+    // A client's texts and customize list follow the host's level and funds. (Only when they came: the
+    // panel's own texts share the information label.)
     if (!gIsHost && whole) {
         ShowLevelDescription();
         ShowFundsTexts();
         if (gDispatcher) gDispatcher->Send(kCustomizeListReceiver, kListCallbackMessage, 0);
-        gLevelSetupChanged = 0;
     }
     if (!s.rows[0].name) return;
     // The whole screen is repainted, in the order of depth: the host's level list, open over the rows,

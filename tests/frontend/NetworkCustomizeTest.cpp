@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -404,6 +405,28 @@ TEST_F(NetworkCustomize, TheHostsLevelDropDownChoosesEachLevelWithItsOwnDescript
         EXPECT_EQ(seen[i].level, files[shown]);
         EXPECT_TRUE(seen[i].face);
     }
+}
+
+// A level file whose name is too long for the level message would reach no other machine whole (each
+// would leave the session for a level it cannot find): the host's click on it chooses nothing, and the
+// next level of the list is chosen as ever.
+TEST_F(NetworkCustomize, TheHostsLevelListChoosesNoLevelTheOthersCouldNotBeSent) {
+    if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    const std::string longName(kLevelNameField, 'A'); // with ".lfl", past the message's 64 bytes
+    std::filesystem::copy_file(root / "grids" / "twinholds.lfl", root / "grids" / (longName + ".lfl"));
+    plat::LobbyConnection create;
+    create.sessionName = "Names";
+    plat::SetLobbyConnection(&create);
+    std::string afterLong, afterNext;
+    ClickAt(500, kRowX, kFirstRowY); // the long name sorts first
+    h->At(1000, [&] { afterLong = SetupLink().LevelName(); });
+    ClickAt(1500, kHandleX, kHandleY);
+    ClickAt(2000, kRowX, kFirstRowY + kRowHeight);
+    h->At(2500, [&] { afterNext = SetupLink().LevelName(); });
+    RunFor({}, 2600);
+
+    EXPECT_EQ(afterLong, "");
+    EXPECT_EQ(afterNext, "TWINHOLDS.lfl");
 }
 
 // The sample's level for network play tells its mission and gives every player funds to buy with: the

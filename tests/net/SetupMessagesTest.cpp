@@ -341,7 +341,7 @@ TEST_F(SetupMessagesTest, SettingsMoveTheFundsAndTheFinalOptionsAreClamped) {
     EXPECT_EQ(Handle(kHostId, Settings(kSetupSettings, 0, 100)), 1);
     EXPECT_EQ(SetupLink().Funds(), 100);
     EXPECT_EQ(gLocalSetupRecords[1][kSetupFreeTanks], 0);
-    EXPECT_EQ(gPlayerSetupChanged, 1);
+    EXPECT_TRUE(gSetup.playerSetupChanged);
 
     std::vector<uint8_t> final = Settings(kSetupFinalSettings, 1, 100);
     PutInt(final, 48, 999999);
