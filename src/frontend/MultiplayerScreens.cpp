@@ -42,7 +42,6 @@ constexpr int32_t kCustomizeListReceiver = 530;
 constexpr int32_t kSlots = 4;
 constexpr int32_t kNameFont = 2;
 constexpr int32_t kLevelFont = 3;
-constexpr int32_t kPictureNameSize = 128;
 // The punt dialog's buttons: their captions in the name font and style 5, each button the size of its
 // caption.
 constexpr int32_t kPuntCaptionStyle = 5;
@@ -117,16 +116,11 @@ Picture* MakeBackground(const char* name) {
     return picture;
 }
 
-// A button of a stem's three pictures ("off", "roll", "on").
+// A button of a stem's three pictures ("off", "roll", "on"), placed, shown and taking clicks.
 BitmapButton* StemButton(int32_t id, const char* stem, int32_t x, int32_t y, ButtonCallback click,
-                         int32_t param, int32_t clickSound) {
-    char normal[kPictureNameSize], rollover[kPictureNameSize], pressed[kPictureNameSize];
-    std::snprintf(normal, sizeof normal, "%soff.bmp", stem);
-    std::snprintf(rollover, sizeof rollover, "%sroll.bmp", stem);
-    std::snprintf(pressed, sizeof pressed, "%son.bmp", stem);
-    auto* button =
-        new BitmapButton(id, normal, rollover, pressed, nullptr, click, param, nullptr, 0, nullptr);
-    button->SetSounds(kSoundRollover, clickSound);
+                         int32_t param, int32_t rolloverSound, int32_t clickSound) {
+    BitmapButton* button = MakeStemButton(id, stem, rolloverSound, clickSound);
+    button->SetCallbacks(click, param, nullptr, 0, nullptr);
     button->MoveTo(x, y, kControlDepth);
     button->Show();
     button->Activate();
@@ -382,10 +376,12 @@ void EnterConnectionScreen() {
     gProviderList->Show();
     gProviderList->Activate();
     FillProviders(gProviderList, 0, 0);
-    gButtons[0] = StemButton(552, "media\\dibs\\mp\\playconn\\create", 95, 331, OnCreateSession, 0, kNoSound);
-    gButtons[1] = StemButton(553, "media\\dibs\\mp\\playconn\\join", 95, 376, OnJoinButton, 0, kNoSound);
+    gButtons[0] = StemButton(552, "media\\dibs\\mp\\playconn\\create", 95, 331, OnCreateSession, 0,
+                             kSoundRollover, kNoSound);
+    gButtons[1] = StemButton(553, "media\\dibs\\mp\\playconn\\join", 95, 376, OnJoinButton, 0, kSoundRollover,
+                             kNoSound);
     gButtons[2] = StemButton(554, "media\\dibs\\mp\\playconn\\cancel", 369, 376, GoToState, kShellMainMenu,
-                             kSoundShellCancel);
+                             kSoundRollover, kSoundShellCancel);
     ShowGear();
 }
 
@@ -407,9 +403,10 @@ void EnterAvailableGames() {
     gSessionListBox->MoveTo(100, 208, kControlDepth);
     gSessionListBox->Show();
     gSessionListBox->Activate();
-    gButtons[0] = StemButton(590, "media\\dibs\\mp\\available\\join", 95, 376, OnJoinSession, 0, kNoSound);
+    gButtons[0] = StemButton(590, "media\\dibs\\mp\\available\\join", 95, 376, OnJoinSession, 0,
+                             kSoundRollover, kNoSound);
     gButtons[1] = StemButton(591, "media\\dibs\\mp\\available\\cancel", 369, 376, GoToState, kShellConnection,
-                             kSoundShellCancel);
+                             kSoundRollover, kSoundShellCancel);
     CreateSessionList();
     // The one provider answers a query at once: the list is asked for once on entering.
     RefreshSessionList(gSessionListBox);
@@ -436,12 +433,14 @@ void EnterSetupScreen(int32_t previous) {
     } else {
         gCustomizeConfirmed = 0;
         s.background = MakeBackground("media\\dibs\\mp\\setup\\multisetup.bmp");
-        s.launch = StemButton(240, "media\\dibs\\mp\\setup\\launch", 95, 386, OnLaunch, 0, kNoSound);
+        // Launch makes no sound of its own: the launch sounds its start, or its refusal.
+        s.launch =
+            StemButton(240, "media\\dibs\\mp\\setup\\launch", 95, 386, OnLaunch, 0, kNoSound, kNoSound);
         if (!gIsHost) s.launch->Deactivate();
-        s.cancel =
-            StemButton(241, "media\\dibs\\mp\\setup\\cancel", 430, 386, OnSetupCancel, 0, kSoundShellCancel);
+        s.cancel = StemButton(241, "media\\dibs\\mp\\setup\\cancel", 430, 386, OnSetupCancel, 0,
+                              kSoundRollover, kSoundShellCancel);
         s.customize = StemButton(242, "media\\dibs\\mp\\setup\\customize", 263, 386, GoToState,
-                                 kShellNetworkCustomize, kSoundClick);
+                                 kShellNetworkCustomize, kSoundRollover, kSoundClick);
         if (gIsHost) {
             s.levelDrop = BuildLevelDropDown();
             gCustomizeConfirmed = 1;
@@ -554,6 +553,7 @@ void RefreshSetupScreen(int32_t whole) {
         if (human && human->m_present) {
             row.name->SetText(human->m_name, 0);
             human->m_setupFlag ? row.ready->SetDown() : row.ready->SetUp();
+            // The player's own line keeps what is being typed there: the line sent last would wipe it.
             if (i != local) row.line->SetText(gMessageLines[i]);
         } else {
             row.line->SetText("");

@@ -6,6 +6,7 @@
 // network.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "FrontEndFixture.h"
 #include "GoldenPicture.h"
 #include "GraphicsListShown.h"
+#include "audio/SoundList.h"
 #include "frame/AppWindow.h"
 #include "frame/BitmapButton.h"
 #include "frame/Display.h"
@@ -571,6 +573,37 @@ TEST_F(NetworkCustomize, EveryCustomizeItemShowsItsPictureAndItsArrows) {
             EXPECT_GE(shown[i].shown, 4);
             EXPECT_EQ(shown[i].faults, "");
         }
+    }
+}
+
+// The pointer over the set-up screen's buttons: customize and cancel sound as it comes onto them, launch
+// does not (its own sound is the launch's, or the refusal's).
+TEST_F(NetworkCustomize, OnlyTheSetUpScreensCustomizeAndCancelSoundUnderThePointer) {
+    if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    plat::LobbyConnection create;
+    create.sessionName = "Sounds";
+    plat::SetLobbyConnection(&create);
+    CloseLevelList(300);
+    const struct {
+        const char* button;
+        int32_t x, y;
+        bool sounds;
+    } buttons[] = {{"launch", 105, 396, false}, {"customize", 273, 396, true}, {"cancel", 440, 396, true}};
+    std::vector<std::vector<std::string>> heard(std::size(buttons));
+    uint32_t at = 1000;
+    for (size_t i = 0; i < std::size(buttons); ++i) {
+        h->MouseAt(at, plat::WM_MOUSEMOVE, 600, 40); // off every button
+        h->At(at + 200, [&] { Heard(); });
+        h->MouseAt(at + 300, plat::WM_MOUSEMOVE, buttons[i].x, buttons[i].y);
+        h->At(at + 500, [&, i] { heard[i] = Heard(); });
+        at += 600;
+    }
+    RunFor({}, at);
+
+    const std::string rollover = gSoundList[kSoundRollover].name;
+    for (size_t i = 0; i < std::size(buttons); ++i) {
+        SCOPED_TRACE(buttons[i].button);
+        EXPECT_EQ(std::count(heard[i].begin(), heard[i].end(), rollover), buttons[i].sounds ? 1 : 0);
     }
 }
 
