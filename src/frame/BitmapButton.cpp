@@ -328,6 +328,10 @@ int32_t ToggleButton::OnLButtonUp(int32_t, int32_t, uint32_t, int32_t) {
 }
 
 int32_t ToggleButton::OnLButtonDown(int32_t, int32_t, uint32_t, int32_t) {
+    return Press();
+}
+
+int32_t ToggleButton::Press() {
     if (m_state == kStateDisabled) return 0;
     if (m_state == kStatePressed)
         SetUp();
@@ -389,9 +393,9 @@ int32_t RadioButton::Draw(plat::Surface8* target, int32_t unused0, int32_t unuse
     return BitmapButton::Draw(target, unused0, unused1, clip);
 }
 
-int32_t RadioButton::OnLButtonDown(int32_t x, int32_t y, uint32_t keys, int32_t param) {
+int32_t RadioButton::Press() {
     if (m_state == kStatePressed) return 0;
-    return ToggleButton::OnLButtonDown(x, y, keys, param);
+    return ToggleButton::Press();
 }
 
 int32_t RadioButton::SetState(int32_t state) {

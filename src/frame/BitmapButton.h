@@ -127,6 +127,9 @@ public:
     int32_t OnMouseLeave(int32_t x, int32_t y, uint32_t keys, int32_t param) override;
     int32_t OnLButtonUp(int32_t x, int32_t y, uint32_t keys, int32_t param) override;
     int32_t OnLButtonDown(int32_t x, int32_t y, uint32_t keys, int32_t param) override;
+    // What a click does, for a screen that presses the button itself: it latches or lets go, its click
+    // sounds and its action runs.
+    virtual int32_t Press();
 
     void SetDown();
     void SetUp();
@@ -157,7 +160,8 @@ public:
                 ButtonCallback down, int32_t downParam, ButtonCallback tick);
 
     int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenBox* clip) override;
-    int32_t OnLButtonDown(int32_t x, int32_t y, uint32_t keys, int32_t param) override;
+    // A radio button already down stays down.
+    int32_t Press() override;
     int32_t SetState(int32_t state) override;
     int32_t Activate() override;
     int32_t OnGroupMessage(int32_t group);

@@ -66,6 +66,10 @@ int32_t ListButton::OnOpenTick(int32_t) {
 }
 
 int32_t ListButton::OnLButtonUp(int32_t, int32_t, uint32_t, int32_t) {
+    return Open();
+}
+
+int32_t ListButton::Open() {
     if (m_saved || !gDispatcher || !m_list) return 0;
     if (m_state != kStateDisabled) {
         m_state = kStatePressed;
@@ -77,7 +81,7 @@ int32_t ListButton::OnLButtonUp(int32_t, int32_t, uint32_t, int32_t) {
     gFullRedraw = 1;
     auto* modal = new EventDispatcher;
     if (!modal) return 0;
-    // The screen's dispatcher is routing this very release and returns straight after it.
+    // The screen's dispatcher may be routing the release that opens the list: it returns straight after.
     m_saved = gDispatcher;
     gDispatcher = modal;
     modal->AddTickMethod(this, static_cast<TickMethod>(&ListButton::OnOpenTick), 0);

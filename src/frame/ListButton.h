@@ -23,6 +23,9 @@ public:
     int32_t Draw(plat::Surface8* target, int32_t unused0, int32_t unused1, const ScreenBox* clip) override;
     // The release over the button opens the list.
     int32_t OnLButtonUp(int32_t x, int32_t y, uint32_t keys, int32_t param) override;
+    // The list drops open and takes every click (a dispatcher of its own stands in for the screen's)
+    // until an item or a click off it closes it; 0 when it is open already.
+    int32_t Open();
     int32_t Close(int32_t itemNumber);
     int32_t OnOpenTick(int32_t param);
     bool IsOpen() const { return m_saved != nullptr; }

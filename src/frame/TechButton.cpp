@@ -55,7 +55,6 @@ void FreeSharedUiBitmaps() {
 
 namespace {
 constexpr int32_t kLabelFont = 1, kValueFont = 2;
-constexpr int32_t kInkRed = 148, kInkGreen = 156, kInkBlue = 82;
 constexpr int32_t kBackgroundDepth = 10;
 constexpr int32_t kArrowMargin = 6;
 // Over the 3D view the value is written in the built-in font, once the clip shows the whole face.
@@ -238,10 +237,11 @@ int32_t TechButton::Draw(plat::Surface8* target, int32_t, int32_t, const ScreenB
         surface->Fill(nullptr, 0);
     }
     if (!element && m_label)
-        m_background->DrawText(m_label, kInkRed, kInkGreen, kInkBlue, kLabelFont, m_labelX, m_labelY,
-                               plat::kTextCenter);
+        m_background->DrawText(m_label, kValueInkRed, kValueInkGreen, kValueInkBlue, kLabelFont, m_labelX,
+                               m_labelY, plat::kTextCenter);
     if (!gGlideDrawing)
-        m_background->DrawText(m_valueText, kInkRed, kInkGreen, kInkBlue, kValueFont, m_valueX, m_valueY, 0);
+        m_background->DrawText(m_valueText, kValueInkRed, kValueInkGreen, kValueInkBlue, kValueFont, m_valueX,
+                               m_valueY, 0);
     m_background->MoveTo(m_rect.left, m_rect.top, kBackgroundDepth);
     const ScreenBox& r = m_background->m_rect;
     const ScreenBox own{r.left > clip->left ? r.left : clip->left, r.top > clip->top ? r.top : clip->top,

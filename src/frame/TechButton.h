@@ -14,6 +14,8 @@ constexpr int32_t kValueDefault = -69; // shown as "DEF"
 constexpr int32_t kValueOff = -1;      // shown as "OFF"
 constexpr int32_t kStepMessage = 1008;
 constexpr int32_t kValueTextSize = 64;
+// The colour a value button writes its label and its value in.
+constexpr int32_t kValueInkRed = 148, kValueInkGreen = 156, kValueInkBlue = 82;
 
 // The cost of one level of a cost table: table A holds unit stat records, table B weapon stat
 // records; the sides own both kinds, so they install the reader.

@@ -185,8 +185,7 @@ void ResetCustomizeTabs() {
         if (tab) tab->SetUp();
     // The Wraith tab is pressed as a click presses it: it clicks, and its action chooses its tab.
     if (RadioButton* wraith = s.tabs[kTabWraith]) {
-        wraith->OnLButtonDown(0, 0, 0, 0);
-        wraith->OnLButtonUp(0, 0, 0, 0);
+        wraith->Press();
     } else {
         gCustomizeTab = kTabWraith;
     }

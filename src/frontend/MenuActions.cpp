@@ -82,6 +82,6 @@ int32_t OnCustomizeAutobuy(BitmapButton*, int32_t, int32_t) {
     if (gDispatcher) gDispatcher->Send(kCustomizeListId, kListCallbackMessage, 0);
     ShowRatingTexts();
     ShowFundsTexts();
-    gPlayerSetupChanged = 1;
+    gSetup.playerSetupChanged = true;
     return 1;
 }

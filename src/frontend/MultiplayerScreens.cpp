@@ -6,6 +6,7 @@
 #include "audio/SoundList.h"
 #include "frame/AnimatedPicture.h"
 #include "frame/AppState.h"
+#include "frame/AppWindow.h"
 #include "frame/BitmapButton.h"
 #include "frame/EditField.h"
 #include "frame/EventDispatcher.h"
@@ -15,7 +16,6 @@
 #include "frame/Picture.h"
 #include "frame/ScreenRegion.h"
 #include "frame/Settings.h"
-#include "frame/TextCopy.h"
 #include "frame/TextLabel.h"
 #include "frontend/MenuActions.h"
 #include "frontend/QuickStartScreen.h"
@@ -41,7 +41,6 @@ constexpr int32_t kCustomizeListReceiver = 530;
 constexpr int32_t kSlots = 4;
 constexpr int32_t kNameFont = 2;
 constexpr int32_t kLevelFont = 3;
-constexpr int32_t kPictureNameSize = 128;
 // The punt dialog's buttons: their captions in the name font and style 5, each button the size of its
 // caption.
 constexpr int32_t kPuntCaptionStyle = 5;
@@ -55,6 +54,7 @@ constexpr int32_t kLevelHandleX = 208, kLevelHandleY = 129;
 constexpr int32_t kLevelListWidth = 123, kLevelListHeight = 248;
 const char kLevelHandle[] = "media\\dibs\\mp\\setup\\drophandleoff.bmp";
 constexpr int32_t kInformationX = 250, kInformationY = 127;
+constexpr char kLevelExtension[] = ".lfl";
 const char kSetupPalette[] = "media\\palettes\\mpsetuppal.bmp";
 
 struct Colour {
@@ -115,16 +115,11 @@ Picture* MakeBackground(const char* name) {
     return picture;
 }
 
-// A button of a stem's three pictures ("off", "roll", "on").
+// A button of a stem's three pictures ("off", "roll", "on"), placed, shown and taking clicks.
 BitmapButton* StemButton(int32_t id, const char* stem, int32_t x, int32_t y, ButtonCallback click,
-                         int32_t param, int32_t clickSound) {
-    char normal[kPictureNameSize], rollover[kPictureNameSize], pressed[kPictureNameSize];
-    std::snprintf(normal, sizeof normal, "%soff.bmp", stem);
-    std::snprintf(rollover, sizeof rollover, "%sroll.bmp", stem);
-    std::snprintf(pressed, sizeof pressed, "%son.bmp", stem);
-    auto* button =
-        new BitmapButton(id, normal, rollover, pressed, nullptr, click, param, nullptr, 0, nullptr);
-    button->SetSounds(kSoundRollover, clickSound);
+                         int32_t param, int32_t rolloverSound, int32_t clickSound) {
+    BitmapButton* button = MakeStemButton(id, stem, rolloverSound, clickSound);
+    button->SetCallbacks(click, param, nullptr, 0, nullptr);
     button->MoveTo(x, y, kControlDepth);
     button->Show();
     button->Activate();
@@ -211,9 +206,11 @@ int32_t OnLineChanged(EditField*, int32_t, int32_t) {
 }
 
 // Shown, the dialog's region takes a click anywhere off its buttons (they are activated after it, so
-// they answer first) and hides it again.
+// they answer first) and hides it again. A hidden element leaves its pixels on the screen until what
+// lies under it is drawn again: the screen is repainted whole, or the closed box would stay in view.
 void ShowPuntDialog(bool shown) {
     SetupScreen& s = gSetupScreen;
+    if (!shown) gFullRedraw = 1;
     if (s.puntBox) shown ? s.puntBox->Show() : s.puntBox->Hide();
     if (s.puntRegion) shown ? s.puntRegion->Activate() : s.puntRegion->Deactivate();
     for (BitmapButton* b : s.puntButtons) {
@@ -322,6 +319,24 @@ void BuildPuntDialog() {
     ShowPuntDialog(false);
 }
 
+// A level item's click on the host's drop-down: the drop-down closes on the item, and the level, when
+// it is another, becomes the session's (read afresh, sent to every machine, and remembered as the last
+// level played) and the screen tells its description, funds and difficulty.
+int32_t ChooseLevelItem(BitmapButton* item, int32_t, int32_t place) {
+    if (gDispatcher) gDispatcher->Send(kSetupLevelDropDown, kListButtonClose, place);
+    const char* caption = item ? GetButtonText(item) : nullptr;
+    if (!caption || !*caption) return 0;
+    // The level is named by its caption, upper-cased; its file is found whatever its letters' case.
+    char name[kLevelNameSlotBytes + sizeof kLevelExtension];
+    std::snprintf(name, sizeof name, "%s%s", caption, kLevelExtension);
+    if (!ChooseSetupLevel(name)) return 0;
+    if (gSettings) gSettings->SetLastLevel(caption);
+    ShowFundsTexts();
+    ShowRatingTexts();
+    ShowLevelDescription();
+    return 1;
+}
+
 // The host's level drop-down, filled with the levels for network play. Its list drops with the
 // screen's first showing (the host has a level to choose); that is left to the caller, once the rest
 // of the screen has its clicks and ticks.
@@ -333,7 +348,7 @@ ListButton* BuildLevelDropDown() {
     drop->MoveTo(kLevelHandleX, kLevelHandleY, kControlDepth);
     drop->Show();
     drop->Activate();
-    FillGridList(drop->m_list, 0, 0);
+    FillLevelList(drop->m_list, 0, kShellNetworkSetUp, ChooseLevelItem);
     return drop;
 }
 
@@ -360,10 +375,12 @@ void EnterConnectionScreen() {
     gProviderList->Show();
     gProviderList->Activate();
     FillProviders(gProviderList, 0, 0);
-    gButtons[0] = StemButton(552, "media\\dibs\\mp\\playconn\\create", 95, 331, OnCreateSession, 0, kNoSound);
-    gButtons[1] = StemButton(553, "media\\dibs\\mp\\playconn\\join", 95, 376, OnJoinButton, 0, kNoSound);
+    gButtons[0] = StemButton(552, "media\\dibs\\mp\\playconn\\create", 95, 331, OnCreateSession, 0,
+                             kSoundRollover, kNoSound);
+    gButtons[1] = StemButton(553, "media\\dibs\\mp\\playconn\\join", 95, 376, OnJoinButton, 0, kSoundRollover,
+                             kNoSound);
     gButtons[2] = StemButton(554, "media\\dibs\\mp\\playconn\\cancel", 369, 376, GoToState, kShellMainMenu,
-                             kSoundShellCancel);
+                             kSoundRollover, kSoundShellCancel);
     ShowGear();
 }
 
@@ -385,9 +402,10 @@ void EnterAvailableGames() {
     gSessionListBox->MoveTo(100, 208, kControlDepth);
     gSessionListBox->Show();
     gSessionListBox->Activate();
-    gButtons[0] = StemButton(590, "media\\dibs\\mp\\available\\join", 95, 376, OnJoinSession, 0, kNoSound);
+    gButtons[0] = StemButton(590, "media\\dibs\\mp\\available\\join", 95, 376, OnJoinSession, 0,
+                             kSoundRollover, kNoSound);
     gButtons[1] = StemButton(591, "media\\dibs\\mp\\available\\cancel", 369, 376, GoToState, kShellConnection,
-                             kSoundShellCancel);
+                             kSoundRollover, kSoundShellCancel);
     CreateSessionList();
     // The one provider answers a query at once: the list is asked for once on entering.
     RefreshSessionList(gSessionListBox);
@@ -414,16 +432,15 @@ void EnterSetupScreen(int32_t previous) {
     } else {
         gCustomizeConfirmed = 0;
         s.background = MakeBackground("media\\dibs\\mp\\setup\\multisetup.bmp");
-        s.launch = StemButton(240, "media\\dibs\\mp\\setup\\launch", 95, 386, OnLaunch, 0, kNoSound);
+        // Launch makes no sound of its own: the launch sounds its start, or its refusal.
+        s.launch =
+            StemButton(240, "media\\dibs\\mp\\setup\\launch", 95, 386, OnLaunch, 0, kNoSound, kNoSound);
         if (!gIsHost) s.launch->Deactivate();
-        s.cancel =
-            StemButton(241, "media\\dibs\\mp\\setup\\cancel", 430, 386, OnSetupCancel, 0, kSoundShellCancel);
+        s.cancel = StemButton(241, "media\\dibs\\mp\\setup\\cancel", 430, 386, OnSetupCancel, 0,
+                              kSoundRollover, kSoundShellCancel);
         s.customize = StemButton(242, "media\\dibs\\mp\\setup\\customize", 263, 386, GoToState,
-                                 kShellNetworkCustomize, kSoundClick);
+                                 kShellNetworkCustomize, kSoundRollover, kSoundClick);
         if (gIsHost) {
-            // A click in the level list is compared with the current level: the session's (none yet
-            // when it was just made), not what a quick start left there.
-            CopyTextInto(gLevelFileName, SetupLink().LevelName());
             s.levelDrop = BuildLevelDropDown();
             gCustomizeConfirmed = 1;
         } else {
@@ -441,10 +458,10 @@ void EnterSetupScreen(int32_t previous) {
     if (information) information->Show();
     StartSetupTicks();
     RefreshSetupScreen(1);
-    // The host's levels drop open as the screen first shows, as a release over the drop-down's handle
-    // opens them. The list takes the clicks from here until a level is clicked or a click falls outside
-    // it; everything else of the screen was made ready for it first.
-    if (s.levelDrop && !returning) s.levelDrop->OnLButtonUp(0, 0, 0, 0);
+    // The host's levels drop open as the screen first shows. The list takes the clicks from here until
+    // a level is clicked or a click falls outside it; everything else of the screen was made ready for
+    // it first.
+    if (s.levelDrop && !returning) s.levelDrop->Open();
 }
 
 void LeaveSetupScreen(int32_t next) {
@@ -513,19 +530,20 @@ void RefreshSetupScreen(int32_t whole) {
     if (!gIsHost && s.levelLabel) {
         char level[kLevelNameSlotBytes];
         std::snprintf(level, sizeof level, "%s", SetupLink().LevelName());
-        if (char* dot = std::strstr(level, ".lfl")) *dot = 0;
+        if (char* dot = std::strstr(level, kLevelExtension)) *dot = 0;
         s.levelLabel->SetText(level, 0);
     }
-    // A client's texts and customize list follow the host's level and funds. (Only when they changed:
-    // the panel's own texts share the information label.) On the host the flag marks settings still
-    // to be sent, and stays.
+    // A client's texts and customize list follow the host's level and funds. (Only when they came: the
+    // panel's own texts share the information label.)
     if (!gIsHost && whole) {
         ShowLevelDescription();
         ShowFundsTexts();
         if (gDispatcher) gDispatcher->Send(kCustomizeListReceiver, kListCallbackMessage, 0);
-        gLevelSetupChanged = 0;
     }
     if (!s.rows[0].name) return;
+    // The whole screen is repainted, in the order of depth: the host's level list, open over the rows,
+    // stays in front of the rows that change under it.
+    gFullRedraw = 1;
     const int32_t local = LocalSideIndex();
     for (int32_t i = 0; i < kSlots; ++i) {
         if (i == local && !whole) continue;
@@ -534,6 +552,7 @@ void RefreshSetupScreen(int32_t whole) {
         if (human && human->m_present) {
             row.name->SetText(human->m_name, 0);
             human->m_setupFlag ? row.ready->SetDown() : row.ready->SetUp();
+            // The player's own line keeps what is being typed there: the line sent last would wipe it.
             if (i != local) row.line->SetText(gMessageLines[i]);
         } else {
             row.line->SetText("");

@@ -8,14 +8,12 @@
 #include "frame/BitmapButton.h"
 #include "frame/EventDispatcher.h"
 #include "frame/ListBox.h"
-#include "frame/ListButton.h"
 #include "frame/Picture.h"
 #include "frame/Settings.h"
 #include "frame/TextCopy.h"
 #include "frame/TextLabel.h"
 #include "frontend/ListedFiles.h"
 #include "frontend/MenuActions.h"
-#include "frontend/MultiplayerScreens.h"
 #include "frontend/QuickStartTexts.h"
 #include "frontend/SharedControls.h"
 #include "frontend/Shell.h"
@@ -87,14 +85,13 @@ void ListTwoMarkers(const char* first, const char* second, ListedFiles* out) {
 
 // Each item's click names its place in the list (counted from 1), which the network set-up's level
 // drop-down takes as its choice.
-void AddLevels(ListBox* list, const ListedFiles& files, const ListedFiles* excluded) {
+void AddLevels(ListBox* list, const ListedFiles& files, const ListedFiles* excluded, ButtonCallback click) {
     const int32_t width = list->m_rect.right - list->m_rect.left - kScrollBarWidth;
     int32_t place = 0;
     for (int32_t i = 0; i < files.count; ++i) {
         if (excluded && ListsName(*excluded, files.entries[i].shown)) continue;
-        auto* item =
-            new CaptionButton(kNoId, kItemFont, files.entries[i].shown, kItemScheme, width, kItemHeight,
-                              kItemInset, kItemInset, SelectGridListItem, 0, nullptr, 0, nullptr);
+        auto* item = new CaptionButton(kNoId, kItemFont, files.entries[i].shown, kItemScheme, width,
+                                       kItemHeight, kItemInset, kItemInset, click, 0, nullptr, 0, nullptr);
         item->m_upParam = ++place;
         list->AddItem(item);
     }
@@ -112,33 +109,33 @@ int32_t ListContext() {
 } // namespace
 
 int32_t FillGridList(ListBox* list, int32_t, int32_t kind) {
-    return FillLevelList(list, kind, ListContext());
+    return FillLevelList(list, kind, ListContext(), SelectGridListItem);
 }
 
-int32_t FillLevelList(ListBox* list, int32_t kind, int32_t shellState) {
+int32_t FillLevelList(ListBox* list, int32_t kind, int32_t shellState, ButtonCallback click) {
     if (!list) return 1;
     list->Clear();
     ForgetSelectedLevel();
     if (shellState == kShellNetworkSetUp) {
         ListMarked("MULTIPLAYER", &gLevels);
-        AddLevels(list, gLevels, nullptr);
+        AddLevels(list, gLevels, nullptr, click);
     } else if (shellState == kShellQuickStart) {
         // The earlier build chooses no kind of level and reads no marker words: its quick start lists
         // every level. (Its lists would otherwise exclude every file from every other.)
         if (gLevelListUnfiltered || kEarlierBuild) {
             ListMarked(nullptr, &gLevels);
-            AddLevels(list, gLevels, nullptr);
+            AddLevels(list, gLevels, nullptr, click);
         } else if (kind == kCampaignLevels) {
             ListMarked("CAMPAIGN", &gLevels);
-            AddLevels(list, gLevels, nullptr);
+            AddLevels(list, gLevels, nullptr, click);
         } else if (kind == kMultiLevels) {
             ListMarked("MULTIPLAYER", &gLevels);
             ListTwoMarkers("CAMPAIGN", "QUICKSTART", &gExcluded);
-            AddLevels(list, gLevels, &gExcluded);
+            AddLevels(list, gLevels, &gExcluded, click);
         } else if (kind == kSingleLevels) {
             ListMarked("QUICKSTART", &gLevels);
             ListMarked("CAMPAIGN", &gMoreExcluded);
-            AddLevels(list, gLevels, &gMoreExcluded);
+            AddLevels(list, gLevels, &gMoreExcluded, click);
         }
     }
     return 1;
@@ -148,16 +145,15 @@ void ForgetSelectedLevel() {
     gSelectedLevelName = nullptr;
 }
 
-int32_t SelectGridListItem(BitmapButton* item, int32_t, int32_t place) {
+int32_t SelectGridListItem(BitmapButton* item, int32_t, int32_t) {
     const char* text = item ? GetButtonText(item) : nullptr;
     gSelectedLevelName = text;
-    if (gDispatcher) gDispatcher->Send(kSetupLevelDropDown, kListButtonClose, place);
     if (!text || !*text || IsCurrentLevel(text)) return 0;
     // The level is named by its caption, upper-cased; its file is found whatever its letters' case.
     std::snprintf(gLevelFileName, sizeof gLevelFileName, "%s.lfl", text);
     if (gSettings) gSettings->SetLastLevel(text);
-    gLevelChanged = 1;
-    gLevelSetupChanged = 1;
+    gSetup.levelChanged = true;
+    gSetup.levelSetupChanged = true;
     CopyTextInto(gLevelName, gLevelFileName);
     LoadMissionDescription();
     gMissionRanking = gCampaignRanking;

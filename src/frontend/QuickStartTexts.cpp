@@ -159,13 +159,13 @@ const char* NextUpgradeText() {
 int32_t RefreshFundsAndRating(TechButton*, int32_t, const void*) {
     ShowRatingTexts();
     ShowFundsTexts();
-    gPlayerSetupChanged = 1;
+    gSetup.playerSetupChanged = true;
     return 1;
 }
 
 int32_t RefreshRatingAfterBuy(TechButton*, int32_t, const void*) {
     ShowRatingTexts();
-    gLevelSetupChanged = 1;
+    gSetup.levelSetupChanged = true;
     return 1;
 }
 
@@ -177,6 +177,6 @@ int32_t AdjustStartingFunds(BitmapButton*, int32_t, int32_t step) {
     gStartingFunds = starting;
     gFunds = funds;
     ShowFundsTexts();
-    gLevelSetupChanged = 1;
+    gSetup.levelSetupChanged = true;
     return 1;
 }

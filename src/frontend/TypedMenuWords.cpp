@@ -48,7 +48,7 @@ void GrantCustomizeLevels() {
     if (gDispatcher) gDispatcher->Send(kCustomizeListId, kListCallbackMessage, 0);
     ShowRatingTexts();
     ShowFundsTexts();
-    gPlayerSetupChanged = 1;
+    gSetup.playerSetupChanged = true;
 }
 
 void JokeWord() {

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "frame/GameFile.h"
+#include "frame/TextCopy.h"
 #include "frontend/MenuActions.h"
+#include "frontend/Shell.h"
 #include "mission/GridFile.h"
 #include "mission/LevelFile.h"
 #include "mission/LevelOverrides.h"
@@ -43,9 +45,14 @@ public:
     int32_t* SwitchOverrides() override { return gSwitchOverrides; }
     const char* LevelName() override { return gLevelName; }
     bool HasLevel(const char* name) override { return IsLevelFileName(name) && LevelFileExists(name); }
+    // On every machine the level becomes the current one, as a level chosen on the quick start does:
+    // the debriefing and the pause menu's help tell it by its file's name, and the difficulty is rated
+    // by its ranking.
     void ChooseLevel(const char* name) override {
         std::snprintf(gLevelName, sizeof gLevelName, "%s", name);
+        CopyTextInto(gLevelFileName, name);
         LoadMissionDescription();
+        gMissionRanking = gCampaignRanking;
         gCustomizeConfirmed = 0;
         AcquireLflOverrides();
     }

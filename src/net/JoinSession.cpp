@@ -83,7 +83,7 @@ int32_t JoinSession() {
         gLocalPlayer = host;
         // The first pump tells every comer of the slots and the level.
         gSetup.slotsChanged = true;
-        gLevelChanged = 1;
+        gSetup.levelChanged = true;
     } else {
         JoinWait outcome = JoinWait::Waiting;
         const uint32_t deadline = plat::NowMs() + kJoinTimeoutMs;

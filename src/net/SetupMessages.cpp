@@ -20,9 +20,6 @@
 #include "sides/Player.h"
 
 uint8_t gSetupBuffer[kSetupBufferSize] = {};
-int32_t gLevelChanged = 0;
-int32_t gLevelSetupChanged = 0;
-int32_t gPlayerSetupChanged = 0;
 SetupFlags gSetup;
 char gMessageLines[kSetupSides][kMessageLineBytes] = {};
 
@@ -229,7 +226,7 @@ void OnPlayerCreated(const plat::SystemMessage& message) {
     }
     // Only an admitted player lowers the shared options: one turned away changes nothing here.
     LowerSharedOptions(message.data);
-    gLevelSetupChanged = 1;
+    gSetup.levelSetupChanged = true;
     SeatPlayer(side, static_cast<int32_t>(message.player), message.name.c_str());
     if (!SendTotalUpdate(message.player, kSetupAdmitted)) {
         // The player cannot be told of its slot: it is refused, the session goes on.
@@ -332,7 +329,7 @@ void OnLevel(const uint8_t* m, size_t size, uint8_t type) {
             return;
         }
         SetupLink().ChooseLevel(name);
-        gLevelSetupChanged = 1;
+        gSetup.levelSetupReceived = true;
     }
     if (type == kSetupFinalLevel) gSetup.levelFinal = true;
 }
@@ -360,7 +357,7 @@ void OnSettings(const uint8_t* m, size_t size, uint8_t type) {
             // What was bought no longer fits the new funds: the purchases start again.
             funds = starting;
             SetupLink().InitSetupRecord(LocalSide());
-            gPlayerSetupChanged = 1;
+            gSetup.playerSetupChanged = true;
         }
         SetupLink().SetFunds(starting, funds);
     }
@@ -372,7 +369,7 @@ void OnSettings(const uint8_t* m, size_t size, uint8_t type) {
         SetGameOption(kOptionSmokePuffs, Clamp(GetInt(m + kSettingsOptions + 4), 0, kMaxSmokeLevel));
         SetGameOption(kOptionDebris, GetInt(m + kSettingsOptions + 8) ? 1 : 0);
     }
-    gLevelSetupChanged = 1;
+    gSetup.levelSetupReceived = true;
 }
 
 void OnMasks(uint8_t masks) {
@@ -429,7 +426,6 @@ void SetSetupScreenRefresh(SetupScreenRefresh refresh) {
 
 void ResetSetupState() {
     gSetup = SetupFlags{};
-    gLevelChanged = gLevelSetupChanged = gPlayerSetupChanged = 0;
     for (char* line : gMessageLines) line[0] = 0;
 }
 
@@ -623,14 +619,14 @@ void SetupPump() {
             if (gDirectPlay) gDirectPlay->AllowNewPlayers(room);
             gSetup.slotsChanged = false;
         }
-        if (gLevelChanged || now - gSetup.lastLevelMs >= kSetupRepeatMs) {
+        if (gSetup.levelChanged || now - gSetup.lastLevelMs >= kSetupRepeatMs) {
             SendLevelName(plat::kAllPlayers, kSetupLevel);
             gSetup.lastLevelMs = now;
-            gLevelChanged = 0;
+            gSetup.levelChanged = false;
         }
-        if (gLevelSetupChanged) {
+        if (gSetup.levelSetupChanged) {
             SendSettings(plat::kAllPlayers, kSetupSettings);
-            gLevelSetupChanged = 0;
+            gSetup.levelSetupChanged = false;
         }
         gSetup.launchAllowed = LaunchAllowed();
     } else if (now - gSetup.lastMaskMs >= kSetupRepeatMs) {
@@ -638,15 +634,21 @@ void SetupPump() {
         gSetup.lastMaskMs = now;
     }
     const uint32_t to = gIsHost ? plat::kAllPlayers : HostDpid();
-    if (gPlayerSetupChanged) {
+    if (gSetup.playerSetupChanged) {
         SendSetupRecord(to, LocalSide(), kSetupRecord);
-        gPlayerSetupChanged = 0;
+        gSetup.playerSetupChanged = false;
     }
     if (gSetup.lineChanged) {
         SendMessageLine(to, LocalSide());
         gSetup.lineChanged = false;
     }
-    if (ReceiveSetupMessages(kSetupMessagesPerFrame) > 0) Refresh(gLevelSetupChanged ? 1 : 0);
+    if (ReceiveSetupMessages(kSetupMessagesPerFrame) > 0) {
+        // The screen refills its level's texts and the customize list only for a level or settings
+        // that came.
+        const bool whole = gSetup.levelSetupReceived;
+        gSetup.levelSetupReceived = false;
+        Refresh(whole ? 1 : 0);
+    }
     if (gGamePhase != kPhaseJoined) return; // the session was left while the messages were read
     if (!HasPlayer(gHostSide)) {
         EndSessionForLostHost();
@@ -672,16 +674,18 @@ void CommandSlot(int32_t side, SlotCommand command) {
     gSetup.slotsChanged = true;
 }
 
-void ChooseSetupLevel(const char* name) {
-    if (!gIsHost || !SetupLink().HasLevel(name)) return;
+bool ChooseSetupLevel(const char* name) {
+    if (!gIsHost || !name || !std::strcmp(name, SetupLink().LevelName()) || !SetupLink().HasLevel(name))
+        return false;
     SetupLink().ChooseLevel(name);
-    gLevelChanged = 1;
-    gLevelSetupChanged = 1;
+    gSetup.levelChanged = true;
+    gSetup.levelSetupChanged = true;
+    return true;
 }
 
 void SetLocalReady(int32_t ready) {
     if (HumanPlayer* local = HumanSide(LocalSide())) local->m_setupFlag = ready ? 1 : 0;
-    gPlayerSetupChanged = 1;
+    gSetup.playerSetupChanged = true;
 }
 
 void SetLocalMessageLine(const char* text) {

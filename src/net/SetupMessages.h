@@ -42,18 +42,20 @@ constexpr int32_t kLaunchCopies = 4;
 constexpr int32_t kKickedState = 14;
 constexpr int32_t kNetworkMissionState = 16;
 
-// What changed on this machine's set-up, as the set-up screens and the messages mark it; the pump
-// reads them. The level chosen (the host sends it); the level's settings, its funds and map options
-// (the host sends them; on a client they came from the host, and its screen shows them afresh); the
-// local player's own set-up record, by a purchase or its READY (sent to the others).
-extern int32_t gLevelChanged;
-extern int32_t gLevelSetupChanged;
-extern int32_t gPlayerSetupChanged;
-
-// The set-up's other flags on this machine.
+// The set-up on this machine: what changed and is still to be sent or shown, what the launch waits for,
+// and when the repeated messages last went. The screens mark their changes here; the pump reads them.
 struct SetupFlags {
+    // The host's changes to send: the slots, the level chosen, and the level's settings (its funds and
+    // map options).
     bool slotsChanged = false;
+    bool levelChanged = false;
+    bool levelSetupChanged = false;
+    // This machine's own changes to send: its player's set-up record (a purchase or its READY) and
+    // message line.
+    bool playerSetupChanged = false;
     bool lineChanged = false;
+    // A client's: the host's level or its settings came, and the screen shows them afresh.
+    bool levelSetupReceived = false;
     bool launchAllowed = false;
     bool levelFinal = false;
     bool settingsFinal = false;
@@ -96,8 +98,10 @@ void SetupPump();
 // The host's commands on a slot of sides 1-3.
 enum class SlotCommand { Kick, Close, Open };
 void CommandSlot(int32_t side, SlotCommand command);
-// The host's choice of level on the set-up screen.
-void ChooseSetupLevel(const char* name);
+// The host's choice of level: the level file becomes the session's, and is sent with its settings.
+// False (nothing changes) on a client, for the level already chosen, and for a name that is not a level
+// file of this machine's levels folder or would not reach the other machines whole.
+bool ChooseSetupLevel(const char* name);
 // The screen's controls: the local side's ready flag and message line.
 void SetLocalReady(int32_t ready);
 void SetLocalMessageLine(const char* text);

@@ -6,8 +6,10 @@
 // network.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -16,13 +18,19 @@
 #include "BackFrame.h"
 #include "FrontEndFixture.h"
 #include "GoldenPicture.h"
+#include "GraphicsListShown.h"
+#include "audio/SoundList.h"
 #include "frame/AppWindow.h"
 #include "frame/BitmapButton.h"
 #include "frame/Display.h"
 #include "frame/EditField.h"
 #include "frame/ListBox.h"
 #include "frame/Palettes.h"
+#include "frame/TechButton.h"
 #include "frame/TextLabel.h"
+#include "frame/TextListBox.h"
+#include "frontend/CustomizeItems.h"
+#include "frontend/MenuActions.h"
 #include "frontend/MultiplayerScreens.h"
 #include "frontend/QuickStartScreen.h"
 #include "frontend/SharedControls.h"
@@ -330,18 +338,15 @@ constexpr int32_t kRowX = 138, kFirstRowY = 162, kRowHeight = 18;
 // off the list closes it, the choice kept. The level a quick start left is no choice of the session.
 TEST_F(NetworkCustomize, TheHostsLevelDropDownChoosesEachLevelWithItsOwnDescription) {
     if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
-    // In this copy of the sample the four-player level gets a map text of its own, and a second level
-    // for network play on its ground gets another.
+    // In this copy of the sample the four-player level's map text says something else, and a second
+    // level for network play on its ground has a map text of its own.
     {
         std::ifstream in(root / "grids" / "twinholds.lfl");
-        const std::string level((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const size_t slk = level.find("SLK_FILE:");
-        ASSERT_NE(slk, std::string::npos);
-        for (const char* name : {"twinholds", "crossing"}) {
-            std::string own = level;
-            own.insert(slk, std::string("MAP_TEXT: ") + name + ".txt\n");
-            std::ofstream(root / "grids" / (std::string(name) + ".lfl")) << own;
-        }
+        std::string level((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t text = level.find("MAP_TEXT: twinholds.txt");
+        ASSERT_NE(text, std::string::npos);
+        level.replace(text, std::strlen("MAP_TEXT: twinholds.txt"), "MAP_TEXT: crossing.txt");
+        std::ofstream(root / "grids" / "crossing.lfl") << level;
         std::ofstream(root / "grids" / "twinholds.txt")
             << "CAMPAIGN_RANKING\n1\nOBJECTIVE_BEGIN\nHold both citadels.\nOBJECTIVE_END\n";
         std::ofstream(root / "grids" / "crossing.txt")
@@ -404,47 +409,202 @@ TEST_F(NetworkCustomize, TheHostsLevelDropDownChoosesEachLevelWithItsOwnDescript
     }
 }
 
-// The host's set-up screen as its player sees it: the levels dropped open as it first shows, and the
-// punt box opened on a player's row once a level is chosen. A click off the box hides it again; its
-// CLOSE closes the slot.
-TEST_F(NetworkCustomize, TheHostsSetUpScreenIsItsReviewedPicture) {
+// A level file whose name is too long for the level message would reach no other machine whole (each
+// would leave the session for a level it cannot find): the host's click on it chooses nothing, and the
+// next level of the list is chosen as ever.
+TEST_F(NetworkCustomize, TheHostsLevelListChoosesNoLevelTheOthersCouldNotBeSent) {
+    if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    const std::string longName(kLevelNameField, 'A'); // with ".lfl", past the message's 64 bytes
+    std::filesystem::copy_file(root / "grids" / "twinholds.lfl", root / "grids" / (longName + ".lfl"));
+    plat::LobbyConnection create;
+    create.sessionName = "Names";
+    plat::SetLobbyConnection(&create);
+    std::string afterLong, afterNext;
+    ClickAt(500, kRowX, kFirstRowY); // the long name sorts first
+    h->At(1000, [&] { afterLong = SetupLink().LevelName(); });
+    ClickAt(1500, kHandleX, kHandleY);
+    ClickAt(2000, kRowX, kFirstRowY + kRowHeight);
+    h->At(2500, [&] { afterNext = SetupLink().LevelName(); });
+    RunFor({}, 2600);
+
+    EXPECT_EQ(afterLong, "");
+    EXPECT_EQ(afterNext, "TWINHOLDS.lfl");
+}
+
+// The sample's level for network play tells its mission and gives every player funds to buy with: the
+// host's choice shows its objectives and funds, and a unit bought on the customize panel is paid.
+TEST_F(NetworkCustomize, TheNetworkLevelTellsItsMissionAndGivesFundsToBuyWith) {
+    if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    plat::LobbyConnection create;
+    create.sessionName = "Funds";
+    plat::SetLobbyConnection(&create);
+    std::string level, description, fundsShown;
+    int32_t funds = -1, fundsAfterBuy = -1, bought = -1;
+    ClickAt(500, kRowX, kFirstRowY); // TWINHOLDS, the list's one level
+    h->At(kPanelOpenAt, [&] {
+        level = SetupLink().LevelName();
+        description = Shared().information ? Shared().information->Text() : "";
+        fundsShown = Shared().startingFunds ? Shared().startingFunds->Text() : "";
+        funds = gFunds;
+        SendShellState(kShellNetworkCustomize);
+    });
+    h->At(kPanelInAt, [] { ShowBuysTab(nullptr, kEventButtonUp, 0); });
+    h->At(kPanelInAt + 300, [&] {
+        Control* soldiers = Shared().itemList ? Shared().itemList->GetItem(1) : nullptr;
+        if (auto* item = dynamic_cast<TechButton*>(soldiers)) bought = item->Step(1) ? *item->m_value : -1;
+        fundsAfterBuy = gFunds;
+    });
+    RunFor({}, kPanelInAt + 400);
+
+    EXPECT_EQ(level, "TWINHOLDS.lfl");
+    EXPECT_NE(description.find("Four Wraiths"), std::string::npos) << description;
+    EXPECT_GT(funds, 0);
+    EXPECT_EQ(fundsShown, std::to_string(funds));
+    EXPECT_EQ(bought, 1);
+    EXPECT_EQ(fundsAfterBuy, funds - 6); // a soldier's network price
+}
+
+// The host's set-up screen as its player sees it: the levels dropped open as it first shows, a joiner
+// arriving meanwhile, and the punt box opened on a player's row once a level is chosen. At each step the
+// screen shows what a repaint of the whole screen shows: the open list over the rows that change under
+// it, nothing of the box once a click off it or its PUNT has closed it. Its CLOSE closes the slot.
+TEST_F(NetworkCustomize, TheHostsSetUpScreenShowsEachStepWhole) {
     if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     plat::LobbyConnection create;
     create.sessionName = "Pictures";
     plat::SetLobbyConnection(&create);
+    Peer joiner;
     std::vector<plat::PaletteEntry> colours;
-    std::vector<uint8_t> dropped, chosen, punt, puntGone;
-    const auto take = [&](std::vector<uint8_t>* frame) {
-        return [frame] {
+    struct Frames {
+        std::vector<uint8_t> shown, whole;
+    };
+    Frames dropped, chosen, punt, puntGone, kicked;
+    const auto take = [&](Frames* frames) {
+        return [frames] {
+            frames->shown = ShownFrame();
             gFullRedraw = 1;
             gAppWindow->Redraw();
-            *frame = BackFrame();
+            frames->whole = ShownFrame();
         };
     };
+    h->At(500, [&] { ASSERT_TRUE(joiner.Join("Joiner")); });
+    for (uint32_t t = 500; t <= 7000; t += 100) h->At(t, [&] { joiner.Take(); });
     h->At(1000, [&] {
         take (&dropped)();
         if (gDisplayPalette) colours.assign(gDisplayPalette->Entries(), gDisplayPalette->Entries() + 256);
     });
     ClickAt(1500, kRowX, kFirstRowY);
     h->At(2000, take(&chosen));
-    constexpr int32_t kPuntX = 190, kSecondRowPuntY = 263 + 29 + 6;
-    ClickAt(2500, kPuntX, kSecondRowPuntY);
+    constexpr int32_t kPuntX = 190, kFirstPuntY = 263 + 6, kRowStep = 29;
+    ClickAt(2500, kPuntX, kFirstPuntY + 2 * kRowStep); // the third row's: an empty slot
     h->At(3000, take(&punt));
     ClickAt(3500, 600, 40); // off the punt box
     h->At(4000, take(&puntGone));
-    ClickAt(4500, kPuntX, kSecondRowPuntY);
-    constexpr int32_t kCloseX = 290, kCloseY = 227; // the box's second button
-    ClickAt(5000, kCloseX, kCloseY);
-    int32_t slotOpen = -1;
-    h->At(5500, [&] { slotOpen = Human(1).m_seatOpen; });
-    RunFor({}, 5600);
+    constexpr int32_t kBoxButtonX = 270, kPuntY = 206, kCloseY = 227; // the box's first and second buttons
+    ClickAt(4500, kPuntX, kFirstPuntY + kRowStep);                    // the joiner's row
+    ClickAt(5000, kBoxButtonX, kPuntY);
+    h->At(5500, take(&kicked));
+    ClickAt(6000, kPuntX, kFirstPuntY + kRowStep);
+    ClickAt(6500, kBoxButtonX, kCloseY);
+    int32_t present = -1, slotOpen = -1;
+    h->At(7000, [&] {
+        present = Human(1).m_present;
+        slotOpen = Human(1).m_seatOpen;
+    });
+    RunFor({}, 7100);
 
+    const struct {
+        const char* step;
+        const Frames& frames;
+    } steps[] = {{"the list dropped, a joiner come", dropped},
+                 {"a level chosen", chosen},
+                 {"the punt box opened", punt},
+                 {"a click off the punt box", puntGone},
+                 {"PUNT", kicked}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        ASSERT_EQ(s.frames.shown.size(), size_t{kScreenWidth} * kScreenHeight);
+        int32_t differing = 0;
+        for (size_t i = 0; i < s.frames.shown.size(); ++i)
+            differing += s.frames.shown[i] != s.frames.whole[i];
+        EXPECT_EQ(differing, 0) << "pixels that differ from the whole screen repainted";
+    }
+    EXPECT_TRUE(puntGone.shown == chosen.shown) << "the punt box stays after a click off it";
+    EXPECT_FALSE(punt.shown == chosen.shown);
     ASSERT_EQ(colours.size(), 256u);
-    golden::ExpectPicture("setup-levels.bmp", dropped, kScreenWidth, kScreenHeight, colours.data());
-    golden::ExpectPicture("setup-punt.bmp", punt, kScreenWidth, kScreenHeight, colours.data());
-    EXPECT_TRUE(puntGone == chosen) << "the punt box stays after a click off it";
-    EXPECT_NE(punt, chosen);
+    golden::ExpectPicture("setup-levels.bmp", dropped.shown, kScreenWidth, kScreenHeight, colours.data());
+    golden::ExpectPicture("setup-punt.bmp", punt.shown, kScreenWidth, kScreenHeight, colours.data());
+    EXPECT_EQ(present, 0); // punted
     EXPECT_EQ(slotOpen, 0);
+}
+
+// The customize panel shows what a player can buy and how: every item of each tab as its picture, with
+// its arrows where they take the clicks, in the single player's customize screen and over the network
+// host's set-up screen.
+TEST_F(NetworkCustomize, EveryCustomizeItemShowsItsPictureAndItsArrows) {
+    int32_t (*const tabs[])(BitmapButton*, int32_t, int32_t) = {ShowWraithTab, ShowSupportsTab, ShowBuysTab,
+                                                                ShowMapTab};
+    plat::LobbyConnection create;
+    create.sessionName = "Items";
+    for (const bool network : {false, true}) {
+        SCOPED_TRACE(network ? "network set-up" : "single player");
+        SetUp();
+        if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+        if (network) {
+            plat::SetLobbyConnection(&create);
+            CloseLevelList(300);
+            h->At(500, [] { ChooseSetupLevel("twinholds.lfl"); });
+            h->At(kPanelOpenAt, [] { SendShellState(kShellNetworkCustomize); });
+        } else {
+            h->At(100, [] { SendShellState(kShellQuickStart); });
+            h->At(kPanelOpenAt, [] { SendShellState(kShellCustomize); });
+        }
+        std::vector<ListShown> shown;
+        uint32_t at = kPanelInAt;
+        for (auto* tab : tabs) {
+            h->At(at, [tab] { tab(nullptr, kEventButtonUp, 0); });
+            h->At(at + 300, [&] { shown.push_back(ValueListAsShown(Shared().itemList, ShownFrame())); });
+            at += 500;
+        }
+        RunFor({"-dontshowintro"}, at);
+        ASSERT_EQ(shown.size(), std::size(tabs));
+        for (size_t i = 0; i < shown.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_GE(shown[i].shown, 4);
+            EXPECT_EQ(shown[i].faults, "");
+        }
+    }
+}
+
+// The pointer over the set-up screen's buttons: customize and cancel sound as it comes onto them, launch
+// does not (its own sound is the launch's, or the refusal's).
+TEST_F(NetworkCustomize, OnlyTheSetUpScreensCustomizeAndCancelSoundUnderThePointer) {
+    if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    plat::LobbyConnection create;
+    create.sessionName = "Sounds";
+    plat::SetLobbyConnection(&create);
+    CloseLevelList(300);
+    const struct {
+        const char* button;
+        int32_t x, y;
+        bool sounds;
+    } buttons[] = {{"launch", 105, 396, false}, {"customize", 273, 396, true}, {"cancel", 440, 396, true}};
+    std::vector<std::vector<std::string>> heard(std::size(buttons));
+    uint32_t at = 1000;
+    for (size_t i = 0; i < std::size(buttons); ++i) {
+        h->MouseAt(at, plat::WM_MOUSEMOVE, 600, 40); // off every button
+        h->At(at + 200, [&] { Heard(); });
+        h->MouseAt(at + 300, plat::WM_MOUSEMOVE, buttons[i].x, buttons[i].y);
+        h->At(at + 500, [&, i] { heard[i] = Heard(); });
+        at += 600;
+    }
+    RunFor({}, at);
+
+    const std::string rollover = gSoundList[kSoundRollover].name;
+    for (size_t i = 0; i < std::size(buttons); ++i) {
+        SCOPED_TRACE(buttons[i].button);
+        EXPECT_EQ(std::count(heard[i].begin(), heard[i].end(), rollover), buttons[i].sounds ? 1 : 0);
+    }
 }
 
 // A launch refused for a level with fewer start slots than players says why on the host's own message

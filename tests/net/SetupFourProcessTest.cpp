@@ -148,7 +148,7 @@ TEST(SetupFourProcessTest, ChildRun) {
             changed = true;
         }
         // The first joiner buys two tanks after its READY has gone out, with the funds the host gave.
-        if (buyer && ready && !bought && fundsRaised && gPlayerSetupChanged == 0) {
+        if (buyer && ready && !bought && fundsRaised && !gSetup.playerSetupChanged) {
             gLocalSetupRecords[PlayerIndexFromDpid(gLocalDpid)][kSetupFreeTanks] = kTanksBought;
             gFunds -= kTanksBought * kNetworkTankPrice;
             RefreshFundsAndRating(nullptr, 0, nullptr);

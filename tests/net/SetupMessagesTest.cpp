@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -18,6 +20,7 @@
 #include "frontend/QuickStartTexts.h"
 #include "frontend/Shell.h"
 #include "mission/LevelOverrides.h"
+#include "mission/MissionStart.h"
 #include "mission/SessionSetupLink.h"
 #include "net/NetSession.h"
 #include "net/RecordingSession.h"
@@ -329,6 +332,24 @@ TEST_F(SetupMessagesTest, ALevelTheClientLacksLeavesTheSetUpWithoutEndingTheProg
     }
 }
 
+// The level the host sends is the client's current level, as a level chosen on its own quick start would
+// be: what an earlier lesson left (its name, which the debriefing tells a lesson by, and its training
+// ranking, which the difficulty reads) is gone.
+TEST_F(SetupMessagesTest, ALevelFromTheHostIsTheClientsCurrentLevel) {
+    const char* fixtures = std::getenv("HALVOREN_FIXTURES");
+    if (!fixtures || !std::filesystem::exists(std::filesystem::path(fixtures) / "grids" / "twinholds.lfl"))
+        GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    plat::Fs().SetRoot(fixtures);
+    Seat(1);
+    std::snprintf(gLevelFileName, sizeof gLevelFileName, "%s", "Training1.lfl");
+    gMissionRanking = -1;
+    EXPECT_EQ(Handle(kHostId, Level(kSetupLevel, "twinholds.lfl")), 1);
+    EXPECT_STREQ(SetupLink().LevelName(), "twinholds.lfl");
+    EXPECT_STREQ(gLevelFileName, "twinholds.lfl");
+    EXPECT_NE(gMissionRanking, -1);
+    EXPECT_EQ(gMissionRanking, gCampaignRanking);
+}
+
 TEST_F(SetupMessagesTest, SettingsMoveTheFundsAndTheFinalOptionsAreClamped) {
     Seat(1);
     SetupLink().SetFunds(1000, 300); // 700 spent
@@ -341,7 +362,7 @@ TEST_F(SetupMessagesTest, SettingsMoveTheFundsAndTheFinalOptionsAreClamped) {
     EXPECT_EQ(Handle(kHostId, Settings(kSetupSettings, 0, 100)), 1);
     EXPECT_EQ(SetupLink().Funds(), 100);
     EXPECT_EQ(gLocalSetupRecords[1][kSetupFreeTanks], 0);
-    EXPECT_EQ(gPlayerSetupChanged, 1);
+    EXPECT_TRUE(gSetup.playerSetupChanged);
 
     std::vector<uint8_t> final = Settings(kSetupFinalSettings, 1, 100);
     PutInt(final, 48, 999999);

@@ -23,6 +23,7 @@ namespace {
 
 constexpr const char* kLevelName = "twinholds.lfl";
 constexpr const char* kGridName = "twinholds.grd";
+constexpr const char* kMapTextName = "twinholds.txt";
 constexpr int32_t kHumanSlots = 4;
 constexpr int32_t kCitadels = 3;
 constexpr int32_t kImperialCitadel = 2;
@@ -33,6 +34,7 @@ const char* const kLevelText =
     "# MULTIPLAYER\n"
     "SLK_FILE: twinholds.grd\n"
     "ENVIRONMENT_TYPE: DIRT_ENVIRONMENT\n"
+    "MAP_TEXT: twinholds.txt\n"
     "USE_CLAN_AI: 1\n"
     "USE_RABBLE: 0\n"
     "MAKE_INITIAL_SQUAD: 1\n"
@@ -42,6 +44,20 @@ const char* const kLevelText =
     "INIT_ENERGY: 3000\n"
     "INIT_LIVES: 3\n"
     "END_LFL_FILE\n";
+
+// The mission text: a ranking whose points are every player's funds to buy with before the game (320),
+// and the objectives the set-up screen and the briefing show.
+const char* const kMapText =
+    "CAMPAIGN_RANKING\n"
+    "3\n"
+    "OBJECTIVE_BEGIN\n"
+    "Four Wraiths start on the base square. Grab its citadel and the one on the flat "
+    "ground to the south-east before the others do, then take the Imperium's home "
+    "beyond the valley.\n"
+    "OBJECTIVE_END\n"
+    "DESCRIPTION_BEGIN\n"
+    "Two neutral holds, four players and the Imperium.\n"
+    "DESCRIPTION_END\n";
 
 // The Imperium's slot, then one human slot at each corner of the base square; the base square's
 // neutral citadel as in the sample level, a second neutral one on the flat ground to the south-east,
@@ -77,7 +93,8 @@ bool VerifyLevelFile(const fs::path& out) {
     FILE* f = std::fopen((out / "grids" / kLevelName).c_str(), "r");
     const bool read = f && !ReadLflFile(f, "grids\\twinholds.lfl").fatal;
     if (f) std::fclose(f);
-    return read && !std::strcmp(gGridFileName, kGridName) && gMissionSwitches[kSwitchImperium] == 1 &&
+    return read && !std::strcmp(gGridFileName, kGridName) && !std::strcmp(gLevel.mapText, kMapTextName) &&
+           fs::exists(out / "grids" / kMapTextName) && gMissionSwitches[kSwitchImperium] == 1 &&
            gMissionSwitches[kSwitchNatives] == 0;
 }
 
@@ -110,7 +127,8 @@ bool VerifyGridFile(const fs::path& out) {
 bool AddNetworkLevel(const fs::path& out) {
     const std::vector<uint8_t> terrain = SampleTerrain(out);
     return !terrain.empty() && WriteText(out / "grids" / kLevelName, kLevelText) &&
-           WriteText(out / "grids" / kGridName, GridFile(terrain, kGridText));
+           WriteText(out / "grids" / kGridName, GridFile(terrain, kGridText)) &&
+           WriteText(out / "grids" / kMapTextName, kMapText);
 }
 
 bool VerifyNetworkLevel(const fs::path& out) {

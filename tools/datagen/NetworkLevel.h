@@ -4,8 +4,9 @@
 // Imperium in its home beyond the valley.
 #include <filesystem>
 
-// Writes its level file and grid file under out/grids, on the terrain of the sample level's grid
-// file, which must be written first.
+// Writes its level file, grid file and mission text (its funds and objectives) under out/grids, on the
+// terrain of the sample level's grid file, which must be written first.
 bool AddNetworkLevel(const std::filesystem::path& out);
-// Reads both back through the game's readers. False (and a message) when they do not read as written.
+// Reads the level and grid files back through the game's readers. False (and a message) when they do not read
+// as written.
 bool VerifyNetworkLevel(const std::filesystem::path& out);

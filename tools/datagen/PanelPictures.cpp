@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "SharedPictures.h"
 #include "frame/Bitmaps.h"
 #include "frame/GameHeap.h"
+#include "frame/TechButton.h"
+#include "platform/gdi/Canvas8.h"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +25,6 @@ constexpr uint8_t kGrey = 144, kBright = 160;
 constexpr uint8_t kPanelFace = kGrey + 1; // inside a panel's frame
 constexpr uint8_t kBlueRamp = 48, kGreenRamp = 32, kRedRamp = 16, kSandRamp = 64;
 constexpr int kPanelW = 500, kPanelH = 150;
-constexpr int kItemW = 80, kItemH = 64;
 constexpr int kSmallW = 70, kSmallH = 22;
 
 // A full screen: a ramp, a title, dimmed to the ramp's dark end when `dim`.
@@ -151,19 +153,44 @@ const Stem kTwoStateButtons[] = {
     {"media\\dibs\\customize\\map", "MAP"},
 };
 
-const char* const kWeaponItems[] = {"wraith", "laser", "heat", "cupid",  "flame", "land", "remote",  "spline",
-                                    "mine",   "helix", "mole", "mortar", "hive",  "bfm",  "antimatt"};
+// What an item's picture shows beside its name: a small sign of what is bought or set.
+enum class Sign { None, Tank, Missile, Gun, Mine, Cross, Disc, Soldier, Craft, Building, Script, Chance };
+
+struct Item {
+    const char* stem; // or the file's name, for the pictures named whole
+    Sign sign;
+};
+
+const Item kWeaponItems[] = {
+    {"wraith", Sign::Tank},  {"laser", Sign::Gun},     {"heat", Sign::Missile},  {"cupid", Sign::Missile},
+    {"flame", Sign::Gun},    {"land", Sign::Mine},     {"remote", Sign::Cross},  {"spline", Sign::Gun},
+    {"mine", Sign::Mine},    {"helix", Sign::Missile}, {"mole", Sign::Missile},  {"mortar", Sign::Gun},
+    {"hive", Sign::Missile}, {"bfm", Sign::Missile},   {"antimatt", Sign::Disc},
+};
 const char* const kOffOnWeapons[] = {"mine", "mortar", "hive", "bfm", "antimatt"};
 // The earlier build's energy building has pictures of its own.
-const char* const kSupportItems[] = {"soldier", "tank",    "aav",   "bomber", "samsite",
-                                     "turret",  "citadel", "power", "ksat",   "energy"};
-const char* const kBuyItems[] = {"lives", "soldiers", "tanks", "aavs", "bombers"};
+const Item kSupportItems[] = {
+    {"soldier", Sign::Soldier},  {"tank", Sign::Tank},        {"aav", Sign::Craft},
+    {"bomber", Sign::Craft},     {"samsite", Sign::Building}, {"turret", Sign::Building},
+    {"citadel", Sign::Building}, {"power", Sign::Building},   {"ksat", Sign::Building},
+    {"energy", Sign::Building},
+};
+const Item kBuyItems[] = {
+    {"lives", Sign::Tank}, {"soldiers", Sign::Soldier}, {"tanks", Sign::Tank},
+    {"aavs", Sign::Craft}, {"bombers", Sign::Craft},
+};
 // The earlier build names its natives' map option "rabble" and shows five graphics options more.
-const char* const kMapItems[] = {"native.bmp", "imperiumup.bmp", "scriptup.bmp", "randomoff.bmp",
-                                 "rabble.bmp"};
+const Item kMapItems[] = {
+    {"native.bmp", Sign::Soldier},   {"imperiumup.bmp", Sign::Building}, {"scriptup.bmp", Sign::Script},
+    {"randomoff.bmp", Sign::Chance}, {"rabble.bmp", Sign::Soldier},
+};
 const char* const kGraphicsItems[] = {"viewoff.bmp",     "horizonoff.bmp", "skyoff.bmp",    "shadowoff.bmp",
                                       "smokeoff.bmp",    "debrisoff.bmp",  "screenoff.bmp", "highresoff.bmp",
                                       "texturesoff.bmp", "lightsoff.bmp",  "glowoff.bmp",   "sphereoff.bmp"};
+// Each set's signs in a colour of its own, bright on the black face: the Wraith's weapons red, the
+// supports green, the units bought blue, the map options sand.
+constexpr uint8_t kWeaponSign = kRedRamp + 13, kSupportSign = kGreenRamp + 13, kBuySign = kBlueRamp + 14,
+                  kMapSign = kSandRamp + 13;
 
 // What an item's picture says where its file name is not the control's name: the graphics options
 // as the list names them (the earlier build's five more among them) and the map options.
@@ -208,28 +235,122 @@ std::vector<std::string> CaptionLines(const std::string& caption, int width) {
     return lines;
 }
 
-// An item's face: the control's name over a plate, the value written below it by the game. A plain
-// item's face is a button's, off or lit.
-constexpr int kCaptionX = 4, kCaptionY = 6, kCaptionLineH = 8;
-// A captioned item (a graphics or map option) is a dark plate, on which both its caption and the value
-// the game writes under it read clearly. It is the size of the spinner's frame it stands in for, so
-// that the game copies it pixel for pixel rather than stretched.
-Canvas ItemFace(const char* name, bool down) {
+// A disc of the radius round (cx, cy).
+void FillDisc(Canvas& c, int cx, int cy, int radius, uint8_t colour) {
+    for (int dy = -radius; dy <= radius; ++dy) {
+        int half = 0;
+        while ((half + 1) * (half + 1) + dy * dy <= radius * radius) ++half;
+        c.Fill(cx - half, cy + dy, cx + half + 1, cy + dy + 1, colour);
+    }
+}
+
+// The sign in the 40 x 17 box at (kSignX, kSignY), between the caption and the value: its rectangles
+// (left, top, right, bottom within the box), then the round and slanted parts some signs have.
+constexpr int kSignX = 6, kSignY = 23;
+struct Box {
+    int x0, y0, x1, y1;
+};
+constexpr Box kTankBoxes[] = {{2, 12, 34, 17}, {6, 7, 30, 12}, {12, 2, 22, 7}, {22, 3, 38, 5}};
+constexpr Box kMissileBoxes[] = {{6, 7, 32, 10}, {32, 8, 36, 9}, {4, 3, 9, 7}, {4, 10, 9, 14}};
+constexpr Box kGunBoxes[] = {{2, 4, 14, 11}, {4, 11, 8, 16}, {14, 6, 32, 9}, {33, 4, 35, 11}};
+constexpr Box kMineBoxes[] = {{17, 1, 19, 17}, {10, 8, 26, 10}};
+constexpr Box kCrossBoxes[] = {{15, 1, 21, 17}, {10, 6, 26, 12}};
+constexpr Box kSoldierBoxes[] = {
+    {16, 0, 20, 4}, {12, 5, 24, 7}, {15, 5, 21, 11}, {15, 11, 17, 17}, {19, 11, 21, 17}};
+constexpr Box kCraftBoxes[] = {{4, 7, 34, 10}, {16, 1, 22, 16}, {4, 4, 7, 13}};
+constexpr Box kBuildingBoxes[] = {{8, 8, 28, 17}};
+constexpr Box kScriptBoxes[] = {{10, 1, 28, 17}};
+
+std::span<const Box> SignBoxes(Sign sign) {
+    switch (sign) {
+    case Sign::Tank:
+        return kTankBoxes;
+    case Sign::Missile:
+        return kMissileBoxes;
+    case Sign::Gun:
+        return kGunBoxes;
+    case Sign::Mine:
+        return kMineBoxes;
+    case Sign::Cross:
+        return kCrossBoxes;
+    case Sign::Soldier:
+        return kSoldierBoxes;
+    case Sign::Craft:
+        return kCraftBoxes;
+    case Sign::Building:
+        return kBuildingBoxes;
+    case Sign::Script:
+        return kScriptBoxes;
+    default:
+        return {};
+    }
+}
+
+void DrawSign(Canvas& c, Sign sign, uint8_t colour) {
+    const int x = kSignX, y = kSignY;
+    for (const Box& b : SignBoxes(sign)) c.Fill(x + b.x0, y + b.y0, x + b.x1, y + b.y1, colour);
+    switch (sign) {
+    case Sign::Mine: // the spikes through a disc
+        FillDisc(c, x + 18, y + 9, 5, colour);
+        break;
+    case Sign::Disc: // a ring
+        FillDisc(c, x + 18, y + 9, 8, colour);
+        FillDisc(c, x + 18, y + 9, 3, kBlack);
+        break;
+    case Sign::Building: // a roof over the walls, a dark door
+        for (int row = 0; row < 7; ++row)
+            c.Fill(x + 12 - row, y + 1 + row, x + 24 + row, y + 2 + row, colour);
+        c.Fill(x + 16, y + 12, x + 20, y + 17, kBlack);
+        break;
+    case Sign::Script: // the page's lines
+        for (int line = 0; line < 4; ++line)
+            c.Fill(x + 12, y + 3 + 4 * line, x + 26, y + 4 + 4 * line, kBlack);
+        break;
+    case Sign::Chance: // a diamond
+        for (int row = 0; row < 17; ++row) {
+            const int half = row < 8 ? row : 16 - row;
+            c.Fill(x + 18 - half, y + row, x + 19 + half, y + row + 1, colour);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// The arrow's picture onto the face at (x, y), its see-through pixels left out.
+void PutArrow(Canvas& c, const Canvas& arrow, int x, int y) {
+    for (int ay = 0; ay < arrow.height; ++ay)
+        for (int ax = 0; ax < arrow.width; ++ax) {
+            const uint8_t p = arrow.px[static_cast<size_t>(ay) * arrow.width + ax];
+            if (p != kValueArrowKey) c.Fill(x + ax, y + ay, x + ax + 1, y + ay + 1, p);
+        }
+}
+
+// An item's face, which stands in for the spinner's frame pixel for pixel (it is the frame's size): on
+// black, framed, the item's name where the game writes a plain spinner's label, in the colour it writes
+// the label and the value in; below the name the item's sign, and the two arrows where the game puts
+// their click areas, drawn as the shared arrows. The value the game writes at (8, 44) reads on the black.
+// Lit (the picture under the pointer) its frame and arrows are bright.
+constexpr int kCaptionX = 4, kCaptionY = 5, kCaptionLineH = 8;
+constexpr uint8_t kFaceFrame = kGrey + 6, kLitFaceFrame = kBright + 4, kLitArrow = kBright + 6;
+Canvas ItemFace(const char* name, Sign sign, uint8_t signColour, bool lit, uint8_t ink) {
     std::string upper(name);
-    bool captioned = false;
     for (const Caption& k : kCaptions)
-        if (upper == k.file) upper = k.caption, captioned = true;
-    const int w = captioned ? kValueFaceWidth : kItemW, h = captioned ? kValueFaceHeight : kItemH;
-    Canvas c(w, h, captioned ? kBlack : static_cast<uint8_t>(down ? kBright + 2 : kButtonFaces[kButtonOff]));
-    c.Fill(0, 0, w, 1, kWhite);
-    c.Fill(0, h - 1, w, h, captioned ? kWhite : kBlack);
+        if (upper == k.file) upper = k.caption;
+    constexpr int w = kValueFaceWidth, h = kValueFaceHeight;
+    Canvas c(w, h, lit ? kLitFaceFrame : kFaceFrame);
+    c.Fill(1, 1, w - 1, h - 1, kBlack);
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     if (const size_t dot = upper.find('.'); dot != std::string::npos) upper.resize(dot);
     int y = kCaptionY;
     for (const std::string& line : CaptionLines(upper, w - 2 * kCaptionX)) {
-        c.Label(kCaptionX, y, line.c_str(), down && !captioned ? kBlack : kText, 1);
+        c.Label(kCaptionX, y, line.c_str(), ink, 1);
         y += kCaptionLineH;
     }
+    DrawSign(c, sign, signColour);
+    const uint8_t arrows = lit ? kLitArrow : kValueArrowColour;
+    PutArrow(c, ValueArrow(true, arrows), kValueArrowX, kValueArrowY);
+    PutArrow(c, ValueArrow(false, arrows), kValueArrowX, kValueArrowY + kValueArrowGap);
     return c;
 }
 
@@ -239,28 +360,32 @@ bool IsOffOn(const char* stem) {
     return std::string(stem) == "ksat";
 }
 
-bool AddItems(PictureWriter& w) {
-    const std::string weapons = "media\\dibs\\customize\\wraith\\",
-                      supports = "media\\dibs\\customize\\supports\\";
-    for (const char* stem : kWeaponItems) {
-        const bool offOn = IsOffOn(stem);
-        if (!w.Add(weapons + stem + (offOn ? "off.bmp" : "up.bmp"), ItemFace(stem, false)) ||
-            !w.Add(weapons + stem + (offOn ? "on.bmp" : "down.bmp"), ItemFace(stem, true)))
+// A picture for the pointer's absence and one for its presence, "up" and "down" (or "off" and "on").
+bool AddUpDown(PictureWriter& w, const std::string& folder, const Item& item, uint8_t signColour,
+               uint8_t ink) {
+    const bool offOn = IsOffOn(item.stem);
+    return w.Add(folder + item.stem + (offOn ? "off.bmp" : "up.bmp"),
+                 ItemFace(item.stem, item.sign, signColour, false, ink)) &&
+           w.Add(folder + item.stem + (offOn ? "on.bmp" : "down.bmp"),
+                 ItemFace(item.stem, item.sign, signColour, true, ink));
+}
+
+bool AddItems(PictureWriter& w, uint8_t ink) {
+    for (const Item& item : kWeaponItems)
+        if (!AddUpDown(w, "media\\dibs\\customize\\wraith\\", item, kWeaponSign, ink)) return false;
+    for (const Item& item : kSupportItems)
+        if (!AddUpDown(w, "media\\dibs\\customize\\supports\\", item, kSupportSign, ink)) return false;
+    for (const Item& item : kBuyItems)
+        if (!w.Add(std::string("media\\dibs\\customize\\buys\\") + item.stem + "up.bmp",
+                   ItemFace(item.stem, item.sign, kBuySign, false, ink)))
             return false;
-    }
-    for (const char* stem : kSupportItems) {
-        const bool offOn = IsOffOn(stem);
-        if (!w.Add(supports + stem + (offOn ? "off.bmp" : "up.bmp"), ItemFace(stem, false)) ||
-            !w.Add(supports + stem + (offOn ? "on.bmp" : "down.bmp"), ItemFace(stem, true)))
+    for (const Item& item : kMapItems)
+        if (!w.Add(std::string("media\\dibs\\customize\\maps\\") + item.stem,
+                   ItemFace(item.stem, item.sign, kMapSign, false, ink)))
             return false;
-    }
-    for (const char* stem : kBuyItems)
-        if (!w.Add(std::string("media\\dibs\\customize\\buys\\") + stem + "up.bmp", ItemFace(stem, false)))
-            return false;
-    for (const char* file : kMapItems)
-        if (!w.Add(std::string("media\\dibs\\customize\\maps\\") + file, ItemFace(file, false))) return false;
     for (const char* file : kGraphicsItems)
-        if (!w.Add(std::string("media\\dibs\\opts\\grx\\") + file, ItemFace(file, false))) return false;
+        if (!w.Add(std::string("media\\dibs\\opts\\grx\\") + file, ItemFace(file, Sign::None, 0, false, ink)))
+            return false;
     return true;
 }
 
@@ -334,7 +459,10 @@ bool AddPanelPictures(PackWriter& pack, const plat::PaletteEntry* palette, const
         !w.Add("media\\dibs\\debrief\\missionabort.bmp", Face(220, 30, "MISSION ABORTED", 0, 1)) ||
         !w.Add("media\\dibs\\debrief\\missionfail.bmp", Face(220, 30, "MISSION FAILED", 2, 1)))
         return false;
-    return AddItems(w);
+    // The items' names in the colour the game writes a plain spinner's label and value in.
+    const uint8_t ink =
+        plat::PaletteMatch(palette, plat::MakeRgb(kValueInkRed, kValueInkGreen, kValueInkBlue));
+    return AddItems(w, ink);
 }
 
 bool VerifyPanelPictures() {
@@ -343,8 +471,8 @@ bool VerifyPanelPictures() {
         int32_t width, height;
     } checks[] = {{"media\\dibs\\quickstart\\quickstartdim.bmp", kScreenW, kScreenH},
                   {"media\\dibs\\customize\\customize1.bmp", kPanelW, kPanelH},
-                  {"media\\dibs\\customize\\wraith\\antimattoff.bmp", kItemW, kItemH},
-                  {"media\\dibs\\customize\\supports\\energydown.bmp", kItemW, kItemH},
+                  {"media\\dibs\\customize\\wraith\\antimattoff.bmp", kValueFaceWidth, kValueFaceHeight},
+                  {"media\\dibs\\customize\\supports\\energydown.bmp", kValueFaceWidth, kValueFaceHeight},
                   {"media\\dibs\\customize\\maps\\rabble.bmp", kValueFaceWidth, kValueFaceHeight},
                   {"media\\dibs\\opts\\grx\\sphereoff.bmp", kValueFaceWidth, kValueFaceHeight},
                   {"media\\dibs\\customize\\okroll.bmp", kSmallW, kSmallH},

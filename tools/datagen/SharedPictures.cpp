@@ -10,28 +10,15 @@
 
 namespace {
 
-// The arrows are keyed: their corners (index 0) are not drawn.
-constexpr uint8_t kKey = 0, kText = 253, kWhite = 255, kBlack = 1;
+constexpr uint8_t kText = 253, kWhite = 255, kBlack = 1;
 constexpr uint8_t kGrey = 144, kBright = 160;
 // A value arrow under the pointer: black (the first step of the red ramp, apart from the key), which
 // the pause menu's light pointer stands out on.
 constexpr uint8_t kLitArrow = 16;
-constexpr int kArrowW = 13, kArrowH = 13;
 // The spinner's face: label at (4, 5), value at (8, 44), arrows 6 in from the right at 34 and 49.
 constexpr int kFrameW = kValueFaceWidth, kFrameH = kValueFaceHeight;
 constexpr int kTechW = 120, kTechH = 66;
 constexpr int kHandleW = 14, kHandleH = 24;
-
-// A solid triangle pointing up or down on the key colour.
-Canvas Arrow(bool up, uint8_t colour) {
-    Canvas c(kArrowW, kArrowH, kKey);
-    for (int row = 0; row < kArrowH - 2; ++row) {
-        const int half = (row + 1) / 2;
-        const int y = up ? row + 1 : kArrowH - 2 - row;
-        c.Fill(kArrowW / 2 - half, y, kArrowW / 2 + half + 1, y + 1, colour);
-    }
-    return c;
-}
 
 Canvas Framed(int w, int h, uint8_t face, const char* label) {
     Canvas c(w, h, face);
@@ -52,13 +39,24 @@ constexpr int kSmallButtonW = 15, kSmallButtonH = 16;
 
 } // namespace
 
+Canvas ValueArrow(bool up, uint8_t colour) {
+    constexpr int kSide = kValueArrowSize;
+    Canvas c(kSide, kSide, kValueArrowKey);
+    for (int row = 0; row < kSide - 2; ++row) {
+        const int half = (row + 1) / 2;
+        const int y = up ? row + 1 : kSide - 2 - row;
+        c.Fill(kSide / 2 - half, y, kSide / 2 + half + 1, y + 1, colour);
+    }
+    return c;
+}
+
 bool AddSharedPictures(PackWriter& pack, const plat::PaletteEntry* palette,
                        const std::filesystem::path& scratch) {
     PictureWriter w(pack, palette, scratch);
-    if (!w.Add("media\\dibs\\misc\\up_n.bmp", Arrow(true, kGrey + 8)) ||
-        !w.Add("media\\dibs\\misc\\up_a.bmp", Arrow(true, kLitArrow)) ||
-        !w.Add("media\\dibs\\misc\\dn_n.bmp", Arrow(false, kGrey + 8)) ||
-        !w.Add("media\\dibs\\misc\\dn_a.bmp", Arrow(false, kLitArrow)) ||
+    if (!w.Add("media\\dibs\\misc\\up_n.bmp", ValueArrow(true, kValueArrowColour)) ||
+        !w.Add("media\\dibs\\misc\\up_a.bmp", ValueArrow(true, kLitArrow)) ||
+        !w.Add("media\\dibs\\misc\\dn_n.bmp", ValueArrow(false, kValueArrowColour)) ||
+        !w.Add("media\\dibs\\misc\\dn_a.bmp", ValueArrow(false, kLitArrow)) ||
         !w.Add("media\\dibs\\misc\\c_modbkg.bmp", Framed(kFrameW, kFrameH, kGrey + 2, "")) ||
         !w.Add("media\\dibs\\misc\\techlaboff.bmp", Framed(kTechW, kTechH, kGrey + 3, "")) ||
         !w.Add("media\\dibs\\misc\\techlabroll.bmp", Framed(kTechW, kTechH, kBright + 2, "")) ||
@@ -77,7 +75,7 @@ bool VerifySharedPictures() {
     struct Check {
         const char* path;
         int32_t width, height;
-    } checks[] = {{"media\\dibs\\misc\\dn_a.bmp", kArrowW, kArrowH},
+    } checks[] = {{"media\\dibs\\misc\\dn_a.bmp", kValueArrowSize, kValueArrowSize},
                   {"media\\dibs\\misc\\c_modbkg.bmp", kFrameW, kFrameH},
                   {"media\\dibs\\misc\\techlabon.bmp", kTechW, kTechH},
                   {"media\\dibs\\misc\\scrollhandle.bmp", kHandleW, kHandleH},

@@ -1,8 +1,10 @@
 #pragma once
 // The level spinners' shared arrows, frame and technology-screen faces, the lists' scroll handle,
 // and the overhead map's small-screen button set.
+#include <cstdint>
 #include <filesystem>
 
+#include "Canvas.h"
 #include "platform/display2d/Surface8.h"
 
 class PackWriter;
@@ -17,3 +19,13 @@ bool VerifySharedPictures();
 // lists, two and one the pause menu's strips of 140 and 70. A spinner a list cuts at its edge is
 // drawn squeezed into the part that shows, its caption smeared.
 constexpr int kValueFaceWidth = 70, kValueFaceHeight = 66;
+
+// A level spinner's arrow, pointing up or down: a solid triangle on the see-through colour (index 0,
+// which the game keys the arrows by). The shared arrows are drawn in the grey; a picture that stands in
+// for the frame carries them itself, where the game puts the arrows' click areas: 6 pixels in from the
+// face's right edge, the up arrow at 34 and the down arrow 15 below it.
+constexpr int kValueArrowSize = 13;
+constexpr uint8_t kValueArrowKey = 0;
+constexpr uint8_t kValueArrowColour = 144 + 8;
+constexpr int kValueArrowX = kValueFaceWidth - kValueArrowSize - 6, kValueArrowY = 34, kValueArrowGap = 15;
+Canvas ValueArrow(bool up, uint8_t colour);
