@@ -60,6 +60,7 @@ HotSpotList gMapUpgradeButtonsLow;
 namespace {
 
 // Screen places at 640 x 480 (left, top, right, bottom).
+constexpr MapWindowRect kMapWindow = {26, 33, 360, 367};
 constexpr HudRect kStrip = {119, 405, 271, 438};
 constexpr HudRect kStripClip = {120, 406, 270, 437};
 constexpr HudRect kView3D = {403, 317, 628, 459};
@@ -71,6 +72,8 @@ constexpr int32_t kUpgradeLeft = 120, kUpgradeTop = 406, kUpgradeBottom = 437;
 constexpr int32_t kPanelColour = 110, kBlack = 0, kTextColour = 246, kDimColour = 105, kWhite = 255;
 constexpr int32_t kMapPointerColour = 169, kNavPointerColour = 153;
 constexpr int32_t kCitadelHitRadiusSquared = 256;
+// The explored map lies behind everything drawn on it (the flags and the tank icon at 0.5).
+constexpr float kMapDepth = 0.25f;
 // The tank icon: its width in pixels, and the turn that makes its picture, which points up, point the
 // way the view object heads on the map.
 constexpr float kTankIconSize = 10.0f;
@@ -345,10 +348,12 @@ int32_t InitOverheadMap(const char* levelName, int32_t fogOfWar) {
     gOverheadMap.selectedCitadel = 0;
     gOverheadMap.selectedSlot = -1;
     ResetCitadelPoints(CitadelCount());
-    LayoutOverheadMap(1);
-    const int32_t window[4] = {gMapWindow.left, gMapWindow.top, gMapWindow.right, gMapWindow.bottom};
+    // The map pictures before the layout, which reveals the ground round the side's own citadels in
+    // them as it places the citadel points.
+    const MapWindowRect& w = kMapWindow;
+    const int32_t window[4] = {w.left, w.top, w.right, w.bottom};
     AllocGlideOverlayTextures(picture.c_str(), window, gFogOfWar);
-    PlaceCitadelPoints();
+    LayoutOverheadMap(1);
     gPointerX = 320;
     gPointerY = 240;
     gOverheadMap.built =
@@ -375,7 +380,7 @@ void FreeOverheadMap() {
 
 void LayoutOverheadMap(int32_t highResolution) {
     if (!highResolution) return;
-    gMapWindow = MapWindowRect{26, 33, 360, 367};
+    gMapWindow = kMapWindow;
     gOverheadMapArea = {gMapWindow.left, gMapWindow.top, gMapWindow.right, gMapWindow.bottom};
     gOverheadMapSmallView = kCloseUp;
     EnableVisibleUpgrades();
@@ -894,10 +899,11 @@ void DrawOverheadMap() {
     if (gGohScreenTexture.texBits) {
         const OverlayMapTexture& map = gGohScreenTexture;
         GlideBlitImageRect(BlitRect{0, 0, map.width, map.height}, BlitRect{w.left, w.top, w.right, w.bottom},
-                           BlitImage{map.width, map.height, map.texBits}, 0.25f);
+                           BlitImage{map.width, map.height, map.texBits}, kMapDepth);
     } else {
-        // No overview picture: the map stays unexplored black.
-        GlideFillRect2D(w.left, w.top, w.right - 1, w.bottom - 1, kBlack);
+        // No overview picture: the map stays unexplored black, at the picture's depth, so that the
+        // flags, the tank icon and the rest still show on it.
+        GlideFillRectDepth(w.left, w.top, w.right - 1, w.bottom - 1, kBlack, kMapDepth);
     }
     GlideFillRect2D(119, 404, 270, 437, kBlack);
     GlideFillRect2D(107, 454, 281, 463, kPanelColour);
