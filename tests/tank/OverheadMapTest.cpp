@@ -491,7 +491,7 @@ TEST_F(MapFrameRateTest, TheFrameRateCountsTheWorldsDrawingToo) {
         plat::Headless()->m_clock.Set(frame * 500 + 500);
         DrawOverheadMap();
     }
-    EXPECT_FLOAT_EQ(gOverheadMap.frameRate, 2.0f);
+    EXPECT_FLOAT_EQ(gOverheadMap.frameRate.Rate(), 2.0f);
     FreeOverheadMap();
     gViewWindow = view;
 }
