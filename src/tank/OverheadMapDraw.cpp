@@ -109,19 +109,18 @@ void HoldPowerWhileStill() {
     }
 }
 
+// The flag copy in the owner's colours, drawn one to one centred on a map point. Without a flag
+// picture there is nothing to draw (and an empty picture would divide the blit's tile size by zero).
 void DrawFlagAt(int32_t x, int32_t y, const uint8_t* colours) {
     FlagPicture& flag = gMapParts.flag;
-    if (flag.pixels.empty()) {
-        GlideFillRect2D(x - 3, y - 3, x + 3, y + 3, colours[0]);
-        return;
-    }
+    if (flag.pixels.empty()) return;
     for (size_t i = 0; i < flag.pixels.size(); ++i) {
         const uint8_t p = flag.pixels[i];
         for (int32_t k = 0; k < 4; ++k)
             if (p == kFlagColourKeys[k]) flag.copy[i] = colours[k];
     }
     const int32_t left = x - flag.width / 2, top = y - flag.height / 2;
-    GlideBlitImage(left, top, left + flag.width - 1, top + flag.height - 1, 0, flag.width, flag.height, 0, 0,
+    GlideBlitImage(left, top, left + flag.width, top + flag.height, 0, flag.width, flag.height, 0, 0,
                    flag.copy.data());
 }
 
@@ -282,11 +281,16 @@ void DrawLamps(int32_t tick) {
         {{381, 411, 391, 421}, {381, 412, 389, 421}, {164, 168}, {184, 188}},
         {{381, 400, 391, 409}, {381, 401, 389, 409}, {148, 152}, {152, 155}},
     };
-    int32_t phase = -1;
-    if (gOverheadMap.switchState) phase = (tick & 16) ? (tick & 12) / 4 : 2 - (tick & 12) / 4;
-    if (phase > 2) return;
+    // While the switch is on the lit lamp runs up and down with the tick; its phases past either end
+    // (-1 and 3) draw no lamp at all. With it off every lamp rests.
+    constexpr int32_t kNoneLit = -1;
+    int32_t lit = kNoneLit;
+    if (gOverheadMap.switchState) {
+        lit = (tick & 16) ? (tick & 12) / 4 : 2 - (tick & 12) / 4;
+        if (lit < 0 || lit > 2) return;
+    }
     for (int32_t k = 0; k < 3; ++k) {
-        const int32_t* c = k == phase ? kLamps[k].lit : kLamps[k].rest;
+        const int32_t* c = k == lit ? kLamps[k].lit : kLamps[k].rest;
         const Lamp& l = kLamps[k];
         GlideFillRect2D(l.outer.left, l.outer.top, l.outer.right, l.outer.bottom, c[0]);
         GlideFillRect2D(l.inner.left, l.inner.top, l.inner.right, l.inner.bottom, c[1]);
