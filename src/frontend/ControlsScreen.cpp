@@ -46,9 +46,9 @@ const Heading kHeadings[] = {
 };
 
 // The height a text of several lines takes in the list's font: a heading's own height is the least.
-// The game's own face fits the fixed controls' five lines into their 70 pixels; the face that stands in
-// for it here has taller lines, so a text of more lines than its height holds grows to show its last
-// line whole instead of cutting it.
+// The game's own face fits the fixed controls' five lines into their 70 pixels; a face that stands in
+// for it may space its lines wider, and then a text of more lines than its height holds grows to show
+// its last line whole instead of cutting it.
 int32_t TextHeight(const char* text, int32_t height) {
     const plat::Font* font = gAppWindow ? gAppWindow->GetFont(kFont) : nullptr;
     if (!font) return height;
