@@ -134,7 +134,9 @@ int32_t KeyBindingList::OnRemapKey(int32_t keyCode) {
     if (keyCode < 0 || keyCode >= kKeyCodeCount) return 0;
     const int32_t action = kControlActions[current->Row()].action;
 
-    // The key's old action loses its row's key text (an action off the screen has no row).
+    // The key's old action loses its row's key text (an action off the screen has no row). The key the
+    // current row shows already stays on it: that row is replaced below, and replacing it here too
+    // would leave the list's current item deleted under it.
     const int32_t previous = gKeyMap[keyCode];
     if (previous != kActionNone) {
         for (Control* c = m_first; c; c = c->m_nextItem) {
