@@ -45,9 +45,9 @@ const Heading kHeadings[] = {
 };
 
 // The height a text of several lines takes in the list's font: a heading's own height is the least.
-// The game's own face fits the fixed controls' five lines into their 70 pixels; the face that stands in
-// for it here has taller lines, so a text of more lines than its height holds grows to show its last
-// line whole instead of cutting it.
+// The game's own face fits the fixed controls' five lines into their 70 pixels; a face that stands in
+// for it may space its lines wider, and then a text of more lines than its height holds grows to show
+// its last line whole instead of cutting it.
 int32_t TextHeight(const char* text, int32_t height) {
     const plat::Font* font = gAppWindow ? gAppWindow->GetFont(kFont) : nullptr;
     if (!font) return height;
@@ -133,7 +133,9 @@ int32_t KeyBindingList::OnRemapKey(int32_t keyCode) {
     if (keyCode < 0 || keyCode >= kKeyCodeCount) return 0;
     const int32_t action = kControlActions[current->Row()].action;
 
-    // The key's old action loses its row's key text (an action off the screen has no row).
+    // The key's old action loses its row's key text (an action off the screen has no row). The key the
+    // current row shows already stays on it: that row is replaced below, and replacing it here too
+    // would leave the list's current item deleted under it.
     const int32_t previous = gKeyMap[keyCode];
     if (previous != kActionNone) {
         for (Control* c = m_first; c; c = c->m_nextItem) {

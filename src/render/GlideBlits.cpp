@@ -250,6 +250,8 @@ void GlideDrawMapTexture(const PolygonRecord* polygon, int32_t originX, int32_t 
     card.SetDither(false);
     card.SetTextureSource(gMapTexture.startAddress, gMapTexture.info);
 
+    // The corners go to the card from this array: the radar's disc, the one polygon drawn here, has 32,
+    // and a polygon of more would keep its first 32 rather than write past the array.
     constexpr int32_t kMaxCorners = 32;
     const int32_t count = polygon->vertexCount < kMaxCorners ? polygon->vertexCount : kMaxCorners;
     plat::VVertex corners[kMaxCorners];

@@ -60,8 +60,14 @@ int32_t MapPointToPixel(float u, float v, int32_t* px, int32_t* py) {
 }
 
 void RevealExploredMap(float x, float z, float radius) {
-    if (!ExploringMaps()) return;
-    const int32_t width = gGohScreenTexture.width, height = gGohScreenTexture.height;
+    if (!gFogOfWar) return;
+    // Without the map pictures there is no ground to copy, but the disc still finds the citadels,
+    // measured on the map window as the pictures would be.
+    const bool maps = ExploringMaps();
+    const MapWindowRect& w = gMapWindow;
+    const int32_t width = maps ? gGohScreenTexture.width : w.right - w.left;
+    const int32_t height = maps ? gGohScreenTexture.height : w.bottom - w.top;
+    if (width <= 0 || height <= 0) return;
     const float s = static_cast<float>(width) / kMapSpan;
     const float cx = static_cast<float>(width) - s * x;
     const float cy = static_cast<float>(height) - s * z;
@@ -70,7 +76,7 @@ void RevealExploredMap(float x, float z, float radius) {
     const int32_t i1 = std::min(height, static_cast<int32_t>(cy + r) + 1);
     if (i0 > height - 1 || i1 < 0) return;
     const float r2 = r * r;
-    for (int32_t i = i0; i < i1; ++i) {
+    for (int32_t i = i0; maps && i < i1; ++i) {
         const float d = std::fabs(cy - static_cast<float>(i));
         const float left = r2 - d * d;
         if (left < 0.0f) continue;
@@ -82,7 +88,6 @@ void RevealExploredMap(float x, float z, float radius) {
         std::memcpy(gGohScreenTexture.texBits + row + j0, gOHMMapDataTexture.texBits + row + j0,
                     static_cast<size_t>(j1 - j0));
     }
-    const MapWindowRect& w = gMapWindow;
     const float sx = static_cast<float>(width) / static_cast<float>(std::max(1, w.right - w.left));
     const float sy = static_cast<float>(width) / static_cast<float>(std::max(1, w.bottom - w.top));
     for (CitadelPoint& point : gCitadelPoints) {

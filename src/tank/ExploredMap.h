@@ -36,7 +36,8 @@ int32_t WorldToMapPixel(float x, float z, int32_t* px, int32_t* py);
 int32_t MapPointToPixel(float u, float v, int32_t* px, int32_t* py);
 
 // Copies the full map into the explored one over a disc round a world point (radius in world units)
-// and marks the citadels it covers as seen; nothing while the fog of war is off.
+// and marks the citadels it covers as seen (these alone when the level has no picture); nothing while
+// the fog of war is off.
 void RevealExploredMap(float x, float z, float radius);
 // Whether the side has seen the ground at a world point; everywhere without a map to explore.
 int32_t IsExploredAt(float x, float z);

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tank/HotSpotList.h"
+#include "tank/FrameRateFigure.h"
 
 // The overhead map screen of game mode 7: the explored map with the citadels' flags, the tank icon
 // and the navigation points, the selected citadel's close-up and hard points with sell, fix and fix
@@ -25,15 +25,10 @@ struct OverheadMapState {
     int32_t switchState = 0;
     int32_t flags = 0;
     int32_t pulseColour = 176;
-    float frameRate = 0.0f;
-    uint32_t frameStartMs = 0; // when this frame's first half began: the world's drawing counts too
-    uint32_t frameSumMs = 0;
-    int32_t frameSumCount = 0;
+    FrameRateFigure frameRate; // over whole map frames, the world's drawing included
     int32_t built = 0;
 };
 extern OverheadMapState gOverheadMap;
-extern HotSpotList gMapButtons;
-extern HotSpotList gMapUpgradeButtons;
 
 // Mission set-up and end. The level file name gives the overview picture; 1, or 0 when a picture or
 // a button could not be made (what was made stays until the end, and the screen still opens).

@@ -91,6 +91,43 @@ TEST_F(TextTest, DrawsOneBitInkInsideTheRectangleOnly) {
     EXPECT_NEAR((left + right) / 2.0, 50, 3);
 }
 
+// The game's own faces at their character heights, as the screens ask for them: the free faces that
+// stand in for them keep every printable character inside the character height under the line's
+// top, as the game's rows of that height expect (a 12-pixel row shows the Q's tail and the g's).
+TEST_F(TextTest, StandInFacesKeepTheirCharactersWithinTheCharacterHeight) {
+    struct Face {
+        const char* name;
+        int32_t height, weight;
+    } faces[] = {{"Neuropol", 9, 400},
+                 {"Neuropol", 12, 400},
+                 {"Neuropol", 14, 700},
+                 {"Quirn Linear", 15, 700},
+                 {"Quirn Linear", 50, 700}};
+    constexpr int32_t kTop = 60; // the line's top, with room above and below for ink out of place
+    for (const Face& face : faces) {
+        auto font = Font::Create(face.name, face.height, face.weight);
+        ASSERT_NE(font, nullptr) << face.name;
+        TextStyle style;
+        style.font = font.get();
+        style.colour = 200;
+        for (int c = 0x21; c < 0x7f; ++c) {
+            const char text[2] = {static_cast<char>(c), 0};
+            Surface8 surface(200, 180);
+            Rect r{10, kTop, 190, kTop + face.height};
+            DrawText8(&surface, nullptr, style, text, -1, &r, kTextNoClip);
+            int above = 0, below = 0, inside = 0;
+            for (int y = 0; y < 180; ++y)
+                for (int x = 0; x < 200; ++x) {
+                    if (surface.At(x, y) != 200) continue;
+                    (y < kTop ? above : y >= kTop + face.height ? below : inside) += 1;
+                }
+            EXPECT_GT(inside, 0) << face.name << " " << face.height << " '" << text << "'";
+            EXPECT_EQ(above + below, 0) << face.name << " " << face.height << " '" << text << "': " << above
+                                        << " above, " << below << " below";
+        }
+    }
+}
+
 TEST(CanvasTest, NearestColourWithLowestIndexOnTies) {
     PaletteEntry p[256] = {};
     p[3] = {255, 0, 0, 0};

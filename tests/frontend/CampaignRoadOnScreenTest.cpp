@@ -45,8 +45,8 @@ constexpr Area kModelOnly{48, 304, 193, 128}, kLevelText{445, 274, 108, 30};
 constexpr int32_t kFewestPlanetPixels = 200, kFewestModelPixels = 100, kFewestLetterPixels = 20;
 // The first model's pictures on the technology screen (the Wraith's chassis, its unit's own model,
 // selected as the screen opens), turning, the texts beside it, as reviewed.
-constexpr uint64_t kKeptModelPictures[] = {0x15276e9f01d4f159ull, 0x88a5bff8cbacc82bull,
-                                           0x35cddede9c4bcba3ull};
+constexpr uint64_t kKeptModelPictures[] = {0xa2bcdb55fa50f739ull, 0x48c88b22f8af3e8bull,
+                                           0x92fca6f528e4b883ull};
 
 uint64_t AreaHash(const Frame& f, Area a) {
     uint64_t h = 1469598103934665603ull;

@@ -99,7 +99,8 @@ TEST_F(HudFrameTest, TheHudStartsInsetTogglesOffAndComesBackInBothBuffers) {
 
 // The reviewed frames: the tank HUD round the base square with the Imperial tank ahead in its brackets,
 // and the tower HUD with its bars and crosshair; both with the tank box naming its call-in key (F2), as
-// it has a free tank. Drawing the HUD takes nothing from the shared table.
+// it has a free tank, and the radar showing the level's ground explored round the Wraith. Drawing the HUD
+// takes nothing from the shared table.
 TEST_F(HudFrameTest, TankAndTowerHudFramesMatchTheReviewedPictures) {
     if (!StartOnHudLevel()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     gHudMode = 3;
@@ -129,8 +130,8 @@ TEST_F(HudFrameTest, TankAndTowerHudFramesMatchTheReviewedPictures) {
     EXPECT_EQ(drawsAfter, drawsBefore);
     EXPECT_GE(imperialTanks, 1) << "the level's Imperial tank is in the world";
     EXPECT_EQ(targetKind, kKindAITank) << "the Imperial tank ahead is in the Wraith's sight";
-    EXPECT_EQ(tank, 3209800696432545771ull);
-    EXPECT_EQ(tower, 4618501518160437342ull);
+    EXPECT_EQ(tank, 16446606063432459148ull);
+    EXPECT_EQ(tower, 14727187486185100223ull);
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 // The sample mission with the overhead map open: the map screen replaces the frame, the tank icon
-// stands at the Wraith's map point, and the citadels' flags show their owners' colours. What the game
-// leaves behind once it is shut down again does not change a frame drawn afterwards.
+// stands at the Wraith's map point, and the citadels' flags show their owners' colours, on a level
+// without an overview picture too; the campaign's outpost shows its ground. What the game leaves
+// behind once it is shut down again does not change a frame drawn afterwards.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "ImperiumOnTheMap.h"
 #include "SampleWorld.h"
+#include "frame/GameHeap.h"
 #include "frame/TextCopy.h"
 #include "mission/GridFile.h"
 #include "mission/HeadlessGame.h"
@@ -14,6 +16,7 @@
 #include "mission/MissionStart.h"
 #include "objects/Citadel.h"
 #include "platform/voodoo/Voodoo3D.h"
+#include "render/GlideOverlays.h"
 #include "render/GlideStart.h"
 #include "render/TexturePalette.h"
 #include "sides/HumanPlayer.h"
@@ -30,6 +33,15 @@ int32_t WhiteAround(int32_t x, int32_t y, int32_t reach) {
     for (int32_t py = y - reach; py <= y + reach; ++py)
         for (int32_t px = x - reach; px <= x + reach; ++px)
             count += GameCard().PixelAt(plat::FrameBuffer::Front, px, py) == kWhite565;
+    return count;
+}
+
+// Pixels of the shown frame within `reach` of a point that are not black.
+int32_t LitAround(int32_t x, int32_t y, int32_t reach) {
+    int32_t count = 0;
+    for (int32_t py = y - reach; py <= y + reach; ++py)
+        for (int32_t px = x - reach; px <= x + reach; ++px)
+            count += GameCard().PixelAt(plat::FrameBuffer::Front, px, py) != 0;
     return count;
 }
 
@@ -125,6 +137,70 @@ TEST_F(OverheadMapMissionTest, FlagsShowTheirOwnersColours) {
     EXPECT_GT(ownShown, 0);
     EXPECT_EQ(imperialShown, frames);
     EXPECT_EQ(keyShown, 0);
+}
+
+// The campaign's outpost has its overview picture as every level of the sample data does: its map
+// shows the ground explored round the Wraith, not an all-black window.
+TEST_F(OverheadMapMissionTest, TheOutpostsMapShowsTheGroundRoundTheWraith) {
+    if (!StartOnSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    static_cast<HumanPlayer*>(gPlayerTable[0])->SetIdentity(0, "Tester", "Tester");
+    CopyTextInto(gLevelName, "outpost.lfl");
+    h->m_idleStepMs = 32;
+    constexpr int32_t kReach = 20; // well inside the explored disc of 38 pixels
+    int32_t mode = 0, x = -1, y = -1, lit = 0;
+    h->At(1000, [] { LocalHumanSide()->OpenOverheadMap(); });
+    h->At(2000, [&] {
+        mode = gGameMode;
+        const BasicObject* wraith = LocalHumanSide()->m_wraith;
+        if (!wraith || !WorldToMapPixel(wraith->m_position[0], wraith->m_position[2], &x, &y)) return;
+        lit = LitAround(x, y, kReach);
+    });
+    h->At(2100, [] { PostLeaveLoop(); });
+    StartMission();
+    EXPECT_EQ(mode, kModeOverheadMap);
+    ASSERT_GE(x, 0) << "no Wraith on the map";
+    EXPECT_EQ(lit, (2 * kReach + 1) * (2 * kReach + 1)) << "unexplored black round the Wraith";
+}
+
+// A level whose overview picture cannot be read has a black map, and on it the map draws what it
+// draws over a picture: the tank icon at the Wraith's map point and the own citadel's flag, which the
+// layout reveals round the citadel as it would the ground.
+TEST_F(OverheadMapMissionTest, WithoutAnOverviewPictureTheMapStillShowsTheTankIconAndTheFlag) {
+    if (!StartOnSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    static_cast<HumanPlayer*>(gPlayerTable[0])->SetIdentity(0, "Tester", "Tester");
+    CopyTextInto(gLevelName, "sahara.lfl");
+    h->m_idleStepMs = 32;
+    constexpr int32_t kOwn = 2;
+    constexpr uint8_t kOwnColour = 246;
+    int32_t x = -1, y = -1, atIcon = 0, flagShown = 0, frames = 0;
+    h->At(1000, [] {
+        // The map as a level without its picture builds it: neither map picture, no citadel seen.
+        for (OverlayMapTexture* map : {&gGohScreenTexture, &gOHMMapDataTexture}) {
+            GameFree(map->texBits);
+            *map = OverlayMapTexture{0, 0, nullptr};
+        }
+        ResetCitadelPoints(CitadelCount());
+        LocalHumanSide()->OpenOverheadMap();
+    });
+    for (uint32_t at = 1500; at < 2500; at += 32)
+        h->At(at, [&] {
+            if (gCitadelPoints.size() <= kOwn) return;
+            ++frames;
+            const CitadelPoint& p = gCitadelPoints[kOwn];
+            flagShown +=
+                Near565(GameCard().PixelAt(plat::FrameBuffer::Front, p.x, p.y), Palette565(kOwnColour));
+        });
+    h->At(2500, [&] {
+        const BasicObject* wraith = LocalHumanSide()->m_wraith;
+        if (!wraith || !WorldToMapPixel(wraith->m_position[0], wraith->m_position[2], &x, &y)) return;
+        atIcon = WhiteAround(x, y, 6);
+    });
+    h->At(2600, [] { PostLeaveLoop(); });
+    StartMission();
+    ASSERT_GE(x, 0) << "no Wraith on the map";
+    EXPECT_GE(atIcon, 20) << "no tank icon on the black map";
+    ASSERT_GT(frames, 10);
+    EXPECT_GT(flagShown, 0) << "no flag on the black map";
 }
 
 // The valley drawn after a mission with the map opened, once the game is shut down, is the valley

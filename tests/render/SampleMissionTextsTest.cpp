@@ -261,7 +261,7 @@ TEST_F(SampleMissionTextsTest, TheOverheadMapShowsTheValleyAndItsCitadelsInsideI
     // Imperium's, the Imperium's wall and flag, the player's citadel selected and flagged, the tank
     // icon by the base square, the hard-point list, the sell and fix labels on their panel, the upgrade
     // strip between its scroll arrows and the frame rate at the top left.
-    EXPECT_EQ(frame, 195238299351266757ull);
+    EXPECT_EQ(frame, 10575798974222430199ull);
 }
 
 } // namespace

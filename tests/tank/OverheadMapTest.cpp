@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,9 +19,12 @@
 #include "objects/Upgrade.h"
 #include "render/FrameDrawer.h"
 #include "render/FrameRender.h"
+#include "render/GlideBlits.h"
 #include "render/GlideOverlays.h"
 #include "render/PolygonRecord.h"
 #include "render/RenderPools.h"
+#include "render/TextureManager.h"
+#include "render/TexturePalette.h"
 #include "tank/CameraSet.h"
 #include "tank/ExploredMap.h"
 #include "tank/Hud.h"
@@ -28,6 +32,7 @@
 #include "tank/NavPoints.h"
 #include "tank/OtherCameras.h"
 #include "tank/OverheadMap.h"
+#include "tank/OverheadMapParts.h"
 
 namespace {
 
@@ -472,28 +477,145 @@ TEST_F(OverheadMapTest, TheMapOpensOnKeyO) {
     EXPECT_EQ(SideCodes(), std::vector<int32_t>{kCommandOpenOverheadMap});
 }
 
-// The map's frame rate takes the whole frame's time, the world's drawing between its two halves too:
-// two frames of 500 ms each, the world drawn in each, read 2 frames a second.
-class MapFrameRateTest : public HudPanelTest {};
-
-TEST_F(MapFrameRateTest, TheFrameRateCountsTheWorldsDrawingToo) {
-    const ViewWindow view = gViewWindow; // the map's first half sets the 3D view's window
-    FreeOverheadMap();                   // a screen with nothing built: the frame alone
-    for (uint32_t frame = 0; frame < 2; ++frame) {
-        plat::Headless()->m_clock.Set(frame * 500);
+// One map frame of a screen with nothing built but what the test puts in, shown on the card: the
+// world's drawing between its halves is an empty world's.
+class MapFrameTest : public HudPanelTest {
+protected:
+    void SetUp() override {
+        HudPanelTest::SetUp();
+        m_view = gViewWindow; // the map's first half sets the 3D view's window
+        FreeOverheadMap();
+        // The pictures' textures as a mission sets them up, in the fixture's palette.
+        ASSERT_EQ(InitTextureManager(), 1);
+        LoadScreenTileTextures();
+        GameCard().Tmu().DownloadPalette(0, 255, reinterpret_cast<const uint8_t*>(gTexturePalette));
+    }
+    void TearDown() override {
+        FreeOverheadMap();
+        SetMissionCitadels(nullptr, 0);
+        FreeTextureManager();
+        gViewWindow = m_view;
+        HudPanelTest::TearDown();
+    }
+    // `world` runs where the world is drawn, between the frame's halves.
+    static void DrawMapFrame(int32_t tick, const std::function<void()>& world = {}) {
+        gCurrentTick = tick;
         BeginOverheadMapFrame();
-        // The world's drawing, which takes its time, as an empty world's: its lists emptied.
         ResetRenderPools();
         ResetDLights();
         ResetShadowLists();
         ResetFrameSprites();
         gFramePolygonList = nullptr;
-        plat::Headless()->m_clock.Set(frame * 500 + 500);
+        if (world) world();
         DrawOverheadMap();
     }
-    EXPECT_FLOAT_EQ(gOverheadMap.frameRate, 2.0f);
-    FreeOverheadMap();
-    gViewWindow = view;
+    static uint16_t Shown(int32_t x, int32_t y) { return GameCard().PixelAt(plat::FrameBuffer::Front, x, y); }
+    // The palette colour within a step of each channel: flat fills come out dithered.
+    static bool Shows(int32_t x, int32_t y, uint8_t index) {
+        const uint16_t a = Shown(x, y), b = Palette565(index);
+        return std::abs((a >> 11) - (b >> 11)) <= 1 && std::abs((a >> 5 & 63) - (b >> 5 & 63)) <= 1 &&
+               std::abs((a & 31) - (b & 31)) <= 1;
+    }
+
+    ViewWindow m_view{};
+};
+
+// The map's frame rate takes the whole frame's time, the world's drawing between its two halves too:
+// two frames of 500 ms each, the world drawn in each, read 2 frames a second.
+TEST_F(MapFrameTest, TheFrameRateCountsTheWorldsDrawingToo) {
+    for (uint32_t frame = 0; frame < 2; ++frame) {
+        plat::Headless()->m_clock.Set(frame * 500);
+        DrawMapFrame(0, [frame] { plat::Headless()->m_clock.Set(frame * 500 + 500); });
+    }
+    EXPECT_FLOAT_EQ(gOverheadMap.frameRate.Rate(), 2.0f);
+}
+
+// The switch's three lamps: at rest while it is off; while it is on, one lit by the tick's phase,
+// which runs 2, 1, 0 with tick bit 4 clear and 0, 1, 2 with it set, and no lamp at all in the
+// phases past either end (-1 and 3).
+TEST_F(MapFrameTest, TheLampsFollowTheSwitchAndItsPhase) {
+    struct Lamp {
+        int32_t x, y; // a pixel of the inner rectangle; the outer shows at x + 5
+        uint8_t rest[2], lit[2];
+    };
+    constexpr Lamp kBottom = {385, 430, {247, 246}, {249, 250}};
+    constexpr Lamp kMiddle = {385, 416, {164, 168}, {184, 188}};
+    constexpr Lamp kTop = {385, 405, {148, 152}, {152, 155}};
+    struct Case {
+        int32_t switchOn, tick;
+        int32_t lit; // 0 bottom, 1 middle, 2 top, -1 none lit, -2 no lamp drawn
+    } cases[] = {{0, 0, -1}, {0, 12, -1}, {1, 16, 0}, {1, 20, 1},  {1, 24, 2},
+                 {1, 0, 2},  {1, 4, 1},   {1, 8, 0},  {1, 12, -2}, {1, 28, -2}};
+    for (const Case& c : cases) {
+        ClearBack();
+        GameCard().Swap(false);
+        ClearBack();
+        gOverheadMap.switchState = c.switchOn;
+        DrawMapFrame(c.tick);
+        const Lamp* lamps[3] = {&kBottom, &kMiddle, &kTop};
+        for (int32_t k = 0; k < 3; ++k) {
+            const Lamp& l = *lamps[k];
+            const uint8_t* colours = k == c.lit ? l.lit : l.rest;
+            if (c.lit == -2) {
+                EXPECT_EQ(Shown(l.x, l.y), 0) << "tick " << c.tick << " lamp " << k;
+                EXPECT_EQ(Shown(l.x + 5, l.y), 0) << "tick " << c.tick << " lamp " << k;
+            } else {
+                EXPECT_TRUE(Shows(l.x, l.y, colours[1])) << "tick " << c.tick << " lamp " << k;
+                EXPECT_TRUE(Shows(l.x + 5, l.y, colours[0])) << "tick " << c.tick << " lamp " << k;
+            }
+        }
+    }
+}
+
+// A citadel's flag is its picture drawn one to one, centred on the citadel's map point, in its
+// owner's colours; without a flag picture nothing is drawn there.
+TEST_F(MapFrameTest, TheFlagIsItsPictureOneToOneInTheOwnersColoursOrNothing) {
+    Citadel citadel;
+    Citadel* table[1] = {&citadel};
+    citadel.m_slotCount = 3;
+    citadel.m_owner = &Side();
+    SetMissionCitadels(table, 1);
+    constexpr int32_t kX = 100, kY = 100, kWidth = 12, kHeight = 10;
+    constexpr uint8_t kPole = 150, kFieldKey = 240, kEdgeKey = 241;
+    constexpr uint8_t colours[4] = {201, 202, 203, 204};
+    uint8_t kept[4];
+    std::copy_n(Side().m_colours, 4, kept);
+    std::copy_n(colours, 4, Side().m_colours);
+    const auto picture = [&](int32_t x, int32_t row) -> uint8_t {
+        return x < 2 ? kPole : row == 0 || row == kHeight - 1 ? kEdgeKey : kFieldKey;
+    };
+    for (const bool withFlag : {true, false}) {
+        SCOPED_TRACE(withFlag ? "with a flag picture" : "without one");
+        ResetCitadelPoints(1);
+        gCitadelPoints[0] = CitadelPoint{kX, kY, 1};
+        gMapParts.flag = FlagPicture{};
+        if (withFlag) {
+            gMapParts.flag.width = kWidth;
+            gMapParts.flag.height = kHeight;
+            for (int32_t row = 0; row < kHeight; ++row)
+                for (int32_t x = 0; x < kWidth; ++x) gMapParts.flag.pixels.push_back(picture(x, row));
+            gMapParts.flag.copy = gMapParts.flag.pixels;
+        }
+        DrawMapFrame(0);
+        int32_t wrong = 0, owners = 0;
+        for (int32_t y = kY - kHeight; y < kY + kHeight; ++y)
+            for (int32_t x = kX - kWidth; x < kX + kWidth; ++x) {
+                const int32_t col = x - (kX - kWidth / 2), row = y - (kY - kHeight / 2);
+                const bool inside = col >= 0 && col < kWidth && row >= 0 && row < kHeight;
+                uint8_t expected = 0; // the unexplored map
+                if (withFlag && inside) {
+                    const uint8_t p = picture(col, row);
+                    expected = p == kFieldKey ? colours[0] : p == kEdgeKey ? colours[1] : p;
+                }
+                wrong += !Shows(x, y, expected);
+                owners += Shows(x, y, colours[0]);
+            }
+        EXPECT_EQ(wrong, 0);
+        if (!withFlag) {
+            EXPECT_EQ(owners, 0) << "a stand-in for the missing flag";
+        }
+    }
+    std::copy_n(kept, 4, Side().m_colours);
 }
 
 } // namespace

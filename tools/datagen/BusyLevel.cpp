@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Level.h"
+#include "OverheadPictures.h"
 #include "mission/GridFile.h"
 #include "mission/LevelFile.h"
 #include "mission/LevelSettings.h"
@@ -147,7 +148,7 @@ bool AddBusyLevel(const fs::path& out) {
         return false;
     }
     return WriteText(out / "grids" / kLevelFile, kLevelText) &&
-           WriteText(grid, GridFile(terrain, GridText(units)));
+           WriteText(grid, GridFile(terrain, GridText(units))) && WriteLevelPicture(out, kLevelFile);
 }
 
 bool VerifyBusyLevel(const fs::path& out) {

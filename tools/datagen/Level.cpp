@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 #include "PackWriter.h"
@@ -426,6 +427,16 @@ bool WriteText(const fs::path& path, const std::string& text) {
     file.close();
     if (!file) std::fprintf(stderr, "datagen: could not write %s\n", path.c_str());
     return static_cast<bool>(file);
+}
+
+std::vector<fs::path> LevelFiles(const fs::path& out) {
+    std::vector<fs::path> levels;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(out / "grids", ec))
+        if (e.is_regular_file() && strcasecmp(e.path().extension().c_str(), ".lfl") == 0)
+            levels.push_back(e.path());
+    std::sort(levels.begin(), levels.end());
+    return levels;
 }
 
 std::vector<uint8_t> SampleTerrain(const fs::path& out) {

@@ -36,6 +36,8 @@ void EndGridCheck(int32_t keptModel);
 
 // Writes text to path, making its folder first. False (and a message) when it cannot.
 bool WriteText(const std::filesystem::path& path, const std::string& text);
+// Every level file (".lfl", any case) written under out/grids, in name order.
+std::vector<std::filesystem::path> LevelFiles(const std::filesystem::path& out);
 // The terrain section of the sample level's grid file (between the offsets its header gives); empty
 // (and a message) when the file is missing or its header does not read.
 std::vector<uint8_t> SampleTerrain(const std::filesystem::path& out);

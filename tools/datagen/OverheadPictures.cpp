@@ -7,6 +7,7 @@
 
 #include "Canvas.h"
 #include "GamePalette.h"
+#include "Level.h"
 #include "PackWriter.h"
 #include "Terrain.h"
 #include "frame/Bitmaps.h"
@@ -17,7 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kOverviewName = "grids\\gohs\\sahara.tga";
 constexpr const char* kFlagName = "data\\overhead\\flag.bmp";
 constexpr const char* kTankIconName = "data\\overhead\\tankicon.bmp";
 
@@ -71,6 +71,12 @@ Canvas TankIcon() {
     return c;
 }
 
+// The level's overview picture: its file name with "tga" for its last three characters.
+std::string LevelPictureName(const std::string& levelFile) {
+    const size_t keep = levelFile.size() >= 3 ? levelFile.size() - 3 : 0;
+    return "grids\\gohs\\" + levelFile.substr(0, keep) + "tga";
+}
+
 } // namespace
 
 uint8_t FlagPixel(int32_t x, int32_t row) {
@@ -80,7 +86,7 @@ uint8_t FlagPixel(int32_t x, int32_t row) {
     return kSideColourKeys[0];
 }
 
-bool AddOverheadPictures(PackWriter& pack, const fs::path& out) {
+bool AddOverheadPictures(PackWriter& pack) {
     pack.Add(kFlagName, Bmp(Flag()), true);
     pack.Add(kTankIconName, Bmp(TankIcon()), true);
     uint8_t colour = kFirstButtonColour;
@@ -88,32 +94,49 @@ bool AddOverheadPictures(PackWriter& pack, const fs::path& out) {
         pack.Add(OverheadPath(b.name), Bmp(Canvas(b.width, b.height, colour--)), true);
     for (const char* name : kStripButtons)
         pack.Add(OverheadPath(name), Bmp(Canvas(kStripWidth, kStripHeight, colour--)), true);
+    return true;
+}
 
-    const std::vector<uint8_t>& overview = Overview();
+bool WriteLevelPicture(const fs::path& out, const std::string& levelFile) {
     plat::PaletteEntry palette[256];
     MakeGamePalette(palette);
     std::error_code error;
     fs::create_directories(out / "grids" / "gohs", error);
     const fs::path keep = fs::current_path();
     fs::current_path(out); // the game's writer takes the game's own path
-    const int32_t written =
-        WriteTga8WithPalette(kOverviewSide, kOverviewSide, overview.data(), kOverviewName, palette);
+    const int32_t written = WriteTga8WithPalette(kOverviewSide, kOverviewSide, Overview().data(),
+                                                 LevelPictureName(levelFile).c_str(), palette);
     fs::current_path(keep);
-    if (!written) std::fprintf(stderr, "datagen: could not write the overview picture\n");
+    if (!written)
+        std::fprintf(stderr, "datagen: could not write the overview picture of %s\n", levelFile.c_str());
     return written == 1;
 }
 
+bool WriteLevelPictures(const fs::path& out) {
+    const std::vector<fs::path> levels = LevelFiles(out);
+    for (const fs::path& level : levels)
+        if (!WriteLevelPicture(out, level.filename().string())) return false;
+    return !levels.empty();
+}
+
 bool VerifyOverheadPictures(const fs::path& out) {
+    const std::vector<fs::path> levels = LevelFiles(out);
+    bool ok = !levels.empty();
     const fs::path keep = fs::current_path();
     fs::current_path(out);
-    int32_t w = 0, h = 0;
-    uint8_t* pixels = nullptr;
-    bool ok = ReadTga8(&w, &h, &pixels, kOverviewName) && w == kOverviewSide && h == kOverviewSide &&
-              Overview().size() == static_cast<size_t>(w) * h;
-    for (int32_t i = 0; ok && i < w * h; ++i) ok = pixels[i] == Overview()[static_cast<size_t>(i)];
-    GameFree(pixels);
+    for (const fs::path& path : levels) {
+        const std::string level = path.filename().string();
+        int32_t w = 0, h = 0;
+        uint8_t* pixels = nullptr;
+        bool read = ReadTga8(&w, &h, &pixels, LevelPictureName(level).c_str()) && w == kOverviewSide &&
+                    h == kOverviewSide && Overview().size() == static_cast<size_t>(w) * h;
+        for (int32_t i = 0; read && i < w * h; ++i) read = pixels[i] == Overview()[static_cast<size_t>(i)];
+        GameFree(pixels);
+        if (!read)
+            std::fprintf(stderr, "datagen: the overview picture of %s does not read back\n", level.c_str());
+        ok = ok && read;
+    }
     fs::current_path(keep);
-    if (!ok) std::fprintf(stderr, "datagen: the overview picture does not read back\n");
 
     OpenResourcePackAt((out / "halvoren.cln").c_str());
     BitmapInfo flag{}, button{}, icon{};

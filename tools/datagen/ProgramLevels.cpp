@@ -22,15 +22,6 @@ bool StartsWith(const std::string& line, const char* key) {
     return line.rfind(key, 0) == 0;
 }
 
-std::vector<fs::path> LevelFiles(const fs::path& out) {
-    std::vector<fs::path> levels;
-    std::error_code ec;
-    for (const fs::directory_entry& e : fs::directory_iterator(out / "grids", ec))
-        if (e.is_regular_file() && strcasecmp(e.path().extension().c_str(), ".lfl") == 0)
-            levels.push_back(e.path());
-    return levels;
-}
-
 std::vector<std::string> Lines(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<std::string> lines;

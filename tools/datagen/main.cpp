@@ -70,13 +70,14 @@ public:
                   AddBinaryModels(m_pack, m_out) && AddSprites(m_pack) && WriteDepthShapeWidths(m_out) &&
                   AddPropFile() && AddScript(m_out) && AddRenderPictures(m_pack) && AddHudPictures(m_pack) &&
                   AddDepthCache(m_out) && AddPanelPictures(m_pack, m_palette, m_scratch) &&
-                  AddOverheadPictures(m_pack, m_out);
+                  AddOverheadPictures(m_pack);
         ok = ok && AddSoakLevels(m_out) && AddTrainingLevels(m_out) && AddNetworkLevel(m_out);
         ok = ok && AddSharedPictures(m_pack, m_palette, m_scratch) &&
              AddNetworkScreenPictures(m_pack, m_palette, m_scratch);
         ok = ok && AddCampaignData(m_pack, m_palette, m_scratch, m_out) &&
              AddPausePictures(m_pack, m_palette, m_scratch) &&
              AddTechnologyPictures(m_pack, m_palette, m_scratch);
+        ok = ok && WriteLevelPictures(m_out); // once every level is written
         ok = ok && m_pack.Write((m_out / "halvoren.cln").string()) && WriteLooseCopies(m_out);
         fs::remove(m_scratch);
         ok = ok && WriteSettings() && WriteCdFolder(m_out) && WriteVideos(m_out, m_palette) &&

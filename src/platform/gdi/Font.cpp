@@ -90,9 +90,10 @@ bool RemoveFontFile(const char* hostPath) {
     return removed;
 }
 
-std::string FindFontFile(const char* face, bool bold, bool* isBoldFace) {
+std::string FindFontFile(const char* face, bool bold, bool* isBoldFace, bool* isStandIn) {
     std::string name = Lower(face);
     *isBoldFace = false;
+    *isStandIn = false;
     auto added = AddedFonts().find(name);
     if (added != AddedFonts().end() && !added->second.empty()) return added->second.back();
     // Substitutes among Debian's free fonts: a metric twin for the system face, and plain sans
@@ -101,27 +102,33 @@ std::string FindFontFile(const char* face, bool bold, bool* isBoldFace) {
         const char* face;
         const char* regular;
         const char* bold;
+        bool twin; // made to the face's own measures
     };
     static const Substitute table[] = {
-        {"arial", "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"},
-        {"neuropol", "DejaVuSans.ttf", "DejaVuSans-Bold.ttf"},
-        {"quirn linear", "DejaVuSansCondensed.ttf", "DejaVuSansCondensed-Bold.ttf"},
+        {"arial", "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", true},
+        {"neuropol", "DejaVuSans.ttf", "DejaVuSans-Bold.ttf", false},
+        {"quirn linear", "DejaVuSansCondensed.ttf", "DejaVuSansCondensed-Bold.ttf", false},
     };
     const Substitute* pick = nullptr;
     for (const Substitute& s : table)
         if (name == s.face) pick = &s;
-    std::vector<std::pair<const char*, bool>> tries;
+    struct Try {
+        const char* file;
+        bool bold, twin;
+    };
+    std::vector<Try> tries;
     if (pick) {
-        if (bold) tries.push_back({pick->bold, true});
-        tries.push_back({pick->regular, false});
+        if (bold) tries.push_back({pick->bold, true, pick->twin});
+        tries.push_back({pick->regular, false, pick->twin});
     }
-    if (bold) tries.push_back({"DejaVuSans-Bold.ttf", true});
-    tries.push_back({"DejaVuSans.ttf", false});
-    tries.push_back({"LiberationSans-Regular.ttf", false});
-    for (auto& [file, isBold] : tries) {
-        std::string path = Installed(file);
+    if (bold) tries.push_back({"DejaVuSans-Bold.ttf", true, false});
+    tries.push_back({"DejaVuSans.ttf", false, false});
+    tries.push_back({"LiberationSans-Regular.ttf", false, false});
+    for (const Try& t : tries) {
+        std::string path = Installed(t.file);
         if (!path.empty()) {
-            *isBoldFace = isBold;
+            *isBoldFace = t.bold;
+            *isStandIn = !t.twin;
             return path;
         }
     }
@@ -132,8 +139,8 @@ std::unique_ptr<Font> Font::Create(const char* face, int32_t height, int32_t wei
     FT_Library lib = Library();
     if (!lib || height <= 0) return nullptr;
     const bool bold = weight >= 600;
-    bool boldFace = false;
-    std::string path = FindFontFile(face, bold, &boldFace);
+    bool boldFace = false, standIn = false;
+    std::string path = FindFontFile(face, bold, &boldFace, &standIn);
     if (path.empty()) return nullptr;
     std::unique_ptr<Font> font(new Font());
     font->m_impl = std::make_unique<Impl>();
@@ -144,6 +151,7 @@ std::unique_ptr<Font> Font::Create(const char* face, int32_t height, int32_t wei
     font->m_emboldened = bold && !boldFace;
     font->m_ascent = static_cast<int32_t>((f->size->metrics.ascender + 63) >> 6);
     font->m_descent = static_cast<int32_t>((-f->size->metrics.descender + 63) >> 6);
+    if (standIn && !font->FitStandIn(height)) return nullptr;
     // The average width the way Windows measures it: from the lower-case letters and the blank.
     const char* sample = "abcdefghijklmnopqrstuvwxyz ";
     int32_t total = 0;
@@ -153,6 +161,32 @@ std::unique_ptr<Font> Font::Create(const char* face, int32_t height, int32_t wei
 }
 
 Font::~Font() = default;
+
+// The game's own faces hold their letters, descenders and all, within the character height under
+// the line's top, as its 12-pixel rows of 12-pixel text show; the free faces that stand in for them
+// reach higher and lower for the accents they carry. Such a face is set at the largest size whose
+// printable characters fit the height, its baseline where the deepest of them ends at the bottom;
+// the lines stay as far apart as the face spaces them at that size, the spare rows below the text.
+bool Font::FitStandIn(int32_t height) {
+    FT_Face f = m_impl->face;
+    int32_t top = 0, bottom = 0;
+    for (int32_t size = height; size >= 1; --size) {
+        if (FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(size)) != 0) return false;
+        top = bottom = 0;
+        for (uint8_t ch = kFirstPrintable; ch <= kLastPrintable; ++ch) {
+            if (FT_Load_Char(f, ch, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) continue;
+            top = std::max<int32_t>(top, f->glyph->bitmap_top);
+            bottom =
+                std::max<int32_t>(bottom, static_cast<int32_t>(f->glyph->bitmap.rows) - f->glyph->bitmap_top);
+        }
+        if (top + bottom <= height) break;
+    }
+    const int32_t spacing = static_cast<int32_t>((f->size->metrics.ascender + 63) >> 6) +
+                            static_cast<int32_t>((-f->size->metrics.descender + 63) >> 6);
+    m_ascent = height - bottom;
+    m_descent = std::max(spacing, height) - m_ascent;
+    return true;
+}
 
 const Font::Glyph& Font::GetGlyph(uint8_t ch) {
     Glyph& g = m_glyphs[ch];

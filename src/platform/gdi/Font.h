@@ -7,7 +7,8 @@ namespace plat {
 
 // A TrueType face at one character height, rendered as 1-bit glyphs (no smoothing on an 8-bit
 // screen). The game's face names map to free fonts; a file added with AddFontFile serves its own
-// family name first.
+// family name first. A free face standing in for one of the game's own keeps its printable
+// characters within the character height below the line's top, as the game's own faces do.
 class Font {
 public:
     struct Glyph {
@@ -31,6 +32,8 @@ public:
 
 private:
     Font() = default;
+    bool FitStandIn(int32_t height);
+    static constexpr uint8_t kFirstPrintable = 0x21, kLastPrintable = 0x7e;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     std::string m_path;
@@ -42,7 +45,8 @@ private:
 // Adds a font file for the run; its family name becomes a face the game can ask for.
 bool AddFontFile(const char* hostPath);
 bool RemoveFontFile(const char* hostPath);
-// The free font that stands for a face ("" when none is installed).
-std::string FindFontFile(const char* face, bool bold, bool* isBoldFace);
+// The free font that stands for a face ("" when none is installed). A stand-in is neither the face
+// itself (a file added for the run) nor a twin made to its measures.
+std::string FindFontFile(const char* face, bool bold, bool* isBoldFace, bool* isStandIn);
 
 } // namespace plat
