@@ -340,7 +340,7 @@ int32_t InitOverheadMap(const char* levelName, int32_t fogOfWar) {
     // The level's overview picture: the level file's name with "tga" for its last three characters.
     const size_t length = std::strlen(level);
     const std::string stem(level, length >= 3 ? length - 3 : 0);
-    const std::string picture = BareNamePath("grids\\gohs\\", stem.c_str(), "tga");
+    const std::string picture = SubFolderNamePath("grids\\gohs\\", stem.c_str(), "tga");
     if (flag) BuildButtons(level);
     gOverheadMap.selectedCitadel = 0;
     gOverheadMap.selectedSlot = -1;
