@@ -29,7 +29,6 @@
 namespace {
 
 constexpr int32_t kTickMs = 32;
-constexpr int32_t kLowestLode = 0;
 
 // The sides whose records the state holds, in their order: the local side, then the Imperium and
 // the natives when their switches are set.
@@ -85,14 +84,6 @@ void SavePathSections(SaveStream& stream) {
 bool LoadPathSections(SaveStream& stream) {
     return gGridPathFinder.Load(stream) && gAStarPathFinder.Load(stream) &&
            LoadGateBlockers(stream, gGates, gGateCount);
-}
-
-bool SwitchesFit(const int32_t* switches) {
-    for (int32_t i = 0; i <= kSwitchRandomPowerUps; ++i)
-        if (switches[i] != 0 && switches[i] != 1) return false;
-    for (int32_t i = kSwitchSoldierRate; i < kMissionSwitchCount; ++i)
-        if (switches[i] < 0) return false;
-    return true;
 }
 
 } // namespace
@@ -247,7 +238,9 @@ int32_t ReadSavedLevelSettings(std::FILE* file) {
     stream.ReadIntArray(imperiumLevels, kImperiumLevelCount);
     stream.ReadIntArray(nativeLevels, kNativeLevelCount);
     stream.ReadIntArray(localLevels, kHumanLevelCount);
-    if (stream.m_failed || !SwitchesFit(switches)) {
+    // The switches and the rates are taken as saved: any switch other than 0 is on, as in the level
+    // file, and a rate of any size or sign is what the level played with.
+    if (stream.m_failed) {
         DebugPrint("Saved game's level settings refused\n");
         return 0;
     }
@@ -269,9 +262,8 @@ int32_t ReadGameState(std::FILE* file) {
     stream.m_file = file;
     const int32_t citadels = gCitadelLayouts ? gCitadelCount : 0;
     std::vector<int32_t> lodes(static_cast<size_t>(citadels));
+    // A lode is any number the grid file or a script gave it.
     for (int32_t& lode : lodes) stream.ReadInt(lode);
-    for (int32_t lode : lodes)
-        if (lode < kLowestLode) stream.m_failed = 1;
     if (stream.m_failed) {
         DebugPrint("Saved game's citadels do not read\n");
         return 0;

@@ -49,9 +49,8 @@ void StoreScriptSettings(uint8_t* bytes) {
 int32_t LoadScriptSettings(std::FILE* file) {
     uint8_t bytes[kScriptSettingsBytes];
     if (!file || std::fread(bytes, 1, sizeof bytes, file) != sizeof bytes) return 0;
+    // Taken as saved: a level file's settings hold any value, and the game plays on with what it had.
     ApplyScriptSettings(bytes);
-    // A saved game comes from outside: what the strategist reads must lie in the ranges it knows.
-    for (int32_t index = 0; index < kLflSettingCount; ++index) ClampStoredLflSetting(index);
     return 1;
 }
 

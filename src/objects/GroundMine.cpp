@@ -122,16 +122,16 @@ void GroundMine::Detonate() {
 
 void GroundMine::Save(SaveStream& stream) {
     BasicObject::Save(stream);
-    stream.WriteInt(m_deployTick).WriteUChar(m_placerKind);
+    stream.WriteInt(m_deployTick).WriteChar(static_cast<char>(m_placerKind));
     stream.WriteUInt(kMineSaveMarker).WriteInt(MineSpecChoiceOf(SideOfId(m_id), m_spec));
 }
 
 int32_t GroundMine::Load(SaveStream& stream) {
     if (!BasicObject::Load(stream)) return 0;
     int32_t deployTick = 0;
-    uint8_t placerKind = 0;
+    char placerKind = 0;
     uint32_t value = 0;
-    stream.ReadInt(deployTick).ReadUChar(placerKind).ReadUInt(value);
+    stream.ReadInt(deployTick).ReadChar(placerKind).ReadUInt(value);
     int32_t choice = 0;
     if (value == kMineSaveMarker) {
         stream.ReadInt(choice);
@@ -146,17 +146,12 @@ int32_t GroundMine::Load(SaveStream& stream) {
         DebugPrint("%s", "Saved ground mine is cut short\n");
         return 0;
     }
-    if (choice < kMineSpecGeneral || choice > kMineSpecBoostedSatchel) {
-        // The number names none of the side's mine weapons.
-        DebugPrint("Saved ground mine %d names weapon choice %d, which is none\n", m_id, choice);
-        stream.m_failed = 1;
-        return 0;
-    }
-    // A side without that weapon gets a mine without one, as the mine that was saved had.
-    WeaponSpec* spec = MineSpecOf(SideOfId(m_id), choice);
     m_deployTick = deployTick;
-    m_placerKind = placerKind;
-    m_spec = spec;
+    m_placerKind = static_cast<uint8_t>(placerKind);
+    // A number that names none of the side's mine weapons leaves the mine's weapon as it is. A side
+    // without the weapon named gets a mine without one, as the mine that was saved had.
+    if (choice >= kMineSpecGeneral && choice <= kMineSpecBoostedSatchel)
+        m_spec = MineSpecOf(SideOfId(m_id), choice);
     return 1;
 }
 

@@ -155,6 +155,32 @@ TEST_F(SavedGameTest, ASavedMissionComesBackWhole) {
     EXPECT_EQ(HostBytes("two.sfl"), saved);
 }
 
+// A level may switch a side in with any number other than 0, give a production rate of any size or
+// sign, and a grid file or a script may leave a citadel's lode below zero: such a game loads as saved.
+TEST_F(SavedGameTest, SwitchesRatesAndLodesOfAnyValueComeBack) {
+    Play();
+    gMissionSwitches[kSwitchImperium] = 2;
+    gMissionSwitches[kSwitchRandomPowerUps] = gUseRandomPowerUps = -3;
+    gMissionSwitches[kSwitchSoldierRate] = -1;
+    gMissionSwitches[kSwitchBomberRate] = INT32_MAX;
+    m_layouts[0].lode = -7;
+    m_layouts[1].lode = INT32_MIN;
+    const int32_t imperiumSum = Imperium().Checksum();
+    ASSERT_EQ(SaveGameState("saves\\odd.sfl", "desert_storm"), 1);
+    Forget();
+    char name[kSavedLevelNameBytes];
+    ASSERT_EQ(Restore("saves\\odd.sfl", name), 1);
+    EXPECT_EQ(gMissionSwitches[kSwitchImperium], 2);
+    EXPECT_EQ(Imperium().Checksum(), imperiumSum); // its record was read: the switch is on
+    EXPECT_EQ(Imperium().m_credits, 99);
+    EXPECT_EQ(gMissionSwitches[kSwitchRandomPowerUps], -3);
+    EXPECT_EQ(gUseRandomPowerUps, -3);
+    EXPECT_EQ(gMissionSwitches[kSwitchSoldierRate], -1);
+    EXPECT_EQ(gMissionSwitches[kSwitchBomberRate], INT32_MAX);
+    EXPECT_EQ(m_layouts[0].lode, -7);
+    EXPECT_EQ(m_layouts[1].lode, INT32_MIN);
+}
+
 TEST_F(SavedGameTest, WithTheImperiumOffItsRecordIsNeitherWrittenNorRead) {
     Play();
     ASSERT_EQ(SaveGameState("saves\\with.sfl", "x"), 1);
