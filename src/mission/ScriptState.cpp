@@ -155,7 +155,7 @@ int32_t ReadScriptState(std::FILE* file) {
         // An id from the file is looked up, never trusted: one that names nothing binds nothing.
         e->object = ids[i] ? FindObjectById(ids[i]) : nullptr;
         e->objectId = ids[i];
-        e->flags = static_cast<uint8_t>(flags[i]) & kScriptNameTeleportedOut;
+        e->flags = static_cast<uint8_t>(flags[i]); // the byte as saved; bit 0 alone has a meaning
     }
     return 1;
 }

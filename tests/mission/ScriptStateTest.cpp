@@ -103,8 +103,8 @@ TEST_F(ScriptStateTest, VariablesAndNamesComeBackOverTheRebuiltScript) {
     Rebuild();
     gIntVariables[FindIntVariable("n")]->value = 42;
     gLocVariables[FindLocVariable("here")]->y = -3.5f;
-    FindScriptName("gone")->objectId = 0x1234; // bound once, now gone
-    FindScriptName("gone")->flags = kScriptNameTeleportedOut;
+    FindScriptName("gone")->objectId = 0x1234;                       // bound once, now gone
+    FindScriptName("gone")->flags = kScriptNameTeleportedOut | 0x80; // a bit no rule reads, kept
     gUseDefaultVictory = 0;
     const std::vector<uint8_t> saved = Saved();
 
@@ -120,7 +120,7 @@ TEST_F(ScriptStateTest, VariablesAndNamesComeBackOverTheRebuiltScript) {
     EXPECT_EQ(FindScriptName("tower")->LiveObject(), &m_unit);
     EXPECT_EQ(FindScriptName("gone")->object, nullptr);
     EXPECT_EQ(FindScriptName("gone")->objectId, 0x1234);
-    EXPECT_EQ(FindScriptName("gone")->flags, kScriptNameTeleportedOut);
+    EXPECT_EQ(FindScriptName("gone")->flags, kScriptNameTeleportedOut | 0x80);
     EXPECT_EQ(FindScriptName("depot")->object, nullptr);
     EXPECT_EQ(Saved(), saved);
 }
