@@ -58,6 +58,13 @@ void LoadPowerDistribution(SaveStream& stream) {
     float speed = 0.0f, shields = 0.0f, weapons = 0.0f;
     stream.ReadShort(preset).ReadFloat(speed).ReadFloat(shields).ReadFloat(weapons);
     if (stream.m_failed) return;
+    // The preset key steps on from the preset and reads the table of the four with the step: one
+    // outside them would be read from outside the table.
+    if (preset < 0 || preset >= kPowerPresetCount) {
+        DebugPrint("Saved game's power preset %d refused\n", static_cast<int32_t>(preset));
+        stream.m_failed = 1;
+        return;
+    }
     if (!IsPowerSplit(shields, speed) || !IsPowerSplit(weapons, speed)) {
         DebugPrint("Saved game's power distribution refused\n");
         stream.m_failed = 1;

@@ -76,7 +76,8 @@ int32_t MineSpecChoiceOf(Player* side, const WeaponSpec* spec) {
 
 int32_t GroundMine::Deploy(int32_t id, const float* point, int32_t yaw, int32_t pitch, int32_t roll,
                            WeaponSpec* spec, int32_t placerKind) {
-    // A point from a script or a peer may lie anywhere; the terrain has no height out there.
+    // A point from a script or a peer may lie anywhere: placed outside the world, the mine would end
+    // the program, as the world's grid has no square to file it in.
     if (!IsFiniteFloat(point[0]) || !IsFiniteFloat(point[2]) || !IsWorldPoint(point[0], point[2])) {
         DebugPrint("Ground mine at %g, %g lies outside the world; not laid\n", static_cast<double>(point[0]),
                    static_cast<double>(point[2]));

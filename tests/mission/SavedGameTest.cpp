@@ -17,6 +17,7 @@
 #include "platform/fs/GameFs.h"
 #include "sides/HumanPlayer.h"
 #include "sides/ImperiumPlayer.h"
+#include "tank/GameMode.h"
 #include "tank/HudSetUp.h"
 #include "units/AStarPathFinder.h"
 #include "units/Path.h"
@@ -282,6 +283,21 @@ TEST_F(SavedGameTest, ACutOrDamagedSaveIsRefused) {
         gCurrentTick = 5;
         EXPECT_EQ(Restore("saves\\bad.sfl", name), 0) << d.at << " " << d.value;
         EXPECT_EQ(gCurrentTick, 5);
+    }
+}
+
+// The power preset names one of the four presets, which the preset key steps through: a damaged
+// one is refused rather than read from outside them.
+TEST_F(SavedGameTest, APowerPresetOutsideTheFourIsRefused) {
+    char name[kSavedLevelNameBytes];
+    for (const int32_t preset : {-2, 4, int32_t{kPresetEqual}}) {
+        Play();
+        gPowerPreset = preset;
+        ASSERT_EQ(SaveGameState("saves\\preset.sfl", "desert_storm"), 1);
+        Forget();
+        gPowerPreset = kPresetWeapons;
+        EXPECT_EQ(Restore("saves\\preset.sfl", name), preset == kPresetEqual ? 1 : 0) << preset;
+        EXPECT_EQ(gPowerPreset, preset == kPresetEqual ? kPresetEqual : kPresetWeapons) << preset;
     }
 }
 
