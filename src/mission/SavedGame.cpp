@@ -51,8 +51,10 @@ void SavePowerDistribution(SaveStream& stream) {
     stream.WriteFloat(wraith ? wraith->m_shieldsShare : gPowerShares[kShareShields]);
     stream.WriteFloat(wraith ? wraith->m_weaponsShare : gPowerShares[kShareWeapons]);
 }
-// Shares that are no split the power screen could make fail the stream; the Wraith keeps its own. The
-// weapons share is kept apart: it must be a share that goes with the speed share too.
+// Shares that are no split the power screen could make fail the stream; the Wraith keeps its own. A
+// share that is no number would carry into the Wraith's motion and end the program once its position
+// left the world. The weapons share is kept apart: it must be a share that goes with the speed share
+// too.
 void LoadPowerDistribution(SaveStream& stream) {
     int16_t preset = 0;
     float speed = 0.0f, shields = 0.0f, weapons = 0.0f;
@@ -218,6 +220,7 @@ int32_t ReadSavedLevelName(std::FILE* file, char* name, int32_t capacity) {
     stream.m_file = file;
     int32_t length = 0;
     stream.ReadInt(length);
+    // A length past the buffer would be read past its end; one below 1 leaves no room for the end.
     if (stream.m_failed || length < 1 || length > capacity || length > kSavedLevelNameBytes) {
         DebugPrint("Saved game's level name of %d bytes refused\n", length);
         return 0;
