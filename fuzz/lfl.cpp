@@ -1,5 +1,6 @@
 // The level-file reader over arbitrary bytes: whatever the file holds, reading ends, every name
-// setting stays terminated inside its buffer, and a fatal fault comes back as a value.
+// setting stays terminated inside its buffer and keeps to the game's folder, and a fatal fault comes
+// back as a value.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -7,14 +8,19 @@
 #include <vector>
 
 #include "frame/ExitCodes.h"
+#include "frame/GameFile.h"
 #include "mission/LevelFile.h"
 #include "mission/LevelSettings.h"
 #include "render/TerrainLoad.h"
 
 namespace {
 
-void CheckName(const char* name) {
+// Terminated inside its buffer, and empty or a name that keeps to the game's folder.
+void CheckName(const char* name, const char* prefix = "") {
     if (std::memchr(name, 0, kLevelNameBytes) == nullptr) std::abort();
+    if (!*name) return;
+    const size_t length = std::strlen(prefix);
+    if (std::strncmp(name, prefix, length) != 0 || !IsSubFolderFileName(name + length)) std::abort();
 }
 
 } // namespace
@@ -30,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
     }
     const LevelSettings& l = gLevel;
-    for (const char* name : {l.scriptFile, l.mapText, l.sky1, l.sky2, l.polySky, l.palettePath})
-        CheckName(name);
+    for (const char* name : {l.scriptFile, l.mapText, l.sky1, l.sky2, l.polySky}) CheckName(name);
+    CheckName(l.palettePath, PYXEN_BUILD ? "" : "grids\\palettes\\");
     CheckName(gGridFileName);
     if (l.environment < 0 || l.environment >= kEnvironmentCount) std::abort();
     for (const char* key : {"MAP_TEXT", "SLK_FILE", "SKY1"}) {

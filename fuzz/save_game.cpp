@@ -700,8 +700,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = kSavedLevelNameBytes; i < sizeof name; ++i)
         if (name[i] != 0x55) std::abort();
     if (!std::memchr(name, 0, kSavedLevelNameBytes)) std::abort();
-    for (int32_t i = 0; i <= kSwitchRandomPowerUps; ++i)
-        if (gMissionSwitches[i] != 0 && gMissionSwitches[i] != 1) std::abort();
 
     std::fclose(file);
     FreeMapObjects();

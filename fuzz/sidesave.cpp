@@ -243,11 +243,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (size == 2 && (ai->m_tasks[kTaskAttackWave].m_targetObject || ai->m_raidTarget)) std::abort();
         if (size == 2 && ai->Checksum() != savedChecksum) std::abort();
     }
-    if (auto* human = dynamic_cast<HumanPlayer*>(&side)) {
+    if (auto* human = dynamic_cast<HumanPlayer*>(&side))
         if (human->m_name[kNameLength - 1] != '\0') std::abort();
-        for (int32_t count : human->m_callInCounts)
-            if (count < 0) std::abort();
-    }
     std::fclose(file);
     services.FreeSlots();
     Clear(gPlayerTable[index]);

@@ -30,3 +30,23 @@ std::string BareNamePath(const char* folder, const char* name, const char* suffi
     if (!IsBareFileName(name)) return {};
     return std::string(folder ? folder : "") + name + (suffix ? suffix : "");
 }
+
+bool IsSubFolderFileName(const char* name) {
+    if (!name || !*name) return false;
+    std::string part;
+    for (const char* c = name;; ++c) {
+        if (*c && *c != '\\' && *c != '/') {
+            part += *c;
+            continue;
+        }
+        // An empty part is a name that starts or ends with a separator, or holds two together.
+        if (!IsBareFileName(part.c_str())) return false;
+        if (!*c) return true;
+        part.clear();
+    }
+}
+
+std::string SubFolderNamePath(const char* folder, const char* name, const char* suffix) {
+    if (!IsSubFolderFileName(name)) return {};
+    return std::string(folder ? folder : "") + name + (suffix ? suffix : "");
+}

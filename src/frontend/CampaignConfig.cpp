@@ -130,7 +130,7 @@ void ReadLevelInfo(LevelInfo* level) {
     std::fclose(levelFile);
     size_t length = std::strlen(mapText);
     while (length > 0 && (mapText[length - 1] == '\n' || mapText[length - 1] == '\r')) mapText[--length] = 0;
-    const std::string textPath = BareNamePath("grids\\", mapText);
+    const std::string textPath = SubFolderNamePath("grids\\", mapText);
     if (!found || textPath.empty()) return;
     std::FILE* text = plat::Fs().Open(textPath, "r");
     if (!text) return;

@@ -54,8 +54,6 @@ constexpr int32_t kMaxSlots = 5; // the Imperium's and four human slots
 constexpr int32_t kMaxHardPoints = 3;
 constexpr int32_t kMaxCitadels = 32767;
 constexpr int32_t kNativesSlotInFile = 8;
-constexpr int32_t kFirstPathType = 0; // once to the end
-constexpr int32_t kLastPathType = 3;  // there and back for ever
 constexpr int32_t kNoSide = -1;
 constexpr int32_t kWordBytes = kDataLineBytes;
 constexpr const char* kNoName = "NULL";
@@ -445,12 +443,8 @@ int32_t GetSlkMovementPaths(Reader& r) {
             gates.push_back(MakeGate(name, xyz, points));
             continue;
         }
-        // A unit follows a path one of four ways; any other type would leave it without orders.
-        if (value < kFirstPathType || value > kLastPathType) {
-            delete[] xyz;
-            keep();
-            return 0;
-        }
+        // The value is kept as the file gives it: a unit told to follow a path of a type it does not know
+        // keeps the orders it has (AI::FollowPath).
         auto* path = new MovementPath{xyz, points, value, new char[std::strlen(name) + 1]};
         std::memcpy(path->name, name, std::strlen(name) + 1);
         paths.push_back(path);
@@ -610,7 +604,7 @@ int32_t ReadSlkFile(FILE* file, const char* path, MissionFileResult* fatal) {
 }
 
 int32_t LoadSlkFile() {
-    const std::string path = BareNamePath("grids\\", gGridFileName);
+    const std::string path = SubFolderNamePath("grids\\", gGridFileName);
     FILE* file = OpenGameFile(path.c_str(), "rb");
     if (!file) {
         DebugPrint("Could not open grid file grids\\%s\n", gGridFileName);
@@ -648,7 +642,7 @@ int32_t CountSlkSlotsIn(FILE* file, const char* path, MissionFileResult* fatal) 
 }
 
 int32_t CountSlkSlots(const char* gridName) {
-    const std::string path = BareNamePath("grids\\", gridName);
+    const std::string path = SubFolderNamePath("grids\\", gridName);
     FILE* file = OpenGameFile(path.c_str(), "rb");
     if (!file) DebugPrint("Could not open grid file grids\\%s\n", gridName ? gridName : "");
     MissionFileResult fatal;

@@ -1,6 +1,7 @@
 #include "mission/LevelFile.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -16,11 +17,9 @@
 #include "objects/PowerUp.h"
 #include "platform/fs/GameFs.h"
 #include "render/TerrainLoad.h"
-#include "render/WorldSize.h"
 #include "sides/ImperiumSettings.h"
 #include "sides/Player.h"
 #include "sides/SideLevels.h"
-#include "world/TickLoop.h"
 
 namespace {
 
@@ -207,75 +206,21 @@ void BadLine(const char* line, const char* path, const char* why = nullptr) {
                why ? why : "");
 }
 
-// What the game can hold of each whole-number key; a key not listed takes any int. A value outside is
-// refused, the line left out with a warning: the setting keeps its default.
-constexpr int32_t kMostLives = 255;            // lives travel to the other machines as a byte
-constexpr int32_t kMostSeconds = 24 * 60 * 60; // a day: longer than any mission runs
-constexpr int32_t kMostTicks = (kMostSeconds * 1000) >> kTickShift; // the same in ticks
-struct Bounds {
-    const char* key;
-    int32_t least, most;
-};
-constexpr Bounds kIntBounds[] = {
-    {"USE_RABBLE:", 0, 1},
-    {"USE_CLAN_AI:", 0, 1},
-    {"USE_RANDOM_POWERUPS:", 0, 1},
-    {"DITHER_ON:", 0, 1},
-    {"LIGHTING_ON:", 0, 1},
-    {"RANDDC_ON:", 0, 1},
-    {"LOAD_TRAINING_SOUNDS:", 0, 1},
-    {"FOG_O_WAR:", 0, 1},
-    {"BOMBER_RATE:", 0, kMostTicks},
-    {"AAV_RATE:", 0, kMostTicks},
-    {"TANK_RATE:", 0, kMostTicks},
-    {"SOLDIER_RATE:", 0, kMostTicks},
-    {"RABBLE_BUILDING_DIST:", 0, INT32_MAX},
-    {"BOMBER_BUILDING_DIST:", 0, INT32_MAX},
-    {"SLDR_BLDG_DEFENSE_SQUADS:", 0, INT32_MAX},
-    {"SLDR_BLDG_DEFENSE_GUYS_PER_SQUAD:", 0, INT32_MAX},
-    {"SLDR_BLDG_ATTACK_GUYS_PER_SQUAD:", 0, INT32_MAX},
-    {"SLDR_BLDG_TOTAL_GUYS:", 0, INT32_MAX},
-    {"TANK_BLDG_DEFENSE_SQUADS:", 0, INT32_MAX},
-    {"TANK_BLDG_DEFENSE_GUYS_PER_SQUAD:", 0, INT32_MAX},
-    {"TANK_BLDG_ATTACK_GUYS_PER_SQUAD:", 0, INT32_MAX},
-    {"TANK_BLDG_TOTAL_GUYS:", 0, INT32_MAX},
-    {"AAV_BLDG_DEFENSE_SQUADS:", 0, INT32_MAX},
-    {"AAV_BLDG_DEFENSE_GUYS_PER_SQUAD:", 0, INT32_MAX},
-    {"AAV_BLDG_ATTACK_GUYS_PER_SQUAD:", 0, INT32_MAX},
-    {"AAV_BLDG_TOTAL_GUYS:", 0, INT32_MAX},
-    {"INIT_ENERGY:", 0, INT32_MAX},
-    {"INIT_LIVES:", 0, kMostLives}, // 0 starts the side on its last Wraith
-    {"FREE_SOLDIERS:", 0, INT32_MAX},
-    {"FREE_TANKS:", 0, INT32_MAX},
-    {"FREE_BOMBERS:", 0, INT32_MAX},
-    {"FREE_AAVS:", 0, INT32_MAX},
-    {"POWERUP_LIFESPAN:", 0, kMostSeconds},
-    {"POWERUP_RADIUS_RANGE:", 0, kWorldUnits},
-    {"POWERUP_FREQ_RANGE:", 0, kMostSeconds},
-    {"POWERUP_TANK_AMMO:", 0, INT32_MAX},
-};
-
-Bounds BoundsOf(const Key& k) {
-    for (const Bounds& b : kIntBounds)
-        if (!std::strcmp(b.key, k.key)) return b;
-    return Bounds{k.key, INT32_MIN, INT32_MAX};
-}
-
 // The key's name for a message: the key without its colon.
 std::string KeyName(const Key& k) {
     const size_t n = std::strlen(k.key);
     return std::string(k.key, n > 0 && k.key[n - 1] == ':' ? n - 1 : n);
 }
 
-// Whole numbers read as "%lld", so that one past the int range is seen and not wrapped: each must lie
-// in the key's bounds. False, with the line left out and a warning, when one does not.
-bool InBounds(const char* line, const Key& k, const char* path, std::initializer_list<long long> values) {
-    const Bounds b = BoundsOf(k);
+// Whole numbers are read as "%lld" and stored as the file gives them, whatever their size or sign. One
+// that an int cannot hold is left out with a warning naming the file and the key: stored, it would
+// wrap into some other number.
+bool FitsAnInt(const char* line, const Key& k, const char* path, std::initializer_list<long long> values) {
     for (const long long v : values) {
-        if (v >= b.least && v <= b.most) continue;
+        if (v >= INT32_MIN && v <= INT32_MAX) continue;
         char why[160];
-        std::snprintf(why, sizeof why, "%s %lld is outside %d to %d, what the game can hold",
-                      KeyName(k).c_str(), v, b.least, b.most);
+        std::snprintf(why, sizeof why, "%s %lld is past what a whole-number setting holds",
+                      KeyName(k).c_str(), v);
         BadLine(line, path, why);
         return false;
     }
@@ -290,20 +235,21 @@ void TechMessage(const Key& k, const char* line) {
                static_cast<int>(n), k.key, line);
 }
 
-// A tech level past its table is pulled into the table's range, with a warning that names the key.
-void StoreTechLevel(const Key& k, long long read, const char* path) {
-    const LevelRange range = k.table == kTechPlayerConvoy ? LevelRange{0, kHighestPlayerConvoyLevel}
-                             : k.table == kTechImperium   ? ImperiumLevelRange(k.index)
-                                                          : NativeLevelRange(k.index);
+// A computer side's tech level indexes its side's stat tables: one past its table is pulled into the
+// table's range, with a warning that names the key. The players' convoy level is stored as read; it
+// is held to its levels where it is given to each human side.
+void StoreTechLevel(const char* line, const Key& k, long long read, const char* path) {
+    if (k.table == kTechPlayerConvoy) {
+        if (FitsAnInt(line, k, path, {read})) *static_cast<int32_t*>(k.target) = static_cast<int32_t>(read);
+        return;
+    }
+    const LevelRange range =
+        k.table == kTechImperium ? ImperiumLevelRange(k.index) : NativeLevelRange(k.index);
     const int32_t level = static_cast<int32_t>(
         read < range.m_lowest ? range.m_lowest : (read > range.m_highest ? range.m_highest : read));
     if (level != read)
         DebugPrint("Level file %s: %s %lld is outside its table's %d to %d: taken as %d\n", path,
                    KeyName(k).c_str(), read, range.m_lowest, range.m_highest, level);
-    if (k.table == kTechPlayerConvoy) {
-        *static_cast<int32_t*>(k.target) = level;
-        return;
-    }
     Player* side = gPlayerTable[k.table];
     if (k.table == kTechImperium) {
         if (auto* imperium = dynamic_cast<ImperiumPlayer*>(side)) imperium->SetLevel(k.index, level);
@@ -324,7 +270,7 @@ MissionFileResult ReadRange(const char* line, const Key& k, bool ticks, const ch
         DebugPrint("In line %s, first number should be smaller than second\n", line);
         return MissionFileResult::Fatal(kExitBadMissionFile);
     }
-    if (!InBounds(line, k, path, {low, high})) return MissionFileResult::Ok();
+    if (!FitsAnInt(line, k, path, {low, high})) return MissionFileResult::Ok();
     auto* range = static_cast<int32_t*>(k.target);
     range[0] = ticks ? SecondsToTicks(static_cast<int32_t>(low)) : static_cast<int32_t>(low);
     range[1] = ticks ? SecondsToTicks(static_cast<int32_t>(high)) : static_cast<int32_t>(high);
@@ -341,7 +287,7 @@ MissionFileResult ReadSetting(const char* line, const Key& k, const char* path) 
             BadLine(line, path, "no whole number after the key");
             break;
         }
-        if (InBounds(line, k, path, {a})) *static_cast<int32_t*>(k.target) = static_cast<int32_t>(a);
+        if (FitsAnInt(line, k, path, {a})) *static_cast<int32_t*>(k.target) = static_cast<int32_t>(a);
         break;
     case Value::kFloat: {
         float f = 0;
@@ -359,8 +305,9 @@ MissionFileResult ReadSetting(const char* line, const Key& k, const char* path) 
         if (!ScanWord(line, k, word)) break;
         char name[kWordBytes + 32];
         std::snprintf(name, sizeof name, "%s%s", k.value == Value::kPalette ? kPalettePrefix : "", word);
-        // A name that does not fit its setting, or names a folder, is refused whole.
-        if (!IsBareFileName(word) || std::strlen(name) >= static_cast<size_t>(k.index)) {
+        // A name that does not fit its setting, or would lead out of the game's folder, is refused whole;
+        // one that names a folder below the one it is read from is taken.
+        if (!IsSubFolderFileName(word) || std::strlen(name) >= static_cast<size_t>(k.index)) {
             BadLine(line, path);
             break;
         }
@@ -393,7 +340,7 @@ MissionFileResult ReadSetting(const char* line, const Key& k, const char* path) 
     case Value::kIntervalRange:
         return ReadRange(line, k, true, path);
     case Value::kLifespan:
-        if (Scan(line, k, " %lld", &a) == 1 && InBounds(line, k, path, {a}))
+        if (Scan(line, k, " %lld", &a) == 1 && FitsAnInt(line, k, path, {a}))
             gPowerUpLifespan = gLevel.powerUpLifespan = SecondsToTicks(static_cast<int32_t>(a));
         break;
     case Value::kTankAmmo: {
@@ -406,7 +353,7 @@ MissionFileResult ReadSetting(const char* line, const Key& k, const char* path) 
             DebugPrint("Error in lfl file - expected weapon name, found \"%s\"\n", word);
             return MissionFileResult::Fatal(kExitBadMissionFile);
         }
-        if (InBounds(line, k, path, {a})) gLevel.tankAmmo[weapon] = static_cast<int32_t>(a);
+        if (FitsAnInt(line, k, path, {a})) gLevel.tankAmmo[weapon] = static_cast<int32_t>(a);
         break;
     }
     case Value::kPowerUp: {
@@ -423,7 +370,7 @@ MissionFileResult ReadSetting(const char* line, const Key& k, const char* path) 
             DebugPrint("Error in lfl file - expected powerup name, found \"%s\"\n", word);
             return MissionFileResult::Fatal(kExitBadMissionFile);
         }
-        if (InBounds(line, k, path, {a, b}))
+        if (FitsAnInt(line, k, path, {a, b}))
             gLevel.powerUps[kind] = PowerUpSetting{static_cast<int32_t>(a), static_cast<int32_t>(b)};
         break;
     }
@@ -432,7 +379,7 @@ MissionFileResult ReadSetting(const char* line, const Key& k, const char* path) 
             TechMessage(k, line);
             return MissionFileResult::Fatal(kExitBadMissionFile);
         }
-        StoreTechLevel(k, a, path);
+        StoreTechLevel(line, k, a, path);
         break;
     case Value::kAccepted:
         break;

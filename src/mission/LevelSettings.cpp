@@ -1,5 +1,8 @@
 #include "mission/LevelSettings.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "objects/PowerUp.h"
 #include "render/TerrainLoad.h"
 #include "render/WorldSize.h"
@@ -22,7 +25,9 @@ constexpr int32_t kDefaultMinePercentChance = 66;
 
 int32_t SecondsToTicks(int32_t seconds) {
     const int64_t ticks = (static_cast<int64_t>(seconds) * 1000) >> kTickShift;
-    return static_cast<int32_t>(ticks); // |seconds| < 2^31, so ticks fit
+    // Past about two years a time has more ticks than an int holds: it stays the longest (or, below
+    // zero, the shortest) time one can hold rather than wrap into a short one.
+    return static_cast<int32_t>(std::clamp<int64_t>(ticks, INT32_MIN, INT32_MAX));
 }
 
 void ResetLflSettings() {

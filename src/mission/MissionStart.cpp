@@ -447,7 +447,7 @@ int32_t SetMissionObjectiveDefault() {
 
 void ReadMissionObjectives() {
     SetMissionObjectiveDefault();
-    const std::string path = BareNamePath("grids\\", gLevel.mapText);
+    const std::string path = SubFolderNamePath("grids\\", gLevel.mapText);
     const OwnedFile file(path.empty() ? nullptr : OpenGameFile(path.c_str(), "rt"));
     if (file && !ReadObjectivesFrom(file.get())) return;
     // The ranking's points are the level's funds for purchases, nothing of them spent yet.

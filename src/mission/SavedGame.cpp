@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr int32_t kLowestLode = 0;
-
 // The sides whose records the state holds, in their order: the local side, then the Imperium and
 // the natives when their switches are set.
 int32_t SavedSides(Player** sides) {
@@ -51,13 +49,22 @@ void SavePowerDistribution(SaveStream& stream) {
     stream.WriteFloat(wraith ? wraith->m_shieldsShare : gPowerShares[kShareShields]);
     stream.WriteFloat(wraith ? wraith->m_weaponsShare : gPowerShares[kShareWeapons]);
 }
-// Shares that are no split the power screen could make fail the stream; the Wraith keeps its own. The
-// weapons share is kept apart: it must be a share that goes with the speed share too.
+// Shares that are no split the power screen could make fail the stream; the Wraith keeps its own. A
+// share that is no number would carry into the Wraith's motion and end the program once its position
+// left the world. The weapons share is kept apart: it must be a share that goes with the speed share
+// too.
 void LoadPowerDistribution(SaveStream& stream) {
     int16_t preset = 0;
     float speed = 0.0f, shields = 0.0f, weapons = 0.0f;
     stream.ReadShort(preset).ReadFloat(speed).ReadFloat(shields).ReadFloat(weapons);
     if (stream.m_failed) return;
+    // The preset key steps on from the preset and reads the table of the four with the step: one
+    // outside them would be read from outside the table.
+    if (preset < 0 || preset >= kPowerPresetCount) {
+        DebugPrint("Saved game's power preset %d refused\n", static_cast<int32_t>(preset));
+        stream.m_failed = 1;
+        return;
+    }
     if (!IsPowerSplit(shields, speed) || !IsPowerSplit(weapons, speed)) {
         DebugPrint("Saved game's power distribution refused\n");
         stream.m_failed = 1;
@@ -84,14 +91,6 @@ void SavePathSections(SaveStream& stream) {
 bool LoadPathSections(SaveStream& stream) {
     return gGridPathFinder.Load(stream) && gAStarPathFinder.Load(stream) &&
            LoadGateBlockers(stream, gGates, gGateCount);
-}
-
-bool SwitchesFit(const int32_t* switches) {
-    for (int32_t i = 0; i <= kSwitchRandomPowerUps; ++i)
-        if (switches[i] != 0 && switches[i] != 1) return false;
-    for (int32_t i = kSwitchSoldierRate; i < kMissionSwitchCount; ++i)
-        if (switches[i] < 0) return false;
-    return true;
 }
 
 } // namespace
@@ -219,6 +218,7 @@ int32_t ReadSavedLevelName(std::FILE* file, char* name, int32_t capacity) {
     stream.m_file = file;
     int32_t length = 0;
     stream.ReadInt(length);
+    // A length past the buffer would be read past its end; one below 1 leaves no room for the end.
     if (stream.m_failed || length < 1 || length > capacity || length > kSavedLevelNameBytes) {
         DebugPrint("Saved game's level name of %d bytes refused\n", length);
         return 0;
@@ -246,7 +246,9 @@ int32_t ReadSavedLevelSettings(std::FILE* file) {
     stream.ReadIntArray(imperiumLevels, kImperiumLevelCount);
     stream.ReadIntArray(nativeLevels, kNativeLevelCount);
     stream.ReadIntArray(localLevels, kHumanLevelCount);
-    if (stream.m_failed || !SwitchesFit(switches)) {
+    // The switches and the rates are taken as saved: any switch other than 0 is on, as in the level
+    // file, and a rate of any size or sign is what the level played with.
+    if (stream.m_failed) {
         DebugPrint("Saved game's level settings refused\n");
         return 0;
     }
@@ -268,9 +270,8 @@ int32_t ReadGameState(std::FILE* file) {
     stream.m_file = file;
     const int32_t citadels = gCitadelLayouts ? gCitadelCount : 0;
     std::vector<int32_t> lodes(static_cast<size_t>(citadels));
+    // A lode is any number the grid file or a script gave it.
     for (int32_t& lode : lodes) stream.ReadInt(lode);
-    for (int32_t lode : lodes)
-        if (lode < kLowestLode) stream.m_failed = 1;
     if (stream.m_failed) {
         DebugPrint("Saved game's citadels do not read\n");
         return 0;

@@ -8,7 +8,9 @@
 // and the script's own records; reading relies on the same level having been rebuilt first.
 //
 // Every reader checks what it reads: a count, name length, side record or tag that does not fit
-// refuses the file (0), never reads past its end and never writes past a buffer.
+// refuses the file (0), never reads past its end and never writes past a buffer. The values the game
+// plays with (switches, rates, lodes, lives, counts, settings) are taken as saved: any game the
+// program saves loads and runs on as it was.
 
 // The level name's buffer, terminator included.
 constexpr int32_t kSavedLevelNameBytes = 64;

@@ -23,7 +23,7 @@ int32_t ParseScriptFile() {
     if (!gLevel.scriptFile[0]) {
         FatalError(kExitBadScript, "Called ParseScriptFile when given script file name is null character\n");
     }
-    FILE* file = plat::Fs().Open(BareNamePath("grids\\", gLevel.scriptFile), "r");
+    FILE* file = plat::Fs().Open(SubFolderNamePath("grids\\", gLevel.scriptFile), "r");
     if (!file) {
         FatalError(kExitBadScript, "%sCould not open script file \"%s\"\n", kFatalPrefix, gLevel.scriptFile);
     }

@@ -57,9 +57,11 @@ template <typename T> int32_t FindIn(T** array, int32_t count, const char* name)
     return -1;
 }
 
-// The side a start slot holds, when that side is within the limit and in play.
+// The side a start slot holds, when that side is within the limit and in play. The slot itself may
+// be any of the table's: a network game's random start can put a human side on slot 4 or 5. Past
+// the table there is no slot to read.
 Player* SideOnSlot(int32_t slot, int32_t limit) {
-    if (slot < 0 || slot > limit || slot >= kStartSlotCount) return nullptr;
+    if (slot < 0 || slot >= kStartSlotCount) return nullptr;
     const int32_t side = gStartSlotSide[slot];
     if (side < 0 || side > limit || side >= kSideCount) return nullptr;
     Player* player = gPlayerTable[side];
@@ -178,6 +180,8 @@ ScriptSide MakeScriptSide(int32_t slot, int32_t variable, int32_t limit) {
 
 Player* ResolveScriptSide(const ScriptSide& operand, int32_t limit) {
     if (operand.side) return operand.side;
+    // A slot held in a variable is read at each run, and there the slot, like its side, stays within
+    // the rule's limit.
     const ScriptIntVariable* variable = IntVariableAt(operand.variable);
-    return variable ? SideOnSlot(variable->value, limit) : nullptr;
+    return variable && variable->value <= limit ? SideOnSlot(variable->value, limit) : nullptr;
 }

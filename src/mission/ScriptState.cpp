@@ -49,9 +49,8 @@ void StoreScriptSettings(uint8_t* bytes) {
 int32_t LoadScriptSettings(std::FILE* file) {
     uint8_t bytes[kScriptSettingsBytes];
     if (!file || std::fread(bytes, 1, sizeof bytes, file) != sizeof bytes) return 0;
+    // Taken as saved: a level file's settings hold any value, and the game plays on with what it had.
     ApplyScriptSettings(bytes);
-    // A saved game comes from outside: what the strategist reads must lie in the ranges it knows.
-    for (int32_t index = 0; index < kLflSettingCount; ++index) ClampStoredLflSetting(index);
     return 1;
 }
 
@@ -156,7 +155,7 @@ int32_t ReadScriptState(std::FILE* file) {
         // An id from the file is looked up, never trusted: one that names nothing binds nothing.
         e->object = ids[i] ? FindObjectById(ids[i]) : nullptr;
         e->objectId = ids[i];
-        e->flags = static_cast<uint8_t>(flags[i]) & kScriptNameTeleportedOut;
+        e->flags = static_cast<uint8_t>(flags[i]); // the byte as saved; bit 0 alone has a meaning
     }
     return 1;
 }

@@ -1,6 +1,5 @@
 #include "mission/ScriptValues.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "audio/SoundManager.h"
@@ -196,14 +195,6 @@ void ClampLflSetting(int32_t index) {
     if (float* setting = LflFloatSetting(index)) {
         const int32_t whole = gFloatScratch[index];
         *setting = whole > 0 ? static_cast<float>(whole) : 0.0f;
-        return;
-    }
-    ClampIntSetting(index);
-}
-
-void ClampStoredLflSetting(int32_t index) {
-    if (float* setting = LflFloatSetting(index)) {
-        if (!(*setting >= 0.0f) || !std::isfinite(*setting)) *setting = 0.0f;
         return;
     }
     ClampIntSetting(index);

@@ -27,5 +27,3 @@ void ClampScriptValue(const ScriptValue& value);
 // The level-settings part of the two above; null / nothing outside 0..38.
 int32_t* GetLflSettingAddress(int32_t index);
 void ClampLflSetting(int32_t index);
-// A setting read from a saved game back into the same range; a share keeps its fraction.
-void ClampStoredLflSetting(int32_t index);

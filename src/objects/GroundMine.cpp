@@ -76,7 +76,8 @@ int32_t MineSpecChoiceOf(Player* side, const WeaponSpec* spec) {
 
 int32_t GroundMine::Deploy(int32_t id, const float* point, int32_t yaw, int32_t pitch, int32_t roll,
                            WeaponSpec* spec, int32_t placerKind) {
-    // A point from a script or a peer may lie anywhere; the terrain has no height out there.
+    // A point from a script or a peer may lie anywhere: placed outside the world, the mine would end
+    // the program, as the world's grid has no square to file it in.
     if (!IsFiniteFloat(point[0]) || !IsFiniteFloat(point[2]) || !IsWorldPoint(point[0], point[2])) {
         DebugPrint("Ground mine at %g, %g lies outside the world; not laid\n", static_cast<double>(point[0]),
                    static_cast<double>(point[2]));
@@ -127,16 +128,16 @@ void GroundMine::Detonate() {
 
 void GroundMine::Save(SaveStream& stream) {
     BasicObject::Save(stream);
-    stream.WriteInt(m_deployTick).WriteUChar(m_placerKind);
+    stream.WriteInt(m_deployTick).WriteChar(static_cast<char>(m_placerKind));
     stream.WriteUInt(kMineSaveMarker).WriteInt(MineSpecChoiceOf(SideOfId(m_id), m_spec));
 }
 
 int32_t GroundMine::Load(SaveStream& stream) {
     if (!BasicObject::Load(stream)) return 0;
     int32_t deployTick = 0;
-    uint8_t placerKind = 0;
+    char placerKind = 0;
     uint32_t value = 0;
-    stream.ReadInt(deployTick).ReadUChar(placerKind).ReadUInt(value);
+    stream.ReadInt(deployTick).ReadChar(placerKind).ReadUInt(value);
     int32_t choice = 0;
     if (value == kMineSaveMarker) {
         stream.ReadInt(choice);
@@ -151,17 +152,12 @@ int32_t GroundMine::Load(SaveStream& stream) {
         DebugPrint("%s", "Saved ground mine is cut short\n");
         return 0;
     }
-    if (choice < kMineSpecGeneral || choice > kMineSpecBoostedSatchel) {
-        // The number names none of the side's mine weapons.
-        DebugPrint("Saved ground mine %d names weapon choice %d, which is none\n", m_id, choice);
-        stream.m_failed = 1;
-        return 0;
-    }
-    // A side without that weapon gets a mine without one, as the mine that was saved had.
-    WeaponSpec* spec = MineSpecOf(SideOfId(m_id), choice);
     m_deployTick = deployTick;
-    m_placerKind = placerKind;
-    m_spec = spec;
+    m_placerKind = static_cast<uint8_t>(placerKind);
+    // A number that names none of the side's mine weapons leaves the mine's weapon as it is. A side
+    // without the weapon named gets a mine without one, as the mine that was saved had.
+    if (choice >= kMineSpecGeneral && choice <= kMineSpecBoostedSatchel)
+        m_spec = MineSpecOf(SideOfId(m_id), choice);
     return 1;
 }
 

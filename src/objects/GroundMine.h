@@ -29,7 +29,7 @@ public:
     void TakeHit(BasicObject* hitter, float vx, float vy, float vz, const float* contact) override;
     void HandleUniverseTick() override;
     void Save(SaveStream& stream) override;
-    // Refuses (0) a record cut short or one whose weapon choice is none of the four.
+    // Refuses (0) a record cut short; a weapon choice that is none of the four keeps the mine's weapon.
     int32_t Load(SaveStream& stream) override;
 
     // Lays the mine on the ground under the point. 0, and nothing placed, for a point outside the

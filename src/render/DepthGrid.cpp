@@ -176,7 +176,7 @@ void LoadDepthGrid() {
     std::string stem(gGridFileName, strnlen(gGridFileName, kGridFileNameBytes - 1));
     const size_t dot = stem.rfind('.');
     if (dot != std::string::npos) stem.resize(dot);
-    const std::string path = BareNamePath(kDepthFolder, stem.c_str(), kDepthExtension);
+    const std::string path = SubFolderNamePath(kDepthFolder, stem.c_str(), kDepthExtension);
     if (!path.empty() && ReadDepthGridFile(path.c_str())) return;
     BuildDepthGrid();
 }

@@ -78,7 +78,7 @@ Sky gSky;
 // One picture as a layer: its rows packed width apart, as the rasterizer reads them. False when it
 // does not load.
 bool LoadLayer(const char* ending, const char* name, TextureImage* layer) {
-    const std::string path = BareNamePath(kSkyFolder, name, ending);
+    const std::string path = SubFolderNamePath(kSkyFolder, name, ending);
     BitmapInfo info{};
     if (path.empty() || !LoadBitmapInfo(&info, path.c_str())) return false;
     if (info.m_width > INT16_MAX || info.m_height > INT16_MAX) {

@@ -40,7 +40,7 @@ uint8_t* ReadTilePack(int32_t n) {
     char stem[kGridFileNameBytes];
     std::snprintf(stem, sizeof stem, "%s", gGridFileName);
     if (char* dot = std::strchr(stem, '.')) *dot = 0;
-    const std::string path = BareNamePath("grids\\packs\\", stem, "_01.pak");
+    const std::string path = SubFolderNamePath("grids\\packs\\", stem, "_01.pak");
     FILE* pack = OpenGameFile(path.c_str(), "rb");
     if (!pack) return nullptr;
     uint8_t header[4];

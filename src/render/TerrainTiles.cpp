@@ -99,7 +99,9 @@ void WriteTilePack(int32_t level, int32_t n) {
     TilePackPath(path, sizeof path, level + 1);
     const std::string final = ResolveGamePath(path);
     const std::string temporary = final + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
+    // A grid file in a folder of its own has its packs in a folder of the same name, which may be
+    // missing: nothing is written then, least of all ".tmp" in the folder the program runs in.
+    FILE* file = final.empty() ? nullptr : std::fopen(temporary.c_str(), "wb");
     if (!file) {
         DebugPrint("The tile pack %s cannot be written\n", path);
         return;

@@ -98,8 +98,8 @@ public:
     // The weapon row a shot kind and its shooter read at this side's levels; null for none.
     WeaponStatRecord* GetWeaponRecord(int32_t shotKind, int32_t ownerKind);
     // The side's record in a saved game: name, the Wraith's own record, revivals, free call-ins,
-    // power-up settings and call-in counters before the citadel side's record. Load checks every
-    // value and count before it keeps any; a refused record leaves them as they were.
+    // power-up settings and call-in counters before the citadel side's record. Load takes the values
+    // as saved, and only once the whole record has read: one cut short leaves them as they were.
     void Save(SaveStream& stream) override;
     int32_t Load(SaveStream& stream) override;
     // The Wraith first, then the three lists: the loaded objects turn their ids back into links.

@@ -1,6 +1,7 @@
-// The human side's record in a saved game, in front of the citadel side's record. A saved game
-// comes from outside: every count and setting read back is checked, and nothing is kept unless
-// the whole record, the citadel and Player parts included, is accepted.
+// The human side's record in a saved game, in front of the citadel side's record. Its counts and
+// settings are taken as saved: a level may give a side any number of lives, call-ins or power-ups,
+// and the game runs on with any of them. A record cut short is refused, and nothing is kept unless
+// the whole record, the Wraith, citadel and Player parts included, reads.
 #include <cstdio>
 #include <cstring>
 
@@ -13,11 +14,7 @@
 
 namespace {
 
-// The most a saved revival, free call-in or ready count may be; any real mission stays far below.
-constexpr int32_t kMaxSavedCount = 65535;
 constexpr int32_t kCallInCounters = 14;
-// The lives a side may hold: the Wraith in play is not counted, so -1 is a side on its last.
-constexpr int32_t kLastLife = -1;
 
 struct HumanRecord {
     uint8_t name[kNameLength];
@@ -30,37 +27,10 @@ struct HumanRecord {
     int32_t callIns[kCallInCounters];
 };
 
-bool IsCount(int32_t value) {
-    return value >= 0 && value <= kMaxSavedCount;
-}
-
-int32_t Refuse(SaveStream& stream, const char* what, int32_t value) {
-    DebugPrint("Saved human side refused: %s %d\n", what, value);
+int32_t RefuseWraith(SaveStream& stream) {
+    DebugPrint("Saved human side refused: its Wraith's record does not read\n");
     stream.m_failed = 1;
     return 0;
-}
-
-// Everything the record holds must be a value the side can run with: counts within their range,
-// weights that add up to their total, distance and time ranges the right way round.
-int32_t Check(const HumanRecord& r, SaveStream& stream) {
-    // A level's lives of 0 leaves the side at -1: its Wraith is its last, and that is saved too.
-    if (r.lives < kLastLife || r.lives > kMaxSavedCount) return Refuse(stream, "lives", r.lives);
-    for (int32_t v : {r.freeSoldiers, r.freeTanks, r.freeAavs, r.freeBombers})
-        if (!IsCount(v)) return Refuse(stream, "count", v);
-    int64_t total = 0;
-    for (const auto& w : r.weights) {
-        if (w.m_weight < 0) return Refuse(stream, "power-up weight", w.m_weight);
-        if (!IsCount(w.m_amount)) return Refuse(stream, "power-up amount", w.m_amount);
-        total += w.m_weight;
-    }
-    if (total != r.weightTotal) return Refuse(stream, "power-up weight total", r.weightTotal);
-    if (r.radius[0] < 0 || r.radius[1] < r.radius[0]) return Refuse(stream, "power-up distance", r.radius[1]);
-    if (r.interval[0] < 0 || r.interval[1] < r.interval[0])
-        return Refuse(stream, "power-up interval", r.interval[1]);
-    if (r.nextTick < 0) return Refuse(stream, "power-up tick", r.nextTick);
-    for (int32_t v : r.callIns)
-        if (!IsCount(v)) return Refuse(stream, "call-in count", v);
-    return 1;
 }
 
 // The Wraith's own record, read into a spare of its kind from the bank and then given back: the
@@ -99,8 +69,7 @@ int32_t HumanPlayer::Load(SaveStream& stream) {
     // The live Wraith takes its record last, read a second time from where it starts, once the
     // whole side record has been accepted.
     const long wraithAt = m_wraith ? std::ftell(stream.m_file) : -1;
-    if (m_wraith && (wraithAt < 0 || !CheckWraithRecord(*this, stream)))
-        return Refuse(stream, "Wraith record", 0);
+    if (m_wraith && (wraithAt < 0 || !CheckWraithRecord(*this, stream))) return RefuseWraith(stream);
     stream.ReadInt(r.lives);
     stream.ReadInt(r.freeSoldiers).ReadInt(r.freeTanks).ReadInt(r.freeAavs).ReadInt(r.freeBombers);
     for (PowerUpWeight& w : r.weights) stream.ReadInt(w.m_weight).ReadInt(w.m_amount);
@@ -109,13 +78,13 @@ int32_t HumanPlayer::Load(SaveStream& stream) {
     stream.ReadInt(r.interval[0]).ReadInt(r.interval[1]);
     stream.ReadInt(r.nextTick);
     stream.ReadIntArray(r.callIns, kCallInCounters);
-    if (stream.m_failed || !Check(r, stream)) return 0;
+    if (stream.m_failed) return 0;
     if (!CitadelPlayer::Load(stream)) return 0;
     if (m_wraith) {
         const long end = std::ftell(stream.m_file);
         if (end < 0 || std::fseek(stream.m_file, wraithAt, SEEK_SET) != 0 || !m_wraith->Load(stream) ||
             stream.m_failed || std::fseek(stream.m_file, end, SEEK_SET) != 0)
-            return Refuse(stream, "Wraith record", 0);
+            return RefuseWraith(stream);
     }
 
     // The name is kept as a string whatever bytes the file held.

@@ -36,7 +36,7 @@ constexpr int32_t kPointerStartX = 320, kPointerStartY = 240;
 std::string LevelPicture(const char* level) {
     const size_t length = std::strlen(level);
     const std::string stem(level, length >= 3 ? length - 3 : 0);
-    return BareNamePath("grids\\gohs\\", stem.c_str(), "tga");
+    return SubFolderNamePath("grids\\gohs\\", stem.c_str(), "tga");
 }
 
 } // namespace

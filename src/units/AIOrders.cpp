@@ -144,8 +144,9 @@ void AI::ResetOrdersOnId(uint8_t unused, int32_t id) {
     if (BasicObject* object = FindObjectById(id)) ResetOrdersOn(unused, object);
 }
 
-// The grid file refuses paths without points or of another type; one that gets here anyway leaves
-// the unit's orders as they were.
+// A path without points or of a type other than the four builds no chain, and a unit without one
+// would read an order that is not there: such a path leaves the unit's orders as they were. The
+// grid file refuses a path without points and keeps any type.
 void AI::FollowPath(const MovementPath* path) {
     if (!path || path->pointCount < 1 || path->type < kPathOneWay || path->type > kPathBackAndForth) return;
     const int32_t n = path->pointCount;

@@ -6,36 +6,45 @@
 
 namespace {
 
-// Names read from files become paths only as files of their own folder.
-TEST(BareFileNameTest, OnlyPlainNamesOfTheFolderBecomePaths) {
+// Names read from files become paths only as files of their own folder, or, for the names a level
+// file gives, of a folder below it: never at the root, on a drive or above the folder.
+TEST(BareFileNameTest, OnlyPlainNamesOfTheFolderOrBelowItBecomePaths) {
     struct Case {
         const char* name;
-        bool bare;
+        bool bare, below;
     } cases[] = {
-        {"sahara.lfl", true},
-        {"tempsky", true},
-        {"Level 2.lfl", true},
-        {"grids\\sahara.lfl", false},
-        {"a/b.lfl", false},
-        {"..", false},
-        {".", false},
-        {"..\\..\\secret.lfl", false},
-        {"../secret.lfl", false},
-        {"level..lfl", false},
-        {"/etc/passwd", false},
-        {"\\secret.lfl", false},
-        {"C:secret.lfl", false},
-        {"C:\\secret.lfl", false},
-        {"", false},
-        {nullptr, false},
-        {"tab\tname.lfl", false},
-        {"line\nname.lfl", false},
+        {"sahara.lfl", true, true},
+        {"tempsky", true, true},
+        {"Level 2.lfl", true, true},
+        {"grids\\sahara.lfl", false, true},
+        {"a/b.lfl", false, true},
+        {"deserts\\dunes/night.grd", false, true},
+        {"..", false, false},
+        {".", false, false},
+        {"..\\..\\secret.lfl", false, false},
+        {"../secret.lfl", false, false},
+        {"maps\\..\\..\\secret.lfl", false, false},
+        {"maps\\.\\a.grd", false, false},
+        {"level..lfl", false, false},
+        {"/etc/passwd", false, false},
+        {"\\secret.lfl", false, false},
+        {"maps\\", false, false},
+        {"maps\\\\a.grd", false, false},
+        {"C:secret.lfl", false, false},
+        {"C:\\secret.lfl", false, false},
+        {"maps\\C:a.grd", false, false},
+        {"", false, false},
+        {nullptr, false, false},
+        {"tab\tname.lfl", false, false},
+        {"maps\\line\nname.lfl", false, false},
     };
     for (const Case& c : cases) {
         const char* shown = c.name ? c.name : "(null)";
         EXPECT_EQ(IsBareFileName(c.name), c.bare) << shown;
-        const std::string path = BareNamePath("grids\\", c.name, ".txt");
-        EXPECT_EQ(path, c.bare ? std::string("grids\\") + c.name + ".txt" : "") << shown;
+        EXPECT_EQ(IsSubFolderFileName(c.name), c.below) << shown;
+        const std::string expected = std::string("grids\\") + (c.name ? c.name : "") + ".txt";
+        EXPECT_EQ(BareNamePath("grids\\", c.name, ".txt"), c.bare ? expected : "") << shown;
+        EXPECT_EQ(SubFolderNamePath("grids\\", c.name, ".txt"), c.below ? expected : "") << shown;
     }
 }
 

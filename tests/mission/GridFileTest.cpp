@@ -191,6 +191,17 @@ TEST_F(GridFileTest, ReadsEverySectionOfALevel) {
     EXPECT_STREQ(gGates[0]->m_name, "GATE_north");
 }
 
+// A path's value is the level's own: one of a type no unit follows is kept with it, and the level
+// plays on.
+TEST_F(GridFileTest, APathKeepsTheValueItsLineGives) {
+    ASSERT_EQ(Read(GridFile(std::string(kStartSlots) + "num_citadels 0\nobjects 0\nmovement_paths 2\n"
+                                                       "high 1 4\n1 1 0\nlow 1 -1\n2 2 0\n")),
+              1);
+    ASSERT_EQ(gMovementPathCount, 2);
+    EXPECT_EQ(gMovementPaths[0]->type, 4);
+    EXPECT_EQ(gMovementPaths[1]->type, -1);
+}
+
 TEST_F(GridFileTest, AGateIsAPathWithoutAScriptAndTeleportersArePlaced) {
     gMissionSwitches[kSwitchScript] = 0;
     const std::string rest = "num_citadels 0\nobjects 1\n9 4 26 20 0 0 NULL NULL NULL 0 0 0\n"
@@ -266,8 +277,6 @@ TEST_F(GridFileTest, BadSectionsAreRefused) {
         "num_citadels 0\nobjects 0\nmovement_paths 1\np 0 0\n",                          // no points
         "num_citadels 0\nobjects 0\nmovement_paths 1\np 2 0\n1 1 0\n",                   // a point short
         "num_citadels 0\nobjects 0\nmovement_paths 1\np 1 0\n-1 1 0\n",                  // outside
-        "num_citadels 0\nobjects 0\nmovement_paths 1\np 1 4\n1 1 0\n",                   // no such type
-        "num_citadels 0\nobjects 0\nmovement_paths 1\np 1 -1\n1 1 0\n",                  // no such type
         "num_citadels 0\nobjects 0\n",                                                   // no paths section
     };
     for (const char* sections : bad) {

@@ -43,6 +43,11 @@ protected:
     bool StartOnSampleData() {
         const char* folder = std::getenv("HALVOREN_FIXTURES");
         if (!folder || !std::filesystem::exists(std::filesystem::path(folder) / "halvoren.cln")) return false;
+        StartOn(folder);
+        return true;
+    }
+    // The game brought up over a game folder that holds the sample data's resource pack.
+    void StartOn(const std::filesystem::path& folder) {
         StartPlatformAt(folder);
         OpenResourcePackAt((std::filesystem::path(folder) / "halvoren.cln").c_str());
         m_display = plat::Display2D::Create();
@@ -54,7 +59,6 @@ protected:
         gLocalPlayer = gPlayerTable[0];
         gAppActive = 1;
         h->m_idleStepMs = 16; // a frame every 16 ms of the virtual clock
-        return true;
     }
 
     plat::HeadlessHarness* h = nullptr;

@@ -150,7 +150,7 @@ TEST(LevelFileTest, ReadsEachKindOfSetting) {
     EXPECT_EQ(gLevel.tankAmmo[14], 4);
     EXPECT_EQ(gLevel.powerUps[kPowerUpTanks].weight, 0);
     EXPECT_EQ(gLevel.powerUps[kPowerUpTanks].amount, 3);
-    EXPECT_EQ(gLevel.playerConvoyLevel, kHighestPlayerConvoyLevel); // 7 is past the table
+    EXPECT_EQ(gLevel.playerConvoyLevel, 7); // held to the convoy's levels where a side takes it
     EXPECT_EQ(gLevel.fogOfWar, 1);
     ResetLflSettings();
     EXPECT_EQ(gGridFileName[0], 0);
@@ -175,13 +175,12 @@ TEST(LevelFileTest, TheImperiumsKeysAreReadAndCheckedAsTheFilesOwn) {
         {"IMPERIUM_ATTACK_RATE: 2147483647\n", &s.m_attackRate, INT32_MAX, nullptr},
         {"IMPERIUM_ATTACK_RATE: 99999999999\n", &s.m_attackRate, 640,
          "Bad lfl line in grids\\test.lfl: IMPERIUM_ATTACK_RATE: 99999999999: IMPERIUM_ATTACK_RATE "
-         "99999999999 "
-         "is outside"},
+         "99999999999 is past what a whole-number setting holds"},
         {"INIT_IMPERIUM_MONEY: -2147483649\n", &s.m_initMoney, 9000,
-         "INIT_IMPERIUM_MONEY -2147483649 is outside"},
+         "INIT_IMPERIUM_MONEY -2147483649 is past"},
         // 2^32 + 40: a wrapping read would take it as 40.
         {"IMPERIUM_MINE_PERCENT_CHANCE: 4294967336\n", &s.m_minePercentChance, 66,
-         "IMPERIUM_MINE_PERCENT_CHANCE 4294967336 is outside"},
+         "IMPERIUM_MINE_PERCENT_CHANCE 4294967336 is past"},
         {"IMPERIUM_PSYCHO_WAVES: lots\n", &s.m_psychoWaves, 2,
          "IMPERIUM_PSYCHO_WAVES: lots: no whole number after the key"},
     };
@@ -222,19 +221,32 @@ TEST(LevelFileTest, LinesThatDoNotSetWhatTheyNameAreLeftOut) {
     EXPECT_EQ(gLevel.initLives, 5);
 }
 
-TEST(LevelFileTest, NamesThatDoNotFitOrNameAFolderAreRefused) {
+// A name may name a folder below "grids" (or below its palettes); one that does not fit its setting,
+// or would lead out of the game's folder, is refused whole.
+TEST(LevelFileTest, NamesThatDoNotFitOrLeadOutOfTheGameFolderAreRefused) {
     const std::string long63(63, 'a'), long64(64, 'b'), palette48(48, 'p'), palette49(49, 'q');
     ASSERT_FALSE(Read(Level("MAP_TEXT: " + long63 + "\nSKY1: " + long64 + "\nPALETTE: " + palette48 +
-                            "\nSCRIPT_FILE: ../../etc/passwd\nSLK_FILE: a\\b.grd\n"))
+                            "\nSCRIPT_FILE: ../../etc/passwd\nSLK_FILE: deserts\\dunes.grd\n"
+                            "SKY2: night/stars\n"))
                      .fatal);
     EXPECT_EQ(std::string(gLevel.mapText), long63);
     EXPECT_EQ(gLevel.sky1[0], 0);
     EXPECT_EQ(std::string(gLevel.palettePath), "grids\\palettes\\" + palette48);
     EXPECT_EQ(gLevel.scriptFile[0], 0);
     EXPECT_EQ(gMissionSwitches[kSwitchScript], 0);
-    EXPECT_EQ(gGridFileName[0], 0);
+    EXPECT_STREQ(gGridFileName, "deserts\\dunes.grd");
+    EXPECT_STREQ(gLevel.sky2, "night/stars");
     ASSERT_FALSE(Read(Level("PALETTE: " + palette49 + "\n")).fatal);
     EXPECT_EQ(gLevel.palettePath[0], 0);
+    for (const char* name :
+         {"/etc/passwd", "\\grids\\a.scr", "C:\\a.scr", "maps\\..\\..\\a.scr", "maps\\\\a.scr", "maps\\"}) {
+        ASSERT_FALSE(Read(Level(std::string("SCRIPT_FILE: ") + name + "\n")).fatal) << name;
+        EXPECT_EQ(gLevel.scriptFile[0], 0) << name;
+    }
+    ASSERT_FALSE(Read(Level("SCRIPT_FILE: missions/one.scr\nPALETTE: warm\\sand.bmp\n")).fatal);
+    EXPECT_STREQ(gLevel.scriptFile, "missions/one.scr");
+    EXPECT_EQ(gMissionSwitches[kSwitchScript], 1);
+    EXPECT_STREQ(gLevel.palettePath, "grids\\palettes\\warm\\sand.bmp");
 }
 
 TEST(LevelFileTest, FaultsThatEndTheGameComeBackWithTheirExitCode) {
@@ -258,33 +270,46 @@ TEST(LevelFileTest, FaultsThatEndTheGameComeBackWithTheirExitCode) {
     }
 }
 
-// A number the game cannot hold is refused: the line is left out, the setting keeps its default, and
-// the warning names the level file and the key. A power-up range refused keeps both of its numbers.
-TEST(LevelFileTest, NumbersOutsideWhatTheGameHoldsAreRefusedNamingFileAndKey) {
+// Every number is taken as the file gives it, whatever its size or sign: a switch other than 0 is on,
+// rates, lives, energy, free units, power-up ranges and amounts are what the level plays with. A
+// number an int cannot hold is left out with a warning naming the level file and the key, and the
+// setting keeps its default; a power-up range left out keeps both of its numbers.
+TEST(LevelFileTest, NumbersAreTakenAsTheFileGivesThemWhileAnIntHoldsThem) {
     static std::vector<std::string> said;
     plat::SetDebugOutputSink([](const char* text) { said.push_back(text); });
     const std::vector<NumberCase> cases = {
-        {"INIT_LIVES: -5\n", &gLevel.initLives, 5,
-         "Bad lfl line in grids\\test.lfl: INIT_LIVES: -5: INIT_LIVES -5 is outside 0 to 255"},
-        {"INIT_LIVES: 99999999999\n", &gLevel.initLives, 5, "INIT_LIVES 99999999999 is outside 0 to 255"},
-        {"INIT_LIVES: 0\n", &gLevel.initLives, 0, nullptr},
-        {"INIT_LIVES: 255\n", &gLevel.initLives, 255, nullptr},
-        {"INIT_ENERGY: -1\n", &gLevel.initEnergy, 2000, "INIT_ENERGY -1 is outside"},
-        {"INIT_ENERGY: 2147483648\n", &gLevel.initEnergy, 2000, "INIT_ENERGY 2147483648 is outside"},
-        {"FREE_TANKS: -2\n", &gLevel.freeTanks, 0, "FREE_TANKS -2 is outside"},
-        {"SOLDIER_RATE: -1\n", &gMissionSwitches[kSwitchSoldierRate], 580, "SOLDIER_RATE -1 is outside"},
-        {"SOLDIER_RATE: 999999999\n", &gMissionSwitches[kSwitchSoldierRate], 580, "SOLDIER_RATE 999999999"},
-        {"USE_CLAN_AI: 7\n", &gMissionSwitches[kSwitchImperium], 0, "USE_CLAN_AI 7 is outside 0 to 1"},
-        {"SLDR_BLDG_TOTAL_GUYS: -3\n", &gLevel.soldierBuilding.totalKept, 12, "SLDR_BLDG_TOTAL_GUYS -3"},
-        {"POWERUP_LIFESPAN: -10\n", &gLevel.powerUpLifespan, 3750, "POWERUP_LIFESPAN -10 is outside"},
-        {"POWERUP_FREQ_RANGE: -5 10\n", &gLevel.powerUpInterval[0], 3125, "POWERUP_FREQ_RANGE -5 is outside"},
-        {"POWERUP_RADIUS_RANGE: 10 9999999999\n", &gLevel.powerUpRadius[1], 12000,
-         "POWERUP_RADIUS_RANGE 9999999999 is outside"},
-        {"POWERUP_TANK_AMMO: HT_WEAPON_ANVIL -4\n", &gLevel.tankAmmo[14], 10, "POWERUP_TANK_AMMO -4"},
-        {"POWERUP_SETTING: PU_MONEY 1 4294967297\n", &gLevel.powerUps[kPowerUpMoney].amount, 1000,
-         "POWERUP_SETTING 4294967297 is outside"},
-        {"INIT_LIVES: many\n", &gLevel.initLives, 5, "INIT_LIVES: many: no whole number after the key"},
+        {"USE_CLAN_AI: 2\n", &gMissionSwitches[kSwitchImperium], 2, nullptr},
+        {"USE_RABBLE: -1\n", &gMissionSwitches[kSwitchNatives], -1, nullptr},
+        {"USE_RANDOM_POWERUPS: 7\n", &gUseRandomPowerUps, 7, nullptr},
+        {"FOG_O_WAR: 2\n", &gLevel.fogOfWar, 2, nullptr},
+        {"LIGHTING_ON: 3\n", &gLightingOn, 3, nullptr},
+        {"SOLDIER_RATE: -1\n", &gMissionSwitches[kSwitchSoldierRate], -1, nullptr},
+        {"BOMBER_RATE: 999999999\n", &gMissionSwitches[kSwitchBomberRate], 999999999, nullptr},
+        {"INIT_LIVES: 300\n", &gLevel.initLives, 300, nullptr},
+        {"INIT_LIVES: -5\n", &gLevel.initLives, -5, nullptr},
+        {"INIT_ENERGY: -1\n", &gLevel.initEnergy, -1, nullptr},
+        {"FREE_TANKS: 70000\n", &gLevel.freeTanks, 70000, nullptr},
+        {"FREE_SOLDIERS: -2\n", &gLevel.freeSoldiers, -2, nullptr},
+        {"SLDR_BLDG_DEFENSE_SQUADS: -1\n", &gLevel.soldierBuilding.defenseSquads, -1, nullptr},
+        {"BOMBER_BUILDING_DIST: -3\n", &gLevel.bomberBuildingDistance, -3, nullptr},
+        {"POWERUP_LIFESPAN: -10\n", &gLevel.powerUpLifespan, -313, nullptr}, // -10000 >> 5, rounded down
+        {"POWERUP_LIFESPAN: 100000000\n", &gLevel.powerUpLifespan, INT32_MAX, nullptr}, // longer than an int
+        {"POWERUP_FREQ_RANGE: -5 10\n", &gLevel.powerUpInterval[0], -157, nullptr},
+        {"POWERUP_RADIUS_RANGE: 10 200000\n", &gLevel.powerUpRadius[1], 200000, nullptr},
+        {"POWERUP_RADIUS_RANGE: -100 -50\n", &gLevel.powerUpRadius[0], -100, nullptr},
+        {"POWERUP_TANK_AMMO: HT_WEAPON_ANVIL -4\n", &gLevel.tankAmmo[14], -4, nullptr},
+        {"POWERUP_SETTING: PU_MONEY 1 70000\n", &gLevel.powerUps[kPowerUpMoney].amount, 70000, nullptr},
         {"FOG_COLOR: -7\n", &gLevel.fogColour, -7, nullptr},
+        {"INIT_LIVES: 2147483647\n", &gLevel.initLives, INT32_MAX, nullptr},
+        {"INIT_LIVES: 2147483648\n", &gLevel.initLives, 5,
+         "Bad lfl line in grids\\test.lfl: INIT_LIVES: 2147483648: INIT_LIVES 2147483648 is past what a "
+         "whole-number setting holds"},
+        {"INIT_ENERGY: -2147483649\n", &gLevel.initEnergy, 2000, "INIT_ENERGY -2147483649 is past"},
+        {"POWERUP_FREQ_RANGE: -5 9999999999\n", &gLevel.powerUpInterval[0], 3125,
+         "POWERUP_FREQ_RANGE 9999999999 is past"},
+        {"POWERUP_SETTING: PU_MONEY 1 4294967297\n", &gLevel.powerUps[kPowerUpMoney].amount, 1000,
+         "POWERUP_SETTING 4294967297 is past"},
+        {"INIT_LIVES: many\n", &gLevel.initLives, 5, "INIT_LIVES: many: no whole number after the key"},
     };
     ExpectNumberCases(cases, said);
     // A float past what a float holds is refused as well.

@@ -12,12 +12,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "CopyGameData.h"
 #include "HeadlessGame.h"
 #include "app/StartUp.h"
 #include "frame/AppState.h"
@@ -56,6 +59,8 @@ constexpr int32_t kRunOn = 1000;
 constexpr int32_t kSumEvery = 128;
 // A tank is called in this many ticks before the save, so it is still arriving when the game is saved.
 constexpr int32_t kCallInAhead = 8;
+constexpr size_t kTickBytes = 8;          // the tick, the state's last value: a tag and four bytes
+constexpr size_t kCitadelPointBytes = 24; // a citadel point of the explored map: three tagged values
 
 // The world at a tick: its checksum (the table's position and every side's sum), and beside it
 // what the checksum leaves out but the save carries and play changes: the script's variables, and
@@ -148,15 +153,37 @@ protected:
     // line starts it), with the Imperium left out unless m_withImperium is set.
     bool StartOnSampleData() {
         if (!HeadlessGameTest::StartOnSampleData()) return false;
+        SetUpRuns();
+        return true;
+    }
+    // The same over a copy of the sample data that `edit` changes first; false without the data, and
+    // a failure when an edit finds nothing to change.
+    bool StartOnEditedSample(const std::function<bool(const fs::path& folder)>& edit) {
+        const char* fixtures = std::getenv("HALVOREN_FIXTURES");
+        if (!fixtures || !fs::exists(fs::path(fixtures) / "halvoren.cln")) return false;
+        MakeScratch();
+        const fs::path world = m_scratch / "world";
+        CopyGameData(fixtures, world);
+        if (!edit(world)) {
+            ADD_FAILURE() << "the sample data no longer holds what the edit changes";
+            return false;
+        }
+        StartOn(world);
+        SetUpRuns();
+        return true;
+    }
+    void MakeScratch() {
+        m_scratch = fs::temp_directory_path() / ("restore_" + std::to_string(::getpid()));
+        fs::create_directories(m_scratch);
+    }
+    void SetUpRuns() {
         InstallMissionLink();
         m_link = std::make_unique<WatchingLink>(Mission());
         SetMissionLink(m_link.get());
         ClearLflOverrides();
         if (!m_withImperium) gSwitchOverrides[kSwitchImperium] = 0;
         SetScriptServices(&m_noEnds);
-        m_scratch = fs::temp_directory_path() / ("restore_" + std::to_string(::getpid()));
-        fs::create_directories(m_scratch);
-        return true;
+        if (m_scratch.empty()) MakeScratch();
     }
     void NewMission() {
         static_cast<HumanPlayer*>(gPlayerTable[0])->SetIdentity(0, "Tester", "Tester");
@@ -231,6 +258,26 @@ protected:
         r.firstFrameTick = gFirstFrameTick;
         r.after = m_link->m_seen;
         return r;
+    }
+    // What a save holds comes back whole: the game restored from `path` and saved again at once wrote
+    // the same bytes to m_saveAgainAt. The explored map alone may differ at the edges of what was
+    // explored: it is resampled from the level picture's size to the map window's at the load and
+    // back at the save. m_citadels and m_pictureBytes give its place.
+    void ExpectSavedAgainAlike(const std::string& path) const {
+        std::ifstream a(path, std::ios::binary), b(m_saveAgainAt, std::ios::binary);
+        std::vector<char> first{std::istreambuf_iterator<char>(a), {}};
+        std::vector<char> again{std::istreambuf_iterator<char>(b), {}};
+        ASSERT_EQ(first.size(), again.size());
+        const size_t mapEnd =
+            first.size() - kTickBytes - kCitadelPointBytes * static_cast<size_t>(m_citadels);
+        const size_t mapBytes = static_cast<size_t>(m_pictureBytes);
+        ASSERT_GE(mapEnd, mapBytes);
+        for (std::vector<char>* bytes : {&first, &again})
+            std::fill(bytes->begin() + static_cast<long>(mapEnd - mapBytes),
+                      bytes->begin() + static_cast<long>(mapEnd), 0);
+        size_t differ = 0;
+        while (differ < first.size() && first[differ] == again[differ]) ++differ;
+        EXPECT_EQ(differ, first.size()) << "first difference at byte " << differ;
     }
     // The local side's tank called in now, arriving through its effect: its id, or 0.
     static int32_t CallInTank() {

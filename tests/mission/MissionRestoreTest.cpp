@@ -3,13 +3,13 @@
 // starts afresh what they leave out; the save restored in a second process must run on tick for tick
 // as this process's own restore.
 #include "MissionRestore.h"
+#include "mission/GridFile.h"
+#include "sides/ImperiumSettings.h"
+#include "tank/ExploredMap.h"
 
 namespace {
 
 using namespace restore;
-
-constexpr size_t kTickBytes = 8;          // the tick, the state's last value: a tag and four bytes
-constexpr size_t kCitadelPointBytes = 24; // a citadel point of the explored map: three tagged values
 
 // The second process: restores the save its parent names and prints what it saw.
 TEST_F(MissionRestoreTest, ChildRestore) {
@@ -56,25 +56,7 @@ TEST_F(MissionRestoreTest, ASavedMissionRestoresWhatItHoldsAndRunsOnAlikeInThisP
     const Restored here = Restore(path, kRunOn);
     ASSERT_TRUE(here.ran);
     // What the save holds comes back whole: saved again as loaded, the game writes the same bytes.
-    // The explored map alone may differ at the edges of what was explored: it is resampled from the
-    // level picture's size to the map window's at the load and back at the save.
-    {
-        std::ifstream a(path, std::ios::binary), b(m_saveAgainAt, std::ios::binary);
-        std::vector<char> first{std::istreambuf_iterator<char>(a), {}};
-        std::vector<char> again{std::istreambuf_iterator<char>(b), {}};
-        ASSERT_EQ(first.size(), again.size());
-        const size_t mapEnd =
-            first.size() - kTickBytes - kCitadelPointBytes * static_cast<size_t>(m_citadels);
-        const size_t mapBytes = static_cast<size_t>(m_pictureBytes);
-        ASSERT_GE(mapEnd, mapBytes);
-        std::fill(first.begin() + static_cast<long>(mapEnd - mapBytes),
-                  first.begin() + static_cast<long>(mapEnd), 0);
-        std::fill(again.begin() + static_cast<long>(mapEnd - mapBytes),
-                  again.begin() + static_cast<long>(mapEnd), 0);
-        size_t differ = 0;
-        while (differ < first.size() && first[differ] == again[differ]) ++differ;
-        EXPECT_EQ(differ, first.size()) << "first difference at byte " << differ;
-    }
+    ExpectSavedAgainAlike(path);
     ASSERT_FALSE(here.drawnBefore);
     // The clock resumes one tick past the saved tick: the first frame runs that one tick.
     EXPECT_EQ(here.firstFrameTick, saved.tick + 1);
@@ -99,6 +81,81 @@ TEST_F(MissionRestoreTest, ASavedMissionRestoresWhatItHoldsAndRunsOnAlikeInThisP
     // process did after its own mission.
     EXPECT_EQ(found, std::to_string(saved.tick) + " " + std::to_string(here.checksum) + " " +
                          std::to_string(saved.tick + 1) + " 1 0 " + Describe(here.after));
+}
+
+// Replaces the first `from` of a game file with `to`; false when it is not there.
+bool EditFile(const fs::path& path, const std::string& from, const std::string& to) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), {}};
+    const size_t at = text.find(from);
+    if (at == std::string::npos) return false;
+    text.replace(at, from.size(), to);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    return true;
+}
+
+// The sample level as a level maker may write it: the Imperium switched in with 2 and the fog with 2,
+// the natives' soldiers released at a rate of -1, 300 lives, 70000 free tanks, money power-ups of
+// 70000, a strategist's weight of 20 and a chance of 150, its map text and its script in folders of
+// their own, and a citadel's lode below zero. The game plays with all of it, is saved, and the save restores
+// and runs on, saving again as it was.
+TEST_F(MissionRestoreTest, AGameOfALevelWithValuesPastTheUsualRestoresAndRunsOn) {
+    const auto edit = [](const fs::path& world) {
+        const fs::path grids = world / "grids";
+        fs::create_directories(grids / "texts");
+        fs::rename(grids / "sahara.txt", grids / "texts" / "sahara.txt");
+        fs::create_directories(grids / "rules");
+        fs::rename(grids / "sahara.scr", grids / "rules" / "sahara.scr");
+        return EditFile(grids / "sahara.lfl", "USE_CLAN_AI: 1\n", "USE_CLAN_AI: 2\n") &&
+               EditFile(grids / "sahara.lfl", "SOLDIER_RATE: 96\n", "SOLDIER_RATE: -1\n") &&
+               EditFile(grids / "sahara.lfl", "INIT_LIVES: 3\n", "INIT_LIVES: 300\n") &&
+               EditFile(grids / "sahara.lfl", "FREE_TANKS: 1\n", "FREE_TANKS: 70000\n") &&
+               EditFile(grids / "sahara.lfl", "PU_MONEY 2 500\n", "PU_MONEY 2 70000\n") &&
+               EditFile(grids / "sahara.lfl", "FOG_O_WAR: 1\n",
+                        "FOG_O_WAR: 2\nIMPERIUM_PLATFORM_LODE_WEIGHT: 20\n2ND_IMPERIAL_ATTACK: 150\n") &&
+               EditFile(grids / "sahara.lfl", "MAP_TEXT: sahara.txt\n", "MAP_TEXT: texts\\sahara.txt\n") &&
+               EditFile(grids / "sahara.lfl", "SCRIPT_FILE: sahara.scr\n",
+                        "SCRIPT_FILE: rules/sahara.scr\n") &&
+               EditFile(grids / "sahara.lfl", "SCRIPT_FILE: sahara.scr\n",
+                        "SCRIPT_FILE: rules/sahara.scr\n") &&
+               EditFile(grids / "sahara.grd", "citadel -1 2 3 5000\n", "citadel -1 2 3 -7\n");
+    };
+    m_withImperium = true;
+    if (!StartOnEditedSample(edit)) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    const auto expectTheLevelsValues = [](const char* when) {
+        SCOPED_TRACE(when);
+        const auto* local = static_cast<const HumanPlayer*>(gPlayerTable[0]);
+        EXPECT_EQ(gMissionSwitches[kSwitchImperium], 2);
+        EXPECT_TRUE(gPlayerTable[kSideImperium]->m_active);
+        EXPECT_EQ(gFogOfWar, 1);
+        EXPECT_EQ(gMissionSwitches[kSwitchSoldierRate], -1);
+        EXPECT_EQ(local->m_lives, 299);
+        EXPECT_EQ(local->m_freeTanks, 70000);
+        EXPECT_EQ(local->m_powerupWeights[kPowerUpMoney].m_amount, 70000);
+        EXPECT_EQ(gImperiumSettings.m_platformLodeWeight, 20);
+        EXPECT_EQ(gImperiumSettings.m_secondAttackChance, 150);
+        EXPECT_EQ(*CitadelLode(0), -7);
+        EXPECT_NE(std::string(gMissionObjectives).find("Hold the citadel"), std::string::npos);
+        EXPECT_GE(FindIntVariable("warned"), 0); // the script was read
+    };
+    const std::string path = (m_scratch / "odd.sfl").string();
+    m_beforeSave = [&] {
+        expectTheLevelsValues("as the level starts");
+        m_citadels = CitadelCount();
+        m_pictureBytes = gOverheadMapSourceWidth * gOverheadMapSourceHeight;
+    };
+    constexpr int32_t kShortRun = 40;
+    WorldAt saved;
+    PlayAndSave(path, kShortRun, 8, &saved);
+    ASSERT_GE(saved.tick, kShortRun);
+
+    m_saveAgainAt = (m_scratch / "again.sfl").string();
+    m_beforeSave = nullptr;
+    const Restored restored = Restore(path, kShortRun);
+    ASSERT_TRUE(restored.ran);
+    EXPECT_EQ(restored.tick, saved.tick);
+    EXPECT_EQ(gGamePhase, kPhaseMissionOver);
+    ExpectSavedAgainAlike(path);
 }
 
 // A save that does not read, or names a level that is gone, ends the mission start before the

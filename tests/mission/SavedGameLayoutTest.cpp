@@ -327,7 +327,7 @@ void GroundMine(Walk& w) {
     Record r(w, "ground mine");
     BaseRecord(w);
     w.Int("deploy tick");
-    w.One(kUChar, 1, "placer kind");
+    w.One(kChar, 1, "placer kind");
     w.UInt("marker");
     w.Int("spec choice");
 }

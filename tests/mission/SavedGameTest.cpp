@@ -17,6 +17,7 @@
 #include "platform/fs/GameFs.h"
 #include "sides/HumanPlayer.h"
 #include "sides/ImperiumPlayer.h"
+#include "tank/GameMode.h"
 #include "tank/HudSetUp.h"
 #include "units/AStarPathFinder.h"
 #include "units/GridPathFinder.h"
@@ -165,6 +166,32 @@ TEST_F(SavedGameTest, ASavedMissionComesBackWhole) {
     EXPECT_EQ(HostBytes("two.sfl"), saved);
 }
 
+// A level may switch a side in with any number other than 0, give a production rate of any size or
+// sign, and a grid file or a script may leave a citadel's lode below zero: such a game loads as saved.
+TEST_F(SavedGameTest, SwitchesRatesAndLodesOfAnyValueComeBack) {
+    Play();
+    gMissionSwitches[kSwitchImperium] = 2;
+    gMissionSwitches[kSwitchRandomPowerUps] = gUseRandomPowerUps = -3;
+    gMissionSwitches[kSwitchSoldierRate] = -1;
+    gMissionSwitches[kSwitchBomberRate] = INT32_MAX;
+    m_layouts[0].lode = -7;
+    m_layouts[1].lode = INT32_MIN;
+    const int32_t imperiumSum = Imperium().Checksum();
+    ASSERT_EQ(SaveGameState("saves\\odd.sfl", "desert_storm"), 1);
+    Forget();
+    char name[kSavedLevelNameBytes];
+    ASSERT_EQ(Restore("saves\\odd.sfl", name), 1);
+    EXPECT_EQ(gMissionSwitches[kSwitchImperium], 2);
+    EXPECT_EQ(Imperium().Checksum(), imperiumSum); // its record was read: the switch is on
+    EXPECT_EQ(Imperium().m_credits, 99);
+    EXPECT_EQ(gMissionSwitches[kSwitchRandomPowerUps], -3);
+    EXPECT_EQ(gUseRandomPowerUps, -3);
+    EXPECT_EQ(gMissionSwitches[kSwitchSoldierRate], -1);
+    EXPECT_EQ(gMissionSwitches[kSwitchBomberRate], INT32_MAX);
+    EXPECT_EQ(m_layouts[0].lode, -7);
+    EXPECT_EQ(m_layouts[1].lode, INT32_MIN);
+}
+
 TEST_F(SavedGameTest, WithTheImperiumOffItsRecordIsNeitherWrittenNorRead) {
     Play();
     ASSERT_EQ(SaveGameState("saves\\with.sfl", "x"), 1);
@@ -266,6 +293,21 @@ TEST_F(SavedGameTest, ACutOrDamagedSaveIsRefused) {
         gCurrentTick = 5;
         EXPECT_EQ(Restore("saves\\bad.sfl", name), 0) << d.at << " " << d.value;
         EXPECT_EQ(gCurrentTick, 5);
+    }
+}
+
+// The power preset names one of the four presets, which the preset key steps through: a damaged
+// one is refused rather than read from outside them.
+TEST_F(SavedGameTest, APowerPresetOutsideTheFourIsRefused) {
+    char name[kSavedLevelNameBytes];
+    for (const int32_t preset : {-2, 4, int32_t{kPresetEqual}}) {
+        Play();
+        gPowerPreset = preset;
+        ASSERT_EQ(SaveGameState("saves\\preset.sfl", "desert_storm"), 1);
+        Forget();
+        gPowerPreset = kPresetWeapons;
+        EXPECT_EQ(Restore("saves\\preset.sfl", name), preset == kPresetEqual ? 1 : 0) << preset;
+        EXPECT_EQ(gPowerPreset, preset == kPresetEqual ? kPresetEqual : kPresetWeapons) << preset;
     }
 }
 

@@ -124,6 +124,22 @@ TEST_F(ScriptNamesTest, SideOperandsResolveAsTheRuleAsks) {
     EXPECT_EQ(ResolveScriptSide(byVariable, kScriptSideAny), gPlayerTable[1]);
 }
 
+// A network game's random start may put a human side on slot 4 or 5: a rule for human sides that
+// names the slot finds the side there. A slot held in a variable stays within the rule's limit.
+TEST_F(ScriptNamesTest, AHumanSideOnSlotFourOrFiveIsFoundByItsSlot) {
+    gStartSlotSide[4] = 1;
+    gStartSlotSide[5] = 3;
+    gStartSlotSide[1] = 4;
+    const int32_t slotVar = DeclareIntVariable("slot", 4);
+    EXPECT_EQ(ResolveScriptSide(MakeScriptSide(4, -1, kScriptSideHuman), kScriptSideHuman), gPlayerTable[1]);
+    EXPECT_EQ(ResolveScriptSide(MakeScriptSide(5, -1, kScriptSideHuman), kScriptSideHuman), gPlayerTable[3]);
+    EXPECT_EQ(ResolveScriptSide(MakeScriptSide(1, -1, kScriptSideHuman), kScriptSideHuman), nullptr);
+    EXPECT_EQ(ResolveScriptSide(MakeScriptSide(-1, slotVar, kScriptSideHuman), kScriptSideHuman), nullptr);
+    EXPECT_EQ(ResolveScriptSide(MakeScriptSide(-1, slotVar, kScriptSideAny), kScriptSideAny),
+              gPlayerTable[1]);
+    EXPECT_EQ(ResolveScriptSide(MakeScriptSide(6, -1, kScriptSideAny), kScriptSideAny), nullptr);
+}
+
 TEST_F(ScriptNamesTest, FreeingTwiceAndRegisteringWithoutTablesAreHarmless) {
     FreeScriptTables();
     FreeScriptTables();

@@ -412,6 +412,15 @@ TEST_F(ScriptRunTest, EndMissionAndViewsNeedAPlayersSide) {
     EXPECT_EQ(m_recorder.m_ends, (std::vector<std::string>{"1 1 250 won"}));
 }
 
+// A network game's random start may put a human side on slot 4 or 5: a rule for human sides that
+// names the slot ends that side's mission.
+TEST_F(ScriptRunTest, EndMissionOfSlotFourEndsTheHumanSideThere) {
+    gStartSlotSide[4] = 2;
+    gStartSlotSide[2] = 4;
+    Run("END_MISSION 4 1 8 {won} END_MISSION 2 0 1 {not human}");
+    EXPECT_EQ(m_recorder.m_ends, (std::vector<std::string>{"2 1 250 won"}));
+}
+
 // With the game's own services a script's end reaches the side: its result, its end tick and, for
 // this machine's side, its text; a second end of the same side changes nothing.
 TEST_F(ScriptRunTest, EndMissionEndsTheSidesMissionWithItsResultAndText) {

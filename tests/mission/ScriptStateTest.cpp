@@ -1,4 +1,3 @@
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -72,17 +71,14 @@ TEST_F(ScriptStateTest, TheRuleStateIs160BytesInItsOrder) {
     EXPECT_EQ(at(39), 138u);
 }
 
-// A rule state from a file is held to the ranges a script's change keeps: the 39 settings are
-// limited as they are read, and a share keeps its fraction.
-TEST_F(ScriptStateTest, LoadedSettingsAreHeldToTheirRanges) {
-    struct Case {
-        int32_t index;
-        int32_t stored, loaded;
-    };
-    const Case ints[] = {
-        {0, 500, 100}, {1, -7, 0},  {2, 101, 100}, {6, -50, -10},  {12, 11, 10}, {16, 2, 1},     {17, -1, 0},
-        {18, 99, 2},   {29, -5, 0}, {13, -1, 0},   {24, 640, 640}, {19, -3, 0},  {38, -9000, 0}, {37, 6, 6},
-    };
+// A rule state from a file is taken as saved: a level file gives these settings any value (a weight of
+// 20, a chance of 150, a force below zero) and the game plays on with it after a load as before. The
+// limits of a script's change are not the file's.
+TEST_F(ScriptStateTest, LoadedSettingsAreTakenAsSaved) {
+    const struct {
+        int32_t index, stored;
+    } ints[] = {{0, 500}, {1, -7},  {2, 101}, {6, -50},  {10, 20}, {12, 11},    {16, 2},        {17, -1},
+                {18, 99}, {29, -5}, {13, -1}, {24, 640}, {19, -3}, {38, -9000}, {37, INT32_MAX}};
     uint8_t bytes[kScriptSettingsBytes];
     StoreScriptSettings(bytes);
     // Settings 27 to 30 sit in the order 28, 30, 29, 27; the rest by index.
@@ -90,25 +86,25 @@ TEST_F(ScriptStateTest, LoadedSettingsAreHeldToTheirRanges) {
         const int32_t middle[4] = {31, 28, 30, 29};
         return index >= 27 && index <= 30 ? middle[index - 27] : index + 1;
     };
-    for (const Case& c : ints) Put32(bytes + 4 * position(c.index), static_cast<uint32_t>(c.stored));
+    for (const auto& c : ints) Put32(bytes + 4 * position(c.index), static_cast<uint32_t>(c.stored));
     PutFloat(bytes + 4 * position(3), -2.0f);
     PutFloat(bytes + 4 * position(4), 2.5f);
-    PutFloat(bytes + 4 * position(5), std::nanf(""));
+    PutFloat(bytes + 4 * position(5), 1e30f);
     std::FILE* file = FileOf(std::vector<uint8_t>(bytes, bytes + sizeof bytes));
     ASSERT_EQ(LoadScriptSettings(file), 1);
     std::fclose(file);
-    for (const Case& c : ints) EXPECT_EQ(*LflIntSetting(c.index), c.loaded) << c.index;
-    EXPECT_EQ(*LflFloatSetting(3), 0.0f);
+    for (const auto& c : ints) EXPECT_EQ(*LflIntSetting(c.index), c.stored) << c.index;
+    EXPECT_EQ(*LflFloatSetting(3), -2.0f);
     EXPECT_EQ(*LflFloatSetting(4), 2.5f);
-    EXPECT_EQ(*LflFloatSetting(5), 0.0f);
+    EXPECT_EQ(*LflFloatSetting(5), 1e30f);
 }
 
 TEST_F(ScriptStateTest, VariablesAndNamesComeBackOverTheRebuiltScript) {
     Rebuild();
     gIntVariables[FindIntVariable("n")]->value = 42;
     gLocVariables[FindLocVariable("here")]->y = -3.5f;
-    FindScriptName("gone")->objectId = 0x1234; // bound once, now gone
-    FindScriptName("gone")->flags = kScriptNameTeleportedOut;
+    FindScriptName("gone")->objectId = 0x1234;                       // bound once, now gone
+    FindScriptName("gone")->flags = kScriptNameTeleportedOut | 0x80; // a bit no rule reads, kept
     gUseDefaultVictory = 0;
     const std::vector<uint8_t> saved = Saved();
 
@@ -124,7 +120,7 @@ TEST_F(ScriptStateTest, VariablesAndNamesComeBackOverTheRebuiltScript) {
     EXPECT_EQ(FindScriptName("tower")->LiveObject(), &m_unit);
     EXPECT_EQ(FindScriptName("gone")->object, nullptr);
     EXPECT_EQ(FindScriptName("gone")->objectId, 0x1234);
-    EXPECT_EQ(FindScriptName("gone")->flags, kScriptNameTeleportedOut);
+    EXPECT_EQ(FindScriptName("gone")->flags, kScriptNameTeleportedOut | 0x80);
     EXPECT_EQ(FindScriptName("depot")->object, nullptr);
     EXPECT_EQ(Saved(), saved);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EffectsFixture.h"
+#include "frame/LittleEndian.h"
 #include "frame/SaveStream.h"
 #include "objects/AnvilShot.h"
 #include "objects/Explosion.h"
@@ -163,19 +164,19 @@ TEST_F(MineWeaponsTest, AMinePointOutsideTheWorldLaysNothing) {
 }
 
 // The record names the mine's weapon among its side's; a loaded mine takes its side's weapon of that
-// choice. Records without the marker choose by the value itself; an unknown choice is refused.
-TEST_F(MineWeaponsTest, ASavedMineKeepsItsWeaponChoiceAndAnUnknownChoiceIsRefused) {
+// choice. Records without the marker choose by the value itself; a choice that names none of the
+// side's mine weapons leaves the loaded mine's weapon as it was.
+TEST_F(MineWeaponsTest, ASavedMineKeepsItsWeaponChoiceAndAnUnknownChoiceKeepsTheWeapon) {
     struct Case {
         WeaponSpec* laidWith;
         bool marked;
         int32_t written; // the choice (marked) or the old value
         WeaponSpec* loadedWith;
-        bool refused;
     } cases[] = {
-        {&m_landMines, true, -1, &m_landMines, false}, {&m_droneMines, true, -1, &m_droneMines, false},
-        {&m_general, true, -1, &m_general, false},     {&m_general, false, 5, &m_general, false},
-        {&m_general, false, 0, &m_landMines, false},   {&m_general, true, 4, nullptr, true},
-        {&m_general, true, -7, nullptr, true},
+        {&m_landMines, true, -1, &m_landMines}, {&m_droneMines, true, -1, &m_droneMines},
+        {&m_general, true, -1, &m_general},     {&m_general, false, 5, &m_general},
+        {&m_general, false, 0, &m_landMines},   {&m_general, true, 4, &m_droneMines},
+        {&m_general, true, -7, &m_droneMines},
     };
     const int32_t expectedChoice[] = {kMineSpecLandMine, kMineSpecDrone, kMineSpecGeneral};
     int32_t row = 0;
@@ -189,23 +190,30 @@ TEST_F(MineWeaponsTest, ASavedMineKeepsItsWeaponChoiceAndAnUnknownChoiceIsRefuse
         if (c.written == -1) {
             mine->Save(out);
             EXPECT_EQ(MineSpecChoiceOf(m_human, c.laidWith), expectedChoice[row]);
+            // The record ends: the placer kind as a tagged 8-bit value, the marker, the choice.
+            constexpr uint32_t kTagChar = 0xFEDCBA91;
+            constexpr long kPlacerFromEnd = 5 + 8 + 8;
+            uint8_t tail[kPlacerFromEnd];
+            ASSERT_EQ(std::fseek(f, -kPlacerFromEnd, SEEK_END), 0);
+            ASSERT_EQ(std::fread(tail, 1, sizeof tail, f), sizeof tail);
+            EXPECT_EQ(Le32(tail), kTagChar);
+            EXPECT_EQ(tail[4], kKindWraith);
         } else {
             mine->BasicObject::Save(out);
-            out.WriteInt(mine->m_deployTick).WriteUChar(mine->m_placerKind);
+            out.WriteInt(mine->m_deployTick).WriteChar(static_cast<char>(mine->m_placerKind));
             if (c.marked) out.WriteUInt(kMineSaveMarker);
             out.WriteInt(c.written);
         }
         std::rewind(f);
         auto* loaded = dynamic_cast<GroundMine*>(ObjectBank::Take(kKindGroundMine, 0));
+        loaded->m_spec = &m_droneMines; // what the mine held before its record was read
         SaveStream in;
         in.m_file = f;
-        EXPECT_EQ(loaded->Load(in), c.refused ? 0 : 1);
-        EXPECT_EQ(in.m_failed != 0, c.refused);
-        if (!c.refused) {
-            EXPECT_EQ(loaded->m_spec, c.loadedWith);
-            EXPECT_EQ(loaded->m_deployTick, 1000);
-            EXPECT_EQ(loaded->m_placerKind, kKindWraith);
-        }
+        EXPECT_EQ(loaded->Load(in), 1);
+        EXPECT_EQ(in.m_failed, 0);
+        EXPECT_EQ(loaded->m_spec, c.loadedWith);
+        EXPECT_EQ(loaded->m_deployTick, 1000);
+        EXPECT_EQ(loaded->m_placerKind, kKindWraith);
         std::fclose(f);
         loaded->m_id = kIdSideMask;
         loaded->Remove();

@@ -1,5 +1,5 @@
 // The human side's own record in front of the citadel side's: every field read back into a fresh
-// side, and every damaged value refused with the side left as it was.
+// side as it was saved, and a record cut short refused with the side left as it was.
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -205,44 +205,48 @@ TEST_F(HumanSaveTest, CutRecordIsRefusedAtEveryLength) {
     }
 }
 
-TEST_F(HumanSaveTest, DamagedValuesAreRefusedAndChangeNothing) {
+// Whatever a level, the set-up or play leaves in the record comes back as saved: lives, call-ins and
+// power-up amounts past 65535 or below zero, power-up ranges either way round, weights of any sign.
+TEST_F(HumanSaveTest, ValuesOfAnySizeOrSignComeBackAsSaved) {
     struct Case {
         const char* what;
-        std::function<void(HumanPlayer&)> damage;
+        std::function<void(HumanPlayer&)> set;
     };
     const Case cases[] = {
-        {"lives below the last", [](HumanPlayer& s) { s.m_lives = -2; }},
-        {"huge lives", [](HumanPlayer& s) { s.m_lives = 1 << 20; }},
-        {"huge free call-ins", [](HumanPlayer& s) { s.m_freeTanks = 1 << 20; }},
+        {"lives past a byte and a short", [](HumanPlayer& s) { s.m_lives = 70000; }},
+        {"lives below the last", [](HumanPlayer& s) { s.m_lives = -6; }},
+        {"lives an int holds", [](HumanPlayer& s) { s.m_lives = INT32_MAX; }},
+        {"free call-ins past a short", [](HumanPlayer& s) { s.m_freeTanks = 1 << 20; }},
         {"negative free bombers", [](HumanPlayer& s) { s.m_freeBombers = -5; }},
+        {"amount past a short", [](HumanPlayer& s) { s.m_powerupWeights[2].m_amount = 1000000; }},
         {"negative weight",
          [](HumanPlayer& s) {
              s.m_powerupWeights[2].m_weight = -6;
              s.m_powerupWeightTotal -= 12;
          }},
-        {"weights that do not add up", [](HumanPlayer& s) { s.m_powerupWeightTotal += 1; }},
-        {"negative amount", [](HumanPlayer& s) { s.m_powerupWeights[0].m_amount = -1; }},
-        {"distances reversed", [](HumanPlayer& s) { s.m_powerupRadius[0] = 1000; }},
-        {"negative distance", [](HumanPlayer& s) { s.m_powerupRadius[0] = -1; }},
-        {"intervals reversed", [](HumanPlayer& s) { s.m_powerupInterval[1] = 100; }},
-        {"negative next tick", [](HumanPlayer& s) { s.m_powerupNextTick = -3; }},
-        {"negative ready count", [](HumanPlayer& s) { s.m_callInCounts[3] = -1; }},
-        {"huge ready count", [](HumanPlayer& s) { s.m_callInCounts[13] = INT32_MAX; }},
+        {"a total apart from the weights", [](HumanPlayer& s) { s.m_powerupWeightTotal += 1; }},
+        {"distances either way round", [](HumanPlayer& s) { s.m_powerupRadius[0] = -1000; }},
+        {"intervals below zero", [](HumanPlayer& s) { s.m_powerupInterval[0] = -100; }},
+        {"a next tick below zero", [](HumanPlayer& s) { s.m_powerupNextTick = -3; }},
+        {"ready counts past a short and below zero",
+         [](HumanPlayer& s) {
+             s.m_callInCounts[2] = 70000;
+             s.m_callInCounts[3] = -1;
+             s.m_callInCounts[13] = INT32_MAX;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         HumanPlayer& side = Saved();
-        c.damage(side);
+        c.set(side);
+        HumanPlayer expected(0);
+        FillHumanFields(expected);
+        c.set(expected);
         Save(side);
         HumanPlayer& fresh = FreshHuman();
-        HumanPlayer untouched(0);
-        fresh.m_lives = untouched.m_lives = 2;
-        fresh.m_credits = untouched.m_credits = 50;
-        m_loadedWraith.m_hitPoints = 88;
-        EXPECT_EQ(Load(fresh), 0);
-        EXPECT_EQ(m_failed, 1);
-        ExpectSameHumanFields(fresh, untouched);
-        EXPECT_EQ(m_loadedWraith.m_hitPoints, 88);
+        ASSERT_EQ(Load(fresh), 1);
+        EXPECT_EQ(m_failed, 0);
+        ExpectSameHumanFields(fresh, expected);
     }
 }
 

@@ -164,10 +164,6 @@ TEST_F(MissionFileRefusals, EachEndsTheProgramWithItsCodeAndSaysWhy) {
                             "objects 1\n33 4 0.5 20 0 0 NULL NULL NULL 0 0 0\n" + kNoPaths),
          "AI object type 33, team 4 added to world at a non-walkable location (256.000000, ",
          kExitUnitOnBlockedCell},
-        {"sahara.grd",
-         GridWith(grid,
-                  std::string(kSlots) + kNoCitadels + kNoObjects + "movement_paths 1\nround 1 4\n1 1 0\n"),
-         "its movement paths do not read", kExitNoGridFile},
 
         {"sahara.scr", "", "Could not open script file \"sahara.scr\"", kExitBadScript},
         {"sahara.scr", "START_SCRIPT_FILE\n\nGOTO_PTRI 9\nEND_SCRIPT_FILE\n",

@@ -248,7 +248,7 @@ TEST_F(AITest, MovementPathsBuildTheirChains) {
     MovementPath patrol{points, 3, 1, nullptr};
     unit->FollowPath(&patrol);
     EXPECT_EQ(unit->m_order->Next()->Next()->m_position[1], 7.0f);
-    // A path the grid file would have refused leaves the orders alone.
+    // A path without points, or of a type other than the four, leaves the orders alone.
     for (MovementPath bad : {MovementPath{points, 0, 0, nullptr}, MovementPath{points, 3, 4, nullptr}}) {
         unit->FollowPath(&bad);
         EXPECT_EQ(chain::Describe(unit->m_order), "0/0* 0/0* 0/0* @0");
