@@ -5,14 +5,17 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
 #include "SavedRecord.h"
 #include "audio/SoundList.h"
 #include "audio/SoundTestBase.h"
+#include "frame/Display.h"
 #include "frame/Palettes.h"
 #include "frame/ResourcePack.h"
+#include "objects/DebrisChunk.h"
 #include "objects/Explosion.h"
 #include "objects/GunMount.h"
 #include "objects/Shot.h"
@@ -23,6 +26,8 @@
 #include "objects/WorldProp.h"
 #include "platform/audio/headless/HeadlessAudio.h"
 #include "render/CollisionFile.h"
+#include "render/ModelArt.h"
+#include "render/ModelMesh.h"
 #include "render/Terrain.h"
 #include "sides/HumanPlayer.h"
 #include "tank/CameraSet.h"
@@ -41,6 +46,7 @@
 #include "world/RandomTable.h"
 #include "world/StatRecords.h"
 #include "world/TickLoop.h"
+#include "world/VisibilityGrid.h"
 #include "world/WorldGrid.h"
 #include "world/WorldTestBase.h"
 
@@ -727,6 +733,41 @@ TEST_F(WraithTest, DeathDrawsTwelveTimesAndRevivalFindsRoom) {
     EXPECT_EQ(gGameMode, kModeDriving);
     EXPECT_EQ(gCurrentCamera->m_kind, kMountedView);
     FreeCameras();
+}
+
+// The body breaks into about five chunks, one from every fifth of its vertices, with no life of their
+// own; each chunk takes two values from the shared table besides what the death takes without them.
+TEST_F(WraithTest, DeathThrowsAChunkForEachFifthOfTheBodysVertices) {
+    constexpr int32_t kVertices = 50, kChunks = 5, kDrawsPerChunk = 2;
+    scenario::FileEffects();
+    std::memset(gVisibilityGrid, 1, sizeof gVisibilityGrid);
+    auto* body = new ModelArt("wraith");
+    auto* mesh = new ModelMesh("wraith");
+    mesh->m_vertexCount = kVertices;
+    mesh->m_vertices = static_cast<float*>(GameAlloc(3 * kVertices * sizeof(float)));
+    for (int32_t i = 0; i < 3 * kVertices; ++i) mesh->m_vertices[i] = static_cast<float>(i % 7 * 20 - 60);
+    mesh->ComputeExtents();
+    body->SetMesh(mesh);
+    m_wraith->m_art = body;
+    auto chunks = [this] {
+        std::vector<DebrisChunk*> made;
+        for (BasicObject* o = m_side->m_otherMovers.m_sideNext; o; o = o->m_sideNext)
+            if (auto* chunk = dynamic_cast<DebrisChunk*>(o)) made.push_back(chunk);
+        return made;
+    };
+
+    int32_t draws[2] = {};
+    for (const int32_t debris : {0, 1}) {
+        gDebrisOn = debris;
+        const int32_t before = gRandomIndex;
+        m_wraith->Die(nullptr);
+        draws[debris] = gRandomIndex - before;
+    }
+    gDebrisOn = 0;
+    std::memset(gVisibilityGrid, 0, sizeof gVisibilityGrid);
+    EXPECT_EQ(chunks().size(), size_t{kChunks});
+    EXPECT_EQ(draws[1] - draws[0], kChunks * kDrawsPerChunk);
+    for (const DebrisChunk* chunk : chunks()) EXPECT_EQ(chunk->m_life, 0) << "a chunk with a life of its own";
 }
 
 // Back in play, the local player has the tank's HUD again, and the voice, cut off whatever it said,
