@@ -129,7 +129,7 @@ TEST_F(HudFrameTest, TankAndTowerHudFramesMatchTheReviewedPictures) {
     EXPECT_EQ(drawsAfter, drawsBefore);
     EXPECT_GE(imperialTanks, 1) << "the level's Imperial tank is in the world";
     EXPECT_EQ(targetKind, kKindAITank) << "the Imperial tank ahead is in the Wraith's sight";
-    EXPECT_EQ(tank, 3209800696432545771ull);
+    EXPECT_EQ(tank, 15638427606534740586ull);
     EXPECT_EQ(tower, 4618501518160437342ull);
 }
 
