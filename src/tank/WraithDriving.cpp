@@ -423,6 +423,7 @@ void Wraith::ApplyControls() {
         v[2] *= limit / q;
     }
 
+    // A side whose Wraith has no top speed in its stats would divide by nothing: the engine keeps 1.0.
     const float target = !(m_wraithFlags & kWraithOnGround) ? 1.2f
                          : most > 0.0f                      ? 1.0f + 0.2f * std::min(q, most) / most
                                                             : 1.0f;
