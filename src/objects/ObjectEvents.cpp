@@ -165,6 +165,7 @@ void ObjectEvents::Explode(BasicObject* object, int32_t explosionType, int32_t c
 
 void ObjectEvents::SpawnDebris(BasicObject* object, const ModelMesh* mesh, const Matrix34* matrix,
                                float xSpeed, float ySpeed, float zSpeed, int32_t step, int32_t life) {
+    // A step of 0 (a fifth of a mesh of fewer than five vertices) would never leave the first vertex.
     if (!mesh || !matrix || step <= 0) return;
     if (!gDebrisOn || !IsSeenByAnyPlayer(object)) return;
     const float scale = 20.0f / object->m_radius;

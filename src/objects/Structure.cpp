@@ -168,9 +168,10 @@ int32_t Structure::CollidesWith(BasicObject* other, float* contact) {
                     other->m_sphereCount, contact);
 }
 
-// Collisions are decided on the pose of the tick, never the drawn one (see BasicObject).
+// The mover at its drawn pose (see BasicObject).
 int32_t Structure::CollidesWithMoving(Mover* other, float* contact, const float*) {
-    return CollidesWith(other, contact);
+    const CollisionShape s = other->DrawnShape();
+    return FaceTest(s.position, s.radius, s.centres, s.spheres, s.count, contact);
 }
 
 void Structure::ClearFires() {

@@ -67,10 +67,8 @@ public:
     void Save(SaveStream& stream) override;
     int32_t Load(SaveStream& stream) override;
     int32_t GetDamageReduction() override { return m_shieldStat; }
-    // The collision searches of the driving model: the first object the hull runs into that the
-    // Wraith's filter does not pass by; a tree-like prop found is noted as the last prop contact.
-    BasicObject* FindCollider(const float* reference, float* contact, BasicObject* hint) override;
-    BasicObject* FindColliderAround(const float* reference, float* contact) override;
+    // A tree-like prop the driving model's search found is noted as the last prop contact.
+    void NoteCollider(const BasicObject* found) override;
     // The Wraith's filter: what every mover passes (the second grid layer, lowered gate blockers), and
     // sunk wreck pieces, its side's mine-laying drones, soldiers unless friendly and it drives on the
     // ground, and a tree-like prop pushed against more than three times within 20 frame ticks.
@@ -184,8 +182,6 @@ public:
     int32_t m_savedTurretLockChoice = 1;
     // The shield stat the power split gives the Wraith: it lowers hazard-ground damage.
     int32_t m_shieldStat = 0;
-    // Only during a control step: the shape the hull already stood in when the step began.
-    BasicObject* m_stepInsideShape = nullptr;
 
 private:
     void BuildPartMatrices(Matrix34* body, Matrix34* turret, Matrix34* gun, int32_t turretYaw,
@@ -202,8 +198,6 @@ private:
     void ChangeSlot(int32_t* index, WeaponMount** mount, int32_t code, const CommandNode* record);
     void Deflect(const float* kept, const float* contact, BasicObject* collider);
     int32_t TestCandidate(const float* kept, const float* v, BasicObject** collider);
-    BasicObject* ControlCollider(const float* kept, float* contact, BasicObject* hint);
-    void NotePropContact(const BasicObject* found);
     void TakePowerUp(BasicObject* powerUp);
     int32_t SpecialWeaponPowerUp(HumanPlayer* side, int32_t amount);
     void FillAmmo(int32_t first, int32_t last);

@@ -12,8 +12,6 @@
 #include "tank/GameMode.h"
 #include "tank/Wraith.h"
 
-#include "objects/MovingStructure.h"
-#include "objects/Structure.h"
 #include "objects/WorldProp.h"
 #include "objects/WreckDebris.h"
 #include "world/Geometry.h"
@@ -89,45 +87,11 @@ void PlaneNormal(const float* u, const float* v, float* n) {
         for (int a = 0; a < 3; ++a) n[a] /= length;
 }
 
-float GroundDistanceSq(const float* a, const float* b) {
-    const float dx = a[0] - b[0], dz = a[2] - b[2];
-    return dx * dx + dz * dz;
-}
-
 } // namespace
-
-// The first object that stops the hull's move. Collisions are decided on the tick's pose, which a move
-// tried in the control step does not change: a hull whose tick pose already touched a shape when the
-// step began (a structure put down over it, a revival or a drive against one) would find every move
-// stopped, and could neither turn nor drive. That shape does not stop a move (or a turn on the spot)
-// that brings the hull no nearer to it.
-BasicObject* Wraith::ControlCollider(const float* kept, float* contact, BasicObject* hint) {
-    BasicObject* found = FindCollider(kept, contact, hint);
-    if (found && found == m_stepInsideShape &&
-        GroundDistanceSq(found->m_position, m_drawnPosition) >= GroundDistanceSq(found->m_position, kept)) {
-        found = SearchColliders(kept, contact, found);
-        NotePropContact(found);
-    }
-    return found;
-}
-
-BasicObject* Wraith::FindCollider(const float* reference, float* contact, BasicObject* hint) {
-    if (!hint) return FindColliderAround(reference, contact);
-    if (hint->CollidesWithMoving(this, contact, reference)) return hint;
-    BasicObject* found = SearchColliders(reference, contact, hint);
-    NotePropContact(found);
-    return found;
-}
-
-BasicObject* Wraith::FindColliderAround(const float* reference, float* contact) {
-    BasicObject* found = SearchColliders(reference, contact, nullptr);
-    NotePropContact(found);
-    return found;
-}
 
 // Pushed against again and again, a tree-like prop lets the hull through: each contact within 20 frame
 // ticks of the first counts.
-void Wraith::NotePropContact(const BasicObject* found) {
+void Wraith::NoteCollider(const BasicObject* found) {
     if (!IsTreeLikeProp(found)) return;
     if (found->m_id == m_lastPropId && gFrameTick - m_lastPropTick <= kPropContactTicks) {
         ++m_lastPropCount;
@@ -164,15 +128,6 @@ void Wraith::ControlStep(int32_t) {
         keptMatrices[1] = *HeadMatrix();
         keptMatrices[2] = *GunMatrix();
     }
-
-    {
-        float contact[3];
-        BasicObject* touched = ControlCollider(kept, contact, nullptr);
-        // Round objects already let a hull move away from them; only a building's shape holds it,
-        // a plain one's faces or the parts of a hard-point building with moving parts.
-        m_stepInsideShape =
-            dynamic_cast<Structure*>(touched) || dynamic_cast<MovingStructure*>(touched) ? touched : nullptr;
-    }
     IntegrateMotion();
 
     const float margin = 2.0f * m_radius;
@@ -193,19 +148,19 @@ void Wraith::ControlStep(int32_t) {
 
     ApplyControls();
 
-    float contact[3] = {kept[0], kept[1], kept[2]};
-    BasicObject* collider = ControlCollider(kept, contact, nullptr);
+    // The moved hull, at its drawn pose, against what stands round it.
+    float contact[3];
+    BasicObject* collider = FindColliderAround(kept, contact);
     const bool blocked = TestBlockedGround();
     if (!collider && !blocked) {
         m_wraithFlags &= ~kWraithObstructed;
-        m_stepInsideShape = nullptr;
         return;
     }
     m_wraithFlags |= kWraithObstructed;
+    // Blocked ground alone gives no point to turn away from: the kept position stands in for it.
     if (!collider)
         for (int a = 0; a < 3; ++a) contact[a] = kept[a];
     Deflect(kept, contact, collider);
-    m_stepInsideShape = nullptr;
 
     for (int a = 0; a < 3; ++a) m_drawnPosition[a] = kept[a];
     m_drawnYaw = keptYaw;
@@ -224,12 +179,13 @@ void Wraith::ControlStep(int32_t) {
 }
 
 // A candidate velocity is free when the hull moved by it meets neither an object nor blocked ground.
+// The last object met is tried first.
 int32_t Wraith::TestCandidate(const float* kept, const float* v, BasicObject** collider) {
     for (int a = 0; a < 3; ++a) m_drawnPosition[a] = kept[a] + v[a];
     UpdateModelMatrix();
     UpdateModelSpheres();
     float contact[3];
-    BasicObject* found = ControlCollider(kept, contact, *collider);
+    BasicObject* found = FindCollider(kept, contact, *collider);
     if (found) *collider = found;
     return !found && !TestBlockedGround();
 }
@@ -317,18 +273,17 @@ void Wraith::IntegrateMotion() {
         v[a] = C[a] - B[a];
     }
     PlaneNormal(u, v, n);
-    const float* onPlane = B;
     if ((D[0] - B[0]) * n[0] + (D[1] - B[1]) * n[1] + (D[2] - B[2]) * n[2] > 0.0f) {
         for (int a = 0; a < 3; ++a) {
             u[a] = B[a] - C[a];
             v[a] = D[a] - C[a];
         }
         PlaneNormal(u, v, n);
-        onPlane = C;
     }
     if (!(n[1] > 0.0f && n[1] <= 1.0f))
         for (int a = 0; a < 3; ++a) n[a] = m_groundNormal[a];
-    const float dot = onPlane[0] * n[0] + onPlane[1] * n[1] + onPlane[2] * n[2];
+    // The ground under the centre: the plane of that normal through B, which both planes hold.
+    const float dot = B[0] * n[0] + B[1] * n[1] + B[2] * n[2];
     const float h = (dot - p[2] * n[2] - p[0] * n[0] + ey) / n[1];
 
     const bool fast = gCheatLevel == 2;
@@ -361,12 +316,10 @@ void Wraith::IntegrateMotion() {
     const float t1 = std::clamp(s * tilt[2] - c * tilt[0], -1.0f, 1.0f);
     const int32_t a1 = ArcSinAngle(t1);
     const float ca1 = CosOf(a1);
-    float t2 = 0.0f;
-    if (s != 0.0f) {
-        if (s * ca1 != 0.0f) t2 = (tilt[0] + c * t1) / (s * ca1);
-    } else if (c * ca1 != 0.0f) {
-        t2 = (tilt[2] - s * t1) / (c * ca1);
-    }
+    float t2 = s != 0.0f ? (tilt[0] + c * t1) / (s * ca1) : (tilt[2] - s * t1) / (c * ca1);
+    // Over nothing the quotient is held at the end of the range; nothing over nothing (a normal lying
+    // flat) is no number, which cannot become a table index, and counts as level.
+    if (t2 != t2) t2 = 0.0f;
     const int32_t a2 = ArcSinAngle(std::clamp(t2, -1.0f, 1.0f));
     m_smoothedRoll = static_cast<int16_t>((3 * m_smoothedRoll + a1) / 4);
     m_drawnPitch = static_cast<int16_t>((3 * m_drawnPitch + a2) / 4);
@@ -470,6 +423,7 @@ void Wraith::ApplyControls() {
         v[2] *= limit / q;
     }
 
+    // A side whose Wraith has no top speed in its stats would divide by nothing: the engine keeps 1.0.
     const float target = !(m_wraithFlags & kWraithOnGround) ? 1.2f
                          : most > 0.0f                      ? 1.0f + 0.2f * std::min(q, most) / most
                                                             : 1.0f;

@@ -64,6 +64,10 @@ constexpr float kTeleportRingStep = 500.0f;
 constexpr int32_t kTeleportRingPoints = 20;
 constexpr int32_t kTeleportRingsMost = 371;
 constexpr int32_t kWreckBodyFlags = 694, kWreckPartFlags = 1814, kWreckLooseFlags = 23;
+// The death's debris: the upward push, one chunk for each fifth of the body's vertices, and no life.
+constexpr float kDebrisLift = 40.0f;
+constexpr int32_t kDebrisChunks = 5;
+constexpr int32_t kNoDebrisLife = -1;
 // The voice that tells a player where his Wraith came back: a pause, "at", then the overhead map's
 // column and row.
 constexpr int32_t kSayPause = 127, kSayAt = 93;
@@ -289,7 +293,9 @@ void Wraith::Die(BasicObject* killer) {
     CreditKill(killer);
     const auto* body = dynamic_cast<const ModelArt*>(m_art);
     const ModelMesh* bodyMesh = body ? body->m_mesh : nullptr;
-    if (bodyMesh) SpawnDebris(bodyMesh, &m_orientation, 0.0f, 40.0f, 0.0f, 5, bodyMesh->m_vertexCount / 5);
+    if (bodyMesh)
+        SpawnDebris(bodyMesh, &m_orientation, 0.0f, kDebrisLift, 0.0f,
+                    bodyMesh->m_vertexCount / kDebrisChunks, kNoDebrisLife);
     Player* side = SideOfId(m_id);
     const int32_t model = side ? side->GetStat(kKindWraith, kStatModel, 0) : 0;
     const WreckList* wreck = ObjectBank::WreckPieces(kKindWraith, static_cast<int16_t>(model));

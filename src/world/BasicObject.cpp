@@ -149,13 +149,12 @@ int32_t BasicObject::CollidesWith(BasicObject* other, float* contact) {
     return ShapesTouch(a, b, contact);
 }
 
-// Both objects take part with the pose of the tick, never the drawn one: in a network game the
-// drawn pose trails the simulation by an amount that depends on each machine's frame rate, and a
-// hit decided on it could differ between machines and break the lock step. Movers use this too.
+// The mover takes part with its drawn pose, which trails the simulation by each machine's own amount
+// in a network game: only the owner's control steps ask this, and what they decide reaches the other
+// machines as commands. The shared simulation meets objects with CollidesWith.
 int32_t BasicObject::CollidesWithMoving(Mover* other, float* contact, const float* reference) {
-    if (!BasicObject::CollidesWith(other, contact)) return 0;
-    // The hit counts only when the mover has come nearer to this object than its reference point.
-    return DistanceSquared(m_position, reference) > DistanceSquared(m_position, other->m_position) ? 1 : 0;
+    return TouchesApproaching({m_position, m_radius, m_worldSpheres, m_spheres, m_sphereCount}, *other,
+                              contact, reference);
 }
 
 void BasicObject::TakeHit(BasicObject* hitter, float, float, float, const float*) {

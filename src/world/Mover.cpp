@@ -224,10 +224,25 @@ BasicObject* Mover::SearchColliders(const float* reference, float* contact, cons
         for (ListNode* n = squares[s]->m_next; n; n = n->m_next) {
             auto* o = static_cast<BasicObject*>(n);
             if (o == this || o == skip || PassesInSearch(o)) continue;
-            if (o->CollidesWithMoving(this, contact, reference)) return o;
+            if (o->CollidesWithMoving(this, contact, reference)) {
+                NoteCollider(o);
+                return o;
+            }
         }
     }
     return nullptr;
+}
+
+int32_t TouchesApproaching(const CollisionShape& shape, const Mover& mover, float* contact,
+                           const float* reference) {
+    const CollisionShape moving = mover.DrawnShape();
+    if (!ShapesTouch(shape, moving, contact)) return 0;
+    return DistanceSquared(shape.position, reference) > DistanceSquared(shape.position, moving.position) ? 1
+                                                                                                         : 0;
+}
+
+int32_t Mover::CollidesWithMoving(Mover* other, float* contact, const float* reference) {
+    return TouchesApproaching(DrawnShape(), *other, contact, reference);
 }
 
 BasicObject* Mover::FindCollider(const float* reference, float* contact, BasicObject* hint) {

@@ -3,6 +3,7 @@
 
 #include "frame/Matrix34.h"
 #include "world/BasicObject.h"
+#include "world/CollisionTests.h"
 
 class ContactRecord;
 
@@ -13,8 +14,10 @@ void MakePoseMatrix(Matrix34* out, int32_t yaw, int32_t pitch, int32_t roll, con
 int32_t StepDrawnAngle(int32_t drawn, int32_t simulated, float step);
 
 // Everything that changes position or attitude. The drawn pose is kept apart from the simulated
-// one; in a network game it glides toward it frame by frame. Only drawing reads it: collisions
-// are decided on the simulated pose (BasicObject::CollidesWithMoving).
+// one; in a network game it glides toward it frame by frame. The shared simulation meets objects at
+// the tick's pose (CollideWithNeighbours); the searches of the owner's control steps (FindCollider,
+// FindColliderAround) meet them where they are drawn, and what those decide reaches the other
+// machines as commands.
 class Mover : public BasicObject {
 public:
     Mover();
@@ -31,20 +34,29 @@ public:
     void HandleUniverseTick() override { Move(); }
     void Draw() override;
     int32_t Load(SaveStream& stream) override;
+    // Both at their drawn poses.
+    int32_t CollidesWithMoving(Mover* other, float* contact, const float* reference) override;
 
     virtual int32_t CollideWithNeighbours(const float* previousPosition);
-    virtual BasicObject* FindCollider(const float* reference, float* contact, BasicObject* hint);
-    virtual BasicObject* FindColliderAround(const float* reference, float* contact);
+    // The first object the drawn shape runs into at the reference point: the hint first, when given.
+    BasicObject* FindCollider(const float* reference, float* contact, BasicObject* hint);
+    BasicObject* FindColliderAround(const float* reference, float* contact);
     virtual void OnTerrainHit(const float*) {}
     // The collision search passes the object by: the second grid layer and what the world's events
     // let movers pass (the Wraith has rules of its own).
     virtual bool PassesInSearch(const BasicObject* other) const;
+    // What the search found among the squares (not the hint), for a mover that keeps count of it.
+    virtual void NoteCollider(const BasicObject*) {}
     virtual void Move() {}
     virtual void Interpolate();
     virtual void UpdateModelMatrix();
     virtual void UpdateModelSpheres();
     // The drawn pose as a matrix: the model's own when it has art, else made into `scratch`.
     const Matrix34& DrawnPoseMatrix(Matrix34* scratch) const;
+    // The collision shape at the drawn pose.
+    CollisionShape DrawnShape() const {
+        return {m_drawnPosition, m_radius, m_drawnSpheres, m_spheres, m_sphereCount};
+    }
 
     // Returns the contact chain to the pool.
     void ReleaseContacts();
@@ -70,3 +82,8 @@ protected:
     // shape runs into at the reference point.
     BasicObject* SearchColliders(const float* reference, float* contact, const BasicObject* skip);
 };
+
+// The mover, at its drawn pose, touches the shape and has come nearer to the shape's centre than
+// the reference point: the test of CollidesWithMoving.
+int32_t TouchesApproaching(const CollisionShape& shape, const Mover& mover, float* contact,
+                           const float* reference);

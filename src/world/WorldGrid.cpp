@@ -112,13 +112,29 @@ ListNode** GetSurroundingSquares(float x, float z) {
                                            static_cast<int32_t>(z) >> kSquareShift)];
 }
 
+namespace {
+
+// The arctangent table's index for the smaller component over the larger: the quotient times 1024,
+// plus 1024, truncated as a whole, so a quotient below zero that is not whole goes one index down.
+// Dividing first gives the same quotient as multiplying first (1024 only moves the exponent) and
+// cannot overflow near 3e38.
+int32_t ArcTanIndex(float smaller, float larger) {
+    const float q = smaller / larger * 1024.0f;
+    // Infinite or unnumbered components give no quotient; reading the table with it would go outside
+    // it, so such a vector takes the middle entry.
+    if (!(q >= -1024.0f && q <= 1024.0f)) return 1024;
+    return static_cast<int32_t>(std::floor(q)) + 1024;
+}
+
+} // namespace
+
 int32_t AngleFromVector(float a, float b) {
     if (std::fabs(a) < std::fabs(b)) {
-        const int32_t i = static_cast<int32_t>(a * 1024.0f / b) + 1024;
+        const int32_t i = ArcTanIndex(a, b);
         return b > 0.0f ? (gArcTanTable[i] & 0x7ff) : gArcTanTable[i] + 1024;
     }
     if (a == 0.0f) return 0; // (0, 0) has no direction
-    const int32_t i = static_cast<int32_t>(b * 1024.0f / a) + 1024;
+    const int32_t i = ArcTanIndex(b, a);
     return a > 0.0f ? 512 - gArcTanTable[i] : 1536 - gArcTanTable[i];
 }
 

@@ -341,7 +341,7 @@ TEST_F(MissionStartTest, SampleMissionFramesMatchTheReviewedPictures) {
         uint32_t ms;
         uint64_t hash;
     } frames[] = {
-        {1000, 6095160656942525857ull}, {3000, 13294842154619888006ull}, {6000, 1434445769917959213ull}};
+        {1000, 6095160656942525857ull}, {3000, 13294842154619888006ull}, {6000, 8791996839274846248ull}};
     uint64_t seen[3] = {};
     for (int32_t i = 0; i < 3; ++i)
         h->At(frames[i].ms, [&seen, i] {

@@ -103,7 +103,7 @@ TEST(CameraView, CamerasOverTheSampleWorldMatchTheReviewedPictures) {
     } frames[] = {
         {"camera_gun", gMountedView, 1000, 3947371626560810508ull},
         {"camera_target", gTargetView, 1001, 9183957760772607465ull},
-        {"camera_fly_around", gChaseView, 1100, 14426092889045391125ull},
+        {"camera_fly_around", gChaseView, 1100, 13691999461732835377ull},
     };
     for (const auto& f : frames) {
         SetCurrentCamera(f.camera);

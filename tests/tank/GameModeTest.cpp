@@ -164,8 +164,13 @@ TEST_F(GameModeTest, TheTurretLockIsTheWraithsChoiceLockedAtEveryPlacement) {
     EXPECT_EQ(press(kActionChangeTankView), (std::vector<int32_t>{kWraithLockTurret}));
     EXPECT_EQ(gCurrentCamera, gMountedView);
     EXPECT_EQ(m_wraith->m_turretLockChoice, 1);
+    // Freed, and kept free by the object view; then placed again, as a revival does: locked in both.
     EXPECT_EQ(press(kActionToggleTurretLock), (std::vector<int32_t>{kWraithFreeTurret}));
-    m_wraith->m_turretLockChoice = m_wraith->m_savedTurretLockChoice = 1; // as a placement leaves them
+    EXPECT_EQ(press(kActionChangeTankView), (std::vector<int32_t>{kWraithFreeTurret}));
+    const float at[3] = {5000.0f, 0.0f, 5000.0f};
+    m_wraith->Place(Side().NewObjectId(), at, 0, 0, 0);
+    EXPECT_EQ(m_wraith->m_turretLockChoice, 1);
+    EXPECT_EQ(press(kActionChangeTankView), (std::vector<int32_t>{kWraithLockTurret}));
     EXPECT_EQ(press(kActionToggleTurretLock), (std::vector<int32_t>{kWraithFreeTurret}));
     FreeCameras();
 }

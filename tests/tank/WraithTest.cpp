@@ -5,14 +5,19 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <limits>
+#include <numbers>
 
 #include "SavedRecord.h"
 #include "audio/SoundList.h"
 #include "audio/SoundTestBase.h"
+#include "frame/Display.h"
 #include "frame/Palettes.h"
 #include "frame/ResourcePack.h"
+#include "net/NetSession.h"
+#include "objects/DebrisChunk.h"
 #include "objects/Explosion.h"
 #include "objects/GunMount.h"
 #include "objects/Shot.h"
@@ -23,6 +28,8 @@
 #include "objects/WorldProp.h"
 #include "platform/audio/headless/HeadlessAudio.h"
 #include "render/CollisionFile.h"
+#include "render/ModelArt.h"
+#include "render/ModelMesh.h"
 #include "render/Terrain.h"
 #include "sides/HumanPlayer.h"
 #include "tank/CameraSet.h"
@@ -41,12 +48,22 @@
 #include "world/RandomTable.h"
 #include "world/StatRecords.h"
 #include "world/TickLoop.h"
+#include "world/VisibilityGrid.h"
 #include "world/WorldGrid.h"
 #include "world/WorldTestBase.h"
 
 namespace {
 
 constexpr float kAt = 20000.0f;
+
+// A round unit of the second side that stands still.
+class Bystander : public Mover {
+public:
+    explicit Bystander(float radius) {
+        m_kind = kKindAITank;
+        m_radius = radius;
+    }
+};
 
 class WraithTest : public WorldTest {
 protected:
@@ -97,6 +114,21 @@ protected:
     }
     void Steps(int32_t n) {
         for (int32_t i = 0; i < n; ++i) m_wraith->ControlStep(i);
+    }
+    // One control step, then the tick's pose brought up to the drawn one, as its state command does.
+    // The step itself is the owner's alone: it changes nothing the machines sum, nor draws from the
+    // shared table.
+    void Step(int32_t tick) {
+        const int32_t world = ComputeWorldChecksum(), own = m_wraith->Checksum();
+        m_wraith->ControlStep(tick);
+        EXPECT_EQ(m_wraith->Checksum(), own) << "step " << tick;
+        EXPECT_EQ(ComputeWorldChecksum(), world) << "step " << tick;
+        Unregister(m_wraith);
+        for (int a = 0; a < 3; ++a) m_wraith->m_position[a] = m_wraith->m_drawnPosition[a];
+        m_wraith->m_yaw = m_wraith->m_drawnYaw;
+        m_wraith->UpdateOrientation();
+        m_wraith->UpdateCollisionShape();
+        Register(m_wraith);
     }
     // Issues a command and carries it out at once, as its tick would.
     void Run(CommandNode* record) {
@@ -198,68 +230,95 @@ CollisionPolygon gWallAhead{4, {0, 0, -1}, gWallVertices, gWallEdgeNormals, {}};
 constexpr float kWallZ = kAt + 1000.0f;
 constexpr int32_t kImperiumBuildingId = (1 << 6) | 4;
 
-// The control step decides collisions on the tick's pose, which the state command brings up to the
-// pose it steered. A hull that runs against a building stops there and can back away again; a hull
-// standing inside one (a building set down over it) turns and drives out but never nearer its middle.
-TEST_F(WraithTest, ABuildingStopsTheHullAndOneStoodInIsLeft) {
+// The heading of a horizontal velocity, in angle units from +z toward +x (negative toward -x).
+float Heading(const float* v) {
+    return std::atan2(v[0], v[2]) * 1024.0f / std::numbers::pi_v<float>;
+}
+
+// The number of 56-unit turns from one heading to another, or -1 when it is not a whole number of them.
+int32_t TurnsOf56(float from, float to) {
+    const float turns = (to - from) / 56.0f;
+    return std::abs(turns - std::round(turns)) < 0.01f ? static_cast<int32_t>(std::round(turns)) : -1;
+}
+
+// Driven at a wall at half a right angle, the hull meets it and slides along it. Where it meets it,
+// the tick's move is cancelled and the velocity turned toward the wall's run by whole 56-unit steps.
+TEST_F(WraithTest, DrivenAtAWallAtAnAngleTheHullSlidesAlongIt) {
     const float extents[3] = {4000.0f, 2000.0f, 3000.0f};
     const Structure prototype(extents, 8000.0f, &gWallAhead, 1, PointList{}, PointList{}, nullptr);
-    // One control step, then the tick's pose taken from it as its state command would.
-    auto step = [this](int32_t i) {
-        m_wraith->ControlStep(i);
-        for (int a = 0; a < 3; ++a) m_wraith->m_position[a] = m_wraith->m_drawnPosition[a];
-        m_wraith->m_yaw = m_wraith->m_drawnYaw;
-    };
-    {
-        Structure wall(&prototype);
-        const float centre[3] = {kAt, 0.0f, kWallZ + 3000.0f};
-        wall.PlaceStructure(kImperiumBuildingId, centre, 0, 0, 0, 0);
-        m_wraith->PressForward(1.0f);
-        for (int32_t i = 0; i < 80; ++i) step(i);
-        const float stoppedAt = m_wraith->m_position[2];
-        // The tick's pose is held within one tick's move of the wall.
-        EXPECT_LT(stoppedAt, kWallZ - m_wraith->m_radius + m_wraith->m_speed) << "through the wall";
-        EXPECT_GT(stoppedAt, kWallZ - m_wraith->m_radius - 200.0f) << "it drove up to the wall";
-        m_wraith->ReleaseForward();
-        m_wraith->PressBack(1.0f);
-        for (int32_t i = 0; i < 30; ++i) step(i);
-        EXPECT_LT(m_wraith->m_position[2], stoppedAt - 300.0f) << "it could not back away from the wall";
-        Unregister(&wall);
+    Structure wall(&prototype);
+    const float centre[3] = {kAt, 0.0f, kWallZ + 3000.0f};
+    wall.PlaceStructure(kImperiumBuildingId, centre, 0, 0, 0, 0);
+    constexpr int32_t kHeading = 256;
+    m_wraith->m_drawnYaw = kHeading;
+    m_wraith->PressForward(1.0f);
+    int32_t meetings = 0;
+    for (int32_t i = 0; i < 80; ++i) {
+        const float before[3] = {m_wraith->m_drawnPosition[0], m_wraith->m_drawnPosition[1],
+                                 m_wraith->m_drawnPosition[2]};
+        Step(i);
+        ASSERT_LT(m_wraith->m_position[2], kWallZ - m_wraith->m_radius) << "into the wall at step " << i;
+        if (!(m_wraith->m_wraithFlags & kWraithObstructed)) continue;
+        for (int a = 0; a < 3; ++a) EXPECT_EQ(m_wraith->m_drawnPosition[a], before[a]) << "the move stands";
+        if (++meetings > 1) continue;
+        // Met at full speed, straight along the hull: turned toward +x, the wall's run.
+        const float* v = m_wraith->m_velocity;
+        EXPECT_NEAR(std::hypot(v[0], v[2]), m_wraith->m_speed, 0.01f);
+        const int32_t turns = TurnsOf56(kHeading, Heading(v));
+        EXPECT_GE(turns, 1) << Heading(v);
+        EXPECT_LE(turns, 9) << Heading(v);
     }
+    EXPECT_GT(meetings, 10);
+    EXPECT_GT(m_wraith->m_position[0], kAt + 1500.0f) << "it did not slide along the wall";
+    Unregister(&wall);
+}
 
-    struct Case {
-        const char* what;
-        void (*press)(Wraith&);
-        int32_t moves; // 1 it leaves the building, 0 it stays where it stood, -1 either (never nearer)
-        bool turns;
-    };
-    const Case cases[] = {
-        {"backing out", [](Wraith& w) { w.PressBack(1.0f); }, 1, false},
-        {"turning on the spot", [](Wraith& w) { w.PressTurnLeft(1.0f); }, 0, true},
-        {"driving deeper: turned aside or reversed", [](Wraith& w) { w.PressForward(1.0f); }, -1, false},
-    };
-    for (const Case& c : cases) {
-        TearDown();
-        SetUp();
-        Structure building(&prototype);
-        // The wall 100 short of the Wraith: the hull stands inside the building.
-        const float over[3] = {kAt, 0.0f, kAt - 100.0f + 3000.0f};
-        building.PlaceStructure(kImperiumBuildingId, over, 0, 0, 0, 0);
-        const int16_t yaw = m_wraith->m_drawnYaw;
-        c.press(*m_wraith);
-        for (int32_t i = 0; i < 20; ++i) {
-            step(i);
-            const float dx = m_wraith->m_position[0] - over[0], dz = m_wraith->m_position[2] - over[2];
-            ASSERT_GE(std::sqrt(dx * dx + dz * dz), 2900.0f - 0.01f) << c.what << ": nearer the building";
-        }
-        if (c.moves == 1) {
-            EXPECT_LT(m_wraith->m_position[2], kAt - 100.0f - m_wraith->m_radius) << c.what;
-        } else if (c.moves == 0) {
-            EXPECT_GT(m_wraith->m_position[2], kAt - 50.0f) << c.what;
-        }
-        EXPECT_EQ(m_wraith->m_drawnYaw != yaw, c.turns) << c.what;
-        Unregister(&building);
+// A unit standing a little to the right of the way: the hull meets it, is turned to the left by whole
+// 56-unit steps, and drives on past it without ever coming into it.
+TEST_F(WraithTest, AUnitInTheWayTurnsTheHullAside) {
+    constexpr float kUnitRadius = 150.0f;
+    Bystander unit(kUnitRadius);
+    const float at[3] = {kAt + 100.0f, 0.0f, kAt + 1200.0f};
+    unit.Place(gPlayerTable[1]->NewObjectId(), at, 0, 0, 0);
+    m_wraith->PressForward(1.0f);
+    int32_t meetings = 0;
+    for (int32_t i = 0; i < 60; ++i) {
+        Step(i);
+        const float* p = m_wraith->m_drawnPosition;
+        ASSERT_GE(std::hypot(p[0] - at[0], p[1] - at[1], p[2] - at[2]), kUnitRadius + m_wraith->m_radius)
+            << "into the unit, step " << i;
+        if (!(m_wraith->m_wraithFlags & kWraithObstructed) || ++meetings > 1) continue;
+        const int32_t turns = TurnsOf56(0.0f, Heading(m_wraith->m_velocity));
+        EXPECT_LE(turns, -1) << Heading(m_wraith->m_velocity);
+        EXPECT_GE(turns, -9) << Heading(m_wraith->m_velocity);
     }
+    EXPECT_GE(meetings, 1);
+    EXPECT_GT(m_wraith->m_position[2], at[2]) << "it did not get past";
+    Unregister(&unit);
+}
+
+// A tree straight ahead holds the hull once in each control step that meets it, four times within 20
+// frame ticks; at the fifth meeting it lets the hull through.
+TEST_F(WraithTest, ATreeHoldsTheHullFourTimesAndThenLetsItThrough) {
+    const float half[3] = {40.0f, 80.0f, 40.0f};
+    WorldProp tree(half, 60.0f, nullptr, 0, nullptr, 0);
+    tree.m_position[0] = kAt;
+    tree.m_position[2] = kAt + 600.0f;
+    tree.m_id = gPlayerTable[0]->NewObjectId();
+    Register(&tree);
+    gFrameTick = 100;
+    m_wraith->PressForward(1.0f);
+    int32_t meetings = 0;
+    for (int32_t i = 0; i < 40; ++i) {
+        Step(i);
+        if (!(m_wraith->m_wraithFlags & kWraithObstructed)) continue;
+        ++meetings;
+        EXPECT_EQ(m_wraith->m_lastPropCount, meetings) << "step " << i;
+    }
+    EXPECT_EQ(meetings, 4);
+    EXPECT_GT(m_wraith->m_position[2], tree.m_position[2] + 300.0f) << "it did not drive on";
+    Unregister(&tree);
+    gFrameTick = 0;
 }
 
 TEST_F(WraithTest, GunPitchStaysInsideItsLimits) {
@@ -727,6 +786,41 @@ TEST_F(WraithTest, DeathDrawsTwelveTimesAndRevivalFindsRoom) {
     EXPECT_EQ(gGameMode, kModeDriving);
     EXPECT_EQ(gCurrentCamera->m_kind, kMountedView);
     FreeCameras();
+}
+
+// The body breaks into about five chunks, one from every fifth of its vertices, with no life of their
+// own; each chunk takes two values from the shared table besides what the death takes without them.
+TEST_F(WraithTest, DeathThrowsAChunkForEachFifthOfTheBodysVertices) {
+    constexpr int32_t kVertices = 50, kChunks = 5, kDrawsPerChunk = 2;
+    scenario::FileEffects();
+    std::memset(gVisibilityGrid, 1, sizeof gVisibilityGrid);
+    auto* body = new ModelArt("wraith");
+    auto* mesh = new ModelMesh("wraith");
+    mesh->m_vertexCount = kVertices;
+    mesh->m_vertices = static_cast<float*>(GameAlloc(3 * kVertices * sizeof(float)));
+    for (int32_t i = 0; i < 3 * kVertices; ++i) mesh->m_vertices[i] = static_cast<float>(i % 7 * 20 - 60);
+    mesh->ComputeExtents();
+    body->SetMesh(mesh);
+    m_wraith->m_art = body;
+    auto chunks = [this] {
+        std::vector<DebrisChunk*> made;
+        for (BasicObject* o = m_side->m_otherMovers.m_sideNext; o; o = o->m_sideNext)
+            if (auto* chunk = dynamic_cast<DebrisChunk*>(o)) made.push_back(chunk);
+        return made;
+    };
+
+    int32_t draws[2] = {};
+    for (const int32_t debris : {0, 1}) {
+        gDebrisOn = debris;
+        const int32_t before = gRandomIndex;
+        m_wraith->Die(nullptr);
+        draws[debris] = gRandomIndex - before;
+    }
+    gDebrisOn = 0;
+    std::memset(gVisibilityGrid, 0, sizeof gVisibilityGrid);
+    EXPECT_EQ(chunks().size(), size_t{kChunks});
+    EXPECT_EQ(draws[1] - draws[0], kChunks * kDrawsPerChunk);
+    for (const DebrisChunk* chunk : chunks()) EXPECT_EQ(chunk->m_life, 0) << "a chunk with a life of its own";
 }
 
 // Back in play, the local player has the tank's HUD again, and the voice, cut off whatever it said,

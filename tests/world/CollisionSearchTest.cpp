@@ -7,6 +7,7 @@
 #include "objects/WreckDebris.h"
 #include "tank/Wraith.h"
 #include "world/CollisionTests.h"
+#include "world/ContactRecord.h"
 #include "world/ObjectKinds.h"
 #include "world/StaticObject.h"
 
@@ -70,9 +71,10 @@ struct NetworkGame {
 
 using CollisionSearchTest = WorldTest;
 
-// A hit must not depend on when a machine last drew its frame: in a network game the drawn pose
-// trails the simulation by a machine's own amount, so only the simulated pose may decide.
-TEST_F(CollisionSearchTest, HitsDoNotDependOnTheFrameTiming) {
+// A hit of the shared simulation must not depend on when a machine last drew its frame: in a network
+// game the drawn pose trails the simulation by a machine's own amount, so it meets objects at the
+// tick's pose. The search of the owner's control step meets them where they are drawn.
+TEST_F(CollisionSearchTest, TheSimulationMeetsObjectsAtTheTicksPoseTheControlStepWhereDrawn) {
     struct Timing {
         const char* what;
         int32_t network;
@@ -117,11 +119,19 @@ TEST_F(CollisionSearchTest, HitsDoNotDependOnTheFrameTiming) {
             }
             EXPECT_EQ(tank.m_drawnPosition[2] != tank.m_position[2], t.lags) << t.what;
 
-            float contact[3] = {0, 0, 0};
-            EXPECT_EQ(tank.FindColliderAround(previous, contact), &other) << t.what << " " << target;
             // The contact lies between the nose sphere and the target, at the simulated poses.
-            EXPECT_FLOAT_EQ(contact[2], 5200.0f - 140.0f * 100.0f / 190.0f) << t.what;
-            EXPECT_EQ(other.CollidesWithMoving(&tank, contact, previous), 1) << t.what;
+            EXPECT_EQ(tank.CollideWithNeighbours(previous), 1) << t.what << " " << target;
+            ASSERT_NE(tank.m_contacts, nullptr) << t.what;
+            EXPECT_EQ(tank.m_contacts->m_other, &other) << t.what;
+            EXPECT_FLOAT_EQ(tank.m_contacts->m_point[2], 5200.0f - 140.0f * 100.0f / 190.0f) << t.what;
+            tank.ReleaseContacts();
+
+            float contact[3] = {0, 0, 0};
+            EXPECT_EQ(tank.FindColliderAround(previous, contact), t.lags ? nullptr : &other)
+                << t.what << " " << target;
+            if (!t.lags) {
+                EXPECT_FLOAT_EQ(contact[2], 5200.0f - 140.0f * 100.0f / 190.0f) << t.what;
+            }
             Unregister(&tank);
             Unregister(&other);
         }

@@ -311,6 +311,7 @@ constexpr int32_t kBattleTicks = 1536;
 struct BattleSeen {
     int32_t shots = 0, explosions = 0, chunks = 0, wrecks = 0, puffs = 0;
     int32_t tanks = 0, soldiers = 0; // alive at the end
+    size_t fought = 0;               // checksums taken while both lines had units standing
     void Sample() {
         int32_t flying = 0;
         for (Player* side : gPlayerTable)
@@ -334,7 +335,12 @@ std::vector<int32_t> RunBattle(uint32_t localSeed) {
     for (int32_t t = 0; t < kBattleTicks; ++t) {
         const bool sample = (gCurrentTick & 127) == 0;
         RunTicksUntil(gCurrentTick + 1);
-        if (sample) sums.push_back(ComputeWorldChecksum());
+        if (sample) {
+            sums.push_back(ComputeWorldChecksum());
+            const bool bothStand = gPlayerTable[0]->m_units.NextLiveInList() &&
+                                   gPlayerTable[kSideImperium]->m_units.NextLiveInList();
+            if (bothStand) gBattleSeen.fought = sums.size();
+        }
         gBattleSeen.Sample();
     }
     gBattleSeen.tanks = CountLive(kKindAITank);
@@ -616,7 +622,9 @@ TEST_F(DeterminismTest, ABattleSumsAlikeWhateverTheLocalSeedAndInAnotherProcess)
     const int32_t next = LocalRandom();
     SeedLocalRandom(1);
     EXPECT_NE(next, LocalRandom());
-    for (size_t i = 1; i < first.size(); ++i) EXPECT_NE(first[i], first[i - 1]);
+    // The field changes while the lines fight; once one is gone, the other may come to rest.
+    EXPECT_GE(seen.fought, first.size() / 3);
+    for (size_t i = 1; i <= seen.fought && i < first.size(); ++i) EXPECT_NE(first[i], first[i - 1]);
 
     scenario::StopWorld();
     scenario::StartWorld();

@@ -1,3 +1,6 @@
+#include <limits>
+#include <utility>
+
 #include "WorldTestBase.h"
 #include "frame/ExitCodes.h"
 #include "render/WorldSize.h"
@@ -125,6 +128,41 @@ TEST_F(WorldGridTest, AngleFromVectorMeasuresFromPlusB) {
     } cases[] = {{0, 5, 0},   {5, 0, 512},    {0, -5, 1024}, {-5, 0, 1536},
                  {5, 5, 256}, {-5, -5, 1280}, {1, 1000, 0}};
     for (const Case& c : cases) EXPECT_EQ(AngleFromVector(c.a, c.b), c.angle) << c.a << "," << c.b;
+}
+
+// The table's index is the quotient times 1024 plus 1024, truncated whole: a quotient below zero that
+// is not whole reads one entry lower than its truncated quotient would, in each of the four branches.
+// Whole or positive quotients read the same either way.
+TEST_F(WorldGridTest, AngleFromVectorTruncatesTheWholeIndex) {
+    struct Case {
+        float a, b;
+        int32_t angle;
+    } cases[] = {
+        // |a| < |b| with b > 0 and with b < 0; |a| >= |b| with a > 0 and with a < 0.
+        {-4, 13, 1950},
+        {-27, 40, 1854},
+        {1, -21, 1008},
+        {12, -31, 903},
+        {27, -37, 818},
+        {-40, 2, 1553},
+        // Whole or positive quotients.
+        {-1, 2, 1897},
+        {1, -2, 873},
+        {5, 3, 336},
+        {3, -5, 848},
+        {-3, -5, 1200},
+        // Near the float range's end the quotient is still found (times 1024 first, it would overflow).
+        {3e38f, 3.1e38f, 250},
+        {-3e38f, 3.1e38f, 1797},
+        {3.1e38f, -3e38f, 763},
+        {3e38f, -1, 512}};
+    for (const Case& c : cases) EXPECT_EQ(AngleFromVector(c.a, c.b), c.angle) << c.a << "," << c.b;
+    // Components with no quotient read inside the table.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (const auto& [a, b] : {std::pair{inf, inf}, {-inf, inf}, {nan, 1.0f}, {1.0f, nan}, {nan, nan}}) {
+        const int32_t angle = AngleFromVector(a, b);
+        EXPECT_TRUE(angle >= 0 && angle < 2048) << a << "," << b << ": " << angle;
+    }
 }
 
 TEST_F(WorldGridTest, ViewConeLooksAheadAndDropsSquaresOffTheWorld) {
