@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BackFrame.h"
 #include "CampaignRoad.h"
 #include "CampaignRoads.h"
 #include "app/StartUp.h"
@@ -21,18 +22,6 @@
 #include "platform/display2d/Surface8.h"
 #include "render/ModelArt.h"
 #include "sides/HumanPlayer.h"
-
-// The screen as the player sees it: palette indexes, top row first.
-inline std::vector<uint8_t> ShownFrame() {
-    constexpr int32_t kWidth = 640, kHeight = 480;
-    std::vector<uint8_t> frame;
-    plat::Surface8* screen = GetPrimarySurface();
-    if (!screen) return frame;
-    frame.resize(static_cast<size_t>(kWidth) * kHeight);
-    for (int32_t y = 0; y < kHeight; ++y)
-        for (int32_t x = 0; x < kWidth; ++x) frame[static_cast<size_t>(y) * kWidth + x] = screen->At(x, y);
-    return frame;
-}
 
 // With HALVOREN_RENDER_DUMP naming a folder, a shown frame goes there as <name>.ppm.
 inline void DumpShown(const std::vector<uint8_t>& frame, const std::string& name) {
