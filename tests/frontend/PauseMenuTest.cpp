@@ -31,6 +31,7 @@
 #include "frontend/PauseScreenFixture.h"
 #include "frontend/PauseScreens.h"
 #include "frontend/PauseSettingsScreens.h"
+#include "frontend/PauseStripShown.h"
 #include "frontend/SharedControls.h"
 #include "frontend/Shell.h"
 #include "mission/MissionStart.h"
@@ -468,6 +469,15 @@ TEST_F(PauseMenuTest, TheGraphicsStripSetsTheGameAtOnceWithinEachRange) {
     gHudMode = keptHud;
     SetSkyLayerEnabled(keptSky);
     ResetGameOptions();
+    gSettings = nullptr;
+}
+
+// The graphics strip shows the player how to change each setting: every setting as its picture, with
+// its two arrows where they take the clicks.
+TEST_F(PauseMenuTest, TheGraphicsStripShowsEverySettingWithItsArrows) {
+    Settings settings;
+    gSettings = &settings;
+    EXPECT_EQ(PauseStripFaults(), "");
     gSettings = nullptr;
 }
 
