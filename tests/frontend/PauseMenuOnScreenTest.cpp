@@ -157,7 +157,7 @@ struct Reviewed {
 const Reviewed kReviewed[] = {
     {"the main screen", kMain, 12041248247833861870ull},
     {"the options screen", kOptions, 14397318832852054696ull},
-    {"the graphics screen", kGraphics, 2482073058417466513ull},
+    {"the graphics screen", kGraphics, 1501544596545715472ull},
 };
 // The main screen once back from the options: the save button under the pointer, pressed, and the
 // same screen again after it, with nothing opened over it.

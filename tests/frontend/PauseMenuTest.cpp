@@ -31,6 +31,7 @@
 #include "frontend/PauseScreenFixture.h"
 #include "frontend/PauseScreens.h"
 #include "frontend/PauseSettingsScreens.h"
+#include "frontend/PauseStripShown.h"
 #include "frontend/SharedControls.h"
 #include "frontend/Shell.h"
 #include "mission/MissionStart.h"
@@ -343,10 +344,10 @@ TEST_F(PauseMenuTest, EveryScreenInBothLayoutsIsTheReviewedPicture) {
     // 640 x 480, then 320 x 200, in the order of the shots.
     const uint64_t reviewed[2][kShots] = {
         {6273212624122589803ull, 18066010768119596905ull, 2519320587811426271ull, 11803497601097128631ull,
-         2786586039719053718ull, 17977681621141288859ull, 18327693690868350195ull, 7105845651662622863ull,
+         2786586039719053718ull, 2465775547678244854ull, 18327693690868350195ull, 7105845651662622863ull,
          14211345799812056255ull, 10837084433227220063ull, 17014872361999168783ull},
         {15045406822035697630ull, 12415610133463169614ull, 5558403940460458281ull, 104548330284180638ull,
-         11663585899179589120ull, 5494374737565641888ull, 2125654219681864654ull, 18296444747588643903ull,
+         11663585899179589120ull, 14375025104345938150ull, 2125654219681864654ull, 18296444747588643903ull,
          13888797465500924237ull, 17284775403117635666ull, 667782753578226946ull},
     };
     Settings settings;
@@ -468,6 +469,15 @@ TEST_F(PauseMenuTest, TheGraphicsStripSetsTheGameAtOnceWithinEachRange) {
     gHudMode = keptHud;
     SetSkyLayerEnabled(keptSky);
     ResetGameOptions();
+    gSettings = nullptr;
+}
+
+// The graphics strip shows the player how to change each setting: every setting as its picture, with
+// its two arrows where they take the clicks.
+TEST_F(PauseMenuTest, TheGraphicsStripShowsEverySettingWithItsArrows) {
+    Settings settings;
+    gSettings = &settings;
+    EXPECT_EQ(PauseStripFaults(), "");
     gSettings = nullptr;
 }
 

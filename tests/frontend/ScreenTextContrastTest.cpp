@@ -123,7 +123,7 @@ const char kPauseButtonPressed[] = "media/dibs/pause/bmp640/resumeon.bmp";
 const char kPauseKnob[] = "media/dibs/pause/volume/bmp640/knob.bmp";
 const char kPauseHandle[] = "media/dibs/pause/help/bmp640/scrollhandle.bmp";
 // Texts on the green faces and panels: the technology screen's item templates and options panel, the
-// pause menu's panels and its graphics settings' pictures.
+// pause menu's panels; and the pause menu's graphics settings' pictures, value buttons' faces.
 const char kTemplate[] = "media/dibs/technology/templates/laseroff.bmp";
 const char kTemplateChosen[] = "media/dibs/technology/templates/laseron.bmp";
 const char kTechOptions[] = "media/dibs/technology/opts/options.bmp";

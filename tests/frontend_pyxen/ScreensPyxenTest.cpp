@@ -32,6 +32,7 @@
 #include "frontend/PauseScreenFixture.h"
 #include "frontend/PauseScreens.h"
 #include "frontend/PauseSettingsScreens.h"
+#include "frontend/PauseStripShown.h"
 #include "frontend/ShellStates.h"
 #include "platform/Platform.h"
 #include "platform/display2d/Surface8.h"
@@ -255,6 +256,15 @@ TEST_F(PausePyxen, NoPauseScreenShowsTheSeeThroughColour) {
         }
     }
     gNetworkGame = 0;
+    gSettings = nullptr;
+}
+
+// The graphics strip shows the player how to change each of its settings (three more than the later
+// build's): every setting as its picture, with its two arrows where they take the clicks.
+TEST_F(PausePyxen, TheGraphicsStripShowsEverySettingWithItsArrows) {
+    Settings settings;
+    gSettings = &settings;
+    EXPECT_EQ(PauseStripFaults(), "");
     gSettings = nullptr;
 }
 

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "ButtonFace.h"
 #include "Canvas.h"
@@ -12,8 +11,6 @@
 #include "SharedPictures.h"
 #include "frame/Bitmaps.h"
 #include "frame/GameHeap.h"
-#include "frame/TechButton.h"
-#include "platform/gdi/Canvas8.h"
 
 namespace fs = std::filesystem;
 
@@ -218,23 +215,6 @@ const Caption kCaptions[] = {
     {"rabble.bmp", "NATIVES"},
 };
 
-// The words of the caption in lines that fit the width at scale 1.
-std::vector<std::string> CaptionLines(const std::string& caption, int width) {
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < caption.size()) {
-        const size_t space = caption.find(' ', at);
-        const std::string word =
-            caption.substr(at, space == std::string::npos ? std::string::npos : space - at);
-        at = space == std::string::npos ? caption.size() : space + 1;
-        if (!lines.empty() && Canvas::LabelWidth((lines.back() + " " + word).c_str(), 1) <= width)
-            lines.back() += " " + word;
-        else
-            lines.push_back(word);
-    }
-    return lines;
-}
-
 // A disc of the radius round (cx, cy).
 void FillDisc(Canvas& c, int cx, int cy, int radius, uint8_t colour) {
     for (int dy = -radius; dy <= radius; ++dy) {
@@ -317,40 +297,16 @@ void DrawSign(Canvas& c, Sign sign, uint8_t colour) {
     }
 }
 
-// The arrow's picture onto the face at (x, y), its see-through pixels left out.
-void PutArrow(Canvas& c, const Canvas& arrow, int x, int y) {
-    for (int ay = 0; ay < arrow.height; ++ay)
-        for (int ax = 0; ax < arrow.width; ++ax) {
-            const uint8_t p = arrow.px[static_cast<size_t>(ay) * arrow.width + ax];
-            if (p != kValueArrowKey) c.Fill(x + ax, y + ay, x + ax + 1, y + ay + 1, p);
-        }
-}
-
-// An item's face, which stands in for the spinner's frame pixel for pixel (it is the frame's size): on
-// black, framed, the item's name where the game writes a plain spinner's label, in the colour it writes
-// the label and the value in; below the name the item's sign, and the two arrows where the game puts
-// their click areas, drawn as the shared arrows. The value the game writes at (8, 44) reads on the black.
-// Lit (the picture under the pointer) its frame and arrows are bright.
-constexpr int kCaptionX = 4, kCaptionY = 5, kCaptionLineH = 8;
-constexpr uint8_t kFaceFrame = kGrey + 6, kLitFaceFrame = kBright + 4, kLitArrow = kBright + 6;
+// An item's face: the value button's face with the item's name (its caption, for the items named
+// otherwise), and below the name the item's sign.
 Canvas ItemFace(const char* name, Sign sign, uint8_t signColour, bool lit, uint8_t ink) {
     std::string upper(name);
     for (const Caption& k : kCaptions)
         if (upper == k.file) upper = k.caption;
-    constexpr int w = kValueFaceWidth, h = kValueFaceHeight;
-    Canvas c(w, h, lit ? kLitFaceFrame : kFaceFrame);
-    c.Fill(1, 1, w - 1, h - 1, kBlack);
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     if (const size_t dot = upper.find('.'); dot != std::string::npos) upper.resize(dot);
-    int y = kCaptionY;
-    for (const std::string& line : CaptionLines(upper, w - 2 * kCaptionX)) {
-        c.Label(kCaptionX, y, line.c_str(), ink, 1);
-        y += kCaptionLineH;
-    }
+    Canvas c = ValueFace(upper, ink, lit);
     DrawSign(c, sign, signColour);
-    const uint8_t arrows = lit ? kLitArrow : kValueArrowColour;
-    PutArrow(c, ValueArrow(true, arrows), kValueArrowX, kValueArrowY);
-    PutArrow(c, ValueArrow(false, arrows), kValueArrowX, kValueArrowY + kValueArrowGap);
     return c;
 }
 
@@ -460,9 +416,7 @@ bool AddPanelPictures(PackWriter& pack, const plat::PaletteEntry* palette, const
         !w.Add("media\\dibs\\debrief\\missionfail.bmp", Face(220, 30, "MISSION FAILED", 2, 1)))
         return false;
     // The items' names in the colour the game writes a plain spinner's label and value in.
-    const uint8_t ink =
-        plat::PaletteMatch(palette, plat::MakeRgb(kValueInkRed, kValueInkGreen, kValueInkBlue));
-    return AddItems(w, ink);
+    return AddItems(w, ValueInk(palette));
 }
 
 bool VerifyPanelPictures() {

@@ -70,11 +70,19 @@ const SettingsLayout kSettingsLayouts[2] = {
      {{"EFFECTS", 46, 57}, {"MUSIC", 46, 128}}},
     {130, 112, 150, 140, 130, 140, 12, 70, 8, 18, 12, 8, 102, 20, {{"EFFECTS", 23, 33}, {"MUSIC", 23, 81}}},
 };
-// The graphics settings' pictures, the same in both layouts (the earlier build shows three more).
-const char* const kSettingPictures[] = {"screenoff", "skyoff",     "shadowoff", "hudoff", "smokeoff",
-                                        "debrisoff", "highresoff", "lightsoff", "glowoff"};
-const char* const kSettingLabels[] = {"SIZE",   "SKY", "SHADE", "HUD", "SMOKE",
-                                      "DEBRIS", "RES", "LIGHT", "GLOW"};
+// The graphics settings' pictures, the same in both layouts (the earlier build shows three more), each
+// captioned with its setting's name as the strip names it.
+struct SettingPicture {
+    const char* stem;
+    const char* caption;
+};
+const SettingPicture kSettingPictures[] = {
+    {"screenoff", "SCREEN SIZE"}, {"skyoff", "SKY"},
+    {"shadowoff", "SHADOWS"},     {"hudoff", "HUD TYPE"},
+    {"smokeoff", "SMOKE LEVEL"},  {"debrisoff", "DEBRIS ON"},
+    {"highresoff", "HIGH RES"},   {"lightsoff", "DYNAMIC LIGHTS"},
+    {"glowoff", "LASER GLOW"},
+};
 
 // A framed green panel, its title on a plate.
 Canvas Panel(int w, int h, const char* title, int scale) {
@@ -227,14 +235,13 @@ bool AddPausePictures(PackWriter& pack, const plat::PaletteEntry* palette,
             return false;
         if (!AddSettingsScreens(w, l, kSettingsLayouts[high ? 0 : 1])) return false;
     }
-    // As large as the value buttons' frame, which each picture replaces; the setting's name on a plate.
-    const Canvas sample(kValueFaceWidth, kValueFaceHeight, static_cast<uint8_t>(kGreenRamp + 6));
-    for (size_t i = 0; i < std::size(kSettingPictures); ++i) {
-        Canvas picture = sample;
-        PlatedLabel(picture, 4, 4, kSettingLabels[i]);
-        if (!w.Add(std::string("media\\dibs\\pause\\graphics\\") + kSettingPictures[i] + ".bmp", picture))
+    // Each picture stands in for its value button's frame, on which the game then paints no arrows: the
+    // value button's face with its own. The strip shows the same picture under the pointer.
+    const uint8_t ink = ValueInk(palette);
+    for (const SettingPicture& p : kSettingPictures)
+        if (!w.Add(std::string("media\\dibs\\pause\\graphics\\") + p.stem + ".bmp",
+                   ValueFace(p.caption, ink, false)))
             return false;
-    }
     // The earlier build's check boxes, beside the other programs' pictures.
     return w.Add("media\\dibs\\c_readya.bmp", Check(kLayouts[0].checkSide, false)) &&
            w.Add("media\\dibs\\c_readyb.bmp", Check(kLayouts[0].checkSide, true));
@@ -256,5 +263,16 @@ bool VerifyPausePictures() {
             return false;
         }
     }
-    return true;
+    // The settings' pictures are as large as the frame they stand in for: one of another size would be
+    // scaled onto it, its caption and arrows smeared.
+    const std::string setting = std::string("media\\dibs\\pause\\graphics\\") +
+                                kSettingPictures[std::size(kSettingPictures) - 1].stem + ".bmp";
+    int32_t w = 0, h = 0;
+    uint8_t* pixels = nullptr;
+    const bool ok =
+        ReadBmpImage(&w, &h, &pixels, setting.c_str()) && w == kValueFaceWidth && h == kValueFaceHeight;
+    GameFree(pixels);
+    if (!ok)
+        std::fprintf(stderr, "datagen: %s does not read back as the value button's frame\n", setting.c_str());
+    return ok;
 }

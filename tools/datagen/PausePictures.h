@@ -1,6 +1,6 @@
 #pragma once
-// The pause menu's pictures in its two layouts: the main, options, allies and help screens'
-// backgrounds, their buttons and the check boxes.
+// The pause menu's pictures in its two layouts: the main, options, allies, help and settings screens'
+// backgrounds, their buttons and the check boxes; and the graphics settings' pictures, the same in both.
 #include <filesystem>
 
 #include "platform/display2d/Surface8.h"

@@ -2,11 +2,14 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Canvas.h"
 #include "PictureWriter.h"
 #include "frame/Bitmaps.h"
 #include "frame/GameHeap.h"
+#include "frame/TechButton.h"
+#include "platform/gdi/Canvas8.h"
 
 namespace {
 
@@ -37,6 +40,32 @@ constexpr const char* kSmallButtons[] = {
     "buttabu",  "buttabd",  "buttbbu",  "buttbbd",  "buttsatu", "buttsatd"};
 constexpr int kSmallButtonW = 15, kSmallButtonH = 16;
 
+// The words of the caption in lines that fit the width at scale 1.
+std::vector<std::string> CaptionLines(const std::string& caption, int width) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < caption.size()) {
+        const size_t space = caption.find(' ', at);
+        const std::string word =
+            caption.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        at = space == std::string::npos ? caption.size() : space + 1;
+        if (!lines.empty() && Canvas::LabelWidth((lines.back() + " " + word).c_str(), 1) <= width)
+            lines.back() += " " + word;
+        else
+            lines.push_back(word);
+    }
+    return lines;
+}
+
+// The arrow's picture onto the face at (x, y), its see-through pixels left out.
+void PutArrow(Canvas& c, const Canvas& arrow, int x, int y) {
+    for (int ay = 0; ay < arrow.height; ++ay)
+        for (int ax = 0; ax < arrow.width; ++ax) {
+            const uint8_t p = arrow.px[static_cast<size_t>(ay) * arrow.width + ax];
+            if (p != kValueArrowKey) c.Fill(x + ax, y + ay, x + ax + 1, y + ay + 1, p);
+        }
+}
+
 } // namespace
 
 Canvas ValueArrow(bool up, uint8_t colour) {
@@ -47,6 +76,28 @@ Canvas ValueArrow(bool up, uint8_t colour) {
         const int y = up ? row + 1 : kSide - 2 - row;
         c.Fill(kSide / 2 - half, y, kSide / 2 + half + 1, y + 1, colour);
     }
+    return c;
+}
+
+uint8_t ValueInk(const plat::PaletteEntry* palette) {
+    return plat::PaletteMatch(palette, plat::MakeRgb(kValueInkRed, kValueInkGreen, kValueInkBlue));
+}
+
+Canvas ValueFace(const std::string& caption, uint8_t ink, bool lit) {
+    constexpr int kCaptionX = 4, kCaptionY = 5, kCaptionLineH = 8;
+    constexpr uint8_t kFaceBlack = 0, kFaceFrame = kGrey + 6, kLitFaceFrame = kBright + 4,
+                      kLitFaceArrow = kBright + 6;
+    constexpr int w = kValueFaceWidth, h = kValueFaceHeight;
+    Canvas c(w, h, lit ? kLitFaceFrame : kFaceFrame);
+    c.Fill(1, 1, w - 1, h - 1, kFaceBlack);
+    int y = kCaptionY;
+    for (const std::string& line : CaptionLines(caption, w - 2 * kCaptionX)) {
+        c.Label(kCaptionX, y, line.c_str(), ink, 1);
+        y += kCaptionLineH;
+    }
+    const uint8_t arrows = lit ? kLitFaceArrow : kValueArrowColour;
+    PutArrow(c, ValueArrow(true, arrows), kValueArrowX, kValueArrowY);
+    PutArrow(c, ValueArrow(false, arrows), kValueArrowX, kValueArrowY + kValueArrowGap);
     return c;
 }
 

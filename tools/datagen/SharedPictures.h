@@ -3,6 +3,7 @@
 // and the overhead map's small-screen button set.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "Canvas.h"
 #include "platform/display2d/Surface8.h"
@@ -29,3 +30,12 @@ constexpr uint8_t kValueArrowKey = 0;
 constexpr uint8_t kValueArrowColour = 144 + 8;
 constexpr int kValueArrowX = kValueFaceWidth - kValueArrowSize - 6, kValueArrowY = 34, kValueArrowGap = 15;
 Canvas ValueArrow(bool up, uint8_t colour);
+
+// The value button's colour for its label and value (the game's) in the palette.
+uint8_t ValueInk(const plat::PaletteEntry* palette);
+// A picture that stands in for a value button's frame pixel for pixel (it is the frame's size), which
+// the game then paints no arrows on: on black, framed, the caption where the game writes a plain
+// button's label, in its colour `ink` (in lines that fit), and the two arrows where the game puts their
+// click areas, drawn as the shared arrows. The value the game writes at (8, 44) reads on the black. Lit
+// (the picture under the pointer) its frame and arrows are bright.
+Canvas ValueFace(const std::string& caption, uint8_t ink, bool lit);
