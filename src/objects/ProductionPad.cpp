@@ -7,7 +7,6 @@
 #include "objects/Citadel.h"
 #include "objects/PadGarrison.h"
 #include "objects/PadSettings.h"
-#include "objects/UnitAim.h"
 #include "objects/UnitsLink.h"
 #include "objects/Upgrade.h"
 #include "render/Terrain.h"
@@ -128,11 +127,9 @@ int32_t ProductionPad::ReleaseRate() const {
 
 bool ProductionPad::DrawLaunchPoint(BasicObject* unit, float* point) const {
     const float radius = std::max(m_halfExtents[0], m_halfExtents[2]) + kLaunchMargin;
-    const auto* ai = dynamic_cast<const UnitAim*>(unit);
-    const float lift = ai ? ai->m_heightOffset : 0.0f;
     for (int32_t draw = 0; draw < kMostPointDraws; ++draw) {
         if (!RandomPointOnCircle(m_position[0], m_position[2], radius, &point[0], &point[2])) continue;
-        point[1] = GetTerrainHeight(point[0], point[2]) + lift;
+        point[1] = GetTerrainHeight(point[0], point[2]) + unit->m_halfExtents[1];
         if (unit->IsSpaceFree(point)) return true;
     }
     return false;

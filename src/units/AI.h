@@ -129,6 +129,8 @@ public:
     virtual void LoadTuning();
     virtual int32_t HeadToward(const float* point);
     virtual void OnFollowerIdle(AI*) {}
+    // The world heading the unit looks along: its body's, unless it has a turret of its own.
+    virtual int32_t WorldTurretHeading() const { return m_yaw; }
 
     // Order bookkeeping (the priorities are 8-bit).
     virtual void ClearOrdersUpTo(uint8_t priority);
@@ -193,9 +195,6 @@ public:
     int32_t m_evasionStep = 0;
     int32_t m_evasionTick = 0;
     BasicObject* m_evadedObject = nullptr;
-
-    // The turret's world heading, for the classes flagged kFlagOwnTurretHeading.
-    int16_t m_turretHeading = 0;
 
 protected:
     // How the way-points of a found path become orders: every one as a transient MOVE_TO (the

@@ -250,7 +250,7 @@ void Soldier::Engage(BasicObject* t) {
     SetFireAnimation();
     if (m_launcher && m_launcher->m_ammo != 0) {
         const int32_t k = RandomScaled(17);
-        m_fireLauncher = (k == 0 && t->m_kind != kKindSoldier) || ((t->m_flags & 0x200) && k <= 1) ||
+        m_fireLauncher = (k == 0 && t->m_kind != kKindSoldier) || ((t->m_flags & kFlagAimHeight) && k <= 1) ||
                                  (t->m_kind == kKindAav && k <= 3) || (t->m_kind == kKindBomber && k <= 7)
                              ? 1
                              : 0;

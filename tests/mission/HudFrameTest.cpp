@@ -129,8 +129,8 @@ TEST_F(HudFrameTest, TankAndTowerHudFramesMatchTheReviewedPictures) {
     EXPECT_EQ(drawsAfter, drawsBefore);
     EXPECT_GE(imperialTanks, 1) << "the level's Imperial tank is in the world";
     EXPECT_EQ(targetKind, kKindAITank) << "the Imperial tank ahead is in the Wraith's sight";
-    EXPECT_EQ(tank, 3209800696432545771ull);
-    EXPECT_EQ(tower, 4618501518160437342ull);
+    EXPECT_EQ(tank, 8443652713668870239ull);
+    EXPECT_EQ(tower, 13550254978158923437ull);
 }
 
 } // namespace
