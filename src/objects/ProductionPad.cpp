@@ -249,12 +249,9 @@ void BombBuilding::HandleUniverseTick() {
         if (bomber && DrawLaunchPoint(bomber, start)) {
             float aim[3] = {target->m_position[0], target->m_position[1], target->m_position[2]};
             const int32_t spread = RandomScaled(kBomberAimSteps);
-            if (spread != 0 && IsInsideWorldEdges(aim[0], aim[2]) &&
-                !RandomPointOnCircle(target->m_position[0], target->m_position[2],
-                                     static_cast<float>(spread) * kBomberAimSpread, &aim[0], &aim[2])) {
-                aim[0] = target->m_position[0];
-                aim[2] = target->m_position[2];
-            }
+            if (spread != 0 && IsInsideWorldEdges(aim[0], aim[2]))
+                RandomPointOnCircle(target->m_position[0], target->m_position[2],
+                                    static_cast<float>(spread) * kBomberAimSpread, &aim[0], &aim[2]);
             Units().LaunchBomber(bomber, side->NewObjectId(), start, aim[0], aim[2]);
             side->AddObject(bomber);
         } else if (bomber) {
@@ -287,10 +284,13 @@ BasicObject* BombBuilding::ChooseTarget() {
     const float reach = static_cast<float>(PadSettings().BomberBuildingDistance());
     const Citadel* nearest = nullptr;
     float best = reach;
+    // Only the human sides still in the game: a player who left keeps his citadels, but no bomber
+    // goes for them.
     for (int32_t s = 0; s < kSideImperium; ++s) {
         Player* side = gPlayerTable[s];
-        const CitadelSideState* holder = side && side->Human() ? side->CitadelSide() : nullptr;
-        if (!holder || !side->m_active) continue;
+        const HumanSideState* human = side ? side->Human() : nullptr;
+        const CitadelSideState* holder = human ? side->CitadelSide() : nullptr;
+        if (!holder || !human->m_present) continue;
         for (const Citadel* c : holder->OwnedCitadels()) {
             const float d = ApproxDistance2D(c->m_centre[0], c->m_centre[2], m_position[0], m_position[2]);
             if (d < best) {

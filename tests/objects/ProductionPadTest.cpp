@@ -277,6 +277,44 @@ TEST_F(ProductionPadTest, BomberPadMaskSkipsFriendsAndWrapsIndex31ToBit0) {
     delete item;
 }
 
+// Without a mask the pad bombs the nearest citadel of the human sides still in the game: a player who
+// left keeps his citadels, but no bomber goes for them, and the rate starts again all the same.
+TEST_F(ProductionPadTest, BomberPadWithoutAMaskSparesThePlayersWhoLeft) {
+    ProductionPad* pad = PlacePad(kKindBomberGenerator, kSideImperium);
+    auto& human = static_cast<HumanPlayer&>(*gPlayerTable[1]);
+    human.SetActive();
+    human.m_present = 1;
+    Citadel* citadel = AddCitadel(1);
+    human.AddOwnedCitadel(citadel);
+    BasicObject* building = PlaceUnit(kKindAITank, 1, 40000, 40000);
+    auto* item = new Upgrade(citadel, 0, 0, building);
+    citadel->m_slots[0] = item;
+    citadel->m_installed = 1;
+    const auto bombers = [] {
+        int32_t n = 0;
+        for (const BasicObject* o = gPlayerTable[kSideImperium]->m_units.m_sideNext; o; o = o->m_sideNext)
+            n += o->m_kind == kKindBomber;
+        return n;
+    };
+    for (float& v : gRandomTable) v = 0.1f; // the first draw chooses a citadel: trunc(2 x 0.1) = 0
+    struct Case {
+        bool left;
+        int32_t launched;
+    };
+    for (const Case& c : {Case{true, 0}, Case{false, 1}}) {
+        human.m_present = c.left ? 0 : 1; // a player's quit clears it; the side stays active
+        gCurrentTick += 400;
+        gCurrentPlayer = gPlayerTable[kSideImperium];
+        const int32_t before = bombers();
+        pad->HandleUniverseTick();
+        EXPECT_EQ(bombers() - before, c.launched) << c.left;
+        EXPECT_EQ(pad->m_lastReleaseTick, gCurrentTick) << c.left;
+    }
+    human.RemoveOwnedCitadel(citadel);
+    citadel->m_slots[0] = nullptr;
+    delete item;
+}
+
 // A native tank pad's tank comes up out of the ground: placed three times its height offset (its
 // collision centre offset's height) below where it stands, it rises on its own and then drives off.
 TEST_F(ProductionPadTest, APadsTankStartsBelowTheGroundAndRises) {
