@@ -327,11 +327,9 @@ void AI::ThinkWait() {
 }
 
 void AI::ThinkHide() {
-    // Starting a hide order fills the unit's target, never its order target, so asking for the order
-    // target here would end every hide at its first think. Ask the order itself for what we hide
-    // from.
-    BasicObject* hidden = m_order ? m_order->m_target : nullptr;
-    if (!hidden || !m_target || m_target->m_id != m_targetId) {
+    // Beginning a hide fills the target link alone: unless the unit has engaged something since (its
+    // order target), the hide ends at its first think and the order it interrupted goes on.
+    if (!m_orderTarget || !m_target || m_target->m_id != m_targetId) {
         OrderDone();
         return;
     }
