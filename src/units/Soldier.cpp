@@ -229,7 +229,6 @@ void Soldier::Engage(BasicObject* t) {
         return;
     }
     AI::Engage(t);
-    m_orderTargetId = t->m_id;
     int32_t yaw = 0, pitch = m_aimPitch;
     const float dx = t->m_position[0] - m_position[0], dz = t->m_position[2] - m_position[2];
     if (std::fabs(m_stepZ) > 0.001f) {
