@@ -113,6 +113,8 @@ public:
     virtual bool KeepsCollidingMove();
     virtual void OnMoveTakenBack() {}
     virtual void OnShotAt(BasicObject* shooter, int32_t damage);
+    // After a hit killed the unit and took it out of play: a unit that tells how it fell does so.
+    virtual void ReportLoss(BasicObject*) {}
     void OnCitadelAttacked() override { m_ticksSinceHit = 0; }
     virtual void NextOrder();
 

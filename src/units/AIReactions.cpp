@@ -7,7 +7,6 @@
 
 #include "frame/DebugPrint.h"
 #include "objects/Citadel.h"
-#include "objects/Explosion.h"
 #include "objects/Shot.h"
 #include "objects/Upgrade.h"
 #include "render/AngleTables.h"
@@ -123,17 +122,9 @@ void AI::TakeHit(BasicObject* other, float, float, float, const float* contact) 
         return;
     }
     m_hitPoints = 0;
-    // Whose tower fell is read before the removal clears the id.
-    const bool localTower = m_kind == kKindCitadelTurret && SideOfId(m_id) == gLocalPlayer;
     Die(other);
     Remove();
-    if (localTower) {
-        if (other->m_kind == kKindKsatStrike)
-            Announce(4);
-        else if (other->m_kind == kKindExplosion &&
-                 static_cast<Explosion*>(other)->m_sourceKind == kKindBomber)
-            Announce(5);
-    }
+    ReportLoss(other);
 }
 
 void AI::OnShotAt(BasicObject* shooter, int32_t damage) {

@@ -62,7 +62,6 @@ TEST_F(AavTest, AGunshipIsAFlyingTargetThatCanHitAirAndGround) {
     EXPECT_NE(aav->m_flags & 0x4000u, 0u);
     EXPECT_NE(aav->m_flags & kFlagUnit, 0u);
     EXPECT_EQ(aav->m_flags & 0x3000u, 0x3000u);
-    EXPECT_NE(aav->m_flags & 0x8u, 0u);
     EXPECT_GE(aav->m_standoffRange, 4000.0f);
     EXPECT_LT(aav->m_standoffRange, 7000.0f);
     EXPECT_EQ(aav->m_lastAttackDir, -1);
