@@ -41,7 +41,7 @@ constexpr int32_t kReadyStrikesEntry = 7;
 // A targetable hard point whose head turns on its own, as a tank's turret does (a soldier takes it on
 // with its launcher as it would a tank); it aims from its centre.
 constexpr uint32_t kDishFlags =
-    uint32_t{kFlagTargetable} | uint32_t{kFlagOwnTurretHeading} | uint32_t{kFlagHardPoint};
+    uint32_t{kFlagTargetable} | uint32_t{kFlagAimHeight} | uint32_t{kFlagHardPoint};
 constexpr int32_t kFireTickMask = 15; // fires follow the damage once every 16 ticks
 constexpr float kFireWidth = 900.0f;
 constexpr float kFireHeight = 600.0f;

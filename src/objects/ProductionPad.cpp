@@ -7,7 +7,6 @@
 #include "objects/Citadel.h"
 #include "objects/PadGarrison.h"
 #include "objects/PadSettings.h"
-#include "objects/UnitAim.h"
 #include "objects/UnitsLink.h"
 #include "objects/Upgrade.h"
 #include "render/Terrain.h"
@@ -128,11 +127,9 @@ int32_t ProductionPad::ReleaseRate() const {
 
 bool ProductionPad::DrawLaunchPoint(BasicObject* unit, float* point) const {
     const float radius = std::max(m_halfExtents[0], m_halfExtents[2]) + kLaunchMargin;
-    const auto* ai = dynamic_cast<const UnitAim*>(unit);
-    const float lift = ai ? ai->m_heightOffset : 0.0f;
     for (int32_t draw = 0; draw < kMostPointDraws; ++draw) {
         if (!RandomPointOnCircle(m_position[0], m_position[2], radius, &point[0], &point[2])) continue;
-        point[1] = GetTerrainHeight(point[0], point[2]) + lift;
+        point[1] = GetTerrainHeight(point[0], point[2]) + unit->m_halfExtents[1];
         if (unit->IsSpaceFree(point)) return true;
     }
     return false;
@@ -252,12 +249,9 @@ void BombBuilding::HandleUniverseTick() {
         if (bomber && DrawLaunchPoint(bomber, start)) {
             float aim[3] = {target->m_position[0], target->m_position[1], target->m_position[2]};
             const int32_t spread = RandomScaled(kBomberAimSteps);
-            if (spread != 0 && IsInsideWorldEdges(aim[0], aim[2]) &&
-                !RandomPointOnCircle(target->m_position[0], target->m_position[2],
-                                     static_cast<float>(spread) * kBomberAimSpread, &aim[0], &aim[2])) {
-                aim[0] = target->m_position[0];
-                aim[2] = target->m_position[2];
-            }
+            if (spread != 0 && IsInsideWorldEdges(aim[0], aim[2]))
+                RandomPointOnCircle(target->m_position[0], target->m_position[2],
+                                    static_cast<float>(spread) * kBomberAimSpread, &aim[0], &aim[2]);
             Units().LaunchBomber(bomber, side->NewObjectId(), start, aim[0], aim[2]);
             side->AddObject(bomber);
         } else if (bomber) {
@@ -290,10 +284,13 @@ BasicObject* BombBuilding::ChooseTarget() {
     const float reach = static_cast<float>(PadSettings().BomberBuildingDistance());
     const Citadel* nearest = nullptr;
     float best = reach;
+    // Only the human sides still in the game: a player who left keeps his citadels, but no bomber
+    // goes for them.
     for (int32_t s = 0; s < kSideImperium; ++s) {
         Player* side = gPlayerTable[s];
-        const CitadelSideState* holder = side && side->Human() ? side->CitadelSide() : nullptr;
-        if (!holder || !side->m_active) continue;
+        const HumanSideState* human = side ? side->Human() : nullptr;
+        const CitadelSideState* holder = human ? side->CitadelSide() : nullptr;
+        if (!holder || !human->m_present) continue;
         for (const Citadel* c : holder->OwnedCitadels()) {
             const float d = ApproxDistance2D(c->m_centre[0], c->m_centre[2], m_position[0], m_position[2]);
             if (d < best) {

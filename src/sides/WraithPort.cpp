@@ -3,7 +3,9 @@
 #include "frame/Installed.h"
 #include "sides/HumanPlayer.h"
 #include "sides/StartPoints.h"
+#include "units/AITank.h"
 #include "world/BasicObject.h"
+#include "world/ObjectKinds.h"
 
 namespace {
 constinit Installed<WraithPort> gPort;
@@ -55,8 +57,10 @@ int32_t WraithPort::IsDeparting(BasicObject*) {
 // Without the Wraith's answers (the game installs them): nothing.
 void WraithPort::SetWraithTarget(BasicObject*, BasicObject*, int32_t) {}
 
-// Without the Wraith's answers (the game installs them): nothing.
-int32_t WraithPort::TurretHeading(BasicObject*) {
+// A manned citadel tower's turret heading is its own; the Wraith's comes with its answers.
+int32_t WraithPort::TurretHeading(BasicObject* vehicle) {
+    if (vehicle && vehicle->m_kind == kKindCitadelTurret)
+        return static_cast<const AITank*>(vehicle)->m_turretRelativeYaw;
     return 0;
 }
 

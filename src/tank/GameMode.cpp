@@ -25,6 +25,7 @@
 #include "tank/PointerPosition.h"
 #include "tank/PowerDisplay.h"
 #include "tank/ScreenLayout.h"
+#include "tank/Wraith.h"
 #include "world/BasicObject.h"
 #include "world/MissionLink.h"
 #include "world/TurretControl.h"
@@ -87,9 +88,13 @@ void SendKeyToRemapScreen(uint32_t keyCode) {
 
 } // namespace
 
-TurretControl* LocalWraithControls() {
+Wraith* LocalWraith() {
     HumanPlayer* side = LocalHumanSide();
-    return side ? dynamic_cast<TurretControl*>(side->m_wraith) : nullptr;
+    return side ? dynamic_cast<Wraith*>(side->m_wraith) : nullptr;
+}
+
+TurretControl* LocalWraithControls() {
+    return LocalWraith();
 }
 
 TurretControl* MannedTowerControls() {

@@ -5,6 +5,7 @@
 #include "platform/input/InputDevices.h"
 
 class TurretControl;
+class Wraith;
 
 // The input and HUD mode: what the player's keys and mouse drive, and what the frame draws.
 enum GameModeKind : int32_t {
@@ -102,6 +103,8 @@ int32_t GetGroundAimPoint(float* x, float* z);
 
 // What several devices share: the controls of the local side's Wraith and of the citadel turret it
 // mans (null when there is none), a text on the HUD's ticker and a sound at the listener.
+// The local side's Wraith, and its controls; null while it has none.
+Wraith* LocalWraith();
 TurretControl* LocalWraithControls();
 TurretControl* MannedTowerControls();
 void PostInputText(const char* text);

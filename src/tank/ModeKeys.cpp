@@ -113,28 +113,16 @@ void ToggleObjectCamera() {
     PostInputText("object view");
 }
 
-// The turret-lock choices are the Wraith's own, set to locked whenever it is placed.
-void ChangeTankView(TurretControl* controls) {
-    auto* wraith = dynamic_cast<Wraith*>(controls);
+void ChangeTankView(Wraith* wraith) {
     if (!wraith) return;
     if (gCurrentCamera && gCurrentCamera == gObjectView) {
         SetCurrentCamera(gMountedView);
-        controls->IssueCommand(wraith->m_savedTurretLockChoice == 1 ? kWraithLockTurret : kWraithFreeTurret);
-        wraith->m_turretLockChoice = wraith->m_savedTurretLockChoice;
+        wraith->RestoreTurretLock();
     } else {
         SetCurrentCamera(gObjectView);
-        wraith->m_savedTurretLockChoice = wraith->m_turretLockChoice;
-        wraith->m_turretLockChoice = 0;
-        controls->IssueCommand(kWraithFreeTurret);
+        wraith->FreeTurretForOuterView();
     }
     SetHudMode(gHudMode);
-}
-
-void ToggleTurretLock(TurretControl* controls) {
-    auto* wraith = dynamic_cast<Wraith*>(controls);
-    if (!wraith) return;
-    wraith->m_turretLockChoice = !wraith->m_turretLockChoice;
-    controls->IssueCommand(wraith->m_turretLockChoice ? kWraithLockTurret : kWraithFreeTurret);
 }
 
 // What driving and the tower view share: call-ins, building calls, selling, radar, HUD type, target
@@ -305,10 +293,10 @@ void HandleDrivingInput(const InputRecord& record) {
         DoSideCommandAction(action);
         break;
     case kActionChangeTankView:
-        ChangeTankView(wraith);
+        ChangeTankView(LocalWraith());
         break;
     case kActionToggleTurretLock:
-        ToggleTurretLock(wraith);
+        if (Wraith* own = LocalWraith()) own->ToggleTurretLock();
         break;
     case kActionCallInCitadel:
         wraith->IssueCommand(kWraithGrabCitadel);

@@ -141,11 +141,12 @@ void ObjectEyeView::Apply() {
     }
     for (int i = 0; i < 3; ++i) m_eye[i] = m_object->m_position[i];
     KeepAboveTerrain();
-    // Units with a turret of their own look along it rather than the hull; the flag alone does not make
-    // a unit (the satellite dish carries it too).
-    const auto* unit =
-        (m_object->m_flags & kFlagOwnTurretHeading) ? dynamic_cast<const AI*>(m_object) : nullptr;
-    const int32_t yaw = unit ? unit->m_turretHeading : m_object->m_yaw;
+    // The tank family looks along its turret rather than its hull. The satellite dish carries the aim
+    // height too, but it is no unit and has no turret: it looks along its body.
+    const uint32_t flags = m_object->m_flags;
+    const int32_t yaw = (flags & kFlagAimHeight) && (flags & kFlagUnit)
+                            ? static_cast<const AI*>(m_object)->WorldTurretHeading()
+                            : m_object->m_yaw;
     m_yaw = static_cast<int16_t>(yaw & 0x7ff);
     m_pitch = static_cast<int16_t>(m_object->m_pitch & 0x7ff);
     m_roll = static_cast<int16_t>(m_object->m_roll & 0x7ff);

@@ -594,3 +594,19 @@ int32_t Wraith::Load(SaveStream& stream) {
     m_previousYaw = m_yaw;
     return 1;
 }
+
+void Wraith::ToggleTurretLock() {
+    m_turretLockChoice = !m_turretLockChoice;
+    IssueCommand(m_turretLockChoice ? kWraithLockTurret : kWraithFreeTurret);
+}
+
+void Wraith::FreeTurretForOuterView() {
+    m_savedTurretLockChoice = m_turretLockChoice;
+    m_turretLockChoice = 0;
+    IssueCommand(kWraithFreeTurret);
+}
+
+void Wraith::RestoreTurretLock() {
+    IssueCommand(m_savedTurretLockChoice == 1 ? kWraithLockTurret : kWraithFreeTurret);
+    m_turretLockChoice = m_savedTurretLockChoice;
+}

@@ -178,8 +178,15 @@ public:
     int32_t m_lastPropTick = 0;
     int32_t m_lastPropCount = 0;
     int32_t m_departureTick = -1;
+    // The driver's turret lock (1 locked to the hull, 0 free), locked whenever the Wraith is placed.
     int32_t m_turretLockChoice = 1;
     int32_t m_savedTurretLockChoice = 1;
+    // The turret-lock key: a locked turret is set free, a free one locked.
+    void ToggleTurretLock();
+    // The view from behind the tank frees the turret and keeps the driver's lock for the way back,
+    // where the gun's view puts it on again.
+    void FreeTurretForOuterView();
+    void RestoreTurretLock();
     // The shield stat the power split gives the Wraith: it lowers hazard-ground damage.
     int32_t m_shieldStat = 0;
 

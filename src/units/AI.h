@@ -113,6 +113,8 @@ public:
     virtual bool KeepsCollidingMove();
     virtual void OnMoveTakenBack() {}
     virtual void OnShotAt(BasicObject* shooter, int32_t damage);
+    // After a hit killed the unit and took it out of play: a unit that tells how it fell does so.
+    virtual void ReportLoss(BasicObject*) {}
     void OnCitadelAttacked() override { m_ticksSinceHit = 0; }
     virtual void NextOrder();
 
@@ -129,6 +131,8 @@ public:
     virtual void LoadTuning();
     virtual int32_t HeadToward(const float* point);
     virtual void OnFollowerIdle(AI*) {}
+    // The world heading the unit looks along: its body's, unless it has a turret of its own.
+    virtual int32_t WorldTurretHeading() const { return m_yaw; }
 
     // Order bookkeeping (the priorities are 8-bit).
     virtual void ClearOrdersUpTo(uint8_t priority);
@@ -193,9 +197,6 @@ public:
     int32_t m_evasionStep = 0;
     int32_t m_evasionTick = 0;
     BasicObject* m_evadedObject = nullptr;
-
-    // The turret's world heading, for the classes flagged kFlagOwnTurretHeading.
-    int16_t m_turretHeading = 0;
 
 protected:
     // How the way-points of a found path become orders: every one as a transient MOVE_TO (the

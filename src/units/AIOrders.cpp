@@ -20,12 +20,19 @@ AIOrder* DefaultOrder() {
     return order;
 }
 
-// A path point as an order's position: its height marked as none, unless the point keeps its own.
-void PathPoint(const MovementPath* path, int32_t i, bool keepHeight, float* out) {
+// A path point as an order's position, with the height it has in the path now.
+void PathPoint(const MovementPath* path, int32_t i, float* out) {
     const float* p = path->points + 3 * i;
     out[0] = p[0];
-    out[1] = keepHeight ? p[1] : kNoHeight;
+    out[1] = p[1];
     out[2] = p[2];
+}
+
+// A point used for a pushed order loses its height in the path itself: the order goes without one, and
+// so does every later order made from that point, for this unit or any other the path is given to.
+void UsePathPoint(const MovementPath* path, int32_t i, float* out) {
+    path->points[3 * i + 1] = kNoHeight;
+    PathPoint(path, i, out);
 }
 
 } // namespace
@@ -155,7 +162,7 @@ void AI::FollowPath(const MovementPath* path) {
     m_order = nullptr;
     float point[3];
     auto push = [&](int32_t i, int32_t loop) {
-        PathPoint(path, i, false, point);
+        UsePathPoint(path, i, point);
         m_order = PushOrder(m_order, 0, kOrderMoveTo, nullptr, point, 0, 0, loop);
     };
     AIOrder* end = DefaultOrder();
@@ -165,7 +172,7 @@ void AI::FollowPath(const MovementPath* path) {
     } else if (type == kPathPatrol) {
         end->m_code = kOrderMoveTo;
         end->m_flags |= kOrderLoop;
-        PathPoint(path, n - 1, true, end->m_position);
+        PathPoint(path, n - 1, end->m_position);
         for (int32_t i = n - 2; i >= 0; --i) push(i, 1);
         end->m_next = m_order;
         m_order->m_prev = end;
@@ -173,7 +180,7 @@ void AI::FollowPath(const MovementPath* path) {
         const int32_t loop = type == kPathBackAndForth ? 1 : 0;
         end->m_code = kOrderMoveTo;
         end->m_flags |= kOrderLoop;
-        PathPoint(path, 0, true, end->m_position);
+        PathPoint(path, 0, end->m_position);
         for (int32_t i = 0; i < n; ++i) push(i, loop);
         for (int32_t i = n - 2; i >= 0; --i) push(i, loop);
         if (type == kPathBackAndForth) {

@@ -7,7 +7,6 @@
 
 #include "frame/DebugPrint.h"
 #include "objects/Citadel.h"
-#include "objects/Explosion.h"
 #include "objects/Shot.h"
 #include "objects/Upgrade.h"
 #include "render/AngleTables.h"
@@ -123,17 +122,9 @@ void AI::TakeHit(BasicObject* other, float, float, float, const float* contact) 
         return;
     }
     m_hitPoints = 0;
-    // Whose tower fell is read before the removal clears the id.
-    const bool localTower = m_kind == kKindCitadelTurret && SideOfId(m_id) == gLocalPlayer;
     Die(other);
     Remove();
-    if (localTower) {
-        if (other->m_kind == kKindKsatStrike)
-            Announce(4);
-        else if (other->m_kind == kKindExplosion &&
-                 static_cast<Explosion*>(other)->m_sourceKind == kKindBomber)
-            Announce(5);
-    }
+    ReportLoss(other);
 }
 
 void AI::OnShotAt(BasicObject* shooter, int32_t damage) {
@@ -327,11 +318,9 @@ void AI::ThinkWait() {
 }
 
 void AI::ThinkHide() {
-    // Starting a hide order fills the unit's target, never its order target, so asking for the order
-    // target here would end every hide at its first think. Ask the order itself for what we hide
-    // from.
-    BasicObject* hidden = m_order ? m_order->m_target : nullptr;
-    if (!hidden || !m_target || m_target->m_id != m_targetId) {
+    // Beginning a hide fills the target link alone: unless the unit has engaged something since (its
+    // order target), the hide ends at its first think and the order it interrupted goes on.
+    if (!m_orderTarget || !m_target || m_target->m_id != m_targetId) {
         OrderDone();
         return;
     }

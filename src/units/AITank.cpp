@@ -27,7 +27,7 @@
 namespace {
 
 constexpr uint32_t kFlagTankBody = 0x8;
-constexpr uint32_t kTankFlags = kFlagTankBody | kFlagUnit | kFlagOwnTurretHeading | 0x1000 | 0x2000;
+constexpr uint32_t kTankFlags = kFlagTankBody | kFlagUnit | kFlagAimHeight | 0x1000 | 0x2000;
 constexpr int32_t kDefaultTurnRate = 10;
 constexpr int32_t kStatTurretRate = 6;
 constexpr int32_t kStatBarrelRate = 7;

@@ -63,6 +63,8 @@ public:
     int32_t DefaultCloseAttackPercent() override { return 60; }
     int32_t DefaultKeepOrderWeight() override { return 50; }
 
+    int32_t WorldTurretHeading() const override { return m_turretYaw; }
+
     virtual void AimAndFire();
     virtual void TurnTurretStep();
     virtual void TurnHullStep();

@@ -274,16 +274,14 @@ void Aav::ThinkGuardActive() {
             return;
         }
     }
-    // A player's target lock calls the side's gunships in.
+    // A player's target lock calls the side's gunships in; the group and the station are still seen to.
     if (gCurrentPlayer && gCurrentPlayer->m_side < kHumanSides) {
         const HumanSideState* human = gCurrentPlayer->Human();
         BasicObject* locked = human && human->IsTarget() ? human->m_target : nullptr;
         if (locked && IsHostileTarget(locked, this) &&
             ApproxDistance2D(m_position[0], m_position[2], locked->m_position[0], locked->m_position[2]) <
-                kLockRange) {
+                kLockRange)
             AttackById(priority, locked->m_id);
-            return;
-        }
     }
     // Follow the group into its fights.
     AI* leader = m_groupLeader;

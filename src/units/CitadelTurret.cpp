@@ -10,6 +10,7 @@
 #include "frame/SaveStream.h"
 #include "objects/Citadel.h"
 #include "objects/CitadelTurretUpgrade.h"
+#include "objects/Explosion.h"
 #include "objects/FireEffect.h"
 #include "objects/GunMount.h"
 #include "objects/ParticleSpray.h"
@@ -416,6 +417,13 @@ void CitadelTurret::Draw() {
 }
 
 // --- reports
+
+void CitadelTurret::ReportLoss(BasicObject* killer) {
+    if (killer->m_kind == kKindKsatStrike)
+        Announce(4);
+    else if (killer->m_kind == kKindExplosion && static_cast<Explosion*>(killer)->m_sourceKind == kKindBomber)
+        Announce(5);
+}
 
 void CitadelTurret::Announce(int32_t event) {
     HumanSideState* local = gLocalPlayer ? gLocalPlayer->Human() : nullptr;

@@ -54,6 +54,8 @@ public:
     int32_t GetDamageReduction() override;
     int32_t GetArmourLevel() override;
     void Announce(int32_t event) override;
+    // A tower felled by a satellite strike or a bomber's bomb says so to its side.
+    void ReportLoss(BasicObject* killer) override;
     int32_t Checksum() override;
     void Save(SaveStream& stream) override;
     int32_t Load(SaveStream& stream) override;

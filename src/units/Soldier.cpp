@@ -229,7 +229,6 @@ void Soldier::Engage(BasicObject* t) {
         return;
     }
     AI::Engage(t);
-    m_orderTargetId = t->m_id;
     int32_t yaw = 0, pitch = m_aimPitch;
     const float dx = t->m_position[0] - m_position[0], dz = t->m_position[2] - m_position[2];
     if (std::fabs(m_stepZ) > 0.001f) {
@@ -250,7 +249,7 @@ void Soldier::Engage(BasicObject* t) {
     SetFireAnimation();
     if (m_launcher && m_launcher->m_ammo != 0) {
         const int32_t k = RandomScaled(17);
-        m_fireLauncher = (k == 0 && t->m_kind != kKindSoldier) || ((t->m_flags & 0x200) && k <= 1) ||
+        m_fireLauncher = (k == 0 && t->m_kind != kKindSoldier) || ((t->m_flags & kFlagAimHeight) && k <= 1) ||
                                  (t->m_kind == kKindAav && k <= 3) || (t->m_kind == kKindBomber && k <= 7)
                              ? 1
                              : 0;

@@ -14,7 +14,7 @@ class Player;
 class Turret : public AITank, public CameraMount, public TowerLink {
 public:
     static constexpr float kSinkStep = 20.0f;
-    // The share of the collision centre offset's height that ends up under ground when it has sunk.
+    // A sunk turret's centre stands this share of its collision centre offset's height above the ground.
     static constexpr float kSunkShare = 0.45f;
 
     Turret(const float* halfExtents, float radius, CollisionSphere* spheres, int16_t hullSpheres,

@@ -24,7 +24,9 @@ enum : uint32_t {
     kFlagUnit = 0x40,
     kFlagReportsAttacks = 0x80,
     kFlagHardPoint = 0x100,
-    kFlagOwnTurretHeading = 0x200, // a unit whose turret keeps a world heading of its own
+    // Aimed at and aimed from a height above its position (the collision centre offset's y); counts
+    // as hovering in the target tests. The tank family keeps a turret heading of its own besides.
+    kFlagAimHeight = 0x200,
     kFlagSecondLayer = 0x400,
     kFlagNeverTarget = 0x800,
     kFlagQuietHardPoint = 0x20000,

@@ -5,7 +5,6 @@
 
 // Flag bits the targeting reads.
 enum : uint32_t {
-    kFlagAimFromOffset = 0x200, // the unit aims from its height offset above its position
     kFlagCanHitFlying = 0x1000,
     kFlagCanHitGround = 0x2000,
     kFlagFlying = 0x4000,

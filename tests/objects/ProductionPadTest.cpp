@@ -2,6 +2,7 @@
 // are sent, the Wraith-proximity rule, the bomber pad's citadel mask, and the group's saved record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "objects/Upgrade.h"
 #include "render/CollisionFile.h"
 #include "sides/Player.h"
+#include "units/AITank.h"
 #include "units/UnitBuildingGroup.h"
 #include "units/UnitBuildings.h"
 #include "world/ObjectBank.h"
@@ -87,6 +89,13 @@ protected:
         unit->Place(gPlayerTable[side]->NewObjectId(), at, 0, 0, 0);
         gPlayerTable[side]->AddObject(unit);
         return unit;
+    }
+    // The natives' groups made, an enemy for them to go for, and the pad's group.
+    UnitBuildingGroup* GroupWithATarget(ProductionPad* pad) {
+        GroupUnitBuildings();
+        PlaceUnit(kKindAITank, kSideImperium, 70000, 60000);
+        gCurrentPlayer = gPlayerTable[kSideNatives];
+        return UnitBuildingGroupOf(pad);
     }
     // A released unit walks off, leaving the pad's ground free for the next.
     void WalkOff(AI* unit) {
@@ -193,10 +202,7 @@ TEST_F(ProductionPadTest, AnAavLiftsOffFromThePadsBase) {
     const float raised[3] = {kPadAt[0], 400.0f, kPadAt[2]};
     ProductionPad* pad = PlacePad(kKindAavGenerator, kSideNatives, raised);
     ASSERT_NE(pad, nullptr);
-    GroupUnitBuildings();
-    PlaceUnit(kKindAITank, kSideImperium, 70000, 60000);
-    gCurrentPlayer = gPlayerTable[kSideNatives];
-    UnitBuildingGroup* group = UnitBuildingGroupOf(pad);
+    UnitBuildingGroup* group = GroupWithATarget(pad);
     ASSERT_EQ(group->Release(pad), 0);
     const AI* aav = group->m_heads[0];
     ASSERT_NE(aav, nullptr);
@@ -271,14 +277,82 @@ TEST_F(ProductionPadTest, BomberPadMaskSkipsFriendsAndWrapsIndex31ToBit0) {
     delete item;
 }
 
+// Without a mask the pad bombs the nearest citadel of the human sides still in the game: a player who
+// left keeps his citadels, but no bomber goes for them, and the rate starts again all the same.
+TEST_F(ProductionPadTest, BomberPadWithoutAMaskSparesThePlayersWhoLeft) {
+    ProductionPad* pad = PlacePad(kKindBomberGenerator, kSideImperium);
+    auto& human = static_cast<HumanPlayer&>(*gPlayerTable[1]);
+    human.SetActive();
+    human.m_present = 1;
+    Citadel* citadel = AddCitadel(1);
+    human.AddOwnedCitadel(citadel);
+    BasicObject* building = PlaceUnit(kKindAITank, 1, 40000, 40000);
+    auto* item = new Upgrade(citadel, 0, 0, building);
+    citadel->m_slots[0] = item;
+    citadel->m_installed = 1;
+    const auto bombers = [] {
+        int32_t n = 0;
+        for (const BasicObject* o = gPlayerTable[kSideImperium]->m_units.m_sideNext; o; o = o->m_sideNext)
+            n += o->m_kind == kKindBomber;
+        return n;
+    };
+    for (float& v : gRandomTable) v = 0.1f; // the first draw chooses a citadel: trunc(2 x 0.1) = 0
+    struct Case {
+        bool left;
+        int32_t launched;
+    };
+    for (const Case& c : {Case{true, 0}, Case{false, 1}}) {
+        human.m_present = c.left ? 0 : 1; // a player's quit clears it; the side stays active
+        gCurrentTick += 400;
+        gCurrentPlayer = gPlayerTable[kSideImperium];
+        const int32_t before = bombers();
+        pad->HandleUniverseTick();
+        EXPECT_EQ(bombers() - before, c.launched) << c.left;
+        EXPECT_EQ(pad->m_lastReleaseTick, gCurrentTick) << c.left;
+    }
+    human.RemoveOwnedCitadel(citadel);
+    citadel->m_slots[0] = nullptr;
+    delete item;
+}
+
+// A native tank pad's tank comes up out of the ground: placed three times its height offset (its
+// collision centre offset's height) below where it stands, it rises on its own and then drives off.
+TEST_F(ProductionPadTest, APadsTankStartsBelowTheGroundAndRises) {
+    const float extents[3] = {100.0f, 50.0f, 150.0f}, zero[3] = {0.0f, 0.0f, 0.0f};
+    ObjectBank::AddPrototype(kKindAITank, 1,
+                             new AITank(extents, 160.0f, nullptr, 0, 0, 0, nullptr, zero, zero, zero),
+                             pad_scene::CopyOf<AITank>);
+    UnitStatRecord* record = TableRecord(kSideNatives, kKindAITank);
+    ASSERT_NE(record, nullptr);
+    record->m_base[3] = record->m_boosted[3] = 1; // the natives' tanks are of the tank class
+    ProductionPad* pad = PlacePad(kKindTankGenerator, kSideNatives);
+    UnitBuildingGroup* group = GroupWithATarget(pad);
+    ASSERT_EQ(group->Release(pad), 0);
+    AI* tank = group->m_heads[0];
+    ASSERT_NE(dynamic_cast<AITank*>(tank), nullptr);
+    const float ground = GetUnitGroundHeight(tank->m_position[0], tank->m_position[2]);
+    EXPECT_FLOAT_EQ(tank->m_position[1], ground + 50.0f - 3.0f * 50.0f);
+    ASSERT_EQ(tank->m_order->m_code, kOrderEmerge);
+    std::vector<float> heights;
+    for (int32_t tick = 0; tick < 200 && tank->m_order->m_code == kOrderEmerge; ++tick) {
+        ++gCurrentTick;
+        gCurrentPlayer = gPlayerTable[kSideNatives];
+        tank->Think();
+        tank->HandleUniverseTick();
+        heights.push_back(tank->m_position[1]);
+    }
+    EXPECT_NE(tank->m_order->m_code, kOrderEmerge) << "it came out";
+    ASSERT_GT(heights.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(heights.begin(), heights.end())) << "it only rose";
+    EXPECT_GE(tank->m_position[1], ground + 50.0f) << "on the ground";
+    EXPECT_EQ(tank->m_order->m_code, kOrderMoveTo) << "then it drives to its place";
+}
+
 // The group's squad record follows its tagged part as plain words; a head id that names no unit of
 // the world reads back as an empty squad.
 TEST_F(ProductionPadTest, SavedGroupReadsUnknownHeadsAsNone) {
     ProductionPad* pad = PlacePad(kKindSoldierGenerator, kSideNatives);
-    GroupUnitBuildings();
-    PlaceUnit(kKindAITank, kSideImperium, 70000, 60000);
-    gCurrentPlayer = gPlayerTable[kSideNatives];
-    UnitBuildingGroup* group = UnitBuildingGroupOf(pad);
+    UnitBuildingGroup* group = GroupWithATarget(pad);
     ASSERT_EQ(group->Release(pad), 0);
     const int32_t headId = group->m_headIds[0];
     group->m_headIds[1] = group->m_headIds[0] + (1 << 6) * 1000; // names nothing

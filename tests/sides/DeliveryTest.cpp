@@ -1,11 +1,14 @@
 #include <cmath>
 
+#include "render/Terrain.h"
 #include "render/WorldSize.h"
 #include "sides/CommandFixture.h"
 #include "sides/SquareMap.h"
+#include "units/CitadelTurret.h"
 #include "world/LineTests.h"
 #include "world/ObjectKinds.h"
 #include "world/StatRecords.h"
+#include "world/WorldGrid.h"
 
 namespace {
 
@@ -80,6 +83,49 @@ TEST_F(DeliveryTest, GroundUnitsLandOnReachableSquaresAhead) {
         EXPECT_GE(tank->m_position[2] - m_wraith.m_position[2], 5000.0f) << "ahead of the Wraith";
     }
     EXPECT_EQ(Units(33).size(), 16u);
+}
+
+// From a manned citadel tower the units come in ahead of its gun: the tower's yaw turned by its
+// turret's own heading on it.
+TEST_F(DeliveryTest, FromAMannedTowerUnitsLandAheadOfItsGun) {
+    const float extents[3] = {100.0f, 100.0f, 100.0f}, zero[3] = {0.0f, 0.0f, 0.0f};
+    CitadelTurret tower(extents, 150.0f, nullptr, 0, 0, 0, nullptr, zero, zero, zero);
+    tower.m_position[0] = tower.m_position[2] = 60000.0f;
+    tower.m_yaw = 0;                                      // the body faces +z
+    tower.m_turretRelativeYaw = tower.m_turretYaw = 1024; // its gun faces -z
+    Side().m_vehicle = &tower;
+    for (int32_t round = 0; round < 8; ++round) {
+        gRandomIndex = round * 7;
+        Side().m_liveTanks = 0;
+        ASSERT_EQ(Side().DeliverUnit(kKindAITank, 1, 199, 6000.0f, 1000.0f), 0) << round;
+    }
+    for (BasicObject* tank : Units(kKindAITank))
+        EXPECT_LE(tank->m_position[2], 60000.0f - 5000.0f) << "ahead of the gun, behind the body";
+    EXPECT_EQ(Units(kKindAITank).size(), 8u);
+    Side().m_vehicle = &m_wraith;
+}
+
+// A ground unit's room is looked for at its own height above the ground, its collision centre offset's
+// height: something hanging within reach of that height takes the place, though the ground is clear.
+TEST_F(DeliveryTest, RoomIsLookedForAtTheUnitsHeightAboveTheGround) {
+    for (float& v : gRandomTable) v = 0.0f; // every candidate is the same: 6000 ahead, at the arc's edge
+    gRandomIndex = 0;
+    ASSERT_EQ(Side().DeliverUnit(kKindAITank, 1, 199, 6000.0f, 1000.0f), 0);
+    BasicObject* first = Units(kKindAITank).back();
+    const float x = first->m_position[0], z = first->m_position[2];
+    const float lift = first->m_halfExtents[1];
+    ASSERT_GT(lift, 0.0f);
+    first->Remove();
+    BasicObject hanging;
+    hanging.m_radius = 10.0f;
+    hanging.m_position[0] = x;
+    hanging.m_position[1] = GetTerrainHeight(x, z) + lift + command_fixture::kUnitRadius + 5.0f;
+    hanging.m_position[2] = z;
+    Register(&hanging);
+    Side().m_liveTanks = 0;
+    gRandomIndex = 0;
+    EXPECT_EQ(Side().DeliverUnit(kKindAITank, 1, 199, 6000.0f, 1000.0f), 6);
+    Unregister(&hanging);
 }
 
 // No room anywhere: 109 candidates are tried (110 drawn), the unit goes back, 6 is reported.

@@ -14,6 +14,7 @@
 #include "tank/VehicleCameras.h"
 #include "tank/Wraith.h"
 #include "units/AI.h"
+#include "units/AITank.h"
 #include "units/CameraMount.h"
 #include "units/CitadelTurret.h"
 #include "world/ObjectKinds.h"
@@ -46,6 +47,14 @@ public:
     float m_speed = 0.0f;
     int16_t m_turn = 0;
     int32_t m_recoilResets = 0;
+};
+
+// A computer tank whose turret turns 30 a tick.
+class TurningTank : public AITank {
+public:
+    using AITank::AITank;
+    int32_t TurretTurnRate() override { return 30; }
+    int32_t BarrelTurnRate() override { return 30; }
 };
 
 class CameraTest : public ::testing::Test {
@@ -310,7 +319,6 @@ TEST_F(CameraTest, ObjectEyeLooksFromItsObjectAndAnnouncesItsLoss) {
     unit.m_yaw = 300;
     unit.m_pitch = -20;
     unit.m_roll = 2050;
-    unit.m_turretHeading = 900;
     SetCurrentCamera(gObjectView);
     gObjectEyeView->SetObject(&unit);
     SetCurrentCamera(gObjectEyeView);
@@ -321,11 +329,26 @@ TEST_F(CameraTest, ObjectEyeLooksFromItsObjectAndAnnouncesItsLoss) {
     EXPECT_EQ(gObjectEyeView->m_pitch, 2028); // masked to 0..2047
     EXPECT_EQ(gObjectEyeView->m_roll, 2);
     EXPECT_EQ(CameraInsideObject(), &unit);
-    unit.m_flags |= kFlagOwnTurretHeading; // looks along its turret
-    unit.m_position[1] = -100.0f;          // and never from under the ground
+    unit.m_position[1] = -100.0f; // never from under the ground
     gObjectEyeView->Apply();
-    EXPECT_EQ(gObjectEyeView->m_yaw, 900);
     EXPECT_EQ(gObjectEyeView->m_eye[1], 50.0f);
+
+    // A computer tank's view turns with its turret, not its hull.
+    const float extents[3] = {100.0f, 50.0f, 150.0f}, zero[3] = {0.0f, 0.0f, 0.0f};
+    TurningTank tank(extents, 160.0f, nullptr, 0, 0, 0, nullptr, zero, zero, zero);
+    tank.m_hitPoints = 10;
+    tank.m_yaw = tank.m_turretYaw = 300;
+    gObjectEyeView->SetObject(&tank);
+    std::vector<int32_t> looks;
+    for (int32_t tick = 0; tick < 40 && tank.m_turretYaw != 900; ++tick) {
+        tank.AimTurret(900, 0);
+        tank.TurnTurretStep();
+        gObjectEyeView->Apply();
+        looks.push_back(gObjectEyeView->m_yaw);
+        EXPECT_EQ(gObjectEyeView->m_yaw, tank.m_turretYaw) << tick;
+    }
+    EXPECT_EQ(looks.back(), 900);
+    EXPECT_GT(looks.size(), 2u) << "it turned over several frames";
 
     // The flag alone makes no unit: a building that carries it (the satellite dish) is looked from
     // along its own heading, and nothing past it is read as a turret's.
@@ -336,11 +359,14 @@ TEST_F(CameraTest, ObjectEyeLooksFromItsObjectAndAnnouncesItsLoss) {
     std::fill(std::begin(dish.after), std::end(dish.after), uint8_t{0x55});
     dish.mover.m_hitPoints = 10;
     dish.mover.m_yaw = 444;
-    dish.mover.m_flags |= kFlagOwnTurretHeading;
+    dish.mover.m_flags |= kFlagAimHeight;
     gObjectEyeView->SetObject(&dish.mover);
     gObjectEyeView->Apply();
     EXPECT_EQ(gObjectEyeView->m_yaw, 444);
     gObjectEyeView->SetObject(&unit);
+    unit.m_flags |= kFlagAimHeight; // a unit without a turret of its own looks along its body
+    gObjectEyeView->Apply();
+    EXPECT_EQ(gObjectEyeView->m_yaw, 300);
 
     // The object is destroyed: one message, and the behind-turret camera from the next frame.
     unit.m_hitPoints = 0;

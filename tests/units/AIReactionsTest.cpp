@@ -120,24 +120,35 @@ TEST_F(ReactionsTest, AShotIsAnsweredByTheOrderItInterrupts) {
     EXPECT_EQ(chain::Describe(guard->m_order), "3/0");
 }
 
-// A hide order keeps its shooter as the order's own target only (the unit's order target stays
-// empty): the hiding unit's think must not take that for a lost target and drop the order.
-TEST_F(ReactionsTest, AHidingUnitKeepsItsOrderWhileItsShooterLives) {
+// Beginning a hide fills the unit's target link alone: a hide with no order target ends at its first
+// think without a draw, and the order it interrupted goes on. A unit that has an order target as well
+// (it engaged something since) hides while its shooter lives.
+TEST_F(ReactionsTest, AHideWithoutAnOrderTargetEndsAtItsFirstThink) {
     Rater* shooter = PlaceRater(2, 14000.0f, 10000.0f);
     Rater* hider = PlaceRater(1, 10000.0f, 10000.0f);
+    const float goal[3] = {20000.0f, 0.0f, 10000.0f};
+    hider->SetOrderAt(0, kOrderMoveTo, nullptr, goal, 0, 0, 0);
     hider->SetOrderOn(0, kOrderHide, shooter);
-    ASSERT_EQ(chain::Describe(hider->m_order), "13/0 3/0");
+    ASSERT_EQ(chain::Describe(hider->m_order), "13/0 0/0 3/0");
     EXPECT_EQ(hider->m_orderTarget, nullptr);
     EXPECT_EQ(hider->m_target, shooter);
+    FillRandom(0.99f);
+    hider->ThinkHide();
+    EXPECT_EQ(chain::Describe(hider->m_order), "0/0 3/0");
+    EXPECT_EQ(gRandomIndex, 0) << "no draw";
+
+    hider->SetOrderOn(0, kOrderHide, shooter);
+    hider->m_orderTarget = shooter;
+    hider->m_orderTargetId = shooter->m_id;
     hider->m_ticksSinceHit = 100;
     FillRandom(0.99f); // no draw closes in, retaliates or engages
     hider->ThinkHide();
-    EXPECT_EQ(chain::Describe(hider->m_order), "13/0 3/0");
+    EXPECT_EQ(chain::Describe(hider->m_order), "13/0 0/0 3/0");
     EXPECT_EQ(hider->m_engaged, nullptr);
     // Once the shooter is gone, the order ends.
     hider->m_target = nullptr;
     hider->ThinkHide();
-    EXPECT_EQ(chain::Describe(hider->m_order), "3/0");
+    EXPECT_EQ(chain::Describe(hider->m_order), "0/0 3/0");
 }
 
 TEST_F(ReactionsTest, ATargetShootingAgainSevenToSixteenTicksOnChangesNothing) {

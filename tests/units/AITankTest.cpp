@@ -20,6 +20,7 @@ float Centre(int32_t cell) {
 class TestTank : public AITank {
 public:
     using AITank::AITank;
+    using AITank::DeleteMounts;
     using AITank::MarkCrater;
     int32_t TurretTurnRate() override { return m_rate; }
     int32_t BarrelTurnRate() override { return m_rate; }
@@ -118,6 +119,29 @@ TEST_F(AITankTest, TheBarrelStopsAtItsLimits) {
         tank->TurnTurretStep();
     }
     EXPECT_EQ(tank->m_barrelPitch, AITank::kBarrelMinPitch);
+}
+
+// A tank aims from its eye, its collision centre offset's height above its position: a target level
+// with the eye 1000 ahead takes the barrel level, one 1000 above the eye 45 degrees up.
+TEST_F(AITankTest, ATankAimsFromItsEye) {
+    struct Case {
+        float aboveEye;
+        int16_t pitch;
+    };
+    const Case cases[] = {{0.0f, 0}, {1000.0f, -256}, {-500.0f, 151}};
+    for (const Case& c : cases) {
+        TestTank* tank = PlaceTank(1, 20000.0f, 20000.0f);
+        tank->DeleteMounts(); // no shot draws new aiming errors
+        TestUnit* target = Place(2, 20000.0f, 21000.0f);
+        target->m_position[1] = tank->m_position[1] + tank->m_halfExtents[1] + c.aboveEye;
+        tank->SetOrderOn(0, kOrderAttack, target);
+        tank->m_lastScanTick = gCurrentTick; // no scan: the order's target is aimed at
+        for (int32_t tick = 0; tick < 20; ++tick) {
+            tank->AimAndFire();
+            tank->TurnTurretStep();
+        }
+        EXPECT_EQ(tank->m_barrelPitch, c.pitch) << c.aboveEye;
+    }
 }
 
 TEST_F(AITankTest, ThePlacedKindSetsTheAimingErrorRanges) {

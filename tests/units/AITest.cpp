@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -215,25 +217,37 @@ std::string Walk(AI* unit, int32_t steps) {
 }
 
 TEST_F(AITest, MovementPathsBuildTheirChains) {
-    float points[9] = {1000, 5, 0, 2000, 6, 0, 3000, 7, 0};
+    const float level[9] = {1000, 5, 0, 2000, 6, 0, 3000, 7, 0};
     const struct {
         int32_t type;
         const char* chain;
         const char* walk;
+        int32_t endIndex; // the record that ends a cycle or a there-and-back, counted from the first
+        float endHeight;
+        float heightsAfter[3]; // the path's own heights once the unit has it
     } cases[] = {
-        {0, "0/0 0/0 0/0 3/0", "123GG"},
-        {1, "0/0* 0/0* 0/0* @0", "1231231"},
-        {2, "0/0 0/0 0/0 0/0 0/0 0/0*", "123211GG"},
-        {3, "0/0* 0/0* 0/0* 0/0* 0/0* 0/0* @0", "12321112"},
+        {0, "0/0 0/0 0/0 3/0", "123GG", 0, 0.0f, {kNoHeight, kNoHeight, kNoHeight}},
+        {1, "0/0* 0/0* 0/0* @0", "1231231", 2, 7.0f, {kNoHeight, kNoHeight, 7.0f}},
+        {2, "0/0 0/0 0/0 0/0 0/0 0/0*", "123211GG", 5, 5.0f, {kNoHeight, kNoHeight, kNoHeight}},
+        {3, "0/0* 0/0* 0/0* 0/0* 0/0* 0/0* @0", "12321112", 5, 5.0f, {kNoHeight, kNoHeight, kNoHeight}},
     };
     for (const auto& c : cases) {
+        float points[9];
+        std::copy(std::begin(level), std::end(level), points);
         TestUnit* unit = Place(4, 500.0f, 500.0f);
         MovementPath path{points, 3, c.type, nullptr};
         unit->FollowPath(&path);
         EXPECT_EQ(chain::Describe(unit->m_order), c.chain) << c.type;
         EXPECT_TRUE(chain::LinksAgree(unit->m_order)) << c.type;
-        // Pushed points have no height; the record that ends a cycle or a there-and-back keeps its own.
+        // Each point used for a pushed order loses its height, in the order and in the path; the
+        // record that ends a cycle or a there-and-back keeps the height its point had before.
         EXPECT_EQ(unit->m_order->m_position[1], kNoHeight) << c.type;
+        for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(points[3 * i + 1], c.heightsAfter[i]) << c.type << " " << i;
+        if (c.endIndex > 0) {
+            const AIOrder* end = unit->m_order;
+            for (int32_t i = 0; i < c.endIndex; ++i) end = end->Next();
+            EXPECT_EQ(end->m_position[1], c.endHeight) << c.type;
+        }
         EXPECT_EQ(unit->m_destination[0], 1000.0f) << c.type; // begun
         const int32_t free = FreeOrderRecords();
         EXPECT_EQ(Walk(unit, static_cast<int32_t>(std::string(c.walk).size())), c.walk) << c.type;
@@ -241,14 +255,22 @@ TEST_F(AITest, MovementPathsBuildTheirChains) {
             EXPECT_EQ(FreeOrderRecords(), free) << c.type; // a cycle's records are never freed
         }
         unit->Remove();
+        // The next unit given the same there-and-back path finds its first point without a height.
+        if (c.type == 2) {
+            TestUnit* next = Place(4, 500.0f, 500.0f);
+            next->FollowPath(&path);
+            const AIOrder* last = next->m_order;
+            while (last->Next()) last = last->Next();
+            EXPECT_EQ(last->m_position[1], kNoHeight);
+            next->Remove();
+        }
     }
-    EXPECT_EQ(points[1], 5.0f); // the level's path is not changed
-    // The patrol's last point keeps its height.
+    // A path without points, or of a type other than the four, leaves the orders alone.
+    float points[9];
+    std::copy(std::begin(level), std::end(level), points);
     TestUnit* unit = Place(4, 500.0f, 500.0f);
     MovementPath patrol{points, 3, 1, nullptr};
     unit->FollowPath(&patrol);
-    EXPECT_EQ(unit->m_order->Next()->Next()->m_position[1], 7.0f);
-    // A path without points, or of a type other than the four, leaves the orders alone.
     for (MovementPath bad : {MovementPath{points, 0, 0, nullptr}, MovementPath{points, 3, 4, nullptr}}) {
         unit->FollowPath(&bad);
         EXPECT_EQ(chain::Describe(unit->m_order), "0/0* 0/0* 0/0* @0");

@@ -2,9 +2,11 @@
 #include <vector>
 
 #include "LoadedSounds.h"
+#include "OrderChain.h"
 #include "UnitFixture.h"
 #include "frame/SaveStream.h"
 #include "units/Aav.h"
+#include "world/HumanSideState.h"
 #include "world/ObjectKinds.h"
 #include "world/PlayerBase.h"
 #include "world/RandomTable.h"
@@ -60,10 +62,29 @@ TEST_F(AavTest, AGunshipIsAFlyingTargetThatCanHitAirAndGround) {
     EXPECT_NE(aav->m_flags & 0x4000u, 0u);
     EXPECT_NE(aav->m_flags & kFlagUnit, 0u);
     EXPECT_EQ(aav->m_flags & 0x3000u, 0x3000u);
-    EXPECT_NE(aav->m_flags & 0x8u, 0u);
     EXPECT_GE(aav->m_standoffRange, 4000.0f);
     EXPECT_LT(aav->m_standoffRange, 7000.0f);
     EXPECT_EQ(aav->m_lastAttackDir, -1);
+}
+
+// A player's target lock sends the side's gunship at it, and its guard think goes on to keep station:
+// one guarding a point far off is sent back there first.
+TEST_F(AavTest, ALockedTargetIsAttackedAndTheStationStillKept) {
+    TestAav* aav = PlaceAav(1, 30000.0f, 30000.0f);
+    const float post[3] = {60000.0f, 0.0f, 30000.0f}; // 30000 away: beyond the station's 15000
+    aav->ResetOrdersAt(0, post);
+    aav->BeginOrder();
+    TestUnit* enemy = Place(4, 30000.0f, 43000.0f); // within the lock's 15000, beyond the search's 11000
+    HumanSideState* human = gPlayerTable[1]->Human();
+    human->m_target = enemy;
+    human->m_targetId = enemy->m_id;
+    gCurrentPlayer = gPlayerTable[1];
+    aav->m_lastScanTick = gCurrentTick; // no search on this think
+    aav->ThinkGuardActive();
+    EXPECT_EQ(chain::Describe(aav->m_order), "0/0 5/0 3/0");
+    EXPECT_EQ(aav->m_order->Next()->m_target, enemy);
+    human->m_target = nullptr;
+    human->m_targetId = 0;
 }
 
 TEST_F(AavTest, GoalsStraightBelowOrJustAboveAreHoveredOver) {

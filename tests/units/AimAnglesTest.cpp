@@ -3,7 +3,7 @@
 #include "render/AngleTables.h"
 #include "units/AI.h"
 #include "units/AimAngles.h"
-#include "world/Targeting.h"
+#include "world/BasicObject.h"
 
 namespace {
 
@@ -39,9 +39,10 @@ TEST(AimAngles, YawAndPitchFromTheObjectToThePoint) {
         EXPECT_NEAR(yaw, c.yaw, 1) << c.x << " " << c.y << " " << c.z;
         EXPECT_NEAR(pitch, c.pitch, 1) << c.x << " " << c.y << " " << c.z;
     }
-    // A unit that aims from its height offset: 1000 up, the same point is level.
-    gun.m_flags |= kFlagAimFromOffset;
-    gun.m_heightOffset = 1000;
+    // An object flagged with an aim height aims from its collision centre offset's height: 1000 up,
+    // the same point is level.
+    gun.m_flags |= kFlagAimHeight;
+    gun.m_halfExtents[1] = 1000;
     const float point[3] = {1000, 1100, 2000};
     int32_t yaw, pitch;
     AimAnglesAt(&yaw, &pitch, point, &gun);

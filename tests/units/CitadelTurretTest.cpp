@@ -10,6 +10,7 @@
 #include "frame/SaveStream.h"
 #include "objects/Citadel.h"
 #include "objects/CitadelTurretUpgrade.h"
+#include "objects/Explosion.h"
 #include "objects/TeleportExplosion.h"
 #include "objects/UpgradeCarrier.h"
 #include "objects/UpgradePool.h"
@@ -329,38 +330,61 @@ TEST_F(CitadelTurretTest, ATowerThatFallsTakesItsTurretsWithIt) {
 }
 
 // A tower struck down is reported to its own side's player alone, at the square it stood on, although
-// the removal that comes before the report clears its id and position.
+// the removal that comes before the reports clears its id and position: first that it fell, then (once
+// that speech is over) what felled it, a satellite strike or a bomber's bomb.
 TEST_F(CitadelTurretTest, AFallenTowerIsReportedOnlyToItsOwnSideAtItsSquare) {
     scenario::FileEffects();
     auto* owner = static_cast<HumanPlayer*>(gPlayerTable[1]);
     owner->SetMoney(10000000);
-    m_citadel->CaptureAs(owner, 1, false);
-    CitadelTurret* tower = TowerOf(static_cast<CitadelTurretUpgrade*>(m_citadel->m_slots[0]));
-    ASSERT_NE(tower, nullptr);
-    int32_t letter = 0, number = 0;
-    WorldToOverheadCell(tower, &letter, &number);
     const int32_t wasEnabled = gSoundManager.m_enabled;
     gSoundManager.m_enabled = 1; // speech starts without a device: its rows are only recorded
     Player* const wasLocal = gLocalPlayer;
-    gLocalPlayer = &Human(); // another side's player
-    gSoundManager.StopSpeech();
-    tower->m_hitPoints = 1;
     Thing strike(kKindKsatStrike, 0, kX, kZ);
-    tower->TakeHit(&strike, 0.0f, 0.0f, 0.0f, tower->m_position);
-    EXPECT_EQ(tower->m_hitPoints, 0);
-    EXPECT_FALSE(gSoundManager.SpeechRunning()) << "an enemy tower's fall is not told";
-    // Its own side hears of it, and where it stood.
-    gLocalPlayer = owner;
-    for (int32_t event : {4, 5}) {
+    Explosion bomb;
+    bomb.m_kind = kKindExplosion;
+    bomb.m_id = gPlayerTable[kSideImperium]->NewObjectId();
+    bomb.m_sourceKind = kKindBomber;
+    bomb.m_damage = 1000;
+    struct Case {
+        Player* local;
+        BasicObject* killer;
+        int16_t cause; // the row naming what felled it; none when nothing is said
+    };
+    const Case cases[] = {{&Human(), &strike, kNoSound}, {owner, &strike, 137}, {owner, &bomb, 138}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        m_citadel->CaptureAs(owner, 1, false);
+        CitadelTurret* tower = TowerOf(static_cast<CitadelTurretUpgrade*>(m_citadel->m_slots[0]));
+        ASSERT_NE(tower, nullptr);
+        int32_t letter = 0, number = 0;
+        WorldToOverheadCell(tower, &letter, &number);
+        const auto cell = [&](int16_t a, int16_t b) {
+            return std::vector<int16_t>{87, a, 93, static_cast<int16_t>(letter), static_cast<int16_t>(number),
+                                        b};
+        };
+        const auto said = [] {
+            return std::vector<int16_t>(gSoundManager.m_speech, gSoundManager.m_speech + 6);
+        };
+        gLocalPlayer = c.local;
         gSoundManager.StopSpeech();
-        tower->Announce(event);
-        const int16_t said[] = {87,
-                                static_cast<int16_t>(event == 4 ? 137 : 138),
-                                93,
-                                static_cast<int16_t>(letter),
-                                static_cast<int16_t>(number),
-                                kNoSound};
-        for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(gSoundManager.m_speech[i], said[i]) << event << " " << i;
+        tower->m_hitPoints = 1;
+        tower->TakeHit(c.killer, 0.0f, 0.0f, 0.0f, tower->m_position);
+        ASSERT_EQ(tower->m_hitPoints, 0);
+        ASSERT_EQ(m_citadel->m_slots[0], nullptr) << "out of play";
+        if (c.cause == kNoSound) {
+            EXPECT_FALSE(gSoundManager.SpeechRunning()) << "an enemy tower's fall is not told";
+        } else {
+            // "Citadel tower, <cell>, destroyed": the cause waits for the speech to end.
+            const std::vector<int16_t> fell = {
+                87, 93, static_cast<int16_t>(letter), static_cast<int16_t>(number), 94, kNoSound};
+            EXPECT_EQ(said(), fell);
+        }
+        gSoundManager.StopSpeech();
+        tower->ReportLoss(c.killer);
+        if (c.cause == kNoSound)
+            EXPECT_FALSE(gSoundManager.SpeechRunning());
+        else
+            EXPECT_EQ(said(), cell(c.cause, kNoSound));
     }
     gSoundManager.StopSpeech();
     gSoundManager.m_enabled = wasEnabled;

@@ -59,8 +59,11 @@ TEST_F(SoldierTest, TheRifleFiresFiveTicksBeforeTheEndOfTheFifteenTickShot) {
     See(20000.0f, 20000.0f);
     FillRandom(0.2f); // aimed true, the rifle chosen
     const int32_t start = gCurrentTick;
+    const int32_t orderTargetId = s->m_orderTargetId;
     s->Engage(&target);
     EXPECT_EQ(s->m_lastTickInstruction, kStepApproach);
+    EXPECT_EQ(s->m_orderTarget, &target);
+    EXPECT_EQ(s->m_orderTargetId, orderTargetId) << "the id stays the order's";
     EXPECT_EQ(s->m_actionEndTick, start + Soldier::kShotTicks);
     EXPECT_EQ(s->GetAnimState(), kSoldierShoot);
     std::vector<int32_t> shotTicks;

@@ -218,7 +218,7 @@ TEST_F(TurretTest, AShotFromAnEnemyIsEngagedWithoutAnOrder) {
     EXPECT_EQ(turret->m_order->m_next, nullptr);
 }
 
-TEST_F(TurretTest, ASinkingTurretGoesDownTwentyATickAndEndsJustAboveTheGround) {
+TEST_F(TurretTest, ASinkingTurretGoesDownTwentyATickToItsEndHeightAndNoLower) {
     Turret* turret = PlaceTurret(Make<Turret>(), 1, 20000.0f, 20000.0f);
     ASSERT_EQ(turret->m_position[1], kHalfHeight);
     const float here[3] = {20000.0f, kNoHeight, 20000.0f};
@@ -228,9 +228,9 @@ TEST_F(TurretTest, ASinkingTurretGoesDownTwentyATickAndEndsJustAboveTheGround) {
         turret->Move();
         heights.push_back(turret->m_position[1]);
     }
-    // 100, 80, ..., -40 still has more than 0.45 of the half height above ground; -60 does not, and
-    // the turret ends 0.45 of its half height above the ground.
-    const std::vector<float> expected = {80, 60, 40, 20, 0, -20, -40, 0.45f * kHalfHeight};
+    // It ends 0.45 of its half height above the ground: 80 and 60 are still above that, the next step
+    // would pass it and stops there, so the end height is the last one drawn and it never bobs back up.
+    const std::vector<float> expected = {80, 60, 0.45f * kHalfHeight};
     ASSERT_EQ(heights.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_FLOAT_EQ(heights[i], expected[i]) << i;
     EXPECT_NE(turret->m_order->m_code, kOrderInRoute);

@@ -306,8 +306,9 @@ void ExpectSideCommandsRan() {
 
 // A battle of the human side's and the Imperium's tanks and soldiers in two lines: they find each
 // other, close in and fire; the human side's reports draw on the machine's own generator, seeded as
-// the run says.
-constexpr int32_t kBattleTicks = 1536;
+// the run says. The lines have fought it out before tick 900; every sample up to then differs from
+// the one before.
+constexpr int32_t kBattleTicks = 896;
 struct BattleSeen {
     int32_t shots = 0, explosions = 0, chunks = 0, wrecks = 0, puffs = 0;
     int32_t tanks = 0, soldiers = 0; // alive at the end
