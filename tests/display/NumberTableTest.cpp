@@ -88,11 +88,12 @@ TEST_F(NumberTableTest, BadFilesFailWithTheirReport) {
         EXPECT_EQ(LoadWith(c.text), 0);
         EXPECT_EQ(gLastReport, c.report);
     }
-    // A packed entry cannot be streamed, and there is no loose-file fallback.
-    EXPECT_EQ(LoadWith(Lines(twelve, 17), true), 0);
+    // A packed entry cannot be streamed, and a pack's table is the pack's alone: a loose copy beside it
+    // is not read. Without a pack the loose file is the table.
     WriteFile("data/propfile.txt", Bytes(Lines(twelve, 17)));
+    EXPECT_EQ(LoadWith(Lines(twelve, 17), true), 0);
     OpenResourcePackAt(nullptr);
-    EXPECT_EQ(LoadPropFile(), 0);
+    EXPECT_EQ(LoadPropFile(), 1);
 }
 
 // The damage code reads the table whatever the load answered: a failed load keeps every number read
