@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kCreditsRow = 3;   // the main menu's credits button
+constexpr int32_t kCreditsRow = 3;    // the main menu's credits button
 constexpr int32_t kButtonInside = 20; // pixels into a button from its corner
 constexpr uint32_t kFirstOpen = 1000, kSecondOpen = 80000, kQuitAt = 160000;
 constexpr uint32_t kLookEvery = 500;
@@ -79,7 +79,8 @@ struct HiddenScreenOverCredits : FrontEnd {
     }
     void OpenCredits(uint32_t ms) {
         h->At(ms - 1, [] {
-            if (GetShellState() != kShellMainMenu) ADD_FAILURE() << "not at the main menu: " << GetShellState();
+            if (GetShellState() != kShellMainMenu)
+                ADD_FAILURE() << "not at the main menu: " << GetShellState();
         });
         const MenuButtonPlace at = MenuButtonAt(kShellMainMenu, kCreditsRow);
         ClickAt(ms, at.x + kButtonInside, at.y + kButtonInside);

@@ -23,7 +23,8 @@ Canvas HiddenPicture() {
     for (int y = 0; y < kHorizon; ++y)
         c.Fill(0, y, kWidth, y + 1, static_cast<uint8_t>(kBlueRamp + 2 + y * 10 / kHorizon));
     for (int y = kHorizon; y < kHeight; ++y)
-        c.Fill(0, y, kWidth, y + 1, static_cast<uint8_t>(kBrownRamp + 9 - (y - kHorizon) * 7 / (kHeight - kHorizon)));
+        c.Fill(0, y, kWidth, y + 1,
+               static_cast<uint8_t>(kBrownRamp + 9 - (y - kHorizon) * 7 / (kHeight - kHorizon)));
     // Ridges along the horizon, darker the nearer they stand.
     for (int x = 0; x < kWidth; ++x) {
         const int far = 12 + (x * 7 % 23) + (x / 40 % 3) * 6;
@@ -42,7 +43,8 @@ bool WriteHiddenScreenPack(const std::filesystem::path& out, const plat::Palette
     PackWriter pack;
     PictureWriter pictures(pack, palette, scratch);
     Canvas dot(1, 1, 0);
-    const bool ok = pictures.Add(HiddenPaletteEntry(), dot) && pictures.Add(HiddenPictureEntry(), HiddenPicture()) &&
+    const bool ok = pictures.Add(HiddenPaletteEntry(), dot) &&
+                    pictures.Add(HiddenPictureEntry(), HiddenPicture()) &&
                     pack.Write((out / HiddenPackName()).string());
     if (!ok) std::fprintf(stderr, "datagen: could not write the hidden screen's pack\n");
     return ok;
