@@ -1,5 +1,6 @@
 // The key map reader over arbitrary bytes: whatever "fonts\\keymap.cfg" holds, every action and
-// button comes out inside its table, only a whole file is taken, and what is saved reads back the same.
+// button comes out inside its table, a short file changes nothing past what it holds, and what is saved
+// reads back the same.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -58,7 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(before, gKeyMap, sizeof before);
     const int32_t read = LoadKeyMap();
     if (read != (size >= static_cast<size_t>(kKeyMapFileSize) ? 1 : 0)) std::abort();
-    if (!read && std::memcmp(before, gKeyMap, sizeof before) != 0) std::abort();
+    // A short file takes the whole entries it holds; every key past them keeps what it had.
+    for (size_t k = size / 4; !read && k < static_cast<size_t>(kKeyCodeCount); ++k)
+        if (gKeyMap[k] != before[k]) std::abort();
     CheckTables();
 
     int32_t keys[kKeyCodeCount], buttons[kStickFunctionCount];

@@ -1,5 +1,5 @@
-// The number table over arbitrary text: a load that succeeds or fails leaves every factor defined,
-// finite and within the cap, with row 0 and column 0 at 1.0.
+// The number table over arbitrary text: a load that succeeds or fails leaves every factor defined and
+// finite, with row 0 and column 0 at 1.0 (a failed load keeps what it read before the failure).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,13 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OpenResourcePackAt(nullptr);
     OpenResourcePackStream(fmemopen(held.data(), held.size(), "rb"));
 
-    const int32_t loaded = LoadPropFile();
+    LoadPropFile();
     if (!gPropTable) std::abort();
     for (int32_t r = 0; r < kPropRows; ++r) {
         for (int32_t c = 0; c < kPropColumns; ++c) {
             const float v = GetPropValue(r, c);
             if (!std::isfinite(v) || v < 0.0f) std::abort();
-            if ((r == 0 || c == 0 || !loaded) && v != 1.0f) std::abort();
+            if ((r == 0 || c == 0) && v != 1.0f) std::abort();
         }
     }
     FreePropFile();

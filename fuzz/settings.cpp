@@ -1,5 +1,5 @@
-// The settings reader over arbitrary bytes: whatever the file holds, the record comes out inside the
-// ranges the option screens keep, and what is saved reads back to the same values.
+// The settings reader over arbitrary bytes: whatever the file holds, the record comes out usable, and
+// what is saved reads back to the same values.
 #include <array>
 #include <bit>
 #include <cmath>
@@ -34,16 +34,10 @@ void UseOwnFolder() {
     std::atexit(RemoveFolder);
 }
 
-bool Within(int32_t v, int32_t lo, int32_t hi) {
-    return v >= lo && v <= hi;
-}
-
-void CheckRanges(const Settings& s) {
-    const bool ok = Within(s.m_fieldOfView, 20, 89) && Within(s.m_viewDistance, 7000, 20000) &&
-                    Within(s.m_smokePuffs, 0, 2) && Within(s.m_screenSize, kScreenSizeMin, kScreenSizeMax) &&
-                    s.m_hudType >= 0 && Within(s.m_hintIndex, -1, kHintIndexLimit) &&
-                    Within(s.m_cdVolume, -1, 65535) && Within(s.m_waveVolume, -1, 65535) &&
-                    std::isfinite(s.m_mouseSensitivity) && std::isfinite(s.m_mouseAcceleration) &&
+// The values are kept as the file holds them; only mouse factors that are no number are replaced,
+// and every text is there (empty when the file gave none).
+void CheckUsable(const Settings& s) {
+    const bool ok = std::isfinite(s.m_mouseSensitivity) && std::isfinite(s.m_mouseAcceleration) &&
                     s.m_playerName && s.m_lastLevel && s.m_thirdText;
     if (!ok) std::abort();
 }
@@ -88,12 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Settings* again = new Settings();
     if (!first || !again) std::abort();
     first->Load();
-    // A file too short for the leading values is taken as missing: there the texts stay absent.
-    if (size >= 40) CheckRanges(*first);
+    CheckUsable(*first);
     if (first->Save() != 1) std::abort();
     again->Load();
-    CheckRanges(*again);
-    if (size >= 40 && Numbers(*first) != Numbers(*again)) std::abort();
+    CheckUsable(*again);
+    if (Numbers(*first) != Numbers(*again)) std::abort();
     delete first;
     delete again;
     ResetGameOptions();

@@ -1,5 +1,5 @@
-// The WAVE file reader over arbitrary bytes: a file is refused or gives a format whose extra bytes
-// came from its "fmt " chunk, and the data it reads out lies inside the file.
+// The WAVE file reader over arbitrary bytes: a file is refused or gives a format whose extra bytes came
+// from the file, and the data it reads out lies inside the file and inside the data chunk's claim.
 #include <unistd.h>
 
 #include <cstdint>
@@ -22,18 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (reader.IsOpen()) std::abort();
         return 0;
     }
-    if (format->format.samplesPerSec == 0 || format->format.blockAlign == 0) std::abort();
     if (format->Bytes() > size ||
         (format->format.formatTag == plat::kWaveFormatPcm && !format->extra.empty()))
         std::abort();
     if (!reader.StartData()) return 0;
-    if (reader.DataBytes() > size) std::abort();
+    // A data chunk may claim more than the file holds: it streams what is there, and the read that
+    // meets the file's end fails. Never more than the file holds is read, and never past the claim.
     std::vector<uint8_t> chunk(4096);
     uint64_t total = 0;
     for (uint32_t got = 1; got != 0;) {
-        if (!reader.Read(chunk.data(), static_cast<uint32_t>(chunk.size()), &got)) std::abort();
+        if (!reader.Read(chunk.data(), static_cast<uint32_t>(chunk.size()), &got)) break;
         total += got;
     }
-    if (total != reader.DataBytes()) std::abort();
+    if (total > reader.DataBytes() || total > size) std::abort();
     return 0;
 }

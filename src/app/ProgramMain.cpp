@@ -75,25 +75,9 @@ const char* MissingGameData() {
     return nullptr;
 }
 
-// The build that reads a resource pack takes every picture and sound of its menus from it: without one
-// it would show a black window. A missing or empty pack ends the start, naming the pack.
-void RequireResourcePack() {
-    const char* pack = ResourcePackFile();
-    if (!pack) return;
-    if (!plat::Fs().Exists(pack))
-        FatalError(kExitNoResourcePack,
-                   "The resource pack \"%s\" is missing. Start the game in the folder that holds its data: "
-                   "scripts/play writes the sample data into build/gamedata and starts it there.\n",
-                   pack);
-    OpenResourcePack();
-    const bool holdsSome = gPackRoot != nullptr;
-    OpenResourcePackAt(nullptr);
-    if (!holdsSome)
-        FatalError(kExitNoResourcePack, "The resource pack \"%s\" holds nothing the game can read.\n", pack);
-}
-
 // Every menu is drawn in the colours of the menus' palette: without a usable one the front end would
-// be black from its first screen to the quit. Such a start ends, naming the file.
+// be black from its first screen to the quit. Such a start ends, naming the file. It is read as the
+// menus read it: from the resource pack, or loose from its folder when there is no pack.
 void RequireMenuPalette() {
     OpenResourcePack();
     const char* fault = PaletteBitmapFault(kShellPalette);
@@ -219,11 +203,10 @@ void RunProgram(int argc, char** argv) {
                    "%s: no game data here (%s is missing). Start the game in the folder that holds its "
                    "data: scripts/play writes the sample data into build/gamedata and starts it there.\n",
                    ProgramName(argc, argv), missing);
-    // The folder is the game's: Pyxen's log opens here, so that the start's own failures (the
-    // resource pack, the menus' palette) are in it too. GameWinMain opens it afresh, which loses
-    // nothing: these checks write only when they end the start.
+    // The folder is the game's: Pyxen's log opens here, so that the start's own failure (the menus'
+    // palette) is in it too. GameWinMain opens it afresh, which loses nothing: the check writes only
+    // when it ends the start.
     StartProgramErrorLog();
-    RequireResourcePack();
     RequireMenuPalette();
     plat::Terminate(GameWinMain(argc, argv));
 }

@@ -32,6 +32,7 @@
 #include "mission/MissionStart.h"
 #include "mission/SessionSetupLink.h"
 #include "mission/WorldParts.h"
+#include "net/NetSessionEnd.h"
 #include "net/SideSessionService.h"
 #include "objects/BezierTable.h"
 #include "objects/PrototypeOrigin.h"
@@ -176,6 +177,9 @@ int32_t GameWinMain(int argc, char** argv) {
     plat::AtExit(ShutdownGameHeap);
     plat::AtExit(ReleaseGameTables);
     plat::AtExit(DestroyLoadingWindow);
+    // Run first: a network game is left as the pause menu leaves it, whatever ends the program, while
+    // the heap, the pools and the platform's session are all still there.
+    plat::AtExit(LeaveNetworkGameAtExit);
 
     plat::SystemInfo info = plat::GetSystemInfo();
     StartHiddenScreen();

@@ -30,7 +30,9 @@ int32_t WaveObject::Load(const char* file) {
     plat::Mixer* mixer = plat::AudioDevice();
     if (!mixer) return 0;
     m_format = m_reader.Open(file);
-    if (!m_format || m_format->format.formatTag != plat::kWaveFormatPcm || !m_reader.StartData()) {
+    // A block alignment of 0 has no whole frames: the buffer's size below is cut to whole frames by it.
+    if (!m_format || m_format->format.formatTag != plat::kWaveFormatPcm || m_format->format.blockAlign == 0 ||
+        !m_reader.StartData()) {
         Release();
         return 0;
     }

@@ -262,11 +262,15 @@ void SetGameOption(int32_t option, int32_t value) {
         gTerrainDetail = value;
         break;
     case kOptionFieldOfView:
+        // Any angle is kept as the option; the view set-up divides by the tangent of its half, which
+        // is finite and above 0 only between the two bounds.
         gFieldOfView = static_cast<float>(value);
-        gHalfFieldOfView = gFieldOfView * 0.5f;
+        gHalfFieldOfView = std::clamp(gFieldOfView * 0.5f, kNarrowestHalfView, kWidestHalfView);
         break;
     case kOptionViewDistance:
-        gViewDistance = value;
+        // The renderer adds its margins to the distance in whole numbers: held here, far past the
+        // world's corners on either side, none of those sums can overflow.
+        gViewDistance = std::clamp(value, -kFarthestView, kFarthestView);
         break;
     case kOptionDynamicLights:
         gDynamicLights = value;

@@ -56,6 +56,10 @@ extern float gViewScale;
 extern int32_t gTerrainDetail;
 extern float gFieldOfView, gHalfFieldOfView;
 extern int32_t gViewDistance;
+// The half angle the view set-up takes, whatever field of view the option holds (degrees).
+constexpr float kNarrowestHalfView = 0.5f, kWidestHalfView = 89.5f;
+// The view distance the renderer takes, either way (world units: 128 worlds across).
+constexpr int32_t kFarthestView = 1 << 24;
 // The view distance a process starts with, before any settings are read. The simulation takes its
 // heights from this, never from the option, so every machine plays the same game.
 constexpr int32_t kStartViewDistance = 17000;

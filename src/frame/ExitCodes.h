@@ -20,8 +20,8 @@ constexpr int32_t kExitNoScreenshotFolder = 32; // the screenshot folder's path 
 constexpr int32_t kExitStickSilent = 33;        // the force-feedback stick answered but gave no position
 constexpr int32_t kExitNoGameData = 34;         // the window was started outside a folder of game data
 constexpr int32_t kExitPortNotInstalled = 40;   // the game used a floor's port before its provider was put in
-constexpr int32_t kExitNoResourcePack = 41;     // the resource pack is missing or holds nothing
-constexpr int32_t kExitNoShellPalette = 50;     // the menus' palette is missing from the pack or damaged
+constexpr int32_t kExitNoShellPalette = 50;     // the menus' palette is missing (from the pack, or loose
+                                                // without one) or damaged
 
 // The world and its objects.
 constexpr int32_t kExitOutsideWorld = 666;     // an object left the world grid

@@ -16,6 +16,7 @@
 #include "frame/DriverClient.h"
 #include "frame/LittleEndian.h"
 #include "platform/clock/Clock.h"
+#include "platform/fs/GameFs.h"
 #include "platform/gdi/Canvas8.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/TextDraw.h"
@@ -55,14 +56,34 @@ template <size_t N> struct Scrambled {
 };
 
 constexpr Scrambled kPackFile("halvoren.hsc", kNameKey);
+constexpr Scrambled kFontFace("Arial", kNameKey);
 constexpr Scrambled kPaletteName("media\\hidden\\palette.bmp", kNameKey);
 constexpr Scrambled kPictureName("media\\hidden\\picture.bmp", kNameKey);
 constexpr Scrambled kMatchA("crackteam", kNameKey);
 constexpr Scrambled kMatchB("pirate copy", kNameKey);
 
+// A registry text, scrambled like the names; the places' texts are of many lengths, so each is kept
+// in room for the longest.
+struct ScrambledPlaceText {
+    static constexpr size_t kRoom = 64;
+    std::array<uint8_t, kRoom> bytes{};
+    size_t size = 0;
+    constexpr ScrambledPlaceText(const char* text) {
+        while (text[size] && size < kRoom) {
+            bytes[size] = static_cast<uint8_t>(text[size] ^ kNameKey);
+            ++size;
+        }
+    }
+    std::string Plain() const {
+        std::string s;
+        for (size_t i = 0; i < size; ++i) s.push_back(static_cast<char>(bytes[i] ^ kNameKey));
+        return s;
+    }
+};
+
 struct Place {
-    const char* key;
-    const char* value;
+    ScrambledPlaceText key;
+    ScrambledPlaceText value;
 };
 // The gate's places; a place that cannot be opened is skipped.
 constexpr Place kSearchedValues[15] = {
@@ -86,14 +107,27 @@ constexpr Place kPresentValues[2] = {
     {"HKLM\\Software\\Halvoren\\Review", "Copy"},
     {"HKCU\\Software\\Halvoren\\Review", "Copy"},
 };
-constexpr const char* kSearchedKeys[2] = {"HKLM\\Software", "HKCU\\Software"};
-constexpr const char* kSearchedDataKey = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr ScrambledPlaceText kSearchedKeys[2] = {"HKLM\\Software", "HKCU\\Software"};
+constexpr ScrambledPlaceText kSearchedDataKey = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 // The list, one line per row: the first text, a '|', the second text.
 constexpr Scrambled
-    kLines("HALVOREN|\n|a game of tanks and terrain\n|\nPROGRAMMING|\n|the frame and the screens\n"
-           "|the world and its units\n|the renderer\n|\nART|\n|terrain\n|vehicles and buildings\n|\n"
-           "SOUND AND MUSIC|\n|effects and speech\n|\nTHANKS|\n|to everyone who played\n",
+    kLines("HALVOREN|\n|a game of tanks and terrain\n|of citadels, towers and the sky above them\n"
+           "|\nPROGRAMMING|\n|the frame, the heap and the screens\n|the world and its objects\n"
+           "|the units and their paths\n|the sides and the strategist\n"
+           "|the Wraith, its cameras and its panel\n|the network session\n"
+           "|the missions, their files and scripts\n|the renderer and the card\n"
+           "|the ground and the sky\n|the sound, the music and the videos\n|\nART|\n"
+           "|terrain and its tiles\n|vehicles and buildings\n|soldiers and their sprites\n"
+           "|the menus and their pictures\n|the panel and the overhead map\n"
+           "|explosions, smoke and debris\n|\nSOUND AND MUSIC|\n|effects\n|speech\n"
+           "|the music of the menus\n|the music of the missions\n|\nMISSIONS|\n"
+           "|the training grounds\n|the campaign's worlds\n|the network arenas\n"
+           "|the scripts that run them\n|\nTESTING|\n|every level, played again and again\n"
+           "|every file, read whole and read broken\n|every machine of a network game, in step\n"
+           "|every frame, looked at\n|\nTOOLS|\n|the data generator\n|the model converter\n"
+           "|the level builder\n|the sound packer\n|\nWITH THANKS|\n|to the families who waited\n"
+           "|to the friends who played the first builds\n|to everyone who played\n|\n",
            kLineKey);
 
 std::vector<std::string> SplitLines() {
@@ -260,15 +294,15 @@ int32_t HiddenScreenTest() {
 
     const plat::RegistryView& registry = plat::Registry();
     for (const Place& p : kSearchedValues) {
-        auto data = registry.Query(p.key, p.value);
+        auto data = registry.Query(p.key.Plain(), p.value.Plain());
         if (data && MatchesEither(*data)) return 1;
     }
     for (const Place& p : kPresentValues)
-        if (registry.Query(p.key, p.value)) return 1;
-    for (const char* key : kSearchedKeys)
-        for (const std::string& sub : registry.EnumKeys(key))
+        if (registry.Query(p.key.Plain(), p.value.Plain())) return 1;
+    for (const ScrambledPlaceText& key : kSearchedKeys)
+        for (const std::string& sub : registry.EnumKeys(key.Plain()))
             if (MatchesEither(sub)) return 1;
-    for (const auto& [name, data] : registry.EnumValues(kSearchedDataKey))
+    for (const auto& [name, data] : registry.EnumValues(kSearchedDataKey.Plain()))
         if (MatchesEither(data)) return 1;
     return 0;
 }
@@ -291,7 +325,7 @@ constexpr size_t kLargestPack = 16u << 20;
 constexpr int32_t kSecondTextIndent = 60;
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = plat::Fs().Open(path, "rb");
     if (!f) return false;
     bytes.clear();
     uint8_t buffer[65536];
@@ -307,16 +341,6 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     return true;
 }
 
-std::string ProgramFolderFile(const std::string& name) {
-    char path[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return name;
-    path[n] = 0;
-    std::string s(path);
-    const size_t slash = s.rfind('/');
-    return slash == std::string::npos ? name : s.substr(0, slash + 1) + name;
-}
-
 } // namespace
 
 int32_t RunHiddenScreen(const char* packPath) {
@@ -325,7 +349,8 @@ int32_t RunHiddenScreen(const char* packPath) {
     plat::Surface8* primary = gPrimarySurface;
     if (!display || !back || !primary) return 0;
     std::vector<uint8_t> pack, paletteEntry, pictureEntry, pixels;
-    const std::string path = packPath ? packPath : ProgramFolderFile(HiddenPackName());
+    // The pack lies among the game's files, as the resource pack does.
+    const std::string path = packPath ? packPath : HiddenPackName();
     if (!ReadWholeFile(path, pack)) return 0;
     plat::PaletteEntry colours[256];
     int32_t width = 0, height = 0;
@@ -348,7 +373,7 @@ int32_t RunHiddenScreen(const char* packPath) {
 
     text->Fill(nullptr, 0);
     text->SetColorKey(0, 0);
-    std::unique_ptr<plat::Font> font = plat::Font::Create("Arial", 14, 700);
+    std::unique_ptr<plat::Font> font = plat::Font::Create(kFontFace.Plain(kNameKey).c_str(), 14, 700);
     if (font) {
         plat::TextStyle first, second;
         first.font = second.font = font.get();
@@ -377,9 +402,10 @@ int32_t RunHiddenScreen(const char* packPath) {
     const plat::Rect whole{0, 0, 640, 480};
     while (!done) {
         plat::Msg m;
-        while (window.Peek(m, true)) {
+        while (!done && window.Peek(m, true)) {
             if (m.message == plat::WM_LBUTTONDOWN) held = true;
             if (m.message == plat::WM_LBUTTONUP && held) done = true; // letting go ends the screen
+            // The quit is the game's: put back for its own loop, which this one then leaves to.
             if (m.message == plat::WM_QUIT) {
                 window.PostQuit(static_cast<int32_t>(m.wParam));
                 done = true;

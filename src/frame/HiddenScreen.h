@@ -8,7 +8,7 @@
 #include "platform/display2d/Surface8.h"
 
 // The program's own hidden screen: a picture with a long list of lines scrolling over it, kept in a
-// small pack of its own beside the program, and shown only where its gate allows.
+// small pack of its own among the game's files, and shown only where its gate allows.
 
 // Starts the hidden screen when its gate allows it, then locks the program's own pages.
 void StartHiddenScreen();
@@ -40,9 +40,9 @@ std::string HiddenLine(size_t index, bool* isFirstText);
 
 // Shows the hidden screen on the main thread (the credits screen asks for it): the picture, the list
 // scrolling up over it, until the list has passed or the player lets go of a held button. Reads the
-// pack from `packPath` (the program's folder's pack when null). 1 when it was shown, 0 when its pack
+// pack from `packPath` (the game folder's pack when null). 1 when it was shown, 0 when its pack
 // or a surface could not be had; the game goes on either way.
 int32_t RunHiddenScreen(const char* packPath);
-// The pack the credits screen shows the hidden screen from: null for the program's folder's own.
+// The pack the credits screen shows the hidden screen from: null for the game folder's own.
 const char* HiddenScreenPack();
 void SetHiddenScreenPack(const char* path);

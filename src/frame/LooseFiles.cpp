@@ -1,6 +1,8 @@
-// The earlier build ships no resource pack: every pack read answers from the loose file at that path
-// under the game folder. The entries a lookup hands out stay alive until the pack is freed, so a
-// caller may find two files and read them in any order, as with the pack.
+// Without a pack every pack read answers from the loose file at that path under the game folder. The
+// entries a lookup hands out stay alive until the pack is freed, so a caller may find two files and
+// read them in any order, as with the pack.
+#include "frame/LooseFiles.h"
+
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -8,12 +10,7 @@
 
 #include "frame/DebugPrint.h"
 #include "frame/GameHeap.h"
-#include "frame/ResourcePack.h"
 #include "platform/fs/GameFs.h"
-
-FILE* gPackFile = nullptr;
-PackFolder* gPackRoot = nullptr;
-int32_t gPackStreamIdle = 0;
 
 namespace {
 
@@ -35,7 +32,7 @@ uint32_t LooseFileSize(const char* path) {
 
 } // namespace
 
-PackEntry* FindPackEntry(const char* path) {
+PackEntry* FindLooseEntry(const char* path) {
     if (!path || !*path) return nullptr;
     const size_t length = std::strlen(path);
     if (path[length - 1] == '\\' || path[length - 1] == '/') return nullptr; // a folder names no entry
@@ -63,7 +60,7 @@ PackEntry* FindPackEntry(const char* path) {
     return entry;
 }
 
-void* UnpackPackEntry(PackEntry* entry, void* buffer) {
+void* UnpackLooseEntry(const PackEntry* entry, void* buffer) {
     if (!entry) return nullptr;
     FILE* file = plat::Fs().Open(entry->m_name, "rb");
     if (!file) return nullptr;
@@ -82,35 +79,19 @@ void* UnpackPackEntry(PackEntry* entry, void* buffer) {
     return buffer;
 }
 
-FILE* OpenPackEntryStream(const char* path, uint32_t* sizeOut) {
-    gPackStreamIdle = 0;
-    PackEntry* entry = FindPackEntry(path);
+FILE* OpenLooseEntryStream(const char* path, uint32_t* sizeOut) {
+    PackEntry* entry = FindLooseEntry(path);
     if (!entry) return nullptr;
     FILE* file = plat::Fs().Open(path, "rb");
     if (file && sizeOut) *sizeOut = entry->m_unpackedSize;
     return file;
 }
 
-void ClosePackEntryStream(FILE* file) {
-    if (file) std::fclose(file);
-    gPackStreamIdle = 1;
-}
-
-void FreeResourcePack() {
+void FreeLooseEntries() {
     while (gLooseEntries) {
         PackEntry* next = gLooseEntries->m_next;
         GameFree(gLooseEntries->m_name);
         GameFreeObject(gLooseEntries);
         gLooseEntries = next;
     }
-}
-
-// There is no pack to open: a stream handed in is closed, a path ignored.
-int32_t OpenResourcePackStream(FILE* file) {
-    if (file) std::fclose(file);
-    return 0;
-}
-
-void OpenResourcePackAt(const char*) {
-    FreeResourcePack();
 }

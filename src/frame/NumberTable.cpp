@@ -23,7 +23,7 @@ bool IsNumberChar(char c) {
     return (c >= '0' && c <= '9') || c == '.';
 }
 
-// Every factor 1.0: damage unchanged by armour. What the table holds whenever the file does not load.
+// Every factor 1.0: damage unchanged by armour. What the table holds where the file gave no number.
 void FillNeutral(float* table) {
     for (int32_t i = 0; i < kPropValues; ++i) table[i] = 1.0f;
 }
@@ -72,18 +72,14 @@ int32_t LoadPropFile() {
     if (!gPropTable) gPropTable = static_cast<float*>(GameAlloc(kPropValues * sizeof(float)));
     if (!gPropTable) return 0;
     // The damage code reads the table whether or not the load succeeds, so it is never left
-    // unfilled: a missing, empty or damaged file leaves every factor 1.0, and a good one is
-    // taken only when all its lines have been read.
+    // unfilled: every factor starts at 1.0, and a file that fails part way keeps the numbers read
+    // before the failure, with 1.0 in the rest.
     FillNeutral(gPropTable);
     FILE* stream = OpenPackEntryStream("data\\propfile.txt", nullptr);
     if (!stream) return 0;
-    float read[kPropValues];
-    FillNeutral(read);
-    const bool ok = ReadRows(stream, read);
+    const bool ok = ReadRows(stream, gPropTable);
     ClosePackEntryStream(stream);
-    if (!ok) return 0;
-    for (int32_t i = 0; i < kPropValues; ++i) gPropTable[i] = read[i];
-    return 1;
+    return ok ? 1 : 0;
 }
 
 float GetPropValue(int32_t row, int32_t column) {

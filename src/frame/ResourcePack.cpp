@@ -6,6 +6,7 @@
 #include "frame/DebugPrint.h"
 #include "frame/GameHeap.h"
 #include "frame/LittleEndian.h"
+#include "frame/LooseFiles.h"
 #include "platform/fs/GameFs.h"
 
 FILE* gPackFile = nullptr;
@@ -87,7 +88,7 @@ static void InsertPackEntry(const char* path, uint32_t unpacked, uint32_t packed
     }
 }
 
-int32_t OpenResourcePackStream(FILE* file) {
+int32_t ReadResourcePackDirectory(FILE* file) {
     if (!file) return 0;
     if (std::fseek(file, 0, SEEK_END) != 0) {
         std::fclose(file);
@@ -137,6 +138,7 @@ int32_t OpenResourcePackStream(FILE* file) {
 }
 
 PackEntry* FindPackEntry(const char* path) {
+    if (!gPackFile) return FindLooseEntry(path);
     if (!path || !gPackRoot) return nullptr;
     size_t length = std::strlen(path);
     char* copy = CopyText(path, length);
@@ -174,6 +176,7 @@ PackEntry* FindPackEntry(const char* path) {
 }
 
 void* UnpackPackEntry(PackEntry* entry, void* buffer) {
+    if (entry && entry->m_offset == 0) return UnpackLooseEntry(entry, buffer); // no pack entry lies at 0
     if (!entry || !gPackFile) return nullptr;
     bool owned = false;
     if (!buffer) {
@@ -216,6 +219,7 @@ void* UnpackPackEntry(PackEntry* entry, void* buffer) {
 
 FILE* OpenPackEntryStream(const char* path, uint32_t* sizeOut) {
     gPackStreamIdle = 0;
+    if (!gPackFile) return OpenLooseEntryStream(path, sizeOut);
     PackEntry* entry = FindPackEntry(path);
     if (!entry) return nullptr;
     // Only stored entries can be read in place. The pack file put at a packed entry's data would
@@ -256,6 +260,7 @@ static void FreeFolders(PackFolder* folder) {
 void FreeResourcePack() {
     FreeFolders(gPackRoot);
     gPackRoot = nullptr;
+    FreeLooseEntries();
 }
 
 void OpenResourcePackAt(const char* path) {

@@ -27,9 +27,14 @@ constexpr uint32_t kPackEntryLimit = 64u << 20;
 
 // The pack's name in the game folder; null for the build that reads no pack.
 const char* ResourcePackFile();
+// Without a pack (none in the folder, one whose directory does not read, or the build that reads
+// none), every read below answers from the loose file of that path in the game folder.
 void OpenResourcePack();
 // Reads the directory of an already open pack; takes ownership of the stream. 1 when it was kept.
+// The build that reads no pack closes the stream and answers 0.
 int32_t OpenResourcePackStream(FILE* file);
+// The directory reader behind it.
+int32_t ReadResourcePackDirectory(FILE* file);
 // Drops the open pack and opens the one at a path, the game's or a host path from '/' (none for null).
 void OpenResourcePackAt(const char* path);
 PackEntry* FindPackEntry(const char* path);

@@ -1,13 +1,22 @@
 #include "frame/ResourcePack.h"
 
 #if PYXEN_BUILD
-// The earlier build ships no pack: its reads take the loose files (LooseFiles.cpp).
+// The earlier build ships no pack and reads none: its reads take the loose files (LooseFiles.cpp).
 const char* ResourcePackFile() {
     return nullptr;
+}
+
+int32_t OpenResourcePackStream(FILE* file) {
+    if (file) std::fclose(file);
+    return 0;
 }
 #else
 const char* ResourcePackFile() {
     return "halvoren.cln";
+}
+
+int32_t OpenResourcePackStream(FILE* file) {
+    return ReadResourcePackDirectory(file);
 }
 #endif
 

@@ -72,21 +72,11 @@ void Settings::SetMissingFileDefaults() {
     m_waveVolume = -1;
 }
 
-// The option screens keep these in range; a file may not, and the renderer's buffers are sized
-// for the largest view the screens allow.
-void Settings::ClampValues() {
-    auto clamp = [](int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); };
-    m_fieldOfView = clamp(m_fieldOfView, 20, 89);
-    m_viewDistance = clamp(m_viewDistance, 7000, 20000);
-    m_smokePuffs = clamp(m_smokePuffs, 0, 2);
-    m_screenSize = clamp(m_screenSize, kScreenSizeMin, kScreenSizeMax);
-    // Any type above 1 counts as 1 (3 is the "not chosen yet" of a new file); below 0 means nothing.
-    if (m_hudType < 0) m_hudType = 0;
-    // -1 switches hints off; the loading screens step the index modulo the number of hints, which
-    // is never near the cap, so only a lying file is changed here.
-    m_hintIndex = clamp(m_hintIndex, -1, kHintIndexLimit);
-    if (m_cdVolume != -1) m_cdVolume = clamp(m_cdVolume, 0, 65535);
-    if (m_waveVolume != -1) m_waveVolume = clamp(m_waveVolume, 0, 65535);
+// The values are kept as the file holds them and written back the same: where a use cannot take one
+// (a view wider than a tangent, a hint past the count), the use holds it. Only a mouse factor that is
+// no number at all is replaced: the input code turns its products into whole steps, and NaN or an
+// infinity has none.
+void Settings::KeepUsableFactors() {
     if (!std::isfinite(m_mouseSensitivity)) m_mouseSensitivity = 0.5f;
     if (!std::isfinite(m_mouseAcceleration)) m_mouseAcceleration = 0.25f;
 }
@@ -97,26 +87,13 @@ int32_t Settings::Load() {
         SetMissingFileDefaults();
         return 1;
     }
-    int32_t lead[10];
-    for (int i = 0; i < 10; ++i) {
-        if (!ReadLeInt(f, &lead[i])) {
-            // Too short to hold even the options: treat it like no file at all.
-            DebugPrint("%s is too short to hold the options: the defaults are taken\n", kSettingsFile);
-            std::fclose(f);
-            SetMissingFileDefaults();
-            return 1;
-        }
-    }
-    m_screenLayout = lead[0];
-    m_terrainDetail = lead[1];
-    m_fieldOfView = lead[2];
-    m_viewDistance = lead[3];
-    m_dynamicLights = lead[4];
-    m_skyLayer = lead[5];
-    m_spotLights = lead[6];
-    m_shadows = lead[7];
-    m_smokePuffs = lead[8];
-    m_debris = lead[9];
+    // The leading values a file holds whole are taken; where it ends among them, the others keep what
+    // the record held, and the texts and trailing values after them read as a file's end gives them.
+    int32_t* const lead[10] = {&m_screenLayout,  &m_terrainDetail, &m_fieldOfView, &m_viewDistance,
+                               &m_dynamicLights, &m_skyLayer,      &m_spotLights,  &m_shadows,
+                               &m_smokePuffs,    &m_debris};
+    int32_t leadRead = 0;
+    while (leadRead < 10 && ReadLeInt(f, lead[leadRead])) ++leadRead;
     FreeString(&m_playerName);
     FreeString(&m_lastLevel);
     FreeString(&m_thirdText);
@@ -146,13 +123,17 @@ int32_t Settings::Load() {
     readInt(&m_controlDevice, 1);
     readInt(&m_cdVolume, -1);
     readInt(&m_waveVolume, -1);
-    if (!textsRead)
+    if (leadRead < 10)
+        DebugPrint("%s ends inside its leading values: %d of 10 were read, the others are kept as they were; "
+                   "the texts are empty and the last values take their defaults\n",
+                   kSettingsFile, leadRead);
+    else if (!textsRead)
         DebugPrint("%s is damaged: a text's length does not fit the file; the values after it take their "
                    "defaults\n",
                    kSettingsFile);
     else if (!whole)
         DebugPrint("%s ends before its last values: they take their defaults\n", kSettingsFile);
-    ClampValues();
+    KeepUsableFactors();
     SetGameOption(kOptionScreenLayout, m_screenLayout);
     const int32_t values[10] = {m_terrainDetail, m_fieldOfView, m_viewDistance, m_dynamicLights, m_skyLayer,
                                 m_spotLights,    m_shadows,     m_smokePuffs,   m_debris,        m_sprites};
@@ -247,14 +228,17 @@ int32_t ReadString(char** text, FILE** stream) {
         // they take their defaults, as in a file that ends here.
         std::fseek(f, 0, SEEK_END);
         ok = false;
-    } else if (ok && length > kStoredTextLimit) {
-        // A whole text, but longer than any the game writes: refused, and its bytes are passed over
-        // so that the values after it are still read in step.
-        SkipBytes(f, length);
-        ok = false;
     }
     if (!ok) length = 0;
-    *text = static_cast<char*>(GameAlloc(static_cast<uint32_t>(length + 1)));
+    *text = static_cast<char*>(GameAlloc(static_cast<uint32_t>(length) + 1));
+    if (!*text && length > 0) {
+        // A whole text the heap has no room for: read as empty, its bytes passed over so that the
+        // values after it are still read in step.
+        SkipBytes(f, length);
+        length = 0;
+        ok = false;
+        *text = static_cast<char*>(GameAlloc(1));
+    }
     if (!*text) return 0;
     if (length > 0 && std::fread(*text, 1, static_cast<size_t>(length), f) != static_cast<size_t>(length)) {
         length = 0;

@@ -46,21 +46,13 @@ public:
 
 private:
     void SetMissingFileDefaults();
-    void ClampValues();
+    void KeepUsableFactors();
 };
 
 extern Settings* gSettings;
 extern char gPlayerName[32];
 // The name a player goes by who has typed none.
 constexpr const char* kDefaultPlayerName = "PLAYER";
-
-// Longest text a settings or save file may hold; longer texts are passed over and read as empty.
-constexpr int32_t kStoredTextLimit = 4096;
-// The screen size option's range, in percent of the full view.
-constexpr int32_t kScreenSizeMin = 40;
-constexpr int32_t kScreenSizeMax = 100;
-// Far more hints than any hints file holds; a stored index past it is cut to it.
-constexpr int32_t kHintIndexLimit = 9999;
 
 int32_t OpenSettings();
 int32_t CloseSettings();
@@ -69,8 +61,8 @@ int32_t CloseSettings();
 // Writes report 1 when every byte went out.
 int32_t WriteString(const char* text, FILE** stream);
 // 1 when a whole text was read; a bad or missing length gives an empty text and 0. A text that
-// *text still holds is released first. A refused text never leaves the stream inside its bytes: a
-// length above kStoredTextLimit is skipped, one that the file cannot hold moves to the file's end.
+// *text still holds is released first. A refused text never leaves the stream inside its bytes: one
+// the heap has no room for is skipped, one that the file cannot hold moves to the file's end.
 int32_t ReadString(char** text, FILE** stream);
 void FreeString(char** text);
 // Three floats, little-endian; a short read leaves the values as they were and gives 0.

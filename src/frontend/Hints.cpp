@@ -60,7 +60,8 @@ void LoadHints(const char* path) {
 
 const char* NextHint() {
     if (!gSettings || gSettings->m_hintIndex < 0 || gHintCount == 0) return nullptr;
-    gSettings->m_hintIndex = (gSettings->m_hintIndex + 1) % gHintCount;
+    // Any stored index steps on: counted wide, the largest one a file can hold does not overflow.
+    gSettings->m_hintIndex = static_cast<int32_t>((int64_t{gSettings->m_hintIndex} + 1) % gHintCount);
     return gHints[gSettings->m_hintIndex];
 }
 

@@ -191,13 +191,17 @@ void EnterCredits() {
     if (gCdAudio) gCdAudio->PlayTrack(1);
 }
 
-// The program's hidden screen shows over the credits where its gate allowed it, and is then clicked
-// away: a press and a release at the window's corner, as the player would.
-void ShowHiddenScreenOverCredits() {
-    if (!gHiddenScreenAllowed || !RunHiddenScreen(HiddenScreenPack())) return;
+// The program's hidden screen shows over the credits where its gate allowed it, once the shell is in
+// the credits screen (the first frame there), and the credits are then clicked away: a press and a
+// release at the window's corner, as the player would.
+int32_t ShowHiddenScreenOverCredits(ScreenObject*, int32_t, int32_t) {
+    if (gDispatcher) gDispatcher->RemoveTickFunction(ShowHiddenScreenOverCredits);
+    if (GetShellState() != kShellCredits || !RunHiddenScreen(HiddenScreenPack())) return 0;
+    if (GetShellState() != kShellCredits) return 0;
     constexpr intptr_t kCorner = (1 << 16) | 1; // client position (1, 1)
     plat::GameWindow().Post(plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, kCorner);
     plat::GameWindow().Post(plat::WM_LBUTTONUP, 0, kCorner);
+    return 0;
 }
 
 template <class T> void Delete(T*& control) {
@@ -295,7 +299,7 @@ void EnterIntroScreen(int32_t state) {
         break;
     case kShellCredits:
         EnterCredits();
-        ShowHiddenScreenOverCredits();
+        if (gHiddenScreenAllowed && gDispatcher) gDispatcher->AddTickFunction(ShowHiddenScreenOverCredits, 0);
         break;
     default:
         break;
@@ -347,6 +351,7 @@ void LeaveIntroScreen(int32_t state) {
         break;
     case kShellCredits:
         if (gDispatcher) gDispatcher->RemoveTickFunction(CreditsScrollTick);
+        if (gDispatcher) gDispatcher->RemoveTickFunction(ShowHiddenScreenOverCredits);
         Delete(gCreditsText);
         Delete(gPicture);
         Delete(gRegion);

@@ -37,6 +37,7 @@
 #include "mission/StartSlots.h"
 #include "net/ClockSync.h"
 #include "net/NetSession.h"
+#include "net/NetSessionEnd.h"
 #include "objects/DebrisChunk.h"
 #include "objects/LocalRandom.h"
 #include "objects/ParticleSet.h"
@@ -110,8 +111,6 @@ constexpr int32_t kNativeSide = 5;
 constexpr int32_t kLoadingSteps = 24;
 constexpr float kEngineHumVolume = 0.88f;
 constexpr int32_t kTrainingSoundGroup = 2;
-constexpr uint32_t kEndWaitMs = 2000;
-constexpr uint32_t kEndPollMs = 30;
 constexpr int32_t kObjectivesLineBytes = 128;
 constexpr int16_t kWreckModels = 3;
 
@@ -287,23 +286,6 @@ void LoadTrainingSounds() {
 }
 
 // --- The end's steps, in the order EndMission takes them -----------------------------------------
-
-// In a network game the last messages are given up to two seconds to arrive; then the session goes.
-void CloseNetSession() {
-    if (gNetworkGame && gNetSession) {
-        const uint32_t start = plat::NowMs();
-        uint32_t lastPoll = start;
-        while (!gNetSession->IsDrained() && plat::NowMs() - start < kEndWaitMs) {
-            if (plat::NowMs() - lastPoll > kEndPollMs) {
-                gNetSession->ReceiveAll();
-                lastPoll = plat::NowMs();
-            }
-            plat::SleepMs(1);
-        }
-    }
-    delete gNetSession;
-    gNetSession = nullptr;
-}
 
 void StopMissionSounds() {
     gSoundManager.StopAll();
@@ -733,7 +715,7 @@ void StartMission() {
 }
 
 void EndMission() {
-    CloseNetSession();
+    EndNetSession();
     FreeSequenceCache();
     StopMissionSounds();
     ClearStartSlots();

@@ -140,21 +140,19 @@ int32_t LoadKeyMap() {
     uint8_t bytes[kKeyMapFileSize];
     const size_t got = std::fread(bytes, 1, sizeof bytes, f);
     std::fclose(f);
-    // Only a whole file is taken: a short one leaves the tables as they were. Bytes past the map's
+    // Entries are taken straight into the live tables as far as the file holds whole ones: a short
+    // file leaves those it had in place and the rest as they were, and is not a key map (at start-up
+    // the defaults follow; the remapping screen's cancel keeps what was read). Bytes past the map's
     // end are not read.
-    if (got != sizeof bytes) {
-        DebugPrint("%s holds %zu bytes where a key map has %zu: the keys stay as they were\n", kKeyMapFile,
-                   got, sizeof bytes);
-        return 0;
-    }
+    const int32_t entries = static_cast<int32_t>(got / 4);
     int32_t refused = 0;
-    for (int32_t k = 0; k < kStoredKeyCodes; ++k) {
+    for (int32_t k = 0; k < kStoredKeyCodes && k < entries; ++k) {
         const int32_t action = static_cast<int32_t>(Le32(bytes + 4 * k));
         gKeyMap[k] = CheckedAction(action);
         refused += gKeyMap[k] != action;
     }
     const uint8_t* buttons = bytes + 4 * kStoredKeyCodes;
-    for (int32_t i = 0; i < kStickFunctionCount; ++i) {
+    for (int32_t i = 0; i < kStickFunctionCount && kStoredKeyCodes + i < entries; ++i) {
         const int32_t button = static_cast<int32_t>(Le32(buttons + 4 * i));
         gStickButtons[i] = CheckedButton(button);
         refused += gStickButtons[i] != button;
@@ -163,6 +161,12 @@ int32_t LoadKeyMap() {
         DebugPrint("%s is damaged: %d of its actions and stick buttons are no action or button; they are "
                    "left unbound\n",
                    kKeyMapFile, refused);
+    if (got != sizeof bytes) {
+        DebugPrint("%s holds %zu bytes where a key map has %zu: the entries it holds are taken, the others "
+                   "stay as they were\n",
+                   kKeyMapFile, got, sizeof bytes);
+        return 0;
+    }
     RebuildActionKeys();
     RefreshCallInKeyNames();
     return 1;

@@ -92,7 +92,8 @@ extern int32_t gActionKeys[kActionCount];          // action -> the highest key 
 extern char gCallInKeyNames[kCallInKeyCount][kCallInKeyNameSize];
 
 void SetDefaultKeyMap();
-// 1 when a whole file was read. A short or missing file changes nothing and gives 0.
+// 1 when a whole file was read. A missing file changes nothing and gives 0; a short one gives 0 with
+// the whole entries it holds taken and the others as they were.
 int32_t LoadKeyMap();
 // 1 when the whole file was written; a failed save leaves the file as it was and gives 0.
 int32_t SaveKeyMap();

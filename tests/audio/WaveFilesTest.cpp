@@ -40,6 +40,8 @@ TEST_F(WaveReaderTest, FormatBlocksAndRefusals) {
     fmt14.fmtSize = 14;
     WaveSpec extraPastChunk = adpcm;
     extraPastChunk.fmtTail = {9, 0, 1, 2};
+    WaveSpec extraPastFile = adpcm;
+    extraPastFile.fmtTail = {0xff, 0xff, 1, 2};
     WaveSpec rateZero;
     rateZero.rate = 0;
     WaveSpec rifx;
@@ -50,8 +52,10 @@ TEST_F(WaveReaderTest, FormatBlocksAndRefusals) {
         {"PCM", WaveSpec{}, 18, true},
         {"two extra bytes", adpcm, 20, true},
         {"a 14-byte format chunk", fmt14, 0, false},
-        {"extra bytes past the format chunk", extraPastChunk, 0, false},
-        {"rate 0", rateZero, 0, false},
+        // The count's bytes are read on from the file: the data chunk's header and first sample.
+        {"extra bytes past the format chunk", extraPastChunk, 27, true},
+        {"extra bytes past the file's end", extraPastFile, 0, false},
+        {"rate 0: the player of the wave judges it", rateZero, 18, true},
         {"RIFX", rifx, 0, false},
         {"no data chunk", noData, 18, false},
     };
@@ -70,14 +74,22 @@ TEST_F(WaveReaderTest, FormatBlocksAndRefusals) {
             EXPECT_EQ(block->extra, (Bytes{0xAA, 0xBB}));
         }
     }
-    // A data chunk that claims more than the file holds is not found.
+    // A data chunk that claims more than the file holds streams what is there, and the read that
+    // meets the file's end fails.
     WaveSpec spec;
     spec.samples = Ramp(10);
     Bytes file = WaveFile(spec);
     file.resize(file.size() - 4);
     WaveReader reader;
     ASSERT_TRUE(reader.Open(Put("cut.wav", file).c_str()));
-    EXPECT_EQ(reader.StartData(), 0);
+    ASSERT_EQ(reader.StartData(), 1);
+    EXPECT_EQ(reader.DataBytes(), 10u);
+    uint8_t buffer[8];
+    uint32_t got = 99;
+    EXPECT_EQ(reader.Read(buffer, 6, &got), 1);
+    EXPECT_EQ(Bytes(buffer, buffer + got), Bytes(spec.samples.begin(), spec.samples.begin() + 6));
+    EXPECT_EQ(reader.Read(buffer, 6, &got), 0);
+    EXPECT_EQ(got, 0u);
 }
 
 TEST_F(WaveReaderTest, ReadsGiveTheRestThenNothingAndStartDataRewinds) {
@@ -133,9 +145,20 @@ TEST_F(WaveObjectTest, ShortWavesAreStaticAndLongOnesStreamThroughASecond) {
     adpcm.tag = 2;
     adpcm.fmtTail = {0, 0};
     adpcm.samples = Ramp(1000);
-    WaveObject refused;
-    EXPECT_EQ(refused.Load(Put("adpcm.wav", WaveFile(adpcm)).c_str()), 0);
-    EXPECT_EQ(refused.m_buffer, nullptr);
+    // What the reader hands on and no buffer can play: other than PCM, a rate of 0, and 4-bit samples,
+    // whose frames round to 0 bytes.
+    WaveSpec rateZero;
+    rateZero.rate = 0;
+    rateZero.samples = Ramp(1000);
+    WaveSpec fourBits;
+    fourBits.bits = 4;
+    fourBits.samples = Ramp(1000);
+    for (const WaveSpec& spec : {adpcm, rateZero, fourBits}) {
+        WaveObject refused;
+        EXPECT_EQ(refused.Load(Put("refused.wav", WaveFile(spec)).c_str()), 0)
+            << spec.rate << " " << spec.bits;
+        EXPECT_EQ(refused.m_buffer, nullptr);
+    }
 }
 
 TEST_F(WaveObjectTest, ARefillPastTheRingsEndWritesToTheEndAndFromTheStart) {

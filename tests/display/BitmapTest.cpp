@@ -241,7 +241,11 @@ TEST_F(BitmapTest, SlotPicturesAndWavingBands) {
     gScreenWidth = 640;
     gScreenHeight = 480;
 
-    // A 24-bit picture: maps through its colours to the default palette's entries.
+    // A 24-bit picture: maps through its colours to the default palette's entries (the pack has no
+    // palette of its name; without a pack the loose file's bytes would be read as one).
+    PackWriter pack;
+    pack.Add("data\\other.txt", Bytes("x"));
+    UsePack(pack);
     const int32_t w = 640, h = 480, stride = w * 3;
     std::vector<uint8_t> file(54 + static_cast<size_t>(stride) * h, 0);
     file[0] = 'B';

@@ -88,44 +88,44 @@ TEST_F(NumberTableTest, BadFilesFailWithTheirReport) {
         EXPECT_EQ(LoadWith(c.text), 0);
         EXPECT_EQ(gLastReport, c.report);
     }
-    // A packed entry cannot be streamed, and there is no loose-file fallback.
-    EXPECT_EQ(LoadWith(Lines(twelve, 17), true), 0);
+    // A packed entry cannot be streamed, and a pack's table is the pack's alone: a loose copy beside it
+    // is not read. Without a pack the loose file is the table.
     WriteFile("data/propfile.txt", Bytes(Lines(twelve, 17)));
+    EXPECT_EQ(LoadWith(Lines(twelve, 17), true), 0);
     OpenResourcePackAt(nullptr);
-    EXPECT_EQ(LoadPropFile(), 0);
+    EXPECT_EQ(LoadPropFile(), 1);
 }
 
-// The damage code reads the table whatever the load answered: a failed load, at any point, leaves
-// every factor defined (1.0, damage unchanged), never a stale or half-read row.
-TEST_F(NumberTableTest, AFailedLoadLeavesEveryFactorNeutral) {
+// The damage code reads the table whatever the load answered: a failed load keeps every number read
+// before the failure, and every factor it did not reach is 1.0 (damage unchanged), never a stale row
+// of an earlier table.
+TEST_F(NumberTableTest, AFailedLoadKeepsTheNumbersReadBeforeItsFailure) {
     const std::string twelve = "2 2 2 2 2 2 2 2 2 2 2 2";
-    auto expectNeutral = [] {
-        for (int r = 0; r < kPropRows; ++r)
-            for (int c = 0; c < kPropColumns; ++c)
-                ASSERT_EQ(gPropTable[r * kPropColumns + c], 1.0f) << r << "," << c;
-    };
     struct Case {
         const char* what;
         std::string text;
+        int32_t rowsRead;    // rows 1 to this hold the file's twos
+        int32_t partColumns; // the failing row's columns 1 to this hold 1, 2, 3 ...
     };
     const Case cases[] = {
-        {"an empty entry, which the pack does not keep", ""},
-        {"a bad line after good ones", Lines(twelve, 9) + "1 2 3\n" + Lines(twelve, 7)},
-        {"too many numbers in the last line", Lines(twelve, 16) + twelve + " 5\n"},
+        {"an empty entry, which the pack does not keep", "", 0, 0},
+        {"a short line after good ones", Lines(twelve, 9) + "1 2 3\n" + Lines(twelve, 7), 9, 3},
+        {"too many numbers in the last line", Lines(twelve, 16) + twelve + " 5\n", 17, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(LoadWith(Lines(twelve, 17)), 1); // a good table first: nothing of it may stay
-        EXPECT_EQ(GetPropValue(3, 3), 2.0f);
+        ASSERT_EQ(LoadWith(Lines("3 3 3 3 3 3 3 3 3 3 3 3", 17)), 1); // none of this may stay
         EXPECT_EQ(LoadWith(c.text), 0);
         ASSERT_NE(gPropTable, nullptr);
-        expectNeutral();
+        for (int r = 0; r < kPropRows; ++r)
+            for (int col = 0; col < kPropColumns; ++col) {
+                float expected = 1.0f;
+                if (r >= 1 && r <= c.rowsRead && col >= 1) expected = 2.0f;
+                if (r == c.rowsRead + 1 && col >= 1 && col <= c.partColumns)
+                    expected = static_cast<float>(col);
+                ASSERT_EQ(gPropTable[r * kPropColumns + col], expected) << r << "," << col;
+            }
     }
-    FreePropFile();
-    OpenResourcePackAt(nullptr); // no pack at all
-    EXPECT_EQ(LoadPropFile(), 0);
-    ASSERT_NE(gPropTable, nullptr);
-    expectNeutral();
 }
 
 // Every number that fits a float is kept as written, however large (tables hold values past a

@@ -103,11 +103,33 @@ TEST_F(PackTest, APathEndingInAFolderIsNeverAnEntry) {
     EXPECT_NE(FindPackEntry("data\\sub\\x.txt"), nullptr);
 }
 
-TEST_F(PackTest, NoPackAnswersNothing) {
-    OpenResourcePackAt("missing.cln");
-    EXPECT_EQ(FindPackEntry("data\\propfile.txt"), nullptr);
-    EXPECT_EQ(ReadPackEntry("data\\propfile.txt", nullptr, nullptr), nullptr);
-    EXPECT_EQ(OpenPackEntryStream("data\\propfile.txt", nullptr), nullptr);
+// A missing pack is no failure: every read answers from the loose file of that path, as the game's
+// folders hold every file loose too; so does a pack whose directory does not read. A file missing
+// both ways is not found.
+TEST_F(PackTest, WithoutAPackTheLooseFilesAnswer) {
+    WriteFile("empty.cln", {});
+    for (const char* pack : {"missing.cln", "empty.cln"}) {
+        SCOPED_TRACE(pack);
+        std::filesystem::remove_all("data");
+        OpenResourcePackAt(pack);
+        EXPECT_EQ(gPackFile, nullptr);
+        EXPECT_EQ(FindPackEntry("data\\propfile.txt"), nullptr);
+        EXPECT_EQ(ReadPackEntry("data\\propfile.txt", nullptr, nullptr), nullptr);
+        EXPECT_EQ(OpenPackEntryStream("data\\propfile.txt", nullptr), nullptr);
+        ClosePackEntryStream(nullptr);
+        WriteFile("data/propfile.txt", Bytes("1 2 3\n"));
+        uint32_t size = 0;
+        auto* data = static_cast<char*>(ReadPackEntry("DATA\\PropFile.txt", &size, nullptr));
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(std::string(data, size), "1 2 3\n");
+        GameFree(data);
+        FILE* stream = OpenPackEntryStream("data\\propfile.txt", &size);
+        ASSERT_NE(stream, nullptr);
+        char line[16] = {};
+        EXPECT_STREQ(std::fgets(line, sizeof line, stream), "1 2 3\n");
+        ClosePackEntryStream(stream);
+        FreeResourcePack();
+    }
 }
 
 // Damaged directories: each keeps what is sound and never reads outside the file.

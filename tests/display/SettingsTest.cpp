@@ -126,7 +126,8 @@ TEST_F(SettingsTest, TrailingValuesInFileOrder) {
 // hair below, and were read back one low), and a stored size comes back the same, written out again
 // as it was read.
 TEST_F(SettingsTest, TheScreenSizeReadsBackAsSetAndAsStored) {
-    for (int32_t size = kScreenSizeMin; size <= kScreenSizeMax; ++size) {
+    constexpr int32_t kSmallestView = 10, kWholeView = 100; // the share the option holds, in per cent
+    for (int32_t size = kSmallestView; size <= kWholeView; ++size) {
         SetGameOption(kOptionScreenSize, size);
         EXPECT_EQ(GetGameOption(kOptionScreenSize), size);
     }
@@ -149,8 +150,11 @@ TEST_F(SettingsTest, TheScreenSizeReadsBackAsSetAndAsStored) {
     }
 }
 
-// Lying files: lengths and values that the option screens would never write.
-TEST_F(SettingsTest, BadValuesAreRefusedOrClamped) {
+// Lying files: a text's length no file can hold ends the file there; the values before it stand, as
+// written, whatever the option screens would write. A file that ends inside the leading values keeps
+// those it holds whole and the record's own for the others; its texts are empty and its last values
+// take their defaults.
+TEST_F(SettingsTest, BadLengthsEndTheFileAndShortFilesKeepWhatTheyHold) {
     struct Case {
         const char* what;
         int32_t nameLength; // as stored; the text bytes that follow are "ABC"
@@ -174,19 +178,30 @@ TEST_F(SettingsTest, BadValuesAreRefusedOrClamped) {
         }
         ASSERT_EQ(OpenSettings(), 1);
         EXPECT_STREQ(gPlayerName, "");
-        EXPECT_GE(gSettings->m_fieldOfView, 20);
-        EXPECT_LE(gSettings->m_fieldOfView, 89);
-        EXPECT_GE(GetGameOption(4), 7000);
-        EXPECT_LE(GetGameOption(4), 20000);
-        EXPECT_EQ(GetGameOption(9), 2);
+        EXPECT_EQ(gSettings->m_fieldOfView, c.fieldOfView);
+        EXPECT_EQ(gSettings->m_viewDistance, c.horizon);
+        EXPECT_EQ(GetGameOption(4), std::min(c.horizon, kFarthestView));
+        EXPECT_EQ(GetGameOption(9), 9);
+        EXPECT_EQ(gSettings->m_screenSize, 100);
     }
-    // Too short for the leading values: the same as no file.
-    WriteFile("fonts/settings.cfg", std::vector<uint8_t>(20, 0xFF));
+    // Five whole values and part of the sixth.
+    std::vector<uint8_t> b;
+    for (int32_t v : {1, 0, 75, 12000, 1}) PutInt(b, v);
+    b.insert(b.end(), {0, 0});
+    WriteFile("fonts/settings.cfg", b);
     delete gSettings;
-    gSettings = nullptr;
+    gSettings = new Settings();
+    gSettings->m_skyLayer = 0; // the record's own, which the file does not reach
     ASSERT_EQ(OpenSettings(), 1);
-    EXPECT_STREQ(gPlayerName, "PLAYER");
-    EXPECT_EQ(GetGameOption(4), 16000);
+    EXPECT_STREQ(gPlayerName, "");
+    EXPECT_EQ(GetGameOption(kOptionScreenLayout), 1);
+    EXPECT_EQ(GetGameOption(kOptionFieldOfView), 75);
+    EXPECT_EQ(GetGameOption(kOptionViewDistance), 12000);
+    EXPECT_EQ(GetGameOption(kOptionDynamicLights), 1);
+    EXPECT_EQ(GetGameOption(kOptionSkyLayer), 0);
+    EXPECT_EQ(gSettings->m_screenSize, 100);
+    EXPECT_EQ(gSettings->m_hudType, 3);
+    EXPECT_EQ(gSettings->m_waveVolume, -1);
 }
 
 // A damaged file is said in a warning that names it and what is wrong; a whole one says nothing.
@@ -209,7 +224,8 @@ TEST_F(SettingsTest, ADamagedFileIsNamedInAWarning) {
         const char* warning; // null: none
     } cases[] = {
         {whole, nullptr},
-        {std::vector<uint8_t>(20, 0xFF), "fonts\\settings.cfg is too short to hold the options"},
+        {std::vector<uint8_t>(20, 0xFF),
+         "fonts\\settings.cfg ends inside its leading values: 5 of 10 were read"},
         {badLength, "fonts\\settings.cfg is damaged: a text's length does not fit the file"},
         {texts, "fonts\\settings.cfg ends before its last values"},
     };
@@ -248,10 +264,10 @@ TEST_F(SettingsTest, NoFolderMeansNothingWrittenAnywhere) {
     EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::current_path()));
 }
 
-// A refused text never leaves the reader inside its bytes. A text longer than the game ever writes
-// is passed over and the values after it still read in step; a length no file can hold means the
-// file is damaged from there, and what follows takes its defaults as in a file that ends there.
-TEST_F(SettingsTest, ARefusedTextKeepsTheReaderInStep) {
+// A text of any length the file holds is read whole, and the values after it in step; a length no
+// file can hold means the file is damaged from there, and what follows takes its defaults as in a file
+// that ends there.
+TEST_F(SettingsTest, LongTextsAreReadWholeAndADamagedLengthEndsTheFile) {
     auto file = [&](int32_t nameLength, const std::string& nameBytes) {
         std::vector<uint8_t> b = Leading();
         PutInt(b, nameLength);
@@ -264,10 +280,11 @@ TEST_F(SettingsTest, ARefusedTextKeepsTheReaderInStep) {
         for (int32_t v : {0, 30000, 40000}) PutInt(b, v);
         return b;
     };
-    const std::string longName(kStoredTextLimit + 1, 'N');
+    const std::string longName(5000, 'N');
     WriteFile("fonts/settings.cfg", file(static_cast<int32_t>(longName.size()), longName));
     ASSERT_EQ(OpenSettings(), 1);
-    EXPECT_STREQ(gPlayerName, "");
+    EXPECT_EQ(gSettings->m_playerName, longName);
+    EXPECT_EQ(gPlayerName, longName.substr(0, 31));
     EXPECT_STREQ(gSettings->m_lastLevel, "sahara");
     EXPECT_STREQ(gSettings->m_thirdText, "third");
     EXPECT_EQ(gSettings->m_screenSize, 70);
@@ -294,35 +311,57 @@ TEST_F(SettingsTest, ARefusedTextKeepsTheReaderInStep) {
     }
 }
 
-// Values the option screens keep in range are clamped in the record itself, not only where applied.
-TEST_F(SettingsTest, TrailingValuesOutOfRangeAreClampedInTheRecord) {
+// What the option screens keep in range a file may hold outside it: the record keeps it as written and
+// writes it back the same, and the options take it. Only what a use cannot take is held there: the
+// view set-up's half angle, the renderer's distance, the view's share of the screen (as the option
+// always holds it) and the HUD mode (at most 1).
+TEST_F(SettingsTest, ValuesPastTheScreensRangesAreKeptAppliedAndWrittenBack) {
+    constexpr int32_t kIntMin = -2147483647 - 1, kIntMax = 2147483647;
     struct Case {
-        int32_t screenSize, hudType, hintIndex;
-        int32_t wantScreenSize, wantHudType, wantHudMode, wantHintIndex;
+        int32_t fieldOfView, viewDistance, smoke, screenSize, hudType, hintIndex, cdVolume, waveVolume;
+        float halfView;                        // what the view set-up takes
+        int32_t viewTaken, sizeTaken, hudMode; // likewise for the distance, the view's share and the HUD
     };
     const Case cases[] = {
-        {5, -4, -7, kScreenSizeMin, 0, 0, -1},
-        {500, 2, 1000000, kScreenSizeMax, 2, 1, kHintIndexLimit},
-        {-2147483647 - 1, -2147483647 - 1, 0x7FFFFFFF, kScreenSizeMin, 0, 0, kHintIndexLimit},
-        {60, 1, -1, 60, 1, 1, -1},
+        {0, 1000000000, 7, 5, -4, -7, 70000, -2, kNarrowestHalfView, kFarthestView, 10, -4},
+        {180, -5, -1, 500, 2, 1000000, kIntMax, kIntMin, kWidestHalfView, -5, 100, 1},
+        {kIntMin, kIntMin, kIntMin, kIntMin, kIntMin, kIntMax, 0, 65535, kNarrowestHalfView, -kFarthestView,
+         10, kIntMin},
+        {120, 30000, 2, 60, 1, -1, -1, -1, 60.0f, 30000, 60, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.screenSize);
-        std::vector<uint8_t> b = Leading();
+        SCOPED_TRACE(c.fieldOfView);
+        std::vector<uint8_t> b;
+        for (int32_t v : {0, 1, c.fieldOfView, c.viewDistance, 0, 1, 1, 0, c.smoke, 1}) PutInt(b, v);
         PutText(b, "P");
         PutText(b, "");
         PutText(b, "");
-        for (int32_t v : {0, c.screenSize, c.hudType, c.hintIndex}) PutInt(b, v);
+        for (int32_t v : {1, c.screenSize, c.hudType, c.hintIndex, 14000, 0}) PutInt(b, v);
+        PutFloat(b, 0.25f);
+        PutFloat(b, 0.5f);
+        for (int32_t v : {1, c.cdVolume, c.waveVolume}) PutInt(b, v);
         WriteFile("fonts/settings.cfg", b);
         delete gSettings;
         gSettings = nullptr;
         gHudMode = 3;
         ASSERT_EQ(OpenSettings(), 1);
-        EXPECT_EQ(gSettings->m_screenSize, c.wantScreenSize);
-        EXPECT_EQ(GetGameOption(1), c.wantScreenSize);
-        EXPECT_EQ(gSettings->m_hudType, c.wantHudType);
-        EXPECT_EQ(gHudMode, c.wantHudMode);
-        EXPECT_EQ(gSettings->m_hintIndex, c.wantHintIndex);
+        const Settings& s = *gSettings;
+        EXPECT_EQ(s.m_fieldOfView, c.fieldOfView);
+        EXPECT_EQ(s.m_viewDistance, c.viewDistance);
+        EXPECT_EQ(s.m_smokePuffs, c.smoke);
+        EXPECT_EQ(s.m_screenSize, c.screenSize);
+        EXPECT_EQ(s.m_hudType, c.hudType);
+        EXPECT_EQ(s.m_hintIndex, c.hintIndex);
+        EXPECT_EQ(s.m_cdVolume, c.cdVolume);
+        EXPECT_EQ(s.m_waveVolume, c.waveVolume);
+        EXPECT_EQ(GetGameOption(kOptionFieldOfView), c.fieldOfView);
+        EXPECT_EQ(gHalfFieldOfView, c.halfView);
+        EXPECT_EQ(GetGameOption(kOptionViewDistance), c.viewTaken);
+        EXPECT_EQ(GetGameOption(kOptionSmokePuffs), c.smoke);
+        EXPECT_EQ(GetGameOption(kOptionScreenSize), c.sizeTaken);
+        EXPECT_EQ(gHudMode, c.hudMode);
+        ASSERT_EQ(CloseSettings(), 1);
+        EXPECT_EQ(ReadFile("fonts/settings.cfg"), b);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/audio/headless/HeadlessAudio.h"
 #include "platform/cdaudio/CdDrive.h"
 #include "platform/cdaudio/headless/HeadlessCdDrive.h"
+#include "platform/registry/Registry.h"
 #include "startup/StartUpFixture.h"
 
 // The whole program on the headless backend in the sample data's folder, a frame every 32 ms of the
@@ -58,11 +59,18 @@ struct FrontEnd : StartUpFixture {
         fixtures = folder;
         entered.clear();
         StartWith(fixtures);
+        ShutHiddenScreenGate(true);
         h->m_idleStepMs = 32;
         h->FocusAt(0, true); // the player's window has the focus
         start = plat::NowMs();
         if (plat::HeadlessSound()) plat::HeadlessSound()->m_mixer.SetLogging(true);
         Watch();
+    }
+    // The sample world ships the program's hidden screen, which would show over the credits: the menus'
+    // tests keep its gate shut, as a machine whose registry holds a value the gate looks for does.
+    static void ShutHiddenScreenGate(bool shut) {
+        plat::Registry().Clear();
+        if (shut) plat::Registry().Seed("HKCU\\Software\\Halvoren\\Review", "Copy", "");
     }
     // The sample CD (its videos and five audio tracks after a data track) in the drive.
     void InsertCd() {
@@ -105,6 +113,7 @@ struct FrontEnd : StartUpFixture {
     }
     void TearDown() override {
         CdAudioShutdown();
+        ShutHiddenScreenGate(false);
         StartUpFixture::TearDown();
     }
 };

@@ -14,6 +14,8 @@
 //                    (a Wraith that dies comes back there)
 //   KILLED <tick> sent <tick>   this machine dies here (a slow frame may have run past the tick it
 //                    was given), and the tick of the last command it had made (none later can be heard)
+//   CLOSED <tick> sent <tick>   this machine's window is closed here, as its player closes it (the
+//                    program then ends as it does on that road, with its exit code)
 //   DONE <tick>      the last tick is reached; it plays on until the test's stop file appears.
 //   MARGIN silence <ticks> step <ticks>   with DONE: how near the game came to a drop for silence,
 //                    the widest gap seen between this machine's clock and a live peer's latest command
@@ -54,6 +56,7 @@
 #include "net/SetupMessages.h"
 #include "platform/net/MeshSession.h"
 #include "platform/net/sdl/EnetTransport.h"
+#include "platform/process/Process.h"
 #include "sides/HumanPlayer.h"
 #include "startup/StartUpFixture.h"
 #include "world/BasicObject.h"
@@ -72,6 +75,7 @@ struct MachineOrders {
     int32_t speed;     // how much faster than real time the shared clock runs
     int32_t lastTick;  // DONE from this tick on
     int32_t killTick;  // 0, or the tick at which this machine is killed
+    int32_t closeTick; // 0, or the tick at which this machine's window is closed
     int32_t pauseTick; // 0, or the tick at which this machine asks for a pause, and then a resume
     std::string keys;  // the player's timeline, from the first mission frame
     int32_t players;   // the host chooses the level once this many are in (four unless given)
@@ -90,6 +94,7 @@ struct MachineOrders {
         o->speed = static_cast<int32_t>(number("HALVOREN_LOCKSTEP_SPEED"));
         o->lastTick = static_cast<int32_t>(number("HALVOREN_LOCKSTEP_TICKS"));
         o->killTick = static_cast<int32_t>(number("HALVOREN_LOCKSTEP_KILL"));
+        o->closeTick = static_cast<int32_t>(number("HALVOREN_LOCKSTEP_CLOSE"));
         o->pauseTick = static_cast<int32_t>(number("HALVOREN_LOCKSTEP_PAUSE"));
         o->keys = std::getenv("HALVOREN_LOCKSTEP_KEYS") ? std::getenv("HALVOREN_LOCKSTEP_KEYS") : "";
         o->lives = static_cast<int32_t>(number("HALVOREN_LOCKSTEP_LIVES"));
@@ -139,7 +144,7 @@ protected:
     bool m_host = false;
     bool m_portSaid = false, m_levelChosen = false, m_ready = false, m_launched = false;
     bool m_inMission = false, m_wasHost = false;
-    bool m_pauseAsked = false, m_resumeAsked = false, m_sawPause = false, m_done = false;
+    bool m_pauseAsked = false, m_resumeAsked = false, m_sawPause = false, m_done = false, m_closed = false;
     uint32_t m_pausedAtMs = 0;
     int32_t m_heldTick = 0;
     uint32_t m_pauseHeldMs = kPauseHeldMs;
@@ -282,6 +287,13 @@ protected:
         if (m_orders.killTick && tick >= m_orders.killTick) {
             Say("KILLED " + std::to_string(tick) + " sent " + std::to_string(gNetSession->LastCommandTick()));
             raise(SIGKILL);
+        }
+        if (m_orders.closeTick && tick >= m_orders.closeTick && !m_closed) {
+            m_closed = true;
+            Say("CLOSED " + std::to_string(tick) + " sent " + std::to_string(gNetSession->LastCommandTick()));
+            // The program's own end on this road: its at-exit handlers, then the process's exit.
+            plat::SetTerminateThrows(false);
+            h->CloseAt(0);
         }
         if (gIsHost && !m_wasHost) {
             m_wasHost = true;

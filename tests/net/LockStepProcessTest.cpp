@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include "ProcessGroup.h"
 #include "StallWatch.h"
 #include "UdpRelay.h"
+#include "frame/ExitCodes.h"
 
 // Four machines, each a process of its own, play the sample mission in lock step over ENet on
 // 127.0.0.1; every 128th tick each logs its consistency sum, and the logs must be the same.
@@ -52,6 +55,7 @@ struct Game {
     int32_t machines = 4;
     int32_t lastTick = kLongGameTicks;
     int32_t killTick[4] = {};  // by role
+    int32_t closeTick[4] = {}; // by role
     int32_t pauseTick[4] = {}; // by role
     int32_t lossPercent = 0;   // a relay between the machines drops this share of the game's datagrams
     std::string moreKeys[4];   // by role, after its own
@@ -60,6 +64,7 @@ struct Game {
 struct Machines {
     fs::path root;
     std::vector<std::string> out; // by role
+    std::vector<int> status;      // by role: how each process ended
     bool finished = false;        // every live machine said DONE in time
     int64_t stoodStillMs = 0;     // the longest the whole machine stood still while the game was played
     // What the relay between them (if any) saw of the game's datagrams, dropped and doubled.
@@ -102,6 +107,7 @@ void PlayOnce(const Game& game, Machines* m) {
                                         "HALVOREN_LOCKSTEP_SPEED=" + std::to_string(kSpeed),
                                         "HALVOREN_LOCKSTEP_TICKS=" + std::to_string(game.lastTick),
                                         "HALVOREN_LOCKSTEP_KILL=" + std::to_string(game.killTick[i]),
+                                        "HALVOREN_LOCKSTEP_CLOSE=" + std::to_string(game.closeTick[i]),
                                         "HALVOREN_LOCKSTEP_PAUSE=" + std::to_string(game.pauseTick[i]),
                                         "HALVOREN_LOCKSTEP_KEYS=" + std::string(kKeys[i]) +
                                             (game.moreKeys[i].empty() ? "" : "," + game.moreKeys[i]),
@@ -165,7 +171,7 @@ void PlayOnce(const Game& game, Machines* m) {
     if (allIn && relay && group.Watch(kSlack, inMission) && inMission()) relay->Spoil();
     const auto liveDone = [&] {
         for (int32_t i = 0; i < game.machines; ++i)
-            if (!game.killTick[i] && !Has(group[i].output, "DONE ")) return false;
+            if (!game.killTick[i] && !game.closeTick[i] && !Has(group[i].output, "DONE ")) return false;
         return true;
     };
     // The game is waited for as long as it goes on: a loaded machine plays it more slowly, and only a
@@ -192,7 +198,10 @@ void PlayOnce(const Game& game, Machines* m) {
     m->finished = done;
     std::ofstream(m->root / "stop") << "stop\n";
     group.Watch(std::chrono::seconds(20));
-    for (size_t i = 0; i < group.Size(); ++i) m->out.push_back(group[i].output);
+    for (size_t i = 0; i < group.Size(); ++i) {
+        m->out.push_back(group[i].output);
+        m->status.push_back(group[i].status);
+    }
     if (relay) {
         m->relaySeen = relay->Seen();
         m->relayDropped = relay->Dropped();
@@ -390,6 +399,45 @@ TEST(LockStepProcesses, AKilledHostIsReplacedAndTheNewHostPausesAndResumesEveryo
     EXPECT_EQ(hosts, 1) << Outputs(m);
     // The sums after the host's death were compared against the new host's.
     ExpectInStep(m, {1, 2, 3}, kShortGameTicks);
+}
+
+// A client whose window is closed mid-game tells the others at once, as leaving by the pause menu
+// does: they go on without waiting out its silence (no drop, no stall near the drop's length), take
+// its quit at the tick it closed, and play on in step. The program ends as that road ends it.
+TEST(LockStepProcesses, AClientWhoseWindowClosesLeavesAtOnceAndTheOthersPlayOnInStep) {
+    Game game;
+    game.machines = 3;
+    game.lastTick = kShortGameTicks;
+    game.closeTick[2] = kKillTick;
+    const Machines m = Play(game);
+    if (const std::string why = Unplayable(m); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(m.finished) << Outputs(m);
+    const std::vector<std::string> closed = LinesWith(m.out[2], "CLOSED ");
+    ASSERT_EQ(closed.size(), 1u) << m.out[2];
+    int32_t closedAt = 0;
+    ASSERT_EQ(std::sscanf(closed[0].c_str(), "CLOSED %d", &closedAt), 1);
+    EXPECT_FALSE(Has(m.out[2], "DONE ")) << m.out[2];
+    EXPECT_TRUE(WIFEXITED(m.status[2]) && WEXITSTATUS(m.status[2]) == (kExitAltF4 & 0xff)) << m.status[2];
+    const int32_t gone = SideOf(m.out[2]);
+    ASSERT_GE(gone, 1);
+    for (int32_t i : {0, 1}) {
+        SCOPED_TRACE(kRoles[i]);
+        int32_t now = 0, heard = 0;
+        EXPECT_FALSE(DroppedAt(m.out[i], gone, &now, &heard)) << m.out[i];
+        int32_t quitAt = -1;
+        for (const std::string& line : LinesWith(m.out[i], "LOG Player "))
+            if (std::atoi(line.c_str() + 11) == gone)
+                std::sscanf(line.c_str(), "LOG Player %*d handling quit tick at time %d", &quitAt);
+        EXPECT_GE(quitAt, closedAt) << m.out[i];
+        EXPECT_LE(quitAt, closedAt + 2 * NetSession::kFlushLead + 2 * LongestStep(m.out[i]) + 2) << m.out[i];
+        // Nobody waited for the closed machine longer than a game of three ever waits.
+        const std::vector<std::string> margins = LinesWith(m.out[i], "MARGIN ");
+        int32_t silence = 0;
+        ASSERT_FALSE(margins.empty()) << m.out[i];
+        ASSERT_EQ(std::sscanf(margins[0].c_str(), "MARGIN silence %d", &silence), 1);
+        EXPECT_LT(silence, NetSession::kSilentTicks / 4) << m.out[i];
+    }
+    ExpectInStep(m, {0, 1}, kShortGameTicks);
 }
 
 namespace {

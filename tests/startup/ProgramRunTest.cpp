@@ -248,31 +248,32 @@ TEST_P(ProgramRun, AFatalErrorSaysWhyInEveryBackend) {
     }
 }
 
-// The build that takes its pictures from a resource pack refuses to start without one, or with one
-// that holds nothing, in either backend, naming the pack.
-TEST_P(ProgramRun, AMissingOrEmptyResourcePackIsFatal) {
-    if (std::string(GetParam()) != "Halvoren") GTEST_SKIP() << "the earlier build reads loose files";
-    const struct {
-        bool present;
-        std::string bytes; // what the pack holds
-        const char* says;
-    } packs[] = {{false, "", "The resource pack \"halvoren.cln\" is missing"},
-                 {true, "", "The resource pack \"halvoren.cln\" holds nothing"},
-                 {true, std::string(4, '\0'), "The resource pack \"halvoren.cln\" holds nothing"}};
+// A missing resource pack is no failure: every file is read loose from the folders, in either
+// backend. Only a file missing both ways is the failure of its own: the menus' palette, with its reason.
+TEST_P(ProgramRun, WithoutItsResourcePackTheGameReadsItsLooseFiles) {
+    if (std::string(GetParam()) != "Halvoren") GTEST_SKIP() << "the earlier build reads loose files always";
     const std::vector<std::string> backends[] = {
-        {"HALVOREN_BACKEND=headless"},
-        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HALVOREN_MESSAGE_BOXES=stderr"}};
-    for (const auto& p : packs) {
-        for (const auto& env : backends) {
+        {"HALVOREN_BACKEND=headless", "HALVOREN_SCRIPT=focus-gained@10,close@200"},
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HALVOREN_MESSAGE_BOXES=stderr",
+         "HALVOREN_SCRIPT=focus-gained@10,close@200"}};
+    for (const auto& env : backends) {
+        for (const bool palette : {true, false}) {
+            SCOPED_TRACE(env[0] + (palette ? " with" : " without") + " the loose palette");
             std::filesystem::remove_all(folder);
             std::filesystem::create_directories(folder);
             if (!UseGameData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
             std::filesystem::remove(folder / "halvoren.cln");
-            if (p.present) std::ofstream(folder / "halvoren.cln", std::ios::binary) << p.bytes;
+            if (!palette) std::filesystem::remove(folder / "media" / "palettes" / "shellpal.bmp");
             RunResult r = RunProgram(program, folder, env, 0);
             ASSERT_TRUE(WIFEXITED(r.status)) << r.err;
-            EXPECT_EQ(WEXITSTATUS(r.status), kExitNoResourcePack) << r.err;
-            EXPECT_NE(r.err.find(p.says), std::string::npos) << r.err;
+            if (palette) {
+                EXPECT_EQ(WEXITSTATUS(r.status), kExitNormal) << r.err;
+                continue;
+            }
+            EXPECT_EQ(WEXITSTATUS(r.status), kExitNoShellPalette) << r.err;
+            EXPECT_NE(r.err.find("The menus' palette \"media\\palettes\\shellpal.bmp\" is missing"),
+                      std::string::npos)
+                << r.err;
         }
     }
 }

@@ -1,12 +1,16 @@
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ChildRun.h"
+#include "CopyGameData.h"
 #include "StartUpFixture.h"
+#include "frontend/Shell.h"
 #include "mission/MissionLoop.h"
 #include "net/NetSession.h"
 #include "platform/present/Presenter.h"
@@ -65,6 +69,49 @@ struct SampleMission : StartUpFixture {
         return sums;
     }
 };
+
+// Without the resource pack every file is read loose from the folders, which hold them all: the main
+// menu shows in the colours of the loose menus' palette, and the sample mission plays as it plays from
+// the pack, to the same checksums.
+TEST_F(SampleMission, WithoutItsPackTheGameReadsEveryFileLoose) {
+    if (!UseSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    int32_t code = -1, tick = 0;
+    const std::vector<int32_t> fromPack = RunMission(&code, &tick);
+    ASSERT_EQ(fromPack.size(), 3u);
+    const auto withoutPack = [this] {
+        TearDown();
+        SetUp();
+        CopyGameData(std::getenv("HALVOREN_FIXTURES"), root);
+        std::filesystem::remove(root / "halvoren.cln");
+        StartWith(root.string());
+        h->m_idleStepMs = 32;
+    };
+
+    withoutPack();
+    std::ifstream file(root / "media" / "palettes" / "shellpal.bmp", std::ios::binary);
+    const std::vector<uint8_t> bitmap((std::istreambuf_iterator<char>(file)), {});
+    ASSERT_GE(bitmap.size(), 1078u);
+    int32_t menuState = -1, matching = 0;
+    h->At(2000, [&] {
+        menuState = gShell ? gShell->CurrentState() : -1;
+        const plat::PaletteEntry* shown = gDisplayPalette ? gDisplayPalette->Entries() : nullptr;
+        for (int32_t i = 0; shown && i < 256; ++i) {
+            const uint8_t* bgr = bitmap.data() + 54 + 4 * i;
+            matching += shown[i].red == bgr[2] && shown[i].green == bgr[1] && shown[i].blue == bgr[0];
+        }
+        plat::GameWindow().PostQuit(0);
+    });
+    EXPECT_EQ(Run({"-dontshowintro"}), 0);
+    EXPECT_EQ(menuState, kShellMainMenu);
+    EXPECT_EQ(matching, 256);
+
+    withoutPack();
+    m_colours = 0;
+    EXPECT_EQ(RunMission(&code, &tick), fromPack);
+    EXPECT_EQ(code, 0);
+    EXPECT_GT(m_colours, 64);
+    EXPECT_TRUE(m_skyOnTop);
+}
 
 TEST_F(SampleMission, ChildRun) {
     if (!std::getenv("HALVOREN_MISSION_CHILD")) GTEST_SKIP() << "runs only as the second process";

@@ -40,11 +40,13 @@ protected:
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     // The defaults as the file holds them, with one 32-bit entry changed.
-    std::vector<uint8_t> DefaultsWith(int32_t entry, int32_t value) {
+    // The defaults' file with one entry changed, cut to `size` bytes when that is given.
+    std::vector<uint8_t> DefaultsWith(int32_t entry, int32_t value, size_t size = 0) {
         SetDefaultKeyMap();
         EXPECT_EQ(SaveKeyMap(), 1);
         std::vector<uint8_t> bytes = ReadFile();
         if (entry >= 0) Put32(bytes.data() + 4 * entry, static_cast<uint32_t>(value));
+        if (size) bytes.resize(size);
         return bytes;
     }
     fs::path m_root;
@@ -101,8 +103,8 @@ TEST_F(KeyMapTest, SavedMapsReadBackTheSame1148Bytes) {
     EXPECT_EQ(ReadFile(), saved);
 }
 
-TEST_F(KeyMapTest, BadFilesAreRefusedWholeOrReadSafely) {
-    gKeyMap[16] = kActionChat; // a mark that a refused file must leave in place
+TEST_F(KeyMapTest, BadFilesAreReadSafelyAndShortOnesAsFarAsTheyGo) {
+    gKeyMap[16] = kActionChat; // a mark that a file which does not reach it must leave in place
     const std::vector<int32_t> marked = Snapshot();
     struct Case {
         const char* what;
@@ -112,8 +114,13 @@ TEST_F(KeyMapTest, BadFilesAreRefusedWholeOrReadSafely) {
         int32_t stick, button; // likewise for a stick function
         const char* warning;   // what the load says, null for nothing
     } cases[] = {
-        {"1147 bytes", std::vector<uint8_t>(1147, 0), 0, 16, kActionChat, 0, 0,
-         "fonts\\keymap.cfg holds 1147 bytes where a key map has 1148: the keys stay as they were\n"},
+        // A short file's whole entries are taken, the others stay as they were.
+        {"1147 bytes: the last button entry is cut", DefaultsWith(16, kActionMenu, 1147), 0, 16, kActionMenu,
+         0, 0,
+         "fonts\\keymap.cfg holds 1147 bytes where a key map has 1148: the entries it holds are taken, the "
+         "others stay as they were\n"},
+        {"66 bytes: sixteen keys and half of the next", DefaultsWith(2, kActionChat, 66), 0, 2, kActionChat,
+         0, 0, "fonts\\keymap.cfg holds 66 bytes where a key map has 1148"},
         {"nothing", {}, 0, 16, kActionChat, 0, 0, "fonts\\keymap.cfg holds 0 bytes where a key map has 1148"},
         {"2000 bytes: the rest is not read",
          [&] {
@@ -145,7 +152,10 @@ TEST_F(KeyMapTest, BadFilesAreRefusedWholeOrReadSafely) {
             EXPECT_TRUE(said.empty()) << c.what;
         }
         if (c.result == 0) {
-            EXPECT_EQ(Snapshot(), marked) << c.what;
+            // Only the entry the file changed, when it holds it whole.
+            std::vector<int32_t> expected = marked;
+            expected[c.key] = c.action;
+            EXPECT_EQ(Snapshot(), expected) << c.what;
         }
         EXPECT_EQ(KeyAction(c.key), c.action) << c.what;
         EXPECT_EQ(gStickButtons[c.stick], c.button) << c.what;

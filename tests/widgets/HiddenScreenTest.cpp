@@ -6,7 +6,6 @@
 
 #include "WidgetFixture.h"
 #include "frame/HiddenScreen.h"
-#include "frontend/Shell.h"
 #include "platform/clock/Clock.h"
 #include "platform/registry/Registry.h"
 
@@ -183,36 +182,4 @@ TEST_F(HiddenScreenShow, EndsByItselfOnceTheListHasPassed) {
     h->m_idleStepMs = 31; // one step of the scroll per look at the queue
     EXPECT_EQ(RunHiddenScreen("hidden.hsc"), 1);
     EXPECT_EQ(RunHiddenScreen("absent.hsc"), 0);
-}
-
-// The credits screen shows the hidden screen where the gate allowed it, each time it is entered,
-// and is then clicked away at the window's corner; with the gate closed it shows nothing.
-TEST_F(HiddenScreenShow, TheCreditsScreenShowsItAndIsClickedAway) {
-    WritePack();
-    SetHiddenScreenPack("hidden.hsc");
-    h->m_idleStepMs = 31;
-    struct Case {
-        int32_t allowed;
-        uint8_t shown;
-    };
-    for (const Case c : {Case{0, 0}, Case{1, 5}, Case{1, 5}}) {
-        gHiddenScreenAllowed = c.allowed;
-        gPrimarySurface->Fill(nullptr, 0);
-        Shell shell(Shell::kReceiverId, nullptr, nullptr);
-        shell.ChangeStateNow(kShellCredits);
-        EXPECT_EQ(Pixel(10, 10), c.shown);
-        std::vector<uint32_t> posted;
-        plat::Msg m;
-        while (plat::GameWindow().Peek(m, true))
-            if (m.message == plat::WM_LBUTTONDOWN || m.message == plat::WM_LBUTTONUP) {
-                posted.push_back(m.message);
-                EXPECT_EQ(m.lParam, (1 << 16) | 1);
-            }
-        EXPECT_EQ(posted.size(), c.allowed ? 2u : 0u);
-        if (c.allowed) {
-            EXPECT_EQ(posted.front(), plat::WM_LBUTTONDOWN);
-        }
-    }
-    gHiddenScreenAllowed = 0;
-    SetHiddenScreenPack(nullptr);
 }

@@ -15,6 +15,7 @@
 #include "CdFolder.h"
 #include "EarlyVideos.h"
 #include "GamePalette.h"
+#include "HiddenScreenPack.h"
 #include "HudPictures.h"
 #include "Level.h"
 #include "LooseCopies.h"
@@ -78,7 +79,8 @@ public:
              AddPausePictures(m_pack, m_palette, m_scratch) &&
              AddTechnologyPictures(m_pack, m_palette, m_scratch);
         ok = ok && WriteLevelPictures(m_out); // once every level is written
-        ok = ok && m_pack.Write((m_out / "halvoren.cln").string()) && WriteLooseCopies(m_out);
+        ok = ok && m_pack.Write((m_out / "halvoren.cln").string()) && WriteLooseCopies(m_out) &&
+             WriteHiddenScreenPack(m_out, m_palette, m_scratch);
         fs::remove(m_scratch);
         ok = ok && WriteSettings() && WriteCdFolder(m_out) && WriteVideos(m_out, m_palette) &&
              WriteMusicFiles(m_out) && WriteEarlyVideos(m_out);
@@ -109,7 +111,7 @@ public:
         if (!VerifyHudPictures(m_out) || !VerifyRenderPictures(m_out) || !VerifyDepthCache(m_out)) ok = false;
         if (!VerifyCdFolder(m_out) || !VerifyVideos(m_out) || !VerifyMusicFiles(m_out)) ok = false;
         if (!VerifyEarlyVideos(m_out)) ok = false;
-        if (!VerifyOverheadPictures(m_out)) ok = false;
+        if (!VerifyOverheadPictures(m_out) || !VerifyHiddenScreenPack(m_out)) ok = false;
         if (!VerifySoakLevels(m_out) || !VerifyTrainingLevels(m_out) || !VerifyNetworkLevel(m_out))
             ok = false;
         if (!VerifyCampaignData(m_out) || !VerifyPausePictures() || !VerifyTechnologyPictures(m_out))

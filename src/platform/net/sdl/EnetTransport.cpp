@@ -119,6 +119,9 @@ bool EnetTransport::Open(bool host) {
 
 void EnetTransport::Shut() {
     if (!m_host) return;
+    // What was sent before the close goes out first: cutting a link drops its queue unsent, and a
+    // leaving machine's last message (its player's quit) is the one the others most need.
+    enet_host_flush(m_host);
     for (auto& [link, peer] : m_peers) enet_peer_disconnect_now(peer, 0);
     enet_host_flush(m_host);
     m_peers.clear();
