@@ -130,8 +130,8 @@ TEST_F(HudFrameTest, TankAndTowerHudFramesMatchTheReviewedPictures) {
     EXPECT_EQ(drawsAfter, drawsBefore);
     EXPECT_GE(imperialTanks, 1) << "the level's Imperial tank is in the world";
     EXPECT_EQ(targetKind, kKindAITank) << "the Imperial tank ahead is in the Wraith's sight";
-    EXPECT_EQ(tank, 16446606063432459148ull);
-    EXPECT_EQ(tower, 14727187486185100223ull);
+    EXPECT_EQ(tank, 13100499293063792771ull);
+    EXPECT_EQ(tower, 1002571976984278461ull);
 }
 
 } // namespace

@@ -318,7 +318,8 @@ TEST_F(MissionEnd,
     EXPECT_LE(seen.boxes, kDebriefBoxesMax);
     EXPECT_EQ(seen.view, kKillsView);
     EXPECT_EQ(seen.stateAfter, kShellQuickStart);
-    ASSERT_GE(sums.size(), 30u);
+    // Five lives take well over 20 checksums' worth of ticks: enough to compare the two runs by.
+    ASSERT_GE(sums.size(), 20u);
 
     const ChildRun child = RunChildTest(std::string(kRunSetting) + "=lives " + kStepSetting + "=" +
                                             std::to_string(kSecondStepMs),

@@ -1,7 +1,9 @@
 // The sample level's teleporter and gate played as a player would: the Wraith drives forward and
-// sideways along the base square's edge onto the teleporter there, lands on the valley road, flattens
-// a tree standing there, drives on into the gate's raised blockers and stops; once the script lowers
-// the gate it drives through. Two processes play it and must agree.
+// sideways along the base square's edge onto the teleporter there and lands on the valley road. On
+// open ground the hull slides round what it meets rather than stopping: a tree standing on the road
+// turns it aside and stays standing, and the gate's raised blockers turn it aside along them without
+// its ever crossing their line; once the script lowers the gate their cells are open again. Two
+// processes play it and must agree.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,7 @@
 #include "tank/Wraith.h"
 #include "world/ObjectBank.h"
 #include "world/ObjectKinds.h"
+#include "world/PassabilityGrid.h"
 #include "world/TickLoop.h"
 
 namespace {
@@ -32,23 +35,27 @@ namespace {
 constexpr const char* kPlay = "key-down:UP@300,key-down:LEFT@300";
 constexpr uint32_t kMissionMs = 30000; // about 940 ticks: checksums every 128th
 constexpr float kLandingReach = 2.0f * kCellSize;
-constexpr float kPastTheGate = 2.0f * kCellSize;
 // The tree the run puts on the valley road between the landing point and the gate, in cells.
-constexpr float kTreeAt[2] = {29.0f, 172.35f};
+constexpr float kTreeAt[2] = {29.0f, 172.9f};
 constexpr int32_t kTreeSubtype = 0;
 
 struct Outcome {
-    int32_t teleportTick = -1, lowerTick = -1, passTick = -1;
-    bool onTriggerBefore = false, landedAtDestination = false, stoppedAtGate = false;
-    float landX = 0, landZ = 0, xAtLowering = 0;
+    int32_t teleportTick = -1, lowerTick = -1, openTick = -1;
+    bool onTriggerBefore = false, landedAtDestination = false;
+    float landX = 0, landZ = 0;
+    // The first tick the hull was turned aside near the tree and near the raised gate; whether it
+    // crossed the gate's line between its blockers while they stood.
+    int32_t treeMetTick = -1, gateMetTick = -1;
+    bool crossedRaisedGate = false;
     // The tree: the tick it was flattened, and whether a blast went off where it stood.
     int32_t treeFlattenedTick = -1;
     bool blastAtTree = false;
     std::string Text() const {
         char text[320];
-        std::snprintf(text, sizeof text, "teleport %d at %.1f %.1f lower %d x %.1f pass %d tree %d%s",
-                      teleportTick, landX, landZ, lowerTick, xAtLowering, passTick, treeFlattenedTick,
-                      blastAtTree ? " blast" : "");
+        std::snprintf(
+            text, sizeof text, "teleport %d at %.1f %.1f met tree %d gate %d%s lower %d open %d tree %d%s",
+            teleportTick, landX, landZ, treeMetTick, gateMetTick, crossedRaisedGate ? " crossed" : "",
+            lowerTick, openTick, treeFlattenedTick, blastAtTree ? " blast" : "");
         return text;
     }
 };
@@ -126,6 +133,35 @@ struct TeleporterAndGate : SampleLevelRun {
         return x;
     }
 
+    // The nearest blocker's distance on the ground.
+    static float GateDistance(const float* at) {
+        float d = 1e30f;
+        for (const RisingBlocker* b = gGates[0]->m_firstBlocker; b; b = b->m_next)
+            d = std::fmin(d, std::hypot(b->m_position[0] - at[0], b->m_position[2] - at[2]));
+        return d;
+    }
+
+    // Whether the way from one position to the next crosses the gate's line between its end
+    // blockers' cells.
+    static bool CrossesGate(const float* from, const float* to) {
+        const float x = GateX();
+        if ((from[0] < x) == (to[0] < x)) return false;
+        const float t = (x - from[0]) / (to[0] - from[0]);
+        const float z = from[2] + t * (to[2] - from[2]);
+        for (const RisingBlocker* b = gGates[0]->m_firstBlocker; b; b = b->m_next)
+            if (std::fabs(z - b->m_position[2]) < kCellSize / 2.0f) return true;
+        return false;
+    }
+
+    // Whether every blocker's cell is open.
+    static bool GateOpen() {
+        for (const RisingBlocker* b = gGates[0]->m_firstBlocker; b; b = b->m_next)
+            if (IsCellBlocked(static_cast<int32_t>(b->m_position[0]) >> kCellShift,
+                              static_cast<int32_t>(b->m_position[2]) >> kCellShift))
+                return false;
+        return true;
+    }
+
     void Look(Wraith* w) {
         const int32_t ran = gCurrentTick - 1;
         const Teleporter* t = StartTeleporter();
@@ -139,14 +175,19 @@ struct TeleporterAndGate : SampleLevelRun {
             out.landedAtDestination = std::hypot(w->m_position[0] - t->m_destination[0],
                                                  w->m_position[2] - t->m_destination[2]) < kLandingReach;
         }
-        if (gGateCount == 1 && out.lowerTick < 0 && !gGates[0]->m_raised) {
-            out.lowerTick = ran;
-            out.xAtLowering = w->m_position[0] / kCellSize;
-            out.stoppedAtGate = (w->m_wraithFlags & kWraithObstructed) && w->m_position[0] < GateX() &&
-                                GateX() - w->m_position[0] < kLandingReach;
+        const bool turnedAside = (w->m_wraithFlags & kWraithObstructed) != 0;
+        const float treeSpot[3] = {kTreeAt[0] * kCellSize, 0.0f, kTreeAt[1] * kCellSize};
+        if (out.teleportTick >= 0 && turnedAside && out.treeMetTick < 0 &&
+            std::hypot(w->m_position[0] - treeSpot[0], w->m_position[2] - treeSpot[2]) < kLandingReach)
+            out.treeMetTick = ran;
+        if (gGateCount == 1 && gGates[0]->m_raised) {
+            if (turnedAside && out.gateMetTick < 0 && GateDistance(w->m_position) < kLandingReach)
+                out.gateMetTick = ran;
+            if (out.teleportTick >= 0 && out.teleportTick != ran && CrossesGate(last, w->m_position))
+                out.crossedRaisedGate = true;
         }
-        if (out.lowerTick >= 0 && out.passTick < 0 && w->m_position[0] > GateX() + kPastTheGate)
-            out.passTick = ran;
+        if (gGateCount == 1 && out.lowerTick < 0 && !gGates[0]->m_raised) out.lowerTick = ran;
+        if (out.lowerTick >= 0 && out.openTick < 0 && GateOpen()) out.openTick = ran;
         LookAtProps(ran);
         for (int a = 0; a < 3; ++a) last[a] = w->m_position[a];
     }
@@ -173,7 +214,7 @@ TEST_F(TeleporterAndGate, ChildRun) {
     std::printf("CHECKSUMS %s\nOUTCOME %s\n", JoinChecksums(sums).c_str(), out.Text().c_str());
 }
 
-TEST_F(TeleporterAndGate, TheWraithIsCarriedToTheValleyRoadAndPassesTheGateOnlyOnceItIsLowered) {
+TEST_F(TeleporterAndGate, TheWraithIsCarriedToTheValleyRoadAndTurnedAsideByATreeAndTheRaisedGate) {
     if (!UseSampleData()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
     int32_t code = -1;
     RunMission(&code);
@@ -184,17 +225,18 @@ TEST_F(TeleporterAndGate, TheWraithIsCarriedToTheValleyRoadAndPassesTheGateOnlyO
     EXPECT_TRUE(out.onTriggerBefore) << "it jumped without touching the trigger: " << out.Text();
     EXPECT_TRUE(out.landedAtDestination) << out.Text();
 
-    ASSERT_GT(out.lowerTick, out.teleportTick) << "the script never lowered the gate: " << out.Text();
-    EXPECT_TRUE(out.stoppedAtGate) << "the raised gate did not hold the Wraith: " << out.Text();
-    ASSERT_GT(out.passTick, out.lowerTick) << "the Wraith never passed the lowered gate: " << out.Text();
-    // The chain sinks one blocker after another; the Wraith passes only once the one ahead is down.
-    EXPECT_GE(out.passTick - out.lowerTick, RisingBlocker::kMoveTicks) << out.Text();
-
-    // The tree on the road went under the Wraith without a blast, before the gate held it.
+    // The tree on the road turned the hull aside and still stands, without a blast.
     ASSERT_NE(treeId, 0) << "no tree was planted";
-    EXPECT_GT(out.treeFlattenedTick, out.teleportTick) << out.Text();
-    EXPECT_LT(out.treeFlattenedTick, out.lowerTick) << out.Text();
+    EXPECT_GT(out.treeMetTick, out.teleportTick) << "the Wraith never met the tree: " << out.Text();
+    EXPECT_EQ(out.treeFlattenedTick, -1) << out.Text();
     EXPECT_FALSE(out.blastAtTree) << out.Text();
+
+    // The raised gate turned it aside along the blockers; it never crossed between them.
+    EXPECT_GT(out.gateMetTick, out.treeMetTick) << "the Wraith never met the raised gate: " << out.Text();
+    EXPECT_FALSE(out.crossedRaisedGate) << out.Text();
+    // The script lowers it; the chain sinks one blocker after another and then every cell is open.
+    ASSERT_GT(out.lowerTick, out.gateMetTick) << "the script never lowered the gate: " << out.Text();
+    EXPECT_GE(out.openTick - out.lowerTick, RisingBlocker::kMoveTicks) << out.Text();
 
     const ChildRun child = RunChildTest("HALVOREN_TELEPORT_CHILD=1", "TeleporterAndGate.ChildRun");
     EXPECT_EQ(child.status, 0);
