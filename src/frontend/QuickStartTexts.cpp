@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr uint32_t kRenderNow = 1;
+// The text flags a label is written with: centred in its box, or from its left edge.
+constexpr uint32_t kCentred = 1, kFromTheLeft = 0;
 constexpr int32_t kTextBytes = 1024;
 constexpr int32_t kFundsStep = 10;
 constexpr int32_t kMostStartingFunds = 999;
@@ -34,8 +35,8 @@ constexpr DifficultyWord kDifficultyWords[] = {
     {800, "%d (HARD)"},
 };
 
-void Write(TextLabel* label, const char* text) {
-    if (label) label->SetText(text, kRenderNow);
+void Write(TextLabel* label, const char* text, uint32_t flags = kCentred) {
+    if (label) label->SetText(text, flags);
 }
 
 // The name and description of one level's stat record, or the stock words for a record without.
@@ -64,9 +65,11 @@ int32_t HeldLevel(const TechButton* item) {
 void ShowFundsTexts() {
     char text[16];
     std::snprintf(text, sizeof text, "%d", gStartingFunds);
-    Write(Shared().startingFunds, text);
+    // The funds stand from the labels' left edge: the funds buttons lie over the right of their boxes,
+    // 33 pixels in, room for the three digits the funds go to.
+    Write(Shared().startingFunds, text, kFromTheLeft);
     std::snprintf(text, sizeof text, "%d", gFunds);
-    Write(Shared().funds, text);
+    Write(Shared().funds, text, kFromTheLeft);
 }
 
 void FormatDifficulty(float levelRating, char* out, int32_t size) {

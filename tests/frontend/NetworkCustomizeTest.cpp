@@ -576,6 +576,54 @@ TEST_F(NetworkCustomize, EveryCustomizeItemShowsItsPictureAndItsArrows) {
     }
 }
 
+// The host's funds figures stand whole on the screen, clear of the funds buttons that lie over the right
+// of their boxes: every pixel of the figures' text is shown, none under a button.
+TEST_F(NetworkCustomize, TheHostsFundsFiguresShowWholeBesideTheirButtons) {
+    if (!UseFixtures()) GTEST_SKIP() << "no generated fixtures (datagen --profile fixtures)";
+    plat::LobbyConnection create;
+    create.sessionName = "Funds";
+    plat::SetLobbyConnection(&create);
+    ClickAt(500, kRowX, kFirstRowY); // TWINHOLDS, the list's one level
+    h->At(kPanelOpenAt, [] { SendShellState(kShellNetworkCustomize); });
+    struct Figure {
+        std::string text;
+        int32_t drawn = 0, shown = 0, underButtons = 0;
+    };
+    std::vector<Figure> figures;
+    h->At(kPanelInAt, [&] {
+        const std::vector<uint8_t> frame = ShownFrame();
+        const SharedControlSet& s = Shared();
+        if (frame.size() != 640u * 480u || !s.fundsUp || !s.fundsDown) return;
+        const int32_t buttonsFrom = std::min(s.fundsUp->m_rect.left, s.fundsDown->m_rect.left);
+        for (TextLabel* label : {s.startingFunds, s.funds}) {
+            plat::Surface8::Locked text{};
+            if (!label || !label->m_surface || !label->m_surface->Lock(&text)) continue;
+            Figure f;
+            f.text = label->m_text ? label->m_text : "";
+            for (int32_t y = 0; y < text.height; ++y)
+                for (int32_t x = 0; x < text.width; ++x) {
+                    const uint8_t pixel = text.px[y * text.pitch + x];
+                    if (pixel == 0) continue; // the keyed background
+                    ++f.drawn;
+                    const int32_t sx = label->m_rect.left + x, sy = label->m_rect.top + y;
+                    f.shown += frame[static_cast<size_t>(sy) * 640 + sx] == pixel;
+                    f.underButtons += sx >= buttonsFrom;
+                }
+            label->m_surface->Unlock();
+            figures.push_back(f);
+        }
+    });
+    RunFor({}, kPanelInAt + 100);
+    ASSERT_EQ(figures.size(), 2u) << "no panel with its funds buttons";
+    for (const Figure& f : figures) {
+        SCOPED_TRACE(f.text);
+        EXPECT_EQ(f.text, "320");
+        EXPECT_GT(f.drawn, 0);
+        EXPECT_EQ(f.underButtons, 0);
+        EXPECT_EQ(f.shown, f.drawn);
+    }
+}
+
 // The pointer over the set-up screen's buttons: customize and cancel sound as it comes onto them, launch
 // does not (its own sound is the launch's, or the refusal's).
 TEST_F(NetworkCustomize, OnlyTheSetUpScreensCustomizeAndCancelSoundUnderThePointer) {
