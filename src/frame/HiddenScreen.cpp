@@ -15,6 +15,7 @@
 #include "frame/Display.h"
 #include "frame/DriverClient.h"
 #include "frame/LittleEndian.h"
+#include "frame/ResourcePack.h"
 #include "platform/clock/Clock.h"
 #include "platform/fs/GameFs.h"
 #include "platform/gdi/Canvas8.h"
@@ -214,17 +215,10 @@ bool ReadHiddenEntry(const uint8_t* pack, size_t size, const char* name, std::ve
             out.assign(data, data + unpacked);
             return true;
         }
-        if (packed % 2 != 0) return false;
-        out.reserve(unpacked);
-        for (uint32_t p = 0; p < packed; p += 2) {
-            const uint8_t run = data[p], value = data[p + 1];
-            if (out.size() + run > unpacked) {
-                out.clear();
-                return false;
-            }
-            out.insert(out.end(), run, value);
-        }
-        if (out.size() != unpacked) {
+        // Expanded as the pack's own reader expands an entry; pairs that stop short would leave the
+        // picture's end undefined.
+        out.resize(unpacked);
+        if (ExpandPackPairs(data, packed, out.data(), unpacked) != unpacked) {
             out.clear();
             return false;
         }

@@ -63,14 +63,8 @@ std::vector<uint8_t> ReadLoadingEntry(FILE* f) {
         }
         std::vector<uint8_t> pairs(packed);
         if (std::fread(pairs.data(), 1, packed, f) != packed) return {};
-        uint32_t at = 0;
-        for (uint32_t p = 0; p + 1 < packed && at < unpacked; p += 2) {
-            uint32_t run = pairs[p];
-            if (run > unpacked - at) run = unpacked - at;
-            std::memset(data.data() + at, pairs[p + 1], run);
-            at += run;
-        }
-        if (at != unpacked) return {}; // the pairs stop short of the picture
+        // Pairs that stop short of the picture would leave its end undefined.
+        if (ExpandPackPairs(pairs.data(), packed, data.data(), unpacked) != unpacked) return {};
         return data;
     }
     return {};

@@ -1,5 +1,6 @@
 #include "frame/ResourcePack.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -192,14 +193,8 @@ void* UnpackPackEntry(PackEntry* entry, void* buffer) {
     } else if (ok) {
         uint8_t* packed = static_cast<uint8_t*>(GameAlloc(entry->m_packedSize));
         ok = packed && std::fread(packed, 1, entry->m_packedSize, gPackFile) == entry->m_packedSize;
-        uint32_t at = 0;
         if (ok) {
-            for (uint32_t i = 0; i + 1 < entry->m_packedSize && at < entry->m_unpackedSize; i += 2) {
-                uint32_t count = packed[i];
-                if (count > entry->m_unpackedSize - at) count = entry->m_unpackedSize - at;
-                std::memset(out + at, packed[i + 1], count);
-                at += count;
-            }
+            const uint32_t at = ExpandPackPairs(packed, entry->m_packedSize, out, entry->m_unpackedSize);
             // Pairs that stop short would leave the rest of the block undefined.
             if (at != entry->m_unpackedSize) {
                 DebugPrint("resource pack: %s unpacks to %u of %u bytes\n", entry->m_name, at,
@@ -215,6 +210,16 @@ void* UnpackPackEntry(PackEntry* entry, void* buffer) {
         return nullptr;
     }
     return buffer;
+}
+
+uint32_t ExpandPackPairs(const uint8_t* pairs, uint32_t packed, uint8_t* out, uint32_t unpacked) {
+    uint32_t at = 0;
+    for (uint32_t i = 0; i + 1 < packed && at < unpacked; i += 2) {
+        const uint32_t count = std::min<uint32_t>(pairs[i], unpacked - at);
+        std::memset(out + at, pairs[i + 1], count);
+        at += count;
+    }
+    return at;
 }
 
 FILE* OpenPackEntryStream(const char* path, uint32_t* sizeOut) {

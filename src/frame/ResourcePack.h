@@ -40,6 +40,11 @@ void OpenResourcePackAt(const char* path);
 PackEntry* FindPackEntry(const char* path);
 void* ReadPackEntry(const char* path, uint32_t* sizeOut, void* buffer);
 void* UnpackPackEntry(PackEntry* entry, void* buffer);
+// Expands a packed entry's run-length pairs (a count, then the byte it repeats) into `out`: a
+// trailing odd byte is no pair, and nothing is written past `unpacked` bytes. Returns the bytes
+// written, fewer than `unpacked` when the pairs stop short. Every reader of the pack's format
+// expands through here.
+uint32_t ExpandPackPairs(const uint8_t* pairs, uint32_t packed, uint8_t* out, uint32_t unpacked);
 // A read-only stream bounded by the entry; closed with ClosePackEntryStream.
 FILE* OpenPackEntryStream(const char* path, uint32_t* sizeOut);
 void ClosePackEntryStream(FILE* file);
