@@ -158,9 +158,8 @@ bool MatchesEither(const std::string& text) {
 
 // Largest entry the hidden pack may hold: a full-screen picture and its header, with room to spare.
 constexpr uint32_t kLargestEntry = 4u << 20;
-constexpr uint32_t kLongestName = 259;
 constexpr uint32_t kEntryHeader = 12;
-constexpr uint32_t kRecordFixed = 16; // name length, size, packed size, offset
+constexpr uint32_t kRecordSizes = 12; // unpacked size, packed size, offset
 
 } // namespace
 
@@ -194,18 +193,19 @@ bool ReadHiddenEntry(const uint8_t* pack, size_t size, const char* name, std::ve
     if (!pack || !name || size < 4) return false;
     const size_t nameLength = std::strlen(name);
     const uint32_t count = Le32(pack);
-    // Each record takes at least 17 bytes: a count beyond what the file can hold is a lie.
-    if (count > (size - 4) / (kRecordFixed + 1)) return false;
+    // A count beyond the records the file can hold is a lie.
+    if (count > (size - 4) / kPackRecordFixedBytes) return false;
     size_t at = 4;
     for (uint32_t i = 0; i < count; ++i) {
         if (size - at < 4) return false;
         const uint32_t length = Le32(pack + at);
         at += 4;
-        if (length == 0 || length > kLongestName || size - at < length + 12u) return false;
+        // Any name that fits the file is read past; only the one asked for is compared.
+        if (size - at < kRecordSizes || size - at - kRecordSizes < length) return false;
         const uint8_t* entryName = pack + at;
         at += length;
         const uint32_t unpacked = Le32(pack + at), packed = Le32(pack + at + 4), offset = Le32(pack + at + 8);
-        at += 12;
+        at += kRecordSizes;
         if (length != nameLength || std::memcmp(entryName, name, length) != 0) continue;
         const uint64_t stored = packed ? packed : unpacked;
         if (unpacked == 0 || unpacked > kLargestEntry || offset == 0) return false;

@@ -107,24 +107,28 @@ int32_t ReadResourcePackDirectory(FILE* file) {
     gPackFile = file;
     gPackFileSize = size;
     gPackStreamIdle = 0;
-    // A record takes at least 17 bytes, so the file size bounds how many can be there.
-    uint64_t possible = size > 4 ? (size - 4) / 17 : 0;
+    uint64_t possible = size > 4 ? (size - 4) / kPackRecordFixedBytes : 0;
     if (count > possible) {
         DebugPrint("resource pack: %u entries cannot fit, reading %llu\n", count,
                    static_cast<unsigned long long>(possible));
         count = static_cast<uint32_t>(possible);
     }
-    char name[260];
+    char name[kPackNameLimit + 1];
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t length = 0, unpacked = 0, packed = 0, offset = 0;
         if (!ReadLe32(file, &length)) break;
-        if (length == 0 || length > 259) {
-            DebugPrint("resource pack: record %u has a name of %u bytes\n", i, length);
+        // A record that names nothing the game asks for is passed over, and the records after it are
+        // read on; a length that runs past the file's end ends the directory at the next read.
+        const bool named = length > 0 && length <= kPackNameLimit;
+        if (named ? std::fread(name, 1, length, file) != length
+                  : std::fseek(file, static_cast<long>(length), SEEK_CUR) != 0)
             break;
-        }
-        if (std::fread(name, 1, length, file) != length) break;
-        name[length] = 0;
+        name[named ? length : 0] = 0;
         if (!ReadLe32(file, &unpacked) || !ReadLe32(file, &packed) || !ReadLe32(file, &offset)) break;
+        if (!named) {
+            DebugPrint("resource pack: record %u has a name of %u bytes\n", i, length);
+            continue;
+        }
         if (unpacked == 0 || offset == 0) continue;
         uint64_t stored = packed ? packed : unpacked;
         if (static_cast<uint64_t>(offset) + 12 + stored > size || unpacked > kPackEntryLimit ||

@@ -25,6 +25,13 @@ extern int32_t gPackStreamIdle;
 // not steer the heap.
 constexpr uint32_t kPackEntryLimit = 64u << 20;
 
+// A directory record: name length, name, unpacked size, packed size, offset. One without a name
+// takes this many bytes, so the file's size bounds how many records it can hold.
+constexpr uint32_t kPackRecordFixedBytes = 16;
+// The longest name a record can give that the game asks for: every path it reads is shorter. A
+// record with a longer name (or none) is passed over.
+constexpr uint32_t kPackNameLimit = 259;
+
 // The pack's name in the game folder; null for the build that reads no pack.
 const char* ResourcePackFile();
 // Without a pack (none in the folder, one whose directory does not read, or the build that reads
