@@ -21,7 +21,9 @@ bool EndsWithLfl(const char* name);
 
 // The program's entry: prepares the process and runs the game. Returns the process exit code.
 int32_t GameWinMain(int argc, char** argv);
-// Reads the command line, binds the force-feedback stick and runs the shell. Returns 0.
+// Reads the command line, binds the force-feedback stick and runs the shell. Returns 0 once the shell
+// has run; a start it cannot make (the screenshot folder's path missing, a stick that never gives
+// its position) returns that failure's own exit code, so that it is not taken for the quit.
 int32_t GameMain(int argc, char** argv);
 
 void InitGame();

@@ -15,6 +15,7 @@
 #include "frame/Display.h"
 #include "frame/DriverClient.h"
 #include "frame/LittleEndian.h"
+#include "frame/ResourcePack.h"
 #include "platform/clock/Clock.h"
 #include "platform/fs/GameFs.h"
 #include "platform/gdi/Canvas8.h"
@@ -157,9 +158,8 @@ bool MatchesEither(const std::string& text) {
 
 // Largest entry the hidden pack may hold: a full-screen picture and its header, with room to spare.
 constexpr uint32_t kLargestEntry = 4u << 20;
-constexpr uint32_t kLongestName = 259;
 constexpr uint32_t kEntryHeader = 12;
-constexpr uint32_t kRecordFixed = 16; // name length, size, packed size, offset
+constexpr uint32_t kRecordSizes = 12; // unpacked size, packed size, offset
 
 } // namespace
 
@@ -193,18 +193,19 @@ bool ReadHiddenEntry(const uint8_t* pack, size_t size, const char* name, std::ve
     if (!pack || !name || size < 4) return false;
     const size_t nameLength = std::strlen(name);
     const uint32_t count = Le32(pack);
-    // Each record takes at least 17 bytes: a count beyond what the file can hold is a lie.
-    if (count > (size - 4) / (kRecordFixed + 1)) return false;
+    // A count beyond the records the file can hold is a lie.
+    if (count > (size - 4) / kPackRecordFixedBytes) return false;
     size_t at = 4;
     for (uint32_t i = 0; i < count; ++i) {
         if (size - at < 4) return false;
         const uint32_t length = Le32(pack + at);
         at += 4;
-        if (length == 0 || length > kLongestName || size - at < length + 12u) return false;
+        // Any name that fits the file is read past; only the one asked for is compared.
+        if (size - at < kRecordSizes || size - at - kRecordSizes < length) return false;
         const uint8_t* entryName = pack + at;
         at += length;
         const uint32_t unpacked = Le32(pack + at), packed = Le32(pack + at + 4), offset = Le32(pack + at + 8);
-        at += 12;
+        at += kRecordSizes;
         if (length != nameLength || std::memcmp(entryName, name, length) != 0) continue;
         const uint64_t stored = packed ? packed : unpacked;
         if (unpacked == 0 || unpacked > kLargestEntry || offset == 0) return false;
@@ -214,17 +215,10 @@ bool ReadHiddenEntry(const uint8_t* pack, size_t size, const char* name, std::ve
             out.assign(data, data + unpacked);
             return true;
         }
-        if (packed % 2 != 0) return false;
-        out.reserve(unpacked);
-        for (uint32_t p = 0; p < packed; p += 2) {
-            const uint8_t run = data[p], value = data[p + 1];
-            if (out.size() + run > unpacked) {
-                out.clear();
-                return false;
-            }
-            out.insert(out.end(), run, value);
-        }
-        if (out.size() != unpacked) {
+        // Expanded as the pack's own reader expands an entry; pairs that stop short would leave the
+        // picture's end undefined.
+        out.resize(unpacked);
+        if (ExpandPackPairs(data, packed, out.data(), unpacked) != unpacked) {
             out.clear();
             return false;
         }

@@ -41,7 +41,8 @@ std::string HiddenLine(size_t index, bool* isFirstText);
 // Shows the hidden screen on the main thread (the credits screen asks for it): the picture, the list
 // scrolling up over it, until the list has passed or the player lets go of a held button. Reads the
 // pack from `packPath` (the game folder's pack when null). 1 when it was shown, 0 when its pack
-// or a surface could not be had; the game goes on either way.
+// or a surface could not be had; the game goes on either way: ending the program there, with the
+// quit's own exit code and no word, would take the player's game away and report it as a quit.
 int32_t RunHiddenScreen(const char* packPath);
 // The pack the credits screen shows the hidden screen from: null for the game folder's own.
 const char* HiddenScreenPack();

@@ -35,15 +35,19 @@ std::vector<uint8_t> ReadLoadingEntry(FILE* f) {
 
     uint32_t count = 0;
     if (!ReadLe32(f, &count)) return {};
-    const uint64_t possible = fileSize > 4 ? (fileSize - 4) / 17 : 0; // a record takes 17 bytes or more
+    const uint64_t possible = fileSize > 4 ? (fileSize - 4) / kPackRecordFixedBytes : 0;
     if (count > possible) count = static_cast<uint32_t>(possible);
 
-    char name[260];
+    char name[kPackNameLimit + 1];
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t length = 0, unpacked = 0, packed = 0, offset = 0;
-        if (!ReadLe32(f, &length) || length == 0 || length > 259) return {};
-        if (std::fread(name, 1, length, f) != length) return {};
-        name[length] = 0;
+        if (!ReadLe32(f, &length)) return {};
+        // A record that cannot be the picture's is passed over as the pack's reader passes it.
+        const bool named = length > 0 && length <= kPackNameLimit;
+        if (named ? std::fread(name, 1, length, f) != length
+                  : std::fseek(f, static_cast<long>(length), SEEK_CUR) != 0)
+            return {};
+        name[named ? length : 0] = 0;
         if (!ReadLe32(f, &unpacked) || !ReadLe32(f, &packed) || !ReadLe32(f, &offset)) return {};
         for (uint32_t c = 0; c < length; ++c)
             name[c] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[c])));
@@ -63,14 +67,8 @@ std::vector<uint8_t> ReadLoadingEntry(FILE* f) {
         }
         std::vector<uint8_t> pairs(packed);
         if (std::fread(pairs.data(), 1, packed, f) != packed) return {};
-        uint32_t at = 0;
-        for (uint32_t p = 0; p + 1 < packed && at < unpacked; p += 2) {
-            uint32_t run = pairs[p];
-            if (run > unpacked - at) run = unpacked - at;
-            std::memset(data.data() + at, pairs[p + 1], run);
-            at += run;
-        }
-        if (at != unpacked) return {}; // the pairs stop short of the picture
+        // Pairs that stop short of the picture would leave its end undefined.
+        if (ExpandPackPairs(pairs.data(), packed, data.data(), unpacked) != unpacked) return {};
         return data;
     }
     return {};

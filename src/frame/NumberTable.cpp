@@ -82,6 +82,8 @@ int32_t LoadPropFile() {
     return ok ? 1 : 0;
 }
 
+// A damage kind or armour level outside the table would read past its end, and a start whose heap
+// had no room for it has none: both take the neutral factor.
 float GetPropValue(int32_t row, int32_t column) {
     if (!gPropTable || row < 0 || row >= kPropRows || column < 0 || column >= kPropColumns) return 1.0f;
     return gPropTable[row * kPropColumns + column];

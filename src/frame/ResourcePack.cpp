@@ -1,5 +1,6 @@
 #include "frame/ResourcePack.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -106,24 +107,28 @@ int32_t ReadResourcePackDirectory(FILE* file) {
     gPackFile = file;
     gPackFileSize = size;
     gPackStreamIdle = 0;
-    // A record takes at least 17 bytes, so the file size bounds how many can be there.
-    uint64_t possible = size > 4 ? (size - 4) / 17 : 0;
+    uint64_t possible = size > 4 ? (size - 4) / kPackRecordFixedBytes : 0;
     if (count > possible) {
         DebugPrint("resource pack: %u entries cannot fit, reading %llu\n", count,
                    static_cast<unsigned long long>(possible));
         count = static_cast<uint32_t>(possible);
     }
-    char name[260];
+    char name[kPackNameLimit + 1];
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t length = 0, unpacked = 0, packed = 0, offset = 0;
         if (!ReadLe32(file, &length)) break;
-        if (length == 0 || length > 259) {
-            DebugPrint("resource pack: record %u has a name of %u bytes\n", i, length);
+        // A record that names nothing the game asks for is passed over, and the records after it are
+        // read on; a length that runs past the file's end ends the directory at the next read.
+        const bool named = length > 0 && length <= kPackNameLimit;
+        if (named ? std::fread(name, 1, length, file) != length
+                  : std::fseek(file, static_cast<long>(length), SEEK_CUR) != 0)
             break;
-        }
-        if (std::fread(name, 1, length, file) != length) break;
-        name[length] = 0;
+        name[named ? length : 0] = 0;
         if (!ReadLe32(file, &unpacked) || !ReadLe32(file, &packed) || !ReadLe32(file, &offset)) break;
+        if (!named) {
+            DebugPrint("resource pack: record %u has a name of %u bytes\n", i, length);
+            continue;
+        }
         if (unpacked == 0 || offset == 0) continue;
         uint64_t stored = packed ? packed : unpacked;
         if (static_cast<uint64_t>(offset) + 12 + stored > size || unpacked > kPackEntryLimit ||
@@ -192,14 +197,8 @@ void* UnpackPackEntry(PackEntry* entry, void* buffer) {
     } else if (ok) {
         uint8_t* packed = static_cast<uint8_t*>(GameAlloc(entry->m_packedSize));
         ok = packed && std::fread(packed, 1, entry->m_packedSize, gPackFile) == entry->m_packedSize;
-        uint32_t at = 0;
         if (ok) {
-            for (uint32_t i = 0; i + 1 < entry->m_packedSize && at < entry->m_unpackedSize; i += 2) {
-                uint32_t count = packed[i];
-                if (count > entry->m_unpackedSize - at) count = entry->m_unpackedSize - at;
-                std::memset(out + at, packed[i + 1], count);
-                at += count;
-            }
+            const uint32_t at = ExpandPackPairs(packed, entry->m_packedSize, out, entry->m_unpackedSize);
             // Pairs that stop short would leave the rest of the block undefined.
             if (at != entry->m_unpackedSize) {
                 DebugPrint("resource pack: %s unpacks to %u of %u bytes\n", entry->m_name, at,
@@ -215,6 +214,16 @@ void* UnpackPackEntry(PackEntry* entry, void* buffer) {
         return nullptr;
     }
     return buffer;
+}
+
+uint32_t ExpandPackPairs(const uint8_t* pairs, uint32_t packed, uint8_t* out, uint32_t unpacked) {
+    uint32_t at = 0;
+    for (uint32_t i = 0; i + 1 < packed && at < unpacked; i += 2) {
+        const uint32_t count = std::min<uint32_t>(pairs[i], unpacked - at);
+        std::memset(out + at, pairs[i + 1], count);
+        at += count;
+    }
+    return at;
 }
 
 FILE* OpenPackEntryStream(const char* path, uint32_t* sizeOut) {

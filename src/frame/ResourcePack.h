@@ -25,6 +25,13 @@ extern int32_t gPackStreamIdle;
 // not steer the heap.
 constexpr uint32_t kPackEntryLimit = 64u << 20;
 
+// A directory record: name length, name, unpacked size, packed size, offset. One without a name
+// takes this many bytes, so the file's size bounds how many records it can hold.
+constexpr uint32_t kPackRecordFixedBytes = 16;
+// The longest name a record can give that the game asks for: every path it reads is shorter. A
+// record with a longer name (or none) is passed over.
+constexpr uint32_t kPackNameLimit = 259;
+
 // The pack's name in the game folder; null for the build that reads no pack.
 const char* ResourcePackFile();
 // Without a pack (none in the folder, one whose directory does not read, or the build that reads
@@ -40,6 +47,11 @@ void OpenResourcePackAt(const char* path);
 PackEntry* FindPackEntry(const char* path);
 void* ReadPackEntry(const char* path, uint32_t* sizeOut, void* buffer);
 void* UnpackPackEntry(PackEntry* entry, void* buffer);
+// Expands a packed entry's run-length pairs (a count, then the byte it repeats) into `out`: a
+// trailing odd byte is no pair, and nothing is written past `unpacked` bytes. Returns the bytes
+// written, fewer than `unpacked` when the pairs stop short. Every reader of the pack's format
+// expands through here.
+uint32_t ExpandPackPairs(const uint8_t* pairs, uint32_t packed, uint8_t* out, uint32_t unpacked);
 // A read-only stream bounded by the entry; closed with ClosePackEntryStream.
 FILE* OpenPackEntryStream(const char* path, uint32_t* sizeOut);
 void ClosePackEntryStream(FILE* file);

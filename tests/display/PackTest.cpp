@@ -176,6 +176,25 @@ TEST_F(PackTest, LyingDirectoriesAreRefused) {
     }
 }
 
+// A record with no name, or a name longer than any path the game asks for, names nothing: it is
+// passed over and the directory is read on.
+TEST_F(PackTest, RecordsThatNameNothingArePassedOverAndTheRestRead) {
+    for (const std::string& nothing : {std::string(), "data\\" + std::string(300, 'x')}) {
+        SCOPED_TRACE(nothing.size());
+        PackWriter pack;
+        pack.Add("data\\a.txt", Bytes("alpha"));
+        pack.Add(nothing, Bytes("nothing"));
+        pack.Add("data\\b.txt", Bytes("bravo"));
+        UsePack(pack);
+        uint32_t size = 0;
+        char* b = static_cast<char*>(ReadPackEntry("data\\b.txt", &size, nullptr));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(std::string(b, size), "bravo");
+        GameFree(b);
+        EXPECT_NE(FindPackEntry("data\\a.txt"), nullptr);
+    }
+}
+
 TEST_F(PackTest, PairsThatStopShortAreRefused) {
     std::vector<uint8_t> pack;
     PackWriter::Put32(pack, 1);

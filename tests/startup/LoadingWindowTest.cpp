@@ -129,15 +129,18 @@ TEST_F(LoadingWindowTest, SmallPictureIsCentredOnBlack) {
         const char* what;
         Bmp bmp;
         bool packed;
+        std::string before = "data\\other.txt"; // a record ahead of the picture's
     } cases[] = {
         {"8 bits, rows bottom first, stored", Bmp{}, false},
         {"4 bits, rows top first, run-length packed", Bmp{3, -2, 4, 0, 16}, true},
         {"all 256 colours, the darkest lent to the border", Bmp{3, 2, 8, 0, 256}, false},
+        {"after a record with no name", Bmp{}, false, ""},
+        {"after a record whose name is longer than any path", Bmp{}, false, std::string(300, 'x')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PackWriter pack;
-        pack.Add("data\\other.txt", {1, 2, 3});
+        pack.Add(c.before, {1, 2, 3});
         pack.Add("MEDIA\\DIBS\\INTROS\\LOADING.BMP", BuildBmp(c.bmp), c.packed);
         WritePack(pack);
         const uint32_t before = Screen()->PresentCount();

@@ -74,15 +74,10 @@ TEST(HiddenScreen, EveryCountLengthSizeAndOffsetIsChecked) {
     };
     // Directory: count at 0, name length at 4, name at 8, size at 13, packed at 17, offset at 21.
     const std::vector<Case> cases = {
-        {"entry count beyond the file", 0, 0x10000000},
-        {"name length beyond the file", 4, 0x7FFFFFFF},
-        {"unpacked size beyond the cap", 13, 0x7FFFFFFF},
-        {"unpacked size more than the runs give", 13, 41},
-        {"unpacked size less than the runs give", 13, 39},
-        {"packed size beyond the file", 17, 0x1000},
-        {"odd packed size", 17, 1},
-        {"offset beyond the file", 21, 0xFFFFFFF0},
-        {"offset zero", 21, 0},
+        {"entry count beyond the file", 0, 0x10000000},   {"name length beyond the file", 4, 0x7FFFFFFF},
+        {"unpacked size beyond the cap", 13, 0x7FFFFFFF}, {"unpacked size more than the runs give", 13, 41},
+        {"packed size beyond the file", 17, 0x1000},      {"a lone count byte and no pair", 17, 1},
+        {"offset beyond the file", 21, 0xFFFFFFF0},       {"offset zero", 21, 0},
     };
     std::vector<uint8_t> out;
     ASSERT_TRUE(ReadHiddenEntry(good.data(), good.size(), "a.bmp", out));
@@ -103,6 +98,27 @@ TEST(HiddenScreen, EveryCountLengthSizeAndOffsetIsChecked) {
     EXPECT_FALSE(ReadHiddenPicture(picture, &w, &h, pixels));
     plat::PaletteEntry palette[256];
     EXPECT_FALSE(ReadHiddenPalette(std::vector<uint8_t>(1000, 'B'), palette));
+}
+
+// The pack is in the resource pack's format, and its pairs expand as that format's reader expands
+// them: runs past the entry's size are cut there, and a trailing odd byte is no pair.
+TEST(HiddenScreen, PackedEntriesExpandAsThePacksOwnReaderExpandsThem) {
+    const auto good = MakePack({{"a.bmp", std::vector<uint8_t>(40, 7), true}});
+    constexpr size_t kUnpackedAt = 13, kPackedAt = 17;
+    std::vector<uint8_t> out;
+
+    auto shorter = good;
+    const uint32_t fewer = 39;
+    std::memcpy(shorter.data() + kUnpackedAt, &fewer, 4);
+    ASSERT_TRUE(ReadHiddenEntry(shorter.data(), shorter.size(), "a.bmp", out));
+    EXPECT_EQ(out, std::vector<uint8_t>(39, 7));
+
+    auto trailing = good;
+    trailing.push_back(0x99);
+    const uint32_t odd = 3; // the pair (40, 7) and one byte more
+    std::memcpy(trailing.data() + kPackedAt, &odd, 4);
+    ASSERT_TRUE(ReadHiddenEntry(trailing.data(), trailing.size(), "a.bmp", out));
+    EXPECT_EQ(out, std::vector<uint8_t>(40, 7));
 }
 
 TEST(HiddenScreen, DateGateJudgesFieldByField) {
