@@ -35,8 +35,7 @@ void LeaveNetworkGameAtExit() {
     if (gNetSession) {
         // The quit as the pause menu's exit sends it, unless the side's own is already on its way.
         HumanPlayer* local = LocalHumanSide();
-        if (gNetworkGame && local && local->m_present && !local->m_quitQueued && !gNetSession->IsFinished())
-            local->AbortMission();
+        if (gNetworkGame && local && local->m_present && !gNetSession->IsFinished()) local->QuitAtExit();
         EndNetSession();
     }
     if (gDirectPlay) gDirectPlay->Close();

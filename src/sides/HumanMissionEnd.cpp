@@ -66,6 +66,17 @@ void HumanPlayer::AbortMission() {
 #endif
 }
 
+void HumanPlayer::QuitAtExit() {
+    if (m_quitQueued) return;
+    AbortMission();
+    // The earlier build's abort is an end, which a pending end with a delay passes over: its quit
+    // would only be sent at the end's tick, after this machine is gone.
+    if (!m_quitQueued) {
+        QueueCommand(kCommandQuit);
+        m_quitQueued = 1;
+    }
+}
+
 // Everything but the texts and the loop's end happens alike on every machine.
 void HumanPlayer::Quit() {
     DebugPrint("Player %d handling quit tick at time %d\n", m_side, gCurrentTick);

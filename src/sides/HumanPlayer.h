@@ -137,6 +137,9 @@ public:
     // The end of this side's mission: once, with the quit queued after the delay.
     void EndMission(int32_t succeeded, const char* text, int32_t delay, int32_t aborted);
     void AbortMission();
+    // The program ends during a network mission: the side's quit goes out now, also while a mission end
+    // of its own is still waiting out its delay.
+    void QuitAtExit();
 
     // A call-in of a kind: soldiers (a = how many), a tank, an AAV, or a bomber, strike or turret at
     // (a, b). Refusals are reported to the local player.

@@ -26,6 +26,21 @@ TEST_F(EarlierBuildMissionEndTest, EndsTellEveryMachineAndAbortIsAnEnd) {
     EXPECT_NE(Human(1).m_commandHead, nullptr);
 }
 
+// The program ends while the side's own mission end waits out its delay: the quit goes out at once,
+// where the abort alone (an end, passed over while one is pending) would send nothing.
+TEST_F(EarlierBuildMissionEndTest, AnEndAtTheProgramsExitSendsTheQuitWhileAnEndIsPending) {
+    gLocalPlayer = gPlayerTable[0];
+    Side().EndMission(1, "Held the pass.", 100, 1);
+    ASSERT_EQ(Side().m_commandHead, nullptr);
+    Side().QuitAtExit();
+    ASSERT_NE(Side().m_commandHead, nullptr);
+    EXPECT_EQ(Side().m_commandHead->m_code, kCommandQuit);
+    EXPECT_EQ(Side().m_commandHead->m_next, nullptr);
+    // Once sent, a second road out sends no other.
+    Side().QuitAtExit();
+    EXPECT_EQ(Side().m_commandHead->m_next, nullptr);
+}
+
 TEST_F(EarlierBuildMissionEndTest, LeavingTextsKnowTwoCases) {
     // Three players: this machine's at side 0, the leaving one at side 2.
     gLocalPlayer = gPlayerTable[0];
