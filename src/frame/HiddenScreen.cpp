@@ -44,16 +44,18 @@ namespace {
 constexpr uint8_t kNameKey = 0x5D;
 constexpr uint8_t kLineKey = 0xA7;
 
+std::string Unscramble(const uint8_t* bytes, size_t size, uint8_t key) {
+    std::string s;
+    for (size_t i = 0; i < size; ++i) s.push_back(static_cast<char>(bytes[i] ^ key));
+    return s;
+}
+
 template <size_t N> struct Scrambled {
     std::array<uint8_t, N> bytes{};
     constexpr Scrambled(const char (&text)[N], uint8_t key) {
         for (size_t i = 0; i < N; ++i) bytes[i] = static_cast<uint8_t>(text[i] ^ key);
     }
-    std::string Plain(uint8_t key) const {
-        std::string s;
-        for (size_t i = 0; i + 1 < N; ++i) s.push_back(static_cast<char>(bytes[i] ^ key));
-        return s;
-    }
+    std::string Plain(uint8_t key) const { return Unscramble(bytes.data(), N - 1, key); }
 };
 
 constexpr Scrambled kPackFile("halvoren.hsc", kNameKey);
@@ -75,11 +77,7 @@ struct ScrambledPlaceText {
             ++size;
         }
     }
-    std::string Plain() const {
-        std::string s;
-        for (size_t i = 0; i < size; ++i) s.push_back(static_cast<char>(bytes[i] ^ kNameKey));
-        return s;
-    }
+    std::string Plain() const { return Unscramble(bytes.data(), size, kNameKey); }
 };
 
 struct Place {

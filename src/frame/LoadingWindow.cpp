@@ -47,8 +47,9 @@ std::vector<uint8_t> ReadLoadingEntry(FILE* f) {
         if (named ? std::fread(name, 1, length, f) != length
                   : std::fseek(f, static_cast<long>(length), SEEK_CUR) != 0)
             return {};
-        name[named ? length : 0] = 0;
         if (!ReadLe32(f, &unpacked) || !ReadLe32(f, &packed) || !ReadLe32(f, &offset)) return {};
+        if (!named) continue;
+        name[length] = 0;
         for (uint32_t c = 0; c < length; ++c)
             name[c] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[c])));
         if (std::strlen(name) != length || std::strcmp(name, kLoadingPicture) != 0) continue;

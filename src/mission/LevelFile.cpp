@@ -20,6 +20,7 @@
 #include "sides/ImperiumSettings.h"
 #include "sides/Player.h"
 #include "sides/SideLevels.h"
+#include "world/TickLoop.h"
 
 namespace {
 

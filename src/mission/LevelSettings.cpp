@@ -1,6 +1,5 @@
 #include "mission/LevelSettings.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "objects/PowerUp.h"
@@ -22,13 +21,6 @@ constexpr PowerUpSetting kDefaultPowerUps[kPowerUpKindCount] = {{1, 1}, {1, 100}
 constexpr int32_t kDefaultMinePercentChance = 66;
 
 } // namespace
-
-int32_t SecondsToTicks(int32_t seconds) {
-    const int64_t ticks = (static_cast<int64_t>(seconds) * 1000) >> kTickShift;
-    // Past about two years a time has more ticks than an int holds: it stays the longest (or, below
-    // zero, the shortest) time one can hold rather than wrap into a short one.
-    return static_cast<int32_t>(std::clamp<int64_t>(ticks, INT32_MIN, INT32_MAX));
-}
 
 void ResetLflSettings() {
     LevelSettings& l = gLevel;

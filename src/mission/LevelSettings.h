@@ -89,5 +89,4 @@ extern LevelSettings gLevel;
 // Every level setting to its default (the strategist's too, which the sides keep); switches 2 and 3 and the
 // sides' tech levels stay as they are.
 void ResetLflSettings();
-// Seconds of a level file to ticks: (seconds x 1000) >> 5, held in the int range.
-int32_t SecondsToTicks(int32_t seconds);
+// Seconds of a level file become ticks through SecondsToTicks (world/TickLoop.h).

@@ -61,12 +61,6 @@ const KindWord kObjectKinds[] = {
     {"NP_BLDG_POWERPLANT", kKindSceneryBuilding + 3},
 };
 
-// Seconds to ticks of 32 ms, as the level file counts them.
-int32_t SecondsToScriptTicks(int32_t seconds) {
-    const int64_t ticks = (static_cast<int64_t>(seconds) * 1000) >> kTickShift;
-    return ticks > INT32_MAX ? INT32_MAX : static_cast<int32_t>(ticks);
-}
-
 } // namespace
 
 // Every action a script may hold; any other word ends a list of actions.
@@ -426,8 +420,8 @@ std::unique_ptr<ScriptAction> ScriptParser::ParseEndMission() {
     m_reader.Next();
     const int32_t win = Count("Expected int constant for the result, found \"%s\".\n", kIntConstantCheck);
     m_reader.Next();
-    const int32_t delay = SecondsToScriptTicks(
-        Count("Expected int constant for the delay, found \"%s\".\n", kIntConstantCheck));
+    const int32_t delay =
+        SecondsToTicks(Count("Expected int constant for the delay, found \"%s\".\n", kIntConstantCheck));
     m_reader.Next();
     char text[kScriptEndTextSize];
     Message(text, sizeof text, kPlayMessageBrace);

@@ -129,7 +129,7 @@ bool ProductionPad::DrawLaunchPoint(BasicObject* unit, float* point) const {
     const float radius = std::max(m_halfExtents[0], m_halfExtents[2]) + kLaunchMargin;
     for (int32_t draw = 0; draw < kMostPointDraws; ++draw) {
         if (!RandomPointOnCircle(m_position[0], m_position[2], radius, &point[0], &point[2])) continue;
-        point[1] = GetTerrainHeight(point[0], point[2]) + unit->m_halfExtents[1];
+        point[1] = GetTerrainHeight(point[0], point[2]) + unit->HeightOffset();
         if (unit->IsSpaceFree(point)) return true;
     }
     return false;

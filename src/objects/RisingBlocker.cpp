@@ -58,8 +58,8 @@ void RisingBlocker::PlaceInGate(int32_t id, float* position, int32_t heading, in
     m_passMarkBefore = Units().IsPathMapBlocked(x >> kPassShift, z >> kPassShift) ? 1 : 0;
     Mover::Place(id, position, heading, 0, 0);
     m_restHeading = heading & kHeadingMask;
-    m_speed = kTravelFactor * m_halfExtents[1] / static_cast<float>(kMoveTicks);
-    m_bottomHeight = m_position[1] - kTravelFactor * m_halfExtents[1];
+    m_speed = kTravelFactor * HeightOffset() / static_cast<float>(kMoveTicks);
+    m_bottomHeight = m_position[1] - kTravelFactor * HeightOffset();
     m_topHeight = m_position[1];
 }
 

@@ -355,7 +355,7 @@ void StructureUpgrade::Begin(int32_t tick, int32_t instant) {
     if (!m_structure) return;
     // A moving building stands on its slot raised by its own height offset, so its fall aims there, as
     // the tower's does; a unit structure is fitted to the ground where it lands.
-    m_fallLift = dynamic_cast<MovingStructure*>(m_structure) ? m_structure->m_halfExtents[1] : 0.0f;
+    m_fallLift = dynamic_cast<MovingStructure*>(m_structure) ? m_structure->HeightOffset() : 0.0f;
     const float* slot = SlotPosition();
     if (instant) {
         PlaceBuilding(slot, SlotHeading(), 1);

@@ -274,8 +274,8 @@ StepEnd CommanderAI::RaidDrop(AITask& task, int32_t victim, bool gone) {
         if (!(d.share > 0.0f)) continue;
         // The attempts are counted in an int: a share past its end (or infinite) allows as many as an
         // int counts, so that the counter never wraps.
-        for (int32_t attempt = 0; attempt<INT32_MAX&& static_cast<float>(attempt) < d.share&& * d.left> 0;
-             ++attempt) {
+        for (int32_t attempt = 0; attempt < INT32_MAX; ++attempt) {
+            if (!(static_cast<float>(attempt) < d.share) || *d.left <= 0) break;
             const int32_t cursor = std::clamp(m_raidSpawnCursor, 0, points - 1);
             AI* unit = SpawnUnit(d.kind, m_raidSpawnPoints[cursor], 1, -1.0f);
             if (!unit) continue;

@@ -123,7 +123,7 @@ bool HumanPlayer::FindDeliveryPoint(BasicObject* unit, int32_t kind, int32_t spr
             blocked = IsBlockedForGround(point[0], point[2]);
             if (!blocked && m_vehicle == m_wraith)
                 blocked = !IsStraightPathClear(point, m_wraith->m_position);
-            if (!blocked) point[1] = GetTerrainHeight(point[0], point[2]) + unit->m_halfExtents[1];
+            if (!blocked) point[1] = GetTerrainHeight(point[0], point[2]) + unit->HeightOffset();
         }
         if (!blocked && unit->IsSpaceFree(point)) return true;
     }
@@ -177,7 +177,7 @@ BasicObject* HumanPlayer::DropObject(int32_t flag, int16_t spread, int32_t minDi
             static_cast<float>(minDistance + Trunc(r2 * static_cast<float>(maxDistance - minDistance)));
         point[0] = SinOf(heading) * d + m_wraith->m_position[0];
         point[2] = CosOf(heading) * d + m_wraith->m_position[2];
-        point[1] = GetTerrainHeight(point[0], point[2]) + powerUp->m_halfExtents[1];
+        point[1] = GetTerrainHeight(point[0], point[2]) + powerUp->HeightOffset();
         float normal[3] = {0.0f, 1.0f, 0.0f};
         GetTerrainNormal(normal, point[0], point[2]);
         found = !(TerrainFlagsAt(point[0], point[2]) & kNoDropFlags) && powerUp->IsSpaceFree(point) &&

@@ -112,10 +112,9 @@ void DrawLines(const CenterBox& b, const char* text) {
 
 // Ticks after posting at which a box of so many seconds expires; -1 for a negative time.
 int32_t EndTick(int32_t start, int32_t seconds) {
-    const int64_t ticks = (static_cast<int64_t>(seconds) * 1000) >> kTickShift;
+    const int32_t ticks = SecondsToTicks(seconds);
     if (ticks < 0) return kCenterUntilCleared;
-    return static_cast<int32_t>(static_cast<uint32_t>(start) +
-                                static_cast<uint32_t>(std::min<int64_t>(ticks, INT32_MAX)));
+    return static_cast<int32_t>(static_cast<uint32_t>(start) + static_cast<uint32_t>(ticks));
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 
 void AimAnglesAt(int32_t* yaw, int32_t* pitch, const float* point, const BasicObject* object) {
     float fromY = object->m_position[1];
-    if (object->m_flags & kFlagAimHeight) fromY += object->m_halfExtents[1];
+    if (object->m_flags & kFlagAimHeight) fromY += object->HeightOffset();
     const float dx = point[0] - object->m_position[0];
     const float dy = point[1] - fromY;
     float dz = point[2] - object->m_position[2];

@@ -116,7 +116,7 @@ bool Turret::Sink() {
     // It ends 0.45 of its height offset above the ground. Were the end tested from that much above
     // its centre, it would sink nearly 0.9 of its offset lower first and jump back up on its last
     // tick; it stops where it ends, so its last height drawn is its end height.
-    const float end = GetUnitGroundHeight(m_position[0], m_position[2]) + kSunkShare * m_halfExtents[1];
+    const float end = GetUnitGroundHeight(m_position[0], m_position[2]) + kSunkShare * HeightOffset();
     if (m_position[1] > end) return true;
     OrderDone();
     m_position[1] = end;

@@ -280,7 +280,7 @@ AI* UnitBuildingGroup::PlaceSoldier(AI* unit, ProductionPad* pad, const float* p
         for (int32_t t = 0; t < kTries && !found; ++t) {
             RandomPointInArc(kSoldierSpread, facing, pad->m_radius + d, pad->m_position, c);
             SnapToCell(c);
-            c[1] = GetUnitGroundHeight(c[0], c[2]) + unit->m_halfExtents[1];
+            c[1] = GetUnitGroundHeight(c[0], c[2]) + unit->HeightOffset();
             found = GoodSpot(unit, c, pad, ground);
         }
         // A soldier of no size could never bring the circle in.
@@ -320,7 +320,7 @@ int32_t UnitBuildingGroup::PlaceVehicle(AI* unit, ProductionPad* pad, const floa
     for (int32_t t = 0; t < kTries && !found; ++t) {
         RandomPointInArc(kVehicleSpread, h, pad->m_radius + kVehicleDistance, m_position, c);
         SnapToCell(c);
-        c[1] = GetUnitGroundHeight(c[0], c[2]) + unit->m_halfExtents[1];
+        c[1] = GetUnitGroundHeight(c[0], c[2]) + unit->HeightOffset();
         if (aav) {
             const float raised[3] = {c[0], c[1] + kAavLift, c[2]};
             found = unit->IsSpaceFree(raised) != 0;
@@ -354,12 +354,12 @@ int32_t UnitBuildingGroup::PlaceVehicle(AI* unit, ProductionPad* pad, const floa
     }
     float spot[3] = {pad->m_position[0] + kTankSpotDistance * SinOf(pad->m_yaw), 0.0f,
                      pad->m_position[2] + kTankSpotDistance * CosOf(pad->m_yaw)};
-    spot[1] = GetUnitGroundHeight(spot[0], spot[2]) + unit->m_halfExtents[1];
+    spot[1] = GetUnitGroundHeight(spot[0], spot[2]) + unit->HeightOffset();
     if (!GoodSpot(unit, spot, pad, ground)) {
         ObjectBank::Return(unit);
         return 0;
     }
-    spot[1] -= 3.0f * unit->m_halfExtents[1];
+    spot[1] -= 3.0f * unit->HeightOffset();
     unit->Place(side->NewObjectId(), spot, pad->m_yaw, 0, 0);
     side->AddObject(unit);
     unit->ResetOrdersOnId(0, pad->m_id);

@@ -105,6 +105,9 @@ public:
                                const SprayParams* params, int32_t yaw, int32_t pitch, int32_t roll);
 
     int32_t Side() const { return m_id & 0x3f; }
+    // The height offset: the collision centre offset's y, how far above the ground under it an object's
+    // centre stands. Units aim from it, and are placed and tested for room at it.
+    float HeightOffset() const { return m_halfExtents[1]; }
 
     uint8_t m_kind = 0;
     uint32_t m_flags = 0;

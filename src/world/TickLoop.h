@@ -16,3 +16,8 @@ extern float gTickLagSmoothed;
 
 // (clock - mission start) >> kTickShift, as unsigned 32-bit arithmetic.
 int32_t WallClockTick();
+
+// Seconds (of a level file, a script or a message) to ticks: (seconds x 1000) >> kTickShift. Past about
+// two years a time has more ticks than an int holds: it stays the longest (or, below zero, the
+// shortest) time one can hold rather than wrap into a short one.
+int32_t SecondsToTicks(int32_t seconds);
